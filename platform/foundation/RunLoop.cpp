@@ -1,0 +1,232 @@
+#include "foundation/RunLoop.h"
+
+#include <asio.hpp>
+
+namespace fnd {
+
+namespace {
+
+std::mutex& mainMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::shared_ptr<RunLoop>& mainSlot() {
+    static std::shared_ptr<RunLoop> loop;
+    return loop;
+}
+
+}  // namespace
+
+struct RunLoop::IO {
+    asio::io_context context{1};
+    asio::executor_work_guard<asio::io_context::executor_type> guard{asio::make_work_guard(context)};
+};
+
+RunLoop::RunLoop(ClockKind kind, WallTime virtualStart)
+    : kind_(kind),
+      thread_(std::this_thread::get_id()),
+      virtualNow_(std::chrono::steady_clock::now()),
+      virtualEpoch_(virtualNow_),
+      virtualWallStart_(virtualStart),
+      io_(std::make_unique<IO>()) {}
+
+RunLoop::~RunLoop() {
+    io_->guard.reset();
+    io_->context.stop();
+}
+
+RunLoop& RunLoop::main() { return *mainPtr(); }
+
+std::shared_ptr<RunLoop> RunLoop::mainPtr() {
+    std::lock_guard lock(mainMutex());
+    auto& slot = mainSlot();
+    if (!slot) slot.reset(new RunLoop(ClockKind::Real, defaultVirtualStart()));
+    return slot;
+}
+
+void RunLoop::resetMain(ClockKind kind, WallTime virtualStart) {
+    std::shared_ptr<RunLoop> old;
+    {
+        std::lock_guard lock(mainMutex());
+        old = std::move(mainSlot());
+        mainSlot().reset(new RunLoop(kind, virtualStart));
+    }
+    // The old loop (and whatever its tasks hold) goes away outside the lock.
+}
+
+WallTime RunLoop::defaultVirtualStart() {
+    // 2026-03-05 07:00:00 UTC
+    return WallTime(std::chrono::seconds(1772694000));
+}
+
+bool RunLoop::isMainThread() { return std::this_thread::get_id() == main().thread_; }
+
+TimePoint RunLoop::now() const {
+    if (kind_ == ClockKind::Virtual) {
+        std::lock_guard lock(mutex_);
+        return virtualNow_;
+    }
+    return std::chrono::steady_clock::now();
+}
+
+WallTime RunLoop::wallNow() const {
+    if (kind_ == ClockKind::Virtual) {
+        std::lock_guard lock(mutex_);
+        return virtualWallStart_ + std::chrono::duration_cast<WallTime::duration>(virtualNow_ - virtualEpoch_);
+    }
+    return std::chrono::system_clock::now();
+}
+
+void RunLoop::post(Task task) {
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(task));
+    }
+    // A post from another thread wakes the loop if it is waiting for I/O.
+    if (std::this_thread::get_id() != thread_) asio::post(io_->context, [] {});
+}
+
+std::shared_ptr<Timer> RunLoop::after(Duration delay, Task task) {
+    return scheduleTimer(delay, false, [task = std::move(task)](Timer&) { task(); });
+}
+
+std::shared_ptr<Timer> RunLoop::scheduleTimer(Duration interval, bool repeats, std::function<void(Timer&)> action) {
+    std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(action)));
+    schedule(timer, now() + interval);
+    return timer;
+}
+
+void RunLoop::schedule(const std::shared_ptr<Timer>& timer, TimePoint due) {
+    timer->due_ = due;
+    std::lock_guard lock(mutex_);
+    timers_.emplace(due, timer);
+}
+
+size_t RunLoop::pendingTimerCount() const {
+    std::lock_guard lock(mutex_);
+    size_t n = 0;
+    for (const auto& [due, timer] : timers_) n += timer->isValid() ? 1 : 0;
+    return n;
+}
+
+void* RunLoop::ioContext() { return &io_->context; }
+
+bool RunLoop::runPosted() {
+    std::deque<Task> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(posted_);
+    }
+    for (auto& task : batch) task();
+    return !batch.empty();
+}
+
+bool RunLoop::fireDueTimers() {
+    bool fired = false;
+    const TimePoint current = now();
+    for (;;) {
+        std::shared_ptr<Timer> timer;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = timers_.begin();
+            if (it == timers_.end() || it->first > current) break;
+            timer = std::move(it->second);
+            timers_.erase(it);
+        }
+        if (!timer->isValid()) continue;
+        fired = true;
+        // A zero interval must not make a repeating timer fire forever within one turn.
+        if (timer->repeats_) schedule(timer, timer->due_ + std::max(timer->interval_, Duration(std::chrono::milliseconds(1))));
+        else timer->valid_ = false;
+        timer->action_(*timer);
+    }
+    return fired;
+}
+
+bool RunLoop::pollIO() { return io_->context.poll() > 0; }
+
+void RunLoop::waitForWork(Duration limit) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!posted_.empty()) return;
+    }
+    io_->context.run_one_for(std::chrono::duration_cast<std::chrono::milliseconds>(limit) + std::chrono::milliseconds(1));
+}
+
+void RunLoop::runOnce(bool mayWait) {
+    runPosted();
+    fireDueTimers();
+    pollIO();
+    if (!mayWait) return;
+    if (kind_ == ClockKind::Virtual) return;
+    Duration limit = std::chrono::hours(1);
+    {
+        std::lock_guard lock(mutex_);
+        if (!timers_.empty()) limit = std::max(Duration::zero(), timers_.begin()->first - std::chrono::steady_clock::now());
+    }
+    waitForWork(limit);
+}
+
+void RunLoop::run() {
+    stopped_ = false;
+    while (!stopped_) runOnce(true);
+}
+
+void RunLoop::stop() {
+    stopped_ = true;
+    asio::post(io_->context, [] {});
+}
+
+void RunLoop::runUntilIdle() {
+    for (int guard = 0; guard < 100000; ++guard) {
+        bool worked = runPosted();
+        worked |= fireDueTimers();
+        worked |= pollIO();
+        if (!worked) return;
+    }
+}
+
+void RunLoop::advance(Duration d) {
+    if (kind_ != ClockKind::Virtual) {
+        runUntilIdle();
+        return;
+    }
+    const TimePoint target = now() + d;
+    runUntilIdle();
+    for (;;) {
+        TimePoint next;
+        {
+            std::lock_guard lock(mutex_);
+            while (!timers_.empty() && !timers_.begin()->second->isValid()) timers_.erase(timers_.begin());
+            if (timers_.empty() || timers_.begin()->first > target) break;
+            next = timers_.begin()->first;
+            if (next > virtualNow_) virtualNow_ = next;
+        }
+        runUntilIdle();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        virtualNow_ = target;
+    }
+    runUntilIdle();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
+    const auto deadline = std::chrono::steady_clock::now() + realLimit;
+    for (;;) {
+        runUntilIdle();
+        if (cond()) return true;
+        auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= Duration::zero()) return false;
+        Duration wait = std::min<Duration>(left, std::chrono::milliseconds(20));
+        if (kind_ == ClockKind::Real) {
+            std::lock_guard lock(mutex_);
+            if (!timers_.empty())
+                wait = std::min<Duration>(wait, std::max(Duration::zero(), timers_.begin()->first - std::chrono::steady_clock::now()));
+        }
+        waitForWork(wait);
+    }
+}
+
+}  // namespace fnd

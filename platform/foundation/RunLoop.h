@@ -1,0 +1,125 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace fnd {
+
+using Duration = std::chrono::nanoseconds;
+using TimePoint = std::chrono::steady_clock::time_point;
+using WallTime = std::chrono::system_clock::time_point;
+using Task = std::function<void()>;
+
+class RunLoop;
+
+// A timer on the main run loop. The loop holds it while it is scheduled; invalidate() takes it
+// off for good. A repeating timer is due again one interval after its previous due time.
+class Timer {
+public:
+    void invalidate() { valid_ = false; }
+    bool isValid() const { return valid_; }
+    bool repeats() const { return repeats_; }
+    Duration interval() const { return interval_; }
+    TimePoint fireDate() const { return due_; }
+
+private:
+    friend class RunLoop;
+    Timer(Duration interval, bool repeats, std::function<void(Timer&)> action)
+        : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
+    Duration interval_;
+    bool repeats_;
+    bool valid_ = true;
+    TimePoint due_{};
+    std::function<void(Timer&)> action_;
+};
+
+// The main run loop: one thread's queue of posted tasks, a heap of timers on the loop's clock, and
+// the I/O context that carries socket work.
+//
+// One turn runs the tasks posted before the turn began, then the timers that are due, then waits
+// for I/O or a post until the next timer is due. With the real clock that is the app's loop. With
+// the virtual clock (tests) time moves only through advance(); waiting never moves it.
+class RunLoop {
+public:
+    enum class ClockKind { Real, Virtual };
+
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The process's main loop. It is created on first use by the calling thread, with the real
+    // clock; resetMain() replaces it (tests do so for every test, from the test's thread).
+    static RunLoop& main();
+    static std::shared_ptr<RunLoop> mainPtr();
+    static void resetMain(ClockKind kind, WallTime virtualStart = defaultVirtualStart());
+    // 2026-03-05 07:00:00 UTC: the wall time a virtual clock starts at unless told otherwise.
+    static WallTime defaultVirtualStart();
+    static bool isMainThread();
+
+    bool isVirtual() const { return kind_ == ClockKind::Virtual; }
+    TimePoint now() const;
+    WallTime wallNow() const;
+
+    // Thread-safe: runs task on this loop, after what was posted before it.
+    void post(Task task);
+    // One-shot and repeating timers; the returned handle can invalidate them.
+    std::shared_ptr<Timer> after(Duration delay, Task task);
+    std::shared_ptr<Timer> scheduleTimer(Duration interval, bool repeats, std::function<void(Timer&)> action);
+
+    // The app's loop: turns until stop().
+    void run();
+    void stop();
+    // One turn; with mayWait it waits for I/O, a post or the next timer (virtual clock: no timer
+    // wait, it returns when nothing is ready).
+    void runOnce(bool mayWait = true);
+
+    // Test driving. runUntilIdle() runs posted work, due timers and ready I/O until none is left,
+    // without moving the clock. advance() moves the virtual clock by d, firing every timer that
+    // falls due on the way in time order (also timers that fired timers scheduled), with the
+    // posted work of each step drained. runUntil() pumps posts and real I/O until cond holds or the
+    // real-time limit passes (then it answers false); the virtual clock stays where it is.
+    void runUntilIdle();
+    void advance(Duration d);
+    bool runUntil(const std::function<bool()>& cond, Duration realLimit = std::chrono::seconds(10));
+
+    size_t pendingTimerCount() const;
+
+    // The loop's asio::io_context, for the socket code in platform/ (kept opaque here so that app
+    // headers do not pull in Asio). See foundation/RunLoopIO.h.
+    void* ioContext();
+
+private:
+    RunLoop(ClockKind kind, WallTime virtualStart);
+    bool runPosted();
+    bool fireDueTimers();
+    bool pollIO();
+    void waitForWork(Duration limit);
+    void schedule(const std::shared_ptr<Timer>& timer, TimePoint due);
+
+    ClockKind kind_;
+    std::thread::id thread_;
+    TimePoint virtualNow_;
+    TimePoint virtualEpoch_;
+    WallTime virtualWallStart_;
+
+    mutable std::mutex mutex_;
+    std::deque<Task> posted_;
+    std::multimap<TimePoint, std::shared_ptr<Timer>> timers_;
+    bool stopped_ = false;
+
+    struct IO;
+    std::unique_ptr<IO> io_;
+};
+
+// Shorthands for the main loop.
+inline void postMain(Task task) { RunLoop::main().post(std::move(task)); }
+inline std::shared_ptr<Timer> afterMain(Duration delay, Task task) { return RunLoop::main().after(delay, std::move(task)); }
+
+}  // namespace fnd

@@ -1,0 +1,91 @@
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "ZarvTest.h"
+#include "foundation/RunLoop.h"
+#include "foundation/SerialQueue.h"
+
+namespace zarv::test {
+namespace {
+
+class RunLoopTest : public ZarvTest {};
+
+TEST_F(RunLoopTest, TimersScheduledByTimersFireInTimeOrder) {
+    std::vector<std::string> fired;
+    loop().after(10s, [&] {
+        fired.push_back("a@10");
+        loop().after(5s, [&] { fired.push_back("c@15"); });
+        loop().after(1s, [&] { fired.push_back("b@11"); });
+    });
+    loop().after(20s, [&] { fired.push_back("d@20"); });
+
+    advance(9s);
+    EXPECT_TRUE(fired.empty());
+    advance(11s);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a@10", "b@11", "c@15", "d@20"}));
+}
+
+TEST_F(RunLoopTest, InvalidatedTimersNeverFire) {
+    int oneShot = 0, repeating = 0;
+    auto t1 = loop().after(5s, [&] { ++oneShot; });
+    auto t2 = loop().scheduleTimer(2s, true, [&](fnd::Timer& t) {
+        if (++repeating == 3) t.invalidate();
+    });
+    t1->invalidate();
+    advance(60s);
+    EXPECT_EQ(oneShot, 0);
+    EXPECT_EQ(repeating, 3);
+    EXPECT_FALSE(t2->isValid());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, VirtualClockMovesOnlyWhenAdvanced) {
+    auto start = loop().now();
+    auto wall = loop().wallNow();
+    runUntilIdle();
+    EXPECT_EQ(loop().now(), start);
+    advance(90s);
+    EXPECT_EQ(loop().now() - start, std::chrono::seconds(90));
+    EXPECT_EQ(loop().wallNow() - wall, std::chrono::seconds(90));
+}
+
+TEST_F(RunLoopTest, PostsRunOnALaterTurnInOrder) {
+    std::vector<int> order;
+    loop().post([&] {
+        order.push_back(1);
+        loop().post([&] { order.push_back(3); });
+    });
+    loop().post([&] { order.push_back(2); });
+    loop().runOnce(false);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    loop().runOnce(false);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RunLoopTest, SerialQueueRunsInOrderOffMainAndCompletesOnMain) {
+    fnd::SerialQueue queue("test.queue");
+    std::vector<int> seen;
+    std::atomic<bool> workOffMain{true};
+    bool completionOnMain = false;
+    int result = 0;
+    for (int i = 0; i < 5; ++i) queue.async([&, i] {
+        seen.push_back(i);
+        if (fnd::RunLoop::isMainThread()) workOffMain = false;
+    });
+    queue.async([] { return 42; }, [&](int r) {
+        result = r;
+        completionOnMain = fnd::RunLoop::isMainThread();
+    });
+    runUntil([&] { return result != 0; });
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(workOffMain);
+    EXPECT_TRUE(completionOnMain);
+}
+
+TEST_F(RunLoopTest, RunUntilGivesUpAfterTheRealLimit) {
+    EXPECT_FALSE(loop().runUntil([] { return false; }, std::chrono::milliseconds(50)));
+}
+
+}  // namespace
+}  // namespace zarv::test

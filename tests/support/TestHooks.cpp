@@ -1,0 +1,9 @@
+#include "TestHooks.h"
+
+namespace zarv::test {
+
+void runSetUpHooks(const std::filesystem::path&) {}
+
+void runTearDownHooks() {}
+
+}  // namespace zarv::test

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DemoServer.h"
+#include "ZarvTest.h"
+
+namespace {
+
+// The program run as a child process, its standard output read through a pipe.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char*> argv;
+            std::string program = ZARV_DEMO_SERVER_PROGRAM;
+            argv.push_back(program.data());
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Program() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) close(out_);
+    }
+
+    // The next line of output; empty at end of output.
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+    void signal(int sig) { kill(pid_, sig); }
+
+    int exitStatus() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool waited_ = false;
+};
+
+class DemoServerProgramTest : public zarv::test::ZarvTest {};
+
+TEST_F(DemoServerProgramTest, ServesTheDataFolderUntilSignalled) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const auto portFile = tempDir() / "port";
+        Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--port", "0",
+                         "--port-file", portFile.string()});
+        const std::string line = program.readLine();
+        const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        const int port = std::stoi(line.substr(prefix.size()));
+        EXPECT_EQ(line, prefix + std::to_string(port) + "/");
+
+        int filePort = 0;
+        std::ifstream(portFile) >> filePort;
+        EXPECT_EQ(filePort, port);
+
+        httplib::Client client("127.0.0.1", port);
+        auto res = client.Post("/versionupdateinfo.json", httplib::Params{{"version", "zarv"}});
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_NE(res->body.find("\"status\": 200"), std::string::npos);
+
+        program.signal(sig);
+        EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+        EXPECT_EQ(program.exitStatus(), 0);
+    }
+}
+
+TEST_F(DemoServerProgramTest, RejectsBadArguments) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--data"},
+        {"--data", (tempDir() / "absent").string()},
+        {"--data", tempDir().string(), "--port", "http"},
+        {"--data", tempDir().string(), "--port", "70000"},
+        {"--data", tempDir().string(), "--verbose"},
+    };
+    for (const auto& args : cases) {
+        Program program(args);
+        EXPECT_EQ(program.readLine(), "");
+        EXPECT_EQ(program.exitStatus(), 2);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "DemoServer.h"
+#include "ZarvTest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using demo::DemoServer;
+using demo::Reply;
+using json = nlohmann::json;
+
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class DemoServerTest : public zarv::test::ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        dataDir_ = tempDir() / "data";
+        writeFile(dataDir_ / "topic/info.json",
+                  R"({"status":200,"message":"","attachment":{"id":20001,"title":"降噪耳机"}})");
+        server_ = std::make_unique<DemoServer>(DemoServer::Options{dataDir_});
+        server_->start();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+        client_->set_read_timeout(10, 0);
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.reset();
+        ZarvTest::TearDown();
+    }
+
+    DemoServer& server() { return *server_; }
+    httplib::Client& client() { return *client_; }
+    const fs::path& dataDir() const { return dataDir_; }
+
+    static json body(const httplib::Result& res) { return json::parse(res->body); }
+
+private:
+    fs::path dataDir_;
+    std::unique_ptr<DemoServer> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(DemoServerTest, DataFileAnswersGetAndPostAndRecordsTheirParameters) {
+    client().set_url_encode(false);  // send the query exactly as written
+    auto get = client().Get("/topic/info.json?tid=20001&banner=0&c=%E8%80%B3%E6%9C%BA+pro");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 200);
+    EXPECT_EQ(get->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(body(get)["attachment"]["title"], "降噪耳机");
+
+    httplib::Params form{{"uid", "100086"}, {"pname", "zarv"}, {"c", "好物 & 推荐"}};
+    auto post = client().Post("/topic/info.json?", form);
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 200);
+    EXPECT_EQ(body(post)["status"], 200);
+
+    auto all = server().requests();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].method, "GET");
+    EXPECT_EQ(all[0].path, "topic/info.json");
+    EXPECT_EQ(all[0].query,
+              (demo::Params{{"tid", "20001"}, {"banner", "0"}, {"c", "耳机 pro"}}));
+    EXPECT_TRUE(all[0].form.empty());
+
+    EXPECT_EQ(all[1].method, "POST");
+    EXPECT_EQ(all[1].path, "topic/info.json");
+    EXPECT_TRUE(all[1].query.empty());
+    EXPECT_EQ(all[1].form, (demo::Params{{"uid", "100086"}, {"pname", "zarv"}, {"c", "好物 & 推荐"}}));
+    EXPECT_EQ(all[1].param("c"), "好物 & 推荐");
+    EXPECT_EQ(server().requestCount("topic/info.json?"), 2u);
+    EXPECT_EQ(server().requestsFor("/topic/info.json").size(), 2u);
+}
+
+TEST_F(DemoServerTest, PathWithoutFileAnswersHttp404) {
+    for (const char* target : {"/topic/missing.json", "/topic", "/"}) {
+        SCOPED_TRACE(target);
+        auto res = client().Get(target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(body(res)["status"], 404);
+    }
+}
+
+TEST_F(DemoServerTest, PathsLeavingTheDataFolderAreRefused) {
+    writeFile(tempDir() / "secret.json", R"({"status":200,"message":"secret"})");
+    fs::create_directories(dataDir() / "a");
+    fs::create_directory_symlink(tempDir(), dataDir() / "link");
+
+    const char* targets[] = {
+        "/../secret.json",
+        "/a/../../secret.json",
+        "/a/%2e%2e/%2E%2E/secret.json",
+        "/a%2F..%2F..%2Fsecret.json",
+        "//etc/passwd",
+        "/%2Fetc%2Fpasswd",
+        "/a%5C..%5C..%5Csecret.json",
+        "/topic/info.json%00.png",
+        "/./topic/info.json",
+    };
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        server().reply(std::string_view(target).substr(1), Reply::envelope(200, "scripted"));
+        auto res = client().Get(target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->body.find("secret"), std::string::npos);
+        EXPECT_EQ(res->body.find("scripted"), std::string::npos);
+    }
+    EXPECT_EQ(server().requestCount(), std::size(targets));
+
+    // A link inside the folder that leads out of it is not followed.
+    auto linked = client().Get("/link/secret.json");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->status, 404);
+    EXPECT_EQ(linked->body.find("secret"), std::string::npos);
+}
+
+TEST_F(DemoServerTest, ScriptedRepliesOverrideTheFileOnceOrUntilCleared) {
+    const std::string path = "topic/info.json";
+    server().replyOnce(path, Reply::envelope(201, "已处理", {{"n", 1}}));
+    server().replyOnce(path, Reply::envelopeText(403, "请先登录", R"([1,"二"])"));
+
+    auto first = client().Get("/topic/info.json");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->body, R"({"status":201,"message":"已处理","attachment":{"n":1}})");
+    auto second = client().Get("/topic/info.json");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(body(second), json::parse(R"({"status":403,"message":"请先登录","attachment":[1,"二"]})"));
+    auto third = client().Get("/topic/info.json");  // queue used up: the file again
+    ASSERT_TRUE(third);
+    EXPECT_EQ(body(third)["attachment"]["id"], 20001);
+
+    server().reply(path, Reply::envelope(405, "男士止步"));
+    for (int i = 0; i < 2; ++i) {
+        auto res = client().Post("/topic/info.json", "", "text/plain");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(body(res)["status"], 405);
+    }
+    // A one-shot reply goes before the sticky one.
+    server().replyOnce(path, Reply::envelope(200, "once"));
+    EXPECT_EQ(body(client().Get("/topic/info.json"))["message"], "once");
+    EXPECT_EQ(body(client().Get("/topic/info.json"))["message"], "男士止步");
+
+    server().clearReplies(path);
+    EXPECT_EQ(body(client().Get("/topic/info.json"))["status"], 200);
+
+    // A scripted path needs no data file.
+    server().reply("/tag/editPicTag.json?", Reply::envelope(200, "ok"));
+    auto res = client().Post("/tag/editPicTag.json?", httplib::Params{{"mid", "5"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(body(res)["message"], "ok");
+    EXPECT_THROW(Reply::envelopeText(200, "", "{not json"), std::invalid_argument);
+}
+
+TEST_F(DemoServerTest, ScriptedRawBytesAndHttpErrors) {
+    struct Case {
+        Reply reply;
+        int httpStatus;
+        std::string body;
+        std::string contentType;
+    };
+    const Case cases[] = {
+        {Reply::raw("not json at all", "text/html"), 200, "not json at all", "text/html"},
+        {Reply::raw(""), 200, "", "application/octet-stream"},
+        {Reply::raw(std::string("\x89PNG\0\x01", 6), "image/png"), 200, std::string("\x89PNG\0\x01", 6),
+         "image/png"},
+        {Reply::json(json::array()), 200, "[]", "application/json; charset=utf-8"},
+        {Reply::httpError(500, R"({"status":200,"message":"","attachment":null})"), 500,
+         R"({"status":200,"message":"","attachment":null})", "text/plain; charset=utf-8"},
+        {Reply::httpError(502), 502, "", "text/plain; charset=utf-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        server().replyOnce("topic/info.json", c.reply.withHeader("X-Case", "1"));
+        auto res = client().Get("/topic/info.json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.httpStatus);
+        EXPECT_EQ(res->body, c.body);
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType);
+        EXPECT_EQ(res->get_header_value("X-Case"), "1");
+    }
+}
+
+TEST_F(DemoServerTest, ClosedConnectionGivesNoAnswerThenTheFileAnswersAgain) {
+    server().replyOnce("topic/info.json", Reply::closeConnection());
+    auto dropped = client().Get("/topic/info.json");
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(dropped.error(), httplib::Error::Read);
+    EXPECT_EQ(server().requestCount("topic/info.json"), 1u);
+
+    auto res = client().Get("/topic/info.json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(body(res)["attachment"]["id"], 20001);
+}
+
+TEST_F(DemoServerTest, DelayedReplyStillAnswersAndStopCutsALongDelayShort) {
+    server().replyOnce("topic/info.json", Reply::envelope(200, "late").delayed(20ms));
+    auto res = client().Get("/topic/info.json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(body(res)["message"], "late");
+
+    server().replyOnce("topic/info.json", Reply::envelope(200, "never").delayed(60s));
+    bool answered = true;
+    std::thread caller([&] { answered = static_cast<bool>(client().Get("/topic/info.json")); });
+    ASSERT_TRUE(server().waitForRequests(2, 10s));
+    const auto before = std::chrono::steady_clock::now();
+    server().stop();
+    caller.join();
+    // Stopping does not wait out the scripted minute; the waiting client gets no answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(server().isRunning());
+}
+
+TEST_F(DemoServerTest, HandlerSeesTheRequestAndMayFallBackToTheFile) {
+    server().onRequest("topic/info.json", [](const demo::Request& r) {
+        if (r.param("tid") == "7") return Reply::envelope(200, "", {{"tid", 7}, {"token", r.header("TOKEN")}});
+        return Reply::fromData();
+    });
+    httplib::Headers headers{{"token", "abc"}};
+    auto seven = client().Get("/topic/info.json?tid=7", headers);
+    ASSERT_TRUE(seven);
+    EXPECT_EQ(body(seven)["attachment"], json({{"tid", 7}, {"token", "abc"}}));
+    auto other = client().Get("/topic/info.json?tid=8");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(body(other)["attachment"]["id"], 20001);
+
+    // A sticky reply replaces the handler.
+    server().reply("topic/info.json", Reply::envelope(202, ""));
+    EXPECT_EQ(body(client().Get("/topic/info.json?tid=7"))["status"], 202);
+}
+
+TEST_F(DemoServerTest, RecordsHeadersBodiesAndMultipartParts) {
+    const auto started = std::chrono::system_clock::now();
+    httplib::Headers headers{{"token", "demo-token"}, {"User-Agent", "Zarv/1.0"}};
+    ASSERT_TRUE(client().Post("/ptpmsg/sendMsg.json?", headers, "touid=5&content=%E4%BD%A0%E5%A5%BD",
+                              "application/x-www-form-urlencoded"));
+    ASSERT_TRUE(client().Post("/apiv2/allinone.json", R"({"sha1":"ab"})", "application/json"));
+    httplib::MultipartFormDataItems items{{"uid", "100086", "", ""},
+                                          {"file", std::string("\x01\x02", 2), "a.jpg", "image/jpeg"}};
+    ASSERT_TRUE(client().Post("/user/head.json", items));
+
+    auto all = server().requests();
+    ASSERT_EQ(all.size(), 3u);
+    const auto& msg = all[0];
+    EXPECT_EQ(msg.path, "ptpmsg/sendMsg.json");
+    EXPECT_EQ(msg.target, "/ptpmsg/sendMsg.json?");
+    EXPECT_EQ(msg.header("Token"), "demo-token");
+    EXPECT_EQ(msg.header("user-agent"), "Zarv/1.0");
+    EXPECT_TRUE(msg.hasHeader("content-length"));
+    EXPECT_FALSE(msg.hasHeader("remote_addr"));
+    EXPECT_EQ(msg.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(msg.body, "touid=5&content=%E4%BD%A0%E5%A5%BD");
+    EXPECT_EQ(msg.form, (demo::Params{{"touid", "5"}, {"content", "你好"}}));
+    EXPECT_GE(msg.time, started - 1s);
+    EXPECT_LE(msg.time, std::chrono::system_clock::now());
+
+    EXPECT_EQ(all[1].body, R"({"sha1":"ab"})");
+    EXPECT_TRUE(all[1].form.empty());
+
+    const auto& upload = all[2];
+    ASSERT_EQ(upload.parts.size(), 2u);
+    EXPECT_EQ(upload.form, (demo::Params{{"uid", "100086"}}));
+    const auto& file = upload.parts[0].name == "file" ? upload.parts[0] : upload.parts[1];
+    EXPECT_EQ(file.filename, "a.jpg");
+    EXPECT_EQ(file.contentType, "image/jpeg");
+    EXPECT_EQ(file.content, std::string("\x01\x02", 2));
+
+    ASSERT_TRUE(server().lastRequest("apiv2/allinone.json"));
+    server().clearRequests();
+    EXPECT_EQ(server().requestCount(), 0u);
+    EXPECT_FALSE(server().lastRequest("apiv2/allinone.json"));
+}
+
+TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
+    const auto dir = DemoServer::defaultDataDir();
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path());
+        auto env = json::parse(in, nullptr, false);
+        ASSERT_FALSE(env.is_discarded());
+        ASSERT_TRUE(env.is_object());
+        EXPECT_TRUE(env["status"].is_number_integer());
+        EXPECT_TRUE(env["message"].is_string());
+        EXPECT_TRUE(env.contains("attachment"));
+    }
+    EXPECT_GE(files, 4u);
+
+    DemoServer server({dir});
+    server.start();
+    httplib::Client client("127.0.0.1", server.port());
+    auto login = client.Post("/login/visitorLogin.json", httplib::Params{{"device", "X"}});
+    ASSERT_TRUE(login);
+    auto user = json::parse(login->body)["attachment"]["user"];
+    EXPECT_EQ(user["head"], server.baseUrl() + "pic/head/visitor.png");
+
+    auto picture = client.Get("/pic/head/visitor.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+}
+
+}  // namespace

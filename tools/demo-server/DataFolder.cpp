@@ -1,0 +1,83 @@
+#include "DataFolder.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+namespace demo {
+
+namespace fs = std::filesystem;
+
+DataFolder::DataFolder(fs::path root) : root_(std::move(root)) {}
+
+bool DataFolder::isSafeRequestPath(std::string_view path) {
+    if (path.empty() || path.front() == '/') return false;
+    if (path.find('\\') != std::string_view::npos) return false;
+    if (path.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        auto segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string DataFolder::contentTypeFor(const fs::path& file) {
+    static const std::map<std::string, std::string> types = {
+        {".json", "application/json; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".png", "image/png"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".mp4", "video/mp4"},
+        {".mov", "video/quicktime"},
+        {".mp3", "audio/mpeg"},
+        {".amr", "audio/amr"},
+    };
+    auto it = types.find(file.extension().string());
+    return it == types.end() ? "application/octet-stream" : it->second;
+}
+
+DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseUrl) const {
+    Entry entry;
+    if (!isSafeRequestPath(path)) {
+        entry.result = Result::Refused;
+        return entry;
+    }
+    if (root_.empty()) return entry;
+
+    std::error_code ec;
+    const fs::path file = root_ / fs::path(std::string(path));
+    // A symbolic link inside the folder must not lead out of it either.
+    const fs::path realRoot = fs::weakly_canonical(root_, ec);
+    const fs::path realFile = fs::weakly_canonical(file, ec);
+    if (ec) return entry;
+    auto rel = realFile.lexically_relative(realRoot);
+    if (rel.empty() || *rel.begin() == "..") {
+        entry.result = Result::Refused;
+        return entry;
+    }
+    if (!fs::is_regular_file(realFile, ec)) return entry;
+
+    std::ifstream in(realFile, std::ios::binary);
+    if (!in) return entry;
+    entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    entry.contentType = contentTypeFor(realFile);
+    entry.result = Result::Found;
+
+    if (realFile.extension() == ".json" && !baseUrl.empty()) {
+        for (size_t pos = entry.bytes.find(kBaseUrlToken); pos != std::string::npos;
+             pos = entry.bytes.find(kBaseUrlToken, pos + baseUrl.size()))
+            entry.bytes.replace(pos, kBaseUrlToken.size(), baseUrl);
+    }
+    return entry;
+}
+
+}  // namespace demo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+// The folder of answer files: request path "topic/info.json" is answered by
+// <root>/topic/info.json. Request paths come from the network and never lead outside the root.
+class DataFolder {
+public:
+    enum class Result { Found, Missing, Refused };
+
+    struct Entry {
+        Result result = Result::Missing;
+        std::string bytes;
+        std::string contentType;
+    };
+
+    // Text in a JSON data file that is replaced by the server's base URL when served, so that
+    // picture addresses in the demo data point at the running server.
+    static constexpr std::string_view kBaseUrlToken = "{{base}}";
+
+    explicit DataFolder(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // A relative path of plain names: not empty, no leading '/', no '\\', no NUL, and no
+    // empty, "." or ".." segment.
+    static bool isSafeRequestPath(std::string_view path);
+
+    // Reads the file answering `path`; JSON files get `baseUrl` in place of kBaseUrlToken.
+    Entry read(std::string_view path, std::string_view baseUrl) const;
+
+    static std::string contentTypeFor(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace demo

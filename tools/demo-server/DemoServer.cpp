@@ -1,0 +1,300 @@
+#include "DemoServer.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "ConnectionCloser.h"
+#include "DataFolder.h"
+#include "RequestLog.h"
+#include "ScriptBook.h"
+
+#ifndef ZARV_DEMO_DATA_DIR
+#define ZARV_DEMO_DATA_DIR "tools/demo-server/data"
+#endif
+
+namespace demo {
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes one component of a query string or url-encoded form ('+' is a space).
+std::string formDecode(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
+                   hexValue(s[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+Params parseFormText(std::string_view text) {
+    Params params;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string_view::npos) end = text.size();
+        auto pair = text.substr(start, end - start);
+        if (!pair.empty()) {
+            auto eq = pair.find('=');
+            if (eq == std::string_view::npos)
+                params.emplace(formDecode(pair), std::string());
+            else
+                params.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
+        }
+        start = end + 1;
+    }
+    return params;
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
+}
+
+Request makeRequest(const httplib::Request& in) {
+    Request r;
+    r.time = std::chrono::system_clock::now();
+    r.method = in.method;
+    r.target = in.target;
+    r.path = in.path;  // already percent-decoded by the library
+    if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
+    if (auto q = in.target.find('?'); q != std::string::npos)
+        r.query = parseFormText(std::string_view(in.target).substr(q + 1));
+
+    for (const auto& [name, value] : in.headers) {
+        auto key = lower(name);
+        // The library adds the peer's and its own address as pseudo-headers.
+        if (key == "remote_addr" || key == "remote_port" || key == "local_addr" ||
+            key == "local_port")
+            continue;
+        r.headers.emplace(std::move(key), value);
+    }
+    r.contentType = r.header("content-type");
+    r.body = in.body;
+
+    const auto type = lower(r.contentType);
+    if (startsWith(type, "application/x-www-form-urlencoded")) {
+        r.form = parseFormText(r.body);
+    } else if (startsWith(type, "multipart/form-data")) {
+        for (const auto& [name, part] : in.files) {
+            r.parts.push_back({part.name, part.filename, part.content_type, part.content});
+            if (part.filename.empty()) r.form.emplace(part.name, part.content);
+        }
+    }
+    return r;
+}
+
+// HTTP 404 with an envelope body, so that a reader of the body sees why.
+Reply notFound(const std::string& message) {
+    Reply r = Reply::envelope(404, message);
+    r.httpStatus = 404;
+    return r;
+}
+
+}  // namespace
+
+struct DemoServer::Impl {
+    Options options;
+    DataFolder data;
+    ScriptBook scripts;
+    RequestLog log;
+
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    std::atomic<int> port{0};
+    std::atomic<bool> listenEnded{false};
+
+    std::mutex stopMutex;
+    std::condition_variable stopChanged;
+    bool stopping = false;
+
+    explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
+
+    std::string baseUrl() const {
+        const auto& h = options.host;
+        const bool v6 = h.find(':') != std::string::npos;
+        return "http://" + (v6 ? "[" + h + "]" : h) + ":" + std::to_string(port.load()) + "/";
+    }
+
+    // Waits a scripted delay; false when the server is stopping meanwhile.
+    bool waitDelay(std::chrono::milliseconds delay) {
+        std::unique_lock lock(stopMutex);
+        return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
+    }
+
+    Reply answerFromData(const Request& request) {
+        auto entry = data.read(request.path, baseUrl());
+        switch (entry.result) {
+        case DataFolder::Result::Found:
+            return Reply::raw(std::move(entry.bytes), std::move(entry.contentType));
+        case DataFolder::Result::Refused:
+            return notFound("请求路径无效");
+        case DataFolder::Result::Missing:
+            break;
+        }
+        return notFound("接口不存在");
+    }
+
+    void handle(const httplib::Request& in, httplib::Response& out) {
+        Request request = makeRequest(in);
+        log.add(request);
+
+        Reply reply;
+        if (!DataFolder::isSafeRequestPath(request.path)) {
+            reply = notFound("请求路径无效");
+        } else {
+            reply = scripts.take(request).value_or(Reply::fromData());
+            if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
+            if (reply.kind == Reply::Kind::FromData) reply = answerFromData(request);
+        }
+
+        if (reply.kind == Reply::Kind::Close) {
+            if (ConnectionCloser::closeConnection(in.local_port > 0 ? in.local_port : port.load(),
+                                                  in.remote_port))
+                return;  // the library's attempt to answer fails on the shut socket
+            // Could not find the connection: the closest we can do is an empty 500.
+            out.status = 500;
+            out.set_header("Connection", "close");
+            return;
+        }
+
+        out.status = reply.httpStatus;
+        for (const auto& [name, value] : reply.headers) out.set_header(name, value);
+        out.set_content(reply.body, reply.contentType.c_str());
+    }
+};
+
+DemoServer::DemoServer() : DemoServer(Options{}) {}
+
+DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+DemoServer::~DemoServer() { stop(); }
+
+std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
+
+void DemoServer::start() {
+    if (impl_->http) return;
+    // Writing to a connection the peer dropped must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    {
+        std::lock_guard lock(impl_->stopMutex);
+        impl_->stopping = false;
+    }
+    auto http = std::make_unique<httplib::Server>();
+    // One request per connection: clients never reuse a connection that a scripted reply may
+    // drop, and stopping never waits on idle keep-alive connections.
+    http->set_keep_alive_max_count(1);
+    http->set_keep_alive_timeout(2);
+    auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
+        impl->handle(in, out);
+    };
+    const std::string any = ".*";
+    http->Get(any, handler);
+    http->Post(any, httplib::Server::Handler(handler));
+    http->Put(any, httplib::Server::Handler(handler));
+    http->Patch(any, httplib::Server::Handler(handler));
+    http->Delete(any, httplib::Server::Handler(handler));
+    http->Options(any, handler);
+
+    const auto& host = impl_->options.host;
+    int port = impl_->options.port;
+    if (port > 0) {
+        if (!http->bind_to_port(host, port)) port = -1;
+    } else {
+        port = http->bind_to_any_port(host);
+    }
+    if (port <= 0)
+        throw std::runtime_error("demo server: cannot listen on " + host + ":" +
+                                 std::to_string(impl_->options.port));
+    impl_->port = port;
+
+    auto* raw = http.get();
+    impl_->listenEnded = false;
+    impl_->thread = std::thread([raw, impl = impl_.get()] {
+        raw->listen_after_bind();
+        impl->listenEnded = true;
+    });
+    // stop() only takes effect once the accept loop runs.
+    while (!raw->is_running() && !impl_->listenEnded) std::this_thread::yield();
+    impl_->http = std::move(http);
+}
+
+void DemoServer::stop() {
+    if (!impl_->http) return;
+    {
+        std::lock_guard lock(impl_->stopMutex);
+        impl_->stopping = true;
+    }
+    impl_->stopChanged.notify_all();
+    impl_->http->stop();
+    ConnectionCloser::closeAllConnections(impl_->port.load());
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->http.reset();
+}
+
+bool DemoServer::isRunning() const { return impl_->http && impl_->http->is_running(); }
+
+const std::string& DemoServer::host() const { return impl_->options.host; }
+int DemoServer::port() const { return impl_->port.load(); }
+std::string DemoServer::baseUrl() const { return impl_->baseUrl(); }
+std::string DemoServer::urlFor(std::string_view path) const {
+    return impl_->baseUrl() + std::string(path);
+}
+const std::filesystem::path& DemoServer::dataDir() const { return impl_->options.dataDir; }
+
+void DemoServer::replyOnce(std::string_view path, Reply reply) {
+    impl_->scripts.replyOnce(path, std::move(reply));
+}
+void DemoServer::reply(std::string_view path, Reply reply) {
+    impl_->scripts.reply(path, std::move(reply));
+}
+void DemoServer::onRequest(std::string_view path, Handler handler) {
+    impl_->scripts.onRequest(path, std::move(handler));
+}
+void DemoServer::clearReplies(std::string_view path) { impl_->scripts.clear(path); }
+void DemoServer::clearReplies() { impl_->scripts.clearAll(); }
+
+std::vector<Request> DemoServer::requests() const { return impl_->log.all(); }
+std::vector<Request> DemoServer::requestsFor(std::string_view path) const {
+    return impl_->log.forPath(path);
+}
+std::optional<Request> DemoServer::lastRequest(std::string_view path) const {
+    return impl_->log.last(path);
+}
+size_t DemoServer::requestCount() const { return impl_->log.count(); }
+size_t DemoServer::requestCount(std::string_view path) const { return impl_->log.count(path); }
+void DemoServer::clearRequests() { impl_->log.clear(); }
+bool DemoServer::waitForRequests(size_t n, std::chrono::milliseconds timeout) const {
+    return impl_->log.waitForCount(n, timeout);
+}
+
+}  // namespace demo

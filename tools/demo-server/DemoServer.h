@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Reply.h"
+#include "Request.h"
+
+namespace demo {
+
+// The server the app talks to in `make run` and in tests. It owns the JSON API listener:
+// GET and POST (and other methods) on any path are recorded and answered by the test's script
+// for that path or else by the data folder's file for it (data/topic/info.json for
+// "topic/info.json"); a path with no file answers HTTP 404.
+//
+// Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
+// sent. Everything here is thread-safe: the listener answers on its own threads.
+class DemoServer {
+public:
+    struct Options {
+        std::filesystem::path dataDir;  // may be empty: then only scripted paths answer
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: a free port
+    };
+    using Handler = std::function<Reply(const Request&)>;
+
+    DemoServer();
+    explicit DemoServer(Options options);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // The demo data kept with the sources (tools/demo-server/data).
+    static std::filesystem::path defaultDataDir();
+
+    // Binds and starts answering on the server's threads; throws std::runtime_error when the
+    // address cannot be bound.
+    void start();
+    // Stops answering: drops open connections, cuts short scripted delays, joins the threads.
+    void stop();
+    bool isRunning() const;
+
+    const std::string& host() const;
+    int port() const;  // the bound port once started
+    std::string baseUrl() const;  // "http://127.0.0.1:PORT/"
+    std::string urlFor(std::string_view path) const;  // baseUrl() + path
+    const std::filesystem::path& dataDir() const;
+
+    // Scripting, per request path ("topic/info.json"; a leading '/' or trailing '?' is ignored).
+    // A one-shot reply answers the next request and is used up; queued ones answer in order.
+    void replyOnce(std::string_view path, Reply reply);
+    // A sticky reply answers every request until cleared.
+    void reply(std::string_view path, Reply reply);
+    // A handler decides per request; it runs on a server thread and must not touch app state.
+    void onRequest(std::string_view path, Handler handler);
+    void clearReplies(std::string_view path);
+    void clearReplies();
+
+    // Every request received, in order (also those refused or answered 404).
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsFor(std::string_view path) const;
+    std::optional<Request> lastRequest(std::string_view path) const;
+    size_t requestCount() const;
+    size_t requestCount(std::string_view path) const;
+    void clearRequests();
+    // Blocks the calling thread (for callers without a run loop to pump).
+    bool waitForRequests(size_t n, std::chrono::milliseconds timeout) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace demo

@@ -1,0 +1,75 @@
+#include "Reply.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace demo {
+
+Reply Reply::envelope(int status, const std::string& message, const nlohmann::json& attachment) {
+    // Written by hand to keep the keys in the server's order.
+    const auto dump = [](const nlohmann::json& v) {
+        return v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    Reply r;
+    r.body = "{\"status\":" + std::to_string(status) + ",\"message\":" + dump(message) +
+             ",\"attachment\":" + dump(attachment) + "}";
+    return r;
+}
+
+Reply Reply::envelope(int status, const std::string& message) {
+    return envelope(status, message, nlohmann::json());
+}
+
+Reply Reply::envelopeText(int status, const std::string& message,
+                          const std::string& attachmentJson) {
+    auto attachment = nlohmann::json::parse(attachmentJson, nullptr, false);
+    if (attachment.is_discarded())
+        throw std::invalid_argument("demo::Reply: attachment is not JSON: " + attachmentJson);
+    return envelope(status, message, attachment);
+}
+
+Reply Reply::json(const nlohmann::json& body, int httpStatus) {
+    Reply r;
+    r.httpStatus = httpStatus;
+    r.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return r;
+}
+
+Reply Reply::raw(std::string bytes, std::string contentType, int httpStatus) {
+    Reply r;
+    r.httpStatus = httpStatus;
+    r.contentType = std::move(contentType);
+    r.body = std::move(bytes);
+    return r;
+}
+
+Reply Reply::httpError(int httpStatus, std::string body, std::string contentType) {
+    return raw(std::move(body), std::move(contentType), httpStatus);
+}
+
+Reply Reply::closeConnection() {
+    Reply r;
+    r.kind = Kind::Close;
+    return r;
+}
+
+Reply Reply::fromData() {
+    Reply r;
+    r.kind = Kind::FromData;
+    return r;
+}
+
+Reply Reply::delayed(std::chrono::milliseconds d) const {
+    Reply r = *this;
+    r.delay = d;
+    return r;
+}
+
+Reply Reply::withHeader(std::string name, std::string value) const {
+    Reply r = *this;
+    r.headers.emplace_back(std::move(name), std::move(value));
+    return r;
+}
+
+}  // namespace demo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace demo {
+
+// What the demo server answers to one request. Build one with the factories below.
+struct Reply {
+    enum class Kind {
+        Answer,    // send httpStatus, headers and body
+        FromData,  // answer from the data folder as if nothing were scripted
+        Close,     // close the connection without sending a byte
+    };
+
+    Kind kind = Kind::Answer;
+    int httpStatus = 200;
+    std::string contentType = "application/json; charset=utf-8";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
+    std::chrono::milliseconds delay{0};  // waited on the server's thread before answering
+
+    // The app's envelope {"status", "message", "attachment"} in an HTTP 200 reply.
+    static Reply envelope(int status, const std::string& message, const nlohmann::json& attachment);
+    static Reply envelope(int status, const std::string& message);  // attachment null
+    // The same with the attachment given as JSON text; throws std::invalid_argument when it
+    // is not JSON.
+    static Reply envelopeText(int status, const std::string& message,
+                              const std::string& attachmentJson);
+    // Any JSON value as the whole body.
+    static Reply json(const nlohmann::json& body, int httpStatus = 200);
+    // Bytes as they stand (invalid JSON, a picture, an empty body, ...).
+    static Reply raw(std::string bytes, std::string contentType = "application/octet-stream",
+                     int httpStatus = 200);
+    // An HTTP error status such as 500, with an optional body.
+    static Reply httpError(int httpStatus, std::string body = {},
+                           std::string contentType = "text/plain; charset=utf-8");
+    // Drop the connection without an answer.
+    static Reply closeConnection();
+    // Answer from the data folder (for a handler that only wants to look at the request).
+    static Reply fromData();
+
+    // A copy of this reply that is sent after waiting `d` on the server's thread.
+    Reply delayed(std::chrono::milliseconds d) const;
+    // A copy with one more response header.
+    Reply withHeader(std::string name, std::string value) const;
+};
+
+}  // namespace demo

@@ -1,0 +1,59 @@
+#include "ScriptBook.h"
+
+namespace demo {
+
+std::string ScriptBook::normalize(std::string_view path) {
+    if (auto q = path.find('?'); q != std::string_view::npos) path = path.substr(0, q);
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    return std::string(path);
+}
+
+void ScriptBook::replyOnce(std::string_view path, Reply reply) {
+    std::lock_guard lock(mutex_);
+    scripts_[normalize(path)].once.push_back(std::move(reply));
+}
+
+void ScriptBook::reply(std::string_view path, Reply reply) {
+    std::lock_guard lock(mutex_);
+    auto& script = scripts_[normalize(path)];
+    script.sticky = std::move(reply);
+    script.handler = nullptr;
+}
+
+void ScriptBook::onRequest(std::string_view path, Handler handler) {
+    std::lock_guard lock(mutex_);
+    auto& script = scripts_[normalize(path)];
+    script.handler = std::move(handler);
+    script.sticky.reset();
+}
+
+void ScriptBook::clear(std::string_view path) {
+    std::lock_guard lock(mutex_);
+    scripts_.erase(normalize(path));
+}
+
+void ScriptBook::clearAll() {
+    std::lock_guard lock(mutex_);
+    scripts_.clear();
+}
+
+std::optional<Reply> ScriptBook::take(const Request& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = scripts_.find(request.path);
+        if (it == scripts_.end()) return std::nullopt;
+        auto& script = it->second;
+        if (!script.once.empty()) {
+            Reply r = std::move(script.once.front());
+            script.once.pop_front();
+            return r;
+        }
+        if (script.sticky) return script.sticky;
+        if (!script.handler) return std::nullopt;
+        handler = script.handler;
+    }
+    return handler(request);
+}
+
+}  // namespace demo

@@ -1,0 +1,116 @@
+// zarv-demo-server: serves the app's JSON API from a data folder until SIGINT or SIGTERM.
+//
+//   zarv-demo-server --data DIR [--host 127.0.0.1] [--port N] [--port-file F]
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include <pthread.h>
+
+#include "DemoServer.h"
+
+namespace {
+
+void usage(std::ostream& out) {
+    out << "usage: zarv-demo-server --data DIR [--host HOST] [--port N] [--port-file FILE]\n"
+           "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
+           "  --host HOST       address to listen on (default 127.0.0.1)\n"
+           "  --port N          port to listen on; 0 or none picks a free port\n"
+           "  --port-file FILE  write the port to FILE once listening\n";
+}
+
+bool parsePort(const std::string& text, int& port) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 65535) return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+// Written under a temporary name and renamed, so a reader never sees half a number.
+bool writePortFile(const std::filesystem::path& file, int port) {
+    const auto tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        if (!(out << port << '\n')) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    demo::DemoServer::Options options;
+    std::filesystem::path portFile;
+    bool haveData = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--data" && value(v)) {
+            options.dataDir = v;
+            haveData = true;
+        } else if (arg == "--host" && value(v)) {
+            options.host = v;
+        } else if (arg == "--port" && value(v) && parsePort(v, options.port)) {
+        } else if (arg == "--port-file" && value(v)) {
+            portFile = v;
+        } else {
+            std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    if (!haveData) {
+        std::cerr << "zarv-demo-server: --data DIR is required\n";
+        usage(std::cerr);
+        return 2;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options.dataDir, ec)) {
+        std::cerr << "zarv-demo-server: not a folder: " << options.dataDir.string() << "\n";
+        return 2;
+    }
+
+    // Block the stop signals in every thread; the main thread takes them with sigwait.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    demo::DemoServer server(options);
+    try {
+        server.start();
+    } catch (const std::exception& e) {
+        std::cerr << "zarv-demo-server: " << e.what() << "\n";
+        return 1;
+    }
+    if (!portFile.empty() && !writePortFile(portFile, server.port())) {
+        std::cerr << "zarv-demo-server: cannot write " << portFile.string() << "\n";
+        return 1;
+    }
+    std::cout << "Zarv demo server listening on " << server.baseUrl() << std::endl;
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    server.stop();
+    std::cout << "Zarv demo server stopped" << std::endl;
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "foundation/Device.h"
+
+#include <mutex>
+
+#include "foundation/ProcessState.h"
+#include "foundation/Random.h"
+#include "foundation/UserDefaults.h"
+
+namespace fnd {
+
+namespace {
+
+constexpr const char* kVendorIdKey = "__zarv.device.identifierForVendor";
+
+struct State {
+    std::mutex mutex;
+    std::string systemVersion;
+    std::string name;
+    std::string model;
+    double scale;
+    void setDefaults() {
+        systemVersion = "10.3.1";
+        name = "Zarv Simulator";
+        model = "iPhone";
+        scale = 2.0;
+    }
+};
+
+State& state() {
+    static State* s = [] {
+        auto* created = new State;
+        created->setDefaults();
+        ProcessState::addResetHook([created] {
+            std::lock_guard lock(created->mutex);
+            created->setDefaults();
+        });
+        return created;
+    }();
+    return *s;
+}
+
+}  // namespace
+
+std::string Device::identifierForVendor() {
+    std::lock_guard lock(state().mutex);
+    auto defaults = UserDefaults::standard();
+    std::string id = defaults->stringForKey(kVendorIdKey);
+    if (id.empty()) {
+        id = Random::uuidString();
+        defaults->setObject(Value(id), kVendorIdKey);
+    }
+    return id;
+}
+
+std::string Device::systemVersion() {
+    std::lock_guard lock(state().mutex);
+    return state().systemVersion;
+}
+
+std::string Device::name() {
+    std::lock_guard lock(state().mutex);
+    return state().name;
+}
+
+std::string Device::model() {
+    std::lock_guard lock(state().mutex);
+    return state().model;
+}
+
+double Device::screenScale() {
+    std::lock_guard lock(state().mutex);
+    return state().scale;
+}
+
+void Device::setIdentifierForVendor(const std::string& identifier) {
+    std::lock_guard lock(state().mutex);
+    auto defaults = UserDefaults::standard();
+    if (identifier.empty()) defaults->removeObjectForKey(kVendorIdKey);
+    else defaults->setObject(Value(identifier), kVendorIdKey);
+}
+
+void Device::setSystemVersion(const std::string& version) {
+    std::lock_guard lock(state().mutex);
+    state().systemVersion = version;
+}
+
+void Device::setName(const std::string& name) {
+    std::lock_guard lock(state().mutex);
+    state().name = name;
+}
+
+void Device::setModel(const std::string& model) {
+    std::lock_guard lock(state().mutex);
+    state().model = model;
+}
+
+void Device::setScreenScale(double scale) {
+    std::lock_guard lock(state().mutex);
+    state().scale = scale;
+}
+
+}  // namespace fnd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace fnd {
+
+// The device the app runs on, as the simulator presents it. Tests may change any value; the
+// values go back to the defaults on ProcessState::reset().
+class Device {
+public:
+    // The identifier for the app's vendor: a random version-4 UUID in upper case, made on first
+    // use and kept in the standard user defaults, so it stays the same for one install (a new
+    // sandbox gives a new one).
+    static std::string identifierForVendor();
+    static std::string systemVersion();  // "10.3.1"
+    static std::string name();           // "Zarv Simulator"
+    static std::string model();          // "iPhone"
+    static double screenScale();         // 2
+
+    // An empty text forgets the stored identifier, so the next call makes a new one.
+    static void setIdentifierForVendor(const std::string& identifier);
+    static void setSystemVersion(const std::string& version);
+    static void setName(const std::string& name);
+    static void setModel(const std::string& model);
+    static void setScreenScale(double scale);
+};
+
+}  // namespace fnd

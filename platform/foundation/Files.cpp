@@ -1,0 +1,112 @@
+#include "foundation/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace fnd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void setError(std::string* error, const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+}
+
+bool validName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+bool Files::writeFileAtomically(const fs::path& path, std::string_view bytes, unsigned mode, std::string* error) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        setError(error, "cannot create a temporary file in " + folder.string());
+        return false;
+    }
+    auto fail = [&](const std::string& what) {
+        setError(error, what);
+        ::close(fd);
+        ::unlink(name.data());
+        return false;
+    };
+    if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("cannot set the mode of " + path.string());
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write " + path.string());
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail("cannot flush " + path.string());
+    if (::close(fd) != 0) {
+        setError(error, "cannot close " + path.string());
+        ::unlink(name.data());
+        return false;
+    }
+    if (::rename(name.data(), path.c_str()) != 0) {
+        setError(error, "cannot rename over " + path.string());
+        ::unlink(name.data());
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+std::optional<std::string> Files::readFile(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+std::optional<fs::path> Files::safeJoinName(const fs::path& folder, std::string_view name) {
+    if (!validName(name)) return std::nullopt;
+    return folder / fs::path(std::string(name));
+}
+
+std::optional<fs::path> Files::safeJoin(const fs::path& folder, std::string_view relative) {
+    if (relative.empty() || relative.front() == '/') return std::nullopt;
+    fs::path result = folder;
+    size_t start = 0;
+    for (;;) {
+        size_t slash = relative.find('/', start);
+        std::string_view part = relative.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!validName(part)) return std::nullopt;
+        result /= fs::path(std::string(part));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return result;
+}
+
+bool Files::ensureDirectory(const fs::path& path) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return fs::is_directory(path, ec);
+}
+
+}  // namespace fnd

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/CollectionViewCell.h"
+#include "ui/CollectionViewFlowLayout.h"
+#include "ui/IndexPath.h"
+#include "ui/ScrollView.h"
+
+namespace ui {
+
+class CollectionView;
+
+// Supplies the items. Held weakly.
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int64_t numberOfSections(CollectionView&) { return 1; }
+    virtual int64_t numberOfItems(CollectionView&, int64_t section) = 0;
+    virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, IndexPath) = 0;
+    // kind is CollectionView::kElementKindSectionHeader or …Footer.
+    virtual std::shared_ptr<View> viewForSupplementaryElement(CollectionView&, const std::string& kind, IndexPath) {
+        return nullptr;
+    }
+};
+
+// Selection, display and the flow layout's per-item answers (defaults: the layout's values).
+// Held weakly; also the scroll delegate.
+class CollectionViewDelegate : public ScrollViewDelegate {
+public:
+    virtual bool shouldSelectItem(CollectionView&, IndexPath) { return true; }
+    virtual void didSelectItem(CollectionView&, IndexPath) {}
+    virtual void didDeselectItem(CollectionView&, IndexPath) {}
+    virtual void willDisplayCell(CollectionView&, CollectionViewCell&, IndexPath) {}
+    virtual void didEndDisplayingCell(CollectionView&, CollectionViewCell&, IndexPath) {}
+    virtual Size sizeForItem(CollectionView&, const CollectionViewFlowLayout& layout, IndexPath) { return layout.itemSize(); }
+    virtual EdgeInsets insetForSection(CollectionView&, const CollectionViewFlowLayout& layout, int64_t) {
+        return layout.sectionInset();
+    }
+    virtual double minimumLineSpacingForSection(CollectionView&, const CollectionViewFlowLayout& layout, int64_t) {
+        return layout.minimumLineSpacing();
+    }
+    virtual double minimumInteritemSpacingForSection(CollectionView&, const CollectionViewFlowLayout& layout, int64_t) {
+        return layout.minimumInteritemSpacing();
+    }
+    virtual Size referenceSizeForHeader(CollectionView&, const CollectionViewFlowLayout& layout, int64_t) {
+        return layout.headerReferenceSize();
+    }
+    virtual Size referenceSizeForFooter(CollectionView&, const CollectionViewFlowLayout& layout, int64_t) {
+        return layout.footerReferenceSize();
+    }
+};
+
+enum class CollectionViewScrollPosition { None, Top, CenteredVertically, Bottom, Left, CenteredHorizontally, Right };
+
+// Items laid out by a flow layout. As with the table view, only items in or near the visible rect
+// have cells, and cells leaving it go to the reuse pool.
+class CollectionView : public ScrollView {
+public:
+    static constexpr const char* kElementKindSectionHeader = "SectionHeader";
+    static constexpr const char* kElementKindSectionFooter = "SectionFooter";
+    static constexpr double kPreloadMargin = 20;
+
+    explicit CollectionView(Rect frame = {}, CollectionViewFlowLayout layout = {});
+    ~CollectionView() override;
+    std::string className() const override { return "CollectionView"; }
+
+    CollectionViewFlowLayout& layout() { return layout_; }
+    void setLayout(const CollectionViewFlowLayout& layout);
+    std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
+    void setDataSource(const std::weak_ptr<CollectionViewDataSource>& ds);
+    std::shared_ptr<CollectionViewDelegate> collectionDelegate() const { return collectionDelegate_.lock(); }
+    void setCollectionDelegate(const std::weak_ptr<CollectionViewDelegate>& d);
+
+    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string& reuseIdentifier)>;
+    void registerCellClass(const std::string& identifier, CellFactory factory);
+    // A pooled cell (prepareForReuse has run) or a new one from the factory; null if unregistered.
+    std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, IndexPath path = {});
+    using SupplementaryFactory = std::function<std::shared_ptr<View>()>;
+    void registerSupplementaryViewClass(const std::string& kind, const std::string& identifier, SupplementaryFactory f);
+    std::shared_ptr<View> dequeueReusableSupplementaryView(const std::string& kind, const std::string& identifier, IndexPath path);
+
+    void reloadData();
+    // The data source is updated first. Counts that do not add up reload the whole collection.
+    void insertItems(const std::vector<IndexPath>& paths);
+    void deleteItems(const std::vector<IndexPath>& paths);
+    void reloadItems(const std::vector<IndexPath>& paths);
+    void insertSections(const std::vector<int64_t>& sections);
+    void deleteSections(const std::vector<int64_t>& sections);
+    void reloadSections(const std::vector<int64_t>& sections);
+    // Runs updates (the insert/delete calls) as one change; completion follows on the next turn.
+    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = nullptr);
+
+    int64_t numberOfSections();
+    int64_t numberOfItems(int64_t section);
+    Rect frameForItem(IndexPath path);
+    Rect frameForSupplementaryElement(const std::string& kind, int64_t section);
+    std::optional<IndexPath> indexPathForItemAtPoint(Point p);
+    std::optional<IndexPath> indexPathForCell(const CollectionViewCell& cell) const;
+    std::vector<std::shared_ptr<CollectionViewCell>> visibleCells();
+    std::vector<IndexPath> indexPathsForVisibleItems();
+    std::shared_ptr<CollectionViewCell> cellForItem(IndexPath path);
+    std::shared_ptr<View> supplementaryView(const std::string& kind, int64_t section);
+    void scrollToItem(IndexPath path, CollectionViewScrollPosition position, bool animated);
+
+    bool allowsSelection() const { return allowsSelection_; }
+    void setAllowsSelection(bool v) { allowsSelection_ = v; }
+    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
+    void setAllowsMultipleSelection(bool v) { allowsMultipleSelection_ = v; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const { return selected_; }
+    void selectItem(IndexPath path, bool animated, CollectionViewScrollPosition position);
+    void deselectItem(IndexPath path, bool animated);
+    // A tap on an item.
+    void userSelectItem(IndexPath path);
+
+    void layoutSubviews() override;
+
+protected:
+    void contentOffsetDidChange() override;
+
+private:
+    struct SectionLayout {
+        Rect header, footer;
+        std::vector<Rect> items;
+    };
+    void ensureLayout();
+    void computeLayout();
+    void updateVisibleCells();
+    void enqueue(const std::shared_ptr<CollectionViewCell>& cell, IndexPath path);
+    void applyUpdate(bool countsMayDiffer);
+    bool valid(IndexPath p) const;
+
+    CollectionViewFlowLayout layout_;
+    std::weak_ptr<CollectionViewDataSource> dataSource_;
+    std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
+    std::map<std::string, CellFactory> factories_;
+    std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
+    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> reusePool_;
+    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
+    std::map<std::pair<std::string, int64_t>, std::shared_ptr<View>> supplementary_;
+    std::vector<SectionLayout> sections_;
+    bool layoutValid_ = false;
+    bool updatingCells_ = false;
+    int batchDepth_ = 0;
+    // Expected item counts after the pending changes (-1: the section is new).
+    std::vector<int64_t> expected_;
+    bool expectationBroken_ = false;
+    bool changeOpen_ = false;
+    void openChange();
+    void closeChange();
+    bool allowsSelection_ = true;
+    bool allowsMultipleSelection_ = false;
+    std::vector<IndexPath> selected_;
+};
+
+}  // namespace ui

@@ -1,0 +1,280 @@
+#include "ui/Image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/ProcessState.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
+
+uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+void appendBytes(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
+}
+
+struct NamedCache {
+    std::mutex mutex;
+    std::map<std::string, ImagePtr> images;
+    NamedCache() {
+        fnd::ProcessState::addResetHook([this] {
+            std::lock_guard lock(mutex);
+            images.clear();
+        });
+    }
+};
+
+NamedCache& namedCache() {
+    static NamedCache cache;
+    return cache;
+}
+
+}  // namespace
+
+Image::Image(int pixelWidth, int pixelHeight, double scale)
+    : width_(std::max(pixelWidth, 0)), height_(std::max(pixelHeight, 0)), scale_(scale > 0 ? scale : 1) {
+    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error) {
+    auto fail = [&](const std::string& why) -> ImagePtr {
+        if (error) *error = why;
+        return nullptr;
+    };
+    if (bytes.empty()) return fail("no data");
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("data too large");
+    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int len = static_cast<int>(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return fail("not a picture");
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPixels) return fail("picture too large");
+    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
+    if (!pixels) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
+    auto image = std::make_shared<Image>(w, h, scale);
+    std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, image->pixels_.begin());
+    stbi_image_free(pixels);
+    return image;
+}
+
+ImagePtr Image::fromFile(const std::filesystem::path& path, std::string* error) {
+    auto bytes = fnd::Files::readFile(path);
+    if (!bytes) {
+        if (error) *error = "cannot read " + path.filename().string();
+        return nullptr;
+    }
+    std::string stem = path.stem().string();
+    double scale = 1;
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@2x") == 0) scale = 2;
+    if (stem.size() > 3 && stem.compare(stem.size() - 3, 3, "@3x") == 0) scale = 3;
+    auto image = decode(*bytes, scale, error);
+    if (image) image->setName(path.filename().string());
+    return image;
+}
+
+ImagePtr Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    std::string base = name;
+    std::vector<std::string> exts{"png", "jpg"};
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        std::string ext = name.substr(dot + 1);
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext == "png" || ext == "jpg" || ext == "jpeg") {
+            base = name.substr(0, dot);
+            exts = {name.substr(dot + 1)};
+        }
+    }
+    auto bundle = fnd::Bundle::main();
+    std::string path;
+    for (auto& ext : exts) {
+        for (const char* suffix : {"@2x", "", "@3x"}) {
+            path = bundle.pathForResource(base + suffix, ext);
+            if (!path.empty()) break;
+        }
+        if (!path.empty()) break;
+    }
+    if (path.empty()) return nullptr;
+    auto& cache = namedCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        if (auto it = cache.images.find(path); it != cache.images.end()) return it->second;
+    }
+    auto image = fromFile(path);
+    if (!image) return nullptr;
+    image->setName(name);
+    std::lock_guard lock(cache.mutex);
+    cache.images[path] = image;
+    return image;
+}
+
+void Image::clearNamedCache() {
+    auto& cache = namedCache();
+    std::lock_guard lock(cache.mutex);
+    cache.images.clear();
+}
+
+ImagePtr Image::solid(Color color, Size size, double scale) {
+    scale = scale > 0 ? scale : 1;
+    auto image = std::make_shared<Image>(static_cast<int>(std::ceil(size.width * scale - 1e-9)),
+                                         static_cast<int>(std::ceil(size.height * scale - 1e-9)), scale);
+    image->fill(color, {{0, 0}, image->size()});
+    return image;
+}
+
+std::string Image::pngData() const {
+    std::string out;
+    if (empty()) return out;
+    stbi_write_png_to_func(appendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4);
+    return out;
+}
+
+std::string Image::jpegData(double quality) const {
+    std::string out;
+    if (empty()) return out;
+    int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+    // JPEG has no alpha: transparent parts come out black, as the phone's encoder gives them.
+    std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3);
+    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
+        double a = pixels_[i + 3] / 255.0;
+        for (int c = 0; c < 3; ++c) rgb[j + c] = static_cast<uint8_t>(std::lround(pixels_[i + c] * a));
+    }
+    stbi_write_jpg_to_func(appendBytes, &out, width_, height_, 3, rgb.data(), q);
+    return out;
+}
+
+Image::Pixel Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Image::setPixel(int x, int y, Pixel px) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+    p[0] = px.r;
+    p[1] = px.g;
+    p[2] = px.b;
+    p[3] = px.a;
+}
+
+ImagePtr Image::copy() const { return std::make_shared<Image>(*this); }
+
+ImagePtr Image::scaledTo(Size points, double scale) const {
+    if (scale <= 0) scale = scale_;
+    int w = std::max(1, static_cast<int>(std::lround(points.width * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(points.height * scale)));
+    if (static_cast<int64_t>(w) * h > kMaxPixels) return nullptr;
+    auto out = std::make_shared<Image>(w, h, scale);
+    out->name_ = name_;
+    if (empty()) return out;
+    stbir_resize_uint8(pixels_.data(), width_, height_, 0, out->pixels_.data(), w, h, 0, 4);
+    return out;
+}
+
+ImagePtr Image::cropped(const Rect& points) const {
+    Rect px(points.x() * scale_, points.y() * scale_, points.width() * scale_, points.height() * scale_);
+    int x0 = std::clamp(static_cast<int>(std::floor(px.minX() + 1e-9)), 0, width_);
+    int y0 = std::clamp(static_cast<int>(std::floor(px.minY() + 1e-9)), 0, height_);
+    int x1 = std::clamp(static_cast<int>(std::ceil(px.maxX() - 1e-9)), 0, width_);
+    int y1 = std::clamp(static_cast<int>(std::ceil(px.maxY() - 1e-9)), 0, height_);
+    auto out = std::make_shared<Image>(std::max(0, x1 - x0), std::max(0, y1 - y0), scale_);
+    out->name_ = name_;
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + x0) * 4], (x1 - x0) * 4,
+                    &out->pixels_[static_cast<size_t>(y - y0) * out->width_ * 4]);
+    return out;
+}
+
+ImagePtr Image::withRoundedCorners(double radius) const {
+    auto out = copy();
+    double r = std::min({radius * scale_, width_ / 2.0, height_ / 2.0});
+    if (r <= 0) return out;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            double cx = x + 0.5, cy = y + 0.5;
+            double ox = cx < r ? r : cx > width_ - r ? width_ - r : cx;
+            double oy = cy < r ? r : cy > height_ - r ? height_ - r : cy;
+            if (ox == cx || oy == cy) continue;  // not in a corner square
+            double d = std::hypot(cx - ox, cy - oy);
+            double coverage = std::clamp(r - d + 0.5, 0.0, 1.0);
+            uint8_t& a = out->pixels_[(static_cast<size_t>(y) * width_ + x) * 4 + 3];
+            a = static_cast<uint8_t>(std::lround(a * coverage));
+        }
+    }
+    return out;
+}
+
+ImagePtr Image::filled(Color color) const {
+    auto out = std::make_shared<Image>(width_, height_, scale_);
+    out->name_ = name_;
+    out->fill(color, {{0, 0}, size()});
+    return out;
+}
+
+ImagePtr Image::tinted(Color color) const {
+    auto out = copy();
+    for (size_t i = 0; i < out->pixels_.size(); i += 4) {
+        out->pixels_[i] = byte(color.r);
+        out->pixels_[i + 1] = byte(color.g);
+        out->pixels_[i + 2] = byte(color.b);
+        out->pixels_[i + 3] = static_cast<uint8_t>(std::lround(out->pixels_[i + 3] * std::clamp(color.a, 0.0, 1.0)));
+    }
+    return out;
+}
+
+void Image::fill(Color color, const Rect& rect) {
+    Pixel p{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    int x0 = std::clamp(static_cast<int>(std::lround(rect.minX() * scale_)), 0, width_);
+    int y0 = std::clamp(static_cast<int>(std::lround(rect.minY() * scale_)), 0, height_);
+    int x1 = std::clamp(static_cast<int>(std::lround(rect.maxX() * scale_)), 0, width_);
+    int y1 = std::clamp(static_cast<int>(std::lround(rect.maxY() * scale_)), 0, height_);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) setPixel(x, y, p);
+}
+
+void Image::draw(const Image& other, const Rect& rect) {
+    if (other.empty()) return;
+    int dx = static_cast<int>(std::lround(rect.x() * scale_));
+    int dy = static_cast<int>(std::lround(rect.y() * scale_));
+    int dw = static_cast<int>(std::lround(rect.width() * scale_));
+    int dh = static_cast<int>(std::lround(rect.height() * scale_));
+    if (dw <= 0 || dh <= 0 || static_cast<int64_t>(dw) * dh > kMaxPixels) return;
+    std::vector<uint8_t> src(static_cast<size_t>(dw) * dh * 4);
+    if (dw == other.width_ && dh == other.height_) src = other.pixels_;
+    else stbir_resize_uint8(other.pixels_.data(), other.width_, other.height_, 0, src.data(), dw, dh, 0, 4);
+    for (int y = 0; y < dh; ++y) {
+        int ty = dy + y;
+        if (ty < 0 || ty >= height_) continue;
+        for (int x = 0; x < dw; ++x) {
+            int tx = dx + x;
+            if (tx < 0 || tx >= width_) continue;
+            const uint8_t* s = &src[(static_cast<size_t>(y) * dw + x) * 4];
+            uint8_t* d = &pixels_[(static_cast<size_t>(ty) * width_ + tx) * 4];
+            double sa = s[3] / 255.0, da = d[3] / 255.0;
+            double oa = sa + da * (1 - sa);
+            for (int c = 0; c < 3; ++c) {
+                double v = oa > 0 ? (s[c] * sa + d[c] * da * (1 - sa)) / oa : 0;
+                d[c] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+            }
+            d[3] = static_cast<uint8_t>(std::lround(oa * 255));
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+
+class Image;
+using ImagePtr = std::shared_ptr<Image>;
+
+// A picture: straight (not premultiplied) RGBA pixels, 8 bits a channel, and a scale (pixels per
+// point). Operations that change the picture answer a new one; a picture that is shared (named
+// pictures are) is not changed in place.
+class Image {
+public:
+    struct Pixel {
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const Pixel&) const = default;
+    };
+
+    // A transparent picture of the given pixel size.
+    Image(int pixelWidth, int pixelHeight, double scale = 1);
+
+    // PNG or JPEG (or another format stb reads) from bytes; nullptr for data that is not a picture
+    // or is too large (more than 64 megapixels), with the reason in error when asked.
+    static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
+    // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
+    static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // A picture of the app's resources: tries name@2x, name, name@3x with .png, then .jpg (or only
+    // the extension the name carries). nullptr when there is none. Pictures are kept after the
+    // first load.
+    static ImagePtr named(const std::string& name);
+    static void clearNamedCache();
+    // A picture of the given size in points filled with the colour.
+    static ImagePtr solid(Color color, Size size, double scale = 1);
+
+    std::string pngData() const;
+    // quality 0…1 (clamped; 0 encodes as the lowest quality stb allows).
+    std::string jpegData(double quality) const;
+
+    int pixelWidth() const { return width_; }
+    int pixelHeight() const { return height_; }
+    double scale() const { return scale_; }
+    Size size() const { return {width_ / scale_, height_ / scale_}; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    Pixel pixel(int x, int y) const;
+    void setPixel(int x, int y, Pixel p);
+    const std::vector<uint8_t>& rgba() const { return pixels_; }
+
+    // The name the picture was loaded by (named(), a file name or an address), for placeholders
+    // and view dumps.
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // New pictures.
+    ImagePtr scaledTo(Size points, double scale = 0) const;  // scale 0: this picture's scale
+    ImagePtr cropped(const Rect& points) const;              // clamped to the picture
+    ImagePtr withRoundedCorners(double radius) const;        // radius in points
+    ImagePtr filled(Color color) const;                      // same size, every pixel the colour
+    ImagePtr tinted(Color color) const;                      // the colour where the picture is opaque
+    ImagePtr copy() const;
+
+    // Draws another picture into rect (points) of this one, blending it over (source-over).
+    void draw(const Image& other, const Rect& rect);
+    void fill(Color color, const Rect& rect);
+
+private:
+    int width_ = 0, height_ = 0;
+    double scale_ = 1;
+    std::vector<uint8_t> pixels_;
+    std::string name_;
+};
+
+}  // namespace ui

@@ -1,0 +1,252 @@
+#include "ui/ImageCache.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "foundation/Files.h"
+#include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+
+namespace ui {
+
+namespace {
+
+struct Globals {
+    std::mutex mutex;
+    std::shared_ptr<ImageCache> shared;
+    ImageCache::Loader loader;
+    Globals() {
+        fnd::ProcessState::addResetHook([this] {
+            std::lock_guard lock(mutex);
+            shared.reset();
+            loader = nullptr;
+        });
+    }
+};
+
+Globals& globals() {
+    static Globals g;
+    return g;
+}
+
+ImageCache::Loader currentLoader() {
+    auto& g = globals();
+    std::lock_guard lock(g.mutex);
+    return g.loader ? g.loader : ImageCache::fileLoader();
+}
+
+// file:// address → path ("file:///a/b.png" and "file:/a/b.png"); percent escapes decoded.
+std::optional<std::string> filePath(const std::string& url) {
+    std::string rest;
+    if (url.rfind("file://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("file:", 0) == 0) rest = url.substr(5);
+    else return std::nullopt;
+    if (rest.rfind("localhost/", 0) == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            out += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (rest[i] == '?' || rest[i] == '#') {
+            break;
+        } else {
+            out += rest[i];
+        }
+    }
+    if (out.find('\0') != std::string::npos) return std::nullopt;
+    return out;
+}
+
+size_t costOf(const ImagePtr& image) { return image ? image->rgba().size() : 0; }
+
+}  // namespace
+
+ImageCache::ImageCache(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+std::shared_ptr<ImageCache> ImageCache::shared() {
+    auto& g = globals();
+    std::lock_guard lock(g.mutex);
+    if (!g.shared) g.shared = std::make_shared<ImageCache>(fnd::Sandbox::caches() / "ImageCache");
+    return g.shared;
+}
+
+void ImageCache::setShared(std::shared_ptr<ImageCache> cache) {
+    auto& g = globals();
+    std::lock_guard lock(g.mutex);
+    g.shared = std::move(cache);
+}
+
+void ImageCache::setLoader(Loader loader) {
+    auto& g = globals();
+    std::lock_guard lock(g.mutex);
+    g.loader = std::move(loader);
+}
+
+ImageCache::Loader ImageCache::fileLoader() {
+    return [](const std::string& url, LoaderCompletion completion) {
+        auto path = filePath(url);
+        if (!path) {
+            completion(std::nullopt, "unsupported address");
+            return;
+        }
+        auto bytes = fnd::Files::readFile(*path);
+        if (!bytes) completion(std::nullopt, "file not found");
+        else completion(std::move(*bytes), "");
+    };
+}
+
+std::string ImageCache::keyForURL(const std::string& url) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(url.data(), url.size(), md, &len, EVP_sha1(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += hex[md[i] >> 4];
+        out += hex[md[i] & 15];
+    }
+    return out;
+}
+
+std::filesystem::path ImageCache::pathForURL(const std::string& url) const { return directory_ / keyForURL(url); }
+
+ImagePtr ImageCache::imageFromMemory(const std::string& url) const {
+    auto it = memory_.find(url);
+    return it == memory_.end() ? nullptr : it->second;
+}
+
+ImagePtr ImageCache::cachedImage(const std::string& url) {
+    if (url.empty()) return nullptr;
+    if (auto image = imageFromMemory(url)) return image;
+    auto path = pathForURL(url);
+    auto bytes = fnd::Files::readFile(path);
+    if (!bytes) return nullptr;
+    auto image = Image::decode(*bytes);
+    if (!image) {
+        // A damaged cache file: drop it so that the next load fetches the picture again.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return nullptr;
+    }
+    image->setName(url);
+    putInMemory(url, image);
+    return image;
+}
+
+void ImageCache::putInMemory(const std::string& url, const ImagePtr& image) {
+    if (auto it = memory_.find(url); it != memory_.end()) {
+        memoryBytes_ -= costOf(it->second);
+        order_.erase(std::find(order_.begin(), order_.end(), url));
+        memory_.erase(it);
+    }
+    memory_[url] = image;
+    order_.push_back(url);
+    memoryBytes_ += costOf(image);
+    while (memoryBytes_ > memoryLimit_ && order_.size() > 1) {
+        auto oldest = order_.front();
+        order_.pop_front();
+        memoryBytes_ -= costOf(memory_[oldest]);
+        memory_.erase(oldest);
+    }
+}
+
+bool ImageCache::storeImageData(const std::string& url, const std::string& bytes) {
+    if (url.empty()) return false;
+    auto image = Image::decode(bytes);
+    if (!image) return false;
+    image->setName(url);
+    putInMemory(url, image);
+    if (fnd::Files::ensureDirectory(directory_)) fnd::Files::writeFileAtomically(pathForURL(url), bytes);
+    return true;
+}
+
+void ImageCache::loadImage(const std::string& url, Completion completion) {
+    auto loop = fnd::RunLoop::mainPtr();
+    std::weak_ptr<ImageCache> weak = weak_from_this();
+    auto later = [loop](std::function<void()> f) { loop->post(std::move(f)); };
+    if (url.empty()) {
+        later([completion] {
+            if (completion) completion(nullptr, "no address");
+        });
+        return;
+    }
+    if (auto image = cachedImage(url)) {
+        later([completion, image] {
+            if (completion) completion(image, "");
+        });
+        return;
+    }
+    auto& waiting = pending_[url];
+    waiting.push_back(std::move(completion));
+    if (waiting.size() > 1) return;  // a load of this address is under way
+    auto loader = currentLoader();
+    loader(url, [weak, loop, url](std::optional<std::string> bytes, const std::string& error) {
+        loop->post([weak, url, bytes = std::move(bytes), error] {
+            auto self = weak.lock();
+            if (!self) return;
+            if (!bytes) {
+                self->finish(url, nullptr, error.empty() ? "load failed" : error);
+            } else if (!self->storeImageData(url, *bytes)) {
+                self->finish(url, nullptr, "not a picture");
+            } else {
+                self->finish(url, self->imageFromMemory(url), "");
+            }
+        });
+    });
+}
+
+void ImageCache::finish(const std::string& url, ImagePtr image, const std::string& error) {
+    auto it = pending_.find(url);
+    if (it == pending_.end()) return;
+    auto completions = std::move(it->second);
+    pending_.erase(it);
+    for (auto& c : completions)
+        if (c) c(image, error);
+}
+
+void ImageCache::removeImage(const std::string& url) {
+    if (auto it = memory_.find(url); it != memory_.end()) {
+        memoryBytes_ -= costOf(it->second);
+        order_.erase(std::find(order_.begin(), order_.end(), url));
+        memory_.erase(it);
+    }
+    std::error_code ec;
+    std::filesystem::remove(pathForURL(url), ec);
+}
+
+void ImageCache::clearMemory() {
+    memory_.clear();
+    order_.clear();
+    memoryBytes_ = 0;
+}
+
+void ImageCache::clearDisk() {
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(directory_, ec)) std::filesystem::remove(entry.path(), ec);
+}
+
+uint64_t ImageCache::diskSize() const {
+    uint64_t total = 0;
+    std::error_code ec;
+    for (auto& entry : std::filesystem::directory_iterator(directory_, ec))
+        if (entry.is_regular_file(ec)) total += entry.file_size(ec);
+    return total;
+}
+
+void ImageCache::setMemoryLimit(size_t bytes) {
+    memoryLimit_ = bytes;
+    while (memoryBytes_ > memoryLimit_ && !order_.empty()) {
+        auto oldest = order_.front();
+        order_.pop_front();
+        memoryBytes_ -= costOf(memory_[oldest]);
+        memory_.erase(oldest);
+    }
+}
+
+}  // namespace ui

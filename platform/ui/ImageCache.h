@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Image.h"
+
+namespace ui {
+
+// Pictures by address: a memory cache, a disk cache (one file per address, named by the SHA-1 of
+// the address, so nothing of the address reaches a path) and a pluggable loader that fetches the
+// bytes. The app plugs its HTTP loader in at launch; until then file:// addresses are read from
+// disk. Main thread only; completions always come later, on the main run loop.
+class ImageCache : public std::enable_shared_from_this<ImageCache> {
+public:
+    // bytes on success, or an error text.
+    using LoaderCompletion = std::function<void(std::optional<std::string> bytes, const std::string& error)>;
+    // Fetches an address; may call the completion on any thread, once.
+    using Loader = std::function<void(const std::string& url, LoaderCompletion completion)>;
+    using Completion = std::function<void(ImagePtr image, const std::string& error)>;
+
+    explicit ImageCache(std::filesystem::path directory);
+
+    // The app's cache under Library/Caches/ImageCache of the sandbox (made on first use, dropped
+    // when the process state is reset).
+    static std::shared_ptr<ImageCache> shared();
+    static void setShared(std::shared_ptr<ImageCache> cache);
+
+    // The loader every cache uses (process-wide); nullptr restores the file loader.
+    static void setLoader(Loader loader);
+    static Loader fileLoader();
+
+    static std::string keyForURL(const std::string& url);
+    std::filesystem::path pathForURL(const std::string& url) const;
+    const std::filesystem::path& directory() const { return directory_; }
+
+    ImagePtr imageFromMemory(const std::string& url) const;
+    // Memory, then disk (a disk hit joins the memory cache).
+    ImagePtr cachedImage(const std::string& url);
+    // Memory, disk, then the loader; concurrent requests for one address share one load. An
+    // empty address or bytes that are not a picture complete with an error.
+    void loadImage(const std::string& url, Completion completion);
+    // Puts bytes (already fetched) in both caches; false when they are not a picture.
+    bool storeImageData(const std::string& url, const std::string& bytes);
+
+    void removeImage(const std::string& url);
+    void clearMemory();
+    void clearDisk();
+    uint64_t diskSize() const;
+    // Memory cache limit in bytes of pixels; the oldest pictures go first.
+    void setMemoryLimit(size_t bytes);
+
+private:
+    void putInMemory(const std::string& url, const ImagePtr& image);
+    void finish(const std::string& url, ImagePtr image, const std::string& error);
+
+    std::filesystem::path directory_;
+    std::map<std::string, ImagePtr> memory_;
+    std::deque<std::string> order_;
+    size_t memoryBytes_ = 0;
+    size_t memoryLimit_ = 128u << 20;
+    std::map<std::string, std::vector<Completion>> pending_;
+};
+
+}  // namespace ui

@@ -1,0 +1,95 @@
+#include "ui/ImageView.h"
+
+#include <cmath>
+
+#include "ui/ImageCache.h"
+#include "ui/Painter.h"
+
+namespace ui {
+
+ImageView::ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
+
+ImageView::ImageView(ImagePtr image) : View(image ? Rect({0, 0}, image->size()) : Rect{}) {
+    setUserInteractionEnabled(false);
+    image_ = std::move(image);
+}
+
+void ImageView::setImage(ImagePtr image) {
+    // An explicit picture replaces whatever an address load would bring.
+    ++loadGeneration_;
+    imageURL_.clear();
+    image_ = std::move(image);
+}
+
+void ImageView::setAnimationImages(std::vector<ImagePtr> images) {
+    animationImages_ = std::move(images);
+    if (animationImages_.empty()) animating_ = false;
+}
+
+void ImageView::startAnimating() {
+    if (animationImages_.empty()) return;
+    animating_ = true;
+    animationStart_ = fnd::RunLoop::main().now();
+}
+
+void ImageView::stopAnimating() { animating_ = false; }
+
+namespace {
+
+// Elapsed time of the animation in frame slots.
+double frameSlots(fnd::TimePoint start, double duration, size_t count) {
+    double total = duration > 0 ? duration : count / 30.0;
+    double perFrame = total / count;
+    double elapsed = std::chrono::duration<double>(fnd::RunLoop::main().now() - start).count();
+    return std::floor(elapsed / perFrame + 1e-9);
+}
+
+}  // namespace
+
+bool ImageView::isAnimating() const {
+    if (!animating_ || animationImages_.empty()) return false;
+    if (animationRepeatCount_ == 0) return true;
+    double slots = frameSlots(animationStart_, animationDuration_, animationImages_.size());
+    return slots < static_cast<double>(animationImages_.size()) * animationRepeatCount_;
+}
+
+int ImageView::currentAnimationFrame() const {
+    if (!isAnimating()) return -1;
+    double slots = frameSlots(animationStart_, animationDuration_, animationImages_.size());
+    return static_cast<int>(static_cast<uint64_t>(std::max(0.0, slots)) % animationImages_.size());
+}
+
+ImagePtr ImageView::displayedImage() const {
+    int frame = currentAnimationFrame();
+    if (frame >= 0) return animationImages_[frame];
+    if (highlighted_ && highlightedImage_) return highlightedImage_;
+    return image_;
+}
+
+void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion) {
+    uint64_t generation = ++loadGeneration_;
+    imageURL_ = url;
+    image_ = std::move(placeholder);
+    std::weak_ptr<View> weak = weak_from_this();
+    ImageCache::shared()->loadImage(url, [weak, generation, url, completion](ImagePtr image, const std::string& error) {
+        auto self = std::static_pointer_cast<ImageView>(weak.lock());
+        if (self && self->loadGeneration_ == generation && image) self->image_ = image;
+        if (completion) completion(image, error, url);
+    });
+}
+
+void ImageView::cancelImageLoad() {
+    ++loadGeneration_;
+    imageURL_.clear();
+}
+
+Size ImageView::sizeThatFits(Size) const {
+    auto image = displayedImage();
+    return image ? image->size() : Size{0, 0};
+}
+
+void ImageView::paint(Painter& painter) const {
+    if (auto image = displayedImage()) painter.drawImage(*image, bounds(), contentMode_);
+}
+
+}  // namespace ui

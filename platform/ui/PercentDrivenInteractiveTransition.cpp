@@ -1,0 +1,45 @@
+#include "ui/PercentDrivenInteractiveTransition.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace ui {
+
+PercentDrivenInteractiveTransition::~PercentDrivenInteractiveTransition() {
+    if (timer_) timer_->invalidate();
+}
+
+void PercentDrivenInteractiveTransition::startInteractiveTransition(
+    const std::shared_ptr<ViewControllerContextTransitioning>& context,
+    const std::shared_ptr<ViewControllerAnimatedTransitioning>& animator) {
+    context_ = context;
+    animator_ = animator;
+    percent_ = 0;
+    duration_ = animator ? animator->transitionDuration(*context) : 0.35;
+}
+
+void PercentDrivenInteractiveTransition::update(double percentComplete) {
+    if (!context_) return;
+    percent_ = std::clamp(percentComplete, 0.0, 1.0);
+}
+
+void PercentDrivenInteractiveTransition::finish() { end(true); }
+void PercentDrivenInteractiveTransition::cancel() { end(false); }
+
+void PercentDrivenInteractiveTransition::end(bool complete) {
+    if (!context_ || timer_) return;
+    double rest = (complete ? 1 - percent_ : percent_) * duration_;
+    std::weak_ptr<PercentDrivenInteractiveTransition> weak = weak_from_this();
+    auto run = [weak, complete] {
+        auto self = weak.lock();
+        if (!self || !self->context_) return;
+        auto context = std::move(self->context_);
+        self->context_.reset();
+        self->animator_.reset();
+        self->timer_.reset();
+        context->completeTransition(complete);
+    };
+    timer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(rest)), run);
+}
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/GestureRecognizer.h"
+
+namespace ui {
+
+class PinchGestureRecognizer : public GestureRecognizer {
+public:
+    using GestureRecognizer::GestureRecognizer;
+    std::string className() const override { return "PinchGestureRecognizer"; }
+
+    double scale() const { return scale_; }
+    void setScale(double s) { scale_ = s; }
+    double velocity() const { return velocity_; }
+
+    // From scale 1 to `scale` in `steps` over `seconds`: Began, Changed per step, Ended.
+    bool simulatePinch(double scale, Point location = {}, double seconds = 0.25, int steps = 4);
+
+private:
+    double scale_ = 1;
+    double velocity_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/TextStyle.h"
+
+namespace ui {
+
+// Text layout with pango (on a cairo image surface, 72 dpi so that one pango pixel is one point,
+// no hinting, unrounded glyph positions): the same sizes on every run and every machine.
+// Main thread only.
+class TextMeasurer {
+public:
+    struct Result {
+        Size size;       // bounding size of the lines that fit (not rounded)
+        int lineCount;   // lines that fit
+        int totalLines;  // lines the text needs without a limit
+    };
+
+    // Lays out `text` (runs without a font use `font`) within maxSize; a width or height of 0 or
+    // less is unlimited. Lines past options.numberOfLines or past the height are left out.
+    static Result measure(const AttributedText& text, const Font& font, Size maxSize, const TextLayoutOptions& options = {});
+    static Size boundingSize(const AttributedText& text, const Font& font, Size maxSize, const TextLayoutOptions& options = {});
+    static Size boundingSize(const std::string& text, const Font& font, Size maxSize, const TextLayoutOptions& options = {});
+
+    // The height of one line of the font.
+    static double lineHeight(const Font& font);
+    // The text as it shows on one line of the given width: cut at the end with "…" when it does
+    // not fit (the phone's tail truncation), unchanged when it fits.
+    static std::string truncatedTail(const std::string& text, const Font& font, double width);
+
+    // Draws the text into a cairo context (a cairo_t*, kept opaque so that callers need no cairo
+    // headers) in rect, lines from the top of rect, with the same layout as measure(). Runs
+    // without a colour use `color`.
+    static void draw(void* cairoContext, const AttributedText& text, const Font& font, Color color, const Rect& rect,
+                     const TextLayoutOptions& options);
+};
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+#include "ui/TextView.h"
+
+#include <cmath>
+
+#include "ui/Painter.h"
+#include "ui/TextMeasurer.h"
+
+namespace ui {
+
+// The phone's text view has a 5-point line-fragment padding on each side.
+constexpr double kPadding = 5;
+
+TextView::TextView(Rect frame) : View(frame) {}
+
+void TextView::setText(const std::string& text) {
+    text_ = text;
+    attributed_.reset();
+    selection_ = {Utf16::length(text_), 0};
+}
+
+AttributedText TextView::attributedText() const {
+    if (attributed_) return *attributed_;
+    TextAttributes a;
+    a.font = font_;
+    a.color = textColor_;
+    return AttributedText(text_, a);
+}
+
+void TextView::setAttributedText(const AttributedText& text) {
+    attributed_ = text;
+    text_ = text.string();
+    selection_ = {Utf16::length(text_), 0};
+}
+
+void TextView::setSelectedRange(TextRange r) {
+    selection_ = Utf16::clamp(r, Utf16::length(text_));
+    if (auto d = delegate()) d->textViewDidChangeSelection(*this);
+}
+
+bool TextView::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto self = shared_from_this();
+    if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!View::becomeFirstResponder()) return false;
+    if (auto d = delegate()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool TextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto self = shared_from_this();
+    if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    View::resignFirstResponder();
+    if (auto d = delegate()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+bool TextView::replace(TextRange range, const std::string& replacement) {
+    auto self = shared_from_this();
+    range = Utf16::clamp(range, Utf16::length(text_));
+    if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
+    if (attributed_) {
+        attributed_->replaceCharacters(range, replacement);
+        text_ = attributed_->string();
+    } else {
+        text_ = Utf16::replace(text_, range, replacement);
+    }
+    selection_ = {range.location + Utf16::length(replacement), 0};
+    if (auto d = delegate()) d->textViewDidChange(*this);
+    return true;
+}
+
+bool TextView::insertText(const std::string& text) {
+    if (!editable_) return false;
+    return replace(selection_, text);
+}
+
+bool TextView::deleteBackward() {
+    if (!editable_) return false;
+    TextRange range = selection_;
+    if (range.length == 0) {
+        if (range.location == 0) return false;
+        range = Utf16::lastCharacter(Utf16::substring(text_, 0, range.location));
+    }
+    return replace(range, "");
+}
+
+void TextView::tap() {
+    if (editable_ && !isHidden() && isUserInteractionEnabled()) becomeFirstResponder();
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    double width = size.width > 0 ? size.width : bounds().width();
+    double inner = std::max(0.0, width - inset_.left - inset_.right - 2 * kPadding);
+    TextLayoutOptions options{alignment_, LineBreakMode::WordWrap, 0};
+    AttributedText t = attributed_ ? *attributed_ : AttributedText(text_.empty() ? std::string(" ") : text_);
+    Size s = TextMeasurer::boundingSize(t, font_, {inner, 0}, options);
+    return {width, std::ceil(s.height + inset_.top + inset_.bottom - 1e-9)};
+}
+
+void TextView::paint(Painter& painter) const {
+    Rect r = bounds().insetBy(inset_).insetBy(EdgeInsets{0, kPadding, 0, kPadding});
+    TextLayoutOptions options{alignment_, LineBreakMode::WordWrap, 0};
+    if (text_.empty()) {
+        if (!placeholder_.empty()) painter.drawText(placeholder_, r, font_, placeholderColor_, options);
+        return;
+    }
+    painter.drawText(attributed_ ? *attributed_ : AttributedText(text_), r, font_, textColor_, options);
+}
+
+}  // namespace ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/View.h"
+
+namespace ui {
+
+enum class BlurEffectStyle { ExtraLight, Light, Dark };
+
+// A blurred panel. The blur itself is not drawn; the style is kept and a translucent tint of it
+// is painted. Content goes into contentView().
+class VisualEffectView : public View {
+public:
+    explicit VisualEffectView(BlurEffectStyle style = BlurEffectStyle::Light, Rect frame = {});
+    std::string className() const override { return "VisualEffectView"; }
+
+    BlurEffectStyle style() const { return style_; }
+    void setStyle(BlurEffectStyle s) { style_ = s; }
+    std::shared_ptr<View> contentView();
+
+    void layoutSubviews() override;
+    void paint(Painter& painter) const override;
+
+private:
+    BlurEffectStyle style_;
+    std::shared_ptr<View> content_;
+};
+
+}  // namespace ui

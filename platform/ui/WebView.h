@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+
+class ScrollView;
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// Asked before every load (the app's bridge schemes are answered here) and told how it went.
+// Held weakly.
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool shouldStartLoadWithURL(WebView&, const std::string& url, WebViewNavigationType) { return true; }
+    virtual void didStartLoad(WebView&) {}
+    virtual void didFinishLoad(WebView&) {}
+    virtual void didFailLoad(WebView&, const std::string& error) {}
+};
+
+// The in-app browser stand-in. It never fetches the network: a page provider (set by tests and
+// the simulator) answers each address with a title and content or an error; by default web
+// addresses load as empty pages and other schemes fail. A load the delegate allows starts at
+// once and finishes on the next turn of the run loop. Scripts are answered by a script engine
+// (by default, "document.title" gives the page title and anything else nothing).
+class WebView : public View {
+public:
+    struct Page {
+        std::string title;
+        std::string html;
+        std::string error;  // non-empty: the load fails with it
+    };
+    using PageProvider = std::function<std::optional<Page>(const std::string& url)>;
+    using ScriptEngine = std::function<std::string(const std::string& url, const std::string& expression)>;
+    static void setPageProvider(PageProvider provider);
+    static void setScriptEngine(ScriptEngine engine);
+
+    explicit WebView(Rect frame = {});
+    ~WebView() override;
+    std::string className() const override { return "WebView"; }
+
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<WebViewDelegate>& d) { delegate_ = d; }
+    std::shared_ptr<ScrollView> scrollView();
+
+    void loadRequest(const std::string& url);
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    void reload();
+    void stopLoading();
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < static_cast<int64_t>(history_.size()); }
+    void goBack();
+    void goForward();
+    bool isLoading() const { return loading_; }
+    // The page on screen (empty before the first load finished).
+    std::string currentURL() const;
+    std::string pageTitle() const { return title_; }
+    const std::string& pageHTML() const { return html_; }
+    std::string evaluateScript(const std::string& expression);
+
+    // The page itself navigating (a link tapped, a script setting location): asks the delegate
+    // like any load, with the given type.
+    void simulateNavigation(const std::string& url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
+
+private:
+    void start(const std::string& url, WebViewNavigationType type, int historyMove, std::optional<std::string> html = {});
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<ScrollView> scrollView_;
+    std::vector<std::string> history_;
+    int64_t index_ = -1;
+    std::string title_, html_;
+    bool loading_ = false;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace ui

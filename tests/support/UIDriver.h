@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Geometry.h"
+#include "ui/View.h"
+
+namespace ui {
+class ScrollView;
+class NavigationController;
+class Window;
+}  // namespace ui
+
+// The test UI driver: finders over the view tree and the gestures a person makes, each going
+// through the same code a touch would (hit testing, controls' touch events, table and collection
+// row selection, gesture recognizers, scroll delegate calls).
+namespace zarv::test {
+
+// Visible means: not hidden, not transparent (alpha >= 0.01), here and in every superview, and
+// inside its window when it has one.
+bool isVisible(const ui::View& view);
+
+// The frontmost visible view under root whose displayed text is text (exactly).
+std::shared_ptr<ui::View> findViewByText(const std::shared_ptr<ui::View>& root, const std::string& text);
+// All views under root (root included) whose displayed text contains part, frontmost first.
+std::vector<std::shared_ptr<ui::View>> findAllByTextContaining(const std::shared_ptr<ui::View>& root, const std::string& part);
+// All views of a class name (View::className()), frontmost first, visible or not.
+std::vector<std::shared_ptr<ui::View>> findAllByClass(const std::shared_ptr<ui::View>& root, const std::string& className);
+std::shared_ptr<ui::View> findByTag(const std::shared_ptr<ui::View>& root, int64_t tag);
+// All views of a C++ type, frontmost first.
+template <class T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);
+
+// A tap on the view's centre: hit-tests it in its window and sends the touch to what is there —
+// a control (TouchDown, TouchUpInside), a table or collection row whose cell holds the point, or a
+// tap recognizer. Answers whether something took it. A view outside any window is tapped directly.
+bool tap(const std::shared_ptr<ui::View>& view);
+// Finds the frontmost visible view with the text under root and taps it; false when none.
+bool tapText(const std::shared_ptr<ui::View>& root, const std::string& text);
+bool doubleTap(const std::shared_ptr<ui::View>& view);
+bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0.6);
+// The back swipe on the navigation controller on screen in window (the deepest visible one).
+// complete = false lets go early (the pop is cancelled). The transition ends on the run loop
+// clock (advance or finishAnimations).
+bool edgePan(const std::shared_ptr<ui::Window>& window, bool complete = true);
+
+// Drags the content to offset (in steps, through the delegate) and lets go with deceleration.
+void scrollTo(ui::ScrollView& scrollView, ui::Point offset);
+void endDeceleration(ui::ScrollView& scrollView);
+// Pulls the content down past the top by distance points, lets go and lets it settle.
+void pullToRefresh(ui::ScrollView& scrollView, double distance = 80);
+// Scrolls to the end of the content and lets it settle.
+void reachBottom(ui::ScrollView& scrollView);
+
+// Types into the first responder (a text field or view); false when there is none.
+bool typeText(const std::string& text);
+// Presses the button titled title on the frontmost alert view, action sheet or alert controller,
+// then runs the posted work (handlers run after the dismissal).
+bool pressAlertButton(const std::string& title);
+// Ends running view animations, moves the clock past the push, pop and presentation transitions
+// (0.4 s) so their completions run, then ends custom navigation transitions still open.
+void finishAnimations();
+
+// --- template implementation
+namespace detail {
+void collectFrontToBack(const std::shared_ptr<ui::View>& root, std::vector<std::shared_ptr<ui::View>>& out);
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::shared_ptr<ui::View>> all;
+    detail::collectFrontToBack(root, all);
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& v : all)
+        if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
+    return out;
+}
+
+}  // namespace zarv::test

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/AlertController.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/ProgressHUD.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace ui;
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<IndexPath> selected;
+    int64_t numberOfRows(TableView&, int64_t) override { return 30; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath p) override {
+        auto c = t.dequeueReusableCell("cell");
+        c->textLabel()->setText("第" + std::to_string(p.row) + "行");
+        return c;
+    }
+    void didSelectRow(TableView&, IndexPath p) override { selected.push_back(p); }
+};
+
+// A page with a button, a field and a table.
+class FormPage : public ViewController {
+public:
+    std::shared_ptr<Button> button;
+    std::shared_ptr<TextField> field;
+    std::shared_ptr<TableView> table;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    int taps = 0;
+    void viewDidLoad() override {
+        button = std::make_shared<Button>(Rect{20, 80, 100, 40});
+        button->setTitle("发布");
+        button->addAction(TouchUpInside, [this](Control&) { ++taps; });
+        view()->addSubview(button);
+        field = std::make_shared<TextField>(Rect{20, 130, 200, 30});
+        view()->addSubview(field);
+        table = std::make_shared<TableView>(Rect{0, 200, 375, 400});
+        table->registerCellClass("cell", [](const std::string& id) { return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id); });
+        table->setDataSource(rows);
+        table->setTableDelegate(rows);
+        view()->addSubview(table);
+    }
+};
+
+class DriverTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        page = std::make_shared<FormPage>();
+        window = Window::create();
+        window->setRootViewController(page);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<FormPage> page;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(DriverTest, TapsButtonsAndRowsThroughHitTesting) {
+    ASSERT_TRUE(tapText(window, "发布"));
+    EXPECT_EQ(page->taps, 1);
+    auto row = findViewByText(window, "第3行");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(tap(row));
+    EXPECT_EQ(page->rows->selected, (std::vector<IndexPath>{{0, 3}}));
+    // Something on top takes the touch instead: a HUD covers the page.
+    auto hud = ProgressHUD::showHUDAddedTo(page->view(), false);
+    EXPECT_FALSE(tap(page->button));
+    EXPECT_EQ(page->taps, 1);
+    hud->hide(false);
+    EXPECT_TRUE(tap(page->button));
+    EXPECT_EQ(page->taps, 2);
+    // Rows scrolled out of view are not found; scrolling brings them in.
+    EXPECT_FALSE(findViewByText(window, "第20行"));
+    reachBottom(*page->table);
+    EXPECT_TRUE(findViewByText(window, "第29行"));
+    EXPECT_EQ(page->table->contentOffset().y, 30 * 44 - 400);
+    EXPECT_LE(findAllByClass(window, "TableViewCell").size(), 11u);
+}
+
+TEST_F(DriverTest, TypingGoesToTheFocusedFieldAndTheKeyboardFollows) {
+    std::vector<std::string> notices;
+    auto token1 = fnd::NotificationCenter::defaultCenter().addObserver(Keyboard::kWillShowNotification, [&](const fnd::Notification& n) {
+        notices.push_back("willShow " + std::to_string(n.userInfo.get("frameEnd").get("y").intValue()));
+    });
+    auto token2 = fnd::NotificationCenter::defaultCenter().addObserver(Keyboard::kWillHideNotification,
+                                                                      [&](const fnd::Notification&) { notices.push_back("willHide"); });
+    EXPECT_FALSE(typeText("x"));
+    ASSERT_TRUE(tap(page->field));
+    EXPECT_TRUE(page->field->isFirstResponder());
+    EXPECT_TRUE(typeText("你好"));
+    EXPECT_EQ(page->field->text(), "你好");
+    EXPECT_TRUE(Keyboard::shared().isVisible());
+    page->field->resignFirstResponder();
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    EXPECT_EQ(notices, (std::vector<std::string>{"willShow 415", "willHide"}));
+}
+
+class AlertLog : public AlertViewDelegate {
+public:
+    std::vector<std::string> log;
+    void clickedButtonAtIndex(AlertView&, int64_t i) override { log.push_back("clicked " + std::to_string(i)); }
+    void didDismissWithButtonIndex(AlertView&, int64_t i) override { log.push_back("dismissed " + std::to_string(i)); }
+};
+
+TEST_F(DriverTest, PressesAlertButtons) {
+    auto delegate = std::make_shared<AlertLog>();
+    auto alert = AlertView::create("提示", "确定删除吗？", delegate, "取消", {"删除"});
+    alert->show();
+    EXPECT_TRUE(findViewByText(window, "确定删除吗？"));
+    EXPECT_TRUE(pressAlertButton("删除"));
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"clicked 1", "dismissed 1"}));
+    EXPECT_FALSE(alert->superview());
+    EXPECT_FALSE(pressAlertButton("删除"));
+
+    std::vector<std::string> handled;
+    auto sheet = AlertController::create("", "", AlertController::Style::ActionSheet);
+    sheet->addAction({"拍照", AlertAction::Style::Default, [&](const AlertAction& a) { handled.push_back(a.title); }});
+    sheet->addAction({"取消", AlertAction::Style::Cancel, nullptr});
+    page->presentViewController(sheet, true);
+    finishAnimations();
+    // The page stays under the sheet.
+    EXPECT_TRUE(page->view()->window());
+    EXPECT_TRUE(tapText(window, "拍照"));
+    runUntilIdle();
+    EXPECT_EQ(handled, (std::vector<std::string>{"拍照"}));
+    EXPECT_FALSE(page->presentedViewController());
+}
+
+TEST_F(DriverTest, HUDAndStatusBarNoticeFollowTheClock) {
+    auto hud = ProgressHUD::showHUDAddedTo(window, true);
+    hud->setMode(ProgressHUD::Mode::CustomView);
+    hud->setCustomView(std::make_shared<ImageView>(Rect{0, 0, 37, 37}));
+    hud->setLabelText("已收藏");
+    bool done = false;
+    hud->setCompletionBlock([&] { done = true; });
+    hud->hideAfterDelay(true, 1.0);
+    window->layoutIfNeeded();
+    EXPECT_TRUE(findViewByText(window, "已收藏"));
+    advance(999ms);
+    EXPECT_TRUE(hud->isShowing());
+    advance(1ms);
+    EXPECT_FALSE(hud->isShowing());
+    EXPECT_FALSE(findViewByText(window, "已收藏"));  // faded at once
+    EXPECT_TRUE(hud->superview());
+    advance(300ms);
+    EXPECT_FALSE(hud->superview());
+    EXPECT_TRUE(done);
+
+    StatusBarNotice::show("网络不给力", StatusBarNotice::Style::Error);
+    EXPECT_TRUE(findViewByText(window, "网络不给力"));
+    advance(1400ms);
+    EXPECT_TRUE(StatusBarNotice::current());
+    advance(100ms);
+    EXPECT_FALSE(StatusBarNotice::current());
+    EXPECT_FALSE(findViewByText(window, "网络不给力"));
+}
+
+class Items : public CollectionViewDataSource, public CollectionViewDelegate {
+public:
+    int64_t count = 20;
+    std::vector<IndexPath> selected;
+    int64_t numberOfItems(CollectionView&, int64_t) override { return count; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& cv, IndexPath p) override {
+        auto c = cv.dequeueReusableCell("item", p);
+        c->setTag(100 + p.item());
+        return c;
+    }
+    void didSelectItem(CollectionView&, IndexPath p) override { selected.push_back(p); }
+};
+
+TEST_F(DriverTest, CollectionFlowLayoutReuseAndSelection) {
+    CollectionViewFlowLayout layout;
+    layout.setItemSize({100, 100});
+    layout.setMinimumInteritemSpacing(10);
+    layout.setMinimumLineSpacing(10);
+    layout.setSectionInset({10, 10, 10, 10});
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 340, 230}, layout);
+    cv->registerCellClass("item", [](const std::string&) { return std::make_shared<CollectionViewCell>(); });
+    auto items = std::make_shared<Items>();
+    cv->setDataSource(items);
+    cv->setCollectionDelegate(items);
+    page->view()->addSubview(cv);
+    cv->reloadData();
+    // Three per line: 10 + 3 × 100 + 2 × 10 + 10 = 340; seven lines.
+    EXPECT_EQ(cv->frameForItem({0, 4}), (Rect{120, 120, 100, 100}));
+    EXPECT_EQ(cv->contentSize(), (Size{340, 10 + 7 * 100 + 6 * 10 + 10}));
+    EXPECT_EQ(cv->indexPathsForVisibleItems().size(), 6u);
+    auto first = cv->cellForItem({0, 0});
+    cv->setContentOffset({0, 440});
+    EXPECT_FALSE(cv->cellForItem({0, 0}));
+    EXPECT_GE(first->prepareForReuseCount(), 1);
+    ASSERT_TRUE(tap(findByTag(window, 113)));
+    EXPECT_EQ(items->selected, (std::vector<IndexPath>{{0, 13}}));
+    items->count = 21;
+    cv->insertItems({{0, 20}});
+    EXPECT_EQ(cv->numberOfItems(0), 21);
+    EXPECT_EQ(cv->contentSize().height, 10 + 7 * 100 + 6 * 10 + 10);
+    items->count = 22;
+    cv->insertItems({{0, 21}});
+    EXPECT_EQ(cv->contentSize().height, 10 + 8 * 100 + 7 * 10 + 10);
+}
+
+class WebLog : public WebViewDelegate {
+public:
+    std::vector<std::string> log;
+    bool shouldStartLoadWithURL(WebView&, const std::string& url, WebViewNavigationType) override {
+        log.push_back("should " + url);
+        return url.rfind("qavteamshare:", 0) != 0;
+    }
+    void didStartLoad(WebView&) override { log.push_back("start"); }
+    void didFinishLoad(WebView& w) override { log.push_back("finish " + w.pageTitle()); }
+    void didFailLoad(WebView&, const std::string&) override { log.push_back("fail"); }
+};
+
+TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
+    WebView::setPageProvider([](const std::string& url) -> std::optional<WebView::Page> {
+        if (url == "https://m.example.cn/a") return WebView::Page{"活动", "<p>a</p>", ""};
+        if (url == "https://m.example.cn/b") return WebView::Page{"详情", "<p>b</p>", ""};
+        return WebView::Page{"", "", "not found"};
+    });
+    WebView::setScriptEngine([](const std::string& url, const std::string& expr) { return expr == "shareTitle()" ? url : ""; });
+    auto web = std::make_shared<WebView>(Rect{0, 0, 375, 600});
+    auto d = std::make_shared<WebLog>();
+    web->setDelegate(d);
+    web->loadRequest("https://m.example.cn/a");
+    EXPECT_EQ(d->log, (std::vector<std::string>{"should https://m.example.cn/a", "start"}));
+    runUntilIdle();
+    web->simulateNavigation("https://m.example.cn/b");
+    runUntilIdle();
+    web->simulateNavigation("qavteamshare:{}");
+    web->simulateNavigation("https://m.example.cn/missing");
+    runUntilIdle();
+    EXPECT_EQ(d->log, (std::vector<std::string>{"should https://m.example.cn/a", "start", "finish 活动",
+                                                "should https://m.example.cn/b", "start", "finish 详情",
+                                                "should qavteamshare:{}", "should https://m.example.cn/missing", "start",
+                                                "fail"}));
+    EXPECT_EQ(web->currentURL(), "https://m.example.cn/b");
+    EXPECT_EQ(web->evaluateScript("shareTitle()"), "https://m.example.cn/b");
+    ASSERT_TRUE(web->canGoBack());
+    web->goBack();
+    runUntilIdle();
+    EXPECT_EQ(web->pageTitle(), "活动");
+    EXPECT_FALSE(web->canGoBack());
+}
+
+class AppLog : public ApplicationDelegate {
+public:
+    std::vector<std::string> log;
+    void applicationDidBecomeActive(Application&) override { log.push_back("active"); }
+    void applicationWillResignActive(Application&) override { log.push_back("resign"); }
+    void applicationDidEnterBackground(Application&) override { log.push_back("background"); }
+    void applicationWillEnterForeground(Application&) override { log.push_back("foreground"); }
+    bool openURL(Application&, const std::string& url, const fnd::Value&) override {
+        log.push_back("open " + url);
+        return true;
+    }
+    void didRegisterForRemoteNotifications(Application&, const std::string& token) override {
+        log.push_back("token " + std::to_string(token.size()));
+    }
+    void didFailToRegisterForRemoteNotifications(Application&, const std::string& e) override { log.push_back("fail " + e); }
+};
+
+TEST_F(DriverTest, ApplicationLifeCycleURLsAndRegistration) {
+    auto& app = Application::shared();
+    auto d = std::make_shared<AppLog>();
+    app.setDelegate(d);
+    app.simulateLaunch();
+    app.simulateEnterBackground();
+    EXPECT_EQ(app.applicationState(), Application::State::Background);
+    app.simulateBecomeActive();
+    EXPECT_EQ(d->log, (std::vector<std::string>{"active", "resign", "background", "foreground", "active"}));
+    d->log.clear();
+    EXPECT_FALSE(app.canOpenURL("weixin://"));
+    app.installApp("weixin");
+    EXPECT_TRUE(app.openURL("weixin://app/pay"));
+    EXPECT_TRUE(app.openURL(Application::kOpenSettingsURLString));
+    app.registerOwnScheme("velmora");
+    EXPECT_TRUE(app.openURL("velmora://Widget_JumpAPP"));
+    app.registerForRemoteNotifications();
+    runUntilIdle();
+    app.setRemoteRegistrationHook([] { return Application::RemoteRegistrationAnswer{false, "", "no entitlement"}; });
+    app.registerForRemoteNotifications();
+    runUntilIdle();
+    EXPECT_EQ(d->log, (std::vector<std::string>{"open velmora://Widget_JumpAPP", "token 32", "fail no entitlement"}));
+    EXPECT_EQ(app.openedURLs().size(), 3u);
+    EXPECT_EQ(app.keyWindow(), window);
+}
+
+}  // namespace
+}  // namespace zarv::test

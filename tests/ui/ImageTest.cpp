@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "ZarvTest.h"
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageView.h"
+
+namespace {
+
+using namespace ui;
+using namespace std::chrono_literals;
+
+class ImageTest : public zarv::test::ZarvTest {};
+
+// A 4 × 2 picture: left half red, right half half-transparent blue.
+ImagePtr twoColours() {
+    auto image = std::make_shared<Image>(4, 2);
+    image->fill(Color::red(), {0, 0, 2, 2});
+    image->fill(Color::rgba(0, 0, 1, 0.5), {2, 0, 2, 2});
+    return image;
+}
+
+TEST_F(ImageTest, EncodesAndDecodesPngAndJpeg) {
+    auto image = twoColours();
+    auto png = Image::decode(image->pngData());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->rgba(), image->rgba());
+
+    auto big = Image::solid(Color::rgba(0.2, 0.6, 0.4), {64, 64});
+    std::string high = big->jpegData(0.9), low = big->jpegData(0.1);
+    auto jpeg = Image::decode(high);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->pixelWidth(), 64);
+    auto p = jpeg->pixel(10, 10);
+    EXPECT_NEAR(p.g, 153, 4);
+    EXPECT_EQ(p.a, 255);
+    EXPECT_LT(low.size(), high.size());
+
+    std::string error;
+    EXPECT_EQ(Image::decode("not a picture", 1, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Image::decode(""), nullptr);
+    // A PNG header that claims a huge picture is refused before decoding.
+    std::string header = image->pngData().substr(0, 33);
+    header[16] = header[20] = 0x7f;
+    EXPECT_EQ(Image::decode(header), nullptr);
+}
+
+TEST_F(ImageTest, CropsScalesRoundsAndDraws) {
+    auto image = twoColours();
+    auto right = image->cropped({2, 0, 5, 2});  // clamped to the picture
+    EXPECT_EQ(right->pixelWidth(), 2);
+    EXPECT_EQ(right->pixel(0, 0), (Image::Pixel{0, 0, 255, 128}));
+
+    // Points and scale: a 2x picture of 2 × 1 points.
+    auto scaledCopy = Image(4, 2, 2);
+    EXPECT_EQ(scaledCopy.size(), (Size{2, 1}));
+    auto half = image->cropped({0, 0, 2, 2})->scaledTo({1, 1});
+    EXPECT_EQ(half->pixelWidth(), 1);
+    EXPECT_EQ(half->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+    auto doubled = image->scaledTo({8, 4});
+    EXPECT_EQ(doubled->pixelWidth(), 8);
+    EXPECT_EQ(doubled->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+
+    auto square = Image::solid(Color::white(), {20, 20});
+    auto round = square->withRoundedCorners(10);
+    EXPECT_EQ(round->pixel(0, 0).a, 0);
+    EXPECT_EQ(round->pixel(10, 10).a, 255);
+    EXPECT_GT(round->pixel(10, 0).a, 240);  // the edge, antialiased
+
+    auto canvas = Image::solid(Color::white(), {30, 30});
+    canvas->draw(*Image::solid(Color::black(), {5, 5}), {15, 15, 10, 10});
+    EXPECT_EQ(canvas->pixel(20, 20), (Image::Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(canvas->pixel(5, 5), (Image::Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(canvas->tinted(Color::red())->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(ImageTest, NamedPicturesComeFromTheResourcesWithTheirScale) {
+    auto dir = tempDir() / "res";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(dir / "icon@2x.png", Image::solid(Color::red(), {10, 10}, 2)->pngData()));
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(dir / "photo.jpg", Image::solid(Color::red(), {3, 3})->jpegData(0.8)));
+    fnd::Bundle::setResourcePath(dir);
+    auto icon = Image::named("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->scale(), 2);
+    EXPECT_EQ(icon->size(), (Size{10, 10}));
+    EXPECT_EQ(icon->name(), "icon");
+    EXPECT_EQ(Image::named("icon"), icon);
+    EXPECT_TRUE(Image::named("photo"));
+    EXPECT_TRUE(Image::named("photo.jpg"));
+    EXPECT_EQ(Image::named("missing"), nullptr);
+    EXPECT_EQ(Image::named("../res/icon"), nullptr);
+    EXPECT_EQ(Image::named(""), nullptr);
+    fnd::Bundle::setResourcePath({});
+}
+
+class ImageCacheTest : public zarv::test::ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        // A loader serving test bytes by address, counting its calls.
+        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done) {
+            ++loads;
+            auto it = served.find(url);
+            if (it == served.end()) done(std::nullopt, "404");
+            else done(it->second, "");
+        });
+    }
+    void TearDown() override {
+        ImageCache::setLoader(nullptr);
+        ZarvTest::TearDown();
+    }
+    std::map<std::string, std::string> served;
+    int loads = 0;
+};
+
+TEST_F(ImageCacheTest, LoadsOnceKeepsOnDiskAndServesFromDiskAfterARestart) {
+    auto dir = tempDir() / "Caches" / "ImageCache";
+    std::string url = "http://img.example/../../etc/passwd?x=1";
+    served[url] = Image::solid(Color::red(), {4, 4})->pngData();
+
+    auto cache = std::make_shared<ImageCache>(dir);
+    std::vector<ImagePtr> got;
+    cache->loadImage(url, [&](ImagePtr image, const std::string&) { got.push_back(image); });
+    cache->loadImage(url, [&](ImagePtr image, const std::string&) { got.push_back(image); });
+    EXPECT_TRUE(got.empty());  // never synchronously
+    runUntilIdle();
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(loads, 1);
+    // The file is named by the hash only.
+    auto file = cache->pathForURL(url);
+    EXPECT_EQ(file.parent_path(), dir);
+    EXPECT_EQ(file.filename().string().size(), 40u);
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // A new cache on the same folder (the next launch) finds it on disk.
+    cache = std::make_shared<ImageCache>(dir);
+    served.clear();
+    ImagePtr again;
+    cache->loadImage(url, [&](ImagePtr image, const std::string&) { again = image; });
+    runUntilIdle();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(loads, 1);
+
+    // A damaged cache file is dropped and the picture fetched again.
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(file, "garbage"));
+    cache->clearMemory();
+    std::string error;
+    cache->loadImage(url, [&](ImagePtr image, const std::string& e) { error = e; });
+    runUntilIdle();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(error, "404");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ImageCacheTest, FileLoaderAndErrors) {
+    ImageCache::setLoader(nullptr);  // the file loader
+    auto path = tempDir() / "pic 1.png";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(path, Image::solid(Color::black(), {2, 2})->pngData()));
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    ImagePtr image;
+    std::string error;
+    cache->loadImage("file://" + tempDir().string() + "/pic%201.png", [&](ImagePtr i, const std::string& e) {
+        image = i;
+        error = e;
+    });
+    runUntilIdle();
+    ASSERT_TRUE(image) << error;
+
+    cache->loadImage("http://elsewhere/x.png", [&](ImagePtr i, const std::string& e) { image = i, error = e; });
+    runUntilIdle();
+    EXPECT_FALSE(image);
+    EXPECT_EQ(error, "unsupported address");
+
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(tempDir() / "text.png", "hello"));
+    cache->loadImage("file://" + (tempDir() / "text.png").string(), [&](ImagePtr i, const std::string& e) { image = i, error = e; });
+    runUntilIdle();
+    EXPECT_FALSE(image);
+    EXPECT_EQ(error, "not a picture");
+    EXPECT_EQ(cache->diskSize(), Image::solid(Color::black(), {2, 2})->pngData().size());
+}
+
+TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress) {
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    served["http://a/1.png"] = Image::solid(Color::red(), {3, 3})->pngData();
+    served["http://a/2.png"] = Image::solid(Color::black(), {5, 5})->pngData();
+    auto placeholder = Image::solid(Color::gray(), {1, 1});
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    std::vector<std::string> done;
+    view->setImageWithURL("http://a/1.png", placeholder, [&](ImagePtr, const std::string&, const std::string& url) { done.push_back(url); });
+    EXPECT_EQ(view->image(), placeholder);
+    // A cell reused for another address before the first arrives.
+    view->setImageWithURL("http://a/2.png", placeholder);
+    runUntilIdle();
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 5);
+    EXPECT_EQ(done, (std::vector<std::string>{"http://a/1.png"}));
+
+    auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+    button->setImageWithURL("http://a/1.png", Normal, placeholder);
+    EXPECT_EQ(button->currentImage(), placeholder);
+    runUntilIdle();
+    EXPECT_EQ(button->currentImage()->pixelWidth(), 3);
+
+    // A view that went away before the answer is fine.
+    auto gone = std::make_shared<ImageView>();
+    gone->setImageWithURL("http://a/missing.png");
+    gone.reset();
+    runUntilIdle();
+    ImageCache::setShared(nullptr);
+}
+
+TEST_F(ImageTest, FrameAnimationFollowsTheClock) {
+    std::vector<ImagePtr> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(Image::solid(Color::white(i / 4.0), {2, 2}));
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 10, 10});
+    view->setAnimationImages(frames);
+    view->setAnimationDuration(1.0);
+    view->setAnimationRepeatCount(2);
+    EXPECT_EQ(view->currentAnimationFrame(), -1);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    EXPECT_EQ(view->currentAnimationFrame(), 0);
+    advance(250ms);
+    EXPECT_EQ(view->currentAnimationFrame(), 1);
+    EXPECT_EQ(view->displayedImage(), frames[1]);
+    advance(1s);
+    EXPECT_EQ(view->currentAnimationFrame(), 1);  // second round
+    advance(500ms);
+    EXPECT_EQ(view->currentAnimationFrame(), 3);
+    advance(250ms);  // two rounds done
+    EXPECT_FALSE(view->isAnimating());
+    view->setImage(frames[0]);
+    EXPECT_EQ(view->displayedImage(), frames[0]);
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "ZarvTest.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace ui;
+
+class CountingCell : public TableViewCell {
+public:
+    using TableViewCell::TableViewCell;
+    std::string className() const override { return "CountingCell"; }
+};
+
+// A list whose rows are strings, per section.
+class ListSource : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections{{}};
+    std::map<IndexPath, double> heights;
+    double headerHeight = 0;
+    std::vector<IndexPath> selected;
+    std::vector<std::string> log;
+
+    int64_t numberOfSections(TableView&) override { return static_cast<int64_t>(sections.size()); }
+    int64_t numberOfRows(TableView&, int64_t s) override { return static_cast<int64_t>(sections[s].size()); }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath p) override {
+        auto cell = t.dequeueReusableCell("row");
+        cell->textLabel()->setText(sections[p.section][p.row]);
+        return cell;
+    }
+    double heightForRow(TableView& t, IndexPath p) override {
+        auto it = heights.find(p);
+        return it == heights.end() ? 44 : it->second;
+    }
+    double heightForHeader(TableView&, int64_t) override { return headerHeight; }
+    std::shared_ptr<View> viewForHeader(TableView&, int64_t s) override {
+        auto l = std::make_shared<Label>();
+        l->setText("section " + std::to_string(s));
+        return l;
+    }
+    void didSelectRow(TableView&, IndexPath p) override { selected.push_back(p); }
+    bool canEditRow(TableView&, IndexPath) override { return true; }
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath p) override {
+        sections[p.section].erase(sections[p.section].begin() + p.row);
+        t.deleteRows({p});
+    }
+    void scrollViewWillBeginDragging(ScrollView&) override { log.push_back("willBeginDragging"); }
+    void scrollViewDidScroll(ScrollView& s) override { log.push_back("didScroll " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewDidEndDragging(ScrollView&, bool d) override { log.push_back(d ? "didEndDragging decelerate" : "didEndDragging"); }
+    void scrollViewWillBeginDecelerating(ScrollView&) override { log.push_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { log.push_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { log.push_back("didEndScrollingAnimation"); }
+};
+
+class TableViewTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        table = std::make_shared<TableView>(Rect{0, 0, 320, 440});
+        table->registerCellClass("row", [](const std::string& id) { return std::make_shared<CountingCell>(TableViewCell::Style::Default, id); });
+        source = std::make_shared<ListSource>();
+        for (int i = 0; i < 100; ++i) source->sections[0].push_back("row " + std::to_string(i));
+        table->setDataSource(source);
+        table->setTableDelegate(source);
+        table->reloadData();
+    }
+    std::vector<std::string> visibleTexts() {
+        std::vector<std::string> out;
+        for (auto& c : table->visibleCells()) out.push_back(c->textLabel()->text());
+        return out;
+    }
+    std::shared_ptr<TableView> table;
+    std::shared_ptr<ListSource> source;
+};
+
+TEST_F(TableViewTest, LaysOutOnlyTheRowsNearTheVisibleRect) {
+    EXPECT_EQ(table->contentSize(), (Size{320, 4400}));
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), 10u);
+    EXPECT_EQ(visibleTexts().front(), "row 0");
+    EXPECT_EQ(visibleTexts().back(), "row 9");
+    // The cells are subviews at their content position; one more row is kept below the edge.
+    auto cell = table->cellForRow({0, 3});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->superview(), table);
+    EXPECT_EQ(cell->frame(), (Rect{0, 132, 320, 44}));
+    EXPECT_TRUE(table->cellForRow({0, 10}));
+    EXPECT_FALSE(table->cellForRow({0, 11}));
+    EXPECT_EQ(table->rectForRow({0, 50}), (Rect{0, 2200, 320, 44}));
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, 2250}), (IndexPath{0, 51}));
+    EXPECT_FALSE(table->indexPathForRowAtPoint({10, 5000}));
+}
+
+TEST_F(TableViewTest, ScrollingReusesCellsAfterPrepareForReuse) {
+    auto first = table->cellForRow({0, 0});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->prepareForReuseCount(), 0);
+    table->setContentOffset({0, 440});
+    EXPECT_EQ(visibleTexts().front(), "row 10");
+    EXPECT_FALSE(table->cellForRow({0, 0}));
+    // The rows that came into view took the cells that left it: the same objects, prepared.
+    bool reused = false;
+    for (auto& c : table->visibleCells()) reused = reused || c == first;
+    EXPECT_TRUE(reused);
+    EXPECT_EQ(first->prepareForReuseCount(), 1);
+    EXPECT_EQ(first->superview(), table);
+    // Cells in use never exceed what the visible rect and its margin hold.
+    size_t cellSubviews = 0;
+    for (auto& v : table->subviews()) cellSubviews += std::dynamic_pointer_cast<TableViewCell>(v) ? 1 : 0;
+    EXPECT_LE(cellSubviews, 12u);
+}
+
+TEST_F(TableViewTest, HeightsHeadersAndFootersMakeTheContentSize) {
+    source->sections = {{"a", "b"}, {"c"}};
+    source->heights[{0, 1}] = 100;
+    source->headerHeight = 30;
+    auto header = std::make_shared<View>(Rect{0, 0, 10, 50});
+    auto footer = std::make_shared<View>(Rect{0, 0, 10, 20});
+    table->setTableHeaderView(header);
+    table->setTableFooterView(footer);
+    table->reloadData();
+    // 50 + (30 + 44 + 100) + (30 + 44) + 20
+    EXPECT_EQ(table->contentSize().height, 318);
+    EXPECT_EQ(table->rectForRow({1, 0}), (Rect{0, 254, 320, 44}));
+    EXPECT_EQ(footer->frame(), (Rect{0, 298, 320, 20}));
+    EXPECT_EQ(header->frame().width(), 320);
+    auto h1 = table->headerViewForSection(1);
+    ASSERT_TRUE(h1);
+    EXPECT_EQ(h1->displayedText(), "section 1");
+    EXPECT_EQ(h1->frame(), (Rect{0, 224, 320, 30}));
+}
+
+TEST_F(TableViewTest, PlainHeadersStickWhileTheirSectionPasses) {
+    source->sections = {std::vector<std::string>(20, "x"), std::vector<std::string>(20, "y")};
+    source->headerHeight = 30;
+    table->reloadData();
+    table->setContentOffset({0, 200});
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 200);
+    // Near the end of section 0 the next header pushes it up.
+    table->setContentOffset({0, 30 + 880 - 10});
+    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 30 + 880 - 30);
+}
+
+TEST_F(TableViewTest, InsertAndDeleteRowsMoveCellsAndContentSize) {
+    auto cell5 = table->cellForRow({0, 5});
+    source->sections[0].insert(source->sections[0].begin() + 2, {"new A", "new B"});
+    table->insertRows({{0, 2}, {0, 3}});
+    EXPECT_EQ(table->contentSize().height, 102 * 44);
+    EXPECT_EQ(table->cellForRow({0, 7}), cell5);
+    EXPECT_EQ(cell5->frame().y(), 7 * 44);
+    EXPECT_EQ(table->cellForRow({0, 2})->textLabel()->text(), "new A");
+
+    table->beginUpdates();
+    source->sections[0].erase(source->sections[0].begin(), source->sections[0].begin() + 3);
+    table->deleteRows({{0, 0}, {0, 1}, {0, 2}});
+    table->endUpdates();
+    EXPECT_EQ(table->contentSize().height, 99 * 44);
+    EXPECT_EQ(table->cellForRow({0, 4}), cell5);
+    EXPECT_EQ(visibleTexts().front(), "new B");
+}
+
+TEST_F(TableViewTest, AnUpdateThatDoesNotAddUpReloadsInsteadOfBreaking) {
+    source->sections[0].push_back("one");
+    source->sections[0].push_back("two");
+    table->insertRows({{0, 100}});  // says one row, the data has two more
+    EXPECT_EQ(table->numberOfRows(0), 102);
+    EXPECT_EQ(table->contentSize().height, 102 * 44);
+    table->deleteRows({{0, 500}});  // no such row
+    EXPECT_EQ(table->numberOfRows(0), 102);
+}
+
+TEST_F(TableViewTest, SectionsAreInsertedAndDeleted) {
+    source->sections.insert(source->sections.begin(), {"first"});
+    table->insertSections({0});
+    EXPECT_EQ(table->numberOfSections(), 2);
+    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "first");
+    EXPECT_EQ(table->cellForRow({1, 0})->textLabel()->text(), "row 0");
+    source->sections.erase(source->sections.begin());
+    table->deleteSections({0});
+    EXPECT_EQ(table->numberOfSections(), 1);
+    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "row 0");
+}
+
+TEST_F(TableViewTest, SelectionAndSwipeToDelete) {
+    table->userSelectRow({0, 4});
+    EXPECT_EQ(source->selected, (std::vector<IndexPath>{{0, 4}}));
+    EXPECT_TRUE(table->cellForRow({0, 4})->isSelected());
+    table->deselectRow({0, 4}, true);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_TRUE(table->userDeleteRow({0, 0}));
+    EXPECT_EQ(table->numberOfRows(0), 99);
+    EXPECT_EQ(table->cellForRow({0, 0})->textLabel()->text(), "row 1");
+}
+
+TEST_F(TableViewTest, ScrollToRowPositionsAndAnimatedEndComesOnTheClock) {
+    table->scrollToRow({0, 50}, TableViewScrollPosition::Top, true);
+    EXPECT_EQ(table->contentOffset().y, 2200);
+    EXPECT_EQ(visibleTexts().front(), "row 50");
+    source->log.clear();
+    advance(200ms);
+    EXPECT_TRUE(source->log.empty());
+    advance(100ms);
+    EXPECT_EQ(source->log, (std::vector<std::string>{"didEndScrollingAnimation"}));
+    table->scrollToRow({0, 99}, TableViewScrollPosition::Middle, false);
+    EXPECT_EQ(table->contentOffset().y, 4400 - 440);  // clamped to the end
+}
+
+TEST_F(TableViewTest, DraggingReportsToTheDelegateInOrder) {
+    table->beginDragging();
+    table->dragBy(0, 100);
+    table->dragBy(0, 50);
+    table->endDragging(true);
+    table->endDecelerating();
+    EXPECT_EQ(source->log, (std::vector<std::string>{"willBeginDragging", "didScroll 100", "didScroll 150",
+                                                     "didEndDragging decelerate", "willBeginDecelerating",
+                                                     "didEndDecelerating"}));
+    // Pulled past the top, the content springs back once let go.
+    source->log.clear();
+    table->setContentOffset({0, 0});
+    table->beginDragging();
+    table->dragBy(0, -80);
+    table->endDragging(false);
+    EXPECT_EQ(table->contentOffset().y, -80);
+    table->endDecelerating();
+    EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_EQ(source->log, (std::vector<std::string>{"didScroll 0", "willBeginDragging", "didScroll -80",
+                                                     "didEndDragging decelerate", "willBeginDecelerating",
+                                                     "didScroll 0", "didEndDecelerating"}));
+}
+
+}  // namespace
+}  // namespace zarv::test

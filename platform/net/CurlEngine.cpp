@@ -1,0 +1,391 @@
+#include "net/CurlEngine.h"
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+namespace net {
+
+namespace {
+
+// Certificates added with addTrustedCA, on top of the system's trust store.
+struct TrustedCAs {
+    std::mutex mutex;
+    std::vector<X509*> certs;
+};
+
+TrustedCAs& trustedCAs() {
+    static TrustedCAs* cas = new TrustedCAs;   // lives for the whole process
+    return *cas;
+}
+
+CURLcode addTrustedToContext(CURL*, void* sslctx, void*) {
+    auto& cas = trustedCAs();
+    std::lock_guard lock(cas.mutex);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
+    for (X509* cert : cas.certs) X509_STORE_add_cert(store, cert);   // a duplicate is no harm
+    ERR_clear_error();
+    return CURLE_OK;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<CurlTransfer*>(user);
+    const size_t n = size * count;
+    if (t->file) {
+        if (std::fwrite(data, 1, n, t->file) != n) {
+            t->writeFailed = true;
+            return 0;
+        }
+        return n;
+    }
+    t->response.body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<CurlTransfer*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (after a redirect or an interim 1xx): forget the previous headers.
+        t->response.headers.clear();
+        return n;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return n;
+    std::string name(line.substr(0, colon));
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    auto [it, inserted] = t->response.headers.emplace(name, std::string(value));
+    if (!inserted) {
+        it->second += ", ";
+        it->second += value;
+    }
+    return n;
+}
+
+int64_t codeForCurl(CURLcode rc) {
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: return UrlError::TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return UrlError::CannotFindHost;
+    case CURLE_COULDNT_CONNECT: return UrlError::CannotConnectToHost;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return UrlError::NetworkConnectionLost;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return UrlError::ServerCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED: return UrlError::SecureConnectionFailed;
+    case CURLE_URL_MALFORMAT: return UrlError::BadURL;
+    case CURLE_UNSUPPORTED_PROTOCOL: return UrlError::UnsupportedURL;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_WEIRD_SERVER_REPLY: return UrlError::BadServerResponse;
+    case CURLE_ABORTED_BY_CALLBACK: return UrlError::Cancelled;
+    case CURLE_WRITE_ERROR: return UrlError::CannotWriteToFile;
+    default: return UrlError::Unknown;
+    }
+}
+
+std::string randomSuffix() {
+    thread_local std::mt19937_64 rng(std::random_device{}());
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+    return buf;
+}
+
+// Prepares the easy handle of a transfer (and, for a download, its temporary file). Answers false
+// with the error when the transfer cannot start.
+bool setUp(CurlTransfer& t, HttpError& error) {
+    if (!t.downloadPath.empty()) {
+        t.tempPath = t.downloadPath;
+        t.tempPath += ".download-" + randomSuffix();
+        t.file = std::fopen(t.tempPath.c_str(), "wb");
+        if (!t.file) {
+            error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
+            return false;
+        }
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        error = HttpError::withCode(UrlError::Unknown, t.url);
+        return false;
+    }
+    t.easy = easy;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    // Certificates and host names are always verified.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addTrustedToContext);
+
+    if (t.curlTimeout) {
+        const long ms = std::max(1L, static_cast<long>(std::llround((t.timeout > 0 ? t.timeout : 30.0) * 1000)));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        if (t.file) {
+            // A download may take long; it times out when it stalls for the timeout instead.
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
+        } else {
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, ms);
+        }
+    }
+
+    if (t.method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (t.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (t.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+        if (!t.body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+        }
+    }
+
+    curl_slist* list = nullptr;
+    for (const auto& line : t.headerLines) list = curl_slist_append(list, line.c_str());
+    list = curl_slist_append(list, "Expect:");   // no 100-continue round trip for larger bodies
+    t.headerList = list;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    return true;
+}
+
+// Turns a finished transfer into its result; a download's file is renamed into place or removed.
+HttpResult finish(CurlTransfer& t, CURLcode rc) {
+    HttpResult result;
+    auto* easy = static_cast<CURL*>(t.easy);
+    long status = 0;
+    char* effective = nullptr;
+    if (easy) {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    }
+    t.response.status = static_cast<int>(status);
+    t.response.url = effective ? effective : t.url;
+
+    bool keepFile = false;
+    if (rc != CURLE_OK) {
+        result.error = HttpError::withCode(t.writeFailed ? UrlError::CannotWriteToFile : codeForCurl(rc), t.url);
+    } else if (status < 200 || status > 299) {
+        result.error = HttpError::forStatus(static_cast<int>(status), t.url, t.response.body);
+    } else {
+        keepFile = true;
+    }
+
+    if (t.file) {
+        const bool closed = std::fclose(t.file) == 0;
+        t.file = nullptr;
+        std::error_code ec;
+        if (keepFile && closed) {
+            std::filesystem::rename(t.tempPath, t.downloadPath, ec);
+            if (ec) result.error = HttpError::withCode(UrlError::CannotWriteToFile, t.url);
+        } else if (keepFile) {
+            result.error = HttpError::withCode(UrlError::CannotWriteToFile, t.url);
+        }
+        if (!keepFile || !closed || ec) std::filesystem::remove(t.tempPath, ec);
+    }
+    result.response = std::move(t.response);
+    return result;
+}
+
+}  // namespace
+
+CurlTransfer::~CurlTransfer() {
+    if (easy) curl_easy_cleanup(static_cast<CURL*>(easy));
+    if (headerList) curl_slist_free_all(static_cast<curl_slist*>(headerList));
+    if (file) {
+        std::fclose(file);
+        std::error_code ec;
+        std::filesystem::remove(tempPath, ec);
+    }
+}
+
+void CurlEngine::globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool CurlEngine::addTrustedCA(const std::string& pemPath) {
+    std::FILE* f = std::fopen(pemPath.c_str(), "r");
+    if (!f) return false;
+    std::vector<X509*> loaded;
+    while (X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr)) loaded.push_back(cert);
+    std::fclose(f);
+    ERR_clear_error();
+    if (loaded.empty()) return false;
+    auto& cas = trustedCAs();
+    std::lock_guard lock(cas.mutex);
+    cas.certs.insert(cas.certs.end(), loaded.begin(), loaded.end());
+    return true;
+}
+
+CurlEngine::CurlEngine() {
+    globalInit();
+    multi_ = curl_multi_init();
+}
+
+CurlEngine::~CurlEngine() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable()) worker_.join();
+    for (auto& [id, t] : active_) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(t->easy));
+        if (t->timeoutTimer) t->timeoutTimer->invalidate();
+    }
+    for (auto& t : incoming_)
+        if (t->timeoutTimer) t->timeoutTimer->invalidate();
+    active_.clear();
+    incoming_.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::start(std::unique_ptr<CurlTransfer> transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        incoming_.push_back(std::move(transfer));
+        if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::cancel(uint64_t id, int64_t code) {
+    {
+        std::lock_guard lock(mutex_);
+        cancels_.emplace_back(id, code);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::cancelAll() {
+    {
+        std::lock_guard lock(mutex_);
+        cancelAll_ = true;
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result) {
+    auto completion = std::move(transfer->completion);
+    auto alive = transfer->alive;
+    auto loop = transfer->loop;
+    auto timer = std::move(transfer->timeoutTimer);
+    transfer.reset();   // frees the curl handle here, on the worker
+    if (!loop) return;
+    // The completion (and whatever it holds) only ever runs and goes away on the main loop.
+    loop->post([alive = std::move(alive), completion = std::move(completion), timer = std::move(timer),
+                result = std::move(result)]() {
+        if (timer) timer->invalidate();
+        if (completion && alive && *alive) completion(result);
+    });
+}
+
+void CurlEngine::run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    for (;;) {
+        std::vector<std::unique_ptr<CurlTransfer>> incoming;
+        std::vector<std::pair<uint64_t, int64_t>> cancels;
+        bool cancelAll = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            incoming.swap(incoming_);
+            cancels.swap(cancels_);
+            std::swap(cancelAll, cancelAll_);
+        }
+        for (auto& t : incoming) {
+            HttpError error;
+            if (!setUp(*t, error)) {
+                deliver(std::move(t), HttpResult{{}, std::move(error)});
+                continue;
+            }
+            curl_multi_add_handle(multi, static_cast<CURL*>(t->easy));
+            const uint64_t id = t->id;
+            active_.emplace(id, std::move(t));
+        }
+        if (cancelAll) {
+            for (auto& [id, t] : active_) cancels.emplace_back(id, UrlError::Cancelled);
+        }
+        for (auto [id, code] : cancels) {
+            auto it = active_.find(id);
+            if (it == active_.end()) continue;
+            auto t = std::move(it->second);
+            active_.erase(it);
+            curl_multi_remove_handle(multi, static_cast<CURL*>(t->easy));
+            std::string url = t->url;
+            if (t->file) {
+                std::fclose(t->file);
+                t->file = nullptr;
+                std::error_code ec;
+                std::filesystem::remove(t->tempPath, ec);
+            }
+            deliver(std::move(t), HttpResult{{}, HttpError::withCode(code, std::move(url))});
+        }
+
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            CurlTransfer* raw = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            const CURLcode rc = msg->data.result;
+            curl_multi_remove_handle(multi, msg->easy_handle);
+            auto it = active_.find(raw->id);
+            if (it == active_.end()) continue;
+            auto t = std::move(it->second);
+            active_.erase(it);
+            HttpResult result = finish(*t, rc);
+            deliver(std::move(t), std::move(result));
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+HttpResult CurlEngine::perform(CurlTransfer& transfer) {
+    globalInit();
+    HttpError error;
+    if (!setUp(transfer, error)) return HttpResult{{}, std::move(error)};
+    const CURLcode rc = curl_easy_perform(static_cast<CURL*>(transfer.easy));
+    return finish(transfer, rc);
+}
+
+}  // namespace net

@@ -1,0 +1,86 @@
+#pragma once
+
+// Internal to platform/net: the libcurl transfer engine behind HttpClient. One worker thread per
+// engine drives a curl multi handle; finished transfers post their completion to the run loop
+// they were started from.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/RunLoop.h"
+#include "net/HttpResponse.h"
+
+namespace net {
+
+struct CurlTransfer {
+    uint64_t id = 0;
+    std::string method;
+    std::string url;
+    std::string body;                       // sent for methods that carry one
+    std::vector<std::string> headerLines;   // "Name: value"
+    double timeout = 30;                    // seconds
+    // True: libcurl enforces the timeout on the real clock (whole transfer; for a download, as a
+    // stall limit). False: the caller runs the timeout on the run loop and cancels with TimedOut.
+    bool curlTimeout = true;
+    std::filesystem::path downloadPath;     // set: the body goes to this file (via a temporary file)
+
+    std::function<void(const HttpResult&)> completion;
+    std::shared_ptr<fnd::RunLoop> loop;
+    std::shared_ptr<std::atomic<bool>> alive;   // false once the owning client is gone
+    std::shared_ptr<fnd::Timer> timeoutTimer;   // the run-loop timeout; only touched on the main thread
+
+    // Worker state.
+    void* easy = nullptr;
+    void* headerList = nullptr;
+    HttpResponse response;
+    std::FILE* file = nullptr;
+    std::filesystem::path tempPath;
+    bool writeFailed = false;
+
+    ~CurlTransfer();
+};
+
+class CurlEngine {
+public:
+    CurlEngine();
+    // Stops the worker; transfers still running are dropped without completion.
+    ~CurlEngine();
+    CurlEngine(const CurlEngine&) = delete;
+    CurlEngine& operator=(const CurlEngine&) = delete;
+
+    void start(std::unique_ptr<CurlTransfer> transfer);
+    // Ends the transfer with the given error code (Cancelled, or TimedOut from a run-loop timeout).
+    void cancel(uint64_t id, int64_t code = UrlError::Cancelled);
+    void cancelAll();
+
+    // Runs one transfer on the calling thread and answers its result.
+    static HttpResult perform(CurlTransfer& transfer);
+    // Adds the certificates of a PEM file to the trust used by every transfer.
+    static bool addTrustedCA(const std::string& pemPath);
+    // Sets up libcurl once per process.
+    static void globalInit();
+
+private:
+    void run();
+    void deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result);
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CurlTransfer>> incoming_;
+    std::vector<std::pair<uint64_t, int64_t>> cancels_;
+    bool cancelAll_ = false;
+    bool stopping_ = false;
+    void* multi_ = nullptr;
+    std::map<uint64_t, std::unique_ptr<CurlTransfer>> active_;   // worker only while it runs
+    std::thread worker_;
+};
+
+}  // namespace net

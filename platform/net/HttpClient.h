@@ -1,0 +1,96 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "net/HttpError.h"
+#include "net/HttpRequest.h"
+#include "net/HttpResponse.h"
+#include "net/HttpTask.h"
+
+namespace net {
+
+class CurlEngine;
+struct CurlTransfer;
+
+// The app's HTTP client: requests relative to a base URL, sorted form/query encoding, default
+// headers, raw-byte replies.
+//
+// Transfers run on a worker thread; every completion runs on the main run loop (the loop that was
+// main when the request was made), never inside the call that started the request. The timeout
+// of get/post/send is a timer on that loop's clock (so tests fire it with advance()); a download's
+// and fetchSync's run on the real clock. Only a 2xx
+// status counts as a reply; any other status, a transport failure or a cancellation completes
+// with an error (see HttpError). Certificates and host names are always verified. When
+// Reachability reports no network, requests fail at once with UrlError::NotConnectedToInternet.
+// Once the client is destroyed no completion of its requests runs.
+class HttpClient {
+public:
+    using Completion = std::function<void(const HttpResult&)>;
+    static constexpr double kDefaultTimeout = 30;
+
+    explicit HttpClient(std::string baseURL);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    const std::string& baseURL() const { return baseURL_; }
+    // An absolute URL ("scheme://…") stays as it is; anything else is appended to the base URL as written,
+    // with exactly one slash between the two.
+    std::string absoluteURL(std::string_view path) const;
+
+    // Headers sent with every request (their values are never logged).
+    void setDefaultHeader(std::string name, std::string value);
+    void removeDefaultHeader(std::string_view name);
+    std::optional<std::string> defaultHeader(std::string_view name) const;
+
+    // GET with the parameters in the query string; POST with them as an
+    // application/x-www-form-urlencoded body. timeout in seconds, 0 for 30.
+    std::shared_ptr<HttpTask> get(std::string_view path, const fnd::Value& params, double timeout, Completion completion);
+    std::shared_ptr<HttpTask> post(std::string_view path, const fnd::Value& params, double timeout, Completion completion);
+    std::shared_ptr<HttpTask> send(const HttpRequest& request, Completion completion);
+
+    // Fetches url (relative or absolute) into destPath: the body is written to a temporary file next
+    // to it and renamed into place when a 2xx reply is complete; nothing is left behind otherwise.
+    // The result's response carries status and headers, no body. The timeout limits how long the
+    // transfer may stall, not how long it may take.
+    std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
+                                       double timeout = 0);
+
+    // Runs the request on the calling thread and answers its result; it blocks until the reply,
+    // an error or the timeout.
+    HttpResult fetchSync(const HttpRequest& request);
+
+    // Cancels every request still in flight.
+    void cancelAll();
+
+    // Trusts the CA certificates of a PEM file, in addition to the system's, for every client of
+    // the process. False when the file holds no certificate.
+    static bool addTrustedCA(const std::string& pemPath);
+
+    // The absolute URL and body that a request turns into (query string appended for GET, HEAD and
+    // DELETE; form body for the other methods).
+    std::pair<std::string, std::string> encode(const HttpRequest& request) const;
+
+private:
+    std::vector<std::string> headerLines(const HttpRequest& request, bool formBody) const;
+    std::shared_ptr<HttpTask> start(std::unique_ptr<CurlTransfer> transfer, Completion completion);
+
+    std::string baseURL_;
+    mutable std::mutex headersMutex_;
+    std::vector<std::pair<std::string, std::string>> defaultHeaders_;
+    std::shared_ptr<std::atomic<bool>> alive_;
+    std::shared_ptr<CurlEngine> engine_;
+};
+
+}  // namespace net

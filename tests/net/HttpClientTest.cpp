@@ -1,0 +1,438 @@
+#include "net/HttpClient.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "TestCertificates.h"
+#include "TestServers.h"
+#include "ZarvTest.h"
+#include "foundation/RunLoop.h"
+#include "net/Reachability.h"
+
+namespace zarv::test {
+namespace {
+
+using fnd::Value;
+using net::HttpClient;
+using net::HttpResult;
+namespace UrlError = net::UrlError;
+
+struct Outcome {
+    bool done = false;
+    bool onMainThread = false;
+    int calls = 0;
+    HttpResult result;
+};
+
+HttpClient::Completion capture(Outcome& outcome) {
+    return [&outcome](const HttpResult& result) {
+        outcome.done = true;
+        outcome.calls++;
+        outcome.onMainThread = fnd::RunLoop::isMainThread();
+        outcome.result = result;
+    };
+}
+
+// Holds a handler until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool entered = false;
+    void release() {
+        std::lock_guard lock(mutex);
+        open = true;
+        cv.notify_all();
+    }
+    // In the handler: tells the test it is there, then waits to be let go.
+    void wait() {
+        std::unique_lock lock(mutex);
+        entered = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return open; });
+    }
+    bool waitEntered() {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
+    }
+};
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class HttpClientTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        gate_ = std::make_shared<Gate>();
+        auto gate = gate_;
+        server_.routes().Get("/slow", [gate](const httplib::Request&, httplib::Response& res) {
+            gate->wait();
+            res.set_content("late", "text/plain");
+        });
+        server_.routes().Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = std::stoi(req.matches[1]);
+            res.set_content("oops", "text/plain");
+        });
+        server_.routes().Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'z'), "application/octet-stream");
+        });
+        server_.routes().Get(".*", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Reply", "yes");
+            res.set_content(R"({"status":200})", "application/json");
+        });
+        server_.routes().Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(postedMutex_);
+                postedBody_ = req.body;
+            }
+            res.set_content("posted", "text/plain");
+        });
+        server_.start();
+    }
+    void TearDown() override {
+        gate_->release();
+        net::Reachability::resetSharedForTesting();
+        ZarvTest::TearDown();
+    }
+
+    TestHttpServer::Recorded lastRequest() const {
+        auto all = server_.requests();
+        return all.empty() ? TestHttpServer::Recorded{} : all.back();
+    }
+
+    std::string postedBody() {
+        std::lock_guard lock(postedMutex_);
+        return postedBody_;
+    }
+
+    std::mutex postedMutex_;
+    std::string postedBody_;
+    TestHttpServer server_;
+    std::shared_ptr<Gate> gate_;
+};
+
+TEST_F(HttpClientTest, JoinsRelativePathsToTheBaseAsWritten) {
+    struct Case {
+        const char* base;
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"http://h:1/v1", "a/b.json", "http://h:1/v1/a/b.json"},
+        {"http://h:1/v1/", "a/b.json", "http://h:1/v1/a/b.json"},
+        {"http://h:1/v1/", "/a/b.json", "http://h:1/v1/a/b.json"},
+        {"http://h:1", "apiv2/allinone.json?", "http://h:1/apiv2/allinone.json?"},
+        {"http://h:1/v1", "a//b%20c", "http://h:1/v1/a//b%20c"},
+        {"http://h:1/v1", "http://up:8080/quoxelupload/v2/getupload.json", "http://up:8080/quoxelupload/v2/getupload.json"},
+        {"http://h:1/v1", "HTTPS://x/y", "HTTPS://x/y"},
+        {"http://h:1/v1", "", "http://h:1/v1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HttpClient(c.base).absoluteURL(c.path), c.expected) << c.base << " + " << c.path;
+}
+
+TEST_F(HttpClientTest, GetSendsSortedQueryAndAnswersRawBytesOnTheMainThread) {
+    HttpClient client(server_.baseURL("/v1"));
+    Outcome outcome;
+    auto task = client.get("list.json", Value::dict({{"start", 0}, {"b", "x y"}, {"a", "中"}}), 10, capture(outcome));
+    EXPECT_FALSE(outcome.done) << "completion must not run inside the call";
+    runUntil([&] { return outcome.done; });
+
+    EXPECT_TRUE(outcome.onMainThread);
+    ASSERT_TRUE(outcome.result.ok()) << outcome.result.error->description;
+    EXPECT_EQ(outcome.result.response.status, 200);
+    EXPECT_EQ(outcome.result.response.body, R"({"status":200})");
+    EXPECT_EQ(outcome.result.response.header("x-reply"), "yes");
+    EXPECT_EQ(lastRequest().method, "GET");
+    EXPECT_EQ(lastRequest().target, "/v1/list.json?a=%E4%B8%AD&b=x%20y&start=0");
+    EXPECT_EQ(task->url(), server_.baseURL("/v1/list.json?a=%E4%B8%AD&b=x%20y&start=0"));
+
+    // A path that already ends in "?" takes the parameters directly; an absolute URL ignores the base.
+    Outcome second;
+    client.get("apiv2/allinone.json?", Value::dict({{"sha1", "ab"}, {"filename", "nill"}}), 10, capture(second));
+    runUntil([&] { return second.done; });
+    EXPECT_EQ(lastRequest().target, "/v1/apiv2/allinone.json?filename=nill&sha1=ab");
+
+    Outcome third;
+    client.get(server_.baseURL("/quoxelupload/v2/getupload.json"), Value::dict({{"upid", 5}}), 10, capture(third));
+    runUntil([&] { return third.done; });
+    EXPECT_EQ(lastRequest().target, "/quoxelupload/v2/getupload.json?upid=5");
+}
+
+TEST_F(HttpClientTest, PostSendsSortedFormBody) {
+    HttpClient client(server_.baseURL("/"));
+    Outcome outcome;
+    auto task = client.post("login/visitorLogin.json", Value::dict({{"pname", "zarv"}, {"device", "D 1/2"}}), 0, capture(outcome));
+    runUntil([&] { return outcome.done; });
+
+    ASSERT_TRUE(outcome.result.ok());
+    EXPECT_EQ(outcome.result.response.body, "posted");
+    auto req = lastRequest();
+    EXPECT_EQ(req.method, "POST");
+    EXPECT_EQ(req.target, "/login/visitorLogin.json");
+    EXPECT_EQ(postedBody(), "device=D%201%2F2&pname=zarv");
+    EXPECT_EQ(task->body(), postedBody());
+    auto type = req.headers.find("Content-Type");
+    ASSERT_NE(type, req.headers.end());
+    EXPECT_EQ(type->second.rfind("application/x-www-form-urlencoded", 0), 0u) << type->second;
+}
+
+TEST_F(HttpClientTest, DefaultHeaderIsSentUntilRemoved) {
+    HttpClient client(server_.baseURL());
+    auto tokenSent = [&]() -> std::string {
+        Outcome outcome;
+        client.get("me.json", Value(), 10, capture(outcome));
+        runUntil([&] { return outcome.done; });
+        auto req = lastRequest();
+        auto it = req.headers.find("token");
+        return it == req.headers.end() ? "<none>" : it->second;
+    };
+    client.setDefaultHeader("token", "abc");
+    EXPECT_EQ(tokenSent(), "abc");
+    client.setDefaultHeader("Token", "def");
+    EXPECT_EQ(client.defaultHeader("token"), "def");
+    EXPECT_EQ(tokenSent(), "def");
+    client.removeDefaultHeader("token");
+    EXPECT_EQ(tokenSent(), "<none>");
+    EXPECT_FALSE(client.defaultHeader("token").has_value());
+}
+
+TEST_F(HttpClientTest, OnlyTwoHundredsAreReplies) {
+    HttpClient client(server_.baseURL());
+    struct Case {
+        int status;
+        bool ok;
+        const char* description;
+    } cases[] = {
+        {200, true, ""},
+        {201, true, ""},
+        {299, true, ""},
+        {304, false, "Request failed: not modified (304)"},
+        {404, false, "Request failed: not found (404)"},
+        {500, false, "Request failed: internal server error (500)"},
+        {502, false, "Request failed: bad gateway (502)"},
+    };
+    for (const auto& c : cases) {
+        Outcome outcome;
+        client.get("status/" + std::to_string(c.status), Value(), 10, capture(outcome));
+        runUntil([&] { return outcome.done; });
+        EXPECT_EQ(outcome.result.ok(), c.ok) << c.status;
+        EXPECT_EQ(outcome.result.response.status, c.status);
+        if (c.ok || !outcome.result.error) continue;
+        EXPECT_EQ(outcome.result.error->code, UrlError::BadServerResponse);
+        EXPECT_EQ(outcome.result.error->status, c.status);
+        EXPECT_EQ(outcome.result.error->description, c.description);
+        if (c.status != 304) {
+            EXPECT_EQ(outcome.result.error->body, "oops");
+        }
+    }
+}
+
+TEST_F(HttpClientTest, TransportFailuresCarryThePhonesCodesAndTexts) {
+    RefusingPort refusing;
+    struct Case {
+        const char* name;
+        std::string url;
+        double timeout;
+        int64_t code;
+        const char* text;
+    } cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(refusing.port()) + "/a", 10, UrlError::CannotConnectToHost, "未能连接到服务器。"},
+        {"not http", "ftp://127.0.0.1/a", 10, UrlError::UnsupportedURL, "不支持的 URL。"},
+    };
+    HttpClient client(server_.baseURL());
+    for (const auto& c : cases) {
+        Outcome outcome;
+        client.get(c.url, Value::dict({{"a", 1}}), c.timeout, capture(outcome));
+        runUntil([&] { return outcome.done; });
+        ASSERT_FALSE(outcome.result.ok()) << c.name;
+        EXPECT_TRUE(outcome.onMainThread) << c.name;
+        EXPECT_EQ(outcome.result.error->code, c.code) << c.name;
+        EXPECT_EQ(outcome.result.error->description, c.text) << c.name;
+        EXPECT_EQ(outcome.result.error->status, 0) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, TimeoutRunsOnTheLoopClock) {
+    SilentListener silent;
+    HttpClient client("http://127.0.0.1:" + std::to_string(silent.port()));
+    Outcome outcome, standard;
+    client.get("a.json", Value::dict({{"a", 1}}), 5, capture(outcome));
+    client.post("b.json", Value::dict({{"a", 1}}), 0, capture(standard));
+    advance(std::chrono::milliseconds(4900));
+    EXPECT_FALSE(outcome.done);
+    advance(std::chrono::milliseconds(100));
+    runUntil([&] { return outcome.done; });
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.result.error->code, UrlError::TimedOut);
+    EXPECT_EQ(outcome.result.error->description, "请求超时。");
+
+    // A timeout of 0 is 30 seconds.
+    advance(std::chrono::seconds(24));
+    EXPECT_FALSE(standard.done);
+    advance(std::chrono::seconds(1));
+    runUntil([&] { return standard.done; });
+    EXPECT_EQ(standard.result.error->code, UrlError::TimedOut);
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+
+    // fetchSync has no loop to run it; its timeout is on the real clock.
+    auto sync = client.fetchSync(net::HttpRequest{"GET", "c.json", Value(), {}, 0.2});
+    ASSERT_FALSE(sync.ok());
+    EXPECT_EQ(sync.error->code, UrlError::TimedOut);
+}
+
+TEST_F(HttpClientTest, AnsweredRequestLeavesNoTimerBehind) {
+    HttpClient client(server_.baseURL());
+    Outcome outcome;
+    client.get("a.json", Value(), 5, capture(outcome));
+    EXPECT_EQ(loop().pendingTimerCount(), 1u);
+    runUntil([&] { return outcome.done; });
+    EXPECT_TRUE(outcome.result.ok());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+    advance(std::chrono::seconds(10));
+    EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(HttpClientTest, NoNetworkFailsAtOnceWithTheNotConnectedText) {
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::NotReachable);
+    HttpClient client(server_.baseURL());
+    Outcome outcome;
+    client.post("a.json", Value::dict({{"a", 1}}), 10, capture(outcome));
+    EXPECT_FALSE(outcome.done);
+    runUntilIdle();
+    ASSERT_TRUE(outcome.done);
+    EXPECT_EQ(outcome.result.error->code, UrlError::NotConnectedToInternet);
+    EXPECT_EQ(outcome.result.error->description, "似乎已断开与互联网的连接。");
+    EXPECT_EQ(outcome.result.error->toValue().get("code").intValue(), -1009);
+    EXPECT_EQ(server_.requestCount(), 0u);
+
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
+    Outcome again;
+    client.post("a.json", Value::dict({{"a", 1}}), 10, capture(again));
+    runUntil([&] { return again.done; });
+    EXPECT_TRUE(again.result.ok());
+}
+
+TEST_F(HttpClientTest, CancelledRequestCompletesOnceWithCancelled) {
+    HttpClient client(server_.baseURL());
+    Outcome outcome;
+    auto task = client.get("slow", Value(), 10, capture(outcome));
+    runUntil([&] { return server_.requestCount() == 1; });
+    task->cancel();
+    runUntil([&] { return outcome.done; });
+    EXPECT_TRUE(outcome.onMainThread);
+    EXPECT_EQ(outcome.result.error->code, UrlError::Cancelled);
+
+    // Cancelling what has finished changes nothing.
+    Outcome done;
+    auto fast = client.get("fast", Value(), 10, capture(done));
+    runUntil([&] { return done.done; });
+    fast->cancel();
+    task->cancel();
+    runUntilIdle();
+    EXPECT_TRUE(done.result.ok());
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_EQ(outcome.calls, 1);
+}
+
+TEST_F(HttpClientTest, NothingIsCalledAfterTheClientIsDestroyed) {
+    auto client = std::make_unique<HttpClient>(server_.baseURL());
+    Outcome inFlight, finished;
+    client->get("slow", Value(), 10, capture(inFlight));
+    client->get("fast", Value(), 10, capture(finished));
+    // The loop is not turned here: the reply to "fast" reaches the worker and its completion waits
+    // in the loop's queue, while "slow" is still in flight.
+    ASSERT_TRUE(gate_->waitEntered());
+    EXPECT_TRUE(client->fetchSync(net::HttpRequest{"GET", "warm", {}, {}, 0}).ok());
+    client.reset();
+    gate_->release();
+    runUntilIdle();
+    EXPECT_FALSE(inFlight.done);
+    EXPECT_FALSE(finished.done);
+}
+
+TEST_F(HttpClientTest, VerifiesCertificatesAndHostNames) {
+    TestCertificateAuthority ca(tempDir());
+    auto good = ca.issueServer("good", "IP:127.0.0.1");
+    auto wrongName = ca.issueServer("wrong", "DNS:other.example");
+    TestHttpServer tlsServer(good.certificate, good.privateKey);
+    tlsServer.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure hi", "text/plain"); });
+    tlsServer.start();
+    TestHttpServer wrongServer(wrongName.certificate, wrongName.privateKey);
+    wrongServer.routes().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    wrongServer.start();
+
+    auto fetch = [&](const std::string& url) {
+        HttpClient client(url);
+        Outcome outcome;
+        client.get("hello", Value(), 10, capture(outcome));
+        runUntil([&] { return outcome.done; });
+        return outcome.result;
+    };
+
+    auto untrusted = fetch(tlsServer.baseURL());
+    ASSERT_FALSE(untrusted.ok());
+    EXPECT_EQ(untrusted.error->code, UrlError::ServerCertificateUntrusted);
+    EXPECT_EQ(tlsServer.requestCount(), 0u);
+
+    EXPECT_FALSE(HttpClient::addTrustedCA((tempDir() / "missing.pem").string()));
+    ASSERT_TRUE(HttpClient::addTrustedCA(ca.certificatePath().string()));
+    auto trusted = fetch(tlsServer.baseURL());
+    ASSERT_TRUE(trusted.ok()) << trusted.error->description;
+    EXPECT_EQ(trusted.response.body, "secure hi");
+
+    auto mismatch = fetch(wrongServer.baseURL());
+    ASSERT_FALSE(mismatch.ok());
+    EXPECT_EQ(mismatch.error->code, UrlError::ServerCertificateUntrusted);
+    EXPECT_EQ(wrongServer.requestCount(), 0u);
+}
+
+TEST_F(HttpClientTest, DownloadRenamesIntoPlaceOnlyWhenComplete) {
+    HttpClient client(server_.baseURL());
+    const auto dest = tempDir() / "file.bin";
+    Outcome outcome;
+    client.download("file", dest, capture(outcome));
+    runUntil([&] { return outcome.done; });
+    ASSERT_TRUE(outcome.result.ok());
+    EXPECT_EQ(readFile(dest), std::string(100000, 'z'));
+    EXPECT_TRUE(outcome.result.response.body.empty());
+
+    const auto missing = tempDir() / "missing.bin";
+    Outcome failed;
+    client.download("status/404", missing, capture(failed));
+    runUntil([&] { return failed.done; });
+    ASSERT_FALSE(failed.result.ok());
+    EXPECT_EQ(failed.result.error->status, 404);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    Outcome noFolder;
+    client.download("file", tempDir() / "no-such-folder" / "f.bin", capture(noFolder));
+    runUntil([&] { return noFolder.done; });
+    EXPECT_EQ(noFolder.result.error->code, UrlError::CannotCreateFile);
+
+    // Only the finished file is left: no temporary files.
+    for (const auto& e : std::filesystem::directory_iterator(tempDir()))
+        EXPECT_EQ(e.path().filename().string().find(".download"), std::string::npos) << e.path();
+}
+
+TEST_F(HttpClientTest, FetchSyncAnswersOnTheCallingThread) {
+    HttpClient client(server_.baseURL("/v1"));
+    client.setDefaultHeader("token", "t1");
+    auto result = client.fetchSync(net::HttpRequest{"GET", "x.json", Value::dict({{"k", "v"}}), {}, 5});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result.response.body, R"({"status":200})");
+    EXPECT_EQ(lastRequest().target, "/v1/x.json?k=v");
+    EXPECT_EQ(lastRequest().headers.find("token")->second, "t1");
+
+    auto failed = client.fetchSync(net::HttpRequest{"GET", server_.baseURL("/status/500"), Value(), {}, 5});
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error->status, 500);
+}
+
+}  // namespace
+}  // namespace zarv::test

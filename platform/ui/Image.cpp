@@ -17,6 +17,8 @@
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
 
+#include <atomic>
+
 namespace ui {
 
 namespace {
@@ -40,6 +42,13 @@ struct NamedCache {
     }
 };
 
+std::atomic<bool>& placeholdersFlag() {
+    static std::atomic<bool> on{false};
+    return on;
+}
+
+bool placeholdersForMissingNames() { return placeholdersFlag(); }
+
 NamedCache& namedCache() {
     static NamedCache cache;
     return cache;
@@ -50,6 +59,18 @@ NamedCache& namedCache() {
 Image::Image(int pixelWidth, int pixelHeight, double scale)
     : width_(std::max(pixelWidth, 0)), height_(std::max(pixelHeight, 0)), scale_(scale > 0 ? scale : 1) {
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+}
+
+Size Image::size() const {
+    switch (orientation_) {
+    case ImageOrientation::Left:
+    case ImageOrientation::Right:
+    case ImageOrientation::LeftMirrored:
+    case ImageOrientation::RightMirrored:
+        return {height_ / scale_, width_ / scale_};
+    default:
+        return {width_ / scale_, height_ / scale_};
+    }
 }
 
 ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error) {
@@ -87,6 +108,8 @@ ImagePtr Image::fromFile(const std::filesystem::path& path, std::string* error) 
     return image;
 }
 
+void Image::setPlaceholdersForMissingNames(bool on) { placeholdersFlag() = on; }
+
 ImagePtr Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
     std::string base = name;
@@ -109,7 +132,12 @@ ImagePtr Image::named(const std::string& name) {
         }
         if (!path.empty()) break;
     }
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        if (!placeholdersForMissingNames()) return nullptr;
+        auto placeholder = std::make_shared<Image>(0, 0);
+        placeholder->setName(name);
+        return placeholder;
+    }
     auto& cache = namedCache();
     {
         std::lock_guard lock(cache.mutex);
@@ -223,7 +251,7 @@ ImagePtr Image::withRoundedCorners(double radius) const {
 ImagePtr Image::filled(Color color) const {
     auto out = std::make_shared<Image>(width_, height_, scale_);
     out->name_ = name_;
-    out->fill(color, {{0, 0}, size()});
+    out->fill(color, {0, 0, width_ / scale_, height_ / scale_});
     return out;
 }
 

@@ -15,6 +15,9 @@ namespace ui {
 class Image;
 using ImagePtr = std::shared_ptr<Image>;
 
+// How the pixel data is to be shown (a camera picture's EXIF orientation): Up is as stored.
+enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
+
 // A picture: straight (not premultiplied) RGBA pixels, 8 bits a channel, and a scale (pixels per
 // point). Operations that change the picture answer a new one; a picture that is shared (named
 // pictures are) is not changed in place.
@@ -38,6 +41,10 @@ public:
     // first load.
     static ImagePtr named(const std::string& name);
     static void clearNamedCache();
+    // For screenshots made without the artwork (the simulator): named() then answers an empty
+    // picture carrying the requested name for a missing name, which the renderer shows as a
+    // labelled box. Off by default, so app code sees "no picture" as on the phone.
+    static void setPlaceholdersForMissingNames(bool on);
     // A picture of the given size in points filled with the colour.
     static ImagePtr solid(Color color, Size size, double scale = 1);
 
@@ -48,7 +55,10 @@ public:
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     double scale() const { return scale_; }
-    Size size() const { return {width_ / scale_, height_ / scale_}; }
+    // The size as shown: width and height exchanged for the Left and Right orientations.
+    Size size() const;
+    ImageOrientation orientation() const { return orientation_; }
+    void setOrientation(ImageOrientation o) { orientation_ = o; }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
     Pixel pixel(int x, int y) const;
@@ -75,6 +85,7 @@ public:
 private:
     int width_ = 0, height_ = 0;
     double scale_ = 1;
+    ImageOrientation orientation_ = ImageOrientation::Up;
     std::vector<uint8_t> pixels_;
     std::string name_;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/Painter.h"
+
+namespace render {
+
+// ui::Painter on a cairo context. Text goes through ui::TextMeasurer::draw, so it is laid out
+// exactly as the views measured it. Pictures without pixels draw as a light grey box with the
+// picture's name.
+class CairoPainter : public ui::Painter {
+public:
+    // cairoContext is a cairo_t* (kept opaque so that this header needs no cairo headers); the
+    // painter does not own it.
+    explicit CairoPainter(void* cairoContext);
+
+    void* cairoContext() const { return cr_; }
+    // The number of save() calls not yet restored; restoreTo() unwinds to an earlier depth (the
+    // renderer does so after each view's paint()).
+    size_t depth() const { return alphas_.size() - 1; }
+    void restoreTo(size_t depth);
+    // restore() below this depth is ignored (a view's paint() cannot undo the renderer's state).
+    void setRestoreFloor(size_t depth) { floor_ = depth; }
+
+    void save() override;
+    void restore() override;
+    void translate(double dx, double dy) override;
+    void scale(double sx, double sy) override;
+    void clipToRect(const ui::Rect& rect, double cornerRadius) override;
+    void setAlpha(double alpha) override;
+
+    void fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) override;
+    void strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) override;
+    void drawLine(ui::Point from, ui::Point to, ui::Color color, double lineWidth) override;
+    void drawImage(const ui::Image& image, const ui::Rect& rect, ui::ContentMode mode) override;
+    void drawImagePart(const ui::Image& image, const ui::Rect& source, const ui::Rect& rect) override;
+    void drawText(const ui::AttributedText& text, const ui::Rect& rect, const ui::Font& font, ui::Color color,
+                  const ui::TextLayoutOptions& options) override;
+    using ui::Painter::drawText;
+
+    // The box shown for a picture the bundle does not have.
+    void drawMissingImage(const std::string& name, const ui::Rect& rect);
+
+private:
+    double alpha() const { return alphas_.back(); }
+    void setColor(ui::Color color);
+
+    void* cr_;
+    std::vector<double> alphas_{1.0};
+    size_t floor_ = 0;
+};
+
+}  // namespace render

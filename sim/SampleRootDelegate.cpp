@@ -1,0 +1,133 @@
+#include "SampleRootDelegate.h"
+
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace sim {
+
+namespace {
+
+using ui::Color;
+using ui::Rect;
+
+constexpr double kTop = 64;  // below the navigation bar
+
+class SampleListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::string className() const override { return "SampleListPage"; }
+
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        setTitle("列表");
+        Rect b = view()->bounds();
+        table_ = std::make_shared<ui::TableView>(Rect{0, kTop, b.width(), b.height() - kTop});
+        table_->setRowHeight(44);
+        table_->registerCellClass("row", [](const std::string& id) {
+            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+        });
+        header_ = std::make_shared<ui::Label>(Rect{0, 0, b.width(), 40});
+        header_->setText("选中：无");
+        header_->setTextAlignment(ui::TextAlignment::Center);
+        header_->setBackgroundColor(Color::hex(0xeef3fb));
+        table_->setTableHeaderView(header_);
+        auto self = std::dynamic_pointer_cast<SampleListPage>(shared_from_this());
+        table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+        table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+        view()->addSubview(table_);
+    }
+
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return 40; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
+        auto cell = table.dequeueReusableCell("row");
+        cell->textLabel()->setText(rowText(path.row));
+        return cell;
+    }
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override {
+        header_->setText("选中：" + rowText(path.row));
+        table.deselectRow(path, true);
+    }
+
+private:
+    static std::string rowText(int64_t row) { return "第 " + std::to_string(row + 1) + " 行"; }
+    std::shared_ptr<ui::TableView> table_;
+    std::shared_ptr<ui::Label> header_;
+};
+
+class SampleHomePage : public ui::ViewController {
+public:
+    std::string className() const override { return "SampleHomePage"; }
+
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        setTitle("示例首页");
+        auto v = view();
+        v->setBackgroundColor(Color::white());
+        double w = v->bounds().width();
+
+        auto title = std::make_shared<ui::Label>(Rect{0, kTop + 20, w, 30});
+        title->setText("示例首页");
+        title->setFont(ui::Font::boldSystemFont(22));
+        title->setTextAlignment(ui::TextAlignment::Center);
+        v->addSubview(title);
+
+        std::weak_ptr<ViewController> weak = weak_from_this();
+        auto open = button("打开列表", Rect{20, kTop + 70, w - 40, 44}, Color::hex(0xff6a00));
+        open->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+            if (auto self = weak.lock()) {
+                if (auto nav = self->navigationController()) nav->pushViewController(std::make_shared<SampleListPage>(), true);
+            }
+        });
+        v->addSubview(open);
+
+        auto alert = button("显示提示", Rect{20, kTop + 124, w - 40, 44}, Color::hex(0x3478f6));
+        alert->addAction(ui::TouchUpInside, [](ui::Control&) {
+            ui::AlertView::create("提示", "这是一个提示", {}, "取消", {"好的"})->show();
+        });
+        v->addSubview(alert);
+
+        auto field = std::make_shared<ui::TextField>(Rect{20, kTop + 184, w - 40, 40});
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        field->setPlaceholder("输入文字");
+        field->setBorderWidth(1);
+        field->setBorderColor(Color::hex(0xcccccc));
+        field->setCornerRadius(5);
+        v->addSubview(field);
+
+        auto echo = std::make_shared<ui::Label>(Rect{20, kTop + 234, w - 40, 24});
+        echo->setText("已输入：");
+        echo->setTextColor(Color::darkGray());
+        v->addSubview(echo);
+        std::weak_ptr<ui::Label> weakEcho = echo;
+        field->addAction(ui::EditingChanged, [weakEcho](ui::Control& c) {
+            if (auto e = weakEcho.lock()) e->setText("已输入：" + static_cast<ui::TextField&>(c).text());
+        });
+    }
+
+private:
+    static std::shared_ptr<ui::Button> button(const std::string& title, Rect frame, Color color) {
+        auto b = std::make_shared<ui::Button>(frame);
+        b->setTitle(title);
+        b->setTitleColor(Color::white());
+        b->setBackgroundColor(color);
+        b->setCornerRadius(6);
+        return b;
+    }
+};
+
+}  // namespace
+
+bool SampleRootDelegate::didFinishLaunching(ui::Application&, const fnd::Value&) {
+    window_ = ui::Window::create();
+    window_->setRootViewController(std::make_shared<ui::NavigationController>(std::make_shared<SampleHomePage>()));
+    window_->makeKeyAndVisible();
+    return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,161 @@
+#include "SimApp.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <system_error>
+
+#include "SimDriver.h"
+#include "SimScript.h"
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "foundation/Value.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]";
+
+// A new folder under the system's temporary folder.
+fs::path makeTempDir() {
+    std::random_device rd;
+    for (;;) {
+        auto dir = fs::temp_directory_path() / ("zarv-sim-" + std::to_string(rd()));
+        std::error_code ec;
+        if (fs::create_directory(dir, ec)) return dir;
+        if (ec) throw fs::filesystem_error("cannot create a temporary folder", dir, ec);
+    }
+}
+
+// Removes the run's temporary folder however the run ends.
+struct TempDir {
+    fs::path path = makeTempDir();
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::string>& args, std::string* error) {
+    Options o;
+    auto fail = [&](const std::string& why) -> std::optional<Options> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return fail(a + " needs a value");
+        const std::string& v = args[++i];
+        if (a == "--server") o.server = v;
+        else if (a == "--home") o.home = v;
+        else if (a == "--script") o.script = v;
+        else if (a == "--out") o.out = v;
+        else if (a == "--width" || a == "--height") {
+            auto n = SimScript::number(v);
+            if (!n || *n < 1 || *n > 4096) return fail(a + " takes a size in points");
+            (a == "--width" ? o.width : o.height) = *n;
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    if (o.server.empty()) return fail("--server is required");
+    if (o.server.rfind("http://", 0) != 0 && o.server.rfind("https://", 0) != 0)
+        return fail("--server takes an http:// or https:// address");
+    if (o.server.back() != '/') o.server += '/';
+    if ((o.width > 0) != (o.height > 0)) return fail("--width and --height go together");
+    return o;
+}
+
+bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDir, const std::string& url,
+                           std::string* error) {
+    std::error_code ec;
+    fs::create_directories(bundleDir, ec);
+    if (!ec && fs::is_directory(resourceDir))
+        fs::copy(resourceDir, bundleDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        if (error) *error = "cannot copy the resources: " + ec.message();
+        return false;
+    }
+    fnd::Value plist = fnd::Bundle::readPlist(bundleDir / "Version.plist");
+    fnd::Value version = plist.isDictionary() ? plist.mutableCopy() : fnd::Value::dictionary();
+    version.set("InterfaceServerPath", url);
+    version.set("InterfaceServerPathDebug", url);
+    return fnd::Bundle::writePlist(bundleDir / "Version.plist", version, error);
+}
+
+int SimApp::run(const Options& options, const DelegateFactory& factory) {
+    std::string error;
+    std::vector<SimCommand> commands;
+    if (options.script) {
+        auto text = fnd::Files::readFile(*options.script);
+        if (!text) {
+            std::cerr << "zarv-sim: cannot read the script " << options.script->string() << "\n";
+            return 2;
+        }
+        auto parsed = SimScript::parse(*text, &error);
+        if (!parsed) {
+            std::cerr << "zarv-sim: " << options.script->string() << ": " << error << "\n";
+            return 2;
+        }
+        commands = std::move(*parsed);
+    }
+
+    TempDir temp;
+    fs::path bundle = temp.path / "bundle";
+    if (!prepareBundle(fnd::Bundle::main().resourcePath(), bundle, options.server, &error)) {
+        std::cerr << "zarv-sim: " << error << "\n";
+        return 1;
+    }
+    fnd::Bundle::setResourcePath(bundle);
+    fnd::Sandbox::setHome(options.home ? *options.home : temp.path / "home");
+    // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
+    ui::Image::setPlaceholdersForMissingNames(true);
+    if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});
+
+    SimDriver driver({options.out, options.settleSeconds, {}});
+    auto& app = ui::Application::shared();
+    app.setDelegate(factory());
+    if (!app.simulateLaunch()) {
+        std::cerr << "zarv-sim: the app did not finish launching\n";
+        return 1;
+    }
+    driver.settle();
+    if (commands.empty()) commands.push_back({0, "shot", {"launch"}, "shot launch"});
+    if (!driver.run(commands, &error)) {
+        std::cerr << "zarv-sim: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int SimApp::main(int argc, char** argv, const DelegateFactory& factory) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage << "\n";
+        return 0;
+    }
+    std::string error;
+    auto options = parseArguments(args, &error);
+    if (!options) {
+        std::cerr << "zarv-sim: " << error << "\n" << kUsage << "\n";
+        return 2;
+    }
+    try {
+        return run(*options, factory);
+    } catch (const std::exception& e) {
+        std::cerr << "zarv-sim: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace sim

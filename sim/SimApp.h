@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/Application.h"
+
+namespace sim {
+
+// The zarv-sim program:
+//   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
+// It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
+// chooses the sandbox home (DIR, else a fresh folder removed afterwards), sets the screen size,
+// launches the application with the delegate the factory makes on the real-clock main run loop,
+// and follows the script (without one it writes OUT/launch.png). Exit status: 0 when every
+// command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
+// read; the reason goes to stderr.
+class SimApp {
+public:
+    struct Options {
+        std::string server;
+        std::optional<std::filesystem::path> home;
+        std::optional<std::filesystem::path> script;
+        std::filesystem::path out = "sim-out";
+        double width = 0, height = 0;
+        double settleSeconds = 0.5;
+    };
+    using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
+
+    // Reads the command line; nothing (and the reason) when it is wrong.
+    static std::optional<Options> parseArguments(const std::vector<std::string>& args, std::string* error);
+    static int main(int argc, char** argv, const DelegateFactory& factory);
+    static int run(const Options& options, const DelegateFactory& factory);
+
+    // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
+    static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
+                              const std::string& url, std::string* error);
+};
+
+}  // namespace sim

@@ -1,0 +1,429 @@
+#include "SimDriver.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+#include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+#include "render/Renderer.h"
+#include "ui/AlertBox.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/CollectionViewCell.h"
+#include "ui/Control.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace sim {
+
+namespace {
+
+using ui::Point;
+using ui::Rect;
+using ViewPtr = std::shared_ptr<ui::View>;
+
+// How far `pull` drags the content below its top: past any pull-to-refresh threshold.
+constexpr double kPullDistance = 120;
+// Drags move in steps, so observers see the content pass their thresholds.
+constexpr int kDragSteps = 10;
+// How long `longpress` holds (at least the recognizer's minimum).
+constexpr double kLongPressSeconds = 1.0;
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+struct Shown {
+    ViewPtr view;
+    Rect rect;  // the part of the view inside the window and its clipping ancestors
+};
+
+bool visible(const ui::View& v) { return !v.isHidden() && v.alpha() >= 0.01; }
+
+// Visible views in drawing order (back to front), with what of each shows.
+void collect(const ViewPtr& view, const Rect& clip, std::vector<Shown>& out) {
+    if (!visible(*view)) return;
+    Rect full = view->convertRectTo(view->bounds(), nullptr);
+    Rect shown = full.intersection(clip);
+    out.push_back({view, shown});
+    Rect childClip = view->clipsToBounds() ? shown : clip;
+    for (const auto& sub : view->subviews())
+        if (sub) collect(sub, childClip, out);
+}
+
+std::vector<Shown> frontToBack(ui::Window& window) {
+    std::vector<Shown> all;
+    auto root = window.shared_from_this();
+    Rect screen = window.bounds();
+    // The window itself may still be hidden before the app made it visible; its content counts.
+    all.push_back({root, screen});
+    for (const auto& sub : window.subviews())
+        if (sub) collect(sub, screen, all);
+    return {all.rbegin(), all.rend()};
+}
+
+// The text a person sees on the view: its displayed text, or an empty field's placeholder.
+bool shows(const ui::View& view, const std::string& text) {
+    std::string shown = view.displayedText();
+    if (shown == text) return true;
+    auto* field = dynamic_cast<const ui::TextField*>(&view);
+    return field && shown.empty() && !text.empty() && field->placeholder() == text;
+}
+
+Point middle(const Rect& r) { return {r.midX(), r.midY()}; }
+
+bool related(const ViewPtr& a, const ViewPtr& b) {
+    return a == b || a->isDescendantOf(*b) || b->isDescendantOf(*a);
+}
+
+template <typename T>
+std::shared_ptr<T> ancestorOfType(const ViewPtr& view) {
+    for (auto v = view ? view->superview() : nullptr; v; v = v->superview())
+        if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
+    return nullptr;
+}
+
+// The innermost navigation controller at or below vc, along visible children, that has a page to
+// go back from.
+std::shared_ptr<ui::NavigationController> navigationToPop(const std::shared_ptr<ui::ViewController>& vc) {
+    if (!vc) return nullptr;
+    const auto& children = vc->childViewControllers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!(*it)->isVisible()) continue;
+        if (auto nav = navigationToPop(*it)) return nav;
+    }
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc);
+    if (nav && nav->viewControllers().size() > 1) return nav;
+    return nullptr;
+}
+
+// A drag by (dx, dy) of content offset, in steps, then let go; content beyond its edges springs
+// back at once.
+void drag(ui::ScrollView& scroll, double dx, double dy) {
+    scroll.beginDragging();
+    for (int i = 0; i < kDragSteps; ++i) scroll.dragBy(dx / kDragSteps, dy / kDragSteps);
+    scroll.endDragging(false);
+    if (scroll.isDecelerating()) scroll.endDecelerating();
+}
+
+double r2(double v) { return std::round(v * 100) / 100; }
+
+nlohmann::ordered_json describe(const ui::View& view) {
+    nlohmann::ordered_json node;
+    node["class"] = view.className();
+    Rect f = view.convertRectTo(view.bounds(), nullptr);
+    node["frame"] = {{"x", r2(f.x())}, {"y", r2(f.y())}, {"width", r2(f.width())}, {"height", r2(f.height())}};
+    node["text"] = view.displayedText();
+    node["hidden"] = view.isHidden();
+    node["alpha"] = r2(view.alpha());
+    auto children = nlohmann::ordered_json::array();
+    for (const auto& sub : view.subviews())
+        if (sub) children.push_back(describe(*sub));
+    node["children"] = std::move(children);
+    return node;
+}
+
+}  // namespace
+
+SimDriver::SimDriver(Options options) : options_(std::move(options)) {}
+
+void SimDriver::note(const std::string& text) const {
+    if (options_.note) options_.note(text);
+    else std::cerr << "zarv-sim: " << text << "\n";
+}
+
+void SimDriver::settle(double seconds) {
+    auto& loop = fnd::RunLoop::main();
+    auto d = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
+    if (loop.isVirtual()) {
+        loop.advance(d);
+        return;
+    }
+    bool done = false;
+    // The empty post keeps the turn that fired the timer from waiting for further work.
+    auto timer = loop.after(d, [&done, &loop] {
+        done = true;
+        loop.post([] {});
+    });
+    while (!done) loop.runOnce(true);
+}
+
+bool SimDriver::run(const std::vector<SimCommand>& commands, std::string* error) {
+    for (const auto& c : commands) {
+        std::string why;
+        if (!execute(c, &why)) return fail(error, "line " + std::to_string(c.line) + ": " + c.source + ": " + why);
+        settle();
+    }
+    return true;
+}
+
+bool SimDriver::execute(const SimCommand& c, std::string* error) {
+    const auto& a = c.args;
+    auto num = [&](size_t i) { return i < a.size() ? SimScript::number(a[i]).value_or(0) : 0; };
+    auto& app = ui::Application::shared();
+    if (c.name == "wait") {
+        settle(num(0));
+        return true;
+    }
+    if (c.name == "tap") {
+        if (a.size() == 2) return tapPoint({num(0), num(1)}, error);
+        return a.size() == 1 ? tapText(a[0], error) : fail(error, "tap takes a text or a point");
+    }
+    if (c.name == "longpress" && a.size() == 1) return longPressText(a[0], error);
+    if (c.name == "back") return back(error);
+    if (c.name == "type" && a.size() == 1) return type(a[0], error);
+    if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
+    if (c.name == "pull") return pull(error);
+    if (c.name == "alert" && a.size() == 1) return answerAlert(a[0], error);
+    if (c.name == "shot" && a.size() == 1) return shot(a[0], error);
+    if (c.name == "dump" && a.size() == 1) return dump(a[0], error);
+    if (c.name == "url" && a.size() == 1) {
+        if (!app.simulateOpenURL(a[0])) note("the app did not open " + a[0]);
+        return true;
+    }
+    if (c.name == "push" && a.size() == 1) {
+        std::string why;
+        fnd::Value payload = fnd::Value::fromJSON(a[0], &why);
+        if (!payload.isDictionary()) return fail(error, "the notification is not a JSON object" + (why.empty() ? "" : ": " + why));
+        app.simulateRemoteNotification(payload);
+        return true;
+    }
+    if (c.name == "background") {
+        app.simulateEnterBackground();
+        return true;
+    }
+    if (c.name == "foreground") {
+        app.simulateEnterForeground();
+        app.simulateBecomeActive();
+        return true;
+    }
+    return fail(error, "unknown command " + quoted(c.name));
+}
+
+std::shared_ptr<ui::Window> SimDriver::window(std::string* error) {
+    auto w = ui::Application::shared().keyWindow();
+    if (!w) {
+        fail(error, "the app shows no window");
+        return nullptr;
+    }
+    w->layoutIfNeeded();
+    return w;
+}
+
+std::optional<SimDriver::Found> SimDriver::findText(const std::string& text, std::string* error) {
+    auto w = window(error);
+    if (!w) return std::nullopt;
+    std::string coveredBy;
+    for (const auto& s : frontToBack(*w)) {
+        if (s.rect.isEmpty() || !shows(*s.view, text)) continue;
+        Point p = middle(s.rect);
+        auto hit = w->hitTestPoint(p);
+        if (hit && related(hit, s.view)) return Found{s.view, p, hit};
+        if (coveredBy.empty()) coveredBy = hit ? hit->className() : "nothing";
+    }
+    if (!coveredBy.empty()) {
+        fail(error, quoted(text) + " is on screen but a touch there reaches " + coveredBy);
+    } else {
+        fail(error, "no visible view shows " + quoted(text));
+    }
+    return std::nullopt;
+}
+
+bool SimDriver::tapAt(const ViewPtr& hit, Point p) {
+    for (auto v = hit; v; v = v->superview()) {
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(v)) {
+            control->performTap(control->convertPointFrom(p, nullptr));
+            return true;
+        }
+        for (const auto& g : v->gestureRecognizers()) {
+            auto tap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(g);
+            if (tap && tap->isEnabled() && tap->simulateTap(v->convertPointFrom(p, nullptr))) return true;
+        }
+        if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(v)) {
+            if (auto table = ancestorOfType<ui::TableView>(cell)) {
+                if (auto path = table->indexPathForCell(*cell)) {
+                    if (table->allowsSelection()) table->userSelectRow(*path);
+                    return true;
+                }
+            }
+        }
+        if (auto cell = std::dynamic_pointer_cast<ui::CollectionViewCell>(v)) {
+            if (auto collection = ancestorOfType<ui::CollectionView>(cell)) {
+                if (auto path = collection->indexPathForCell(*cell)) {
+                    collection->userSelectItem(*path);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool SimDriver::tapText(const std::string& text, std::string* error) {
+    auto found = findText(text, error);
+    if (!found) return false;
+    tapAt(found->hit, found->point);
+    return true;
+}
+
+bool SimDriver::tapPoint(Point p, std::string* error) {
+    auto w = window(error);
+    if (!w) return false;
+    if (!w->bounds().contains(p)) return fail(error, "the point is off the screen");
+    if (auto hit = w->hitTestPoint(p)) tapAt(hit, p);
+    return true;
+}
+
+bool SimDriver::longPressText(const std::string& text, std::string* error) {
+    auto found = findText(text, error);
+    if (!found) return false;
+    for (auto v = found->hit; v; v = v->superview()) {
+        for (const auto& g : v->gestureRecognizers()) {
+            auto press = std::dynamic_pointer_cast<ui::LongPressGestureRecognizer>(g);
+            if (!press || !press->isEnabled()) continue;
+            double seconds = std::max(kLongPressSeconds, press->minimumPressDuration() + 0.1);
+            press->simulateLongPress(v->convertPointFrom(found->point, nullptr), seconds);
+            return true;
+        }
+    }
+    return fail(error, "nothing at " + quoted(text) + " answers a long press");
+}
+
+bool SimDriver::back(std::string* error) {
+    auto w = window(error);
+    if (!w) return false;
+    auto top = w->topViewController();
+    if (auto nav = navigationToPop(top)) {
+        nav->popViewController(true);
+        return true;
+    }
+    // A presented page with nothing to pop closes.
+    if (top && top->presentingViewController()) {
+        top->dismissViewController(true);
+        return true;
+    }
+    return fail(error, "there is no page to go back from");
+}
+
+bool SimDriver::type(const std::string& text, std::string* error) {
+    auto responder = ui::View::firstResponder();
+    if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) {
+        if (!field->insertText(text)) note("the text field did not take " + quoted(text));
+        return true;
+    }
+    if (auto view = std::dynamic_pointer_cast<ui::TextView>(responder)) {
+        if (!view->insertText(text)) note("the text view did not take " + quoted(text));
+        return true;
+    }
+    return fail(error, "no text input has the keyboard (tap one first)");
+}
+
+std::shared_ptr<ui::ScrollView> SimDriver::frontScrollView(double dx, double dy, std::string* error) {
+    auto w = window(error);
+    if (!w) return nullptr;
+    std::shared_ptr<ui::ScrollView> first;
+    for (const auto& s : frontToBack(*w)) {
+        auto sv = std::dynamic_pointer_cast<ui::ScrollView>(s.view);
+        if (!sv || s.rect.isEmpty() || !sv->isScrollEnabled()) continue;
+        if (!first) first = sv;
+        Point min = sv->minimumContentOffset(), max = sv->maximumContentOffset();
+        bool vertical = max.y > min.y || sv->alwaysBounceVertical();
+        bool horizontal = max.x > min.x || sv->alwaysBounceHorizontal();
+        if ((dy == 0 || vertical) && (dx == 0 || horizontal)) return sv;
+    }
+    if (!first) fail(error, "no scroll view is on screen");
+    return first;
+}
+
+bool SimDriver::scroll(double dx, double dy, std::string* error) {
+    auto sv = frontScrollView(dx, dy, error);
+    if (!sv) return false;
+    drag(*sv, dx, dy);
+    return true;
+}
+
+bool SimDriver::pull(std::string* error) {
+    auto sv = frontScrollView(0, -1, error);
+    if (!sv) return false;
+    // From wherever the content is, down past its top.
+    drag(*sv, 0, sv->minimumContentOffset().y - kPullDistance - sv->contentOffset().y);
+    return true;
+}
+
+bool SimDriver::answerAlert(const std::string& button, std::string* error) {
+    auto w = window(error);
+    if (!w) return false;
+    for (const auto& s : frontToBack(*w)) {
+        auto box = std::dynamic_pointer_cast<ui::AlertBox>(s.view);
+        if (!box) continue;
+        std::string titles;
+        for (const auto& b : box->buttons()) {
+            if (b->currentTitle() == button) {
+                b->performTap();
+                return true;
+            }
+            titles += (titles.empty() ? "" : ", ") + quoted(b->currentTitle());
+        }
+        return fail(error, "the alert has no button " + quoted(button) + " (it has " + titles + ")");
+    }
+    return fail(error, "no alert is showing");
+}
+
+std::optional<std::filesystem::path> SimDriver::outputPath(const std::string& name, const std::string& ext,
+                                                          std::string* error) {
+    // A plain name inside the output folder: no folders, no hidden files.
+    auto path = fnd::Files::safeJoinName(options_.outDir, name + ext);
+    if (!path || name.empty() || name[0] == '.' || name.find('\\') != std::string::npos) {
+        fail(error, quoted(name) + " is not a file name");
+        return std::nullopt;
+    }
+    if (!fnd::Files::ensureDirectory(options_.outDir)) {
+        fail(error, "cannot create " + options_.outDir.string());
+        return std::nullopt;
+    }
+    return path;
+}
+
+bool SimDriver::shot(const std::string& name, std::string* error) {
+    auto path = outputPath(name, ".png", error);
+    if (!path) return false;
+    auto w = window(error);
+    if (!w) return false;
+    std::string why;
+    if (!render::Renderer().writeWindowPNG(*w, *path, &why)) return fail(error, "cannot write " + path->string() + ": " + why);
+    return true;
+}
+
+std::string SimDriver::dumpJSON(std::string* error) {
+    auto w = window(error);
+    if (!w) return {};
+    return describe(*w).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool SimDriver::dump(const std::string& name, std::string* error) {
+    auto path = outputPath(name, ".json", error);
+    if (!path) return false;
+    std::string json = dumpJSON(error);
+    if (json.empty()) return false;
+    std::string why;
+    if (!fnd::Files::writeFileAtomically(*path, json, 0644, &why)) return fail(error, "cannot write " + path->string() + ": " + why);
+    return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SimScript.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+class ScrollView;
+class View;
+class Window;
+}  // namespace ui
+
+namespace sim {
+
+// Carries out simulator commands on the running app: the gestures go through the same calls a
+// touch makes (hit testing, Control::performTap, tap and long-press recognizers, table and
+// collection selection, scroll view dragging, the navigation controller's pop, the first
+// responder's insertText), and `shot` / `dump` write the key window to the output folder.
+//
+// Between commands the main run loop turns for the settle time: on the real clock it runs posts,
+// timers and I/O for that long; on a virtual clock (tests) it advances the clock by it.
+class SimDriver {
+public:
+    struct Options {
+        std::filesystem::path outDir;
+        double settleSeconds = 0.5;
+        // Notes that are not failures (an address the app did not open); stderr when unset.
+        std::function<void(const std::string&)> note;
+    };
+
+    explicit SimDriver(Options options);
+
+    // Runs the commands in order, settling after each; stops at the first that cannot be carried
+    // out, with "line N: ..." in error.
+    bool run(const std::vector<SimCommand>& commands, std::string* error = nullptr);
+    // One command (no settling afterwards); false with the reason when it cannot be carried out.
+    bool execute(const SimCommand& command, std::string* error = nullptr);
+
+    // Lets the main run loop work for the given seconds.
+    void settle(double seconds);
+    void settle() { settle(options_.settleSeconds); }
+
+    // The gestures and outputs behind the commands.
+    bool tapText(const std::string& text, std::string* error);
+    bool tapPoint(ui::Point p, std::string* error);
+    bool longPressText(const std::string& text, std::string* error);
+    bool back(std::string* error);
+    bool type(const std::string& text, std::string* error);
+    bool scroll(double dx, double dy, std::string* error);
+    bool pull(std::string* error);
+    bool answerAlert(const std::string& button, std::string* error);
+    bool shot(const std::string& name, std::string* error);
+    bool dump(const std::string& name, std::string* error);
+    // The dump's JSON text: the key window's tree, each node with class, frame (window points),
+    // text, hidden, alpha and children.
+    std::string dumpJSON(std::string* error = nullptr);
+
+    const Options& options() const { return options_; }
+
+private:
+    struct Found {
+        std::shared_ptr<ui::View> view;
+        ui::Point point;  // window coordinates
+        std::shared_ptr<ui::View> hit;
+    };
+    std::shared_ptr<ui::Window> window(std::string* error);
+    // The frontmost visible view showing text that a touch at its middle reaches.
+    std::optional<Found> findText(const std::string& text, std::string* error);
+    bool tapAt(const std::shared_ptr<ui::View>& hit, ui::Point p);
+    // The frontmost visible scroll view that moves along the drag's axes (else the frontmost).
+    std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
+    std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);
+    void note(const std::string& text) const;
+
+    Options options_;
+};
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// One line of a simulator script: the command's name and its arguments (quoted texts without
+// their quotes; for `push`, the rest of the line as written).
+struct SimCommand {
+    int line = 0;
+    std::string name;
+    std::vector<std::string> args;
+    // The line as written (for messages).
+    std::string source;
+};
+
+// Reads a script, one command a line. Blank lines and lines starting with '#' are skipped.
+// Arguments are words or texts in double quotes (\" and \\ inside them stand for " and \).
+//
+//   wait S | tap "TEXT" | tap X Y | longpress "TEXT" | back | type "TEXT" | scroll DX DY | pull
+//   alert "BUTTON" | shot NAME | dump NAME | url "URL" | push JSON | background | foreground
+//
+// Every line is checked before anything runs: an unknown command, a missing or extra argument,
+// or a number that is not one fails the whole script with "line N: ..." in error.
+class SimScript {
+public:
+    static std::optional<std::vector<SimCommand>> parse(std::string_view text, std::string* error = nullptr);
+    // A number argument (finite); nothing when the text is not one.
+    static std::optional<double> number(const std::string& text);
+};
+
+}  // namespace sim

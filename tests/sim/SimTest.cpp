@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoServer.h"
+#include "SampleRootDelegate.h"
+#include "SimApp.h"
+#include "SimDriver.h"
+#include "SimScript.h"
+#include "ZarvTest.h"
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/Value.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+
+namespace zarv::test {
+namespace {
+
+// The sample app launched in-process on the test's virtual clock, and a driver writing to the
+// test's folder.
+class SimDriverTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        auto& app = ui::Application::shared();
+        app.setDelegate(std::make_shared<sim::SampleRootDelegate>());
+        ASSERT_TRUE(app.simulateLaunch());
+        driver_ = std::make_unique<sim::SimDriver>(sim::SimDriver::Options{out(), 0.5, [this](const std::string& n) {
+                                                                               notes_.push_back(n);
+                                                                           }});
+        driver_->settle();
+    }
+    std::filesystem::path out() const { return tempDir() / "out"; }
+
+    // Runs the script; answers the error ("" when every command was carried out).
+    std::string run(const std::string& script) {
+        std::string error;
+        auto commands = sim::SimScript::parse(script, &error);
+        if (!commands) return "parse: " + error;
+        return driver_->run(*commands, &error) ? "" : error;
+    }
+    std::string file(const std::string& name) { return fnd::Files::readFile(out() / name).value_or(""); }
+
+    std::unique_ptr<sim::SimDriver> driver_;
+    std::vector<std::string> notes_;
+};
+
+TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
+    ASSERT_EQ(run(R"(
+        # a tour of the sample pages
+        shot home
+        tap "输入文字"
+        type "你好"
+        tap "打开列表"
+        tap "第 3 行"
+        scroll 0 300
+        dump list
+        pull
+        dump pulled
+        back
+        dump home
+    )"),
+              "");
+
+    auto shot = ui::Image::fromFile(out() / "home.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), 750);  // 375 points at the screen's scale 2
+    EXPECT_EQ(shot->pixelHeight(), 1334);
+    EXPECT_EQ(shot->pixel(60, 300), (ui::Image::Pixel{0xff, 0x6a, 0x00, 255}));  // the orange button
+
+    // The list page: the tapped row reported in its header, the rows scrolled up by 300 points
+    // (row 7 starts at 64 + 40 + 6 × 44 - 300 = 68).
+    auto list = fnd::Value::fromJSON(file("list.json"));
+    ASSERT_TRUE(list.isDictionary());
+    EXPECT_EQ(list.get("class").stringValue(), "Window");
+    std::string listText = file("list.json");
+    EXPECT_NE(listText.find("\"选中：第 3 行\""), std::string::npos);
+    auto findNode = [](const fnd::Value& root, const std::string& text) {
+        std::function<fnd::Value(const fnd::Value&)> walk = [&](const fnd::Value& n) -> fnd::Value {
+            if (n.get("text").stringValue() == text) return n;
+            for (const auto& c : n.get("children").items())
+                if (auto f = walk(c); !f.isNil()) return f;
+            return {};
+        };
+        return walk(root);
+    };
+    auto row7 = findNode(list, "第 7 行");
+    ASSERT_FALSE(row7.isNil());
+    EXPECT_EQ(row7.get("class").stringValue(), "Label");
+    EXPECT_DOUBLE_EQ(row7.get("frame").get("y").doubleValue(), 68);
+    EXPECT_FALSE(row7.get("hidden").boolValue());
+    EXPECT_DOUBLE_EQ(row7.get("alpha").doubleValue(), 1);
+
+    // A pull brings the content back down to its top (and springs back there).
+    auto row1 = findNode(fnd::Value::fromJSON(file("pulled.json")), "第 1 行");
+    ASSERT_FALSE(row1.isNil());
+    EXPECT_DOUBLE_EQ(row1.get("frame").get("y").doubleValue(), 104);
+
+    // Back on the first page: the typed text went through the field's own path (echoed).
+    auto home = fnd::Value::fromJSON(file("home.json"));
+    EXPECT_FALSE(findNode(home, "已输入：你好").isNil());
+    EXPECT_TRUE(findNode(home, "第 7 行").isNil());
+}
+
+TEST_F(SimDriverTest, AnswersAnAlertByItsButton) {
+    EXPECT_EQ(run("tap \"显示提示\"\nalert \"删除\""), "line 2: alert \"删除\": the alert has no button \"删除\" (it has \"取消\", \"好的\")");
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    // The page under the alert cannot be tapped through it.
+    EXPECT_NE(run("tap \"打开列表\"").find("on screen but a touch there reaches"), std::string::npos);
+    EXPECT_EQ(run("alert \"好的\""), "");
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
+    struct Case {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"tap \"不存在\"", "line 1: tap \"不存在\": no visible view shows \"不存在\""},
+        {"type \"x\"", "line 1: type \"x\": no text input has the keyboard (tap one first)"},
+        {"alert \"好的\"", "line 1: alert \"好的\": no alert is showing"},
+        {"back", "line 1: back: there is no page to go back from"},
+        {"longpress \"打开列表\"", "line 1: longpress \"打开列表\": nothing at \"打开列表\" answers a long press"},
+        {"shot ..", "line 1: shot ..: \"..\" is not a file name"},
+        {"dump a/b", "line 1: dump a/b: \"a/b\" is not a file name"},
+        {"push [1]", "line 1: push [1]: the notification is not a JSON object"},
+        {"frobnicate", "parse: line 1: unknown command \"frobnicate\" (frobnicate)"},
+        {"shot ok\ntap \"open", "parse: line 2: a quoted text is not closed (tap \"open)"},
+        {"scroll 10", "parse: line 1: scroll takes two numbers (scroll 10)"},
+        {"wait soon", "parse: line 1: wait takes a number of seconds (wait soon)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(run(c.script), c.error);
+    }
+    // A script that does not read runs nothing.
+    EXPECT_FALSE(std::filesystem::exists(out() / "ok.png"));
+}
+
+TEST_F(SimDriverTest, HandsUrlsNotificationsAndLifeCycleToTheApp) {
+    EXPECT_EQ(run("url \"zarv://item?id=1\"\npush {\"aps\": {\"alert\": \"新消息\"}}\nbackground"), "");
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Background);
+    ASSERT_EQ(notes_.size(), 1u);  // the sample app opens no addresses
+    EXPECT_EQ(notes_[0], "the app did not open zarv://item?id=1");
+    EXPECT_EQ(run("foreground"), "");
+    EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Active);
+}
+
+TEST_F(SimDriverTest, BundleVersionPointsAtTheServer) {
+    auto bundle = tempDir() / "bundle";
+    std::string error;
+    ASSERT_TRUE(sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), bundle, "http://127.0.0.1:4321/", &error))
+        << error;
+    auto version = fnd::Bundle::readPlist(bundle / "Version.plist");
+    EXPECT_EQ(version.get("InterfaceServerPath").stringValue(), "http://127.0.0.1:4321/");
+    EXPECT_EQ(version.get("InterfaceServerPathDebug").stringValue(), "http://127.0.0.1:4321/");
+    EXPECT_EQ(version.get("PName").stringValue(), "zarv");  // the other keys stay
+    EXPECT_TRUE(std::filesystem::exists(bundle / "Info.plist"));
+    // The original is untouched.
+    auto original = fnd::Bundle::readPlist(fnd::Bundle::main().resourcePath() / "Version.plist");
+    EXPECT_NE(original.get("InterfaceServerPath").stringValue(), "http://127.0.0.1:4321/");
+}
+
+// zarv-sim as a child process against a demo server: exit status and what it says on stderr.
+class SimProgramTest : public ZarvTest {
+protected:
+    struct Result {
+        int status = -1;
+        std::string stderrText;
+    };
+    Result runProgram(std::vector<std::string> args) {
+        auto errPath = tempDir() / "stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+            std::string program = ZARV_SIM_PROGRAM;
+            std::vector<char*> argv{program.data()};
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fnd::Files::readFile(errPath).value_or("")};
+    }
+    std::vector<std::string> argsFor(const std::string& script) {
+        auto path = tempDir() / "script.txt";
+        fnd::Files::writeFileAtomically(path, script);
+        return {"--server", server_.baseUrl(), "--home", (tempDir() / "home").string(),
+                "--script", path.string(), "--out", (tempDir() / "out").string()};
+    }
+    void SetUp() override {
+        ZarvTest::SetUp();
+        server_.start();
+    }
+    demo::DemoServer server_;
+};
+
+TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
+    auto ok = runProgram(argsFor("shot home\ntap \"打开列表\"\ndump list\n"));
+    EXPECT_EQ(ok.status, 0) << ok.stderrText;
+    EXPECT_TRUE(ui::Image::fromFile(tempDir() / "out" / "home.png"));
+    EXPECT_NE(fnd::Files::readFile(tempDir() / "out" / "list.json").value_or("").find("第 1 行"), std::string::npos);
+
+    auto missing = runProgram(argsFor("shot before\ntap \"没有这个\"\nshot after\n"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.stderrText, "zarv-sim: line 2: tap \"没有这个\": no visible view shows \"没有这个\"\n");
+    EXPECT_TRUE(std::filesystem::exists(tempDir() / "out" / "before.png"));
+    EXPECT_FALSE(std::filesystem::exists(tempDir() / "out" / "after.png"));
+
+    auto unknown = runProgram(argsFor("shot x\nfly away\n"));
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_NE(unknown.stderrText.find("line 2: unknown command \"fly\""), std::string::npos) << unknown.stderrText;
+
+    auto noServer = runProgram({"--out", (tempDir() / "out").string()});
+    EXPECT_EQ(noServer.status, 2);
+    EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -18,7 +18,7 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@$(BUILD)/tools/demo-server/zarv-demo-server --data tools/demo-server/data
+	@scripts/run-demo $(BUILD) $(BUILD)/demo-tour
 
 clean:
 	rm -rf $(BUILD)

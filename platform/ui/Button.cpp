@@ -147,6 +147,7 @@ void Button::setSelected(bool selected) {
 }
 
 void Button::setHighlighted(bool highlighted) {
+    if (ignoresHighlight_) return;
     Control::setHighlighted(highlighted);
     updateContent();
 }

@@ -57,6 +57,9 @@ public:
     void setImageEdgeInsets(EdgeInsets e) { imageEdgeInsets_ = e; setNeedsLayout(); }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool a) { adjustsImageWhenHighlighted_ = a; }
+    // While set, highlight changes are ignored: the button never shows its pressed look.
+    bool ignoresHighlight() const { return ignoresHighlight_; }
+    void setIgnoresHighlight(bool ignores) { ignoresHighlight_ = ignores; }
 
     // Pictures by address for a state (through ImageCache::shared()); the placeholder shows until
     // the picture is loaded. A later call for the same state wins.
@@ -99,6 +102,7 @@ private:
     std::shared_ptr<ImageView> imageView_;
     EdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
+    bool ignoresHighlight_ = false;
     std::map<std::pair<uint32_t, bool>, uint64_t> urlGenerations_;
 };
 

@@ -186,6 +186,8 @@ protected:
             std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
+            // These runs drive the sample pages, not the app.
+            setenv("ZARV_SIM_DELEGATE", "sample", 1);
             execv(program.c_str(), argv.data());
             _exit(127);
         }

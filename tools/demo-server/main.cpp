@@ -1,6 +1,8 @@
-// zarv-demo-server: serves the app's JSON API from a data folder until SIGINT or SIGTERM.
+// zarv-demo-server: serves the app's JSON API from a data folder, and the media upload service
+// beside it, until SIGINT or SIGTERM.
 //
 //   zarv-demo-server --data DIR [--host 127.0.0.1] [--port N] [--port-file F]
+//                    [--upload-store DIR] [--upload-port N]
 
 #include <csignal>
 #include <cstdio>
@@ -14,15 +16,19 @@
 #include <pthread.h>
 
 #include "DemoServer.h"
+#include "UploadService.h"
 
 namespace {
 
 void usage(std::ostream& out) {
     out << "usage: zarv-demo-server --data DIR [--host HOST] [--port N] [--port-file FILE]\n"
+           "                        [--upload-store DIR] [--upload-port N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --host HOST       address to listen on (default 127.0.0.1)\n"
            "  --port N          port to listen on; 0 or none picks a free port\n"
-           "  --port-file FILE  write the port to FILE once listening\n";
+           "  --port-file FILE  write the port to FILE once listening\n"
+           "  --upload-store DIR  folder of uploaded files (default: a folder under the system's temp)\n"
+           "  --upload-port N   port of the upload service; 0 or none picks a free port\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -51,6 +57,8 @@ int main(int argc, char** argv) {
     demo::DemoServer::Options options;
     std::filesystem::path portFile;
     bool haveData = false;
+    demo::UploadService::Options uploadOptions;
+    uploadOptions.storeDir = std::filesystem::temp_directory_path() / "zarv-upload-store";
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -71,6 +79,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--port" && value(v) && parsePort(v, options.port)) {
         } else if (arg == "--port-file" && value(v)) {
             portFile = v;
+        } else if (arg == "--upload-store" && value(v)) {
+            uploadOptions.storeDir = v;
+        } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -96,7 +107,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     demo::DemoServer server(options);
+    uploadOptions.host = options.host;
+    demo::UploadService uploads(uploadOptions);
     try {
+        uploads.start();
+        uploads.attach(server);
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
@@ -107,10 +122,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "Zarv demo server listening on " << server.baseUrl() << std::endl;
+    // On stderr: stdout carries only the two lines that scripts read.
+    std::cerr << "Upload service listening on " << uploads.hostPort() << " (files in "
+              << uploads.storeDir().string() << ")" << std::endl;
 
     int signal = 0;
     sigwait(&stopSignals, &signal);
     server.stop();
+    uploads.stop();
     std::cout << "Zarv demo server stopped" << std::endl;
     return 0;
 }

@@ -1,0 +1,69 @@
+#include "services/MediaAuthorization.h"
+
+#include <array>
+#include <mutex>
+
+#include "foundation/ProcessState.h"
+
+namespace svc {
+
+namespace {
+
+struct State {
+    std::mutex mutex;
+    std::array<MediaAuthorization::Status, 3> status{};
+    std::array<MediaAuthorization::Status, 3> answer{};
+    std::array<int, 3> requests{};
+    void reset() {
+        status.fill(MediaAuthorization::NotDetermined);
+        answer.fill(MediaAuthorization::Authorized);
+        requests.fill(0);
+    }
+};
+
+State& state() {
+    static State* s = [] {
+        auto* created = new State;
+        created->reset();
+        fnd::ProcessState::addResetHook([created] {
+            std::lock_guard lock(created->mutex);
+            created->reset();
+        });
+        return created;
+    }();
+    return *s;
+}
+
+size_t slot(MediaAuthorization::Medium m) { return static_cast<size_t>(m); }
+
+}  // namespace
+
+MediaAuthorization::Status MediaAuthorization::status(Medium medium) {
+    std::lock_guard lock(state().mutex);
+    return state().status[slot(medium)];
+}
+
+void MediaAuthorization::setStatus(Medium medium, Status status) {
+    std::lock_guard lock(state().mutex);
+    state().status[slot(medium)] = status;
+}
+
+MediaAuthorization::Status MediaAuthorization::requestAccess(Medium medium) {
+    std::lock_guard lock(state().mutex);
+    auto& s = state();
+    ++s.requests[slot(medium)];
+    if (s.status[slot(medium)] == NotDetermined) s.status[slot(medium)] = s.answer[slot(medium)];
+    return s.status[slot(medium)];
+}
+
+void MediaAuthorization::setRequestAnswer(Medium medium, Status answer) {
+    std::lock_guard lock(state().mutex);
+    state().answer[slot(medium)] = answer;
+}
+
+int MediaAuthorization::requestCount(Medium medium) {
+    std::lock_guard lock(state().mutex);
+    return state().requests[slot(medium)];
+}
+
+}  // namespace svc

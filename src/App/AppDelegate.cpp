@@ -1,0 +1,165 @@
+#include "App/AppDelegate.h"
+
+#include "App/AnalyticsUtils.h"
+#include "App/CacheManager.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "App/StartPageView.h"
+#include "App/UniversalLinksSDK.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorJump.h"
+#include "Mall/BuySDKUtils.h"
+#include "Message/XMPPActionController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Publish/SendTopicManager.h"
+#include "Publish/SendVideoManager.h"
+#include "Share/QAVSNSUtil.h"
+#include "foundation/Log.h"
+#include "foundation/UserDefaults.h"
+#include "services/PushService.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr const char* kRemoteNotificationLaunchKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
+constexpr const char* kSpotlightIdentifierKey = "kCSSearchableItemActivityIdentifier";
+constexpr const char* kActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
+
+}  // namespace
+
+std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() const {
+    return rootViewController_ ? rootViewController_->navigationController() : nullptr;
+}
+
+bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
+    auto defaults = fnd::UserDefaults::standard();
+    fnd::Log::info("SelfUID:" + std::to_string(defaults->integerForKey("selfuid")));
+    CacheManager::autoDeleteCache();
+
+    ui::ShortcutItem clear;
+    clear.type = kShortcutDeleteCache;
+    clear.title = "清除缓存";
+    clear.subtitle = "如频繁崩溃,可尝试清除缓存";
+    application.setShortcutItems({clear});
+
+    setAllMessageSendFail();
+    SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+    SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
+
+    AnalyticsUtils::analyticsStart();
+    UniversalLinksSDK::registerUniversalLinksApplication(application, launchOptions, shared_from_this());
+    BuySDKUtils::registerALBBSDKAbout();
+    BuySDKUtils::registerJDKPLAbout();
+
+    rootViewController_ = MainTabBarViewController::sharedInstance();
+    window_ = ui::Window::create();
+    auto nav = std::make_shared<ui::NavigationController>(rootViewController_);
+    nav->setNavigationBarHidden(true);
+    window_->setRootViewController(nav);
+    window_->makeKeyAndVisible();
+
+    XMPPActionController::sharedInstance()->changeUser();
+    QAVNetworkUtil::sharedInstance()->versionUpdateInfoNotUpDateSuccess(nullptr, nullptr);
+
+    window_->addSubview(StartPageView::newStartPageView());
+
+    const fnd::Value payload = safeObjectForKey(launchOptions, kRemoteNotificationLaunchKey);
+    if (payload.isDictionary()) notificationAction(payload, application);
+    inTheApp_ = true;
+    return true;
+}
+
+void AppDelegate::setAllMessageSendFail() {
+    // The chat store marks its rows itself once it exists; nothing is stored before that.
+}
+
+void AppDelegate::applicationWillResignActive(ui::Application&) { inTheApp_ = false; }
+
+void AppDelegate::applicationDidEnterBackground(ui::Application&) { inTheApp_ = false; }
+
+void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
+
+void AppDelegate::applicationDidBecomeActive(ui::Application&) {
+    inTheApp_ = true;
+    XMPPActionController::sharedInstance()->changeUser();
+}
+
+void AppDelegate::applicationWillTerminate(ui::Application&) {}
+
+void AppDelegate::performActionForShortcutItem(ui::Application&, const ui::ShortcutItem& item,
+                                               std::function<void(bool)> completion) {
+    if (item.type == kShortcutDeleteCache) CacheManager::deleteCache();
+    if (completion) completion(true);
+}
+
+bool AppDelegate::continueUserActivity(ui::Application& application, const ui::UserActivity& activity) {
+    if (activity.activityType == kActivityTypeBrowsingWeb)
+        return UniversalLinksSDK::universalLinksApplication(application, activity.webpageURL, {}, {});
+    const int64_t postId = longlongForKey(activity.userInfo, kSpotlightIdentifierKey);
+    auto nav = navigationController();
+    if (!nav) return true;
+    if (auto top = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+        top && top->topicNumbel() == postId)
+        return true;
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(10);
+    page->setTopicNumbel(postId);
+    nav->pushViewController(page, true);
+    return true;
+}
+
+void AppDelegate::didReceiveRemoteNotification(ui::Application& application, const fnd::Value& userInfo) {
+    notificationAction(userInfo, application);
+}
+
+void AppDelegate::didReceiveLocalNotification(ui::Application& application, const ui::LocalNotification& notification) {
+    notificationAction(notification.userInfo, application);
+}
+
+void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application& application) {
+    if (!inTheApp_) {
+        inTheApp_ = true;
+        const int64_t f = longlongForKey(payload, "f");
+        std::weak_ptr<AppDelegate> weak = weak_from_this();
+        VOZedorJump::localPushFunctionJumpType(
+            f, safeObjectForKey(payload, "c"), [weak](const std::shared_ptr<ui::ViewController>& page, bool handled) {
+                auto self = weak.lock();
+                if (!self || !page || !handled) return;
+                auto nav = self->navigationController();
+                if (!nav) return;
+                for (const auto& held : nav->viewControllers()) {
+                    if (held == page) {
+                        nav->popToViewController(page, true);
+                        return;
+                    }
+                }
+                nav->pushViewController(page, true);
+            });
+    }
+    application.cancelAllLocalNotifications();
+}
+
+bool AppDelegate::openURL(ui::Application& application, const std::string& url, const fnd::Value& options) {
+    const std::string source = stringValueForKey(options, "sourceApplication");
+    const bool handled = false;
+    UniversalLinksSDK::universalLinksApplication(application, url, source, safeObjectForKey(options, "annotation"));
+    return handled;
+}
+
+void AppDelegate::didRegisterUserNotificationSettings(ui::Application& application, const ui::UserNotificationSettings&) {
+    application.registerForRemoteNotifications();
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std::string& tokenBytes) {
+    // The push server knows the device by the token's bytes in lower-case hexadecimal.
+    const std::string token = svc::PushService::hexToken(tokenBytes);
+    if (token.empty()) return;
+    fnd::UserDefaults::standard()->setObject(token, "devicetoken");
+    QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application&, const std::string&) {}
+
+}  // namespace zarv

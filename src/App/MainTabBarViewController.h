@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/Notification.h"
+#include "foundation/ObserverToken.h"
+#include "ui/TabBarController.h"
+#include "Widgets/FootNavView.h"
+#include "Widgets/TagMoveTransitionProtocol.h"
+
+namespace zarv {
+
+class QAVReadHintView;
+
+// Posted by the message centre and the community tab: user info `location` (tab 0 to 3) and
+// `number` (the count; a number on the me tab, a dot on the others).
+inline constexpr const char* kMainTableBarViewControllerHint = "kMainTableBarViewControllerHint";
+// Posted by the splash when its advertisement is tapped: user info `type`, `item`, `share`.
+inline constexpr const char* FlashJumpNotification = "FlashJumpNotification";
+
+// The root of the app's one navigation stack: the four main pages (home, show, mall, me) behind
+// a footer of its own with four items and their badges. The platform's tab bar stays hidden.
+class MainTabBarViewController : public ui::TabBarController, public TagMoveTransitionProtocol {
+public:
+    static std::shared_ptr<MainTabBarViewController> sharedInstance();
+
+    std::string className() const override { return "MainTabBarViewController"; }
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Selects the item's tab; the selected tab's page hears mainTabBarSelectAgain instead.
+    void pressTabbarSelect(FootNavView& button);
+    // A new root page for a tab index; nothing outside 0 to 3.
+    static std::shared_ptr<ui::ViewController> viewControllerWithTabtag(int64_t index);
+    void btnHead();
+    void initUI();
+    void changeFootHint(const fnd::Notification& notification);
+    void flashJumpNotification(const fnd::Notification& notification);
+
+    const std::vector<std::shared_ptr<FootNavView>>& btnArray() const { return btnArray_; }
+    void setBtnArray(std::vector<std::shared_ptr<FootNavView>> buttons) { btnArray_ = std::move(buttons); }
+    bool showInterestSelectViewController() const { return showInterestSelectViewController_; }
+    void setShowInterestSelectViewController(bool v) { showInterestSelectViewController_ = v; }
+
+    // The badges of the four items, in order, and the footer's bar.
+    const std::vector<std::shared_ptr<QAVReadHintView>>& hintArray() const { return hintArray_; }
+    const std::shared_ptr<ui::View>& footerView() const { return footerView_; }
+    int64_t selectedNumber() const { return selectedNumber_; }
+
+    // The analytics name of a tab index ("其他位置页面" outside 0 to 3).
+    static const char* analyticsNameForTab(int64_t index);
+
+private:
+    std::vector<std::shared_ptr<FootNavView>> btnArray_;
+    std::vector<std::shared_ptr<QAVReadHintView>> hintArray_;
+    std::shared_ptr<ui::View> footerView_;
+    int64_t selectedNumber_ = 0;
+    bool showInterestSelectViewController_ = false;
+    fnd::ObserverToken hintObserver_;
+    fnd::ObserverToken flashObserver_;
+};
+
+}  // namespace zarv

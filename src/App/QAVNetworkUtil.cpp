@@ -1,0 +1,333 @@
+#include "App/QAVNetworkUtil.h"
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "App/AppSettings.h"
+#include "App/DeviceIdentifier.h"
+#include "App/QAVLoginUtil.h"
+#include "App/RequestParams.h"
+#include "App/ServerAPIClient.h"
+#include "Category/SafeAccess.h"
+#include "Message/MessageInfoOperation.h"
+#include "Share/QAVSNSUtil.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/OperationQueue.h"
+#include "foundation/ProcessState.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+struct Shared {
+    std::mutex mutex;
+    std::shared_ptr<QAVNetworkUtil> instance;
+};
+
+Shared& shared() {
+    static Shared* s = [] {
+        auto* created = new Shared;
+        fnd::ProcessState::addResetHook([created] {
+            std::shared_ptr<QAVNetworkUtil> old;
+            std::lock_guard lock(created->mutex);
+            old.swap(created->instance);
+        });
+        return created;
+    }();
+    return *s;
+}
+
+std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme;
+}
+
+}  // namespace
+
+std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() {
+    auto& s = shared();
+    std::lock_guard lock(s.mutex);
+    if (!s.instance) s.instance = std::make_shared<QAVNetworkUtil>();
+    return s.instance;
+}
+
+QAVNetworkUtil::QAVNetworkUtil() : sharedClient_(ServerAPIClient::sharedClient()) {}
+
+void QAVNetworkUtil::changeClientNewSeverPatch(const std::string& baseURL) {
+    sharedClient_ = ServerAPIClient::clientWithBaseURL(baseURL);
+}
+
+void QAVNetworkUtil::changeToken() {
+    std::string token = QAVLoginUtil::selfToken();
+    sharedClient_->setToken(token);
+    // The shared client follows too, so that no client keeps a token that was replaced or revoked.
+    auto base = ServerAPIClient::sharedClient();
+    if (base != sharedClient_) base->setToken(token);
+}
+
+void QAVNetworkUtil::post(const std::string& path, const fnd::Value& params, NetworkResultBlock success,
+                          NetworkResultBlock failed) {
+    sharedClient_->requestWithURLString(path, RequestParams::paramsWithRequestParams(params), std::move(success),
+                                        std::move(failed));
+}
+
+bool QAVNetworkUtil::testURL(const std::string& path, bool get, const fnd::Value& params, NetworkResultBlock success,
+                             NetworkResultBlock failed) {
+    sharedClient_->requestWithURLString(path, RequestParams::paramsWithRequestParams(params, get), std::move(success),
+                                        std::move(failed));
+    return true;
+}
+
+bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
+    auto size = ui::Screen::main().bounds().size;
+    auto params = fnd::Value::dictionary();
+    safeSetObject(params, size.width, "width");
+    safeSetObject(params, size.height, "height");
+    post("user/info.json", params,
+         [success](int64_t code, const std::string& message, const fnd::Value& data) {
+             QAVLoginUtil::saveLaunchInfoWithDict(data);
+             defaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
+             if (success) success(code, message, data);
+         },
+         std::move(failed));
+    return true;
+}
+
+bool QAVNetworkUtil::bindDeviceTokenSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
+    const int64_t uid = QAVLoginUtil::selfUid();
+    if (uid == 0) return false;
+    if (defaults()->integerForKey("kXMPPStreamSeverID") == 0) return false;
+    std::string token = defaults()->stringForKey("devicetoken");
+    if (token.empty()) token = std::to_string(uid);
+    auto params = fnd::Value::dictionary();
+    safeSetObject(params, uid, "uid");
+    std::string pname = AppSettings::productName();
+    if (!pname.empty()) safeSetObject(params, pname, "pname");
+    safeSetObject(params, defaults()->objectForKey("kXMPPStreamSeverID"), "userid");
+    safeSetObject(params, "1", "appid");
+    safeSetObject(params, "21", "channel");
+    safeSetObject(params, token, "devicetoken");
+
+    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
+    post("user/bindPushInfo.json", params,
+         [weak](int64_t, const std::string&, const fnd::Value&) {
+             auto self = weak.lock();
+             if (!self || !self->bindRetry_) return;
+             // Bound: a retry still waiting has nothing left to do.
+             self->bindRetry_->invalidate();
+             self->bindRetry_.reset();
+         },
+         [weak, success, failed](int64_t, const std::string&, const fnd::Value&) {
+             auto self = weak.lock();
+             if (!self || self->bindRetry_) return;  // one retry chain at a time
+             self->bindRetry_ = fnd::afterMain(std::chrono::seconds(kBindRetrySeconds), [weak, success, failed] {
+                 auto again = weak.lock();
+                 if (!again) return;
+                 again->bindRetry_.reset();
+                 again->bindDeviceTokenSuccess(success, failed);
+             });
+         });
+    return true;
+}
+
+bool QAVNetworkUtil::visitorLoginSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
+    post(ServerAPIClient::kVisitorLoginPath, fnd::Value::dict({{"device", DeviceIdentifier::identifier()}}),
+         [success](int64_t code, const std::string& message, const fnd::Value& data) {
+             QAVLoginUtil::saveLoginInfoWithDict(data);
+             if (success) success(code, message, data);
+         },
+         std::move(failed));
+    return true;
+}
+
+bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, NetworkResultBlock failed) {
+    std::string path;
+    switch (type) {
+        case 1: path = "login/qqLogin.json"; break;
+        case 3: path = "login/sinaLogin.json"; break;
+        case 6: path = "login/webchatLogin.json"; break;
+        default:
+            if (failed) failed(ApiResultCode::AuthFailed, ServerAPIClient::getHintByStatusCode(ApiResultCode::AuthFailed), {});
+            return true;
+    }
+    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
+    QAVSNSUtil::sharedInstance()->authWithSNSType(
+        type,
+        [weak, type, path, success, failed](const std::string&, const fnd::Value& auth) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->post(path, auth,
+                       [weak, type, auth, success, failed](int64_t code, const std::string& message, const fnd::Value& data) {
+                           if (!data.isDictionary()) {
+                               if (failed)
+                                   failed(ApiResultCode::NotObject,
+                                          ServerAPIClient::getHintByStatusCode(ApiResultCode::NotObject), {});
+                               return;
+                           }
+                           auto self = weak.lock();
+                           if (!self) return;
+                           QAVLoginUtil::saveLoginInfoWithDict(data);
+                           QAVLoginUtil::setLoginState(true);
+                           self->bindDeviceTokenSuccess(nullptr, nullptr);
+                           if (type == 3)
+                               self->bindSinaParams(auth,
+                                                    [](int64_t, const std::string&, const fnd::Value&) {
+                                                        defaults()->setInteger(1, "hassina");
+                                                    },
+                                                    nullptr);
+                           if (auto queue = fnd::OperationQueue::currentQueue())
+                               queue->addOperation(MessageInfoOperation::newOperation());
+                           if (success) success(code, message, data);
+                       },
+                       failed);
+        },
+        [failed](const std::string& message) {
+            if (failed) failed(ApiResultCode::AuthFailed, message, {});
+        });
+    return true;
+}
+
+bool QAVNetworkUtil::bindSinaParams(const fnd::Value& params, NetworkResultBlock success, NetworkResultBlock failed) {
+    post("bind/sinaBind.json", params, std::move(success), std::move(failed));
+    return true;
+}
+
+bool QAVNetworkUtil::versionUpdateInfoNotUpDateSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
+    auto params = fnd::Value::dictionary();
+    std::string pname = AppSettings::productName();
+    if (!pname.empty()) safeSetObject(params, pname, "version");
+    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
+    post("versionupdateinfo.json", params,
+         [weak, success](int64_t, const std::string& message, const fnd::Value& data) {
+             auto self = weak.lock();
+             if (!self) return;
+             const int32_t status = intValueForKey(data, "status");
+             self->iurl_ = stringValueForKey(data, "iurl");
+             switch (status) {
+                 case 0:
+                 case 1:
+                     if (success) success(status, message, data);
+                     break;
+                 case 2: self->showUpdateAlert(stringValueForKey(data, "updatedesc"), false); break;
+                 case 3: self->showUpdateAlert(stringValueForKey(data, "updatedesc"), true); break;
+                 default: break;
+             }
+         },
+         std::move(failed));
+    return true;
+}
+
+void QAVNetworkUtil::showUpdateAlert(const std::string& message, bool forced) {
+    std::weak_ptr<ui::AlertViewDelegate> delegate = std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this());
+    auto alert = ui::AlertView::create("更新提示", message, delegate, forced ? "" : "取消", {"马上更新"});
+    alert->setTag(forced ? kUpdateForcedTag : kUpdateOptionalTag);
+    alert->show();
+}
+
+void QAVNetworkUtil::alertView(ui::AlertView& alert, int64_t buttonIndex) {
+    if (alert.tag() == kUpdateForcedTag || (alert.tag() == kUpdateOptionalTag && buttonIndex == 1)) confirmTheUpgrade();
+}
+
+void QAVNetworkUtil::confirmTheUpgrade() {
+    auto& app = ui::Application::shared();
+    const std::string scheme = schemeOf(iurl_);
+    const std::string storeScheme = AppSettings::setting("AppStoreScheme");
+    const bool allowed = scheme == "https" || (!storeScheme.empty() && scheme == storeScheme);
+    if (allowed && app.canOpenURL(iurl_)) {
+        app.openURL(iurl_);
+        return;
+    }
+    std::weak_ptr<ui::AlertViewDelegate> delegate = std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this());
+    auto alert = ui::AlertView::create("错误", "链接错误,请自行打开AppStore进行更新", delegate, "确定");
+    alert->setTag(kUpdateForcedTag);
+    alert->show();
+}
+
+bool QAVNetworkUtil::shareInfoForChannel(int64_t channel, const std::string& functionId, NetworkResultBlock success,
+                                         NetworkResultBlock failed) {
+    std::string c;
+    if (channel == 6 || channel == 7) {
+        if (!startsWith(functionId, "wx_")) c += "wx_";
+    } else if (channel == 1) {
+        if (!startsWith(functionId, "qq_")) c += "qq_";
+    } else if (channel == 3) {
+        if (!startsWith(functionId, "wb_")) c += "wb_";
+        if (defaults()->integerForKey("hassina") == 0) {
+            authWithWeiboContent(functionId, std::move(success), std::move(failed));
+            return true;
+        }
+    }
+    c += functionId;
+
+    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
+    post("share/info.json?", fnd::Value::dict({{"c", c}}),
+         [channel, success](int64_t code, const std::string& message, const fnd::Value& data) {
+             if (channel == 3) ServerAPIClient::showOverlay("分享成功", true, 1.0);
+             if (success) success(code, message, data);
+         },
+         [weak, c, success, failed](int64_t code, const std::string& message, const fnd::Value& data) {
+             if (code == 411) {
+                 if (auto self = weak.lock()) self->authWithWeiboContent(c, success, failed);
+                 return;
+             }
+             if (failed) failed(code, message, data);
+         });
+    return true;
+}
+
+bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkResultBlock success,
+                                          NetworkResultBlock failed) {
+    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
+    QAVSNSUtil::sharedInstance()->authWithSNSType(
+        3,
+        [weak, content, success, failed](const std::string&, const fnd::Value& auth) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->bindSinaParams(
+                auth,
+                [weak, content, success, failed](int64_t, const std::string&, const fnd::Value&) {
+                    defaults()->setInteger(1, "hassina");
+                    if (auto again = weak.lock()) again->shareInfoForChannel(3, content, success, failed);
+                },
+                failed);
+        },
+        [failed](const std::string& message) {
+            if (failed) failed(401, message, {});
+        });
+    return true;
+}
+
+bool QAVNetworkUtil::attentionArticleid(int64_t articleId, int32_t type, int64_t commId, int64_t topicId,
+                                        NetworkResultBlock success, NetworkResultBlock failed) {
+    auto params = fnd::Value::dictionary();
+    safeSetObject(params, articleId, "articleid");
+    safeSetObject(params, type, "type");
+    if (type == 1 && commId > 0) safeSetObject(params, commId, "commid");
+    if (topicId > 0) safeSetObject(params, topicId, "tid");
+    post("article/attention.json?", params,
+         [articleId, type, success](int64_t code, const std::string& message, const fnd::Value& data) {
+             fnd::NotificationCenter::defaultCenter().post(
+                 kAttentionArticleidNotification, fnd::Value::dict({{"state", type}, {"articleid", articleId}}));
+             if (success) success(code, message, data);
+         },
+         std::move(failed));
+    return true;
+}
+
+bool QAVNetworkUtil::attentionArticleid(int64_t articleId, int32_t type, int64_t commId, NetworkResultBlock success,
+                                        NetworkResultBlock failed) {
+    return attentionArticleid(articleId, type, commId, 0, std::move(success), std::move(failed));
+}
+
+}  // namespace zarv

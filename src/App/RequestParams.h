@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+
+namespace zarv {
+
+// The description of one server call: its parameters, GET or POST, and its timeout. Made by the
+// facade, read (never changed) by the client.
+class RequestParams {
+public:
+    static constexpr double kDefaultTimeout = 30;
+
+    // POST, 30 s.
+    static std::shared_ptr<RequestParams> paramsWithRequestParams(const fnd::Value& params);
+    static std::shared_ptr<RequestParams> paramsWithRequestParams(const fnd::Value& params, bool get);
+    static std::shared_ptr<RequestParams> paramsWithRequestParams(const fnd::Value& params, bool get, double timeout);
+
+    const fnd::Value& params() const { return params_; }
+    void setParams(fnd::Value params) { params_ = std::move(params); }
+    bool bGet() const { return bGet_; }
+    void setBGet(bool get) { bGet_ = get; }
+    double timeout() const { return timeout_; }
+    void setTimeout(double seconds) { timeout_ = seconds; }
+
+private:
+    fnd::Value params_;
+    bool bGet_ = false;
+    double timeout_ = kDefaultTimeout;
+};
+
+}  // namespace zarv

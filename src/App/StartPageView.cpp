@@ -1,0 +1,196 @@
+#include "App/StartPageView.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "App/CacheManager.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/AuthorityCheckUtils.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+fnd::Duration seconds(double s) {
+    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
+}
+
+std::string skipTitle(int n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "跳过 %d", n);
+    return buf;
+}
+
+}  // namespace
+
+StartPageView::StartPageView(ui::Rect frame) : ui::View(frame) {}
+
+std::shared_ptr<StartPageView> StartPageView::newStartPageView() {
+    auto view = std::make_shared<StartPageView>(ui::Screen::main().bounds());
+    if (QAVLoginUtil::getFirstLoginState()) view->createMovieScreen();
+    else view->createSplashScreen();
+    return view;
+}
+
+std::shared_ptr<StartPageView> StartPageView::self() {
+    return std::static_pointer_cast<StartPageView>(shared_from_this());
+}
+
+void StartPageView::removeAllSubviews() {
+    auto subviews = this->subviews();
+    for (auto& v : subviews) v->removeFromSuperview();
+}
+
+void StartPageView::createSplashScreen() {
+    auto defaults = fnd::UserDefaults::standard();
+    ui::ImagePtr picture;
+    const fnd::Value name = defaults->objectForKey("FlashImagePathStr");
+    if (name.isString() && !name.stringValue().empty()) {
+        // The name comes from the server: it must stay inside the splash folder.
+        if (auto path = fnd::Files::safeJoinName(CacheManager::flashImageFolder(), name.stringValue()))
+            picture = ui::Image::fromFile(*path);
+    }
+    downloaded_ = picture != nullptr;
+    if (!picture)
+        picture = ui::Image::named(ui::Screen::main().bounds().height() > 500 ? "default-736h@3x.png" : "default@2x.png");
+
+    splashShowing_ = true;
+    const ui::Rect b = bounds();
+    splashView_ = std::make_shared<ui::View>(b);
+    addSubview(splashView_);
+    imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, b.width(), b.height()});
+    imageView_->setImage(picture);
+    imageView_->setBackgroundColor(ui::Color::black());
+    imageView_->setUserInteractionEnabled(true);
+    splashView_->addSubview(imageView_);
+
+    delay_ = std::max(defaults->doubleForKey("FlashingDuration"), 1.0);
+    std::weak_ptr<View> weak = weak_from_this();
+    fnd::afterMain(seconds(delay_), [weak] {
+        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearSplashScreen();
+    });
+
+    if (!downloaded_) return;
+    const double W = ui::Screen::main().bounds().width();
+    skipButton_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 30, 45, 25});
+    skipButton_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
+    skipButton_->setTitleColor(ui::Color::rgba(0.8, 0.8, 0.8, 0.2));
+    skipButton_->titleLabel()->setFont(ui::Font::systemFont(10));
+    skipButton_->setAlpha(0.5);
+    skipButton_->setCornerRadius(10);
+    skipButton_->setClipsToBounds(true);
+    skipButton_->setTitle(skipTitle(static_cast<int>(delay_)));
+    skipButton_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearSplashScreen();
+    });
+    splashView_->addSubview(skipButton_);
+
+    timer_ = fnd::RunLoop::main().scheduleTimer(seconds(1), true, [weak](fnd::Timer&) {
+        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->skipBtnTimaDown();
+    });
+
+    const fnd::Value jump = defaults->objectForKey("FlashJumpMessage");
+    if (jump.isDictionary()) {
+        jumpMessage_ = jump;
+        imageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+            if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->flashJumpAction();
+        }));
+    }
+}
+
+void StartPageView::skipBtnTimaDown() {
+    const int shown = static_cast<int>(delay_);
+    delay_ -= 1;
+    if (skipButton_) skipButton_->setTitle(skipTitle(shown));
+    if (delay_ < 0) clearSplashScreen();
+}
+
+void StartPageView::clearSplashScreen() {
+    if (splashShowing_) {
+        splashShowing_ = false;
+        if (timer_ && timer_->isValid()) timer_->invalidate();
+        if (skipButton_) skipButton_->setAlpha(0);
+        auto layer = splashView_;
+        auto keep = self();
+        ui::Animation::animateWithDuration(
+            1.0, 0, ui::AnimationOptionCurveLinear,
+            [layer] {
+                layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
+                layer->setAlpha(0);
+            },
+            [keep](bool) {
+                keep->removeAllSubviews();
+                keep->removeFromSuperview();
+                AuthorityCheckUtils::pushNotificationCheck();
+            });
+    }
+    waitRegisterUserNotification();
+}
+
+void StartPageView::flashJumpAction() {
+    clearSplashScreen();
+    fnd::NotificationCenter::defaultCenter().post(FlashJumpNotification, {}, jumpMessage_);
+}
+
+void StartPageView::createMovieScreen() {
+    const ui::Rect b = bounds();
+    movieView_ = std::make_shared<ui::View>(b);
+    addSubview(movieView_);
+    auto still = std::make_shared<ui::Button>(b);
+    still->setBackgroundColor(ui::Color::red());
+    still->setBackgroundImage(ui::Image::named("视频结束.png"));
+    std::weak_ptr<View> weak = weak_from_this();
+    still->addAction(ui::TouchUpInside, [weak](ui::Control&) {
+        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearMovieScreen();
+    });
+    movieView_->addSubview(still);
+    // The player's view: the movie's picture until playback finishes.
+    moviePlayerView_ = std::make_shared<ui::View>(b);
+    moviePlayerView_->setBackgroundColor(ui::Color::black());
+    movieView_->addSubview(moviePlayerView_);
+    movieTimer_ = fnd::afterMain(seconds(kMovieSeconds), [weak] {
+        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->moviePlayOver();
+    });
+}
+
+void StartPageView::moviePlayOver() {
+    if (movieTimer_) movieTimer_->invalidate();
+    movieTimer_.reset();
+    if (moviePlayerView_) moviePlayerView_->removeFromSuperview();
+    waitRegisterUserNotification();
+}
+
+void StartPageView::clearMovieScreen() {
+    auto layer = movieView_;
+    auto keep = self();
+    ui::Animation::animateWithDuration(
+        0.5, 0, ui::AnimationOptionCurveLinear,
+        [layer] {
+            layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
+            layer->setAlpha(0);
+        },
+        [keep](bool) {
+            keep->removeAllSubviews();
+            keep->removeFromSuperview();
+        });
+}
+
+void StartPageView::waitRegisterUserNotification() {
+    AuthorityCheckUtils::checkNetworkReachability();
+    ui::UserNotificationSettings settings;
+    settings.types = ui::UserNotificationTypeBadge | ui::UserNotificationTypeSound | ui::UserNotificationTypeAlert;
+    ui::Application::shared().registerUserNotificationSettings(settings);
+}
+
+}  // namespace zarv

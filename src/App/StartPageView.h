@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The full-screen view laid over the window at launch while the main tab bar loads beneath it.
+//
+// On the first run (the interest selection not yet finished) it plays the first-run movie, which
+// ends on a still picture that the user taps to enter. Afterwards it shows the downloaded splash
+// picture with a counting-down skip button (a tap on the picture opens the advertised page), or
+// the launch picture of the resources for the same time. When the splash ends, the notification
+// permission is asked for and the network watch starts.
+class StartPageView : public ui::View {
+public:
+    // Seconds the first-run movie plays.
+    static constexpr double kMovieSeconds = 3.0;
+
+    static std::shared_ptr<StartPageView> newStartPageView();
+    explicit StartPageView(ui::Rect frame);
+    std::string className() const override { return "StartPageView"; }
+
+    void createSplashScreen();
+    void createMovieScreen();
+    void clearSplashScreen();
+    void skipBtnTimaDown();
+    void flashJumpAction();
+    void moviePlayOver();
+    void clearMovieScreen();
+    void waitRegisterUserNotification();
+
+    // For tests and the simulator.
+    bool isSplashShowing() const { return splashShowing_; }
+    bool isDownloadedSplash() const { return downloaded_; }
+    double delay() const { return delay_; }
+    const std::shared_ptr<ui::Button>& skipButton() const { return skipButton_; }
+    const std::shared_ptr<ui::ImageView>& splashImageView() const { return imageView_; }
+    const std::shared_ptr<ui::View>& movieView() const { return moviePlayerView_; }
+
+private:
+    std::shared_ptr<StartPageView> self();
+    void removeAllSubviews();
+
+    bool splashShowing_ = false;
+    bool downloaded_ = false;
+    std::shared_ptr<ui::View> splashView_;
+    std::shared_ptr<ui::ImageView> imageView_;
+    double delay_ = 1;
+    std::shared_ptr<ui::Button> skipButton_;
+    std::shared_ptr<fnd::Timer> timer_;
+    fnd::Value jumpMessage_;
+    std::shared_ptr<ui::View> movieView_;
+    std::shared_ptr<ui::View> moviePlayerView_;
+    std::shared_ptr<fnd::Timer> movieTimer_;
+};
+
+}  // namespace zarv

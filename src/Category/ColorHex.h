@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "ui/Color.h"
+
+namespace zarv {
+
+// A colour from "#RRGGBB", "0XRRGGBB" or "RRGGBB" (any case, white space and newlines around it
+// ignored). Texts that do not leave exactly six characters after the prefixes give the clear
+// colour; a pair that is not hexadecimal counts 0.
+ui::Color colorWithHexString(std::string_view text, double alpha);
+inline ui::Color colorWithHexString(std::string_view text) { return colorWithHexString(text, 1); }
+
+}  // namespace zarv

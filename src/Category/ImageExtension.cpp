@@ -1,0 +1,148 @@
+#include "Category/ImageExtension.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "foundation/Log.h"
+
+namespace zarv {
+
+namespace {
+
+using ui::ImageOrientation;
+
+// One horizontal box pass of odd width `box` over rows of `w` floats with `channels` interleaved
+// values, edges extended.
+void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int channels, int box,
+             bool horizontal) {
+    int r = box / 2;
+    int lineLen = horizontal ? w : h;
+    int lines = horizontal ? h : w;
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> size_t {
+            i = std::clamp(i, 0, lineLen - 1);
+            int x = horizontal ? i : line, y = horizontal ? line : i;
+            return (static_cast<size_t>(y) * w + x) * channels;
+        };
+        for (int c = 0; c < channels; ++c) {
+            double sum = 0;
+            for (int i = -r; i <= r; ++i) sum += src[at(i) + c];
+            for (int i = 0; i < lineLen; ++i) {
+                dst[at(i) + c] = static_cast<float>(sum / box);
+                sum += src[at(i + r + 1) + c] - src[at(i - r) + c];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ui::ImagePtr imageWithColor(ui::Color color) { return imageWithColor(color, {1, 1}, 0); }
+
+ui::ImagePtr imageWithColor(ui::Color color, ui::Size size, double roundSize) {
+    if (!(size.width > 0) || !(size.height > 0)) return nullptr;
+    auto image = ui::Image::solid(color, size, 1);
+    return roundSize > 0 ? image->withRoundedCorners(roundSize) : image;
+}
+
+ui::ImagePtr imageCroppingToRect(const ui::ImagePtr& image, const ui::Rect& rect) {
+    if (!image || !(rect.width() > 0) || !(rect.height() > 0)) return nullptr;
+    auto upright = fixOrientation(image);
+    auto out = std::make_shared<ui::Image>(static_cast<int>(std::ceil(rect.width() - 1e-9)),
+                                           static_cast<int>(std::ceil(rect.height() - 1e-9)), 1);
+    out->draw(*upright, {-rect.x(), -rect.y(), upright->size().width, upright->size().height});
+    return out;
+}
+
+ui::ImagePtr imageByCroppingSelf(const ui::ImagePtr& image) {
+    if (!image) return nullptr;
+    return imageCroppingToRect(image, {{0, 0}, image->size()});
+}
+
+ui::ImagePtr fixOrientation(const ui::ImagePtr& image) {
+    if (!image || image->orientation() == ImageOrientation::Up) return image;
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    const ImageOrientation o = image->orientation();
+    const bool swapped = o == ImageOrientation::Left || o == ImageOrientation::Right ||
+                         o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
+    const int ow = swapped ? h : w, oh = swapped ? w : h;
+    auto out = std::make_shared<ui::Image>(ow, oh, image->scale());
+    out->setName(image->name());
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            int sx = x, sy = y;  // the stored pixel shown at (x, y)
+            switch (o) {
+            case ImageOrientation::Up: break;
+            case ImageOrientation::UpMirrored: sx = w - 1 - x; break;
+            case ImageOrientation::Down: sx = w - 1 - x; sy = h - 1 - y; break;
+            case ImageOrientation::DownMirrored: sy = h - 1 - y; break;
+            case ImageOrientation::Left: sx = w - 1 - y; sy = x; break;
+            case ImageOrientation::Right: sx = y; sy = h - 1 - x; break;
+            case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
+            case ImageOrientation::RightMirrored: sx = w - 1 - y; sy = h - 1 - x; break;
+            }
+            out->setPixel(x, y, image->pixel(sx, sy));
+        }
+    }
+    return out;
+}
+
+ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {
+    if (!image || image->empty() || image->size().width < 1 || image->size().height < 1) {
+        fnd::Log::error("applyDarkEffect: the picture is smaller than 1 by 1 point or has no pixel data");
+        return nullptr;
+    }
+    auto upright = fixOrientation(image);
+    const int w = upright->pixelWidth(), h = upright->pixelHeight();
+    const auto& rgba = upright->rgba();
+
+    // Premultiplied floats, so that transparent pixels do not bleed their colour into the blur.
+    std::vector<float> a(static_cast<size_t>(w) * h * 4), b(a.size());
+    for (size_t i = 0; i < a.size(); i += 4) {
+        float alpha = rgba[i + 3] / 255.0f;
+        for (int c = 0; c < 3; ++c) a[i + c] = rgba[i + c] / 255.0f * alpha;
+        a[i + 3] = alpha;
+    }
+
+    // Three box passes approximate a Gaussian of the radius.
+    const double radius = 20 * upright->scale();
+    int box = static_cast<int>(std::floor(radius * 3 * std::sqrt(2 * std::numbers::pi) / 4 + 0.5));
+    if (box % 2 == 0) ++box;
+    if (box > 1) {
+        for (int pass = 0; pass < 3; ++pass) {
+            boxPass(a, b, w, h, 4, box, true);
+            boxPass(b, a, w, h, 4, box, false);
+        }
+    }
+
+    constexpr double saturation = 1.8;
+    constexpr double tintWhite = 0.11, tintAlpha = 0.73;
+    auto out = std::make_shared<ui::Image>(w, h, upright->scale());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float* p = &a[(static_cast<size_t>(y) * w + x) * 4];
+            double alpha = p[3];
+            double rgb[3] = {0, 0, 0};
+            if (alpha > 0)
+                for (int c = 0; c < 3; ++c) rgb[c] = p[c] / alpha;
+            double lum = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+            for (double& c : rgb) c = std::clamp(lum + saturation * (c - lum), 0.0, 1.0);
+            // The tint drawn over the blurred picture (source-over).
+            double outAlpha = tintAlpha + alpha * (1 - tintAlpha);
+            ui::Image::Pixel px;
+            uint8_t* channels[3] = {&px.r, &px.g, &px.b};
+            for (int c = 0; c < 3; ++c) {
+                double premul = tintWhite * tintAlpha + rgb[c] * alpha * (1 - tintAlpha);
+                *channels[c] = static_cast<uint8_t>(std::lround(std::clamp(premul / outAlpha, 0.0, 1.0) * 255));
+            }
+            px.a = static_cast<uint8_t>(std::lround(outAlpha * 255));
+            out->setPixel(x, y, px);
+        }
+    }
+    return out;
+}
+
+}  // namespace zarv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "App/MainTabBarPage.h"
+#include "ui/TableView.h"
+#include "ui/ViewController.h"
+
+namespace zarv {
+
+// Root page of the mall tab of the main tab bar.
+class NewShoppingController : public ui::ViewController, public MainTabBarPage {
+public:
+    std::string className() const override { return "NewShoppingController"; }
+    void loadView() override;
+
+    void mainTabBarFirstSelect() override;
+    void mainTabBarSelectAgain() override;
+
+    // The page's list; nothing before the view is loaded.
+    std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
+    void headerRereshing();
+    int refreshCount() const { return refreshCount_; }
+
+private:
+    std::shared_ptr<ui::TableView> tableView_;
+    int refreshCount_ = 0;
+};
+
+}  // namespace zarv

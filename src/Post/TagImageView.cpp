@@ -1,0 +1,43 @@
+#include "Post/TagImageView.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+
+namespace zarv {
+
+void TagImageView::setImage(ui::ImagePtr image) {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
+        imageView_->setContentMode(ui::ContentMode::ScaleToFill);
+        imageView_->setClipsToBounds(true);
+        insertSubview(imageView_, 0);
+    }
+    imageView_->setImage(image);
+    showImg_ = std::move(image);
+    removeTagLabels();
+}
+
+void TagImageView::removeTagLabels() {
+    for (auto& label : tagLabels_) label->removeFromSuperview();
+    tagLabels_.clear();
+}
+
+void TagImageView::setTagModels(const fnd::Value& tags) {
+    removeTagLabels();
+    tagModels_ = tags.isArray() ? tags : fnd::Value::array();
+    const double w = bounds().width(), h = bounds().height();
+    for (size_t i = 0; i < tagModels_.size(); ++i) {
+        const fnd::Value tag = tagModels_.at(i);
+        auto label = std::make_shared<ui::Label>();
+        label->setFont(ui::Font::systemFont(11));
+        label->setTextColor(ui::Color::white());
+        label->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
+        label->setText(stringValueForKey(tag, "name"));
+        ui::Size size = label->sizeThatFits({w, 20});
+        label->setFrame({w * doubleValueForKey(tag, "x") / 100, h * doubleValueForKey(tag, "y") / 100, size.width + 8, 20});
+        addSubview(label);
+        tagLabels_.push_back(label);
+    }
+}
+
+}  // namespace zarv

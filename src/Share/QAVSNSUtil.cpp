@@ -1,0 +1,48 @@
+#include "Share/QAVSNSUtil.h"
+
+#include <mutex>
+
+#include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
+#include "ui/Application.h"
+
+namespace zarv {
+
+std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
+    static std::mutex mutex;
+    static std::shared_ptr<QAVSNSUtil> instance;
+    static std::once_flag hook;
+    std::call_once(hook, [] {
+        fnd::ProcessState::addResetHook([] {
+            std::lock_guard lock(mutex);
+            instance.reset();
+        });
+    });
+    std::lock_guard lock(mutex);
+    if (!instance) instance = std::make_shared<QAVSNSUtil>();
+    return instance;
+}
+
+void QAVSNSUtil::authWithSNSType(int64_t type, AuthSuccess success, AuthFailed failed) {
+    auto authorizer = authorizer_;
+    fnd::postMain([authorizer, type, success, failed] {
+        if (authorizer) {
+            authorizer(type, success, failed);
+        } else if (failed) {
+            failed("授权失败");
+        }
+    });
+}
+
+bool QAVSNSUtil::SNSAppInstalled(int64_t type) const {
+    auto& app = ui::Application::shared();
+    switch (type) {
+        case 6:
+        case 7: return app.canOpenURL("weixin://");
+        case 1: return app.canOpenURL("mqqapi://");
+        case 3: return app.canOpenURL("sinaweibo://");
+        default: return false;
+    }
+}
+
+}  // namespace zarv

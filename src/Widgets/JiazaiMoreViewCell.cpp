@@ -1,0 +1,52 @@
+#include "Widgets/JiazaiMoreViewCell.h"
+
+#include <cstdio>
+
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+JiazaiMoreViewCell::JiazaiMoreViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<JiazaiMoreViewCell> JiazaiMoreViewCell::create() {
+    auto cell = std::make_shared<JiazaiMoreViewCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, jiazaiMoreCellHeight()});
+    // The layout: a 50-point row with a centred button and the spinner on its left.
+    auto button = std::make_shared<ui::Button>(ui::Rect{(W - 200) / 2, 5, 200, 40}, ui::ButtonType::Custom);
+    button->setTitleColor(ui::Color::gray());
+    std::weak_ptr<JiazaiMoreViewCell> weak = cell;
+    button->addAction(ui::TouchUpInside, [weak](ui::Control& sender) {
+        if (auto self = weak.lock()) self->moreBtnClick(static_cast<ui::Button&>(sender));
+    });
+    cell->contentView()->addSubview(button);
+    cell->moreBtn_ = button;
+    cell->juhua_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    cell->juhua_->setFrame({(W - 200) / 2 - 20, 15, 20, 20});
+    cell->contentView()->addSubview(cell->juhua_);
+    cell->awakeFromNib();
+    return cell;
+}
+
+void JiazaiMoreViewCell::awakeFromNib() {
+    contentView()->setFrame(bounds());
+    juhua_->setHidden(true);
+}
+
+void JiazaiMoreViewCell::setupMoreBtnNum(int64_t count) {
+    auto button = moreBtn();
+    if (!button) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "点击加载更多  (%lld)", static_cast<long long>(count));
+    button->setTitle(text);
+    button->titleLabel()->setFont(ui::Font::systemFont(13));
+}
+
+void JiazaiMoreViewCell::moreBtnClick(ui::Button&) {
+    auto d = delegate();
+    auto button = moreBtn();
+    if (d && button) d->jiazaiMoreViewCell(*this, *button);
+}
+
+}  // namespace zarv

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Widgets/RefreshAutoFooter.h"
+
+namespace zarv {
+
+// An automatically loading footer on a red background.
+class QAVRefreshFooter : public RefreshAutoFooter {
+public:
+    std::string className() const override { return "QAVRefreshFooter"; }
+
+protected:
+    void prepare() override {
+        RefreshAutoFooter::prepare();
+        setBackgroundColor(ui::Color::red());
+    }
+};
+
+}  // namespace zarv

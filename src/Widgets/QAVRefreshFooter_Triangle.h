@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Widgets/RefreshBackFooter.h"
+#include "Widgets/RefreshTriangleGif.h"
+
+namespace zarv {
+
+// The pull-up footer of every list, with the dark loading picture.
+class QAVRefreshFooter_Triangle : public RefreshTriangleGif<RefreshBackFooter> {
+public:
+    std::string className() const override { return "QAVRefreshFooter_Triangle"; }
+};
+
+}  // namespace zarv

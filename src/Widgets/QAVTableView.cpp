@@ -1,0 +1,187 @@
+#include "Widgets/QAVTableView.h"
+
+#include "foundation/RunLoop.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+std::shared_ptr<QAVTableView> QAVTableView::allocQAVTableView() {
+    return std::make_shared<QAVTableView>(ui::Screen::main().bounds(), Style::Plain);
+}
+
+QAVTableView::QAVTableView(ui::Rect frame, Style style) : ui::TableView(frame, style) {}
+
+QAVTableView::~QAVTableView() = default;
+
+void QAVTableView::setRefreshDelegate(const std::shared_ptr<QAVTableViewRefreshDelegate>& owner) {
+    refreshDelegate_ = owner;
+    setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(owner));
+    setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(owner));
+    setSeparatorColor(ui::Color::clear());
+    setBackgroundColor(ui::Color::clear());
+    // An empty footer view: no separators below the last row.
+    setTableFooterView(std::make_shared<ui::View>());
+    setSeparatorInset({});
+    setupRefreshKit();
+}
+
+RefreshComponent::Action QAVTableView::headerAction() {
+    std::weak_ptr<QAVTableViewRefreshDelegate> weak = refreshDelegate_;
+    return [weak] {
+        if (auto owner = weak.lock()) owner->headerRereshing();
+    };
+}
+
+RefreshComponent::Action QAVTableView::footerAction() {
+    std::weak_ptr<QAVTableViewRefreshDelegate> weak = refreshDelegate_;
+    return [weak] {
+        if (auto owner = weak.lock()) owner->footerRereshing();
+    };
+}
+
+void QAVTableView::setupRefreshKit() {
+    auto owner = refreshDelegate();
+    if (!owner) return;
+    if (owner->respondsToHeaderRereshing())
+        installHeader(RefreshComponent::make<QAVRefreshHeader_Triangle>(headerAction()));
+    if (owner->respondsToFooterRereshing())
+        installFooter(RefreshComponent::make<QAVRefreshFooter_Triangle>(footerAction()));
+}
+
+void QAVTableView::installHeader(const std::shared_ptr<RefreshHeader>& header) {
+    if (header_) header_->removeFromSuperview();
+    header_ = header;
+    addSubview(header_);
+}
+
+void QAVTableView::installFooter(const std::shared_ptr<RefreshBackFooter>& footer) {
+    if (footer_) footer_->removeFromSuperview();
+    footer_ = footer;
+    addSubview(footer_);
+}
+
+void QAVTableView::removeHeaderView() {
+    if (header_) header_->removeFromSuperview();
+}
+
+void QAVTableView::removeFooterView() {
+    if (footer_) footer_->removeFromSuperview();
+}
+
+void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
+    const double W = ui::Screen::main().bounds().width();
+    if (top != 0) {
+        contentInsetTop_ = top;
+        if (!maskViewTop_) {
+            maskViewTop_ = std::make_shared<ui::View>(ui::Rect{0, -static_cast<double>(top), W, static_cast<double>(top)});
+            maskViewTop_->setBackgroundColor(ui::Color::white());
+            addSubview(maskViewTop_);
+        }
+        if (maskViewTop_->frame().height() != top) {
+            ui::Rect f = maskViewTop_->frame();
+            maskViewTop_->setFrame({f.x(), f.y(), f.width(), static_cast<double>(top)});
+        }
+    }
+    if (bottom != 0) {
+        contentInsetBottom_ = bottom;
+        if (!maskViewBottom_) {
+            maskViewBottom_ = std::make_shared<ui::View>(ui::Rect{0, contentSize().height, W, static_cast<double>(bottom)});
+            maskViewBottom_->setBackgroundColor(ui::Color::white());
+            addSubview(maskViewBottom_);
+        }
+        if (maskViewBottom_->frame().height() != bottom) {
+            ui::Rect f = maskViewBottom_->frame();
+            maskViewBottom_->setFrame({f.x(), f.y(), f.width(), static_cast<double>(bottom)});
+        }
+    }
+    if (top != 0 || bottom != 0) {
+        if (isaddObserverForContentOffset_) removeScrollObserver(offsetObserverId_);
+        isaddObserverForContentOffset_ = true;
+        std::weak_ptr<QAVTableView> weak = std::static_pointer_cast<QAVTableView>(shared_from_this());
+        offsetObserverId_ = addScrollObserver([weak](ui::ScrollView&, ScrollEvent e) {
+            if (e != ScrollEvent::DidScroll) return;
+            if (auto self = weak.lock()) self->contentOffsetChanged();
+        });
+    }
+    applyInsets();
+}
+
+void QAVTableView::applyInsets() {
+    // The refresh controls add their own room (a refreshing header, a footer below the content).
+    ui::EdgeInsets extra;
+    if (header_ && header_->scrollView().get() == this) extra.top += header_->insetContribution().top;
+    if (footer_ && footer_->scrollView().get() == this) extra.bottom += footer_->insetContribution().bottom;
+    setContentInset({contentInsetTop_ + extra.top, 0, contentInsetBottom_ + extra.bottom, 0});
+    setScrollIndicatorInsets({static_cast<double>(contentInsetTop_), 0, static_cast<double>(contentInsetBottom_), 0});
+}
+
+void QAVTableView::contentOffsetChanged() {
+    const double y = contentOffset().y;
+    if (maskViewTop_) {
+        ui::Rect f = maskViewTop_->frame();
+        if (y < -contentInsetTop_)
+            maskViewTop_->setFrame({f.x(), y, f.width(), f.height()});
+        else if (y < 0)
+            maskViewTop_->setFrame({f.x(), -static_cast<double>(contentInsetTop_), f.width(), f.height()});
+    }
+    if (maskViewBottom_) {
+        ui::Rect f = maskViewBottom_->frame();
+        const double contentHeight = contentSize().height;
+        const double listHeight = bounds().height();
+        if (contentHeight + contentInsetBottom_ > y + listHeight) {
+            if (f.y() != contentHeight) maskViewBottom_->setFrame({f.x(), contentHeight, f.width(), f.height()});
+        } else {
+            maskViewBottom_->setFrame({f.x(), y + listHeight - contentInsetBottom_, f.width(), f.height()});
+        }
+    }
+}
+
+void QAVTableView::headerBeginRefreshing() {
+    if (header_ && header_->superview() && !header_->isRefreshing()) header_->beginRefreshing();
+}
+
+void QAVTableView::footerBeginRefreshing() {
+    if (footer_) footer_->beginRefreshing();
+}
+
+void QAVTableView::headerEndRefreshing() {
+    if (!header_) return;
+    // Whatever header the slot holds then ends; the list stays alive until it has.
+    auto self = std::static_pointer_cast<QAVTableView>(shared_from_this());
+    fnd::afterMain(std::chrono::milliseconds(500), [self] {
+        if (self->header_) self->header_->endRefreshing();
+    });
+}
+
+void QAVTableView::footerEndRefreshing() {
+    if (!footer_) return;
+    auto self = std::static_pointer_cast<QAVTableView>(shared_from_this());
+    fnd::afterMain(std::chrono::milliseconds(500), [self] {
+        if (self->footer_) self->footer_->endRefreshing();
+    });
+}
+
+void QAVTableView::changeTotal(int64_t total, uint64_t messageCount) {
+    if (messageCount >= static_cast<uint64_t>(total)) {
+        if (footer_) removeFooterView();
+        return;
+    }
+    if (footer_ && footer_->superview()) return;
+    auto owner = refreshDelegate();
+    if (owner && owner->respondsToFooterRereshing())
+        installFooter(RefreshComponent::make<QAVRefreshFooter_Triangle>(footerAction()));
+}
+
+void QAVTableView::insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,
+                                      ui::TableViewRowAnimation animation) {
+    if (!newMessageArray.isArray() || newMessageArray.size() == 0) return;
+    if (!messageArray.isArray()) messageArray = fnd::Value::array();
+    std::vector<ui::IndexPath> paths;
+    for (const auto& record : newMessageArray.items()) {
+        paths.push_back(ui::IndexPath::forRow(static_cast<int64_t>(messageArray.size()), section));
+        messageArray.append(record);
+    }
+    insertRows(paths, animation);
+}
+
+}  // namespace zarv

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
+#include "Widgets/QAVRefreshFooter_Triangle.h"
+#include "Widgets/QAVRefreshHeader_Triangle.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "Widgets/RefreshBackFooter.h"
+#include "Widgets/RefreshHeader.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+// The table behind every paged list. Its owner (the refresh delegate) gets a pull-down header and
+// a pull-up footer for the operations it answers; the owner reports the server's total and its
+// record count after every reply (changeTotal), and the list shows the footer exactly while there
+// is more to load. Insets leave room for the bars over the list, with white covers that follow
+// the scrolling.
+class QAVTableView : public ui::TableView {
+public:
+    // Seconds between an owner's end of refreshing and the control's return to rest.
+    static constexpr double kEndRefreshingDelay = 0.5;
+
+    static std::shared_ptr<QAVTableView> allocQAVTableView();
+    explicit QAVTableView(ui::Rect frame = {}, Style style = Style::Plain);
+    ~QAVTableView() override;
+    std::string className() const override { return "QAVTableView"; }
+
+    // The owner must also be a ui::TableViewDelegate and ui::TableViewDataSource; it is held weakly.
+    void setRefreshDelegate(const std::shared_ptr<QAVTableViewRefreshDelegate>& owner);
+    std::shared_ptr<QAVTableViewRefreshDelegate> refreshDelegate() const { return refreshDelegate_.lock(); }
+    void setupRefreshKit();
+
+    void setQAVContentInsetForTop(int32_t top) { setQAVContentInsetForTop(top, 0); }
+    // A 0 leaves that side's stored inset and cover as they were.
+    void setQAVContentInsetForTop(int32_t top, int32_t bottom);
+    int32_t contentInsetTop() const { return contentInsetTop_; }
+    int32_t contentInsetBottom() const { return contentInsetBottom_; }
+
+    void headerBeginRefreshing();
+    void headerEndRefreshing();
+    void footerBeginRefreshing();
+    void footerEndRefreshing();
+
+    // Replace the control by one of class T, when the owner answers the operation and T is a kind
+    // of header (footer); otherwise nothing changes.
+    template <class T>
+    void changeTableHeaderRefresh() {
+        if constexpr (std::is_base_of_v<RefreshHeader, T>) {
+            auto owner = refreshDelegate();
+            if (owner && owner->respondsToHeaderRereshing()) installHeader(RefreshComponent::make<T>(headerAction()));
+        }
+    }
+    template <class T>
+    void changeTableFooterRefresh() {
+        if constexpr (std::is_base_of_v<RefreshBackFooter, T>) {
+            auto owner = refreshDelegate();
+            if (owner && owner->respondsToFooterRereshing()) installFooter(RefreshComponent::make<T>(footerAction()));
+        }
+    }
+
+    // Take the control out of the view hierarchy; the slot keeps it.
+    void removeHeaderView();
+    void removeFooterView();
+
+    // The paging rule: the footer goes when count >= total (unsigned) and comes back when less.
+    void changeTotal(int64_t total, uint64_t messageCount);
+    // Appends the records of newMessageArray to the owner's list and inserts their rows at once.
+    // A list that is not an array becomes a new array of the page.
+    void insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,
+                            ui::TableViewRowAnimation animation);
+
+    // The header and footer slots.
+    std::shared_ptr<RefreshHeader> header() const { return header_; }
+    std::shared_ptr<RefreshBackFooter> footer() const { return footer_; }
+    bool isaddObserverForContentOffset() const { return isaddObserverForContentOffset_; }
+    std::shared_ptr<ui::View> maskViewTop() const { return maskViewTop_; }
+    std::shared_ptr<ui::View> maskViewBottom() const { return maskViewBottom_; }
+    void setMaskViewBottom(const std::shared_ptr<ui::View>& view) { maskViewBottom_ = view; }
+
+private:
+    RefreshComponent::Action headerAction();
+    RefreshComponent::Action footerAction();
+    void installHeader(const std::shared_ptr<RefreshHeader>& header);
+    void installFooter(const std::shared_ptr<RefreshBackFooter>& footer);
+    void applyInsets();
+    void contentOffsetChanged();
+
+    bool isaddObserverForContentOffset_ = false;
+    std::weak_ptr<QAVTableViewRefreshDelegate> refreshDelegate_;
+    int32_t contentInsetTop_ = 0;
+    std::shared_ptr<ui::View> maskViewTop_;
+    int32_t contentInsetBottom_ = 0;
+    std::shared_ptr<ui::View> maskViewBottom_;
+    std::shared_ptr<RefreshHeader> header_;
+    std::shared_ptr<RefreshBackFooter> footer_;
+    int offsetObserverId_ = 0;
+};
+
+}  // namespace zarv

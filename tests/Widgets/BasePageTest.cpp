@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "App/QAVBaseViewController.h"
+#include "UIDriver.h"
+#include "Widgets/ProgressOverlayIndicatorView.h"
+#include "ZarvTest.h"
+#include "foundation/LogCapture.h"
+#include "services/Analytics.h"
+#include "ui/Animation.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
+
+namespace zarv {
+namespace {
+
+using test::ZarvTest;
+using namespace std::chrono_literals;
+
+class NoticePage : public QAVBaseViewController {
+public:
+    std::string className() const override { return "NoticePage"; }
+};
+
+std::vector<std::shared_ptr<ui::ProgressHUD>> overlays(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::shared_ptr<ui::ProgressHUD>> out;
+    for (auto& v : root->subviews())
+        if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v)) out.push_back(hud);
+    return out;
+}
+
+std::string indicatorOf(const ui::ProgressHUD& hud) {
+    auto custom = hud.customView();
+    if (std::dynamic_pointer_cast<ProgressOverlayIndicatorView>(custom)) return "spinner";
+    if (auto image = std::dynamic_pointer_cast<ui::ImageView>(custom); image && image->image())
+        return image->image()->name();
+    return "";
+}
+
+class BasePageTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        nav = std::make_shared<ui::NavigationController>(page);
+        nav->setNavigationBarHidden(true);
+        window = ui::Window::create();
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        test::finishAnimations();
+    }
+    std::shared_ptr<NoticePage> page = std::make_shared<NoticePage>();
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(BasePageTest, FrameBarAndPageViews) {
+    auto root = page->view();
+    EXPECT_EQ(root->frame().size, (ui::Size{375, 667}));
+    EXPECT_EQ(root->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    ASSERT_TRUE(page->headNavigationView());
+    EXPECT_EQ(page->headNavigationView()->superview(), root);
+    EXPECT_EQ(page->headNavigationView()->myStyle(), 0);
+    EXPECT_FALSE(page->canHiddenHeadNav());
+    EXPECT_FALSE(page->headTapRecognizer()->isEnabled());
+
+    // Two pages of one class report under one name; each end follows its begin.
+    auto second = std::make_shared<NoticePage>();
+    nav->pushViewController(second, false);
+    test::finishAnimations();
+    nav->popViewController(false);
+    test::finishAnimations();
+    std::vector<std::pair<svc::Analytics::CallKind, std::string>> seen;
+    for (auto& c : svc::Analytics::shared().calls()) seen.emplace_back(c.kind, c.name);
+    using K = svc::Analytics::CallKind;
+    EXPECT_EQ(seen, (std::vector<std::pair<K, std::string>>{{K::PageBegin, "NoticePage"},
+                                                              {K::PageEnd, "NoticePage"},
+                                                              {K::PageBegin, "NoticePage"},
+                                                              {K::PageEnd, "NoticePage"},
+                                                              {K::PageBegin, "NoticePage"}}));
+    fnd::LogCapture log;
+    page->didReceiveMemoryWarning();
+    EXPECT_TRUE(log.contains("didReceiveMemoryWarning : ----------NoticePage--------"));
+    second.reset();
+    EXPECT_TRUE(log.contains("NoticePage dealloc"));
+}
+
+TEST_F(BasePageTest, EmptyContentViewLoadsAndRestoresItsTitle) {
+    // While the view is hidden, only the animation is made.
+    page->setNoMessageViewTitle("还没有消息", "去别处看看");
+    page->setWaitViewLoading(true);
+    auto empty = page->noMessageView();
+    ASSERT_TRUE(page->loadingImageView());
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "还没有消息");
+    EXPECT_FALSE(page->loadingImageView()->isAnimating());
+    EXPECT_EQ(page->view()->subviews().front(), empty);
+    EXPECT_EQ(empty->frame(), ui::Rect(0, (667 - 150) / 2.0, 375, 150));
+    EXPECT_EQ(page->loadingImageView()->frame(), ui::Rect(375 / 2.0 - 11, 30, 22, 22));
+    EXPECT_EQ(page->loadingImageView()->animationImages().size(), 8u);
+    EXPECT_DOUBLE_EQ(page->loadingImageView()->animationDuration(), 0.25);
+
+    empty->setHidden(false);
+    page->setWaitViewLoading(true);
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
+    EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::systemFont(16));
+    EXPECT_TRUE(page->loadingImageView()->isAnimating());
+    EXPECT_FALSE(page->loadingImageView()->isHidden());
+    EXPECT_TRUE(page->noMessageContentLabel()->isHidden());
+
+    page->setNoMessageViewTitle("加载完成", "没有更多");
+    page->setWaitViewLoading(false);
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "加载完成");
+    EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::boldSystemFont(19));
+    EXPECT_EQ(page->noMessageTitleLabel()->textColor(), ui::Color::white(23 / 255.0));
+    EXPECT_FALSE(page->loadingImageView()->isAnimating());
+    EXPECT_TRUE(page->loadingImageView()->isHidden());
+    EXPECT_FALSE(page->noMessageContentLabel()->isHidden());
+}
+
+TEST_F(BasePageTest, TransientMessagesLeaveAfterOneAndAHalfSeconds) {
+    auto root = page->view();
+    page->showProgressViewWithText("网络错误");
+    advance(500ms);
+    page->showProgressViewWithText("已保存", kProgressSuccess);
+    page->showProgressViewWithText("加载中", 7);
+    auto shown = overlays(root);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(indicatorOf(*shown[0]), "HUDError");
+    EXPECT_EQ(indicatorOf(*shown[1]), "HUDSuccess");
+    EXPECT_EQ(indicatorOf(*shown[2]), "spinner");
+    EXPECT_EQ(shown[0]->labelText(), "网络错误");
+    EXPECT_EQ(shown[0]->style(), ui::ProgressHUD::Style::Light);
+
+    advance(1000ms);  // 1.5 s after the first
+    EXPECT_FALSE(shown[0]->isShowing());
+    EXPECT_TRUE(shown[1]->isShowing());
+    advance(500ms);
+    EXPECT_FALSE(shown[1]->isShowing());
+    advance(1s);
+    EXPECT_TRUE(overlays(root).empty());
+}
+
+TEST_F(BasePageTest, PersistentProgressViewAppearsOnce) {
+    auto root = page->view();
+    page->insertProgressViewForText("上传中");
+    page->insertProgressViewForText("上传中 50%");
+    page->editProgressViewForText("上传中 80%");
+    ASSERT_EQ(overlays(root).size(), 1u);
+    auto progress = page->progress();
+    EXPECT_EQ(progress->labelText(), "上传中 80%");
+    EXPECT_EQ(indicatorOf(*progress), "spinner");
+
+    page->editProgressViewForText("失败", kProgressError);
+    EXPECT_EQ(indicatorOf(*progress), "HUDError");
+    page->editProgressViewForText("仍失败", 0);  // other codes keep the indicator
+    EXPECT_EQ(indicatorOf(*progress), "HUDError");
+    EXPECT_EQ(overlays(root).size(), 1u);
+
+    bool done = false;
+    page->removeProgressViewForAfterDelay(2, [&] { done = true; });
+    advance(1999ms);
+    EXPECT_TRUE(page->progress());
+    advance(1ms);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(page->progress());
+    advance(1s);
+    EXPECT_TRUE(overlays(root).empty());
+
+    // Without a progress view the completion still runs; a code 0 edit makes one with a spinner.
+    done = false;
+    page->removeProgressViewForAfterDelay(0.5, [&] { done = true; });
+    advance(500ms);
+    EXPECT_TRUE(done);
+    page->editProgressViewForText("重新上传", 0);
+    ASSERT_TRUE(page->progress());
+    EXPECT_NE(page->progress(), progress);
+    EXPECT_EQ(indicatorOf(*page->progress()), "spinner");
+}
+
+TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
+    auto bar = page->headNavigationView();
+    test::tap(page->view());  // not allowed yet
+    EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
+    page->setCanHiddenHeadNav(true);
+    EXPECT_TRUE(page->headTapRecognizer()->isEnabled());
+    test::tap(page->view());  // showing: hide
+    EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+    EXPECT_DOUBLE_EQ(bar->alpha(), 0);
+    page->setupHeadViewUI();  // hidden: show, and hide again 3 s later
+    EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
+    EXPECT_DOUBLE_EQ(bar->alpha(), 1);
+    advance(2900ms);
+    EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
+    advance(100ms);
+    EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+    EXPECT_DOUBLE_EQ(bar->alpha(), 0);
+}
+
+}  // namespace
+}  // namespace zarv

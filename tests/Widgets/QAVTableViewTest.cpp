@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "Widgets/QAVRefreshFooter_Triangle2.h"
+#include "Widgets/QAVRefreshHeader_Blank.h"
+#include "Widgets/QAVTableView.h"
+#include "ZarvTest.h"
+
+namespace zarv {
+namespace {
+
+using test::ZarvTest;
+using namespace std::chrono_literals;
+
+class Owner : public QAVTableViewRefreshDelegate, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    Owner(bool header, bool footer) : header_(header), footer_(footer) {}
+    bool respondsToHeaderRereshing() const override { return header_; }
+    bool respondsToFooterRereshing() const override { return footer_; }
+    void headerRereshing() override { ++headers; }
+    void footerRereshing() override { ++footers; }
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(list.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
+        return std::make_shared<ui::TableViewCell>();
+    }
+    fnd::Value list = fnd::Value::array();
+    int headers = 0, footers = 0;
+
+private:
+    bool header_, footer_;
+};
+
+class QAVTableViewTest : public ZarvTest {
+protected:
+    std::shared_ptr<QAVTableView> table = QAVTableView::allocQAVTableView();
+    std::shared_ptr<Owner> owner = std::make_shared<Owner>(true, true);
+    bool footerShown() { return table->footer() && table->footer()->superview() == table; }
+};
+
+TEST_F(QAVTableViewTest, InstallsControlsTheOwnerAnswers) {
+    EXPECT_EQ(table->frame(), ui::Rect(0, 0, 375, 667));
+    EXPECT_FALSE(table->header());
+    table->setRefreshDelegate(owner);
+    EXPECT_EQ(table->dataSource(), owner);
+    EXPECT_EQ(table->separatorColor(), ui::Color::clear());
+    ASSERT_TRUE(table->tableFooterView());
+    EXPECT_EQ(table->header()->className(), "QAVRefreshHeader_Triangle");
+    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle");
+
+    auto headerOnly = std::make_shared<Owner>(true, false);
+    auto other = QAVTableView::allocQAVTableView();
+    other->setRefreshDelegate(headerOnly);
+    other->changeTotal(25, 10);
+    other->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
+    EXPECT_TRUE(other->header());
+    EXPECT_FALSE(other->footer());
+}
+
+TEST_F(QAVTableViewTest, PagingRuleShowsTheFooterWhileThereIsMore) {
+    table->setRefreshDelegate(owner);
+    struct Case {
+        int64_t total;
+        uint64_t count;
+        bool footer;
+    };
+    for (auto c : {Case{25, 20, true}, Case{25, 25, false}, Case{25, 30, false}, Case{25, 10, true},
+                   Case{0, 0, false}, Case{-1, 10, true}}) {
+        table->changeTotal(c.total, c.count);
+        EXPECT_EQ(footerShown(), c.footer) << c.total << "/" << c.count;
+    }
+    // A footer that came back after a removal is the triangle footer, whatever was chosen before.
+    table->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
+    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle2");
+    table->changeTotal(25, 25);
+    table->changeTotal(25, 10);
+    EXPECT_EQ(table->footer()->className(), "QAVRefreshFooter_Triangle");
+    // Taking a control out keeps it in its slot, and the owner's gone: no new footer.
+    auto footer = table->footer();
+    table->removeFooterView();
+    EXPECT_EQ(table->footer(), footer);
+    EXPECT_FALSE(footerShown());
+    owner.reset();
+    table->changeTotal(25, 10);
+    EXPECT_FALSE(footerShown());
+}
+
+TEST_F(QAVTableViewTest, InsertAppendsRowsToTheOwnersList) {
+    table->setRefreshDelegate(owner);
+    for (int i = 0; i < 20; ++i) owner->list.append(i);
+    table->reloadData();
+    table->insertMessageArray(owner->list, fnd::Value::array(), 0, ui::TableViewRowAnimation::Fade);
+    table->insertMessageArray(owner->list, fnd::Value(), 0, ui::TableViewRowAnimation::Fade);
+    EXPECT_EQ(owner->list.size(), 20u);
+    table->insertMessageArray(owner->list, fnd::Value::array({20, 21, 22}), 0, ui::TableViewRowAnimation::Fade);
+    EXPECT_EQ(owner->list.size(), 23u);
+    EXPECT_EQ(owner->list.at(22), fnd::Value(22));
+    EXPECT_EQ(table->numberOfRows(0), 23);
+    EXPECT_EQ(table->rectForRow(ui::IndexPath::forRow(22, 0)).y(), 22 * 44);
+}
+
+TEST_F(QAVTableViewTest, InsetsAndCovers) {
+    table->setQAVContentInsetForTop(0, 0);
+    EXPECT_FALSE(table->maskViewTop());
+    EXPECT_FALSE(table->isaddObserverForContentOffset());
+
+    table->setQAVContentInsetForTop(65, 0);
+    table->setQAVContentInsetForTop(0, 49);
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49, 0}));
+    EXPECT_EQ(table->scrollIndicatorInsets(), (ui::EdgeInsets{65, 0, 49, 0}));
+    EXPECT_TRUE(table->isaddObserverForContentOffset());
+    ASSERT_TRUE(table->maskViewTop());
+    EXPECT_EQ(table->maskViewTop()->frame(), ui::Rect(0, -65, 375, 65));
+    EXPECT_EQ(table->maskViewTop()->backgroundColor(), ui::Color::white());
+
+    // The top cover follows a pull past the inset and goes back to its place.
+    table->setContentOffset({0, -120});
+    EXPECT_DOUBLE_EQ(table->maskViewTop()->frame().y(), -120);
+    table->setContentOffset({0, -30});
+    EXPECT_DOUBLE_EQ(table->maskViewTop()->frame().y(), -65);
+    // The bottom cover sits under the content, and sticks to the bottom when pulled past it.
+    table->setContentSize({375, 1000});
+    table->setContentOffset({0, 100});
+    EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 1000);
+    table->setContentOffset({0, 500});
+    EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 500 + 667 - 49);
+}
+
+TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
+    table->setRefreshDelegate(owner);
+    table->headerBeginRefreshing();
+    EXPECT_EQ(owner->headers, 1);
+    table->headerEndRefreshing();
+    table->changeTableHeaderRefresh<QAVRefreshHeader_Blank>();
+    auto replacement = table->header();
+    replacement->beginRefreshing();
+    advance(499ms);
+    EXPECT_TRUE(replacement->isRefreshing());
+    advance(1ms);
+    EXPECT_FALSE(replacement->isRefreshing());
+
+    // The scheduled end keeps the list alive until it has run.
+    std::weak_ptr<QAVTableView> weak = table;
+    table->footerBeginRefreshing();
+    EXPECT_EQ(owner->footers, 1);
+    table->footerEndRefreshing();
+    auto footer = table->footer();
+    table.reset();
+    EXPECT_FALSE(weak.expired());
+    advance(500ms);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(footer->state(), RefreshState::Idle);
+}
+
+}  // namespace
+}  // namespace zarv

@@ -1,0 +1,202 @@
+// Uploading a 100 MB file to the demo upload service on loopback: the app's resumable upload
+// (all-in-one check, raw POST over the run-loop socket) against `curl --data-binary` posting the
+// same bytes to the same service. The app's throughput should be at least 0.8 times curl's.
+// A third case cuts the first connection half-way and reports how many body bytes the resume sent.
+//
+//   build/tools/bench/zarv-bench-upload [--benchmark_repetitions=3]
+
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVUpLoadFileModel.h"
+#include "DemoServer.h"
+#include "UploadService.h"
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/OperationQueue.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+constexpr size_t kFileSize = 100 * 1024 * 1024;
+
+std::string sha1Hex(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha1(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += hex[md[i] >> 4];
+        out += hex[md[i] & 15];
+    }
+    return out;
+}
+
+// One server pair and one scratch folder for the whole program.
+struct Setup {
+    std::filesystem::path dir;
+    demo::DemoServer api;
+    std::unique_ptr<demo::UploadService> uploads;
+    std::string file;  // the bytes; the first 8 change for every upload so that none is known
+    std::filesystem::path filePath;
+    uint64_t serial = 0;
+
+    Setup() {
+        dir = std::filesystem::temp_directory_path() / ("zarv-bench-upload-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "resources");
+        fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
+        fnd::Sandbox::setHome(dir / "home");
+        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{dir / "store"});
+        uploads->start();
+        uploads->attach(api);
+        api.start();
+        const auto resources = fnd::Bundle::main().resourcePath();
+        std::filesystem::copy_file(resources / "Info.plist", dir / "resources" / "Info.plist");
+        fnd::Bundle::writePlist(dir / "resources" / "Version.plist",
+                                fnd::Value::dict({{"isDebug", 0},
+                                                  {"InterfaceServerPath", api.baseUrl()},
+                                                  {"InterfaceServerPathDebug", api.baseUrl()},
+                                                  {"PName", "zarv"}}));
+        fnd::Bundle::setResourcePath(dir / "resources");
+        fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+
+        std::mt19937_64 rng(20260305);
+        file.resize(kFileSize);
+        for (size_t i = 0; i + 8 <= file.size(); i += 8) {
+            const uint64_t v = rng();
+            std::memcpy(&file[i], &v, 8);
+        }
+        filePath = dir / "upload.bin";
+    }
+
+    ~Setup() {
+        api.stop();
+        uploads->stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A new file content (and its SHA-1), so the service holds none of it yet. Old files go.
+    std::string nextSha1() {
+        ++serial;
+        std::memcpy(&file[0], &serial, sizeof serial);
+        std::error_code ec;
+        std::filesystem::remove_all(dir / "store" / "files", ec);
+        std::filesystem::create_directories(dir / "store" / "files", ec);
+        return sha1Hex(file);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+
+// The app's upload of the whole file, from the all-in-one check to the completion callback.
+bool appUpload(Setup& s, const std::string& sha1) {
+    auto record = std::make_shared<zarv::QAVUpLoadFileModel>();
+    record->setContentData(std::make_shared<const std::string>(s.file));
+    record->setFileSha1(sha1);  // as the send queues do: known before the upload starts
+    record->setFileType("mov");
+    int done = 0;
+    bool ok = false;
+    auto op = zarv::QAVFileUpLoadOperation::initFileUpLoadFor(
+        record, nullptr, [&](const auto&) { ok = true, ++done; }, [&](const auto&, const fnd::Value&) { ++done; },
+        nullptr);
+    fnd::OperationQueue::mainQueue()->addOperation(op);
+    fnd::RunLoop::main().runUntil([&] { return done > 0; }, std::chrono::seconds(120));
+    return ok;
+}
+
+void BM_AppUpload(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string sha1 = s.nextSha1();
+        state.ResumeTiming();
+        if (!appUpload(s, sha1)) state.SkipWithError("upload failed");
+        state.PauseTiming();
+        if (!s.uploads->hasFile(sha1)) state.SkipWithError("file not stored");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_AppUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// curl posting the same bytes to the upload id that an all-in-one check gave.
+void BM_CurlUpload(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string sha1 = s.nextSha1();
+        fnd::Files::writeFileAtomically(s.filePath, s.file);
+        httplib::Client client(s.api.host(), s.api.port());
+        auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1 + "&size=" + std::to_string(kFileSize) + "&suffix=mov");
+        auto a = nlohmann::json::parse(reply ? reply->body : "{}")["attachment"];
+        const std::string url = "http://" + a["uploadip"].get<std::string>() +
+                                "/quoxelupload/v2/upload.json?uid=42&mid=" + std::to_string(a["mid"].get<int64_t>()) +
+                                "&upid=" + std::to_string(a["upid"].get<int64_t>()) +
+                                "&uploadpos=0&upchannel=3&suffix=mov&folderid=-1";
+        const std::string command =
+            "curl -s -o /dev/null -w '%{http_code}' --data-binary @'" + s.filePath.string() + "' '" + url + "'";
+        state.ResumeTiming();
+        FILE* p = ::popen(command.c_str(), "r");
+        char code[8] = {};
+        if (p) {
+            if (!std::fgets(code, sizeof code, p)) code[0] = 0;
+            ::pclose(p);
+        }
+        state.PauseTiming();
+        if (std::string(code) != "200" || !s.uploads->hasFile(sha1)) state.SkipWithError("curl upload failed");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_CurlUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The first connection is cut at 50 MB; the resume must send exactly the other half.
+void BM_AppUploadResumedAtHalf(benchmark::State& state) {
+    Setup& s = setup();
+    constexpr int64_t kCut = kFileSize / 2;
+    int64_t resumedBody = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string sha1 = s.nextSha1();
+        s.uploads->clearRequests();
+        s.uploads->faultOnce(demo::UploadService::Fault::cutAt(kCut));
+        state.ResumeTiming();
+        if (!appUpload(s, sha1)) state.SkipWithError("upload failed");
+        state.PauseTiming();
+        const auto posts = s.uploads->requestsFor(demo::UploadService::kUploadPath);
+        if (posts.size() != 2 || posts[1].param("uploadpos") != std::to_string(kCut))
+            state.SkipWithError("no resume from the cut");
+        else
+            resumedBody = posts[1].bodyBytes;
+        state.ResumeTiming();
+    }
+    state.counters["resumed_body_MB"] = static_cast<double>(resumedBody) / (1024 * 1024);
+    state.counters["expected_MB"] = static_cast<double>(kFileSize - kCut) / (1024 * 1024);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_AppUploadResumedAtHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

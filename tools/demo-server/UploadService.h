@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Request.h"
+
+namespace demo {
+
+class DemoServer;
+
+// One request that the upload listener received.
+struct UploadRequest {
+    std::string method;   // "POST", "GET"
+    std::string target;   // as sent: "/quoxelupload/v2/upload.json?uid=..."
+    std::string path;     // without the leading '/' and the query: "quoxelupload/v2/upload.json"
+    std::string head;     // the request line and header lines exactly as sent, through the empty line
+    Params query;
+    Params form;          // url-encoded body of the small calls
+    std::multimap<std::string, std::string> headers;  // names in lower case
+    int64_t contentLength = -1;
+    int64_t bodyBytes = 0;  // body bytes read on this connection
+    std::string body;       // the first kMaxKeptBody of them
+    std::string answer;     // the status line's code and reason sent ("200 OK"); empty: cut or stalled
+
+    static constexpr size_t kMaxKeptBody = 1 << 20;
+
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+    std::string param(const std::string& key) const;  // query first, then form
+};
+
+// The media upload service. The API server's "apiv2/allinone.json" (registered by attach()) tells
+// the app, by a file's SHA-1, whether the file is stored already (status 1 and its mid) or where to
+// send it: an upload id, the "host:port" of this service's own listener and the position to send
+// from. On that listener the app writes one raw HTTP POST to "/quoxelupload/v2/upload.json" whose
+// body is the file from the stated position (Content-Length states the whole file's length);
+// "getupload.json" answers how many bytes are held, "uploadover.json" takes the end notice.
+//
+// Received bytes are kept on disk under the store folder (parts/<upid> while they arrive,
+// files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it was announced
+// with. Tests add faults for the coming upload connections. Thread-safe; the listener answers on
+// its own threads.
+class UploadService {
+public:
+    struct Options {
+        std::filesystem::path storeDir;  // required
+        std::string host = "127.0.0.1";
+        int port = 0;  // 0: a free port
+    };
+
+    // What the service does to an upload connection, once the file held reaches `atByte`
+    // (a negative value, or one at or below the request's position: right after the request head).
+    struct Fault {
+        enum class Kind {
+            Cut,     // close the connection without a byte of answer
+            Answer,  // answer the HTTP status at once, then read and drop the rest of the body
+            Stall,   // stop reading and never answer, until the client goes or the service stops
+        };
+        Kind kind = Kind::Cut;
+        int64_t atByte = -1;
+        int httpStatus = 500;
+
+        static Fault cutAt(int64_t byte);
+        static Fault answer(int httpStatus, int64_t atByte = -1);
+        static Fault stall(int64_t atByte = -1);
+    };
+
+    explicit UploadService(Options options);
+    ~UploadService();
+    UploadService(const UploadService&) = delete;
+    UploadService& operator=(const UploadService&) = delete;
+
+    // Binds and starts the listener; throws std::runtime_error when it cannot.
+    void start();
+    // Stops: closes the listener and every connection, joins the threads.
+    void stop();
+    bool isRunning() const;
+
+    int port() const;
+    // "host:port" of the listener, as the all-in-one reply names it.
+    std::string hostPort() const;
+    const std::filesystem::path& storeDir() const;
+
+    // Answers "apiv2/allinone.json" of the API server from this service.
+    void attach(DemoServer& api);
+
+    // Stores a whole file as if uploaded before; returns its media id.
+    int64_t storeFile(std::string_view bytes);
+    // The content of a whole file by SHA-1 (40 lower-case hex digits).
+    std::optional<std::string> storedFile(std::string_view sha1) const;
+    bool hasFile(std::string_view sha1) const;
+    // Bytes held for an upload id (its length once the file is whole); -1 for an unknown id.
+    int64_t bytesHeld(int64_t upid) const;
+    // The upload id last given out for a SHA-1; 0 when none.
+    int64_t upidFor(std::string_view sha1) const;
+
+    // Faults for the coming upload connections: a queued one is used up by the next connection,
+    // a standing one applies to every connection while the queue is empty.
+    void faultOnce(Fault fault);
+    void faultAlways(Fault fault);
+    void clearFaults();
+    // The next "getupload.json" answers this byte count instead of the bytes held.
+    void claimBytesOnce(int64_t byte);
+
+    std::vector<UploadRequest> requests() const;
+    std::vector<UploadRequest> requestsFor(std::string_view path) const;  // "quoxelupload/v2/upload.json"
+    size_t requestCount() const;
+    size_t requestCount(std::string_view path) const;
+    void clearRequests();
+
+    static constexpr const char* kUploadPath = "quoxelupload/v2/upload.json";
+    static constexpr const char* kGetUploadPath = "quoxelupload/v2/getupload.json";
+    static constexpr const char* kUploadOverPath = "quoxelupload/v2/uploadover.json";
+    static constexpr const char* kAllInOnePath = "apiv2/allinone.json";
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace demo

@@ -1,7 +1,5 @@
 #include "App/MainTabBarViewController.h"
 
-#include <mutex>
-
 #include "App/MainTabBarPage.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorJump.h"
@@ -11,7 +9,7 @@
 #include "Profile/HomePageMainViewController.h"
 #include "Widgets/QAVReadHintView.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "services/Analytics.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -34,19 +32,10 @@ constexpr TabLook kTabs[4] = {
     {"我的icon", "我的选中icon", "我的"},
 };
 
-std::shared_ptr<MainTabBarViewController>& instanceSlot() {
-    static std::shared_ptr<MainTabBarViewController> instance;
-    static std::once_flag hook;
-    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { instanceSlot().reset(); }); });
-    return instance;
-}
-
 }  // namespace
 
 std::shared_ptr<MainTabBarViewController> MainTabBarViewController::sharedInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot = std::make_shared<MainTabBarViewController>();
-    return slot;
+    return fnd::ProcessSingleton<MainTabBarViewController>::get();
 }
 
 const char* MainTabBarViewController::analyticsNameForTab(int64_t index) {

@@ -1,27 +1,15 @@
 #include "Publish/SendVideoManager.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 
 namespace zarv {
 
 std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() {
-    static std::mutex mutex;
-    static std::shared_ptr<SendVideoManager> instance;
-    static std::once_flag hook;
-    std::call_once(hook, [] {
-        fnd::ProcessState::addResetHook([] {
-            std::lock_guard lock(mutex);
-            instance.reset();
-        });
-    });
-    std::lock_guard lock(mutex);
-    if (!instance) instance = std::make_shared<SendVideoManager>();
-    return instance;
+    return fnd::ProcessSingleton<SendVideoManager>::get();
 }
 
 void SendVideoManager::loadWaitUpLoadFileModel() { running_ = true; }

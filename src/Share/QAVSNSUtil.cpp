@@ -1,26 +1,13 @@
 #include "Share/QAVSNSUtil.h"
 
-#include <mutex>
-
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "ui/Application.h"
 
 namespace zarv {
 
 std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
-    static std::mutex mutex;
-    static std::shared_ptr<QAVSNSUtil> instance;
-    static std::once_flag hook;
-    std::call_once(hook, [] {
-        fnd::ProcessState::addResetHook([] {
-            std::lock_guard lock(mutex);
-            instance.reset();
-        });
-    });
-    std::lock_guard lock(mutex);
-    if (!instance) instance = std::make_shared<QAVSNSUtil>();
-    return instance;
+    return fnd::ProcessSingleton<QAVSNSUtil>::get();
 }
 
 void QAVSNSUtil::authWithSNSType(int64_t type, AuthSuccess success, AuthFailed failed) {

@@ -9,6 +9,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorJump.h"
 #include "Mall/BuySDKUtils.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/QAVSoundPlayManager.h"
 #include "Message/XMPPActionController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/SendTopicManager.h"
@@ -44,6 +47,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     clear.subtitle = "如频繁崩溃,可尝试清除缓存";
     application.setShortcutItems({clear});
 
+    // The voice-note player observes the voice buttons before any chat page opens.
+    QAVSoundPlayManager::sharedInstance();
     setAllMessageSendFail();
     SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
     SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
@@ -72,10 +77,16 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
 }
 
 void AppDelegate::setAllMessageSendFail() {
-    // The chat store marks its rows itself once it exists; nothing is stored before that.
+    // A message still sending when the app last ended is shown as failed.
+    auto store = QAVDatabaseUtil::sharedInstance();
+    store->upDateForTableName(QAVDatabaseUtil::kPrivateMessageTable, "local = 9", "local = 1", nullptr);
+    store->upDateForTableName(QAVDatabaseUtil::kChatLinkTable, "local = 9", "local = 1", nullptr);
 }
 
-void AppDelegate::applicationWillResignActive(ui::Application&) { inTheApp_ = false; }
+void AppDelegate::applicationWillResignActive(ui::Application& application) {
+    inTheApp_ = false;
+    application.setApplicationIconBadgeNumber(MessagePageMainViewController::sharedInstance()->showUnReadNumber());
+}
 
 void AppDelegate::applicationDidEnterBackground(ui::Application&) { inTheApp_ = false; }
 
@@ -84,14 +95,39 @@ void AppDelegate::applicationWillEnterForeground(ui::Application&) {}
 void AppDelegate::applicationDidBecomeActive(ui::Application&) {
     inTheApp_ = true;
     XMPPActionController::sharedInstance()->changeUser();
+    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
 }
 
 void AppDelegate::applicationWillTerminate(ui::Application&) {}
 
 void AppDelegate::performActionForShortcutItem(ui::Application&, const ui::ShortcutItem& item,
                                                std::function<void(bool)> completion) {
-    if (item.type == kShortcutDeleteCache) CacheManager::deleteCache();
+    if (item.type == kShortcutDeleteCache) {
+        CacheManager::deleteCache();
+    } else if (item.type == kShortcutLiaoTianXiaoXi) {
+        showMessageCentre();
+    }
     if (completion) completion(true);
+}
+
+void AppDelegate::showMessageCentre() {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto centre = MessagePageMainViewController::sharedInstance();
+    const auto stack = nav->viewControllers();
+    for (const auto& page : stack) {
+        if (page == centre) {
+            nav->popToViewController(page, false);
+            return;
+        }
+    }
+    for (const auto& page : stack) {
+        if (std::dynamic_pointer_cast<MessagePageMainViewController>(page)) {
+            nav->popToViewController(page, false);
+            return;
+        }
+    }
+    nav->pushViewController(centre, false);
 }
 
 bool AppDelegate::continueUserActivity(ui::Application& application, const ui::UserActivity& activity) {

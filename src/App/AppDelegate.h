@@ -45,6 +45,9 @@ public:
     void notificationAction(const fnd::Value& payload, ui::Application& application);
     // Chat messages still marked as sending are marked as failed.
     void setAllMessageSendFail();
+    // The shortcut to the chat messages: back to the message centre when it is on the stack,
+    // else it is pushed.
+    void showMessageCentre();
 
     const std::shared_ptr<ui::Window>& window() const { return window_; }
     void setWindow(std::shared_ptr<ui::Window> w) { window_ = std::move(w); }

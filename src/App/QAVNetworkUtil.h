@@ -54,6 +54,14 @@ public:
     bool attentionArticleid(int64_t articleId, int32_t type, int64_t commId, NetworkResultBlock success,
                             NetworkResultBlock failed);
 
+    // One page (20 notices) of the message centre: GET "msg/home.json" with `start`, `size` and
+    // `f` (1 while the page is on screen). No cache key: a first page is cached under the path.
+    bool getMsgHomeStart(int64_t start, int32_t hasContent, NetworkResultBlock success, NetworkResultBlock failed);
+
+    // One post for the post page: GET "topic/info.json?" with `tid` and `banner` (1 when the page
+    // was opened from a push), cached per post.
+    bool topicInfoTid(int64_t tid, int32_t isPushIn, NetworkResultBlock success, NetworkResultBlock failed);
+
     // The store address of the last update check.
     const std::string& iurl() const { return iurl_; }
     bool hasPendingBindRetry() const { return bindRetry_ != nullptr; }

@@ -34,7 +34,8 @@ void TagImageView::setTagModels(const fnd::Value& tags) {
         label->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
         label->setText(stringValueForKey(tag, "name"));
         ui::Size size = label->sizeThatFits({w, 20});
-        label->setFrame({w * doubleValueForKey(tag, "x") / 100, h * doubleValueForKey(tag, "y") / 100, size.width + 8, 20});
+        // A photo-tag record places its point by whole percentages of the picture.
+        label->setFrame({w * intValueForKey(tag, "left") / 100.0, h * intValueForKey(tag, "top") / 100.0, size.width + 8, 20});
         addSubview(label);
         tagLabels_.push_back(label);
     }

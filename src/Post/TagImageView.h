@@ -12,8 +12,8 @@
 
 namespace zarv {
 
-// A picture with photo-tag labels on it. Each tag record (a dictionary: `name`, and `x` / `y`,
-// the label's left and top as percentages of the view's width and height) becomes one label.
+// A picture with photo-tag labels on it. Each photo-tag record (a dictionary: `name`, and `left` /
+// `top`, the tag's point as whole percentages of the view's width and height) becomes one label.
 class TagImageView : public ui::View {
 public:
     static std::shared_ptr<TagImageView> create(ui::Rect frame) { return std::make_shared<TagImageView>(frame); }

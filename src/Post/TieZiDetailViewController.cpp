@@ -1,14 +1,28 @@
 #include "Post/TieZiDetailViewController.h"
 
 #include "App/MainTabBarPage.h"
+#include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
+std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNibName(const std::string& nibName) {
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->nibName_ = nibName;
+    return page;
+}
+
 void TieZiDetailViewController::loadView() {
     setView(std::make_shared<ui::View>());
-    MainTabBarPage::buildRootPage(*view(), "详情");
+    tableView_ = MainTabBarPage::buildRootPage(*view(), "详情");
+    if (tableView_) tableView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
     normalPOP_ = false;
+}
+
+void TieZiDetailViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
+    loadTopic();
 }
 
 void TieZiDetailViewController::viewDidAppear(bool animated) {
@@ -24,6 +38,27 @@ void TieZiDetailViewController::viewWillDisappear(bool animated) {
 void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {
     passTopicMessage_ = post;
     topicNumbel_ = longlongForKey(post, "id");
+}
+
+void TieZiDetailViewController::setNeedHidden(bool v) {
+    needHidden_ = v;
+    setHidesBottomBarWhenPushed(v);
+}
+
+void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    normalPOP_ = scrollView.contentOffset().y > 0.853125 * ui::Screen::main().bounds().width();
+}
+
+void TieZiDetailViewController::loadTopic() {
+    if (topicNumbel_ <= 0) return;
+    ++loadCount_;
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    QAVNetworkUtil::sharedInstance()->topicInfoTid(
+        topicNumbel_, fromType_ == kFromPush ? 1 : 0,
+        [weak](int64_t, const std::string&, const fnd::Value& data) {
+            if (auto self = std::static_pointer_cast<TieZiDetailViewController>(weak.lock())) self->topicMessage_ = data;
+        },
+        nullptr);
 }
 
 }  // namespace zarv

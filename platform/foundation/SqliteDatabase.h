@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/SqliteStatement.h"
+#include "foundation/Value.h"
+
+namespace fnd {
+
+// One open SQLite file. Every value reaches SQL as a bound parameter; the SQL texts are the
+// caller's own constants. Not thread-safe by itself: the owner uses it from one serial queue
+// (one queue per database file), opening and closing included.
+class SqliteDatabase {
+public:
+    // Opens (creating when missing) the file. Nothing when it cannot be opened; error says why.
+    static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* error = nullptr);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Prepares one statement; an invalid statement when the text does not compile.
+    SqliteStatement prepare(std::string_view sql);
+    // Prepares, binds the values in order and runs one statement to its end.
+    bool execute(std::string_view sql, const std::vector<Value>& values = {});
+    // Runs a query with the values bound and hands back every row as a dictionary.
+    std::vector<Value> query(std::string_view sql, const std::vector<Value>& values = {});
+
+    bool tableExists(std::string_view table);
+    // BEGIN IMMEDIATE ... COMMIT around work; rolled back when work answers false or a step fails.
+    template <class Work>
+    bool transaction(Work&& work) {
+        if (!execute("BEGIN IMMEDIATE")) return false;
+        if (!work()) {
+            execute("ROLLBACK");
+            return false;
+        }
+        if (execute("COMMIT")) return true;
+        execute("ROLLBACK");
+        return false;
+    }
+
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int64_t changes() const;
+    int64_t lastInsertRowId() const;
+    // The message of the last failure ("" after a success).
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    friend class SqliteStatement;
+    SqliteDatabase(void* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+    void noteError();
+    void clearError() { lastError_.clear(); }
+
+    void* db_;  // sqlite3
+    std::filesystem::path path_;
+    std::string lastError_;
+};
+
+}  // namespace fnd

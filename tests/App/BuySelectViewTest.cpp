@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+
+#include "Mall/ZarvBuySelectView.h"
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "ui/Animation.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+class BuySelectViewTest : public ZarvTest {};
+
+TEST_F(BuySelectViewTest, PricesAreExactFenAsYuan) {
+    const std::vector<std::pair<int64_t, std::string>> cases = {
+        {1999, "19.99元"}, {5, "0.05元"}, {100, "1.00元"}, {0, "0.00元"}, {1677721601, "16777216.01元"}, {-250, "-2.50元"}};
+    for (auto& [fen, text] : cases) EXPECT_EQ(ZarvBuySelectView::priceText(fen), text) << fen;
+}
+
+TEST_F(BuySelectViewTest, FillsShowsInThePageAndHidesOnATapOutsideThePanel) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto page = std::make_shared<ui::ViewController>();
+    window->setRootViewController(page);
+
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
+    EXPECT_EQ(sheet->delegate(), page);
+    EXPECT_FALSE(sheet->superview());
+    sheet->setupBuyMessage(fnd::Value::dict({{"title", "旅行箱"}, {"price", 1999}, {"pic", fnd::Value::dict({{"img", "http://127.0.0.1:1/a.jpg"}})}}));
+    EXPECT_EQ(sheet->titleLabel()->text(), "旅行箱");
+    EXPECT_EQ(sheet->priceLabel()->attributedText().string(), "19.99元");
+    EXPECT_EQ(sheet->buyNumber(), 1);
+    EXPECT_EQ(sheet->numberLabel()->text(), "1");
+
+    sheet->showSelfInView(page->view(), 20);
+    finishAnimations();
+    EXPECT_EQ(sheet->superview(), page->view());
+    EXPECT_EQ(sheet->fromType(), 20u);
+    EXPECT_DOUBLE_EQ(sheet->dimView()->alpha(), 0.5);
+    EXPECT_DOUBLE_EQ(sheet->panel()->frame().maxY(), 667 + 50);
+
+    // The dim view above the panel takes the tap.
+    EXPECT_TRUE(tap(sheet->dimView()));
+    advance(std::chrono::milliseconds(400));
+    finishAnimations();
+    EXPECT_FALSE(sheet->superview());
+}
+
+}  // namespace
+}  // namespace zarv::test

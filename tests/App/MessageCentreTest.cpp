@@ -1,0 +1,267 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "App/QAVNetworkUtil.h"
+#include "AppTestSupport.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Message/PrivateChatMessageModel.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/QAVSoundPlayManager.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using ::testing::ElementsAre;
+
+// A second connection to the chat file, as another process would have: it seeds rows and reads
+// what the store wrote.
+class ChatFile {
+public:
+    ChatFile() : db_(fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())) {}
+    void message(int64_t id, int local) {
+        ASSERT_TRUE(db_->execute("INSERT INTO PrivateMessageTable (messageId, fromUserId, toUserId, local) VALUES (?,?,?,?)",
+                                 {id, 7, 8, local}))
+            << db_->lastError();
+    }
+    void link(int64_t me, int64_t to, int unread, int local) {
+        ASSERT_TRUE(db_->execute(
+            "INSERT INTO ChatLinkTable (meUID, linkToId, unread, local, meUID_LinkToId) VALUES (?,?,?,?,?)",
+            {me, to, unread, local, std::to_string(me) + "_" + std::to_string(to)}))
+            << db_->lastError();
+    }
+    std::vector<int64_t> locals(const std::string& table) {
+        std::vector<int64_t> out;
+        for (auto& row : db_->query("SELECT local FROM " + table + " ORDER BY rowid")) out.push_back(row.get("local").intValue());
+        return out;
+    }
+    bool hasTable(const std::string& table) { return db_->tableExists(table); }
+
+private:
+    std::unique_ptr<fnd::SqliteDatabase> db_;
+};
+
+class ChatStoreTest : public ZarvTest {};
+
+TEST_F(ChatStoreTest, OpensTheChatFileUnderDocumentsWithItsTables) {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_TRUE(std::filesystem::exists(fnd::Sandbox::documents() / "database" / "QAV_ZarV_ChatMessageAbout.db"));
+    ChatFile file;
+    for (const char* table : {"PrivateMessageTable", "ChatLinkTable", "PrivateUserTable"}) EXPECT_TRUE(file.hasTable(table)) << table;
+}
+
+TEST_F(ChatStoreTest, MarksSendingRowsFailedAndRefusesWhatIsNotItsOwn) {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    ChatFile file;
+    file.message(1, 1);
+    file.message(2, 0);
+    file.message(3, 1);
+    file.link(7, 8, 0, 1);
+    file.link(7, 9, 0, 0);
+
+    struct Case {
+        std::string table, set, where;
+        std::optional<std::string> error;
+    };
+    const std::vector<Case> cases = {
+        {"PrivateMessageTable", "local = 9", "local = 1", std::nullopt},
+        {"ChatLinkTable", "local = 9", "local = 1", std::nullopt},
+        // Not a table of the store: refused before any SQL is made.
+        {"sqlite_master", "local = 9", "local = 1", "sqlite_master数据修改失败"},
+        {"ChatLinkTable; DROP TABLE PrivateMessageTable", "local = 9", "1", "ChatLinkTable; DROP TABLE PrivateMessageTable数据修改失败"},
+        // A second statement after the clause is refused as a whole.
+        {"PrivateMessageTable", "local = 0", "1; DROP TABLE ChatLinkTable", "PrivateMessageTable数据修改失败"},
+        {"PrivateMessageTable", "nosuchcolumn = 1", "1", "PrivateMessageTable数据修改失败"},
+    };
+    for (const auto& c : cases) {
+        std::optional<std::optional<std::string>> got;
+        store->upDateForTableName(c.table, c.set, c.where, [&](const std::optional<std::string>& e) { got = e; });
+        runUntil([&] { return got.has_value(); });
+        EXPECT_EQ(*got, c.error) << c.table << " / " << c.where;
+    }
+    EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9, 0, 9));
+    EXPECT_THAT(file.locals("ChatLinkTable"), ElementsAre(9, 0));
+
+    // Without a table name or a set text nothing runs and nothing answers.
+    bool called = false;
+    store->upDateForTableName("", "local = 0", "1", [&](const auto&) { called = true; });
+    store->upDateForTableName("ChatLinkTable", "", "1", [&](const auto&) { called = true; });
+    std::optional<int32_t> fence;
+    store->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { fence = n; });
+    runUntil([&] { return fence.has_value(); });
+    EXPECT_FALSE(called);
+}
+
+TEST_F(ChatStoreTest, NoticeCountSumsOnlyTheOwnersNoticeRows) {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    std::optional<int32_t> count;
+    store->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { count = n; });
+    runUntil([&] { return count.has_value(); });
+    EXPECT_EQ(*count, 0) << "no rows";
+
+    ChatFile file;
+    file.link(7, 123, 4, 0);
+    file.link(7, 8, 5, 0);    // a private chat: not counted
+    file.link(9, 123, 6, 0);  // another account's notices
+    count.reset();
+    store->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { count = n; });
+    runUntil([&] { return count.has_value(); });
+    EXPECT_EQ(*count, 4);
+}
+
+class MessageCentreTest : public AppServerTest {
+protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        observer_ = fnd::NotificationCenter::defaultCenter().addObserver(
+            kMessagePageUnReadCountChange, [this](const fnd::Notification& n) {
+                totals.push_back(n.object.isDictionary() ? n.object.get("unReadCount").intValue() : -1);
+            });
+    }
+    std::vector<int64_t> totals;
+
+private:
+    fnd::ObserverToken observer_;
+};
+
+TEST_F(MessageCentreTest, EachAnswerAnnouncesTheNewTotal) {
+    storeUser(7);
+    {
+        QAVDatabaseUtil::sharedInstance();
+        ChatFile file;
+        file.link(7, 123, 4, 0);
+    }
+    server.reply("msg/home.json", Reply::envelope(200, "", {{"tpraise", 2}, {"tpreply", 3}, {"pmsg", 1}, {"zdnew", 0}}));
+    auto centre = MessagePageMainViewController::sharedInstance();
+    EXPECT_EQ(centre, MessagePageMainViewController::sharedInstance());
+    centre->loadUnReadCount();
+    runUntil([&] { return totals.size() == 2; });
+    runUntilIdle();
+    ASSERT_EQ(totals.size(), 2u);
+    // The two answers come in either order; the last post carries the whole sum.
+    EXPECT_TRUE(totals[0] == 4 || totals[0] == 6) << totals[0];
+    EXPECT_EQ(totals[1], 10);
+    EXPECT_EQ(centre->showUnReadNumber(), 10);
+
+    auto request = server.lastRequest("msg/home.json");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "GET");
+    EXPECT_EQ(request->param("start"), "0");
+    EXPECT_EQ(request->param("size"), "20");
+    EXPECT_EQ(request->param("f"), "0");
+}
+
+TEST_F(MessageCentreTest, AFailedServerRequestAnnouncesNothing) {
+    storeUser(7);
+    server.reply("msg/home.json", Reply::httpError(500));
+    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    // The transport failure shows its overlay; only the chat store's answer was announced.
+    std::vector<std::string> overlays;
+    runUntil([&] {
+        for (auto& t : newOverlayTexts()) overlays.push_back(t);
+        return !overlays.empty() && totals.size() == 1;
+    });
+    runUntilIdle();
+    EXPECT_THAT(totals, ElementsAre(0));
+}
+
+TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {
+    storeUser(7);
+    auto centre = MessagePageMainViewController::sharedInstance();
+    centre->loadUnReadCountNewTpreply(3);
+    fnd::NotificationCenter::defaultCenter().post(kChatLinkNewMessageAndCount, fnd::Value::dict({{"count", 2}}));
+    EXPECT_THAT(totals, ElementsAre(3, 5));
+    EXPECT_EQ(centre->ptpmsg(), 2);
+
+    fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+    runUntil([&] { return server.requestCount("msg/home.json") == 1; });
+}
+
+TEST(PrivateChatMessageModelTest, ReadsStoreRowsAndServerIds) {
+    auto row = PrivateChatMessageModel::modelWithDic(fnd::Value::dict(
+        {{"messageId", 5}, {"fromUserId", 7}, {"toUserId", "8"}, {"content", "你好"}, {"messageType", 1}, {"local", 9}}));
+    EXPECT_EQ(row->messageId(), 5);
+    EXPECT_EQ(row->toUserId(), 8);
+    EXPECT_EQ(row->content(), "你好");
+    EXPECT_EQ(row->local(), kChatSendStateFailed);
+    EXPECT_EQ(row->excontent(), fnd::Value(""));
+    EXPECT_EQ(row->popId(), 0);
+    auto server = PrivateChatMessageModel::modelWithDic(fnd::Value::dict({{"msgid", 42}, {"excontent", fnd::Value::null()}}));
+    EXPECT_EQ(server->messageId(), 42);
+    EXPECT_TRUE(server->excontent().isNilOrNull());
+}
+
+class SoundPlayerTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        player = QAVSoundPlayManager::sharedInstance();
+        overObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+            QAVSoundPlayManager::kSoundPlayOver, [this](const fnd::Notification&) { ++over; });
+    }
+    std::string note(const std::string& name, const std::string& bytes = "voice") {
+        auto path = tempDir() / name;
+        fnd::Files::writeFileAtomically(path, bytes);
+        return path.string();
+    }
+    void tapNote(const std::string& url, bool isLocal) {
+        fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
+                                                      fnd::Value::dict({{"soundUrl", url}, {"isLocal", isLocal ? 1 : 0}}));
+    }
+    std::shared_ptr<QAVSoundPlayManager> player;
+    int over = 0;
+
+private:
+    fnd::ObserverToken overObserver_;
+};
+
+TEST_F(SoundPlayerTest, TapsStartSwitchAndStopNotes) {
+    const std::string a = note("a.amr"), b = note("b.amr");
+    tapNote(a, true);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(player->proximityMonitoringEnabled());
+    tapNote(b, true);  // another note: switches without announcing the end of the first
+    EXPECT_EQ(over, 0);
+    tapNote(b, true);  // the same note again: stops
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(over, 1);
+    EXPECT_THAT(player->started(), ElementsAre("file:" + a, "file:" + b));
+
+    // A remote note that is not cached streams; a cached one plays its file.
+    tapNote("http://127.0.0.1:1/videos/c.amr", false);
+    EXPECT_EQ(player->started().back(), "stream:http://127.0.0.1:1/videos/c.amr");
+    fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kMoviePlayerPlaybackDidFinish);
+    EXPECT_EQ(over, 2);
+    fnd::Files::ensureDirectory(fnd::Sandbox::caches() / "SoundCache");
+    fnd::Files::writeFileAtomically(fnd::Sandbox::caches() / "SoundCache" / "c.amr", "cached");
+    tapNote("http://127.0.0.1:1/videos/c.amr", false);
+    EXPECT_EQ(player->started().back(), "file:" + (fnd::Sandbox::caches() / "SoundCache" / "c.amr").string());
+    player->audioPlayerDidFinishPlaying(true);
+    EXPECT_EQ(over, 3);
+}
+
+TEST_F(SoundPlayerTest, UnreadableNoteEndsAtOnceAndProximityCountsOnlyWhilePlaying) {
+    tapNote(note("empty.amr", ""), true);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(over, 1);
+    tapNote((tempDir() / "missing.amr").string(), true);
+    EXPECT_EQ(over, 2);
+
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    center.post(QAVSoundPlayManager::kProximityStateDidChange, true);
+    EXPECT_FALSE(player->earpiece()) << "the sensor is off while nothing plays";
+    tapNote(note("a.amr"), true);
+    center.post(QAVSoundPlayManager::kProximityStateDidChange, true);
+    EXPECT_TRUE(player->earpiece());
+    center.post(QAVSoundPlayManager::kProximityStateDidChange, false);
+    EXPECT_FALSE(player->earpiece());
+}
+
+}  // namespace
+}  // namespace zarv::test

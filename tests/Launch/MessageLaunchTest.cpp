@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "LaunchFixture.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/QAVSoundPlayManager.h"
+#include "UIDriver.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/SqliteDatabase.h"
+
+namespace zarv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<int64_t> locals(fnd::SqliteDatabase& db, const std::string& table) {
+    std::vector<int64_t> out;
+    for (auto& row : db.query("SELECT local FROM " + table + " ORDER BY rowid")) out.push_back(row.get("local").intValue());
+    return out;
+}
+
+TEST_F(LaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
+    markFirstRunDone();
+    // Messages left sending by the last run of the app.
+    QAVDatabaseUtil::sharedInstance();
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    ASSERT_TRUE(db);
+    for (auto [id, local] : {std::pair{1, 1}, {2, 0}, {3, 9}})
+        ASSERT_TRUE(db->execute("INSERT INTO PrivateMessageTable (messageId, local) VALUES (?,?)", {id, local}));
+    ASSERT_TRUE(db->execute("INSERT INTO ChatLinkTable (meUID_LinkToId, local) VALUES ('7_8', 1)"));
+
+    launch();
+    runUntil([&] { return locals(*db, "ChatLinkTable") == std::vector<int64_t>{9}; });
+    EXPECT_THAT(locals(*db, "PrivateMessageTable"), ElementsAre(9, 0, 9));
+
+    // The voice buttons are heard from the launch on.
+    const auto note = tempDir() / "a.amr";
+    fnd::Files::writeFileAtomically(note, "voice");
+    fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
+                                                  fnd::Value::dict({{"soundUrl", note.string()}, {"isLocal", 1}}));
+    EXPECT_TRUE(QAVSoundPlayManager::sharedInstance()->isPlaying());
+}
+
+TEST_F(LaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive) {
+    markFirstRunDone();
+    fnd::UserDefaults::standard()->setInteger(7, "selfuid");
+    server->reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 2, "tpreply": 3, "pmsg": 0})"));
+    launch();
+    auto centre = MessagePageMainViewController::sharedInstance();
+    runUntil([&] { return centre->showUnReadNumber() == 5; });
+    app().simulateResignActive();
+    EXPECT_EQ(app().applicationIconBadgeNumber(), 5);
+    EXPECT_FALSE(delegate->inTheApp());
+
+    // Becoming active again reloads the counts.
+    const size_t before = server->requestCount("msg/home.json");
+    server->reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 0, "tpreply": 1, "pmsg": 0})"));
+    app().simulateBecomeActive();
+    runUntil([&] { return server->requestCount("msg/home.json") > before && centre->showUnReadNumber() == 1; });
+    app().simulateResignActive();
+    EXPECT_EQ(app().applicationIconBadgeNumber(), 1);
+}
+
+TEST_F(LaunchTest, ChatShortcutReturnsToTheMessageCentreOrPushesIt) {
+    markFirstRunDone();
+    launch();
+    passSplash();
+    auto nav = delegate->navigationController();
+    auto centre = MessagePageMainViewController::sharedInstance();
+    const ui::ShortcutItem chat{"Zarv.LiaoTianXiaoXi", "", "", "", {}};
+
+    // Not on the stack: pushed.
+    EXPECT_TRUE(app().simulateShortcutItem(chat));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->topViewController(), centre);
+
+    // On the stack under another page: popped back to, never pushed twice.
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    EXPECT_TRUE(app().simulateShortcutItem(chat));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->topViewController(), centre);
+
+    // Another page of the centre's class already on the stack is returned to.
+    nav->popToRootViewController(false);
+    auto other = std::make_shared<MessagePageMainViewController>();
+    nav->pushViewController(other, false);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    EXPECT_TRUE(app().simulateShortcutItem(chat));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->topViewController(), other);
+
+    // Any other type changes nothing.
+    EXPECT_TRUE(app().simulateShortcutItem({"Zarv.Other", "", "", "", {}}));
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+}  // namespace
+}  // namespace zarv::test

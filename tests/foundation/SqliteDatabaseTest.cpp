@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "ZarvTest.h"
+#include "foundation/SqliteDatabase.h"
+
+namespace zarv::test {
+namespace {
+
+class SqliteDatabaseTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        db = fnd::SqliteDatabase::open(tempDir() / "t.db");
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("CREATE TABLE t (id integer, name text, score real, note text)"));
+    }
+    std::unique_ptr<fnd::SqliteDatabase> db;
+};
+
+TEST_F(SqliteDatabaseTest, BoundValuesComeBackAsStoredEvenWhenTheyLookLikeSQL) {
+    const std::string hostile = "x'); DROP TABLE t; --";
+    ASSERT_TRUE(db->execute("INSERT INTO t VALUES (?,?,?,?)", {int64_t{1} << 40, hostile, 2.5, fnd::Value()}));
+    ASSERT_TRUE(db->execute("INSERT INTO t VALUES (?,?,?,?)", {2, "中文", true, fnd::Value::null()}));
+    auto rows = db->query("SELECT * FROM t WHERE name = ?", {hostile});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].get("id").intValue(), int64_t{1} << 40);
+    EXPECT_EQ(rows[0].get("name").stringValue(), hostile);
+    EXPECT_DOUBLE_EQ(rows[0].get("score").doubleValue(), 2.5);
+    EXPECT_TRUE(rows[0].get("note").isNull());
+    EXPECT_EQ(db->query("SELECT name FROM t WHERE id = 2")[0].get("name").stringValue(), "中文");
+    EXPECT_TRUE(db->tableExists("t"));
+}
+
+TEST_F(SqliteDatabaseTest, RefusesWhatCannotRunSafely) {
+    // A second statement, a wrong number of values, a container value, a bad statement.
+    EXPECT_FALSE(db->execute("DELETE FROM t; DROP TABLE t"));
+    EXPECT_FALSE(db->lastError().empty());
+    EXPECT_TRUE(db->tableExists("t"));
+    EXPECT_FALSE(db->execute("INSERT INTO t VALUES (?,?,?,?)", {1, "a"}));
+    EXPECT_FALSE(db->execute("INSERT INTO t VALUES (?,?,?,?)", {1, fnd::Value::array({1}), 0, 0}));
+    EXPECT_FALSE(db->execute("INSERT INTO nowhere VALUES (1)"));
+    EXPECT_TRUE(db->query("SELECT * FROM t").empty());
+    // A trailing semicolon is still one statement.
+    EXPECT_TRUE(db->execute("INSERT INTO t (id) VALUES (?);", {3}));
+}
+
+TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing) {
+    EXPECT_FALSE(db->transaction([&] {
+        db->execute("INSERT INTO t (id) VALUES (1)");
+        return db->execute("INSERT INTO nowhere VALUES (1)");
+    }));
+    EXPECT_TRUE(db->query("SELECT * FROM t").empty());
+    EXPECT_TRUE(db->transaction([&] { return db->execute("INSERT INTO t (id) VALUES (1)"); }));
+    EXPECT_EQ(db->query("SELECT * FROM t").size(), 1u);
+    EXPECT_FALSE(fnd::SqliteDatabase::open(tempDir() / "no" / "such" / "folder.db"));
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "App/AppSettings.h"
 #include "App/DeviceIdentifier.h"
@@ -14,7 +13,7 @@
 #include "Share/QAVSNSUtil.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -22,24 +21,6 @@
 namespace zarv {
 
 namespace {
-
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<QAVNetworkUtil> instance;
-};
-
-Shared& shared() {
-    static Shared* s = [] {
-        auto* created = new Shared;
-        fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<QAVNetworkUtil> old;
-            std::lock_guard lock(created->mutex);
-            old.swap(created->instance);
-        });
-        return created;
-    }();
-    return *s;
-}
 
 std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
 
@@ -56,10 +37,7 @@ std::string schemeOf(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() {
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    if (!s.instance) s.instance = std::make_shared<QAVNetworkUtil>();
-    return s.instance;
+    return fnd::ProcessSingleton<QAVNetworkUtil>::get();
 }
 
 QAVNetworkUtil::QAVNetworkUtil() : sharedClient_(ServerAPIClient::sharedClient()) {}

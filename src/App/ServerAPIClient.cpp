@@ -1,6 +1,5 @@
 #include "App/ServerAPIClient.h"
 
-#include <mutex>
 #include <set>
 
 #include "App/AppSettings.h"
@@ -11,7 +10,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "ui/Application.h"
@@ -25,26 +24,6 @@ namespace zarv {
 namespace {
 
 constexpr const char* kNetworkFailed = "网络连接失败";
-
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<ServerAPIClient> client;
-};
-
-Shared& shared() {
-    static Shared* s = [] {
-        auto* created = new Shared;
-        fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<ServerAPIClient> old;
-            {
-                std::lock_guard lock(created->mutex);
-                old.swap(created->client);
-            }
-        });
-        return created;
-    }();
-    return *s;
-}
 
 // Parameters whose values never reach the console.
 const std::set<std::string, std::less<>>& secretKeys() {
@@ -75,10 +54,7 @@ std::string redactForm(const std::string& form) {
 }  // namespace
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::sharedClient() {
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    if (!s.client) s.client = clientWithBaseURL(AppSettings::interfaceServerPath());
-    return s.client;
+    return fnd::ProcessSingleton<ServerAPIClient>::get([] { return clientWithBaseURL(AppSettings::interfaceServerPath()); });
 }
 
 std::shared_ptr<ServerAPIClient> ServerAPIClient::clientWithBaseURL(const std::string& baseURL) {

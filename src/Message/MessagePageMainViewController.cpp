@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 
 #include "App/MainTabBarViewController.h"
 #include "App/NetworkResultBlock.h"
@@ -11,44 +10,18 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Widgets/HeadNavigationView.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 
 namespace zarv {
 
-namespace {
-
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<MessagePageMainViewController> instance;
-};
-
-Shared& shared() {
-    static Shared* s = [] {
-        auto* created = new Shared;
-        fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<MessagePageMainViewController> old;
-            std::lock_guard lock(created->mutex);
-            old.swap(created->instance);
-        });
-        return created;
-    }();
-    return *s;
-}
-
-}  // namespace
-
 std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sharedInstance() {
-    auto& s = shared();
-    std::shared_ptr<MessagePageMainViewController> made;
-    {
-        std::lock_guard lock(s.mutex);
-        if (s.instance) return s.instance;
-        made = s.instance = std::make_shared<MessagePageMainViewController>();
-    }
-    made->installObservers();
-    HeadNavigationView::setUnreadCountReloader([] { sharedInstance()->loadUnReadCount(); });
-    return made;
+    return fnd::ProcessSingleton<MessagePageMainViewController>::get([] {
+        auto made = std::make_shared<MessagePageMainViewController>();
+        made->installObservers();
+        HeadNavigationView::setUnreadCountReloader([] { sharedInstance()->loadUnReadCount(); });
+        return made;
+    });
 }
 
 void MessagePageMainViewController::installObservers() {

@@ -1,12 +1,11 @@
 #include "Message/QAVDatabaseUtil.h"
 
 #include <array>
-#include <mutex>
 #include <string_view>
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
@@ -51,33 +50,10 @@ bool isStoreTable(std::string_view name) {
     return false;
 }
 
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<QAVDatabaseUtil> instance;
-};
-
-Shared& shared() {
-    static Shared* s = [] {
-        auto* created = new Shared;
-        fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<QAVDatabaseUtil> old;
-            {
-                std::lock_guard lock(created->mutex);
-                old.swap(created->instance);
-            }
-        });
-        return created;
-    }();
-    return *s;
-}
-
 }  // namespace
 
 std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() {
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    if (!s.instance) s.instance = std::make_shared<QAVDatabaseUtil>();
-    return s.instance;
+    return fnd::ProcessSingleton<QAVDatabaseUtil>::get();
 }
 
 QAVDatabaseUtil::QAVDatabaseUtil() { openCurrentUserDB(); }

@@ -2,37 +2,18 @@
 
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 
 #include "Category/SafeAccess.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 
 namespace zarv {
 
 namespace {
-
-struct Shared {
-    std::mutex mutex;
-    std::shared_ptr<QAVSoundPlayManager> instance;
-};
-
-Shared& shared() {
-    static Shared* s = [] {
-        auto* created = new Shared;
-        fnd::ProcessState::addResetHook([created] {
-            std::shared_ptr<QAVSoundPlayManager> old;
-            std::lock_guard lock(created->mutex);
-            old.swap(created->instance);
-        });
-        return created;
-    }();
-    return *s;
-}
 
 std::string lastPathComponent(const std::string& url) {
     std::string path = url;
@@ -45,10 +26,7 @@ std::string lastPathComponent(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<QAVSoundPlayManager> QAVSoundPlayManager::sharedInstance() {
-    auto& s = shared();
-    std::lock_guard lock(s.mutex);
-    if (!s.instance) s.instance = std::make_shared<QAVSoundPlayManager>();
-    return s.instance;
+    return fnd::ProcessSingleton<QAVSoundPlayManager>::get();
 }
 
 QAVSoundPlayManager::QAVSoundPlayManager() {

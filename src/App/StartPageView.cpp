@@ -121,19 +121,7 @@ void StartPageView::clearSplashScreen() {
         splashShowing_ = false;
         if (timer_ && timer_->isValid()) timer_->invalidate();
         if (skipButton_) skipButton_->setAlpha(0);
-        auto layer = splashView_;
-        auto keep = self();
-        ui::Animation::animateWithDuration(
-            1.0, 0, ui::AnimationOptionCurveLinear,
-            [layer] {
-                layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
-                layer->setAlpha(0);
-            },
-            [keep](bool) {
-                keep->removeAllSubviews();
-                keep->removeFromSuperview();
-                AuthorityCheckUtils::pushNotificationCheck();
-            });
+        fadeOutAndRemove(splashView_, 1.0, [] { AuthorityCheckUtils::pushNotificationCheck(); });
     }
     waitRegisterUserNotification();
 }
@@ -171,18 +159,21 @@ void StartPageView::moviePlayOver() {
     waitRegisterUserNotification();
 }
 
-void StartPageView::clearMovieScreen() {
-    auto layer = movieView_;
+void StartPageView::clearMovieScreen() { fadeOutAndRemove(movieView_, 0.5, {}); }
+
+void StartPageView::fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, double duration,
+                                     std::function<void()> after) {
     auto keep = self();
     ui::Animation::animateWithDuration(
-        0.5, 0, ui::AnimationOptionCurveLinear,
+        duration, 0, ui::AnimationOptionCurveLinear,
         [layer] {
             layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
             layer->setAlpha(0);
         },
-        [keep](bool) {
+        [keep, after = std::move(after)](bool) {
             keep->removeAllSubviews();
             keep->removeFromSuperview();
+            if (after) after();
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ public:
 
 private:
     std::shared_ptr<StartPageView> self();
+    // Grows and fades layer out over duration, then takes this view away and runs after.
+    void fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, double duration, std::function<void()> after);
     void removeAllSubviews();
 
     bool splashShowing_ = false;

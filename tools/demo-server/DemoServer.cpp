@@ -25,50 +25,6 @@ namespace demo {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Decodes one component of a query string or url-encoded form ('+' is a space).
-std::string formDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-Params parseFormText(std::string_view text) {
-    Params params;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('&', start);
-        if (end == std::string_view::npos) end = text.size();
-        auto pair = text.substr(start, end - start);
-        if (!pair.empty()) {
-            auto eq = pair.find('=');
-            if (eq == std::string_view::npos)
-                params.emplace(formDecode(pair), std::string());
-            else
-                params.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
-        }
-        start = end + 1;
-    }
-    return params;
-}
-
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -87,7 +43,7 @@ Request makeRequest(const httplib::Request& in) {
     r.path = in.path;  // already percent-decoded by the library
     if (!r.path.empty() && r.path.front() == '/') r.path.erase(0, 1);
     if (auto q = in.target.find('?'); q != std::string::npos)
-        r.query = parseFormText(std::string_view(in.target).substr(q + 1));
+        r.query = Request::parseUrlEncoded(std::string_view(in.target).substr(q + 1));
 
     for (const auto& [name, value] : in.headers) {
         auto key = lower(name);
@@ -102,7 +58,7 @@ Request makeRequest(const httplib::Request& in) {
 
     const auto type = lower(r.contentType);
     if (startsWith(type, "application/x-www-form-urlencoded")) {
-        r.form = parseFormText(r.body);
+        r.form = Request::parseUrlEncoded(r.body);
     } else if (startsWith(type, "multipart/form-data")) {
         for (const auto& [name, part] : in.files) {
             r.parts.push_back({part.name, part.filename, part.content_type, part.content});

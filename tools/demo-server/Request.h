@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace demo {
@@ -30,6 +31,11 @@ struct Request {
     std::string body;          // raw body (empty for multipart bodies: see parts)
     std::vector<FormPart> parts;  // multipart/form-data parts, ordered by name
     std::chrono::system_clock::time_point time;  // when it arrived
+
+    // Decodes a query string or an url-encoded form body ('+' is a space; a broken escape stays).
+    static Params parseUrlEncoded(std::string_view text);
+    // Decodes one component of such text.
+    static std::string decodeComponent(std::string_view text);
 
     // First value of a header (name case-insensitive), or "" when absent.
     std::string header(const std::string& name) const;

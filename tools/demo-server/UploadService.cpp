@@ -44,47 +44,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string formDecode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 && hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-Params parseForm(std::string_view text) {
-    Params params;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('&', start);
-        if (end == std::string_view::npos) end = text.size();
-        auto pair = text.substr(start, end - start);
-        if (!pair.empty()) {
-            auto eq = pair.find('=');
-            if (eq == std::string_view::npos)
-                params.emplace(formDecode(pair), std::string());
-            else
-                params.emplace(formDecode(pair.substr(0, eq)), formDecode(pair.substr(eq + 1)));
-        }
-        start = end + 1;
-    }
-    return params;
-}
-
 // A whole decimal number (an optional '-' and digits only); nothing otherwise.
 std::optional<int64_t> parseInteger(std::string_view text) {
     if (text.empty() || text.size() > 19) return std::nullopt;
@@ -424,7 +383,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             noteBody(index, rest.data(), rest.size());
             if (lower(r.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
                 std::lock_guard lock(mutex);
-                log[index].form = parseForm(rest);
+                log[index].form = Request::parseUrlEncoded(rest);
                 r.form = log[index].form;
             }
         }
@@ -449,8 +408,8 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
         r.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
         if (line.substr(sp2 + 1).rfind("HTTP/1.", 0) != 0 || r.target.empty() || r.target[0] != '/') return false;
         auto q = r.target.find('?');
-        r.path = formDecode(std::string_view(r.target).substr(1, q == std::string::npos ? std::string::npos : q - 1));
-        if (q != std::string::npos) r.query = parseForm(std::string_view(r.target).substr(q + 1));
+        r.path = Request::decodeComponent(std::string_view(r.target).substr(1, q == std::string::npos ? std::string::npos : q - 1));
+        if (q != std::string::npos) r.query = Request::parseUrlEncoded(std::string_view(r.target).substr(q + 1));
         size_t pos = lineEnd + 2;
         while (pos < head.size()) {
             auto end = head.find("\r\n", pos);

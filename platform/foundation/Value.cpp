@@ -46,6 +46,7 @@ private:
         Value container;
         std::string key;  // the key this container is stored under in its parent
     };
+    static constexpr std::size_t kMaxDepth = 512;
     std::vector<Frame> stack_;
     std::string key_;
 
@@ -60,6 +61,11 @@ private:
         return true;
     }
     bool open(Value container) {
+        // Values are released recursively: outside text may not nest deep enough to exhaust the stack.
+        if (stack_.size() >= kMaxDepth) {
+            error = "JSON nested too deeply";
+            return false;
+        }
         stack_.push_back({std::move(container), std::move(key_)});
         return true;
     }

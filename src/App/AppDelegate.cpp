@@ -158,6 +158,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
     if (!inTheApp_) {
         inTheApp_ = true;
         const int64_t f = longlongForKey(payload, "f");
+        if (f == 10 || f == 4) QAVNetworkUtil::sharedInstance()->pushClickMessage(payload, nullptr, nullptr);
         std::weak_ptr<AppDelegate> weak = weak_from_this();
         VOZedorJump::localPushFunctionJumpType(
             f, safeObjectForKey(payload, "c"), [weak](const std::shared_ptr<ui::ViewController>& page, bool handled) {
@@ -179,8 +180,9 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
 
 bool AppDelegate::openURL(ui::Application& application, const std::string& url, const fnd::Value& options) {
     const std::string source = stringValueForKey(options, "sourceApplication");
-    const bool handled = false;
-    UniversalLinksSDK::universalLinksApplication(application, url, source, safeObjectForKey(options, "annotation"));
+    const fnd::Value annotation = safeObjectForKey(options, "annotation");
+    const bool handled = QAVSNSUtil::sharedInstance()->openURL(url, source, annotation);
+    UniversalLinksSDK::universalLinksApplication(application, url, source, annotation);
     return handled;
 }
 

@@ -93,7 +93,8 @@ void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
     if (reply.isDictionary() && reply.contains("hassina")) d->setInteger(intValueForKey(reply, "hassina"), "hassina");
     fnd::Value user = safeObjectForKey(reply, "user");
     fnd::Value token = safeObjectForKey(reply, "token");
-    if (!token.isNil()) {
+    // A token that is no text (a list or a record) is not a token: the stored one stays.
+    if (!token.isNil() && !token.isDictionary() && !token.isArray()) {
         setSelfToken(stringValueForKey(reply, "token"));
         QAVNetworkUtil::sharedInstance()->changeToken();
     }

@@ -43,6 +43,9 @@ std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() {
 QAVNetworkUtil::QAVNetworkUtil() : sharedClient_(ServerAPIClient::sharedClient()) {}
 
 void QAVNetworkUtil::changeClientNewSeverPatch(const std::string& baseURL) {
+    // A client that goes away drops the replies of its calls; the replaced one stays to answer
+    // the calls it still has in flight (or holds for its visitor login).
+    if (sharedClient_ && sharedClient_ != ServerAPIClient::sharedClient()) retiredClients_.push_back(sharedClient_);
     sharedClient_ = ServerAPIClient::clientWithBaseURL(baseURL);
 }
 
@@ -52,6 +55,7 @@ void QAVNetworkUtil::changeToken() {
     // The shared client follows too, so that no client keeps a token that was replaced or revoked.
     auto base = ServerAPIClient::sharedClient();
     if (base != sharedClient_) base->setToken(token);
+    for (auto& retired : retiredClients_) retired->setToken(token);
 }
 
 void QAVNetworkUtil::post(const std::string& path, const fnd::Value& params, NetworkResultBlock success,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/NetworkResultBlock.h"
 #include "foundation/RunLoop.h"
@@ -57,6 +58,9 @@ public:
     // One page (20 notices) of the message centre: GET "msg/home.json" with `start`, `size` and
     // `f` (1 while the page is on screen). No cache key: a first page is cached under the path.
     bool getMsgHomeStart(int64_t start, int32_t hasContent, NetworkResultBlock success, NetworkResultBlock failed);
+    // Reports that the user opened a push notification: POST "user/pushClick.json?" with the
+    // payload's `c` (when present) and its integer `f`.
+    bool pushClickMessage(const fnd::Value& payload, NetworkResultBlock success, NetworkResultBlock failed);
 
     // One post for the post page: GET "topic/info.json?" with `tid` and `banner` (1 when the page
     // was opened from a push), cached per post.
@@ -83,6 +87,8 @@ private:
     void showUpdateAlert(const std::string& message, bool forced);
 
     std::shared_ptr<ServerAPIClient> sharedClient_;
+    // Clients replaced by a server switch (see changeClientNewSeverPatch).
+    std::vector<std::shared_ptr<ServerAPIClient>> retiredClients_;
     std::string iurl_;
     std::shared_ptr<fnd::Timer> bindRetry_;
 };

@@ -17,4 +17,13 @@ bool QAVNetworkUtil::getMsgHomeStart(int64_t start, int32_t hasContent, NetworkR
     return true;
 }
 
+bool QAVNetworkUtil::pushClickMessage(const fnd::Value& payload, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto params = fnd::Value::dictionary();
+    safeSetObject(params, safeObjectForKey(payload, "c"), "c");
+    safeSetObject(params, intValueForKey(payload, "f"), "f");
+    sharedClient_->requestWithURLString("user/pushClick.json?", "", RequestParams::paramsWithRequestParams(params),
+                                        std::move(success), std::move(failed));
+    return true;
+}
+
 }  // namespace zarv

@@ -25,6 +25,9 @@ public:
     // Asks the service for an authorisation; the answer comes on a later turn of the main loop.
     // With no service component present the authorisation fails with "授权失败".
     void authWithSNSType(int64_t type, AuthSuccess success, AuthFailed failed);
+    // A URL that came back from a service's app (login, share or payment callbacks). No service
+    // component claims one yet, so the answer is NO.
+    bool openURL(const std::string& url, const std::string& sourceApplication, const fnd::Value& annotation);
     // Whether the service's app is installed (by its URL scheme).
     bool SNSAppInstalled(int64_t type) const;
 

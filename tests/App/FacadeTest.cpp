@@ -257,5 +257,23 @@ TEST_F(FacadeTest, ServerSwitchSendsLaterCallsToTheNewServerWithTheToken) {
     other.stop();
 }
 
+TEST_F(FacadeTest, CallsInFlightAreAnsweredAfterASecondServerSwitch) {
+    demo::DemoServer first{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}}, second;
+    first.start();
+    second.start();
+    first.reply("user/info.json", Reply::envelope(200, "", {{"r", 1}}));
+    // No user yet: the call waits for the first server's visitor login.
+    facade()->changeClientNewSeverPatch(first.baseUrl());
+    Recorder ok, fail;
+    facade()->getLaunchInfoSuccess(ok.block(), fail.block());
+    facade()->changeClientNewSeverPatch(second.baseUrl());
+    runUntil([&] { return ok.size() + fail.size() == 1; });
+    EXPECT_THAT(ok.codes(), ElementsAre(200));
+    EXPECT_EQ(first.lastRequest("user/info.json")->header("token"), "demo-visitor-4f1c9a7e2b");
+    EXPECT_EQ(second.requestCount(), 0u);
+    first.stop();
+    second.stop();
+}
+
 }  // namespace
 }  // namespace zarv::test

@@ -76,6 +76,12 @@ TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {
     QAVLoginUtil::saveLoginInfoWithDict(fnd::Value::dict({{"token", "t2"}, {"user", "oops"}}));
     EXPECT_EQ(QAVLoginUtil::selfToken(), "t2");
     EXPECT_EQ(defaults()->integerForKey("selfuid"), 5);
+    // A token that is a list or a record is no token: the stored one stays.
+    for (auto bad : {fnd::Value::dictionary(), fnd::Value::array()}) {
+        QAVLoginUtil::saveLoginInfoWithDict(fnd::Value::dict({{"token", bad}, {"uid", 6}}));
+        EXPECT_EQ(QAVLoginUtil::selfToken(), "t2");
+    }
+    EXPECT_EQ(defaults()->integerForKey("selfuid"), 6);
 
     QAVLoginUtil::setLoginState(true);
     EXPECT_TRUE(QAVLoginUtil::getLoginState());

@@ -114,6 +114,9 @@ TEST_F(ServerAPIClientTest, EnvelopeStatusesReachTheRightCallbackWithTheRightOve
         {"empty body", [] { return Reply::raw(""); }, false, -997, "服务器无数据", {"网络连接失败"}},
         {"not json", [] { return Reply::raw("<html>"); }, false, -997, "服务器无数据", {"网络连接失败"}},
         {"json array", [] { return Reply::json(nlohmann::json::array()); }, false, -998, "服务器数据类型错误", {"网络连接失败"}},
+        {"nested too deeply",
+         [] { return Reply::raw(std::string(200000, '[') + std::string(200000, ']')); }, false, -997, "服务器无数据",
+         {"网络连接失败"}},
         {"http 500", [] { return Reply::httpError(500, R"({"status":200})"); }, false, -999, "网络连接失败", {"网络连接失败"}},
         {"dropped", [] { return Reply::closeConnection(); }, false, -999, "网络连接失败", {"网络连接失败"}},
     };

@@ -225,4 +225,28 @@ TEST_F(LaunchTest, ColdStartFromAPushRoutesItsPayload) {
     EXPECT_TRUE(delegate->inTheApp());
 }
 
+TEST_F(LaunchTest, APushOpenedFromOutsideReportsTheClickForItsTypes) {
+    markFirstRunDone();
+    launch(fnd::Value::dict(
+        {{"UIApplicationLaunchOptionsRemoteNotificationKey", fnd::Value::dict({{"f", 4}, {"c", "77"}})}}));
+    runUntil([&] { return server->requestCount("user/pushClick.json") == 1; });
+    auto report = server->lastRequest("user/pushClick.json");
+    EXPECT_EQ(report->method, "POST");
+    EXPECT_EQ(report->param("f"), "4");
+    EXPECT_EQ(report->param("c"), "77");
+
+    // In use, a push is not a click; from the background a type-10 push is, a type-12 one is not.
+    app().simulateRemoteNotification(fnd::Value::dict({{"f", 4}, {"c", "78"}}));
+    app().simulateResignActive();
+    app().simulateEnterBackground();
+    delegate->notificationAction(fnd::Value::dict({{"f", 12}, {"c", 3}}), app());
+    app().simulateEnterForeground();
+    app().simulateBecomeActive();
+    app().simulateResignActive();
+    app().simulateEnterBackground();
+    delegate->notificationAction(fnd::Value::dict({{"f", 10}, {"c", "79"}}), app());
+    runUntil([&] { return server->requestCount("user/pushClick.json") == 2; });
+    EXPECT_EQ(server->lastRequest("user/pushClick.json")->param("c"), "79");
+}
+
 }  // namespace zarv::test

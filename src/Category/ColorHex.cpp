@@ -30,10 +30,10 @@ ui::Color colorWithHexString(std::string_view text, double alpha) {
     if (fnd::Utf16::length(s) < 6) return ui::Color::clear();
     if (s.starts_with("0X")) s.erase(0, 2);
     if (s.starts_with("#")) s.erase(0, 1);
-    // Six characters of one byte each: anything else is not a colour.
-    if (s.size() != 6 || fnd::Utf16::length(s) != 6) return ui::Color::clear();
+    // Six characters (UTF-16 units) left, or it is not a colour.
+    if (fnd::Utf16::length(s) != 6) return ui::Color::clear();
     auto component = [&](size_t at) {
-        return static_cast<double>(static_cast<float>(hexPair(std::string_view(s).substr(at, 2))) / 255.0f);
+        return static_cast<double>(static_cast<float>(hexPair(fnd::Utf16::substring(s, at, 2))) / 255.0f);
     };
     return {component(0), component(2), component(4), alpha};
 }

@@ -14,6 +14,14 @@ namespace {
 
 using ui::ImageOrientation;
 
+// Pictures larger than this are refused, as decoding refuses them.
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+// A size of at least one pixel each way and within the limit (at scale 1).
+bool drawableSize(ui::Size size) {
+    return size.width > 0 && size.height > 0 && std::ceil(size.width) * std::ceil(size.height) <= kMaxPixels;
+}
+
 // One horizontal box pass of odd width `box` over rows of `w` floats with `channels` interleaved
 // values, edges extended.
 void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int h, int channels, int box,
@@ -43,13 +51,13 @@ void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int 
 ui::ImagePtr imageWithColor(ui::Color color) { return imageWithColor(color, {1, 1}, 0); }
 
 ui::ImagePtr imageWithColor(ui::Color color, ui::Size size, double roundSize) {
-    if (!(size.width > 0) || !(size.height > 0)) return nullptr;
+    if (!drawableSize(size)) return nullptr;
     auto image = ui::Image::solid(color, size, 1);
     return roundSize > 0 ? image->withRoundedCorners(roundSize) : image;
 }
 
 ui::ImagePtr imageCroppingToRect(const ui::ImagePtr& image, const ui::Rect& rect) {
-    if (!image || !(rect.width() > 0) || !(rect.height() > 0)) return nullptr;
+    if (!image || !drawableSize(rect.size)) return nullptr;
     auto upright = fixOrientation(image);
     auto out = std::make_shared<ui::Image>(static_cast<int>(std::ceil(rect.width() - 1e-9)),
                                            static_cast<int>(std::ceil(rect.height() - 1e-9)), 1);

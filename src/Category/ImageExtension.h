@@ -10,10 +10,12 @@ namespace zarv {
 // A 1 by 1 point picture filled with the colour.
 ui::ImagePtr imageWithColor(ui::Color color);
 // A picture of the size filled with the colour; with a radius above 0 only a rounded rectangle
-// of that corner radius is filled and the corners stay transparent. An empty size gives nullptr.
+// of that corner radius is filled and the corners stay transparent. An empty size, or one over
+// 64 megapixels, gives nullptr.
 ui::ImagePtr imageWithColor(ui::Color color, ui::Size size, double roundSize);
 
-// A picture of the rectangle's size showing that part of the picture (outside it: transparent).
+// A picture of the rectangle's size showing that part of the picture (outside it: transparent);
+// nullptr for an empty rectangle or one over 64 megapixels.
 ui::ImagePtr imageCroppingToRect(const ui::ImagePtr& image, const ui::Rect& rect);
 // The picture redrawn at its own size.
 ui::ImagePtr imageByCroppingSelf(const ui::ImagePtr& image);

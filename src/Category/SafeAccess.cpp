@@ -40,6 +40,20 @@ int64_t integerReading(const Value& v, int64_t min, int64_t max) {
     }
 }
 
+// The power of ten of the first non-zero digit of a decimal number text (digits, an optional
+// point and fraction, an optional exponent), saturated far beyond the range of a double.
+int64_t significantExponent(std::string_view number) {
+    size_t exp = number.find_first_of("eE");
+    std::string_view mantissa = number.substr(0, exp);
+    int64_t power =
+        exp == std::string_view::npos ? 0 : integerFromText(number.substr(exp + 1), -1000000000, 1000000000);
+    size_t point = std::min(mantissa.find('.'), mantissa.size());
+    size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return INT64_MIN;  // zero
+    int64_t place = first < point ? static_cast<int64_t>(point - first) - 1 : -static_cast<int64_t>(first - point);
+    return power + std::clamp<int64_t>(place, -1000000000, 1000000000);
+}
+
 }  // namespace
 
 int64_t integerFromText(std::string_view text, int64_t min, int64_t max) {
@@ -88,10 +102,11 @@ double doubleFromText(std::string_view text) {
     double value = 0.0;
     auto [ptr, ec] = std::from_chars(text.data() + numberStart, text.data() + end, value);
     if (ec == std::errc::result_out_of_range) {
-        // Overflow reads as infinity, underflow as zero.
-        bool expNegative = text.substr(numberStart, end - numberStart).find("e-") != std::string_view::npos ||
-                           text.substr(numberStart, end - numberStart).find("E-") != std::string_view::npos;
-        value = expNegative ? 0.0 : std::numeric_limits<double>::infinity();
+        // Overflow reads as infinity, underflow as zero: the decimal exponent of the first
+        // significant digit tells which ("0.000…1" underflows without any exponent part).
+        value = significantExponent(text.substr(numberStart, end - numberStart)) > 0
+                    ? std::numeric_limits<double>::infinity()
+                    : 0.0;
     } else if (ec != std::errc()) {
         return 0.0;
     }

@@ -177,7 +177,9 @@ void QAVTableView::insertMessageArray(fnd::Value& messageArray, const fnd::Value
     if (!newMessageArray.isArray() || newMessageArray.size() == 0) return;
     if (!messageArray.isArray()) messageArray = fnd::Value::array();
     std::vector<ui::IndexPath> paths;
-    for (const auto& record : newMessageArray.items()) {
+    // A copy of the new records, so that appending a list to itself stays well defined.
+    const fnd::ValueArray records = newMessageArray.items();
+    for (const auto& record : records) {
         paths.push_back(ui::IndexPath::forRow(static_cast<int64_t>(messageArray.size()), section));
         messageArray.append(record);
     }

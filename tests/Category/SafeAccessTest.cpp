@@ -2,6 +2,8 @@
 #include "ZarvTest.h"
 
 #include <climits>
+#include <cmath>
+#include <string>
 
 namespace zarv::test {
 namespace {
@@ -21,6 +23,11 @@ Value record() {
 
 TEST(SafeAccessTest, GetterTable) {
     Value d = record();
+    // Beyond the range of a double, with and without an exponent part.
+    const std::string underflow = "0." + std::string(400, '0') + "1";
+    d.set("under_text", Value(underflow));
+    d.set("under_exp", Value("1e-400"));
+    d.set("over_exp", Value("0.0001e400"));
     struct Case {
         const char* key;
         int32_t asInt;
@@ -48,6 +55,9 @@ TEST(SafeAccessTest, GetterTable) {
         {"dict", 0, 0, 0.0, ""},
         {"list", 0, 0, 0.0, ""},
         {"text", 0, 0, 0.0, "小明"},
+        {"under_text", 0, 0, 0.0, underflow.c_str()},
+        {"under_exp", 1, 1, 0.0, "1e-400"},
+        {"over_exp", 0, 0, HUGE_VAL, "0.0001e400"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

@@ -5,6 +5,7 @@
 #include "foundation/Locale.h"
 #include "foundation/Sandbox.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace zarv::test {
@@ -143,6 +144,17 @@ TEST(JSONExtensionTest, OnlyContainersRoundTrip) {
     EXPECT_TRUE(initWithJsonString("3").isNil());
     EXPECT_TRUE(initWithJsonString("{bad").isNil());
     EXPECT_EQ(jsonString(Value("x")), "");
+
+    // JSON has no text for NaN or the infinities, and a container that holds itself never ends.
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        Value d = Value::dictionary();
+        d.set("n", Value::array({1, bad}));
+        EXPECT_EQ(jsonString(d), "") << bad;
+    }
+    Value self = Value::array({1});
+    self.append(self);
+    EXPECT_EQ(jsonString(self), "");
+    self.removeAt(1);  // break the cycle
 }
 
 }  // namespace

@@ -141,10 +141,12 @@ TEST_F(ViewExtensionTest, ColoursFromHexTexts) {
     for (const char* same : {"0XFF8000", "ff8000", " #ff8000\n", "0x#FF8000"})
         EXPECT_EQ(colorWithHexString(same), orange) << same;
     EXPECT_EQ(colorWithHexString("ff8000", 0.5), orange.withAlpha(0.5));
-    for (const char* clear : {"#FFF", "", "#FF80001", "0XFF80", "FF 80 00", "红橙黄绿青蓝"})
+    for (const char* clear : {"#FFF", "", "#FF80001", "0XFF80", "FF 80 00", "红橙黄绿青"})
         EXPECT_EQ(colorWithHexString(clear), ui::Color::clear()) << clear;
-    // A pair that is not hexadecimal counts 0.
+    // A pair that is not hexadecimal counts 0; characters are counted in UTF-16 units.
     EXPECT_EQ(colorWithHexString("ZZ8000"), colorWithHexString("008000"));
+    EXPECT_EQ(colorWithHexString("FF80小0"), orange);
+    EXPECT_EQ(colorWithHexString("#红橙黄绿青蓝"), ui::Color::rgba(0, 0, 0, 1));
 }
 
 TEST_F(ViewExtensionTest, DesignPixelsToPointsByScreenWidth) {
@@ -172,6 +174,7 @@ TEST_F(ViewExtensionTest, ColourPicturesAndCropping) {
     EXPECT_EQ(pill->pixel(20, 10), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(imageWithColor(ui::Color::red(), {40, 20}, 0)->pixel(0, 0).a, 255);
     EXPECT_EQ(imageWithColor(ui::Color::red(), {0, 20}, 0), nullptr);
+    EXPECT_EQ(imageWithColor(ui::Color::red(), {1e12, 1e12}, 0), nullptr);  // far past any picture
 
     // Left half red, right half blue, 20 by 10 points at scale 2.
     auto source = std::make_shared<ui::Image>(40, 20, 2);
@@ -188,6 +191,7 @@ TEST_F(ViewExtensionTest, ColourPicturesAndCropping) {
     EXPECT_EQ(past->pixel(2, 2), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(past->pixel(7, 2).a, 0);
     EXPECT_EQ(imageCroppingToRect(source, {0, 0, 0, 5}), nullptr);
+    EXPECT_EQ(imageCroppingToRect(source, {0, 0, 1e12, 1e12}), nullptr);
 
     auto redrawn = imageByCroppingSelf(source);
     EXPECT_EQ(redrawn->size(), (ui::Size{20, 10}));

@@ -1,11 +1,10 @@
 #include "ui/ImageCache.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
+#include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
@@ -101,18 +100,7 @@ ImageCache::Loader ImageCache::fileLoader() {
     };
 }
 
-std::string ImageCache::keyForURL(const std::string& url) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(url.data(), url.size(), md, &len, EVP_sha1(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
+std::string ImageCache::keyForURL(const std::string& url) { return fnd::Digest::sha1Hex(url); }
 
 std::filesystem::path ImageCache::pathForURL(const std::string& url) const { return directory_ / keyForURL(url); }
 

@@ -1,10 +1,9 @@
 #include "Category/StringExtension.h"
 
-#include <openssl/evp.h>
-
 #include <cmath>
 
 #include "Category/SafeAccess.h"
+#include "foundation/Digest.h"
 #include "foundation/Locale.h"
 #include "foundation/Regex.h"
 #include "foundation/RunLoop.h"
@@ -212,18 +211,7 @@ std::string unwrap(std::string_view text) {
     return std::string(text);
 }
 
-std::string MD5(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1) return {};
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
-}
+std::string MD5(std::string_view text) { return fnd::Digest::md5Hex(text); }
 
 std::string escapeHTML(std::string_view text) {
     std::string out;

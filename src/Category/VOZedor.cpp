@@ -1,7 +1,5 @@
 #include "Category/VOZedor.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "foundation/Bundle.h"
+#include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessState.h"
@@ -24,20 +23,6 @@ namespace zarv {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string digestHex(const EVP_MD* md, std::string_view bytes) {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), out, &len, md, nullptr) != 1) return {};
-    static const char* hex = "0123456789abcdef";
-    std::string text;
-    text.reserve(len * 2);
-    for (unsigned i = 0; i < len; ++i) {
-        text += hex[out[i] >> 4];
-        text += hex[out[i] & 15];
-    }
-    return text;
-}
 
 std::string setting(std::string_view key) {
     auto value = fnd::Bundle::main().plist("AppSettings").get(key);
@@ -99,11 +84,11 @@ std::string VOZedor::checkURLStrWhit(const fnd::Value& text) {
     return mediaBaseAddress() + s;
 }
 
-std::string VOZedor::sha1(std::string_view bytes) { return digestHex(EVP_sha1(), bytes); }
+std::string VOZedor::sha1(std::string_view bytes) { return fnd::Digest::sha1Hex(bytes); }
 
 std::string VOZedor::md5HexDigest(const fnd::Value& text) {
     if (!text.isString() || text.stringValue().empty()) return {};
-    return digestHex(EVP_md5(), text.stringValue());
+    return fnd::Digest::md5Hex(text.stringValue());
 }
 
 void VOZedor::saveFlashScreenForPath(const fnd::Value& address, const fnd::Value& expectedSHA1) {

@@ -15,7 +15,6 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 
 #include "App/QAVBaseModel.h"
 #include "App/QAVFileUpLoadOperation.h"
@@ -25,6 +24,7 @@
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
+#include "foundation/Digest.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/OperationQueue.h"
@@ -37,18 +37,7 @@ namespace {
 using demo::UploadService;
 using Fault = UploadService::Fault;
 
-std::string sha1Hex(const std::string& bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha1(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
+std::string sha1Hex(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
 std::string randomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);

@@ -9,7 +9,6 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "App/QAVUpLoadFileModel.h"
 #include "DemoServer.h"
 #include "UploadService.h"
+#include "foundation/Digest.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/OperationQueue.h"
@@ -35,18 +35,7 @@ namespace {
 
 constexpr size_t kFileSize = 100 * 1024 * 1024;
 
-std::string sha1Hex(const std::string& bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned len = 0;
-    EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha1(), nullptr);
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += hex[md[i] >> 4];
-        out += hex[md[i] & 15];
-    }
-    return out;
-}
+std::string sha1Hex(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
 // One server pair and one scratch folder for the whole program.
 struct Setup {

@@ -33,22 +33,11 @@ void CollectionView::setCollectionDelegate(const std::weak_ptr<CollectionViewDel
 }
 
 void CollectionView::registerCellClass(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    reusePool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier, IndexPath) {
-    auto pool = reusePool_.find(identifier);
-    if (pool != reusePool_.end() && !pool->second.empty()) {
-        auto cell = pool->second.back();
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto f = factories_.find(identifier);
-    if (f == factories_.end() || !f->second) return nullptr;
-    auto cell = f->second(identifier);
-    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
-    return cell;
+    return reusePool_.dequeue(identifier);
 }
 
 void CollectionView::registerSupplementaryViewClass(const std::string& kind, const std::string& identifier,
@@ -67,7 +56,7 @@ void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell, In
     cell->removeFromSuperview();
     cell->setSelected(false);
     if (auto d = collectionDelegate()) d->didEndDisplayingCell(*this, *cell, path);
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+    reusePool_.recycle(cell);
 }
 
 // Layout ---------------------------------------------------------------------------------------

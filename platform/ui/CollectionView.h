@@ -10,6 +10,7 @@
 #include "ui/CollectionViewCell.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/IndexPath.h"
+#include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
 
 namespace ui {
@@ -77,7 +78,7 @@ public:
     std::shared_ptr<CollectionViewDelegate> collectionDelegate() const { return collectionDelegate_.lock(); }
     void setCollectionDelegate(const std::weak_ptr<CollectionViewDelegate>& d);
 
-    using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory = ReusePool<CollectionViewCell>::Factory;
     void registerCellClass(const std::string& identifier, CellFactory factory);
     // A pooled cell (prepareForReuse has run) or a new one from the factory; null if unregistered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, IndexPath path = {});
@@ -138,9 +139,8 @@ private:
     CollectionViewFlowLayout layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
-    std::map<std::string, CellFactory> factories_;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> reusePool_;
+    ReusePool<CollectionViewCell> reusePool_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
     std::map<std::pair<std::string, int64_t>, std::shared_ptr<View>> supplementary_;
     std::vector<SectionLayout> sections_;

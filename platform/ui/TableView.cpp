@@ -72,29 +72,18 @@ void TableView::setTableFooterView(const std::shared_ptr<View>& view) {
 // Reuse ----------------------------------------------------------------------------------------
 
 void TableView::registerCellClass(const std::string& identifier, CellFactory factory) {
-    factories_[identifier] = std::move(factory);
+    reusePool_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
-    auto pool = reusePool_.find(identifier);
-    if (pool != reusePool_.end() && !pool->second.empty()) {
-        auto cell = pool->second.back();
-        pool->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto f = factories_.find(identifier);
-    if (f == factories_.end() || !f->second) return nullptr;
-    auto cell = f->second(identifier);
-    if (cell && cell->reuseIdentifier().empty()) cell->setReuseIdentifier(identifier);
-    return cell;
+    return reusePool_.dequeue(identifier);
 }
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell, IndexPath path) {
     cell->removeFromSuperview();
     cell->setSelected(false);
     if (auto d = tableDelegate()) d->didEndDisplayingCell(*this, *cell, path);
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+    reusePool_.recycle(cell);
 }
 
 // Layout ---------------------------------------------------------------------------------------
@@ -129,7 +118,7 @@ double TableView::measureRow(IndexPath path) {
     double h = cell->sizeThatFits({w, 0}).height;
     bool shown = false;
     for (auto& [p, c] : cells_) shown = shown || c == cell;
-    if (!shown && !cell->superview() && !cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
+    if (!shown && !cell->superview()) reusePool_.recycle(cell);
     return h;
 }
 

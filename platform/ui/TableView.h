@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/IndexPath.h"
+#include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
@@ -94,7 +95,7 @@ public:
     void setTableFooterView(const std::shared_ptr<View>& view);
 
     // Reuse. The factory makes a cell for the identifier (its style and subviews are its own).
-    using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
+    using CellFactory = ReusePool<TableViewCell>::Factory;
     void registerCellClass(const std::string& identifier, CellFactory factory);
     // A pooled cell (prepareForReuse has run), else a new one from the registered factory, else null.
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
@@ -189,8 +190,7 @@ private:
     EdgeInsets separatorInset_{0, 15, 0, 0};
     std::shared_ptr<View> tableHeaderView_, tableFooterView_;
 
-    std::map<std::string, CellFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
+    ReusePool<TableViewCell> reusePool_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
     std::map<int64_t, std::shared_ptr<View>> headers_, footers_;
 

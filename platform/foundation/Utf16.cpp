@@ -1,5 +1,7 @@
 #include "foundation/Utf16.h"
 
+#include <algorithm>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -17,10 +19,78 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
+// Bytes and UTF-16 units of the character that starts at byte i, read as length() reads it.
+void step(std::string_view utf8, size_t i, size_t& bytes, int& units) {
+    const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
+    auto at = static_cast<int32_t>(i);
+    UChar32 c;
+    U8_NEXT(s, at, static_cast<int32_t>(utf8.size()), c);
+    bytes = static_cast<size_t>(at) - i;
+    units = c >= 0x10000 ? 2 : 1;
+}
+
 }  // namespace
 
-size_t Utf16::length(std::string_view utf8) {
-    size_t units = 0;
+TextRange TextRange::clampedTo(int64_t textLength) const {
+    int64_t loc = std::clamp<int64_t>(location, 0, textLength);
+    return {loc, std::clamp<int64_t>(length, 0, textLength - loc)};
+}
+
+size_t Utf16::byteOffset(std::string_view utf8, int64_t index) {
+    int64_t units = 0;
+    size_t i = 0;
+    while (i < utf8.size() && units < index) {
+        size_t b;
+        int u;
+        step(utf8, i, b, u);
+        if (units + u > index) break;
+        units += u;
+        i += b;
+    }
+    return i;
+}
+
+int64_t Utf16::indexOfByte(std::string_view utf8, size_t byteOffset) {
+    int64_t units = 0;
+    for (size_t i = 0; i < utf8.size() && i < byteOffset;) {
+        size_t b;
+        int u;
+        step(utf8, i, b, u);
+        i += b;
+        units += u;
+    }
+    return units;
+}
+
+std::string Utf16::slice(std::string_view utf8, TextRange range) {
+    range = range.clampedTo(length(utf8));
+    size_t a = byteOffset(utf8, range.location), b = byteOffset(utf8, range.end());
+    return std::string(utf8.substr(a, b - a));
+}
+
+std::string Utf16::replace(std::string_view utf8, TextRange range, std::string_view replacement) {
+    range = range.clampedTo(length(utf8));
+    size_t a = byteOffset(utf8, range.location), b = byteOffset(utf8, range.end());
+    std::string out(utf8.substr(0, a));
+    out += replacement;
+    out += utf8.substr(b);
+    return out;
+}
+
+TextRange Utf16::lastCharacter(std::string_view utf8) {
+    int64_t total = 0;
+    int last = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        size_t b;
+        step(utf8, i, b, last);
+        i += b;
+        total += last;
+    }
+    return {total - last, last};
+}
+
+int64_t Utf16::length(std::string_view utf8) {
+    int64_t units = 0;
     const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
     int32_t n = static_cast<int32_t>(utf8.size());
     for (int32_t i = 0; i < n;) {

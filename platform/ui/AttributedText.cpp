@@ -16,7 +16,7 @@ void TextAttributes::merge(const TextAttributes& o) {
 }
 
 AttributedText::AttributedText(std::string text, TextAttributes attributes)
-    : text_(std::move(text)), length_(Utf16::length(text_)) {
+    : text_(std::move(text)), length_(fnd::Utf16::length(text_)) {
     if (length_ > 0) runs_.push_back({{0, length_}, std::move(attributes)});
 }
 
@@ -43,7 +43,7 @@ void AttributedText::coalesce() {
 }
 
 void AttributedText::setAttributes(TextRange range, const TextAttributes& attributes) {
-    range = Utf16::clamp(range, length_);
+    range = range.clampedTo(length_);
     if (range.length == 0) return;
     splitAt(range.location);
     splitAt(range.end());
@@ -53,7 +53,7 @@ void AttributedText::setAttributes(TextRange range, const TextAttributes& attrib
 }
 
 void AttributedText::addAttributes(TextRange range, const TextAttributes& attributes) {
-    range = Utf16::clamp(range, length_);
+    range = range.clampedTo(length_);
     if (range.length == 0) return;
     splitAt(range.location);
     splitAt(range.end());
@@ -103,13 +103,13 @@ void AttributedText::append(const std::string& text, const TextAttributes& attri
 }
 
 void AttributedText::replaceCharacters(TextRange range, const std::string& text) {
-    range = Utf16::clamp(range, length_);
+    range = range.clampedTo(length_);
     // The new text takes the attributes of the first replaced character (or of the character
     // before the insertion point), as the phone's mutable attributed strings do.
     TextAttributes attrs = attributesAt(range.length > 0 || range.location == 0 ? range.location : range.location - 1);
     splitAt(range.location);
     splitAt(range.end());
-    int64_t added = Utf16::length(text);
+    int64_t added = fnd::Utf16::length(text);
     std::vector<Run> out;
     bool inserted = false;
     for (auto& r : runs_) {
@@ -128,8 +128,8 @@ void AttributedText::replaceCharacters(TextRange range, const std::string& text)
         }
     }
     if (!inserted) out.push_back({{range.location, added}, attrs});
-    text_ = Utf16::replace(text_, range, text);
-    length_ = Utf16::length(text_);
+    text_ = fnd::Utf16::replace(text_, range, text);
+    length_ = fnd::Utf16::length(text_);
     runs_ = std::move(out);
     coalesce();
 }

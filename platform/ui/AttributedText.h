@@ -6,7 +6,7 @@
 
 #include "ui/Color.h"
 #include "ui/Font.h"
-#include "ui/Utf16.h"
+#include "ui/TextRange.h"
 
 namespace ui {
 

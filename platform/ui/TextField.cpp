@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/Utf16.h"
 #include "ui/Painter.h"
 #include "ui/TextMeasurer.h"
 
@@ -11,10 +12,10 @@ TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setText(const std::string& text) {
     text_ = text;
-    selection_ = {Utf16::length(text_), 0};
+    selection_ = {fnd::Utf16::length(text_), 0};
 }
 
-void TextField::setSelectedRange(TextRange r) { selection_ = Utf16::clamp(r, Utf16::length(text_)); }
+void TextField::setSelectedRange(TextRange r) { selection_ = r.clampedTo(fnd::Utf16::length(text_)); }
 
 void TextField::setLeftView(const std::shared_ptr<View>& v) {
     if (leftView_) leftView_->removeFromSuperview();
@@ -56,10 +57,10 @@ bool TextField::resignFirstResponder() {
 
 bool TextField::replace(TextRange range, const std::string& replacement) {
     auto self = shared_from_this();
-    range = Utf16::clamp(range, Utf16::length(text_));
+    range = range.clampedTo(fnd::Utf16::length(text_));
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
-    text_ = Utf16::replace(text_, range, replacement);
-    selection_ = {range.location + Utf16::length(replacement), 0};
+    text_ = fnd::Utf16::replace(text_, range, replacement);
+    selection_ = {range.location + fnd::Utf16::length(replacement), 0};
     if (auto d = delegate()) d->textFieldDidChange(*this);
     sendActions(EditingChanged);
     return true;
@@ -76,8 +77,8 @@ bool TextField::deleteBackward() {
     if (range.length == 0) {
         if (range.location == 0) return false;
         // The whole character before the caret (both halves of a surrogate pair).
-        std::string before = Utf16::substring(text_, 0, range.location);
-        range = Utf16::lastCharacter(before);
+        std::string before = fnd::Utf16::slice(text_, {0, range.location});
+        range = fnd::Utf16::lastCharacter(before);
     }
     return replace(range, "");
 }
@@ -102,7 +103,7 @@ bool TextField::clearText() {
 std::string TextField::displayedText() const {
     if (!secure_) return text_;
     std::string dots;
-    for (int64_t i = 0, n = Utf16::length(text_); i < n; ++i) dots += "•";
+    for (int64_t i = 0, n = fnd::Utf16::length(text_); i < n; ++i) dots += "•";
     return dots;
 }
 

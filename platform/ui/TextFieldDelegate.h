@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ui/Utf16.h"
+#include "ui/TextRange.h"
 
 namespace ui {
 

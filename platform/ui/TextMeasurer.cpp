@@ -71,8 +71,8 @@ LayoutPtr makeLayout(const AttributedText& text, const Font& font, Color color, 
 
     PangoAttrList* attrs = pango_attr_list_new();
     for (auto& run : text.runs()) {
-        auto start = static_cast<guint>(Utf16::byteOffset(s, run.range.location));
-        auto end = static_cast<guint>(Utf16::byteOffset(s, run.range.end()));
+        auto start = static_cast<guint>(fnd::Utf16::byteOffset(s, run.range.location));
+        auto end = static_cast<guint>(fnd::Utf16::byteOffset(s, run.range.end()));
         const TextAttributes& a = run.attributes;
         if (a.font) {
             PangoFontDescription* d = describe(*a.font);
@@ -187,15 +187,15 @@ std::string TextMeasurer::truncatedTail(const std::string& text, const Font& fon
     if (text.empty() || width <= 0) return text;
     if (measure(AttributedText(text), font, {0, 0}, {}).size.width <= width) return text;
     // The longest prefix (whole characters) that fits with the ellipsis.
-    int64_t n = Utf16::length(text);
+    int64_t n = fnd::Utf16::length(text);
     int64_t lo = 0, hi = n;
     while (lo < hi) {
         int64_t mid = (lo + hi + 1) / 2;
-        std::string candidate = Utf16::substring(text, 0, mid) + "…";
+        std::string candidate = fnd::Utf16::slice(text, {0, mid}) + "…";
         if (measure(AttributedText(candidate), font, {0, 0}, {}).size.width <= width) lo = mid;
         else hi = mid - 1;
     }
-    std::string prefix = Utf16::substring(text, 0, lo);
+    std::string prefix = fnd::Utf16::slice(text, {0, lo});
     return prefix + "…";
 }
 

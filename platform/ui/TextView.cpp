@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/Utf16.h"
 #include "ui/Painter.h"
 #include "ui/TextMeasurer.h"
 
@@ -15,7 +16,7 @@ TextView::TextView(Rect frame) : View(frame) {}
 void TextView::setText(const std::string& text) {
     text_ = text;
     attributed_.reset();
-    selection_ = {Utf16::length(text_), 0};
+    selection_ = {fnd::Utf16::length(text_), 0};
 }
 
 AttributedText TextView::attributedText() const {
@@ -29,11 +30,11 @@ AttributedText TextView::attributedText() const {
 void TextView::setAttributedText(const AttributedText& text) {
     attributed_ = text;
     text_ = text.string();
-    selection_ = {Utf16::length(text_), 0};
+    selection_ = {fnd::Utf16::length(text_), 0};
 }
 
 void TextView::setSelectedRange(TextRange r) {
-    selection_ = Utf16::clamp(r, Utf16::length(text_));
+    selection_ = r.clampedTo(fnd::Utf16::length(text_));
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -58,15 +59,15 @@ bool TextView::resignFirstResponder() {
 
 bool TextView::replace(TextRange range, const std::string& replacement) {
     auto self = shared_from_this();
-    range = Utf16::clamp(range, Utf16::length(text_));
+    range = range.clampedTo(fnd::Utf16::length(text_));
     if (auto d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
     if (attributed_) {
         attributed_->replaceCharacters(range, replacement);
         text_ = attributed_->string();
     } else {
-        text_ = Utf16::replace(text_, range, replacement);
+        text_ = fnd::Utf16::replace(text_, range, replacement);
     }
-    selection_ = {range.location + Utf16::length(replacement), 0};
+    selection_ = {range.location + fnd::Utf16::length(replacement), 0};
     if (auto d = delegate()) d->textViewDidChange(*this);
     return true;
 }
@@ -81,7 +82,7 @@ bool TextView::deleteBackward() {
     TextRange range = selection_;
     if (range.length == 0) {
         if (range.location == 0) return false;
-        range = Utf16::lastCharacter(Utf16::substring(text_, 0, range.location));
+        range = fnd::Utf16::lastCharacter(fnd::Utf16::slice(text_, {0, range.location}));
     }
     return replace(range, "");
 }

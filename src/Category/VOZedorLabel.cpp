@@ -8,7 +8,7 @@
 #include "net/Reachability.h"
 #include "ui/TextMeasurer.h"
 #include "ui/TextView.h"
-#include "ui/Utf16.h"
+#include "foundation/Utf16.h"
 
 namespace zarv {
 
@@ -88,7 +88,7 @@ ui::Size VOZedorLabel::labSizeWithStr(const fnd::Value& text, const ui::Font& fo
 void VOZedorLabel::textView(const ui::View* textView, ui::View* placeholder, const fnd::Value& text) {
     auto* view = dynamic_cast<const ui::TextView*>(textView);
     if (!view || !placeholder || !text.isString()) return;
-    if (ui::Utf16::length(view->text()) >= 2) placeholder->setHidden(true);
+    if (fnd::Utf16::length(view->text()) >= 2) placeholder->setHidden(true);
     else placeholder->setHidden(!text.stringValue().empty());
 }
 
@@ -103,7 +103,7 @@ ui::AttributedText VOZedorLabel::priceGeneralStyleStr(const fnd::Value& text, co
                                                       std::optional<ui::Color> unitColor) {
     if (!text.isString()) return {};
     ui::AttributedText styled(text.stringValue());
-    int64_t unitLength = ui::Utf16::length(unitStrWithString(text.stringValue()));
+    int64_t unitLength = fnd::Utf16::length(unitStrWithString(text.stringValue()));
     ui::TextAttributes number;
     number.font = numberFont;
     number.color = numberColor.value_or(priceColor());

@@ -126,8 +126,8 @@ TEST(RegexTest, WholeMatchFindAndRanges) {
 }
 
 TEST(Utf16Test, CountsAndSlicesInUtf16Units) {
-    EXPECT_EQ(fnd::Utf16::length(""), 0u);
-    EXPECT_EQ(fnd::Utf16::length("ab小明😀"), 6u);
+    EXPECT_EQ(fnd::Utf16::length(""), 0);
+    EXPECT_EQ(fnd::Utf16::length("ab小明😀"), 6);
     EXPECT_EQ(fnd::Utf16::substring("ab小明😀", 2, 2), "小明");
     EXPECT_EQ(fnd::Utf16::substring("ab小明😀", 4), "😀");
     EXPECT_EQ(fnd::Utf16::substring("ab小明😀", 5), "\uFFFD");  // half a pair never leaks
@@ -137,9 +137,26 @@ TEST(Utf16Test, CountsAndSlicesInUtf16Units) {
     const std::string broken = "a\xE5\xB0" "b\xFF";  // a cut-off CJK character and a stray byte
     EXPECT_FALSE(fnd::Utf16::isValidUtf8(broken));
     EXPECT_EQ(fnd::Utf16::sanitized(broken), "a\uFFFDb\uFFFD");
-    EXPECT_EQ(fnd::Utf16::length(broken), 4u);
+    EXPECT_EQ(fnd::Utf16::length(broken), 4);
     EXPECT_EQ(fnd::Utf16::toUtf8(fnd::Utf16::fromUtf8("小明😀")), "小明😀");
     EXPECT_EQ(fnd::Utf16::lowercased("ZARV Ä"), "zarv ä");
+}
+
+// Editing indexes whole characters: an index inside a surrogate pair falls back to its start, and
+// a malformed sequence is the one unit that length() counts, so offsets and lengths agree.
+TEST(Utf16Test, EditingOffsetsFallOnWholeCharacters) {
+    const std::string text = "a😀小";
+    EXPECT_EQ(fnd::Utf16::byteOffset(text, 2), 1u);  // inside the pair
+    EXPECT_EQ(fnd::Utf16::byteOffset(text, 3), 5u);
+    EXPECT_EQ(fnd::Utf16::byteOffset(text, 99), text.size());
+    EXPECT_EQ(fnd::Utf16::indexOfByte(text, 5), 3);
+    EXPECT_EQ(fnd::Utf16::slice(text, {0, 2}), "a");
+    EXPECT_EQ(fnd::Utf16::replace(text, {1, 2}, "b"), "ab小");
+    EXPECT_EQ(fnd::Utf16::lastCharacter("小😀"), (fnd::TextRange{1, 2}));
+
+    const std::string broken = "a\xE5\xB0" "b";
+    EXPECT_EQ(fnd::Utf16::byteOffset(broken, fnd::Utf16::length(broken)), broken.size());
+    EXPECT_EQ(fnd::Utf16::slice(broken, {2, 1}), "b");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ public:
     bool shouldChangeCharactersInRange(TextField& field, TextRange range, const std::string& replacement) override {
         ranges.push_back(range);
         // At most 4 UTF-16 units, as the app's length limits count.
-        return Utf16::length(field.text()) - range.length + Utf16::length(replacement) <= 4;
+        return fnd::Utf16::length(field.text()) - range.length + fnd::Utf16::length(replacement) <= 4;
     }
     void textFieldDidChange(TextField&) override { ++changes; }
     void textFieldDidBeginEditing(TextField&) override { ++begins; }

@@ -1,11 +1,16 @@
 #include "SampleRootDelegate.h"
 
+#include <algorithm>
+
+#include "Category/SafeAccess.h"
+#include "Widgets/QAVListPage.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
-#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -19,50 +24,66 @@ using ui::Rect;
 
 constexpr double kTop = 64;  // below the navigation bar
 
-class SampleListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+// The sample app has no server: its 40 rows come in pages of 20, answered on a later turn of
+// the run loop as a server's answer would be.
+fnd::Value sampleRows(int64_t start, int64_t size) {
+    constexpr int64_t kTotal = 40;
+    auto rows = fnd::Value::array();
+    for (int64_t i = start; i < std::min(start + size, kTotal); ++i)
+        rows.append(fnd::Value::dict({{"title", "第 " + std::to_string(i + 1) + " 行"}}));
+    return fnd::Value::dict({{"datas", rows}, {"total", kTotal}});
+}
+
+class SampleListPage : public zarv::QAVListPage {
 public:
-    std::string className() const override { return "SampleListPage"; }
+    SampleListPage() : QAVListPage({.pageSize = 20}) {}
 
     void viewDidLoad() override {
-        ViewController::viewDidLoad();
-        setTitle("列表");
-        Rect b = view()->bounds();
-        table_ = std::make_shared<ui::TableView>(Rect{0, kTop, b.width(), b.height() - kTop});
-        table_->setRowHeight(44);
-        table_->registerCellClass("row", [](const std::string& id) {
-            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-        });
-        header_ = std::make_shared<ui::Label>(Rect{0, 0, b.width(), 40});
-        header_->setText("选中：无");
-        header_->setTextAlignment(ui::TextAlignment::Center);
-        header_->setBackgroundColor(Color::hex(0xeef3fb));
-        table_->setTableHeaderView(header_);
-        auto self = std::dynamic_pointer_cast<SampleListPage>(shared_from_this());
-        table_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-        table_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-        view()->addSubview(table_);
+        QAVListPage::viewDidLoad();
+        headNavigationView()->setTitle("列表");
+    }
+    void viewWillAppear(bool animated) override {
+        QAVListPage::viewWillAppear(animated);
+        if (auto nav = navigationController()) nav->setNavigationBarHidden(true);  // the page draws its own bar
     }
 
-    int64_t numberOfRows(ui::TableView&, int64_t) override { return 40; }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(rowText(path.row));
+        cell->textLabel()->setText(zarv::stringValueForKey(row(path.row), "title"));
         return cell;
     }
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override {
-        header_->setText("选中：" + rowText(path.row));
+        header_->setText("选中：" + zarv::stringValueForKey(row(path.row), "title"));
         table.deselectRow(path, true);
     }
 
+protected:
+    void requestPage(int64_t start, int64_t size, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) override {
+        fnd::postMain([success, page = sampleRows(start, size)] { success(200, "", page); });
+    }
+    void setupTableView(zarv::QAVTableView& table) override {
+        table.registerCellClass("row", [](const std::string& id) {
+            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+        });
+        header_ = std::make_shared<ui::Label>(Rect{0, 0, table.bounds().width(), 40});
+        header_->setText("选中：无");
+        header_->setTextAlignment(ui::TextAlignment::Center);
+        header_->setBackgroundColor(Color::hex(0xeef3fb));
+        table.setTableHeaderView(header_);
+    }
+
 private:
-    static std::string rowText(int64_t row) { return "第 " + std::to_string(row + 1) + " 行"; }
-    std::shared_ptr<ui::TableView> table_;
     std::shared_ptr<ui::Label> header_;
 };
 
 class SampleHomePage : public ui::ViewController {
 public:
     std::string className() const override { return "SampleHomePage"; }
+
+    void viewWillAppear(bool animated) override {
+        ViewController::viewWillAppear(animated);
+        if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
+    }
 
     void viewDidLoad() override {
         ViewController::viewDidLoad();

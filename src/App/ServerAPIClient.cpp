@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
 #include "ui/Application.h"
@@ -173,8 +174,11 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
         std::string identity;
         if (firstPage) {
             identity = cacheIdentity(cacheKey.empty() ? path : path + "_" + cacheKey, dict);
+            // Answered on a later turn, as every reply is: never inside the caller's call, and
+            // always ahead of the server's answer (which is posted once it has arrived).
             auto cached = CacheManager::jsonCachesLoadFileForURLSting(identity);
-            if (!cached.isNil() && success) success(ApiResultCode::FromCache, getHintByStatusCode(1000), cached);
+            if (!cached.isNil() && success)
+                fnd::postMain([success, cached] { success(ApiResultCode::FromCache, getHintByStatusCode(1000), cached); });
         }
         task = GET(path, timeout, dict,
                    [weak, identity, success, failed](const std::shared_ptr<net::HttpTask>&, const std::string& body) {

@@ -20,7 +20,8 @@ namespace zarv {
 
 // The one client of the JSON server. Every call makes sure a user id exists (one visitor login
 // shared by all calls made meanwhile), carries the user id and the product name, answers a GET
-// first page at once from the JSON file cache, unwraps the server's envelope and maps its status
+// first page from the JSON file cache first (code 1000, on the next turn of the run loop, before
+// the server's answer), unwraps the server's envelope and maps its status
 // to the success or failed callback, with a short error overlay for most failures.
 //
 // Main thread only; completions arrive on the main queue.

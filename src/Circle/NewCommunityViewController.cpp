@@ -8,7 +8,6 @@ void NewCommunityViewController::loadView() {
 }
 
 void NewCommunityViewController::headerRereshingHasCache(bool useCache) {
-    ++refreshCount_;
     if (tableView_) tableView_->reloadData();
 }
 

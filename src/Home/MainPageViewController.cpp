@@ -8,7 +8,6 @@ void MainPageViewController::loadView() {
 }
 
 void MainPageViewController::headerRereshing() {
-    ++refreshCount_;
     if (tableView_) tableView_->reloadData();
 }
 

@@ -20,11 +20,9 @@ public:
     // The page's list; nothing before the view is loaded.
     std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
     void headerRereshing();
-    int refreshCount() const { return refreshCount_; }
 
 private:
     std::shared_ptr<ui::TableView> tableView_;
-    int refreshCount_ = 0;
 };
 
 }  // namespace zarv

@@ -8,7 +8,6 @@ void NewShoppingController::loadView() {
 }
 
 void NewShoppingController::headerRereshing() {
-    ++refreshCount_;
     if (tableView_) tableView_->reloadData();
 }
 

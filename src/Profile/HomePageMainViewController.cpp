@@ -8,7 +8,6 @@ void HomePageMainViewController::loadView() {
 }
 
 void HomePageMainViewController::headerRereshing() {
-    ++refreshCount_;
     if (tableView_) tableView_->reloadData();
 }
 

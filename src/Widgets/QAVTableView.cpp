@@ -107,7 +107,8 @@ void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
 }
 
 void QAVTableView::applyInsets() {
-    // The refresh controls add their own room (a refreshing header, a footer below the content).
+    // (stored top, 0, stored bottom, 0); a control that is refreshing at that moment keeps the
+    // room it holds open for itself, and gives it back when it ends.
     ui::EdgeInsets extra;
     if (header_ && header_->scrollView().get() == this) extra.top += header_->insetContribution().top;
     if (footer_ && footer_->scrollView().get() == this) extra.bottom += footer_->insetContribution().bottom;

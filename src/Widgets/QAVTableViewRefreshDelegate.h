@@ -7,7 +7,8 @@ namespace zarv {
 // pull-up footer only for those. The owner is also the table's delegate and data source.
 // An owner keeps its own mutable copy of its rows (the cached first page included: take
 // mutableCopy() of every reply's array), so that appending a page never changes a list that
-// someone else holds and the table and the data stay in step.
+// someone else holds and the table and the data stay in step. QAVListPage is such an owner,
+// written once for every paged list page.
 class QAVTableViewRefreshDelegate {
 public:
     virtual ~QAVTableViewRefreshDelegate() = default;

@@ -12,7 +12,7 @@ void RefreshBackFooter::placeBelowContent(ui::ScrollView& sv) {
 
 void RefreshBackFooter::attached(ui::ScrollView& sv) {
     placeBelowContent(sv);
-    setInsetContribution({0, 0, frame().height(), 0});
+    if (isRefreshing()) setInsetContribution({0, 0, frame().height(), 0});
 }
 
 void RefreshBackFooter::scrollViewDidChange(ui::ScrollView& sv, ui::ScrollView::ScrollEvent e) {
@@ -39,6 +39,10 @@ void RefreshBackFooter::scrollViewDidChange(ui::ScrollView& sv, ui::ScrollView::
 }
 
 void RefreshBackFooter::stateDidChange(RefreshState, RefreshState newState) {
+    // At rest the footer waits below the end of the content, out of the insets; while it
+    // refreshes it holds the content open by its height so that it stays in view.
+    const double held = newState == RefreshState::Refreshing ? frame().height() : 0;
+    setInsetContribution({0, 0, held, 0});
     if (newState == RefreshState::Idle) setPullingPercent(0);
 }
 

@@ -49,14 +49,26 @@ void RefreshComponent::didMoveToSuperview() {
     attached(*sv);
 }
 
+namespace {
+
+// Changes the insets; content at rest that the new insets leave out of range springs back.
+void changeInset(ui::ScrollView& sv, double top, double bottom) {
+    ui::EdgeInsets inset = sv.contentInset();
+    inset.top += top;
+    inset.bottom += bottom;
+    sv.setContentInset(inset);
+    if (sv.isDragging() || sv.isDecelerating()) return;  // the drag's end settles it
+    ui::Point rest = sv.restingOffset(sv.contentOffset());
+    if (!(rest == sv.contentOffset())) sv.setContentOffset(rest);
+}
+
+}  // namespace
+
 void RefreshComponent::detach() {
     auto sv = scrollView_.lock();
     if (sv) {
         if (observerId_) sv->removeScrollObserver(observerId_);
-        ui::EdgeInsets inset = sv->contentInset();
-        inset.top -= contribution_.top;
-        inset.bottom -= contribution_.bottom;
-        sv->setContentInset(inset);
+        changeInset(*sv, -contribution_.top, -contribution_.bottom);
     }
     observerId_ = 0;
     contribution_ = {};
@@ -66,11 +78,9 @@ void RefreshComponent::detach() {
 void RefreshComponent::setInsetContribution(const ui::EdgeInsets& contribution) {
     auto sv = scrollView_.lock();
     if (!sv) return;
-    ui::EdgeInsets inset = sv->contentInset();
-    inset.top += contribution.top - contribution_.top;
-    inset.bottom += contribution.bottom - contribution_.bottom;
+    const ui::EdgeInsets old = contribution_;
     contribution_ = contribution;
-    sv->setContentInset(inset);
+    changeInset(*sv, contribution.top - old.top, contribution.bottom - old.bottom);
 }
 
 }  // namespace zarv

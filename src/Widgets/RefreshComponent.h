@@ -62,6 +62,7 @@ protected:
     virtual void scrollViewDidChange(ui::ScrollView&, ui::ScrollView::ScrollEvent) {}
 
     // Adds to (or gives back) the scroll view's insets; the control keeps count of what it added.
+    // Content at rest that is left beyond the new insets springs back into range.
     void setInsetContribution(const ui::EdgeInsets& contribution);
 
 private:

@@ -191,7 +191,10 @@ TEST_F(ServerAPIClientTest, FirstPageIsAnsweredFromTheCacheOfItsOwnRequestAndUse
 
     Recorder ok2, fail2;
     get("topic/list.json", fnd::Value::dict({{"tid", 5}, {"start", "0"}}), ok2, fail2, "5");
-    ASSERT_EQ(ok2.size(), 1u) << "the cached page is answered before the request leaves";
+    // Never inside the call (the caller may not be ready for it yet), but on the next turn,
+    // ahead of the server's answer.
+    EXPECT_TRUE(ok2.calls.empty());
+    runUntil([&] { return ok2.size() >= 1; });
     EXPECT_EQ(ok2.calls[0].code, 1000);
     EXPECT_EQ(ok2.calls[0].message, "缓存读取成功");
     EXPECT_EQ(safeObjectForKey(ok2.calls[0].data, "list").size(), 2u);

@@ -41,9 +41,21 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
 
     auto mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
     ASSERT_TRUE(mall);
-    ASSERT_TRUE(tap(bar->btnArray()[2]));
+    EXPECT_FALSE(mall->isViewLoaded());
+    ASSERT_TRUE(tap(bar->btnArray()[2]));  // told before its list exists: nothing to reload
     EXPECT_EQ(bar->selectedIndex(), 2);
-    EXPECT_EQ(mall->refreshCount(), 0);  // its list did not exist yet when it was told
+    // Rows that the list shows only once it reloads.
+    struct Rows : ui::TableViewDataSource {
+        int64_t count = 0;
+        int64_t numberOfRows(ui::TableView&, int64_t) override { return count; }
+        std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
+            return std::make_shared<ui::TableViewCell>();
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    mall->tableView()->setDataSource(rows);
+    EXPECT_EQ(mall->tableView()->numberOfRows(0), 0);
+    rows->count = 3;
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
@@ -52,12 +64,12 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     // Tapped again: back to the top of its list, no event, no reload.
     ASSERT_TRUE(tap(bar->btnArray()[2]));
     EXPECT_EQ(mall->tableView()->contentOffset().y, -65);
-    EXPECT_EQ(mall->refreshCount(), 0);
+    EXPECT_EQ(mall->tableView()->numberOfRows(0), 0);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
     // Chosen again later, the page reloads its list.
     ASSERT_TRUE(tap(bar->btnArray()[0]));
     ASSERT_TRUE(tap(bar->btnArray()[2]));
-    EXPECT_EQ(mall->refreshCount(), 1);
+    EXPECT_EQ(mall->tableView()->numberOfRows(0), 3);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 3u);
 }
 

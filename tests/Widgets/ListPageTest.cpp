@@ -3,15 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "App/CacheManager.h"
-#include "App/QAVBaseViewController.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "DemoServer.h"
 #include "UIDriver.h"
+#include "Widgets/QAVListPage.h"
 #include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
 #include "ZarvTest.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
@@ -28,95 +32,63 @@ using namespace std::chrono_literals;
 
 constexpr const char* kListPath = "sample/list.json";
 
-// A list page as the feature pages build them: first page on load, pull to refresh, next page at
-// the bottom.
-class SampleListPage : public QAVBaseViewController,
-                       public QAVTableViewRefreshDelegate,
-                       public ui::TableViewDataSource {
+// A list page as the feature pages write them: the request, the rows' key, the cell and its
+// height; rows can be swiped away.
+class SampleListPage : public QAVListPage {
 public:
-    static constexpr int kPageSize = 10;
-
+    SampleListPage()
+        : QAVListPage({.rowsKey = "list", .pageSize = 10, .emptyTitle = "暂无内容", .emptyContent = "下拉刷新试试"}) {}
     std::string className() const override { return "SampleListPage"; }
 
     void viewDidLoad() override {
-        QAVBaseViewController::viewDidLoad();
+        QAVListPage::viewDidLoad();
         headNavigationView()->setTitle("样例列表");
         headNavigationView()->changeStyle(kHeadNavigationStyleLight);
-        setNoMessageViewTitle("暂无内容", "下拉刷新试试");
-        noMessageView()->setHidden(false);
-        setWaitViewLoading(true);
-        headerRereshing();
-
-        tableView = QAVTableView::allocQAVTableView();
-        tableView->setQAVContentInsetForTop(65);
-        tableView->setRowHeight(80);
-        tableView->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-        tableView->registerCellClass("row", [](const std::string& id) {
-            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-        });
-        view()->insertSubviewBelow(tableView, headNavigationView());
     }
 
-    bool respondsToHeaderRereshing() const override { return true; }
-    bool respondsToFooterRereshing() const override { return true; }
-
-    void headerRereshing() override {
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        auto params = fnd::Value::dict({{"start", 0}, {"size", kPageSize}});
-        QAVNetworkUtil::sharedInstance()->testURL(
-            kListPath, true, params,
-            [weak](int64_t code, const std::string&, const fnd::Value& data) {
-                auto self = std::dynamic_pointer_cast<SampleListPage>(weak.lock());
-                if (!self) return;
-                self->answers.push_back(code);
-                // The page's own mutable copy, also of the cached first page.
-                fnd::Value list = arrayForKey(data, "list");
-                self->list = list.isArray() ? list.mutableCopy() : fnd::Value::array();
-                self->total = intValueForKey(data, "total");
-                self->setWaitViewLoading(false);
-                self->noMessageView()->setHidden(self->list.size() > 0);
-                if (!self->tableView) return;
-                self->tableView->reloadData();
-                self->tableView->changeTotal(self->total, self->list.size());
-                self->tableView->headerEndRefreshing();
-            },
-            [weak](int64_t, const std::string&, const fnd::Value&) {
-                auto self = std::dynamic_pointer_cast<SampleListPage>(weak.lock());
-                if (self && self->tableView) self->tableView->headerEndRefreshing();
-            });
-    }
-
-    void footerRereshing() override {
-        std::weak_ptr<ViewController> weak = weak_from_this();
-        auto params = fnd::Value::dict({{"start", static_cast<int64_t>(list.size())}, {"size", kPageSize}});
-        QAVNetworkUtil::sharedInstance()->testURL(
-            kListPath, true, params,
-            [weak](int64_t, const std::string&, const fnd::Value& data) {
-                auto self = std::dynamic_pointer_cast<SampleListPage>(weak.lock());
-                if (!self) return;
-                self->tableView->insertMessageArray(self->list, arrayForKey(data, "list"), 0,
-                                                    ui::TableViewRowAnimation::Fade);
-                self->total = intValueForKey(data, "total");
-                self->tableView->changeTotal(self->total, self->list.size());
-                self->tableView->footerEndRefreshing();
-            },
-            [weak](int64_t, const std::string&, const fnd::Value&) {
-                auto self = std::dynamic_pointer_cast<SampleListPage>(weak.lock());
-                if (self) self->tableView->footerEndRefreshing();
-            });
-    }
-
-    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(list.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override {
         auto cell = table.dequeueReusableCell("row");
-        cell->textLabel()->setText(stringValueForKey(list.at(static_cast<size_t>(path.row)), "title"));
+        cell->textLabel()->setText(stringValueForKey(row(path.row), "title"));
         return cell;
     }
+    bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle, ui::IndexPath path) override {
+        rows().removeAt(static_cast<size_t>(path.row));
+        table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
+    }
 
-    std::shared_ptr<QAVTableView> tableView;
-    fnd::Value list = fnd::Value::array();
-    int64_t total = 0;
-    std::vector<int64_t> answers;
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override {
+        QAVNetworkUtil::sharedInstance()->testURL(kListPath, true, fnd::Value::dict({{"start", start}, {"size", size}}),
+                                                  std::move(success), std::move(failed));
+    }
+    void setupTableView(QAVTableView& table) override {
+        table.setRowHeight(80);
+        table.registerCellClass("row", [](const std::string& id) {
+            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+        });
+    }
+};
+
+// The sample page, noting each answer it is handed (start and code), so that a test can tell
+// that an answer the page must drop has arrived.
+class ObservedListPage : public SampleListPage {
+public:
+    std::vector<std::pair<int64_t, int64_t>> answers;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override {
+        SampleListPage::requestPage(start, size, noted(start, std::move(success)), noted(start, std::move(failed)));
+    }
+
+private:
+    NetworkResultBlock noted(int64_t start, NetworkResultBlock next) {
+        return fnd::bindWeak(this, [start, next](ObservedListPage& self, int64_t code, const std::string& message,
+                                                 const fnd::Value& data) {
+            self.answers.emplace_back(start, code);
+            next(code, message, data);
+        });
+    }
 };
 
 class ListPageTest : public ZarvTest {
@@ -124,18 +96,22 @@ protected:
     void SetUp() override {
         ZarvTest::SetUp();
         server.onRequest(kListPath, [this](const demo::Request& r) {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             int start = std::stoi(r.param("start").empty() ? "0" : r.param("start"));
             nlohmann::json rows = nlohmann::json::array();
             for (int i = start; i < std::min(start + 10, serverTotal); ++i)
                 rows.push_back({{"id", i}, {"title", prefix + std::to_string(i + 1)}});
-            return demo::Reply::envelope(200, "", {{"list", rows}, {"total", serverTotal}});
+            auto reply = demo::Reply::envelope(200, "", {{"list", rows}, {"total", serverTotal}});
+            // A held page answers, with what it was when asked, once the test lets it go.
+            held.wait(lock, [&] { return heldStart != start; });
+            return reply;
         });
         server.start();
         fnd::UserDefaults::standard()->setInteger(7, "selfuid");
         QAVNetworkUtil::sharedInstance()->changeClientNewSeverPatch(server.baseUrl());
 
-        page = std::make_shared<SampleListPage>();
+        hold(0);  // each test lets the first page go when it has seen the page load
+        page = std::make_shared<ObservedListPage>();
         window = ui::Window::create();
         auto nav = std::make_shared<ui::NavigationController>(page);
         nav->setNavigationBarHidden(true);  // the pages draw their own bar
@@ -144,6 +120,7 @@ protected:
         test::finishAnimations();
     }
     void TearDown() override {
+        release();
         server.stop();
         ZarvTest::TearDown();
     }
@@ -152,32 +129,76 @@ protected:
         serverTotal = total;
         prefix = std::move(p);
     }
-    std::string rowTitle(size_t i) { return stringValueForKey(page->list.at(i), "title"); }
-    bool footerShown() { return page->tableView->footer() && page->tableView->footer()->superview(); }
+    void hold(int start) {
+        std::lock_guard lock(mutex);
+        heldStart = start;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            heldStart = -1;
+        }
+        held.notify_all();
+    }
+    std::string rowTitle(size_t i) { return stringValueForKey(page->rows().at(i), "title"); }
+    std::vector<std::string> rowTitles() {
+        std::vector<std::string> titles;
+        for (size_t i = 0; i < page->rows().size(); ++i) titles.push_back(rowTitle(i));
+        return titles;
+    }
+    static std::vector<std::string> titles(const std::string& p, int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i <= to; ++i) out.push_back(p + std::to_string(i));
+        return out;
+    }
+    // The title of the row's cell on screen (empty when it has none).
+    std::string cellTitle(int64_t row) {
+        auto cell = page->tableView()->cellForRow(ui::IndexPath::forRow(row, 0));
+        return cell ? cell->textLabel()->text() : "";
+    }
+    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
     void waitForCacheWrites() {
         bool written = false;
         CacheManager::afterPendingWrites([&] { written = true; });
         runUntil([&] { return written; });
     }
+    // Lets the first page go and its header come to rest.
+    void loadFirstPage() {
+        release();
+        runUntil([&] { return page->rows().size() == 10; });
+        advance(500ms);
+    }
+    // Loads the next page with the gesture and lets its footer come to rest.
+    void loadNextPage(size_t expectedRows) {
+        test::pullUp(*page->tableView());
+        runUntil([&] { return page->rows().size() == expectedRows; });
+        advance(500ms);
+    }
 
     demo::DemoServer server;
     std::mutex mutex;
+    std::condition_variable held;
+    int heldStart = -1;
     int serverTotal = 25;
     std::string prefix = "帖子";
-    std::shared_ptr<SampleListPage> page;
+    std::shared_ptr<ObservedListPage> page;
     std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
-    // Loading: the empty-content view shows the animation, and the page view was reported.
+    // Loading: the list is there before the first answer; the empty-content view shows the
+    // animation, and the page view was reported.
+    auto table = page->tableView();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->superview(), page->view());
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
     EXPECT_TRUE(page->loadingImageView()->isAnimating());
     EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"SampleListPage"});
-    auto table = page->tableView;
     ASSERT_TRUE(table->header());
     EXPECT_EQ(table->contentInset().top, 65);
 
-    runUntil([&] { return page->list.size() == 10; });
+    release();
+    runUntil([&] { return page->rows().size() == 10; });
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "暂无内容");
     EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::boldSystemFont(19));
     EXPECT_TRUE(page->noMessageView()->isHidden());
@@ -185,10 +206,10 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "0");
 
-    // The bottom loads the next page and inserts its rows.
-    test::reachBottom(*table);
+    // Pulled up past the end, the footer loads the next page and its rows are inserted.
+    test::pullUp(*table);
     EXPECT_EQ(table->footer()->state(), RefreshState::Refreshing);
-    runUntil([&] { return page->list.size() == 20; });
+    runUntil([&] { return page->rows().size() == 20; });
     EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
@@ -198,70 +219,136 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_EQ(table->footer()->state(), RefreshState::Idle);
 
     // The last page: the footer goes once the list holds the total.
-    test::reachBottom(*table);
-    runUntil([&] { return page->list.size() == 25; });
+    test::pullUp(*table);
+    runUntil([&] { return page->rows().size() == 25; });
     EXPECT_FALSE(footerShown());
     advance(500ms);
-    test::reachBottom(*table);  // nothing more to load
+    test::pullUp(*table);  // nothing more to load
     runUntilIdle();
     EXPECT_EQ(server.requestCount(kListPath), 3u);
 
-    // Pull to refresh: the cached first page at once, then the server's, and the footer returns.
+    // Pull to refresh: the cached first page on the next turn, then the server's, and the footer
+    // returns.
     waitForCacheWrites();
     setServer(30, "新帖");
+    hold(0);
     test::pullToRefresh(*table);
     EXPECT_EQ(table->header()->state(), RefreshState::Refreshing);
-    ASSERT_EQ(page->answers.size(), 2u);
-    EXPECT_EQ(page->answers.back(), 1000);
-    EXPECT_EQ(page->list.size(), 10u);
-    EXPECT_EQ(rowTitle(0), "帖子1");
+    EXPECT_EQ(page->rows().size(), 25u);
+    runUntil([&] { return page->rows().size() == 10; });
+    EXPECT_EQ(page->answers.back(), (std::pair<int64_t, int64_t>{0, 1000}));
+    EXPECT_EQ(cellTitle(0), "帖子1");
     EXPECT_EQ(table->numberOfRows(0), 10);
-    runUntil([&] { return page->answers.size() == 3; });
-    EXPECT_EQ(page->answers.back(), 200);
-    EXPECT_EQ(rowTitle(0), "新帖1");
+    release();
+    runUntil([&] { return rowTitle(0) == "新帖1"; });
+    EXPECT_EQ(cellTitle(0), "新帖1");
     EXPECT_TRUE(footerShown());
     EXPECT_EQ(table->contentInset().top, 65 + RefreshHeader::kHeight);
     advance(500ms);
     EXPECT_EQ(table->header()->state(), RefreshState::Idle);
-    EXPECT_EQ(table->contentInset().top, 65);
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 0, 0}));
 
     // The page's end is reported when it goes.
     page->viewWillDisappear(false);
     EXPECT_TRUE(svc::Analytics::shared().openPages().empty());
 }
 
-TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
-    runUntil([&] { return page->list.size() == 10; });
+TEST_F(ListPageTest, EmptyListAndFailures) {
+    loadFirstPage();
+
+    // A failed next page or refresh only ends its control: the rows stay, the footer can load again.
+    server.replyOnce(kListPath, demo::Reply::httpError(500));
+    test::pullUp(*page->tableView());
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{10, -999}; });
     advance(500ms);
+    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
+    server.replyOnce(kListPath, demo::Reply::envelope(500, "服务器开小差了"));
+    test::pullToRefresh(*page->tableView());
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 500}; });
+    advance(500ms);
+    EXPECT_EQ(page->tableView()->header()->state(), RefreshState::Idle);
+    EXPECT_EQ(rowTitles(), titles("帖子", 1, 10));
+    EXPECT_TRUE(page->noMessageView()->isHidden());
+
+    // A refresh that empties the list shows the empty-content view, and no footer.
+    setServer(0, "帖子");
+    test::pullToRefresh(*page->tableView());
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 0);
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "暂无内容");
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "下拉刷新试试");
+    EXPECT_FALSE(page->loadingImageView()->isAnimating());
+    EXPECT_FALSE(footerShown());
+}
+
+TEST_F(ListPageTest, StaleAnswersAreDropped) {
+    loadFirstPage();
+    loadNextPage(20);
+    waitForCacheWrites();
+
+    // Page 3 is slow; meanwhile the list is pulled to refresh and the server's list has changed.
+    hold(20);
+    test::pullUp(*page->tableView());
+    runUntil([&] { return server.requestCount(kListPath) == 3; });
+    setServer(30, "新帖");
+    test::pullToRefresh(*page->tableView());
+    runUntil([&] { return rowTitle(0) == "新帖1"; });
+    release();
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{20, 200}; });
+    EXPECT_EQ(rowTitles(), titles("新帖", 1, 10));
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 10);
+    // The superseded footer came to rest, so the next page of the refreshed list follows.
+    advance(500ms);
+    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    loadNextPage(20);
+    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "10");
+    EXPECT_EQ(rowTitles(), titles("新帖", 1, 20));
+
+    // A row swiped away while the next page is on its way: that page starts one row too far on
+    // (the server's list has shifted too), so it is dropped and asked for again from the new end.
+    hold(20);
+    test::pullUp(*page->tableView());
+    runUntil([&] { return server.requestCount(kListPath) == 6; });
+    ASSERT_TRUE(page->tableView()->userDeleteRow(ui::IndexPath::forRow(0, 0)));
+    setServer(29, "新帖");
+    release();
+    runUntil([&] { return page->answers.back().first == 20; });
+    EXPECT_EQ(page->rows().size(), 19u);
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 19);
+    advance(500ms);
+    loadNextPage(29);
+    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "19");
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 29);
+}
+
+TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
+    loadFirstPage();
     waitForCacheWrites();
     // The server is slow with the refreshed first page: the next page arrives while the page
     // still holds the cached one.
-    server.onRequest(kListPath, [](const demo::Request& r) {
-        nlohmann::json rows = nlohmann::json::array();
-        int start = std::stoi(r.param("start"));
-        for (int i = start; i < start + 10; ++i) rows.push_back({{"title", "帖子" + std::to_string(i + 1)}});
-        auto reply = demo::Reply::envelope(200, "", {{"list", rows}, {"total", 25}});
-        return start == 0 ? reply.delayed(std::chrono::milliseconds(300)) : reply;
-    });
-    test::pullToRefresh(*page->tableView);
-    ASSERT_EQ(page->answers.back(), 1000);
-    fnd::Value cachedList = page->list;
-    page->footerRereshing();
-    runUntil([&] { return page->list.size() == 20; });
-    EXPECT_EQ(page->tableView->numberOfRows(0), 20);
-    EXPECT_TRUE(cachedList.sharesStorageWith(page->list));  // the page's own copy grew in place
-    runUntil([&] { return page->answers.size() == 3; });
-    EXPECT_EQ(page->tableView->numberOfRows(0), 10);
+    hold(0);
+    test::pullToRefresh(*page->tableView());
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 1000}; });
+    fnd::Value cachedList = page->rows();
+    advance(500ms);
+    loadNextPage(20);
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 20);
+    EXPECT_TRUE(cachedList.sharesStorageWith(page->rows()));  // the page's own copy grew in place
+    release();
+    runUntil([&] { return page->answers.back() == std::pair<int64_t, int64_t>{0, 200}; });
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 10);
 }
 
-TEST_F(ListPageTest, RendersBarRowsAndFooter) {
-    runUntil([&] { return page->list.size() == 10; });
-    advance(500ms);
-    auto table = page->tableView;
-    test::reachBottom(*table);
-    runUntil([&] { return page->list.size() == 20; });
-    advance(500ms);
-    table->setContentOffset({0, table->maximumContentOffset().y});
+TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
+    loadFirstPage();
+    auto table = page->tableView();
+    loadNextPage(20);
+    // At rest at the end, the footer waits out of view; while the next page loads it shows
+    // below the last row.
+    hold(20);
+    test::pullUp(*table);
     window->layoutIfNeeded();
 
     render::Renderer renderer(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "UIDriver.h"
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
 #include "Widgets/QAVRefreshHeader_Blank.h"
 #include "Widgets/QAVTableView.h"
@@ -122,6 +123,43 @@ TEST_F(QAVTableViewTest, InsetsAndCovers) {
     EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 1000);
     table->setContentOffset({0, 500});
     EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 500 + 667 - 49);
+}
+
+TEST_F(QAVTableViewTest, AtRestTheInsetsAreTheStoredOnesAndTheFooterWaitsBelowTheContent) {
+    table->setQAVContentInsetForTop(65, 49);
+    table->setRefreshDelegate(owner);
+    for (int i = 0; i < 30; ++i) owner->list.append(i);
+    table->reloadData();
+    table->changeTotal(60, 30);
+    ASSERT_TRUE(footerShown());
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49, 0}));
+    EXPECT_DOUBLE_EQ(table->footer()->frame().y(), 30 * 44);
+
+    // Letting go at the end, or a little past it, loads nothing; pulling the footer into view does.
+    test::reachBottom(*table);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 30 * 44 + 49 - 667);
+    test::pullUp(*table, 30);
+    EXPECT_EQ(owner->footers, 0);
+    test::pullUp(*table);
+    EXPECT_EQ(owner->footers, 1);
+    // While it loads, the footer holds the content open so that it stays in view.
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49 + RefreshBackFooter::kHeight, 0}));
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 30 * 44 + 49 + RefreshBackFooter::kHeight - 667);
+    // Ended without new rows, the content springs back to the end.
+    table->footerEndRefreshing();
+    advance(500ms);
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{65, 0, 49, 0}));
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 30 * 44 + 49 - 667);
+
+    // The header too gives back what it held open, and insets set meanwhile are kept.
+    test::pullToRefresh(*table);
+    EXPECT_EQ(owner->headers, 1);
+    table->setQAVContentInsetForTop(70, 0);
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{70 + RefreshHeader::kHeight, 0, 49, 0}));
+    table->headerEndRefreshing();
+    advance(500ms);
+    EXPECT_EQ(table->contentInset(), (ui::EdgeInsets{70, 0, 49, 0}));
+    EXPECT_EQ(table->scrollIndicatorInsets(), (ui::EdgeInsets{70, 0, 49, 0}));
 }
 
 TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {

@@ -109,6 +109,7 @@ TEST_F(RefreshControlsTest, PullingTheHeaderRefreshesAndHoldsTheContentOpen) {
     EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -(65 + RefreshHeader::kHeight));
     header->endRefreshing();
     EXPECT_DOUBLE_EQ(scroll->contentInset().top, 65);
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().y, -65);  // the content springs back to its rest
 }
 
 TEST_F(RefreshControlsTest, AutoLoadingFooterLoadsWhenItComesIntoView) {

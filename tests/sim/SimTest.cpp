@@ -76,7 +76,7 @@ TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     EXPECT_EQ(shot->pixel(60, 300), (ui::Image::Pixel{0xff, 0x6a, 0x00, 255}));  // the orange button
 
     // The list page: the tapped row reported in its header, the rows scrolled up by 300 points
-    // (row 7 starts at 64 + 40 + 6 × 44 - 300 = 68).
+    // from their rest below the page's bar (row 7 starts at 65 + 40 + 6 × 44 - 300 = 69).
     auto list = fnd::Value::fromJSON(file("list.json"));
     ASSERT_TRUE(list.isDictionary());
     EXPECT_EQ(list.get("class").stringValue(), "Window");
@@ -94,14 +94,14 @@ TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     auto row7 = findNode(list, "第 7 行");
     ASSERT_FALSE(row7.isNil());
     EXPECT_EQ(row7.get("class").stringValue(), "Label");
-    EXPECT_DOUBLE_EQ(row7.get("frame").get("y").doubleValue(), 68);
+    EXPECT_DOUBLE_EQ(row7.get("frame").get("y").doubleValue(), 69);
     EXPECT_FALSE(row7.get("hidden").boolValue());
     EXPECT_DOUBLE_EQ(row7.get("alpha").doubleValue(), 1);
 
-    // A pull brings the content back down to its top (and springs back there).
+    // A pull brings the content back down to its top, refreshes the list and springs back there.
     auto row1 = findNode(fnd::Value::fromJSON(file("pulled.json")), "第 1 行");
     ASSERT_FALSE(row1.isNil());
-    EXPECT_DOUBLE_EQ(row1.get("frame").get("y").doubleValue(), 104);
+    EXPECT_DOUBLE_EQ(row1.get("frame").get("y").doubleValue(), 105);
 
     // Back on the first page: the typed text went through the field's own path (echoed).
     auto home = fnd::Value::fromJSON(file("home.json"));

@@ -212,6 +212,12 @@ void reachBottom(ScrollView& sv) {
     sv.endDecelerating();
 }
 
+void pullUp(ScrollView& sv, double distance) {
+    sv.setContentOffset({sv.contentOffset().x, sv.maximumContentOffset().y});
+    scrollTo(sv, {sv.contentOffset().x, sv.maximumContentOffset().y + distance});
+    sv.endDecelerating();
+}
+
 bool typeText(const std::string& text) {
     auto responder = View::firstResponder();
     if (auto f = std::dynamic_pointer_cast<TextField>(responder)) return f->insertText(text);

@@ -53,6 +53,8 @@ void endDeceleration(ui::ScrollView& scrollView);
 void pullToRefresh(ui::ScrollView& scrollView, double distance = 80);
 // Scrolls to the end of the content and lets it settle.
 void reachBottom(ui::ScrollView& scrollView);
+// Pulls the content up past its end by distance points (load more), lets go and lets it settle.
+void pullUp(ui::ScrollView& scrollView, double distance = 80);
 
 // Types into the first responder (a text field or view); false when there is none.
 bool typeText(const std::string& text);

@@ -6,16 +6,14 @@
 #include <map>
 #include <mutex>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb_image.h>
 #include <stb_image_resize.h>
-#include <stb_image_write.h>
 
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
+#include "media/ImageDecoder.h"
+#include "media/ImageEncoder.h"
 
 #include <atomic>
 
@@ -23,13 +21,9 @@ namespace ui {
 
 namespace {
 
-constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
+constexpr int64_t kMaxPixels = media::ImageDecoder::kMaxPixels;
 
 uint8_t byte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
-
-void appendBytes(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size);
-}
 
 struct NamedCache {
     std::mutex mutex;
@@ -74,22 +68,15 @@ Size Image::size() const {
 }
 
 ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error) {
-    auto fail = [&](const std::string& why) -> ImagePtr {
-        if (error) *error = why;
+    auto decoded = media::ImageDecoder::decode(bytes);
+    if (!decoded.bitmap) {
+        if (error) *error = decoded.error;
         return nullptr;
-    };
-    if (bytes.empty()) return fail("no data");
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return fail("data too large");
-    auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    int len = static_cast<int>(bytes.size());
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &comp)) return fail("not a picture");
-    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxPixels) return fail("picture too large");
-    stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-    if (!pixels) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
-    auto image = std::make_shared<Image>(w, h, scale);
-    std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, image->pixels_.begin());
-    stbi_image_free(pixels);
+    }
+    auto image = std::make_shared<Image>(0, 0, scale);
+    image->width_ = decoded.bitmap->width;
+    image->height_ = decoded.bitmap->height;
+    image->pixels_ = std::move(decoded.bitmap->rgba);
     return image;
 }
 
@@ -165,25 +152,11 @@ ImagePtr Image::solid(Color color, Size size, double scale) {
     return image;
 }
 
-std::string Image::pngData() const {
-    std::string out;
-    if (empty()) return out;
-    stbi_write_png_to_func(appendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4);
-    return out;
-}
+std::string Image::pngData() const { return media::ImageEncoder::png(width_, height_, pixels_); }
 
 std::string Image::jpegData(double quality) const {
-    std::string out;
-    if (empty()) return out;
-    int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
     // JPEG has no alpha: transparent parts come out black, as the phone's encoder gives them.
-    std::vector<uint8_t> rgb(static_cast<size_t>(width_) * height_ * 3);
-    for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
-        double a = pixels_[i + 3] / 255.0;
-        for (int c = 0; c < 3; ++c) rgb[j + c] = static_cast<uint8_t>(std::lround(pixels_[i + c] * a));
-    }
-    stbi_write_jpg_to_func(appendBytes, &out, width_, height_, 3, rgb.data(), q);
-    return out;
+    return media::ImageEncoder::jpeg(width_, height_, pixels_, static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100)));
 }
 
 Image::Pixel Image::pixel(int x, int y) const {

@@ -31,8 +31,9 @@ public:
     // A transparent picture of the given pixel size.
     Image(int pixelWidth, int pixelHeight, double scale = 1);
 
-    // PNG or JPEG (or another format stb reads) from bytes; nullptr for data that is not a picture
-    // or is too large (more than 64 megapixels), with the reason in error when asked.
+    // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
+    // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
+    // when asked. The pixels are as stored, with the orientation Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
     // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
     static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
@@ -49,7 +50,7 @@ public:
     static ImagePtr solid(Color color, Size size, double scale = 1);
 
     std::string pngData() const;
-    // quality 0…1 (clamped; 0 encodes as the lowest quality stb allows).
+    // quality 0…1 (clamped; 0 encodes as the lowest quality, 1). Empty for an empty picture.
     std::string jpegData(double quality) const;
 
     int pixelWidth() const { return width_; }

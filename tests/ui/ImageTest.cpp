@@ -43,10 +43,26 @@ TEST_F(ImageTest, EncodesAndDecodesPngAndJpeg) {
     EXPECT_EQ(Image::decode("not a picture", 1, &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Image::decode(""), nullptr);
-    // A PNG header that claims a huge picture is refused before decoding.
-    std::string header = image->pngData().substr(0, 33);
-    header[16] = header[20] = 0x7f;
-    EXPECT_EQ(Image::decode(header), nullptr);
+    // A header that claims a huge picture (32767 × 32767, no pixel data) is refused before decoding.
+    EXPECT_EQ(Image::decode(std::string("GIF89a\xFF\x7F\xFF\x7F\0\0\0", 13), 1, &error), nullptr);
+    EXPECT_EQ(error, "picture too large");
+}
+
+// Only JPEG, PNG and GIF are read: a 16-bit binary PGM with less data than its size needs, which
+// the earlier decoder read past the end of, is refused; so is a PNG cut short.
+TEST_F(ImageTest, RefusesOtherFormatsAndCutPicturesWithAReason) {
+    const std::string pgm = "P5\n64 64\n65535\n" + std::string(58, '\x7F');
+    const std::string png = twoColours()->pngData();
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    for (const auto& bytes : {pgm, png.substr(0, png.size() - 20)}) {
+        std::string error;
+        EXPECT_EQ(Image::decode(bytes, 1, &error), nullptr) << bytes.size();
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(cache->storeImageData("http://a/p", bytes)) << bytes.size();
+        EXPECT_FALSE(std::filesystem::exists(cache->pathForURL("http://a/p")));
+    }
+    EXPECT_TRUE(cache->storeImageData("http://a/p", png));
+    EXPECT_TRUE(std::filesystem::exists(cache->pathForURL("http://a/p")));
 }
 
 TEST_F(ImageTest, CropsScalesRoundsAndDraws) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "media/Bitmap.h"
+
+namespace media {
+
+// Reads pictures that come from outside (downloads, cache files, picked files): JPEG, PNG and GIF
+// (its first frame), told apart by their first bytes and decoded by libjpeg-turbo, libpng and
+// giflib. Anything else is refused. The picture's size is read from its header and checked
+// against the pixel limit before any pixel memory is allocated. Thread-safe.
+class ImageDecoder {
+public:
+    static constexpr int64_t kMaxPixels = 64ll * 1024 * 1024;
+
+    // A picture, or the reason there is none (never empty then).
+    struct Result {
+        std::optional<Bitmap> bitmap;
+        std::string error;
+    };
+
+    // The whole picture in bytes; more than maxPixels pixels is "picture too large".
+    static Result decode(std::string_view bytes, int64_t maxPixels = kMaxPixels);
+
+    // For the format readers: why a picture of this size (from its header) is refused, empty when
+    // it may be decoded; and a refusal (a reason is always given).
+    static std::string sizeError(int64_t width, int64_t height, int64_t maxPixels);
+    static Result failure(std::string reason);
+};
+
+}  // namespace media

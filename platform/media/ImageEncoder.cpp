@@ -1,0 +1,16 @@
+#include "media/ImageEncoder.h"
+
+#include "media/JpegCodec.h"
+#include "media/PngCodec.h"
+
+namespace media {
+
+std::string ImageEncoder::png(int width, int height, std::span<const uint8_t> rgba) {
+    return PngCodec::encode(width, height, rgba);
+}
+
+std::string ImageEncoder::jpeg(int width, int height, std::span<const uint8_t> rgba, int quality) {
+    return JpegCodec::encode(width, height, rgba, quality);
+}
+
+}  // namespace media

@@ -1,0 +1,186 @@
+#include "media/JpegCodec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace media {
+
+namespace {
+
+// A real progressive picture has about ten scans; a file with hundreds makes the decoder pass over
+// the whole picture again for each of them.
+constexpr int kMaxScans = 100;
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to the
+// step that started the work (the setjmp in each step function below). Those steps keep nothing
+// with a destructor on their own frames, so the jump skips no C++ clean-up.
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first, so that the library's pointer to it is a pointer to this
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void fail(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings: a file that ends before its last scan is a damaged (cut-off) picture and is refused;
+// the others (stray bytes between markers, as some cameras write them) leave a usable picture.
+void warn(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) fail(info);
+}
+
+jpeg_error_mgr* installErrors(JpegErrors& errors) {
+    jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = fail;
+    errors.manager.emit_message = warn;
+    errors.message[0] = '\0';
+    return &errors.manager;
+}
+
+[[noreturn]] void failWith(j_common_ptr info, const char* message) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    std::snprintf(errors->message, sizeof errors->message, "%s", message);
+    std::longjmp(errors->jump, 1);
+}
+
+void watchScans(j_common_ptr info) {
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+        failWith(info, "too many scans");
+}
+
+struct Decoding {
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    jpeg_progress_mgr progress;
+    bool created = false;
+};
+
+// Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
+// pictures (converted afterwards).
+bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
+    if (setjmp(d.errors.jump)) return false;
+    jpeg_create_decompress(&d.info);
+    d.created = true;
+    d.progress.progress_monitor = watchScans;
+    d.info.progress = &d.progress;
+    jpeg_mem_src(&d.info, data, size);
+    jpeg_read_header(&d.info, TRUE);
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_calc_output_dimensions(&d.info);
+    return true;
+}
+
+bool readPixels(Decoding& d, unsigned char* out, size_t stride) {
+    if (setjmp(d.errors.jump)) return false;
+    jpeg_start_decompress(&d.info);
+    while (d.info.output_scanline < d.info.output_height) {
+        JSAMPROW row = out + d.info.output_scanline * stride;
+        if (jpeg_read_scanlines(&d.info, &row, 1) != 1) failWith(reinterpret_cast<j_common_ptr>(&d.info), "no more data");
+    }
+    // Every row is in: what follows the last scan (the end marker) is not needed.
+    return true;
+}
+
+// Four-channel JPEGs store inverted CMYK (as Adobe's programs write them); multiplying each
+// colour by the black channel gives RGB.
+void cmykToRgba(std::vector<uint8_t>& pixels) {
+    auto multiply = [](unsigned x, unsigned y) {
+        unsigned t = x * y + 128;
+        return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+    };
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const uint8_t k = pixels[i + 3];
+        for (int c = 0; c < 3; ++c) pixels[i + c] = multiply(pixels[i + c], k);
+        pixels[i + 3] = 255;
+    }
+}
+
+struct Encoding {
+    jpeg_compress_struct info;
+    JpegErrors errors;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool created = false;
+};
+
+bool writeAll(Encoding& e, int width, int height, const uint8_t* rgba, int quality, unsigned char* row) {
+    if (setjmp(e.errors.jump)) return false;
+    jpeg_create_compress(&e.info);
+    e.created = true;
+    jpeg_mem_dest(&e.info, &e.buffer, &e.size);
+    e.info.image_width = static_cast<JDIMENSION>(width);
+    e.info.image_height = static_cast<JDIMENSION>(height);
+    e.info.input_components = 3;
+    e.info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&e.info);
+    jpeg_set_quality(&e.info, quality, TRUE);
+    jpeg_start_compress(&e.info, TRUE);
+    while (e.info.next_scanline < e.info.image_height) {
+        const uint8_t* src = rgba + static_cast<size_t>(e.info.next_scanline) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            const unsigned a = src[x * 4 + 3];
+            for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<unsigned char>((src[x * 4 + c] * a + 127) / 255);
+        }
+        JSAMPROW rows[] = {row};
+        jpeg_write_scanlines(&e.info, rows, 1);
+    }
+    jpeg_finish_compress(&e.info);
+    return true;
+}
+
+}  // namespace
+
+ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels) {
+    Decoding d{};
+    d.info.err = installErrors(d.errors);
+    struct Cleanup {
+        Decoding& d;
+        ~Cleanup() {
+            if (d.created) jpeg_destroy_decompress(&d.info);
+        }
+    } cleanup{d};
+
+    auto failure = [&d] { return ImageDecoder::failure(std::string("JPEG: ") + d.errors.message); };
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
+    if (auto why = ImageDecoder::sizeError(d.info.image_width, d.info.image_height, maxPixels); !why.empty())
+        return ImageDecoder::failure(why);
+    if (d.info.output_width != d.info.image_width || d.info.output_height != d.info.image_height ||
+        d.info.output_components != 4)
+        return ImageDecoder::failure("JPEG: unexpected output layout");
+
+    Bitmap bitmap;
+    bitmap.width = static_cast<int>(d.info.output_width);
+    bitmap.height = static_cast<int>(d.info.output_height);
+    const size_t stride = static_cast<size_t>(bitmap.width) * 4;
+    bitmap.rgba.resize(stride * bitmap.height);
+    if (!readPixels(d, bitmap.rgba.data(), stride)) return failure();
+    if (d.info.out_color_space == JCS_CMYK) cmykToRgba(bitmap.rgba);
+    return {std::move(bitmap), {}};
+}
+
+std::string JpegCodec::encode(int width, int height, std::span<const uint8_t> rgba, int quality) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
+    Encoding e{};
+    e.info.err = installErrors(e.errors);
+    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
+    const bool ok = writeAll(e, width, height, rgba.data(), std::clamp(quality, 1, 100), row.data());
+    std::string out;
+    if (ok && e.buffer) out.assign(reinterpret_cast<const char*>(e.buffer), e.size);
+    if (e.created) jpeg_destroy_compress(&e.info);
+    std::free(e.buffer);
+    return out;
+}
+
+}  // namespace media

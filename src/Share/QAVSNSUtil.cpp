@@ -276,7 +276,16 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
     if (isScheme(parts, "WeChatCallbackScheme")) return svc::WeChatApi::shared().handleOpenURL(url, this);
     if (isScheme(parts, "JDCallbackScheme")) return BuySDKUtils::setJDKPLOpenURL(url);
     if (isScheme(parts, "TaobaoCallbackScheme")) return BuySDKUtils::setALBBOpenURL(url);
-    if (url.rfind(kWidgetURLPrefix, 0) == 0) return routeWidget(url);
+    if (url.rfind(kWidgetURLPrefix, 0) == 0) {
+        int32_t type = 0;
+        fnd::Value item;
+        if (!widgetJumpFromURL(url, &type, &item)) return true;
+        VOZedorJump::bannerFunctionJumpType(type, item, {}, [](const std::shared_ptr<ui::ViewController>& page, bool handled) {
+            if (!page || !handled) return;
+            if (auto nav = MainTabBarViewController::sharedInstance()->navigationController())
+                nav->pushViewController(page, true);
+        });
+    }
     return true;
 }
 
@@ -291,26 +300,24 @@ bool QAVSNSUtil::handleOpenURL(const std::string& url) {
     return true;
 }
 
-bool QAVSNSUtil::routeWidget(const std::string& url) {
+bool QAVSNSUtil::widgetJumpFromURL(const std::string& url, int32_t* type, fnd::Value* item) {
     const size_t prefix = std::char_traits<char>::length(kWidgetURLPrefix);
     // Nothing after the prefix (not even the separator): nothing to open.
-    if (url.size() <= prefix) return true;
+    if (url.rfind(kWidgetURLPrefix, 0) != 0 || url.size() <= prefix) return false;
     const std::string rest = url.substr(prefix + 1);
     const auto mark = rest.find(":::");
-    const std::string typeText = rest.substr(0, mark);
-    fnd::Value item;
+    fnd::Value found;
     if (mark != std::string::npos) {
         const auto end = rest.find(":::", mark + 3);
-        item = rest.substr(mark + 3, end == std::string::npos ? std::string::npos : end - mark - 3);
+        found = rest.substr(mark + 3, end == std::string::npos ? std::string::npos : end - mark - 3);
     }
-    const auto type = static_cast<int32_t>(integerFromText(typeText, INT32_MIN, INT32_MAX));
-    // Another app can open this URL: a web page only for http and https, an id only as a number.
-    if (type == 7 && !isWebAddress(item.isString() ? item.stringValue() : std::string())) return true;
-    if (takesId(type) && !allDigits(item.isString() ? item.stringValue() : std::string())) return true;
-    VOZedorJump::bannerFunctionJumpType(type, item, {}, [](const std::shared_ptr<ui::ViewController>& page, bool handled) {
-        if (!page || !handled) return;
-        if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) nav->pushViewController(page, true);
-    });
+    const auto code = static_cast<int32_t>(integerFromText(rest.substr(0, mark), INT32_MIN, INT32_MAX));
+    // Any app can open this URL: a web page only for http and https, an id only as a number.
+    const std::string text = found.isString() ? found.stringValue() : std::string();
+    if (code == 7 && !isWebAddress(text)) return false;
+    if (takesId(code) && !allDigits(text)) return false;
+    *type = code;
+    *item = found;
     return true;
 }
 

@@ -76,6 +76,11 @@ public:
 
     void resetSavedParams();
 
+    // Reads a Today widget URL: the banner code and item after the prefix and one separator
+    // character ("7:::http://…"). False when it opens nothing: the prefix alone, a web page that
+    // is not http or https, an id that is not a number.
+    static bool widgetJumpFromURL(const std::string& url, int32_t* type, fnd::Value* item);
+
     // What the authorisations left.
     int64_t snsType() const { return snsType_; }
     void setSnsType(int64_t t) { snsType_ = t; }
@@ -110,7 +115,6 @@ private:
     void keep(AuthSuccess success, AuthFailed failed);
     void succeed(const std::string& message, const fnd::Value& result);
     void fail(const std::string& message);
-    bool routeWidget(const std::string& url);
 
     std::unique_ptr<svc::QQOAuth> tencentOAuth_;
     svc::WeiboAuthorizeRequest wbOAuth_;

@@ -16,9 +16,9 @@ class SocialTest : public LaunchTest {
 protected:
     void SetUp() override {
         LaunchTest::SetUp();
-        // The share thumbnail's default picture comes from the app's resources.
-        auto resources = std::filesystem::path(ZARV_RESOURCES);
-        std::filesystem::copy_file(resources / "share@2x.png", bundle / "share@2x.png");
+        // The app's pictures (the share thumbnail's default, the sheets' icons, the close button).
+        for (const auto& entry : std::filesystem::directory_iterator(ZARV_RESOURCES))
+            if (entry.path().extension() == ".png") std::filesystem::copy_file(entry.path(), bundle / entry.path().filename());
         markFirstRunDone();
         launch();
         passSplash();

@@ -201,16 +201,16 @@ void QAVLoginUtil::snsLogin(int64_t type) {
         overlay.setLabelText(text);
         overlay.hideAfterDelay(true, 1.5);
     };
+    auto succeeded = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录成功", "HUDSuccess"); });
+    auto failed = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录失败", "HUDError"); });
     QAVNetworkUtil::sharedInstance()->loginWithType(
         type,
-        fnd::bindWeak(hud.get(),
-                      [finish](ui::ProgressHUD& overlay, int64_t, const std::string&, const fnd::Value&) {
-                          finish(overlay, "登录成功", "HUDSuccess");
-                          fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
-                      }),
-        fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay, int64_t, const std::string&, const fnd::Value&) {
-            finish(overlay, "登录失败", "HUDError");
-        }));
+        [succeeded](int64_t, const std::string&, const fnd::Value&) mutable {
+            succeeded();
+            // Signed in, whether or not the overlay is still there to say so.
+            fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+        },
+        [failed](int64_t, const std::string&, const fnd::Value&) mutable { failed(); });
 }
 
 void QAVLoginUtil::showMobileLogin() {

@@ -172,15 +172,14 @@ void QAVSheetView::closeSelf() {
     if (closing_) return;
     closing_ = true;
     const double H = ui::Screen::main().bounds().height();
-    // The animations hold the sheet until it has faded and left its superview.
-    auto self = std::static_pointer_cast<QAVSheetView>(shared_from_this());
+    // The superview holds the sheet until it has faded and removed itself.
     ui::Animation::animateWithDuration(
-        0.3, 0.1, 1, 1, ui::AnimationOptionNone, [self] { self->setAlpha(0); },
-        [self](bool) { self->removeFromSuperview(); });
-    ui::Animation::animateWithDuration(0.5, 0, 0.6, 0.6, ui::AnimationOptionNone, [self, H] {
-        setTop(*self->mainView_, H);
-        setTop(*self->closeView_, H);
-    });
+        0.3, 0.1, 1, 1, ui::AnimationOptionNone, fnd::bindWeak(this, [](QAVSheetView& self) { self.setAlpha(0); }),
+        fnd::bindWeak(this, [](QAVSheetView& self, bool) { self.removeFromSuperview(); }));
+    ui::Animation::animateWithDuration(0.5, 0, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [H](QAVSheetView& self) {
+                                           setTop(*self.mainView_, H);
+                                           setTop(*self.closeView_, H);
+                                       }));
 }
 
 void QAVSheetView::actionSelectBtn(ui::GestureRecognizer& recognizer) {

@@ -215,7 +215,7 @@ protected:
         int status = -1;
         std::string stderrText;
     };
-    Result runProgram(std::vector<std::string> args) {
+    Result runProgram(std::vector<std::string> args, bool sample = true) {
         auto errPath = tempDir() / "stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
@@ -227,7 +227,7 @@ protected:
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             // These runs drive the sample pages, not the app.
-            setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            if (sample) setenv("ZARV_SIM_DELEGATE", "sample", 1);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -245,7 +245,7 @@ protected:
         ZarvTest::SetUp();
         server_.start();
     }
-    demo::DemoServer server_;
+    demo::DemoServer server_{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
 };
 
 TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
@@ -267,6 +267,22 @@ TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
     auto noServer = runProgram({"--out", (tempDir() / "out").string()});
     EXPECT_EQ(noServer.status, 2);
     EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
+}
+
+// The tour of `make run`, on the app itself, as a returning user: every step is carried out.
+TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
+    auto home = tempDir() / "home";
+    fnd::Files::ensureDirectory(home / "Library" / "Preferences");
+    fnd::Files::writeFileAtomically(home / "Library" / "Preferences" / "zarv.standard.json", "{\"isFirstLogin\": true}\n");
+    auto out = tempDir() / "tour";
+    auto result = runProgram({"--server", server_.baseUrl(), "--home", home.string(), "--script", ZARV_TOUR, "--out",
+                              out.string()},
+                             false);
+    EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests"})
+        EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
+    EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
+    EXPECT_EQ(server_.requestCount("category/interested.json"), 0u) << "the tour stops on the picker";
 }
 
 }  // namespace

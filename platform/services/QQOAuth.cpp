@@ -30,7 +30,8 @@ const std::vector<std::vector<std::string>>& QQOAuth::permissionsAsked() { retur
 
 bool QQOAuth::authorize(const std::vector<std::string>& permissions) {
     auto& qq = QQApiInterface::shared();
-    if (appId_.empty() || !qq.isQQInstalled() || qq.answer() == VendorAnswer::Refuse) return false;
+    // Without the QQ app the component signs in on a web page of its own: it answers the same way.
+    if (appId_.empty() || qq.answer() == VendorAnswer::Refuse) return false;
     asked().push_back(permissions);
     CallbackURL::Params params;
     switch (qq.answer()) {

@@ -15,9 +15,10 @@ public:
 };
 
 // The QQ component's authorisation object, made by the app with its QQ app id and a delegate
-// (held weakly). authorize() hands the permissions to the QQ app (see QQApiInterface for the
-// answers a test chooses); the QQ app answers through "tencent<app id>://qzapp?…", which the
-// app hands back with handleOpenURL. Main thread only.
+// (held weakly). authorize() hands the permissions to the QQ app, or to the component's own sign-in
+// page when QQ is not installed (see QQApiInterface for the answers a test chooses); the answer
+// comes through "tencent<app id>://qzapp?…", which the app hands back with handleOpenURL. Main
+// thread only.
 class QQOAuth {
 public:
     QQOAuth(const std::string& appId, std::weak_ptr<QQOAuthDelegate> delegate);

@@ -103,8 +103,8 @@ TEST_F(LoginPagesTest, GateShowsTheSheetWithWeChatOnlyWhenInstalled) {
 }
 
 TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
+    // QQ is not installed: its row signs in through the component's own page all the same.
     app().installApp("weixin");
-    app().installApp("mqqapi");
     struct Case {
         const char* row;
         std::function<void()> setUp;

@@ -124,7 +124,15 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
 
     SimDriver driver({options.out, options.settleSeconds, {}});
     auto& app = ui::Application::shared();
+    // The phone of the run has WeChat and QQ (not Weibo); their stand-ins say yes to everything
+    // until a `vendor` command says otherwise.
+    app.installApp("weixin");
+    app.installApp("mqqapi");
     app.setDelegate(factory());
+    // The app's pages go with their delegate before the process ends, while logging still works.
+    struct DropDelegate {
+        ~DropDelegate() { ui::Application::shared().setDelegate(nullptr); }
+    } dropDelegate;
     if (!app.simulateLaunch()) {
         std::cerr << "zarv-sim: the app did not finish launching\n";
         return 1;

@@ -6,10 +6,15 @@
 #include <cmath>
 #include <iostream>
 
+#include "OpenTable.h"
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
+#include "services/QQApiInterface.h"
+#include "services/VendorAnswer.h"
+#include "services/WeChatApi.h"
+#include "services/WeiboSDK.h"
 #include "ui/AlertBox.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -204,6 +209,8 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
         app.simulateRemoteNotification(payload);
         return true;
     }
+    if (c.name == "open" && a.size() == 1) return OpenTable::open(a[0], error);
+    if (c.name == "vendor" && a.size() == 2) return vendor(a[0], a[1], error);
     if (c.name == "background") {
         app.simulateEnterBackground();
         return true;
@@ -214,6 +221,16 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
         return true;
     }
     return fail(error, "unknown command " + quoted(c.name));
+}
+
+bool SimDriver::vendor(const std::string& service, const std::string& answerName, std::string* error) {
+    auto answer = svc::vendorAnswerNamed(answerName);
+    if (!answer) return fail(error, quoted(answerName) + " is no answer (success, cancel, fail, nonetwork, refuse, silent)");
+    if (service == "wechat") svc::WeChatApi::shared().setAnswer(*answer);
+    else if (service == "qq") svc::QQApiInterface::shared().setAnswer(*answer);
+    else if (service == "weibo") svc::WeiboSDK::shared().setAnswer(*answer);
+    else return fail(error, quoted(service) + " is no vendor (wechat, qq, weibo)");
+    return true;
 }
 
 std::shared_ptr<ui::Window> SimDriver::window(std::string* error) {

@@ -55,6 +55,8 @@ public:
     bool scroll(double dx, double dy, std::string* error);
     bool pull(std::string* error);
     bool answerAlert(const std::string& button, std::string* error);
+    // Chooses how a vendor's app (wechat, qq, weibo) answers the app's next requests.
+    bool vendor(const std::string& service, const std::string& answer, std::string* error);
     bool shot(const std::string& name, std::string* error);
     bool dump(const std::string& name, std::string* error);
     // The dump's JSON text: the key window's tree, each node with class, frame (window points),

@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-enum class Args { None, Text, Number, TextOrPoint, TwoNumbers, Name, Rest };
+enum class Args { None, Text, Number, TextOrPoint, TwoNumbers, Name, TwoNames, Rest };
 
 struct Spec {
     const char* name;
@@ -19,7 +19,8 @@ constexpr Spec kSpecs[] = {
     {"back", Args::None},         {"type", Args::Text},        {"scroll", Args::TwoNumbers},
     {"pull", Args::None},         {"alert", Args::Text},       {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
-    {"background", Args::None},   {"foreground", Args::None},
+    {"background", Args::None},   {"foreground", Args::None},  {"open", Args::Text},
+    {"vendor", Args::TwoNames},
 };
 
 const Spec* specFor(const std::string& name) {
@@ -143,6 +144,10 @@ std::optional<std::vector<SimCommand>> SimScript::parse(std::string_view text, s
                 break;
             case Args::Name:
                 if (tokens.size() != 1 || tokens[0].text.empty()) return fail(cmd.name + " takes one name");
+                break;
+            case Args::TwoNames:
+                if (tokens.size() != 2 || tokens[0].text.empty() || tokens[1].text.empty())
+                    return fail(cmd.name + " takes two names");
                 break;
             case Args::Number:
                 if (!numbers(1) || *number(tokens[0].text) < 0) return fail(cmd.name + " takes a number of seconds");

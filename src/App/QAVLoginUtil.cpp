@@ -3,17 +3,29 @@
 #include <map>
 #include <mutex>
 
+#include "App/AppDelegate.h"
+#include "App/MobileLoginViewController.h"
 #include "App/NetworkResultBlock.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Mall/BuySDKUtils.h"
 #include "Message/XMPPActionController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/ProgressOverlayIndicatorView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
 namespace zarv {
 
@@ -27,7 +39,6 @@ struct State {
     std::mutex mutex;
     // Secrets the keychain could not take: kept for this run only, never written in clear.
     std::map<std::string, std::string> unsaved;
-    int sheetRequests = 0;
 };
 
 State& state() {
@@ -36,7 +47,6 @@ State& state() {
         fnd::ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
             created->unsaved.clear();
-            created->sheetRequests = 0;
         });
         return created;
     }();
@@ -44,6 +54,16 @@ State& state() {
 }
 
 std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
+
+// The application delegate's window and root page; without the app's delegate (a page shown on
+// its own), the key window and its root.
+std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appWindowAndRoot() {
+    auto& app = ui::Application::shared();
+    if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(app.delegate()); delegate && delegate->window())
+        return {delegate->window(), delegate->rootViewController()};
+    auto window = app.keyWindow();
+    return {window, window ? window->rootViewController() : nullptr};
+}
 
 void storeSecret(const std::string& key, const std::string& value) {
     auto& st = state();
@@ -153,17 +173,52 @@ bool QAVLoginUtil::checkLoginStateOnly() { return defaults()->boolForKey("isuser
 
 bool QAVLoginUtil::getLoginState() {
     if (checkLoginStateOnly()) return true;
-    // The login sheet (WeChat, Weibo, QQ, phone) is shown here once the share sheet exists.
-    auto& st = state();
-    std::lock_guard lock(st.mutex);
-    ++st.sheetRequests;
+    auto [window, root] = appWindowAndRoot();
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "请先登录", kSheetList);
+    if (QAVSNSUtil::sharedInstance()->SNSAppInstalled(QAVSNSUtil::kSNSTypeWeChat))
+        sheet->addActionBtnTitle("使用微信账号登录", ui::Image::named("登录微信"),
+                                 [](int64_t) { snsLogin(QAVSNSUtil::kSNSTypeWeChat); });
+    sheet->addActionBtnTitle("使用新浪账号登录", ui::Image::named("登录新浪"),
+                             [](int64_t) { snsLogin(QAVSNSUtil::kSNSTypeWeibo); });
+    sheet->addActionBtnTitle("使用QQ账号登录", ui::Image::named("登录QQ"), [](int64_t) { snsLogin(QAVSNSUtil::kSNSTypeQQ); });
+    sheet->addActionBtnTitle("使用手机号登录", ui::Image::named("登录手机"), [](int64_t) { showMobileLogin(); });
+    sheet->showSelfInView(window);
     return false;
 }
 
-int QAVLoginUtil::loginSheetRequests() {
-    auto& st = state();
-    std::lock_guard lock(st.mutex);
-    return st.sheetRequests;
+void QAVLoginUtil::snsLogin(int64_t type) {
+    auto [window, root] = appWindowAndRoot();
+    if (!window) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
+    hud->setStyle(ui::ProgressHUD::Style::Light);
+    hud->setMode(ui::ProgressHUD::Mode::CustomView);
+    hud->setCustomView(ProgressOverlayIndicatorView::initWithHUDStyle(0));
+    hud->setLabelText("正在登录...");
+    auto finish = [](ui::ProgressHUD& overlay, const char* text, const char* picture) {
+        auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+        mark->setImage(ui::Image::named(picture));
+        overlay.setCustomView(mark);
+        overlay.setLabelText(text);
+        overlay.hideAfterDelay(true, 1.5);
+    };
+    auto succeeded = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录成功", "HUDSuccess"); });
+    auto failed = fnd::bindWeak(hud.get(), [finish](ui::ProgressHUD& overlay) { finish(overlay, "登录失败", "HUDError"); });
+    QAVNetworkUtil::sharedInstance()->loginWithType(
+        type,
+        [succeeded](int64_t, const std::string&, const fnd::Value&) mutable {
+            succeeded();
+            // Signed in, whether or not the overlay is still there to say so.
+            fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+        },
+        [failed](int64_t, const std::string&, const fnd::Value&) mutable { failed(); });
+}
+
+void QAVLoginUtil::showMobileLogin() {
+    auto [window, root] = appWindowAndRoot();
+    if (!root) return;
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<MobileLoginViewController>());
+    nav->setNavigationBarHidden(true);
+    root->presentViewController(nav, true);
 }
 
 bool QAVLoginUtil::getFirstLoginState() { return !defaults()->boolForKey("isFirstLogin"); }

@@ -18,8 +18,15 @@ public:
     // true: signed in. false: sign-out (notification, keys removed, token header dropped).
     static void setLoginState(bool state);
     static bool checkLoginStateOnly();
-    // The login gate: true when signed in; otherwise asks for the login sheet and answers false.
+    // The login gate: true when signed in; otherwise shows the login sheet ("请先登录": WeChat when
+    // installed, Weibo, QQ, phone) in the app's window and answers false. The caller's action is
+    // not resumed after a sign-in.
     static bool getLoginState();
+    // A row of the sheet: signs in with the social service (1 QQ, 3 Weibo, 6 WeChat) under a
+    // progress overlay that ends in "登录成功" (and kLoginSuccessNotification) or "登录失败".
+    static void snsLogin(int64_t type);
+    // The phone row: the phone login page in a navigation controller, presented modally.
+    static void showMobileLogin();
     static bool getFirstLoginState();
     static void setFirstLoginStateNO();
 
@@ -31,10 +38,6 @@ public:
     static void setImUserSig(const std::string& sig);
     // The stored user id (0 when none).
     static int64_t selfUid();
-
-    // How many times the gate asked for the login sheet (the sheet itself comes with the share
-    // sheet); dropped with the process state.
-    static int loginSheetRequests();
 };
 
 }  // namespace zarv

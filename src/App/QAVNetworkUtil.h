@@ -55,6 +55,16 @@ public:
     bool attentionArticleid(int64_t articleId, int32_t type, int64_t commId, NetworkResultBlock success,
                             NetworkResultBlock failed);
 
+    // Account operations of the phone login and the interest picker (QAVNetworkUtilLogin.cpp).
+    // POST "user/phoneCode.json" with `mobile` and `t` (0 for the phone login).
+    bool getPhoneCodeMobile(const std::string& mobile, int32_t type, NetworkResultBlock success, NetworkResultBlock failed);
+    // POST "login/mobile.json" with `mobile` and `code`; the reply is a login reply with `first`.
+    bool getLoginMobile(const std::string& mobile, const std::string& code, NetworkResultBlock success,
+                        NetworkResultBlock failed);
+    // GET "category/interested.json?" with `categoryids`, the chosen ids as one text.
+    bool categoryInterestedCategoryIds(const std::string& categoryIds, NetworkResultBlock success,
+                                       NetworkResultBlock failed);
+
     // One page (20 notices) of the message centre: GET "msg/home.json" with `start`, `size` and
     // `f` (1 while the page is on screen). No cache key: a first page is cached under the path.
     bool getMsgHomeStart(int64_t start, int32_t hasContent, NetworkResultBlock success, NetworkResultBlock failed);

@@ -6,36 +6,126 @@
 #include <string>
 
 #include "foundation/Value.h"
+#include "services/QQApiInterface.h"
+#include "services/QQOAuth.h"
+#include "services/WeChatApi.h"
+#include "services/WeiboSDK.h"
+#include "ui/Image.h"
+
+namespace ui {
+class ViewController;
+}
 
 namespace zarv {
 
-// The glue to the WeChat, QQ and Weibo services. For now it carries only what the login and the
-// share report ask of it; the vendors' components plug in behind authWithSNSType.
-class QAVSNSUtil {
+// The glue to the QQ, Weibo and WeChat components: registration, login authorisations, web-page
+// shares to QQ and WeChat, WeChat's web view, and the app's URL router, through which every URL
+// another app opens in this app passes first. One process-wide instance; main thread only.
+//
+// An authorisation or a share keeps the caller's pair of callbacks until its answer comes back
+// through the URL router; the pair is used once (a late or repeated answer calls nothing), and
+// a later request replaces a pair still waiting. Tokens and codes stay in memory.
+class QAVSNSUtil : public svc::WeChatApiDelegate,
+                   public svc::QQOAuthDelegate,
+                   public svc::QQApiInterfaceDelegate,
+                   public svc::WeiboSDKDelegate,
+                   public std::enable_shared_from_this<QAVSNSUtil> {
 public:
-    // (message, SNSAuthResult dictionary) / (message).
+    // SNSType codes.
+    static constexpr int64_t kSNSTypeQQ = 1;
+    static constexpr int64_t kSNSTypeWeibo = 3;
+    static constexpr int64_t kSNSTypeWeChat = 6;
+    static constexpr int64_t kSNSTypeWeChatMoments = 7;
+    // The Today widget's URL; what follows one separator character after it is "type:::item".
+    static constexpr const char* kWidgetURLPrefix = "velmora://Widget_JumpAPP";
+    static constexpr const char* kDefaultShareTitle = "Zarv分享";
+    static constexpr const char* kDefaultShareContent = "极尽世间好物,引领品质生活.";
+    static constexpr const char* kDefaultShareImage = "share.png";
+
+    // (message, SNSAuthResult dictionary, or nothing for a share) / (message).
     using AuthSuccess = std::function<void(const std::string& message, const fnd::Value& result)>;
     using AuthFailed = std::function<void(const std::string& message)>;
-    // Answers one authorisation request (SNSType 1 QQ, 3 Weibo, 6 WeChat).
-    using Authorizer = std::function<void(int64_t type, AuthSuccess success, AuthFailed failed)>;
 
-    // Made on first use; dropped with the process state.
+    // Made on first use, registering the app with the three services.
     static std::shared_ptr<QAVSNSUtil> sharedInstance();
 
-    // Asks the service for an authorisation; the answer comes on a later turn of the main loop.
-    // With no service component present the authorisation fails with "授权失败".
+    // Asks the service (1 QQ, 3 Weibo, 6 WeChat) for a login authorisation; the answer arrives
+    // later through the URL router. Any other type sends nothing and never answers.
     void authWithSNSType(int64_t type, AuthSuccess success, AuthFailed failed);
-    // A URL that came back from a service's app (login, share or payment callbacks). No service
-    // component claims one yet, so the answer is NO.
-    bool openURL(const std::string& url, const std::string& sourceApplication, const fnd::Value& annotation);
-    // Whether the service's app is installed (by its URL scheme).
+    // Whether the service's app is installed: 1 QQ, 3 Weibo, 6 WeChat; every other code, 7
+    // (Moments) included, answers false.
     bool SNSAppInstalled(int64_t type) const;
+    // A web-page share to a WeChat chat (scene 0) or Moments (1). An empty title or description
+    // takes the defaults; no image takes "share.png".
+    void WXShareForTitle(const std::string& title, const std::string& content, const std::string& webStr,
+                         const ui::ImagePtr& image, int32_t scene, AuthSuccess success, AuthFailed failed);
+    // A news share to QQ; its send result goes through handleSendResult.
+    void QQShareForTitle(const std::string& title, const std::string& content, const std::string& url,
+                         const ui::ImagePtr& image, AuthSuccess success, AuthFailed failed);
+    // Turns a QQ send result code into a failure text (0: nothing yet; the answer comes later).
+    void handleSendResult(int32_t code, const AuthFailed& failed);
+    // Opens the URL in WeChat's own web view; whether WeChat took it.
+    bool WXOpenWebView(const std::string& url);
 
-    // The component that answers authorisations (the vendors' stand-ins, or a test).
-    void setAuthorizer(Authorizer authorizer) { authorizer_ = std::move(authorizer); }
+    // The URL router: the registered callback schemes of QQ, Weibo, Alipay (hosts "safepay" and
+    // "platformapi"), WeChat, JD and Taobao in that order, then the Today widget; the first match
+    // decides. Any other URL answers true.
+    bool openURL(const std::string& url, const std::string& sourceApplication, const fnd::Value& annotation);
+    // The older entry: QQ, Weibo and WeChat only.
+    bool handleOpenURL(const std::string& url);
+
+    void resetSavedParams();
+
+    // Reads a Today widget URL: the banner code and item after the prefix and one separator
+    // character ("7:::http://…"). False when it opens nothing: the prefix alone, a web page that
+    // is not http or https, an id that is not a number.
+    static bool widgetJumpFromURL(const std::string& url, int32_t* type, fnd::Value* item);
+
+    // What the authorisations left.
+    int64_t snsType() const { return snsType_; }
+    void setSnsType(int64_t t) { snsType_ = t; }
+    const std::string& auth_token() const { return authToken_; }
+    const std::string& sinaToken() const { return sinaToken_; }
+    const std::string& sinaUid() const { return sinaUid_; }
+    int64_t expirein() const { return expirein_; }
+    const std::string& wxCode() const { return wxCode_; }
+    std::shared_ptr<ui::ViewController> wxViewController() const { return wxViewController_.lock(); }
+    void setWxViewController(const std::shared_ptr<ui::ViewController>& vc) { wxViewController_ = vc; }
+    // Whether a pair of callbacks waits for an answer.
+    bool hasPendingCallbacks() const { return static_cast<bool>(success_) || static_cast<bool>(failed_); }
+
+    // The components' notices.
+    void onResp(const svc::WeChatResponse& response) override;
+    void tencentDidLogin() override;
+    void tencentDidNotLogin(bool cancelled) override;
+    void tencentDidNotNetWork() override;
+    void onResp(const svc::QQShareResponse& response) override;
+    void didReceiveWeiboResponse(const svc::WeiboResponse& response) override;
+
+    // The payment components' hand-backs (the payment launch fills them in): an Alipay URL of the
+    // router (host "safepay" for a payment result, "platformapi" for an authorisation result) and
+    // a WeChat Pay response. None is handled yet: the URL answers false, the response is dropped.
+    bool alipayProcessURL(const std::string& url, bool authorisationResult);
+    void wxPayResponse(const svc::WeChatResponse& response);
+
+    // Builds the components; sharedInstance() calls it once.
+    void setUp();
 
 private:
-    Authorizer authorizer_;
+    void keep(AuthSuccess success, AuthFailed failed);
+    void succeed(const std::string& message, const fnd::Value& result);
+    void fail(const std::string& message);
+
+    std::unique_ptr<svc::QQOAuth> tencentOAuth_;
+    svc::WeiboAuthorizeRequest wbOAuth_;
+    int64_t snsType_ = -1;
+    AuthSuccess success_;
+    AuthFailed failed_;
+    std::weak_ptr<ui::ViewController> wxViewController_;
+    std::string authToken_, sinaToken_, sinaUid_, wxCode_;
+    int64_t expirein_ = 0;
+    // The state of the WeChat authorisation waiting for its answer (empty: none).
+    std::string wxState_;
 };
 
 }  // namespace zarv

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "App/AppDelegate.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "App/ServerAPIClient.h"
@@ -30,10 +31,13 @@ protected:
         for (int64_t i = 0; i < a->numberOfButtons(); ++i) out.push_back(a->buttonTitleAtIndex(i));
         return out;
     }
-    // Lets the social service answer every authorisation with this result.
-    void authoriseWith(fnd::Value result) {
-        QAVSNSUtil::sharedInstance()->setAuthorizer(
-            [result](int64_t, QAVSNSUtil::AuthSuccess ok, QAVSNSUtil::AuthFailed) { ok("授权成功", result); });
+    // QQ and WeChat are installed and answer through the app's URL entry; QQ gives this token.
+    void authoriseWith(const std::string& qqToken) {
+        auto& app = ui::Application::shared();
+        app.setDelegate(std::make_shared<AppDelegate>());
+        app.installApp("mqqapi");
+        app.installApp("weixin");
+        svc::QQApiInterface::shared().setAccessToken(qqToken);
     }
 };
 
@@ -167,7 +171,9 @@ TEST_F(FacadeTest, ShareReportPrefixesTheChannel) {
 
 TEST_F(FacadeTest, WeiboShareWithoutBoundAccountAuthorisesBindsThenShares) {
     storeUser(7);
-    authoriseWith(fnd::Value::dict({{"sinaUid", "55"}, {"sinaToken", "wb-token"}}));
+    authoriseWith("qq-token");
+    svc::WeiboSDK::shared().setUserID("55");
+    svc::WeiboSDK::shared().setAccessToken("wb-token");
     server.replyOnce("share/info.json", Reply::envelope(411, "需要微博账号"));
     server.reply("share/info.json", Reply::envelope(200, "分享成功"));
     Recorder ok, fail;
@@ -179,6 +185,7 @@ TEST_F(FacadeTest, WeiboShareWithoutBoundAccountAuthorisesBindsThenShares) {
     EXPECT_EQ(shares[1].param("c"), "wb_7");
     EXPECT_EQ(server.requestCount("bind/sinaBind.json"), 2u);
     EXPECT_EQ(server.lastRequest("bind/sinaBind.json")->param("sinaUid"), "55");
+    EXPECT_EQ(server.lastRequest("bind/sinaBind.json")->param("sinaToken"), "wb-token");
     EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("hassina"), 1);
     // The 411 shows the server's text like any other status; the share shows its success.
     EXPECT_THAT(newOverlayTexts(), ElementsAre("需要微博账号", "分享成功"));
@@ -210,13 +217,13 @@ TEST_F(FacadeTest, HookToggleSendsCircleOnlyWhenHookingAndPostsTheChange) {
 
 TEST_F(FacadeTest, SocialLoginStoresTheUserAndANonDictionaryReplyFails) {
     storeUser(100086);
-    authoriseWith(fnd::Value::dict({{"oauth_token", "qq-token"}, {"openid", "OPENID"}}));
+    authoriseWith("qq-token");
     server.reply("login/qqLogin.json",
                  Reply::envelope(200, "", {{"token", "real-token"}, {"user", {{"uid", 31}, {"nick", "小红"}, {"gender", 2}}}}));
     Recorder ok, fail;
     facade()->loginWithType(1, ok.block(), fail.block());
     runUntil([&] { return ok.size() == 1; });
-    EXPECT_EQ(server.lastRequest("login/qqLogin.json")->param("openid"), "OPENID");
+    EXPECT_EQ(server.lastRequest("login/qqLogin.json")->param("oauth_token"), "qq-token");
     EXPECT_EQ(QAVLoginUtil::selfUid(), 31);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(facade()->sharedClient()->token(), "real-token");
@@ -231,7 +238,7 @@ TEST_F(FacadeTest, SocialLoginStoresTheUserAndANonDictionaryReplyFails) {
     EXPECT_EQ(fail2.calls[0].message, "服务器数据类型错误");
     EXPECT_EQ(QAVLoginUtil::selfUid(), 31);
 
-    QAVSNSUtil::sharedInstance()->setAuthorizer(nullptr);  // no service: the authorisation fails
+    svc::WeChatApi::shared().setAnswer(svc::VendorAnswer::Fail);  // the authorisation fails
     Recorder ok3, fail3;
     facade()->loginWithType(6, ok3.block(), fail3.block());
     runUntil([&] { return fail3.size() == 1; });

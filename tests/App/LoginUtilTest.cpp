@@ -6,7 +6,10 @@
 #include "App/ServerAPIClient.h"
 #include "Mall/BuySDKUtils.h"
 #include "Category/SafeAccess.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
 #include "ZarvTest.h"
+#include "ui/Window.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
@@ -59,13 +62,16 @@ TEST_F(LoginUtilTest, SecretsLiveInTheKeychainAndClearOnesMoveThere) {
 }
 
 TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto sheets = [&] { return findAll<QAVSheetView>(window).size(); };
     QAVLoginUtil::saveLoginInfoWithDict(fnd::Value::dict({{"token", "t1"}, {"hassina", 1}, {"user", fnd::Value::dict({{"uid", 5}, {"gender", 0}, {"nick", "阿明"}})}}));
     EXPECT_EQ(defaults()->integerForKey("selfuid"), 5);
     EXPECT_EQ(defaults()->integerForKey("selfgender"), 1);
     EXPECT_EQ(defaults()->integerForKey("hassina"), 1);
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_FALSE(QAVLoginUtil::getLoginState());
-    EXPECT_EQ(QAVLoginUtil::loginSheetRequests(), 1);
+    EXPECT_EQ(sheets(), 1u);
 
     // A bare user record: profile changes, token stays; no gender keeps the stored one.
     QAVLoginUtil::saveLoginInfoWithDict(fnd::Value::dict({{"nick", "阿明2"}, {"head", "h.png"}}));
@@ -85,7 +91,7 @@ TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {
 
     QAVLoginUtil::setLoginState(true);
     EXPECT_TRUE(QAVLoginUtil::getLoginState());
-    EXPECT_EQ(QAVLoginUtil::loginSheetRequests(), 1);
+    EXPECT_EQ(sheets(), 1u);
 
     EXPECT_TRUE(QAVLoginUtil::getFirstLoginState());
     QAVLoginUtil::setFirstLoginStateNO();

@@ -12,7 +12,16 @@
 #include "SimApp.h"
 #include "SimDriver.h"
 #include "SimScript.h"
+#include "App/InterestSelectViewController.h"
+#include "App/MobileLoginViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "Share/ShareTieZiViewController.h"
 #include "ZarvTest.h"
+#include "services/QQApiInterface.h"
+#include "services/WeChatApi.h"
+#include "services/WeiboSDK.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Value.h"
@@ -22,6 +31,7 @@
 
 namespace zarv::test {
 namespace {
+
 
 // The sample app launched in-process on the test's virtual clock, and a driver writing to the
 // test's folder.
@@ -135,6 +145,13 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"shot ok\ntap \"open", "parse: line 2: a quoted text is not closed (tap \"open)"},
         {"scroll 10", "parse: line 1: scroll takes two numbers (scroll 10)"},
         {"wait soon", "parse: line 1: wait takes a number of seconds (wait soon)"},
+        {"vendor qq", "parse: line 1: vendor takes two names (vendor qq)"},
+        {"vendor fax success", "line 1: vendor fax success: \"fax\" is no vendor (wechat, qq, weibo)"},
+        {"vendor qq maybe",
+         "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
+        {"open \"首页\"",
+         "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
+         "\"ShareTieZiViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -151,6 +168,29 @@ TEST_F(SimDriverTest, HandsUrlsNotificationsAndLifeCycleToTheApp) {
     EXPECT_EQ(notes_[0], "the app did not open zarv://item?id=1");
     EXPECT_EQ(run("foreground"), "");
     EXPECT_EQ(ui::Application::shared().applicationState(), ui::Application::State::Active);
+}
+
+TEST_F(SimDriverTest, OpensPagesByNameAndChoosesTheVendorsAnswers) {
+    EXPECT_EQ(run("vendor qq cancel\nvendor weibo silent"), "");
+    EXPECT_EQ(svc::QQApiInterface::shared().answer(), svc::VendorAnswer::Cancel);
+    EXPECT_EQ(svc::WeiboSDK::shared().answer(), svc::VendorAnswer::Silent);
+    EXPECT_EQ(svc::WeChatApi::shared().answer(), svc::VendorAnswer::Success);
+
+    auto window = ui::Application::shared().keyWindow();
+    EXPECT_EQ(run("open \"ShareTieZiViewController\""), "");
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ShareTieZiViewController>(nav->topViewController()));
+    EXPECT_EQ(run("open \"InterestSelectViewController\""), "");
+    EXPECT_TRUE(std::dynamic_pointer_cast<InterestSelectViewController>(nav->presentedViewController()));
+    EXPECT_EQ(run("back\nopen \"login\"\ntap \"使用手机号登录\""), "");
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MobileLoginViewController>(login->topViewController()));
+    EXPECT_EQ(run("back"), "");
+    // Signed in, the gate has nothing to show.
+    QAVLoginUtil::setLoginState(true);
+    EXPECT_EQ(run("open \"login\""), "line 1: open \"login\": a user is signed in: the gate shows nothing");
 }
 
 TEST_F(SimDriverTest, BundleVersionPointsAtTheServer) {
@@ -175,7 +215,7 @@ protected:
         int status = -1;
         std::string stderrText;
     };
-    Result runProgram(std::vector<std::string> args) {
+    Result runProgram(std::vector<std::string> args, bool sample = true) {
         auto errPath = tempDir() / "stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
@@ -187,7 +227,7 @@ protected:
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             // These runs drive the sample pages, not the app.
-            setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            if (sample) setenv("ZARV_SIM_DELEGATE", "sample", 1);
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -205,7 +245,7 @@ protected:
         ZarvTest::SetUp();
         server_.start();
     }
-    demo::DemoServer server_;
+    demo::DemoServer server_{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
 };
 
 TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
@@ -227,6 +267,22 @@ TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
     auto noServer = runProgram({"--out", (tempDir() / "out").string()});
     EXPECT_EQ(noServer.status, 2);
     EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
+}
+
+// The tour of `make run`, on the app itself, as a returning user: every step is carried out.
+TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
+    auto home = tempDir() / "home";
+    fnd::Files::ensureDirectory(home / "Library" / "Preferences");
+    fnd::Files::writeFileAtomically(home / "Library" / "Preferences" / "zarv.standard.json", "{\"isFirstLogin\": true}\n");
+    auto out = tempDir() / "tour";
+    auto result = runProgram({"--server", server_.baseUrl(), "--home", home.string(), "--script", ZARV_TOUR, "--out",
+                              out.string()},
+                             false);
+    EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests"})
+        EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
+    EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
+    EXPECT_EQ(server_.requestCount("category/interested.json"), 0u) << "the tour stops on the picker";
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One round category button of the interest picker: a 60-point circle with the category's
+// picture and its name below. A tap flips the selection, tells the callback and bounces the
+// circle, showing the selected or unselected picture.
+class InterestSelectBtnView : public ui::View {
+public:
+    static constexpr double kWidth = 60;
+    static constexpr double kHeight = 85;
+
+    // (selected, category dictionary {id, name}).
+    using SelectAction = std::function<void(bool selected, const fnd::Value& category)>;
+
+    // A button at point (its top-left corner) for the category.
+    static std::shared_ptr<InterestSelectBtnView> initWithPoint(ui::Point point, const fnd::Value& messageDic);
+    explicit InterestSelectBtnView(ui::Point point);
+
+    void showSelfInView(const std::shared_ptr<ui::View>& parent);
+    // The tap.
+    void select();
+    void selectSelfAnimate();
+
+    const SelectAction& selectAction() const { return selectAction_; }
+    void setSelectAction(SelectAction action) { selectAction_ = std::move(action); }
+    bool isSelected() const { return selected_; }
+    const fnd::Value& messageDic() const { return messageDic_; }
+    const std::string& selectedImageName() const { return selectedImageName_; }
+    const std::string& unselectedImageName() const { return unselectedImageName_; }
+    const std::shared_ptr<ui::View>& circleView() const { return circleView_; }
+    const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+
+private:
+    void build(const fnd::Value& messageDic);
+
+    fnd::Value messageDic_;
+    std::string selectedImageName_, unselectedImageName_;
+    std::shared_ptr<ui::View> circleView_;
+    std::shared_ptr<ui::ImageView> imageView_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    bool selected_ = false;
+    SelectAction selectAction_;
+};
+
+}  // namespace zarv

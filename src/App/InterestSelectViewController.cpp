@@ -1,0 +1,125 @@
+#include "App/InterestSelectViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kPitchX = 112;
+constexpr double kPitchY = 105;
+constexpr double kTopInset = 55;
+// Three buttons of 60 points at a pitch of 112.
+constexpr double kRowWidth = 284;
+
+}  // namespace
+
+fnd::Value InterestSelectViewController::categories() {
+    static const std::pair<int64_t, const char*> kCategories[] = {
+        {1444969786829, "腕表"}, {1444969786836, "美酒"}, {1447641410584, "工具"}, {1444969786832, "穿搭"},
+        {1447641410377, "美食"}, {1444969786838, "运动"}, {1447641411355, "玩物"}, {1444969786833, "家居"},
+        {1447641409572, "文具"}, {1447641409571, "厨具"}, {1447641409985, "影音"},
+    };
+    auto list = fnd::Value::array();
+    for (const auto& [id, name] : kCategories) list.append(fnd::Value::dict({{"id", id}, {"name", name}}));
+    return list;
+}
+
+void InterestSelectViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    const ui::Rect screen = ui::Screen::main().bounds();
+    if (screen.height() < 500) titleTop_ = 80;
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    view()->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+
+    titleLabel_ = std::make_shared<ui::Label>(ui::Rect{0, titleTop_, screen.width(), 24});
+    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
+    titleLabel_->setFont(ui::Font::boldSystemFont(20));
+    titleLabel_->setTextColor(ui::Color::white());
+    titleLabel_->setText("选择你感兴趣的");
+    view()->addSubview(titleLabel_);
+    auto subtitle = std::make_shared<ui::Label>(ui::Rect{0, titleTop_ + 32, screen.width(), 16});
+    subtitle->setTextAlignment(ui::TextAlignment::Center);
+    subtitle->setFont(ui::Font::systemFont(13));
+    subtitle->setTextColor(ui::Color::white(0.6));
+    subtitle->setText("我们将为你推荐更多好物");
+    view()->addSubview(subtitle);
+
+    const double scrollTop = titleTop_ + 50;
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, screen.width(), screen.height() - scrollTop - 80});
+    view()->addSubview(myScrollView_);
+
+    nextBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - 200) / 2, screen.height() - 65, 200, 40});
+    nextBtn_->setTitle("进入Zarv");
+    nextBtn_->setTitleColor(ui::Color::white());
+    nextBtn_->setCornerRadius(20);
+    nextBtn_->setBorderWidth(1);
+    nextBtn_->setBorderColor(ui::Color::white());
+    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](InterestSelectViewController& self, ui::Control&) {
+                            self.nextBtnAction();
+                        }));
+    view()->addSubview(nextBtn_);
+
+    selected_.clear();
+    loadServerMessage();
+}
+
+void InterestSelectViewController::loadServerMessage() {
+    list_ = categories();
+    showAllBtn();
+}
+
+void InterestSelectViewController::showAllBtn() {
+    const double W = ui::Screen::main().bounds().width();
+    const double margin = std::trunc((W - kRowWidth) * 0.5);
+    const size_t n = list_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ui::Point point{static_cast<double>(i % 3) * kPitchX + margin, static_cast<double>(i / 3) * kPitchY + kTopInset};
+        auto button = InterestSelectBtnView::initWithPoint(point, safeObjectAtIndex(list_, i));
+        button->setTag(static_cast<int64_t>(i));
+        button->setAlpha(0);
+        button->setSelectAction(fnd::bindWeak(this, [](InterestSelectViewController& self, bool selected,
+                                                       const fnd::Value& category) { self.choose(selected, category); }));
+        button->showSelfInView(myScrollView_);
+        ui::Animation::animateWithDuration(0.3, fnd::bindWeak(button.get(), [](InterestSelectBtnView& b) { b.setAlpha(1); }));
+        buttons_.push_back(button);
+    }
+    const double rows = std::ceil(static_cast<double>(n) / 3);
+    myScrollView_->setContentSize({W, rows * kPitchY + kTopInset});
+}
+
+void InterestSelectViewController::choose(bool selected, const fnd::Value& category) {
+    const int64_t id = longlongForKey(category, "id");
+    if (selected) {
+        selected_.push_back(category);
+        return;
+    }
+    selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
+                                   [id](const fnd::Value& c) { return longlongForKey(c, "id") == id; }),
+                    selected_.end());
+}
+
+void InterestSelectViewController::nextBtnAction() {
+    std::string ids;
+    for (const auto& category : selected_) ids += std::to_string(longlongForKey(category, "id")) + ",";
+    if (ids.size() > 1) ids.pop_back();
+    MainTabBarViewController::sharedInstance()->setShowInterestSelectViewController(false);
+    QAVNetworkUtil::sharedInstance()->categoryInterestedCategoryIds(ids, nullptr, nullptr);
+    selectOver();
+}
+
+void InterestSelectViewController::selectOver() {
+    QAVLoginUtil::setFirstLoginStateNO();
+    dismissViewController(true);
+}
+
+}  // namespace zarv

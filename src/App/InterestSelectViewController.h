@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/InterestSelectBtnView.h"
+#include "App/QAVBaseViewController.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+
+namespace zarv {
+
+// The first-run picker of product categories: eleven round buttons, three to a row, and a button
+// that goes on. Going on reports the chosen ids in the order chosen and ends the first run,
+// whatever the server answers.
+class InterestSelectViewController : public QAVBaseViewController {
+public:
+    void viewDidLoad() override;
+
+    // Builds the fixed category list and the buttons.
+    void loadServerMessage();
+    void showAllBtn();
+    void nextBtnAction();
+    void selectOver();
+
+    // The fixed categories, in order: {id, name}.
+    static fnd::Value categories();
+
+    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+    // The title's distance from the top (80 on screens under 500 points high).
+    double titleTop() const { return titleTop_; }
+    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
+    const std::vector<std::shared_ptr<InterestSelectBtnView>>& buttons() const { return buttons_; }
+    // The chosen categories, in the order chosen.
+    const std::vector<fnd::Value>& selected() const { return selected_; }
+
+private:
+    void choose(bool selected, const fnd::Value& category);
+
+    std::shared_ptr<ui::ScrollView> myScrollView_;
+    std::shared_ptr<ui::Label> titleLabel_;
+    std::shared_ptr<ui::Button> nextBtn_;
+    double titleTop_ = 40;
+    fnd::Value list_;
+    std::vector<std::shared_ptr<InterestSelectBtnView>> buttons_;
+    std::vector<fnd::Value> selected_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "App/QAVBaseViewController.h"
+
+namespace zarv {
+
+// The profile editing page, least form: the stored nickname, gender and birthday under a bar
+// with back and "保存". Right after a first phone sign-in (setFirstLogin(true)) both close the
+// modal navigation controller that holds the page; otherwise they pop it.
+class BianjiController : public QAVBaseViewController {
+public:
+    void viewDidLoad() override;
+    void btnLeft() override;
+    void btnRight() override;
+
+    bool firstLogin() const { return firstLogin_; }
+    void setFirstLogin(bool v) { firstLogin_ = v; }
+
+private:
+    void close();
+
+    bool firstLogin_ = false;
+};
+
+}  // namespace zarv

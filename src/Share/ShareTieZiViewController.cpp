@@ -1,0 +1,77 @@
+#include "Share/ShareTieZiViewController.h"
+
+#include "Circle/ZoomMainViewController.h"
+#include "foundation/BindWeak.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+void ShareTieZiViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("分享");
+        bar->hideLeftBtn(true);
+        bar->setupRightImage(ui::Image::named("分享关闭"));
+    }
+    view()->setBackgroundColor(ui::Color::white());
+    const double W = ui::Screen::main().bounds().width();
+    auto prompt = std::make_shared<ui::Label>(ui::Rect{0, 120, W, 20});
+    prompt->setTextAlignment(ui::TextAlignment::Center);
+    prompt->setFont(ui::Font::systemFont(15));
+    prompt->setTextColor(ui::Color::gray());
+    prompt->setText("分享给好友");
+    view()->addSubview(prompt);
+
+    struct Target {
+        const char* title;
+        const char* image;
+        void (ShareTieZiViewController::*action)();
+        std::shared_ptr<ui::View>* slot;
+    };
+    const Target targets[] = {
+        {"微信", "share_微信", &ShareTieZiViewController::shareAction1, &shareView1_},
+        {"朋友圈", "share_朋友圈", &ShareTieZiViewController::shareAction2, &shareView2_},
+        {"QQ", "share_QQ", &ShareTieZiViewController::shareAction3, &shareView3_},
+    };
+    const double gap = (W - 3 * 60) / 4;
+    double x = gap;
+    for (const auto& t : targets) {
+        auto v = std::make_shared<ui::View>(ui::Rect{x, 165, 60, 85});
+        auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 60, 60});
+        icon->setImage(ui::Image::named(t.image));
+        v->addSubview(icon);
+        auto label = std::make_shared<ui::Label>(ui::Rect{-10, 68, 80, 16});
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(ui::Font::systemFont(13));
+        label->setText(t.title);
+        v->addSubview(label);
+        auto action = t.action;
+        v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [action](ShareTieZiViewController& self, ui::GestureRecognizer&) { (self.*action)(); })));
+        view()->addSubview(v);
+        *t.slot = v;
+        x += 60 + gap;
+    }
+}
+
+void ShareTieZiViewController::shareTieZi(int64_t) {}
+
+void ShareTieZiViewController::btnRight() { sendTopicOver(); }
+
+void ShareTieZiViewController::sendTopicOver() {
+    auto nav = navigationController();
+    if (!nav) return;
+    for (const auto& page : nav->viewControllers()) {
+        if (std::dynamic_pointer_cast<ZoomMainViewController>(page)) {
+            nav->popToViewController(page, true);
+            return;
+        }
+    }
+}
+
+}  // namespace zarv

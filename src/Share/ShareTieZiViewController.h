@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "App/QAVBaseViewController.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The page that follows the publishing of a post: three share views for the post and a close
+// button that returns to the first circle home page on the stack (and does nothing without
+// one). The share views do not share yet.
+class ShareTieZiViewController : public QAVBaseViewController {
+public:
+    void viewDidLoad() override;
+    void btnRight() override;
+
+    void shareAction1() { shareTieZi(0); }
+    void shareAction2() { shareTieZi(1); }
+    void shareAction3() { shareTieZi(2); }
+    void shareTieZi(int64_t index);
+    void sendTopicOver();
+
+    int64_t tid() const { return tid_; }
+    void setTid(int64_t tid) { tid_ = tid; }
+    const std::shared_ptr<ui::View>& shareView1() const { return shareView1_; }
+    const std::shared_ptr<ui::View>& shareView2() const { return shareView2_; }
+    const std::shared_ptr<ui::View>& shareView3() const { return shareView3_; }
+
+private:
+    int64_t tid_ = 0;
+    std::shared_ptr<ui::View> shareView1_, shareView2_, shareView3_;
+};
+
+}  // namespace zarv

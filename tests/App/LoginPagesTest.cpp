@@ -1,0 +1,385 @@
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include "App/InterestSelectViewController.h"
+#include "App/MobileLoginViewController.h"
+#include "App/NetworkResultBlock.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/SafeAccess.h"
+#include "LaunchFixture.h"
+#include "Profile/BianjiController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "services/QQApiInterface.h"
+#include "services/WeChatApi.h"
+#include "services/WeiboSDK.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using ::testing::ElementsAre;
+using svc::VendorAnswer;
+
+// The app launched against the demo server with its pictures, past its splash, with nobody
+// signed in; the login notifications are counted.
+class LoginPagesTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(ZARV_RESOURCES))
+            if (entry.path().extension() == ".png") std::filesystem::copy_file(entry.path(), bundle / entry.path().filename());
+        markFirstRunDone();
+        launch();
+        passSplash();
+        loginToken_ = fnd::NotificationCenter::defaultCenter().addObserver(
+            kLoginSuccessNotification, [this](const fnd::Notification&) { ++logins; });
+    }
+    std::shared_ptr<ui::Window> window() { return delegate->window(); }
+    std::shared_ptr<QAVSheetView> sheet() {
+        auto all = findAll<QAVSheetView>(window());
+        return all.empty() ? nullptr : all.front();
+    }
+    std::vector<std::string> rowTitles(const std::shared_ptr<QAVSheetView>& s) {
+        std::vector<std::string> out;
+        for (auto& row : s->entryViews())
+            for (auto& label : findAll<ui::Label>(row)) out.push_back(label->text());
+        return out;
+    }
+    // Texts of the overlays showing under root.
+    std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
+        std::vector<std::string> out;
+        for (auto& hud : findAll<ui::ProgressHUD>(root))
+            if (hud->isShowing()) out.push_back(hud->labelText());
+        return out;
+    }
+    // The phone row of the gate: the page presented in a navigation controller of its own.
+    std::shared_ptr<MobileLoginViewController> openPhoneLogin() {
+        EXPECT_FALSE(QAVLoginUtil::getLoginState());
+        EXPECT_TRUE(tapText(window(), "使用手机号登录"));
+        finishAnimations();
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(tabBar()->presentedViewController());
+        if (!nav) return nullptr;
+        EXPECT_TRUE(nav->isNavigationBarHidden());
+        return std::dynamic_pointer_cast<MobileLoginViewController>(nav->viewControllers().front());
+    }
+    void enter(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        field->setText("");
+        ASSERT_TRUE(tap(field));
+        ASSERT_TRUE(typeText(text));
+    }
+
+    int logins = 0;
+
+private:
+    fnd::ObserverToken loginToken_;
+};
+
+TEST_F(LoginPagesTest, GateShowsTheSheetWithWeChatOnlyWhenInstalled) {
+    for (bool wechat : {false, true}) {
+        SCOPED_TRACE(wechat);
+        if (wechat) app().installApp("weixin");
+        EXPECT_FALSE(QAVLoginUtil::getLoginState());
+        auto s = sheet();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->titleLab()->text(), "请先登录");
+        std::vector<std::string> expected{"使用新浪账号登录", "使用QQ账号登录", "使用手机号登录"};
+        if (wechat) expected.insert(expected.begin(), "使用微信账号登录");
+        EXPECT_EQ(rowTitles(s), expected);
+        ASSERT_TRUE(tapText(window(), "取消"));
+        advance(std::chrono::seconds(1));
+        EXPECT_FALSE(sheet());
+    }
+    // Signed in, the gate lets the action through and shows nothing.
+    QAVLoginUtil::setLoginState(true);
+    EXPECT_TRUE(QAVLoginUtil::getLoginState());
+    EXPECT_FALSE(sheet());
+}
+
+TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
+    // QQ is not installed: its row signs in through the component's own page all the same.
+    app().installApp("weixin");
+    struct Case {
+        const char* row;
+        std::function<void()> setUp;
+        const char* loginPath;  // the login call expected ("" when none)
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"使用QQ账号登录", [] { svc::QQApiInterface::shared().setAnswer(VendorAnswer::Cancel); }, "", {"登录失败"}},
+        {"使用新浪账号登录",
+         [this] { server->replyOnce("login/sinaLogin.json", Reply::envelope(200, "", {1, 2})); },
+         "login/sinaLogin.json", {"登录失败"}},
+        {"使用QQ账号登录",
+         [this] {
+             svc::QQApiInterface::shared().setAnswer(VendorAnswer::Success);
+             server->replyOnce("login/qqLogin.json", Reply::envelope(500, "服务器忙"));
+         },
+         "login/qqLogin.json", {"服务器忙", "登录失败"}},
+        {"使用微信账号登录", [] {}, "login/webchatLogin.json", {"登录成功"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        c.setUp();
+        const size_t calls = std::string(c.loginPath).empty() ? 0 : server->requestCount(c.loginPath);
+        EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
+        EXPECT_FALSE(QAVLoginUtil::getLoginState());
+        ASSERT_TRUE(tapText(window(), c.row));
+        EXPECT_THAT(overlays(window()), ElementsAre("正在登录..."));
+        if (std::string(c.loginPath).empty()) {
+            runUntilIdle();
+        } else {
+            runUntil([&] { return overlays(window()).back() != "正在登录..."; });
+            EXPECT_EQ(server->requestCount(c.loginPath), calls + 1);
+        }
+        EXPECT_EQ(overlays(window()), c.texts);
+        advance(std::chrono::milliseconds(1900));
+        EXPECT_TRUE(overlays(window()).empty());
+    }
+    // Only the last one signed in, with WeChat's code, and said so once.
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
+    EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
+    EXPECT_EQ(server->lastRequest("login/webchatLogin.json")->param("code"), "wx-demo-code-0b1c");
+    EXPECT_EQ(server->requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
+}
+
+TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
+    auto page = openPhoneLogin();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->headNavigationView()->titleStr(), "手机登陆");
+    struct Case {
+        std::string number, code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"23800138000", "1234", "手机号输入错误"},
+        {"1380013800", "1234", "手机号输入错误"},
+        {"138001380001", "1234", "手机号输入错误"},
+        {"138 0013800", "1234", "手机号输入错误"},
+        {"+8613800138", "1234", "手机号输入错误"},
+        {"1３800138000", "1234", "手机号输入错误"},
+        {"1٣800138000", "1234", "手机号输入错误"},
+        {"13800138000", "123", "验证码位数错误"},
+        {"13800138000", "12345", "验证码位数错误"},
+        {"13800138000", "12a4", "验证码位数错误"},
+        {"13800138000", "１２３４", "验证码位数错误"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number + " / " + c.code);
+        enter(page->mobileTextField(), c.number);
+        enter(page->numberTextField(), c.code);
+        if (std::string(c.message) == "手机号输入错误") {
+            ASSERT_TRUE(tap(page->getCodeBtn()));
+            EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
+            EXPECT_FALSE(page->isCountingDown());
+            advance(std::chrono::seconds(2));
+        }
+        ASSERT_TRUE(tap(page->loginBtn()));
+        EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
+        advance(std::chrono::seconds(2));
+    }
+    // An eleven-digit number starting with 1 and four digits starting with 0 go to the server.
+    enter(page->mobileTextField(), "13800138000");
+    enter(page->numberTextField(), "0123");
+    server->reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
+    ASSERT_TRUE(tap(page->loginBtn()));
+    EXPECT_FALSE(page->loginActivity()->isHidden());
+    runUntil([&] { return page->loginActivity()->isHidden(); });
+    EXPECT_EQ(server->requestCount("login/mobile.json"), 1u);
+    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 0u);
+    auto r = server->lastRequest("login/mobile.json");
+    EXPECT_EQ(r->param("mobile"), "13800138000");
+    EXPECT_EQ(r->param("code"), "0123");
+    // A failed login leaves the page with what was entered.
+    EXPECT_EQ(tabBar()->presentedViewController(), page->navigationController());
+    EXPECT_EQ(page->numberTextField()->text(), "0123");
+    EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
+}
+
+TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) {
+    auto page = openPhoneLogin();
+    ASSERT_TRUE(page);
+    auto button = page->getCodeBtn();
+    enter(page->mobileTextField(), "13800138000");
+    ASSERT_TRUE(tap(button));
+    EXPECT_EQ(button->currentTitle(), "重发(60)");
+    EXPECT_FALSE(button->isEnabled());
+    runUntil([&] { return overlays(page->view()) == std::vector<std::string>{"验证码已发送"}; });
+    auto r = server->lastRequest("user/phoneCode.json");
+    EXPECT_EQ(r->param("mobile"), "13800138000");
+    EXPECT_EQ(r->param("t"), "0");
+    // A tap while counting down reaches nothing (counted with the next request below).
+    tap(button);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(button->currentTitle(), "重发(59)");
+    advance(std::chrono::seconds(58));
+    EXPECT_EQ(button->currentTitle(), "重发(1)");
+    EXPECT_FALSE(button->isEnabled());
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(button->currentTitle(), "获取动态密码");
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(page->isCountingDown());
+    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 1u);
+
+    // A failed request frees the button at the next tick.
+    server->reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁"));
+    ASSERT_TRUE(tap(button));
+    EXPECT_EQ(button->currentTitle(), "重发(60)");
+    runUntil([&] { return page->resendSeconds() == 0; });
+    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 2u);
+    EXPECT_FALSE(button->isEnabled());
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(button->currentTitle(), "获取动态密码");
+    EXPECT_TRUE(button->isEnabled());
+
+    // Going back stops the countdown and closes the page.
+    server->reply("user/phoneCode.json", Reply::envelope(200, ""));
+    ASSERT_TRUE(tap(button));
+    std::weak_ptr<MobileLoginViewController> weak = page;
+    page.reset();
+    button.reset();
+    ASSERT_TRUE(tap(weak.lock()->headNavigationView()->headBtnLeft()));
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_FALSE(tabBar()->presentedViewController());
+    EXPECT_FALSE(weak.lock()) << "the page and its timer are gone";
+}
+
+TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
+    for (int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        QAVLoginUtil::setLoginState(false);
+        logins = 0;
+        auto reply = nlohmann::json::parse(fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "login" / "mobile.json").value());
+        reply["attachment"]["first"] = first;
+        server->reply("login/mobile.json", Reply::json(reply));
+        auto page = openPhoneLogin();
+        ASSERT_TRUE(page);
+        auto nav = page->navigationController();
+        enter(page->mobileTextField(), "13800138000");
+        ASSERT_TRUE(tap(page->getCodeBtn()));
+        // Signed out, the code request starts with a visitor login (which tells the app too).
+        runUntil([&] { return !overlays(page->view()).empty(); });
+        advance(std::chrono::seconds(2));
+        logins = 0;
+        enter(page->numberTextField(), "1234");
+        ASSERT_TRUE(tap(page->loginBtn()));
+        runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
+        EXPECT_EQ(logins, 1);
+        finishAnimations();
+        EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
+        EXPECT_EQ(QAVLoginUtil::selfUid(), 200852);
+        EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("selfnick"), "王小曼");
+        EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("selfgender"), 2);
+        EXPECT_EQ(QAVLoginUtil::selfToken(), "demo-mobile-7c3e1a9f52");
+        EXPECT_FALSE(page->isCountingDown());
+        if (first == 0) {
+            EXPECT_FALSE(tabBar()->presentedViewController());
+            continue;
+        }
+        // The profile editor takes over inside the same modal stack and closes all of it.
+        auto editor = std::dynamic_pointer_cast<BianjiController>(nav->topViewController());
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->firstLogin());
+        EXPECT_EQ(tabBar()->presentedViewController(), nav);
+        ASSERT_TRUE(tap(editor->headNavigationView()->headBtnLeft()));
+        finishAnimations();
+        EXPECT_FALSE(tabBar()->presentedViewController());
+    }
+    // Pushed on its own, the editor's "保存" pops it.
+    auto stack = delegate->navigationController();
+    auto editor = std::make_shared<BianjiController>();
+    stack->pushViewController(editor, true);
+    finishAnimations();
+    ASSERT_TRUE(tapText(editor->view(), "保存"));
+    finishAnimations();
+    EXPECT_EQ(stack->topViewController(), tabBar());
+}
+
+class InterestPageTest : public LoginPagesTest {
+protected:
+    std::shared_ptr<InterestSelectViewController> present() {
+        fnd::UserDefaults::standard()->removeObjectForKey("isFirstLogin");
+        tabBar()->setShowInterestSelectViewController(true);
+        auto page = std::make_shared<InterestSelectViewController>();
+        tabBar()->presentViewController(page, false);
+        finishAnimations();
+        return page;
+    }
+};
+
+TEST_F(InterestPageTest, ChoicesGoInTheirOrderAndTheFirstRunEndsWhateverTheServerSays) {
+    struct Case {
+        std::vector<const char*> taps;
+        std::string sent;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {{"穿搭", "腕表"}, "1444969786832,1444969786829", Reply::envelope(200, "")},
+        {{"腕表", "腕表"}, "", Reply::envelope(500, "服务器忙")},
+    };
+    for (const auto& c : cases) {
+        server->reply("category/interested.json", c.reply);
+        auto page = present();
+        EXPECT_TRUE(QAVLoginUtil::getFirstLoginState());
+        for (auto name : c.taps) ASSERT_TRUE(tapText(page->view(), name)) << name;
+        finishAnimations();
+        const size_t before = server->requestCount("category/interested.json");
+        ASSERT_TRUE(tapText(page->view(), "进入Zarv"));
+        finishAnimations();
+        EXPECT_FALSE(tabBar()->presentedViewController());
+        EXPECT_FALSE(QAVLoginUtil::getFirstLoginState());
+        EXPECT_FALSE(tabBar()->showInterestSelectViewController());
+        runUntil([&] { return server->requestCount("category/interested.json") == before + 1; });
+        auto r = server->lastRequest("category/interested.json");
+        EXPECT_EQ(r->method, "GET");
+        EXPECT_EQ(r->param("categoryids"), c.sent);
+    }
+}
+
+TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
+    struct Case {
+        double width, height;
+        double margin, titleTop;
+    };
+    for (const auto& c : {Case{320, 480, 18, 80}, Case{375, 667, 45, 40}}) {
+        SCOPED_TRACE(c.width);
+        ui::Screen::main().setSize({c.width, c.height});
+        auto page = present();
+        const auto& buttons = page->buttons();
+        ASSERT_EQ(buttons.size(), 11u);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i]->frame(), (ui::Rect{c.margin + 112.0 * static_cast<double>(i % 3),
+                                                     55 + 105.0 * static_cast<double>(i / 3), 60, 85}))
+                << i;
+            EXPECT_EQ(buttons[i]->alpha(), 1);
+        }
+        EXPECT_EQ(page->myScrollView()->contentSize().height, 475);
+        EXPECT_EQ(page->titleLabel()->frame().y(), c.titleTop);
+        page->dismissViewController(false);
+        finishAnimations();
+    }
+    auto page = present();
+    auto watch = page->buttons()[0];
+    EXPECT_EQ(watch->titleLabel()->text(), "腕表");
+    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表");
+    ASSERT_TRUE(tap(watch));
+    finishAnimations();
+    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表选中");
+    EXPECT_EQ(page->selected().size(), 1u);
+    ASSERT_TRUE(tap(watch));
+    finishAnimations();
+    EXPECT_FALSE(watch->isSelected());
+    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表");
+    EXPECT_TRUE(page->selected().empty());
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "App/AppDelegate.h"
+#include "LaunchFixture.h"
+#include "Share/QAVSNSUtil.h"
+#include "foundation/Value.h"
+
+namespace zarv::test {
+
+// The app launched against the demo server, past its splash, on a phone where the given vendors'
+// apps are installed; the glue's answers are recorded.
+class SocialTest : public LaunchTest {
+protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        // The app's pictures (the share thumbnail's default, the sheets' icons, the close button).
+        for (const auto& entry : std::filesystem::directory_iterator(ZARV_RESOURCES))
+            if (entry.path().extension() == ".png") std::filesystem::copy_file(entry.path(), bundle / entry.path().filename());
+        markFirstRunDone();
+        launch();
+        passSplash();
+    }
+    void install(std::initializer_list<const char*> schemes) {
+        for (auto s : schemes) app().installApp(s);
+    }
+    std::shared_ptr<QAVSNSUtil> glue() { return QAVSNSUtil::sharedInstance(); }
+
+    // The glue's answers: "ok:MESSAGE" or "failed:MESSAGE", with the last success's data.
+    std::vector<std::string> answers;
+    fnd::Value lastResult;
+    QAVSNSUtil::AuthSuccess ok() {
+        return [this](const std::string& m, const fnd::Value& r) {
+            answers.push_back("ok:" + m);
+            lastResult = r;
+        };
+    }
+    QAVSNSUtil::AuthFailed failed() {
+        return [this](const std::string& m) { answers.push_back("failed:" + m); };
+    }
+};
+
+}  // namespace zarv::test

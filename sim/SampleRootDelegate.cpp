@@ -21,8 +21,6 @@ constexpr double kTop = 64;  // below the navigation bar
 
 class SampleListPage : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    std::string className() const override { return "SampleListPage"; }
-
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         setTitle("列表");
@@ -62,8 +60,6 @@ private:
 
 class SampleHomePage : public ui::ViewController {
 public:
-    std::string className() const override { return "SampleHomePage"; }
-
     void viewDidLoad() override {
         ViewController::viewDidLoad();
         setTitle("示例首页");

@@ -24,15 +24,14 @@ enum ProgressIndicator : int32_t { kProgressSpinner = 1, kProgressSuccess = 2, k
 
 // The base of nearly every page: a full-screen light grey view with the custom navigation bar, an
 // empty-content view with the loading animation, a transient message overlay and one persistent
-// progress view, page-view analytics under the page's class name, and hooks that pages override.
-// Pages override className() with their own name.
+// progress view, page-view analytics under the page's class name (className(), from the page's
+// type), and hooks that pages override.
 class QAVBaseViewController : public ui::ViewController, public HeadNavigationDelegate, public ui::TableViewDelegate {
 public:
     static constexpr double kTransientMessageSeconds = 1.5;
 
     QAVBaseViewController();
     ~QAVBaseViewController() override;
-    std::string className() const override { return "QAVBaseViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -26,7 +26,6 @@ public:
 
     static std::shared_ptr<StartPageView> newStartPageView();
     explicit StartPageView(ui::Rect frame);
-    std::string className() const override { return "StartPageView"; }
 
     void createSplashScreen();
     void createMovieScreen();

@@ -21,7 +21,6 @@ public:
     // bars' badges ask it for a reload.
     static std::shared_ptr<MessagePageMainViewController> sharedInstance();
 
-    std::string className() const override { return "MessagePageMainViewController"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

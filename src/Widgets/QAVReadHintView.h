@@ -19,7 +19,6 @@ public:
 
     explicit QAVReadHintView(const ui::Rect& frame);
     ~QAVReadHintView() override;
-    std::string className() const override { return "QAVReadHintView"; }
 
     int64_t numberInt() const { return numberInt_; }
     void setNumberInt(int64_t count);

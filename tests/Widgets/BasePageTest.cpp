@@ -18,10 +18,7 @@ namespace {
 using test::ZarvTest;
 using namespace std::chrono_literals;
 
-class NoticePage : public QAVBaseViewController {
-public:
-    std::string className() const override { return "NoticePage"; }
-};
+class NoticePage : public QAVBaseViewController {};
 
 std::vector<std::shared_ptr<ui::ProgressHUD>> overlays(const std::shared_ptr<ui::View>& root) {
     std::vector<std::shared_ptr<ui::ProgressHUD>> out;
@@ -48,6 +45,12 @@ protected:
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
         test::finishAnimations();
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        window.reset();
+        ZarvTest::TearDown();
     }
     std::shared_ptr<NoticePage> page = std::make_shared<NoticePage>();
     std::shared_ptr<ui::NavigationController> nav;

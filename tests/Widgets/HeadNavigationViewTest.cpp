@@ -19,14 +19,10 @@ using namespace std::chrono_literals;
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
-class PlainPage : public ui::ViewController {
-public:
-    std::string className() const override { return "PlainPage"; }
-};
+class PlainPage : public ui::ViewController {};
 
 class AnsweringPage : public ui::ViewController, public HeadNavigationDelegate {
 public:
-    std::string className() const override { return "AnsweringPage"; }
     void btnRight() override { ++rights; }
     void btnHead() override { ++heads; }
     int rights = 0, heads = 0;

@@ -92,6 +92,7 @@ private:
                     NavigationOperation op, bool animated, std::vector<std::shared_ptr<ViewController>> removed,
                     bool interactive = false);
     void finishTransition(bool completed);
+    void endInteraction(Transition& t);
     void placeTopView();
     void updateBottomBar();
     std::shared_ptr<View> containerView();

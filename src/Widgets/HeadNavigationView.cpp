@@ -1,6 +1,7 @@
 #include "Widgets/HeadNavigationView.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
@@ -9,6 +10,7 @@
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/ProcessState.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -26,8 +28,11 @@ double textWidth(const std::string& text, const ui::Font& font) {
     return ui::TextMeasurer::boundingSize(text, font, {1e6, 1e6}).width;
 }
 
+// Installed by the message centre; dropped with the process state, like the centre itself.
 std::function<void()>& unreadReloader() {
     static std::function<void()> reload;
+    static std::once_flag hook;
+    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { reload = nullptr; }); });
     return reload;
 }
 

@@ -36,7 +36,6 @@ class SampleListPage : public QAVBaseViewController,
 public:
     static constexpr int kPageSize = 10;
 
-    std::string className() const override { return "SampleListPage"; }
 
     void viewDidLoad() override {
         QAVBaseViewController::viewDidLoad();
@@ -145,6 +144,8 @@ protected:
     }
     void TearDown() override {
         server.stop();
+        page.reset();
+        window.reset();
         ZarvTest::TearDown();
     }
     void setServer(int total, std::string p) {

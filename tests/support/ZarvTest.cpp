@@ -1,8 +1,10 @@
 #include "ZarvTest.h"
 
 #include <random>
+#include <string>
 
 #include "TestHooks.h"
+#include "ui/ViewController.h"
 
 namespace zarv::test {
 
@@ -23,13 +25,22 @@ void ZarvTest::SetUp() {
     tempDir_ = makeTempDir();
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     runSetUpHooks(tempDir_);
+    controllersAtStart_ = ui::ViewController::liveCount();
 }
 
 void ZarvTest::TearDown() {
     runTearDownHooks();
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    expectNoControllerAlive();
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
+}
+
+void ZarvTest::expectNoControllerAlive() {
+    if (ui::ViewController::liveCount() <= controllersAtStart_) return;
+    std::string names;
+    for (const auto& name : ui::ViewController::liveClassNames()) names += (names.empty() ? "" : ", ") + name;
+    ADD_FAILURE() << "view controllers still alive at the end of the test: " << names;
 }
 
 void ZarvTest::runUntil(const std::function<bool()>& cond, fnd::Duration limit) {

@@ -14,6 +14,11 @@ using namespace std::chrono_literals;
 
 // Base fixture of every test: a fresh main run loop on the virtual clock, owned by the test's
 // thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
+//
+// A test fails when a view controller it made is still alive once the test is over and the
+// process state, the run loop and its timers were dropped: a page kept by a cycle shows here,
+// in the test that wrote the cycle. Fixtures let go of the pages and windows they hold before
+// calling ZarvTest::TearDown().
 class ZarvTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,8 +33,13 @@ protected:
     // A private temporary folder for this test, removed afterwards.
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
+    // Fails the running test, naming them, when view controllers made since SetUp are alive.
+    // TearDown calls it last.
+    static void expectNoControllerAlive();
+
 private:
     std::filesystem::path tempDir_;
+    static inline size_t controllersAtStart_ = 0;
 };
 
 }  // namespace zarv::test

@@ -43,6 +43,8 @@ public:
 
 private:
     void installObservers();
+    void chatLinkNewMessageAndCount(const fnd::Notification& notification);
+    void loginSucceeded(const fnd::Notification& notification);
 
     int32_t tpraise_ = 0;
     int32_t tpreply_ = 0;

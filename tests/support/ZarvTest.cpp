@@ -30,8 +30,8 @@ void ZarvTest::SetUp() {
 
 void ZarvTest::TearDown() {
     runTearDownHooks();
-    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     expectNoControllerAlive();
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
 }
@@ -40,7 +40,9 @@ void ZarvTest::expectNoControllerAlive() {
     if (ui::ViewController::liveCount() <= controllersAtStart_) return;
     std::string names;
     for (const auto& name : ui::ViewController::liveClassNames()) names += (names.empty() ? "" : ", ") + name;
-    ADD_FAILURE() << "view controllers still alive at the end of the test: " << names;
+    ADD_FAILURE() << "view controllers still alive at the end of the test: " << names
+                  << " (held by a cycle, a singleton's member that outlived the reset, or work still pending on the"
+                     " run loop: a timer, a transition the test did not finish)";
 }
 
 void ZarvTest::runUntil(const std::function<bool()>& cond, fnd::Duration limit) {

@@ -16,9 +16,10 @@ using namespace std::chrono_literals;
 // thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
 //
 // A test fails when a view controller it made is still alive once the test is over and the
-// process state, the run loop and its timers were dropped: a page kept by a cycle shows here,
-// in the test that wrote the cycle. Fixtures let go of the pages and windows they hold before
-// calling ZarvTest::TearDown().
+// process state (singletons, windows, animations) was dropped: a page kept by a cycle, or by a
+// timer or other work still pending on the run loop, shows here, in the test that wrote it.
+// Fixtures let go of the pages and windows they hold before calling ZarvTest::TearDown(), and
+// tests finish the transitions they start.
 class ZarvTest : public ::testing::Test {
 protected:
     void SetUp() override;

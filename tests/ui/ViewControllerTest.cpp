@@ -193,14 +193,23 @@ TEST_F(ViewControllerTest, EndedCustomTransitionsKeepNoPage) {
     EXPECT_FALSE(delegate->animator->context->toViewController());
 }
 
-// The check every test ends with: a page kept by a cycle is reported by its class name.
-TEST_F(ViewControllerTest, APageKeptByACycleFailsTheTest) {
+// The check every test ends with: a page kept by a cycle, or by a timer still pending on the run
+// loop, is reported by its class name.
+TEST_F(ViewControllerTest, APageKeptByACycleOrAPendingTimerFailsTheTest) {
     auto page = std::make_shared<Page>("L", &log);
     page->view()->userData = page;  // the page's own view holds the page
     std::weak_ptr<Page> leaked = page;
     page.reset();
     EXPECT_NONFATAL_FAILURE(expectNoControllerAlive(), "still alive at the end of the test: Page");
     leaked.lock()->view()->userData.reset();
+    EXPECT_TRUE(leaked.expired());
+
+    page = std::make_shared<Page>("T", &log);
+    leaked = page;
+    auto timer = fnd::afterMain(std::chrono::seconds(60), [page] {});
+    page.reset();
+    EXPECT_NONFATAL_FAILURE(expectNoControllerAlive(), "still alive at the end of the test: Page");
+    timer->invalidate();
     EXPECT_TRUE(leaked.expired());
 }
 

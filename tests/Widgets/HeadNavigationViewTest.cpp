@@ -8,6 +8,7 @@
 #include "foundation/Device.h"
 #include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/ProcessState.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -143,6 +144,16 @@ TEST_F(HeadNavigationViewTest, OldSystemsGetTheLowBarThatNeverSlides) {
     low->setupHiddenSelfAndAnimateDo([&] { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_DOUBLE_EQ(low->frame().y(), 0);
+}
+
+// The reloader the message centre installs goes with the process state, as the centre does: a bar
+// of a later run must not call back into a centre of an earlier one.
+TEST_F(HeadNavigationViewTest, TheUnreadReloaderGoesWithTheProcessState) {
+    int reloads = 0;
+    HeadNavigationView::setUnreadCountReloader([&] { ++reloads; });
+    fnd::ProcessState::reset();
+    HeadNavigationView::initWithDelegate(page, "", 0)->setupHintView();
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(HeadNavigationViewTest, BadgeFollowsTheUnreadTotal) {

@@ -193,6 +193,34 @@ TEST_F(ViewControllerTest, EndedCustomTransitionsKeepNoPage) {
     EXPECT_FALSE(delegate->animator->context->toViewController());
 }
 
+// The delegate's interaction controller outlives the back swipe it drove; a swipe that ends
+// another way (a push on top finishes it at once) leaves the interaction idle, holding nothing.
+TEST_F(ViewControllerTest, AnInteractionLetsGoOfItsTransitionHoweverItEnds) {
+    class Interactive : public NavDelegate {
+    public:
+        std::shared_ptr<PercentDrivenInteractiveTransition> interaction = std::make_shared<PercentDrivenInteractiveTransition>();
+        std::shared_ptr<PercentDrivenInteractiveTransition> interactionControllerForAnimationController(
+            NavigationController&, const std::shared_ptr<ViewControllerAnimatedTransitioning>&) override {
+            return interaction;
+        }
+    };
+    auto nav = std::make_shared<NavigationController>(page("A"));
+    auto delegate = std::make_shared<Interactive>();
+    nav->setDelegate(delegate);
+    show(nav);
+    auto b = page("B");
+    std::weak_ptr<ViewController> weakB = b;
+    nav->pushViewController(b, false);
+    b.reset();
+    ASSERT_TRUE(edgePan(window, true));
+    EXPECT_TRUE(delegate->interaction->isActive());
+    nav->pushViewController(page("C"), false);
+    EXPECT_FALSE(delegate->interaction->isActive());
+    EXPECT_TRUE(weakB.expired());
+    advance(1s);  // the interaction's own end, had it been left pending, would come now
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
 // The check every test ends with: a page kept by a cycle, or by a timer still pending on the run
 // loop, is reported by its class name.
 TEST_F(ViewControllerTest, APageKeptByACycleOrAPendingTimerFailsTheTest) {

@@ -76,7 +76,8 @@ public:
 
         auto open = button("打开列表", Rect{20, kTop + 70, w - 40, 44}, Color::hex(0xff6a00));
         open->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SampleHomePage& self, ui::Control&) {
-            if (auto nav = self.navigationController()) nav->pushViewController(std::make_shared<SampleListPage>(), true);
+            if (auto nav = self.navigationController())
+                nav->pushViewController(std::make_shared<SampleListPage>(), true);
         }));
         v->addSubview(open);
 

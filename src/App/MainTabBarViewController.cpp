@@ -146,7 +146,8 @@ void MainTabBarViewController::flashJumpNotification(const fnd::Notification& no
     const fnd::Value& info = notification.userInfo;
     VOZedorJump::bannerFunctionJumpType(
         intValueForKey(info, "type"), safeObjectForKey(info, "item"), safeObjectForKey(info, "share"),
-        fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
+        fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page,
+                               bool handled) {
             if (!page || !handled) return;
             if (auto nav = self.navigationController()) nav->pushViewController(page, true);
         }));

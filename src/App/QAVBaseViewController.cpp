@@ -223,7 +223,7 @@ void QAVBaseViewController::setupHeadViewUI() {
         bar.setAlpha(1);
         bar.setFrame({f.x(), 0, f.width(), f.height()});
         // Shown by a tap, the bar slides away again after 3 s; a newer show or hide replaces this.
-        self.hideBarTimer_ = fnd::afterMain(std::chrono::seconds(3), fnd::bindWeak(&self, [](QAVBaseViewController& page) {
+        auto slideAway = fnd::bindWeak(&self, [](QAVBaseViewController& page) {
             ui::Animation::animateWithDuration(0.5, fnd::bindWeak(&page, [](QAVBaseViewController& p) {
                 if (!p.headNavigationView_) return;
                 auto& b = *p.headNavigationView_;
@@ -231,7 +231,8 @@ void QAVBaseViewController::setupHeadViewUI() {
                 b.setAlpha(0);
                 b.setFrame({r.x(), r.y() - r.height(), r.width(), r.height()});
             }));
-        }));
+        });
+        self.hideBarTimer_ = fnd::afterMain(std::chrono::seconds(3), slideAway);
     }));
 }
 

@@ -142,10 +142,12 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
     }
     QAVSNSUtil::sharedInstance()->authWithSNSType(
         type,
-        fnd::bindWeak(this, [type, path, success, failed](QAVNetworkUtil& self, const std::string&, const fnd::Value& auth) {
+        fnd::bindWeak(this, [type, path, success, failed](QAVNetworkUtil& self, const std::string&,
+                                                          const fnd::Value& auth) {
             self.post(path, auth,
                       fnd::bindWeak(&self, [type, auth, success, failed](QAVNetworkUtil& util, int64_t code,
-                                                                         const std::string& message, const fnd::Value& data) {
+                                                                         const std::string& message,
+                                                                         const fnd::Value& data) {
                           if (!data.isDictionary()) {
                               if (failed)
                                   failed(ApiResultCode::NotObject,
@@ -183,7 +185,8 @@ bool QAVNetworkUtil::versionUpdateInfoNotUpDateSuccess(NetworkResultBlock succes
     std::string pname = AppSettings::productName();
     if (!pname.empty()) safeSetObject(params, pname, "version");
     post("versionupdateinfo.json", params,
-         fnd::bindWeak(this, [success](QAVNetworkUtil& self, int64_t, const std::string& message, const fnd::Value& data) {
+         fnd::bindWeak(this, [success](QAVNetworkUtil& self, int64_t, const std::string& message,
+                                       const fnd::Value& data) {
              const int32_t status = intValueForKey(data, "status");
              self.iurl_ = stringValueForKey(data, "iurl");
              switch (status) {
@@ -262,7 +265,8 @@ bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkRes
                                           NetworkResultBlock failed) {
     QAVSNSUtil::sharedInstance()->authWithSNSType(
         3,
-        fnd::bindWeak(this, [content, success, failed](QAVNetworkUtil& self, const std::string&, const fnd::Value& auth) {
+        fnd::bindWeak(this, [content, success, failed](QAVNetworkUtil& self, const std::string&,
+                                                       const fnd::Value& auth) {
             self.bindSinaParams(
                 auth,
                 fnd::bindWeak(&self, [content, success, failed](QAVNetworkUtil& again, int64_t, const std::string&,

@@ -175,17 +175,19 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
             auto cached = CacheManager::jsonCachesLoadFileForURLSting(identity);
             if (!cached.isNil() && success) success(ApiResultCode::FromCache, getHintByStatusCode(1000), cached);
         }
-        task = GET(path, timeout, dict,
-                   fnd::bindWeak(this, [identity, success, failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
-                                                                  const std::string& body) {
-                       self.checkResposeObj(body, identity, success, failed);
-                   }),
-                   onFailure);
+        auto onBody = fnd::bindWeak(this, [identity, success, failed](ServerAPIClient& self,
+                                                                      const std::shared_ptr<net::HttpTask>&,
+                                                                      const std::string& body) {
+            self.checkResposeObj(body, identity, success, failed);
+        });
+        task = GET(path, timeout, dict, onBody, onFailure);
     } else {
-        task = POST(path, timeout, dict,
-                    fnd::bindWeak(this, [success, failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
-                                                          const std::string& body) { self.checkResposeObj(body, success, failed); }),
-                    onFailure);
+        auto onBody = fnd::bindWeak(this, [success, failed](ServerAPIClient& self,
+                                                            const std::shared_ptr<net::HttpTask>&,
+                                                            const std::string& body) {
+            self.checkResposeObj(body, success, failed);
+        });
+        task = POST(path, timeout, dict, onBody, onFailure);
     }
     if (task) fnd::Log::info("request: " + redactedForLog(task->url()));
 }

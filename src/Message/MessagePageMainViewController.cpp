@@ -60,7 +60,8 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 void MessagePageMainViewController::loadUnReadCount() {
     QAVNetworkUtil::sharedInstance()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
-        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
+                               const fnd::Value& data) {
             self.tpraise_ = intValueForKey(data, "tpraise");
             self.tpreply_ = intValueForKey(data, "tpreply");
             self.systemNotification_ = intValueForKey(data, "pmsg");
@@ -72,7 +73,9 @@ void MessagePageMainViewController::loadUnReadCount() {
         nullptr);
     const int64_t uid = fnd::UserDefaults::standard()->integerForKey("selfuid");
     QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(
-        uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) { self.changeUnReadCountPtpmsg(count); }));
+        uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
+            self.changeUnReadCountPtpmsg(count);
+        }));
 }
 
 void MessagePageMainViewController::loadUnReadCountNewTpraise(int32_t count) {

@@ -134,10 +134,11 @@ void QAVReadHintView::shineTimeDown() {
             moveBy(self, -1.5);
         }),
         fnd::bindWeak(this, [moveBy](QAVReadHintView& self, bool) {
-            ui::Animation::animateWithDuration(0.6, 0, 0.3, 0.8, 0, fnd::bindWeak(&self, [moveBy](QAVReadHintView& view) {
+            auto settle = fnd::bindWeak(&self, [moveBy](QAVReadHintView& view) {
                 view.setTransform(ui::AffineTransform::identity());
                 moveBy(view, 1.5);
-            }));
+            });
+            ui::Animation::animateWithDuration(0.6, 0, 0.3, 0.8, 0, settle);
         }));
 }
 

@@ -98,9 +98,10 @@ void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
     if (top != 0 || bottom != 0) {
         if (isaddObserverForContentOffset_) removeScrollObserver(offsetObserverId_);
         isaddObserverForContentOffset_ = true;
-        offsetObserverId_ = addScrollObserver(fnd::bindWeak(this, [](QAVTableView& self, ui::ScrollView&, ScrollEvent e) {
-            if (e == ScrollEvent::DidScroll) self.contentOffsetChanged();
-        }));
+        offsetObserverId_ = addScrollObserver(
+            fnd::bindWeak(this, [](QAVTableView& self, ui::ScrollView&, ScrollEvent e) {
+                if (e == ScrollEvent::DidScroll) self.contentOffsetChanged();
+            }));
     }
     applyInsets();
 }

@@ -198,7 +198,8 @@ TEST_F(ViewControllerTest, EndedCustomTransitionsKeepNoPage) {
 TEST_F(ViewControllerTest, AnInteractionLetsGoOfItsTransitionHoweverItEnds) {
     class Interactive : public NavDelegate {
     public:
-        std::shared_ptr<PercentDrivenInteractiveTransition> interaction = std::make_shared<PercentDrivenInteractiveTransition>();
+        std::shared_ptr<PercentDrivenInteractiveTransition> interaction =
+            std::make_shared<PercentDrivenInteractiveTransition>();
         std::shared_ptr<PercentDrivenInteractiveTransition> interactionControllerForAnimationController(
             NavigationController&, const std::shared_ptr<ViewControllerAnimatedTransitioning>&) override {
             return interaction;

@@ -5,6 +5,7 @@
 #include "Category/SafeAccess.h"
 #include "Widgets/QAVListPage.h"
 #include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -78,8 +79,6 @@ private:
 
 class SampleHomePage : public ui::ViewController {
 public:
-    std::string className() const override { return "SampleHomePage"; }
-
     void viewWillAppear(bool animated) override {
         ViewController::viewWillAppear(animated);
         if (auto nav = navigationController()) nav->setNavigationBarHidden(false);
@@ -98,13 +97,11 @@ public:
         title->setTextAlignment(ui::TextAlignment::Center);
         v->addSubview(title);
 
-        std::weak_ptr<ViewController> weak = weak_from_this();
         auto open = button("打开列表", Rect{20, kTop + 70, w - 40, 44}, Color::hex(0xff6a00));
-        open->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-            if (auto self = weak.lock()) {
-                if (auto nav = self->navigationController()) nav->pushViewController(std::make_shared<SampleListPage>(), true);
-            }
-        });
+        open->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SampleHomePage& self, ui::Control&) {
+            if (auto nav = self.navigationController())
+                nav->pushViewController(std::make_shared<SampleListPage>(), true);
+        }));
         v->addSubview(open);
 
         auto alert = button("显示提示", Rect{20, kTop + 124, w - 40, 44}, Color::hex(0x3478f6));
@@ -125,10 +122,9 @@ public:
         echo->setText("已输入：");
         echo->setTextColor(Color::darkGray());
         v->addSubview(echo);
-        std::weak_ptr<ui::Label> weakEcho = echo;
-        field->addAction(ui::EditingChanged, [weakEcho](ui::Control& c) {
-            if (auto e = weakEcho.lock()) e->setText("已输入：" + static_cast<ui::TextField&>(c).text());
-        });
+        field->addAction(ui::EditingChanged, fnd::bindWeak(echo.get(), [](ui::Label& e, ui::Control& c) {
+                             e.setText("已输入：" + static_cast<ui::TextField&>(c).text());
+                         }));
     }
 
 private:

@@ -139,7 +139,11 @@ bool RunLoop::fireDueTimers() {
         // A zero interval must not make a repeating timer fire forever within one turn.
         if (timer->repeats_) schedule(timer, timer->due_ + std::max(timer->interval_, Duration(std::chrono::milliseconds(1))));
         else timer->valid_ = false;
-        timer->action_(*timer);
+        // The action runs from a local: it may invalidate its own timer, which empties action_.
+        std::function<void(Timer&)> action;
+        action.swap(timer->action_);
+        action(*timer);
+        if (timer->valid_) action.swap(timer->action_);
     }
     return fired;
 }

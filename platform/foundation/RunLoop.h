@@ -20,10 +20,17 @@ using Task = std::function<void()>;
 class RunLoop;
 
 // A timer on the main run loop. The loop holds it while it is scheduled; invalidate() takes it
-// off for good. A repeating timer is due again one interval after its previous due time.
+// off for good and lets go of its action (and what the action captured) at once, also when the
+// action itself invalidates its timer. A repeating timer is due again one interval after its
+// previous due time. Main thread only.
 class Timer {
 public:
-    void invalidate() { valid_ = false; }
+    void invalidate() {
+        valid_ = false;
+        // Emptied before the old action is destroyed: its captures may invalidate this timer again.
+        std::function<void(Timer&)> gone;
+        gone.swap(action_);
+    }
     bool isValid() const { return valid_; }
     bool repeats() const { return repeats_; }
     Duration interval() const { return interval_; }

@@ -30,7 +30,6 @@ public:
                                                const std::vector<std::string>& otherButtonTitles = {});
     ActionSheet();
     ~ActionSheet() override;
-    std::string className() const override { return "ActionSheet"; }
 
     const std::string& title() const { return title_; }
     int64_t addButtonWithTitle(const std::string& title);

@@ -10,7 +10,6 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 class ActivityIndicator : public View {
 public:
     explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
-    std::string className() const override { return "ActivityIndicator"; }
 
     ActivityIndicatorStyle style() const { return style_; }
     void setStyle(ActivityIndicatorStyle s) { style_ = s; }

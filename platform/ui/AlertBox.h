@@ -25,7 +25,6 @@ public:
     };
 
     explicit AlertBox(Rect frame = {});
-    std::string className() const override { return "AlertBox"; }
 
     // Builds the subviews; onTap hears the index of the tapped button.
     void build(const std::string& title, const std::string& message, const std::vector<ButtonSpec>& buttons,

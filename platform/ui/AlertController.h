@@ -28,7 +28,6 @@ public:
 
     static std::shared_ptr<AlertController> create(const std::string& title, const std::string& message, Style style);
     AlertController(std::string title, std::string message, Style style);
-    std::string className() const override { return "AlertController"; }
 
     const std::string& message() const { return message_; }
     Style preferredStyle() const { return style_; }

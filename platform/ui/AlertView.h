@@ -34,7 +34,6 @@ public:
                                              const std::vector<std::string>& otherButtonTitles = {});
     AlertView();
     ~AlertView() override;
-    std::string className() const override { return "AlertView"; }
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& t) { title_ = t; }

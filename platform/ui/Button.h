@@ -22,7 +22,6 @@ class Button : public Control {
 public:
     explicit Button(Rect frame = {}, ButtonType type = ButtonType::Custom);
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
-    std::string className() const override { return "Button"; }
     ButtonType buttonType() const { return type_; }
 
     void setTitle(const std::string& title, uint32_t state = Normal);

@@ -69,7 +69,6 @@ public:
 
     explicit CollectionView(Rect frame = {}, CollectionViewFlowLayout layout = {});
     ~CollectionView() override;
-    std::string className() const override { return "CollectionView"; }
 
     CollectionViewFlowLayout& layout() { return layout_; }
     void setLayout(const CollectionViewFlowLayout& layout);

@@ -12,7 +12,6 @@ namespace ui {
 class CollectionViewCell : public View {
 public:
     explicit CollectionViewCell(Rect frame = {});
-    std::string className() const override { return "CollectionViewCell"; }
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }

@@ -33,7 +33,6 @@ enum class ContentVerticalAlignment { Center, Top, Bottom, Fill };
 class Control : public View {
 public:
     using View::View;
-    std::string className() const override { return "Control"; }
 
     using Action = std::function<void(Control& sender)>;
     // Returns an id that removeAction takes.

@@ -13,7 +13,6 @@ enum class DatePickerMode { Time, Date, DateAndTime, CountDownTimer };
 class DatePicker : public Control {
 public:
     explicit DatePicker(Rect frame = {});
-    std::string className() const override { return "DatePicker"; }
 
     DatePickerMode mode() const { return mode_; }
     void setMode(DatePickerMode m) { mode_ = m; }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/TypeName.h"
+
 #include "ui/View.h"
 
 namespace ui {
+
+std::string GestureRecognizer::className() const { return fnd::typeName(typeid(*this)); }
 
 int GestureRecognizer::addTarget(Action action) {
     int id = nextId_++;

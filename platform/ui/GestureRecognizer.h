@@ -27,7 +27,8 @@ public:
     GestureRecognizer(const GestureRecognizer&) = delete;
     GestureRecognizer& operator=(const GestureRecognizer&) = delete;
 
-    virtual std::string className() const { return "GestureRecognizer"; }
+    // The recognizer's own C++ class name, without namespace ("TapGestureRecognizer").
+    std::string className() const;
 
     // Returns an id for removeTarget.
     int addTarget(Action action);

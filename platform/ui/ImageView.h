@@ -19,7 +19,6 @@ public:
     explicit ImageView(Rect frame = {});
     // Sized to the picture.
     explicit ImageView(ImagePtr image);
-    std::string className() const override { return "ImageView"; }
 
     ImagePtr image() const { return image_; }
     void setImage(ImagePtr image);

@@ -15,7 +15,6 @@ namespace ui {
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
-    std::string className() const override { return "Label"; }
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);

@@ -7,7 +7,6 @@ namespace ui {
 class LongPressGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "LongPressGestureRecognizer"; }
 
     double minimumPressDuration() const { return minimumPressDuration_; }
     void setMinimumPressDuration(double s) { minimumPressDuration_ = s; }

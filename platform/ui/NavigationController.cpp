@@ -22,7 +22,21 @@ public:
     std::vector<std::shared_ptr<ViewController>> removed;
     std::vector<std::shared_ptr<ViewController>> oldStack;
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
+    std::shared_ptr<PercentDrivenInteractiveTransition> interaction;
     std::shared_ptr<fnd::Timer> timer;
+
+    // Once the transition is over it holds nothing: an animator or an interaction may keep this
+    // context after completing it, and must not keep the pages or itself (through `animator`).
+    void release() {
+        if (timer) timer->invalidate();
+        timer.reset();
+        from.reset();
+        to.reset();
+        removed.clear();
+        oldStack.clear();
+        animator.reset();
+        interaction.reset();
+    }
 
     std::shared_ptr<View> containerView() const override {
         auto n = nav.lock();
@@ -41,6 +55,7 @@ public:
         cancelled = !didComplete;
         if (timer) timer->invalidate();
         if (auto n = nav.lock(); n && n->transition_.get() == this) n->finishTransition(didComplete);
+        else release();
     }
 };
 
@@ -51,7 +66,7 @@ NavigationController::NavigationController(const std::shared_ptr<ViewController>
 }
 
 NavigationController::~NavigationController() {
-    if (transition_ && transition_->timer) transition_->timer->invalidate();
+    if (transition_) transition_->release();
 }
 
 void NavigationController::adopt() {
@@ -284,6 +299,7 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
             defaultInteraction_ = std::make_shared<PercentDrivenInteractiveTransition>();
             interaction = defaultInteraction_;
         }
+        t->interaction = interaction;
         interaction->startInteractiveTransition(t, t->animator);
         return;
     }
@@ -336,6 +352,7 @@ void NavigationController::finishTransition(bool completed) {
         updateBottomBar();
         if (t->animator) t->animator->animationEnded(true);
         if (auto d = delegate(); d && t->to) d->didShowViewController(*this, t->to, t->animated);
+        endInteraction(*t);
         return;
     }
     // Cancelled (a back swipe let go early): the stack and the pages stay as they were.
@@ -350,6 +367,13 @@ void NavigationController::finishTransition(bool completed) {
     if (t->from) t->from->endAppearanceTransition();
     updateBottomBar();
     if (t->animator) t->animator->animationEnded(false);
+    endInteraction(*t);
+}
+
+void NavigationController::endInteraction(Transition& t) {
+    if (t.interaction) t.interaction->transitionEnded(t);
+    if (defaultInteraction_ == t.interaction) defaultInteraction_.reset();
+    t.release();
 }
 
 }  // namespace ui

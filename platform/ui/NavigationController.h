@@ -34,7 +34,6 @@ public:
 // The back swipe from the left edge; the navigation controller's view carries it.
 class EdgePopGestureRecognizer : public GestureRecognizer {
 public:
-    std::string className() const override { return "EdgePopGestureRecognizer"; }
     // Whether a swipe may start now (enabled, on a view, the delegate agrees).
     bool mayStart() { return mayBegin(); }
 };
@@ -50,7 +49,6 @@ public:
     NavigationController();
     explicit NavigationController(const std::shared_ptr<ViewController>& root);
     ~NavigationController() override;
-    std::string className() const override { return "NavigationController"; }
 
     void pushViewController(const std::shared_ptr<ViewController>& vc, bool animated);
     std::shared_ptr<ViewController> popViewController(bool animated);
@@ -94,6 +92,7 @@ private:
                     NavigationOperation op, bool animated, std::vector<std::shared_ptr<ViewController>> removed,
                     bool interactive = false);
     void finishTransition(bool completed);
+    void endInteraction(Transition& t);
     void placeTopView();
     void updateBottomBar();
     std::shared_ptr<View> containerView();

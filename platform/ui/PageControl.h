@@ -9,7 +9,6 @@ namespace ui {
 class PageControl : public Control {
 public:
     explicit PageControl(Rect frame = {}) : Control(frame) {}
-    std::string className() const override { return "PageControl"; }
 
     int64_t numberOfPages() const { return pages_; }
     void setNumberOfPages(int64_t n);

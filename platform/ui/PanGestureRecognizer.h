@@ -9,7 +9,6 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "PanGestureRecognizer"; }
 
     Point translation() const { return translation_; }
     void setTranslation(Point t) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "foundation/BindWeak.h"
+
 namespace ui {
 
 PercentDrivenInteractiveTransition::~PercentDrivenInteractiveTransition() {
@@ -23,22 +25,28 @@ void PercentDrivenInteractiveTransition::update(double percentComplete) {
     percent_ = std::clamp(percentComplete, 0.0, 1.0);
 }
 
+void PercentDrivenInteractiveTransition::transitionEnded(const ViewControllerContextTransitioning& context) {
+    if (context_.get() != &context) return;
+    context_.reset();
+    animator_.reset();
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+}
+
 void PercentDrivenInteractiveTransition::finish() { end(true); }
 void PercentDrivenInteractiveTransition::cancel() { end(false); }
 
 void PercentDrivenInteractiveTransition::end(bool complete) {
     if (!context_ || timer_) return;
     double rest = (complete ? 1 - percent_ : percent_) * duration_;
-    std::weak_ptr<PercentDrivenInteractiveTransition> weak = weak_from_this();
-    auto run = [weak, complete] {
-        auto self = weak.lock();
-        if (!self || !self->context_) return;
-        auto context = std::move(self->context_);
-        self->context_.reset();
-        self->animator_.reset();
-        self->timer_.reset();
+    auto run = fnd::bindWeak(this, [complete](PercentDrivenInteractiveTransition& self) {
+        if (!self.context_) return;
+        auto context = std::move(self.context_);
+        self.context_.reset();
+        self.animator_.reset();
+        self.timer_.reset();
         context->completeTransition(complete);
-    };
+    });
     timer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(rest)), run);
 }
 

@@ -7,6 +7,8 @@
 
 namespace ui {
 
+class NavigationController;
+
 // Drives a transition by a gesture: update() follows the finger, finish() and cancel() let go.
 // The rest of the animation runs on the run loop clock (the remaining share of the animator's
 // duration), then the transition completes or is undone.
@@ -25,7 +27,10 @@ public:
                                     const std::shared_ptr<ViewControllerAnimatedTransitioning>& animator);
 
 private:
+    friend class NavigationController;
     void end(bool complete);
+    // The transition ended (also by other means than finish/cancel): lets go of it.
+    void transitionEnded(const ViewControllerContextTransitioning& context);
     std::shared_ptr<ViewControllerContextTransitioning> context_;
     std::shared_ptr<ViewControllerAnimatedTransitioning> animator_;
     std::shared_ptr<fnd::Timer> timer_;

@@ -37,7 +37,6 @@ public:
 class PickerView : public View {
 public:
     explicit PickerView(Rect frame = {});
-    std::string className() const override { return "PickerView"; }
 
     std::shared_ptr<PickerViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::weak_ptr<PickerViewDataSource>& d) { dataSource_ = d; reloadAllComponents(); }

@@ -7,7 +7,6 @@ namespace ui {
 class PinchGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "PinchGestureRecognizer"; }
 
     double scale() const { return scale_; }
     void setScale(double s) { scale_ = s; }

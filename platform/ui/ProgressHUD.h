@@ -24,7 +24,6 @@ public:
 
     explicit ProgressHUD(Rect frame = {});
     ~ProgressHUD() override;
-    std::string className() const override { return "ProgressHUD"; }
 
     // Makes a HUD covering view (a page's view or the window), adds it and shows it.
     static std::shared_ptr<ProgressHUD> showHUDAddedTo(const std::shared_ptr<View>& view, bool animated);

@@ -8,7 +8,6 @@ namespace ui {
 class ProgressView : public View {
 public:
     explicit ProgressView(Rect frame = {}) : View(frame) {}
-    std::string className() const override { return "ProgressView"; }
 
     double progress() const { return progress_; }
     void setProgress(double p, bool animated = false) { progress_ = std::clamp(p, 0.0, 1.0); }

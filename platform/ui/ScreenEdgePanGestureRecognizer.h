@@ -12,7 +12,6 @@ enum RectEdge : uint32_t { RectEdgeNone = 0, RectEdgeTop = 1, RectEdgeLeft = 2, 
 class ScreenEdgePanGestureRecognizer : public PanGestureRecognizer {
 public:
     using PanGestureRecognizer::PanGestureRecognizer;
-    std::string className() const override { return "ScreenEdgePanGestureRecognizer"; }
 
     uint32_t edges() const { return edges_; }
     void setEdges(uint32_t e) { edges_ = e; }

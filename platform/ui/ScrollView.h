@@ -33,7 +33,6 @@ class ScrollView : public View {
 public:
     explicit ScrollView(Rect frame = {});
     ~ScrollView() override;
-    std::string className() const override { return "ScrollView"; }
 
     // Seconds an animated offset change takes before the delegate hears it ended.
     static constexpr double kScrollAnimationDuration = 0.3;

@@ -15,7 +15,6 @@ public:
     static constexpr int64_t kNoSegment = -1;
 
     explicit SegmentedControl(std::vector<std::string> titles = {}, Rect frame = {});
-    std::string className() const override { return "SegmentedControl"; }
 
     size_t numberOfSegments() const { return titles_.size(); }
     std::string titleForSegment(size_t index) const { return index < titles_.size() ? titles_[index] : std::string(); }

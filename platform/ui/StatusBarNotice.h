@@ -19,7 +19,6 @@ public:
 
     StatusBarNotice();
     ~StatusBarNotice() override;
-    std::string className() const override { return "StatusBarNotice"; }
 
     static std::shared_ptr<StatusBarNotice> show(const std::string& text, Style style = Style::Default,
                                                  double seconds = kDefaultDuration);

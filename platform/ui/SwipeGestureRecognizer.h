@@ -11,7 +11,6 @@ enum SwipeDirection : uint32_t { SwipeRight = 1, SwipeLeft = 2, SwipeUp = 4, Swi
 class SwipeGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "SwipeGestureRecognizer"; }
 
     uint32_t direction() const { return direction_; }
     void setDirection(uint32_t d) { direction_ = d; }

@@ -8,7 +8,6 @@ namespace ui {
 class Switch : public Control {
 public:
     explicit Switch(Rect frame = {});
-    std::string className() const override { return "Switch"; }
 
     bool isOn() const { return on_; }
     // In code: no ValueChanged.

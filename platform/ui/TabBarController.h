@@ -22,7 +22,6 @@ public:
 class TabBarButton : public Control {
 public:
     using Control::Control;
-    std::string className() const override { return "TabBarButton"; }
     std::string displayedText() const override { return item_.title; }
     const TabBarItem& item() const { return item_; }
     void setItem(const TabBarItem& item) { item_ = item; }
@@ -35,7 +34,6 @@ private:
 class TabBar : public View {
 public:
     using View::View;
-    std::string className() const override { return "TabBar"; }
     static constexpr double kHeight = 49;
     const std::vector<std::shared_ptr<TabBarButton>>& buttons() const { return buttons_; }
     int64_t selectedIndex() const { return selected_; }
@@ -52,7 +50,6 @@ class TabBarController : public ViewController {
 public:
     TabBarController();
     ~TabBarController() override;
-    std::string className() const override { return "TabBarController"; }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& vcs);

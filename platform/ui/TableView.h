@@ -64,7 +64,6 @@ public:
 
     explicit TableView(Rect frame = {}, Style style = Style::Plain);
     ~TableView() override;
-    std::string className() const override { return "TableView"; }
 
     Style style() const { return style_; }
     std::shared_ptr<TableViewDataSource> dataSource() const { return dataSource_.lock(); }

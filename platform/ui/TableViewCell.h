@@ -20,7 +20,6 @@ public:
 
     explicit TableViewCell(Style style = Style::Default, std::string reuseIdentifier = {});
     ~TableViewCell() override;
-    std::string className() const override { return "TableViewCell"; }
 
     Style style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }

@@ -7,7 +7,6 @@ namespace ui {
 class TapGestureRecognizer : public GestureRecognizer {
 public:
     using GestureRecognizer::GestureRecognizer;
-    std::string className() const override { return "TapGestureRecognizer"; }
 
     int numberOfTapsRequired() const { return taps_; }
     void setNumberOfTapsRequired(int n) { taps_ = std::max(1, n); }

@@ -20,7 +20,6 @@ enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
 class TextField : public Control {
 public:
     explicit TextField(Rect frame = {});
-    std::string className() const override { return "TextField"; }
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);

@@ -18,7 +18,6 @@ namespace ui {
 class TextView : public View {
 public:
     explicit TextView(Rect frame = {});
-    std::string className() const override { return "TextView"; }
 
     const std::string& text() const { return text_; }
     void setText(const std::string& text);

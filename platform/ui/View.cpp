@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "foundation/TypeName.h"
+
 #include "ui/GestureRecognizer.h"
 
 namespace ui {
+
+std::string View::className() const { return fnd::typeName(typeid(*this)); }
 
 namespace {
 

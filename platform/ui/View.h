@@ -25,9 +25,9 @@ public:
     View(const View&) = delete;
     View& operator=(const View&) = delete;
 
-    // The class name that finders and view dumps show ("UILabel"-like names are not used: each
-    // class answers its own C++ name, e.g. "View", "Label", "Button").
-    virtual std::string className() const { return "View"; }
+    // The class name that finders and view dumps show: the view's own C++ class name, without
+    // namespace ("View", "Label", "HeadNavigationView"), taken from its type.
+    std::string className() const;
 
     // Geometry. frame is in the superview's coordinates; bounds in the view's own (its origin is
     // the scroll offset for scroll views). Changing the size marks the view for layout.

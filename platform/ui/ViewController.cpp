@@ -1,8 +1,11 @@
 #include "ui/ViewController.h"
 
 #include <chrono>
+#include <mutex>
+#include <unordered_set>
 
 #include "foundation/Log.h"
+#include "foundation/TypeName.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
@@ -10,8 +13,49 @@
 
 namespace ui {
 
-ViewController::ViewController() = default;
-ViewController::~ViewController() = default;
+namespace {
+
+// Every controller alive, for the live count (controllers are made on the main thread; the lock
+// only keeps the count sound should one be made elsewhere).
+struct LiveControllers {
+    std::mutex mutex;
+    std::unordered_set<const ViewController*> set;
+};
+
+LiveControllers& live() {
+    static auto* l = new LiveControllers;  // never destroyed: controllers may outlive static teardown
+    return *l;
+}
+
+}  // namespace
+
+ViewController::ViewController() {
+    auto& l = live();
+    std::lock_guard lock(l.mutex);
+    l.set.insert(this);
+}
+
+ViewController::~ViewController() {
+    auto& l = live();
+    std::lock_guard lock(l.mutex);
+    l.set.erase(this);
+}
+
+std::string ViewController::className() const { return fnd::typeName(typeid(*this)); }
+
+size_t ViewController::liveCount() {
+    auto& l = live();
+    std::lock_guard lock(l.mutex);
+    return l.set.size();
+}
+
+std::vector<std::string> ViewController::liveClassNames() {
+    auto& l = live();
+    std::lock_guard lock(l.mutex);
+    std::vector<std::string> names;
+    for (const auto* vc : l.set) names.push_back(vc->className());
+    return names;
+}
 
 std::shared_ptr<View> ViewController::view() {
     if (!view_ && !loadingView_) {

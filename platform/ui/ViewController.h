@@ -39,7 +39,15 @@ public:
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
-    virtual std::string className() const { return "ViewController"; }
+    // The page's own C++ class name, without namespace ("MainPageViewController"), taken from its
+    // type (analytics use it as the page name). Inside a constructor or destructor it answers the
+    // class being built or torn down, as typeid does.
+    std::string className() const;
+
+    // View controllers alive in the process, and their class names (tests check that none is
+    // left once a test has let go of everything).
+    static size_t liveCount();
+    static std::vector<std::string> liveClassNames();
 
     // The view; the first call runs loadView() then viewDidLoad().
     std::shared_ptr<View> view();

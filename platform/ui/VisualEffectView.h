@@ -11,7 +11,6 @@ enum class BlurEffectStyle { ExtraLight, Light, Dark };
 class VisualEffectView : public View {
 public:
     explicit VisualEffectView(BlurEffectStyle style = BlurEffectStyle::Light, Rect frame = {});
-    std::string className() const override { return "VisualEffectView"; }
 
     BlurEffectStyle style() const { return style_; }
     void setStyle(BlurEffectStyle s) { style_ = s; }

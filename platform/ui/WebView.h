@@ -45,7 +45,6 @@ public:
 
     explicit WebView(Rect frame = {});
     ~WebView() override;
-    std::string className() const override { return "WebView"; }
 
     std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<WebViewDelegate>& d) { delegate_ = d; }

@@ -17,7 +17,6 @@ public:
     static std::shared_ptr<Window> create();
     explicit Window(Rect frame);
     ~Window() override;
-    std::string className() const override { return "Window"; }
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     // The new root's view fills the window; on a visible window the old root disappears and the

@@ -17,6 +17,7 @@
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendVideoManager.h"
 #include "Share/QAVSNSUtil.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "services/PushService.h"
@@ -159,12 +160,11 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
         inTheApp_ = true;
         const int64_t f = longlongForKey(payload, "f");
         if (f == 10 || f == 4) QAVNetworkUtil::sharedInstance()->pushClickMessage(payload, nullptr, nullptr);
-        std::weak_ptr<AppDelegate> weak = weak_from_this();
         VOZedorJump::localPushFunctionJumpType(
-            f, safeObjectForKey(payload, "c"), [weak](const std::shared_ptr<ui::ViewController>& page, bool handled) {
-                auto self = weak.lock();
-                if (!self || !page || !handled) return;
-                auto nav = self->navigationController();
+            f, safeObjectForKey(payload, "c"),
+            fnd::bindWeak(this, [](AppDelegate& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
+                if (!page || !handled) return;
+                auto nav = self.navigationController();
                 if (!nav) return;
                 for (const auto& held : nav->viewControllers()) {
                     if (held == page) {
@@ -173,7 +173,7 @@ void AppDelegate::notificationAction(const fnd::Value& payload, ui::Application&
                     }
                 }
                 nav->pushViewController(page, true);
-            });
+            }));
     }
     application.cancelAllLocalNotifications();
 }

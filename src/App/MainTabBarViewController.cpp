@@ -8,6 +8,7 @@
 #include "Mall/NewShoppingController.h"
 #include "Profile/HomePageMainViewController.h"
 #include "Widgets/QAVReadHintView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
 #include "services/Analytics.h"
@@ -56,14 +57,11 @@ std::shared_ptr<ui::ViewController> MainTabBarViewController::viewControllerWith
 void MainTabBarViewController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     showInterestSelectViewController_ = true;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    hintObserver_ = center.addObserver(kMainTableBarViewControllerHint, [weak](const fnd::Notification& n) {
-        if (auto self = std::static_pointer_cast<MainTabBarViewController>(weak.lock())) self->changeFootHint(n);
-    });
-    flashObserver_ = center.addObserver(FlashJumpNotification, [weak](const fnd::Notification& n) {
-        if (auto self = std::static_pointer_cast<MainTabBarViewController>(weak.lock())) self->flashJumpNotification(n);
-    });
+    hintObserver_ = center.addObserver(kMainTableBarViewControllerHint,
+                                       fnd::bindWeak(this, &MainTabBarViewController::changeFootHint));
+    flashObserver_ = center.addObserver(FlashJumpNotification,
+                                        fnd::bindWeak(this, &MainTabBarViewController::flashJumpNotification));
     initUI();
 }
 
@@ -90,7 +88,6 @@ void MainTabBarViewController::initUI() {
     selectedNumber_ = 0;
     btnArray_.clear();
     hintArray_.clear();
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     for (int64_t i = 0; i < 4; ++i) {
         const ui::Rect frame{static_cast<double>(i) * W / 4, V + 2 - 49, W / 4, 49};
         auto button = FootNavView::initWithFrame(frame, ui::Image::named(kTabs[i].image),
@@ -98,10 +95,7 @@ void MainTabBarViewController::initUI() {
         button->setTag(i);
         btnArray_.push_back(button);
         if (i == 0) button->setBtnSelect(true);
-        button->setSelectFootNavBtn([weak](FootNavView& pressed) {
-            if (auto self = std::static_pointer_cast<MainTabBarViewController>(weak.lock()))
-                self->pressTabbarSelect(pressed);
-        });
+        button->setSelectFootNavBtn(fnd::bindWeak(this, &MainTabBarViewController::pressTabbarSelect));
         view()->addSubview(button);
         auto hint = QAVReadHintView::readHintViewWithTopLeftPoint({frame.width() / 2 + 15, 2});
         hint->setNumberInt(0);
@@ -150,14 +144,13 @@ void MainTabBarViewController::changeFootHint(const fnd::Notification& notificat
 
 void MainTabBarViewController::flashJumpNotification(const fnd::Notification& notification) {
     const fnd::Value& info = notification.userInfo;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    VOZedorJump::bannerFunctionJumpType(intValueForKey(info, "type"), safeObjectForKey(info, "item"),
-                                    safeObjectForKey(info, "share"),
-                                    [weak](const std::shared_ptr<ui::ViewController>& page, bool handled) {
-                                        auto self = weak.lock();
-                                        if (!self || !page || !handled) return;
-                                        if (auto nav = self->navigationController()) nav->pushViewController(page, true);
-                                    });
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(info, "type"), safeObjectForKey(info, "item"), safeObjectForKey(info, "share"),
+        fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page,
+                               bool handled) {
+            if (!page || !handled) return;
+            if (auto nav = self.navigationController()) nav->pushViewController(page, true);
+        }));
 }
 
 }  // namespace zarv

@@ -26,7 +26,6 @@ class MainTabBarViewController : public ui::TabBarController, public TagMoveTran
 public:
     static std::shared_ptr<MainTabBarViewController> sharedInstance();
 
-    std::string className() const override { return "MainTabBarViewController"; }
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

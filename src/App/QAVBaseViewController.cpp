@@ -20,12 +20,26 @@ QAVBaseViewController::QAVBaseViewController() = default;
 
 QAVBaseViewController::~QAVBaseViewController() {
     observers_.clear();
+    timers_.clear();
     // className() answers the base here; the page's own name was noted while it lived.
     fnd::Log::info((pageName_.empty() ? className() : pageName_) + " dealloc");
 }
 
-void QAVBaseViewController::observe(const std::string& name, fnd::NotificationCenter::Callback callback) {
+void QAVBaseViewController::addObserver(const std::string& name, fnd::NotificationCenter::Callback callback) {
     observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(name, std::move(callback)));
+}
+
+void QAVBaseViewController::after(fnd::Duration delay, fnd::Task task) {
+    keepTimer(fnd::RunLoop::main().after(delay, std::move(task)));
+}
+
+void QAVBaseViewController::every(fnd::Duration interval, fnd::Task task) {
+    keepTimer(fnd::RunLoop::main().scheduleTimer(interval, true, [task = std::move(task)](fnd::Timer&) { task(); }));
+}
+
+void QAVBaseViewController::keepTimer(std::shared_ptr<fnd::Timer> timer) {
+    std::erase_if(timers_, [](const fnd::TimerHandle& t) { return !t.isRunning(); });
+    timers_.emplace_back(std::move(timer));
 }
 
 void QAVBaseViewController::viewDidLoad() {
@@ -40,10 +54,8 @@ void QAVBaseViewController::viewDidLoad() {
     headNavigationView_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", 0);
     root->addSubview(headNavigationView_);
 
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    tapGesture_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<QAVBaseViewController>(weak.lock())) self->setupHeadViewUI();
-    });
+    tapGesture_ = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](QAVBaseViewController& self, ui::GestureRecognizer&) { self.setupHeadViewUI(); }));
     root->addGestureRecognizer(tapGesture_);
     setCanHiddenHeadNav(false);
 }
@@ -189,43 +201,39 @@ void QAVBaseViewController::removeProgressView() {
 }
 
 void QAVBaseViewController::removeProgressViewForAfterDelay(double seconds, std::function<void()> completion) {
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)),
-                   [weak, completion = std::move(completion)] {
-                       if (auto self = std::static_pointer_cast<QAVBaseViewController>(weak.lock()))
-                           self->removeProgressView();
-                       if (completion) completion();
-                   });
+    // Page-owned: neither the removal nor the completion runs once the page is gone.
+    after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)),
+          fnd::bindWeak(this, [completion = std::move(completion)](QAVBaseViewController& self) {
+              self.removeProgressView();
+              if (completion) completion();
+          }));
 }
 
 void QAVBaseViewController::setupHeadViewUI() {
-    auto bar = headNavigationView_;
-    if (!bar) return;
-    std::weak_ptr<ViewController> weakPage = weak_from_this();
-    ui::Animation::animateWithDuration(0.3, [bar, weakPage] {
-        auto self = std::static_pointer_cast<QAVBaseViewController>(weakPage.lock());
-        ui::Rect f = bar->frame();
+    if (!headNavigationView_) return;
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](QAVBaseViewController& self) {
+        auto& bar = *self.headNavigationView_;
+        ui::Rect f = bar.frame();
         if (f.y() == 0) {
-            bar->setAlpha(0);
-            bar->setFrame({f.x(), -f.height(), f.width(), f.height()});
-            if (self) self->hideAction_ = nullptr;
+            bar.setAlpha(0);
+            bar.setFrame({f.x(), -f.height(), f.width(), f.height()});
+            self.hideBarTimer_.stop();
             return;
         }
-        bar->setAlpha(1);
-        bar->setFrame({f.x(), 0, f.width(), f.height()});
-        std::weak_ptr<HeadNavigationView> weakBar = bar;
-        auto hide = [weakBar] {
-            ui::Animation::animateWithDuration(0.5, [weakBar] {
-                if (auto b = weakBar.lock()) {
-                    ui::Rect r = b->frame();
-                    b->setAlpha(0);
-                    b->setFrame({r.x(), r.y() - r.height(), r.width(), r.height()});
-                }
-            });
-        };
-        if (self) self->hideAction_ = hide;
-        fnd::afterMain(std::chrono::seconds(3), hide);
-    });
+        bar.setAlpha(1);
+        bar.setFrame({f.x(), 0, f.width(), f.height()});
+        // Shown by a tap, the bar slides away again after 3 s; a newer show or hide replaces this.
+        auto slideAway = fnd::bindWeak(&self, [](QAVBaseViewController& page) {
+            ui::Animation::animateWithDuration(0.5, fnd::bindWeak(&page, [](QAVBaseViewController& p) {
+                if (!p.headNavigationView_) return;
+                auto& b = *p.headNavigationView_;
+                ui::Rect r = b.frame();
+                b.setAlpha(0);
+                b.setFrame({r.x(), r.y() - r.height(), r.width(), r.height()});
+            }));
+        });
+        self.hideBarTimer_ = fnd::afterMain(std::chrono::seconds(3), slideAway);
+    }));
 }
 
 void QAVBaseViewController::setCanHiddenHeadNav(bool can) {

@@ -3,13 +3,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Widgets/HeadNavigationDelegate.h"
 #include "Widgets/HeadNavigationView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"
+#include "foundation/RunLoop.h"
+#include "foundation/TimerHandle.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
@@ -24,15 +29,14 @@ enum ProgressIndicator : int32_t { kProgressSpinner = 1, kProgressSuccess = 2, k
 
 // The base of nearly every page: a full-screen light grey view with the custom navigation bar, an
 // empty-content view with the loading animation, a transient message overlay and one persistent
-// progress view, page-view analytics under the page's class name, and hooks that pages override.
-// Pages override className() with their own name.
+// progress view, page-view analytics under the page's class name (className(), from the page's
+// type), and hooks that pages override.
 class QAVBaseViewController : public ui::ViewController, public HeadNavigationDelegate, public ui::TableViewDelegate {
 public:
     static constexpr double kTransientMessageSeconds = 1.5;
 
     QAVBaseViewController();
     ~QAVBaseViewController() override;
-    std::string className() const override { return "QAVBaseViewController"; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -78,10 +82,38 @@ public:
     const std::shared_ptr<ui::ImageView>& loadingImageView() const { return loadingImageView_; }
     const std::shared_ptr<ui::TapGestureRecognizer>& headTapRecognizer() const { return tapGesture_; }
 
-    // Observes a notification for as long as the page lives.
-    void observe(const std::string& name, fnd::NotificationCenter::Callback callback);
+    // Observes a notification for as long as the page lives; the page's method is bound weakly.
+    //   observe(kLoginSuccessNotification, &MyPage::loginSucceeded);
+    template <class Page>
+    void observe(const std::string& name, void (Page::*method)(const fnd::Notification&)) {
+        addObserver(name, fnd::bindWeak(as<Page>(), method));
+    }
+
+    // Delayed and repeating work that belongs to the page: it is cancelled when the page goes. A
+    // method of the page is bound weakly; a task (fnd::bindWeak(this, [](MyPage& self) {...}) when
+    // it reaches the page) must not hold the page, which holds the task until it is done.
+    template <class Page>
+    void after(fnd::Duration delay, void (Page::*method)()) {
+        after(delay, fnd::Task(fnd::bindWeak(as<Page>(), method)));
+    }
+    void after(fnd::Duration delay, fnd::Task task);
+    template <class Page>
+    void every(fnd::Duration interval, void (Page::*method)()) {
+        every(interval, fnd::Task(fnd::bindWeak(as<Page>(), method)));
+    }
+    void every(fnd::Duration interval, fnd::Task task);
 
 private:
+    // This page as the class whose method it hands out (a method of another class is refused).
+    template <class Page>
+    Page* as() {
+        static_assert(std::is_base_of_v<QAVBaseViewController, Page>, "a method of a page");
+        auto* page = dynamic_cast<Page*>(this);
+        if (!page) throw std::logic_error(className() + " handed out a method of another page");
+        return page;
+    }
+    void addObserver(const std::string& name, fnd::NotificationCenter::Callback callback);
+    void keepTimer(std::shared_ptr<fnd::Timer> timer);
     static void setIndicator(ui::ProgressHUD& hud, int32_t indicator);
 
     std::shared_ptr<HeadNavigationView> headNavigationView_;
@@ -92,8 +124,9 @@ private:
     std::shared_ptr<ui::ProgressHUD> progress_;
     bool canHiddenHeadNav_ = false;
     std::shared_ptr<ui::TapGestureRecognizer> tapGesture_;
-    std::function<void()> hideAction_;
+    fnd::TimerHandle hideBarTimer_;
     std::vector<fnd::ObserverToken> observers_;
+    std::vector<fnd::TimerHandle> timers_;
     std::string pageName_;
 };
 

@@ -10,6 +10,7 @@
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Sandbox.h"
@@ -115,10 +116,7 @@ QAVFileUpLoadOperation::QAVFileUpLoadOperation(Record record, RecordBlock allInO
     if (!dataMissing_ && record_->fileSha1().value_or("").empty()) record_->setFileSha1(VOZedor::sha1(*file_));
 }
 
-QAVFileUpLoadOperation::~QAVFileUpLoadOperation() {
-    if (stallTimer_) stallTimer_->invalidate();
-    if (backOffTimer_) backOffTimer_->invalidate();
-}
+QAVFileUpLoadOperation::~QAVFileUpLoadOperation() = default;
 
 std::shared_ptr<QAVFileUpLoadOperation> QAVFileUpLoadOperation::self() {
     return std::static_pointer_cast<QAVFileUpLoadOperation>(shared_from_this());
@@ -251,7 +249,7 @@ void QAVFileUpLoadOperation::didWriteData(net::Socket& socket, int64_t tag) {
         // The last piece of a write is reported here rather than as a partial write.
         countSent(static_cast<size_t>(dataLength_ - position_ - bodyCounted_));
         state_ = State::ReadingReply;
-        if (stallTimer_) stallTimer_->invalidate();
+        stallTimer_.stop();
         socket.readToLength(30, kReadTimeout, kBodyTag);
     }
 }
@@ -298,18 +296,16 @@ void QAVFileUpLoadOperation::didDisconnect(net::Socket& socket, const net::Socke
 void QAVFileUpLoadOperation::touch() { lastActivity_ = fnd::RunLoop::main().now(); }
 
 void QAVFileUpLoadOperation::armStallTimer(double seconds) {
-    if (stallTimer_) stallTimer_->invalidate();
-    std::weak_ptr<QAVFileUpLoadOperation> weak = self();
     stallTimer_ = fnd::RunLoop::main().after(
-        std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)), [weak] {
-            auto me = weak.lock();
-            if (!me || (me->state_ != State::SendingRequest && me->state_ != State::SendingBody)) return;
-            const auto idle = std::chrono::duration<double>(fnd::RunLoop::main().now() - me->lastActivity_).count();
+        std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)),
+        fnd::bindWeak(this, [](QAVFileUpLoadOperation& me) {
+            if (me.state_ != State::SendingRequest && me.state_ != State::SendingBody) return;
+            const auto idle = std::chrono::duration<double>(fnd::RunLoop::main().now() - me.lastActivity_).count();
             if (idle >= kStallTimeout)
-                me->interrupted("nothing could be sent for too long");
+                me.interrupted("nothing could be sent for too long");
             else
-                me->armStallTimer(kStallTimeout - idle);
-        });
+                me.armStallTimer(kStallTimeout - idle);
+        }));
 }
 
 void QAVFileUpLoadOperation::dropSocket() {
@@ -326,7 +322,7 @@ void QAVFileUpLoadOperation::interrupted(const std::string& why) {
         return;
     fnd::Log::info("upload interrupted: " + why);
     state_ = State::Resuming;
-    if (stallTimer_) stallTimer_->invalidate();
+    stallTimer_.stop();
     if (socket_) socket_->setDelegate({});
     auto me = self();
     fnd::postMain([me] {
@@ -371,12 +367,11 @@ void QAVFileUpLoadOperation::getUploadSucceeded(const fnd::Value& reply) {
     const std::string uploadip = record_->uploadip().value_or("");
     if (resumesWithoutProgress_ == 0) return fileUploadWithIPAndPort(uploadip);
     const double wait = kFirstBackOff * std::pow(2.0, resumesWithoutProgress_ - 1);
-    std::weak_ptr<QAVFileUpLoadOperation> weak = self();
     backOffTimer_ = fnd::RunLoop::main().after(
-        std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(wait)), [weak, uploadip] {
-            auto me = weak.lock();
-            if (me && me->state_ == State::Resuming) me->fileUploadWithIPAndPort(uploadip);
-        });
+        std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(wait)),
+        fnd::bindWeak(this, [uploadip](QAVFileUpLoadOperation& me) {
+            if (me.state_ == State::Resuming) me.fileUploadWithIPAndPort(uploadip);
+        }));
 }
 
 // ---- the end
@@ -384,8 +379,8 @@ void QAVFileUpLoadOperation::getUploadSucceeded(const fnd::Value& reply) {
 void QAVFileUpLoadOperation::upDataFileOK() {
     if (state_ == State::Done || state_ == State::Failed) return;
     state_ = State::Done;
-    if (stallTimer_) stallTimer_->invalidate();
-    if (backOffTimer_) backOffTimer_->invalidate();
+    stallTimer_.stop();
+    backOffTimer_.stop();
     auto me = self();
     fnd::postMain([me] {
         me->dropSocket();
@@ -397,8 +392,8 @@ void QAVFileUpLoadOperation::upDataFileOK() {
 void QAVFileUpLoadOperation::fail(const fnd::Value& data) {
     if (state_ == State::Done || state_ == State::Failed) return;
     state_ = State::Failed;
-    if (stallTimer_) stallTimer_->invalidate();
-    if (backOffTimer_) backOffTimer_->invalidate();
+    stallTimer_.stop();
+    backOffTimer_.stop();
     if (socket_) socket_->setDelegate({});
     auto me = self();
     fnd::postMain([me, data] {

@@ -11,6 +11,7 @@
 #include "App/QAVUpLoadFileModel.h"
 #include "foundation/Operation.h"
 #include "foundation/RunLoop.h"
+#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "net/Socket.h"
 #include "net/SocketDelegate.h"
@@ -122,8 +123,8 @@ private:
     int64_t bestByte_ = -1;    // the most the upload host was known to hold
     int resumesWithoutProgress_ = 0;
     std::unique_ptr<net::Socket> socket_;
-    std::shared_ptr<fnd::Timer> stallTimer_;
-    std::shared_ptr<fnd::Timer> backOffTimer_;
+    fnd::TimerHandle stallTimer_;
+    fnd::TimerHandle backOffTimer_;
     fnd::TimePoint lastActivity_{};
     std::shared_ptr<QAVFileUpLoadOperation> keepAlive_;  // from main() until the last callback
 };

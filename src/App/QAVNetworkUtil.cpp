@@ -11,6 +11,7 @@
 #include "Category/SafeAccess.h"
 #include "Message/MessageInfoOperation.h"
 #include "Share/QAVSNSUtil.h"
+#include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/ProcessSingleton.h"
@@ -101,25 +102,21 @@ bool QAVNetworkUtil::bindDeviceTokenSuccess(NetworkResultBlock success, NetworkR
     safeSetObject(params, "21", "channel");
     safeSetObject(params, token, "devicetoken");
 
-    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
     post("user/bindPushInfo.json", params,
-         [weak](int64_t, const std::string&, const fnd::Value&) {
-             auto self = weak.lock();
-             if (!self || !self->bindRetry_) return;
+         fnd::bindWeak(this, [](QAVNetworkUtil& self, int64_t, const std::string&, const fnd::Value&) {
+             if (!self.bindRetry_) return;
              // Bound: a retry still waiting has nothing left to do.
-             self->bindRetry_->invalidate();
-             self->bindRetry_.reset();
-         },
-         [weak, success, failed](int64_t, const std::string&, const fnd::Value&) {
-             auto self = weak.lock();
-             if (!self || self->bindRetry_) return;  // one retry chain at a time
-             self->bindRetry_ = fnd::afterMain(std::chrono::seconds(kBindRetrySeconds), [weak, success, failed] {
-                 auto again = weak.lock();
-                 if (!again) return;
-                 again->bindRetry_.reset();
-                 again->bindDeviceTokenSuccess(success, failed);
-             });
-         });
+             self.bindRetry_->invalidate();
+             self.bindRetry_.reset();
+         }),
+         fnd::bindWeak(this, [success, failed](QAVNetworkUtil& self, int64_t, const std::string&, const fnd::Value&) {
+             if (self.bindRetry_) return;  // one retry chain at a time
+             self.bindRetry_ = fnd::afterMain(std::chrono::seconds(kBindRetrySeconds),
+                                              fnd::bindWeak(&self, [success, failed](QAVNetworkUtil& again) {
+                                                  again.bindRetry_.reset();
+                                                  again.bindDeviceTokenSuccess(success, failed);
+                                              }));
+         }));
     return true;
 }
 
@@ -143,37 +140,35 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
             if (failed) failed(ApiResultCode::AuthFailed, ServerAPIClient::getHintByStatusCode(ApiResultCode::AuthFailed), {});
             return true;
     }
-    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
     QAVSNSUtil::sharedInstance()->authWithSNSType(
         type,
-        [weak, type, path, success, failed](const std::string&, const fnd::Value& auth) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->post(path, auth,
-                       [weak, type, auth, success, failed](int64_t code, const std::string& message, const fnd::Value& data) {
-                           if (!data.isDictionary()) {
-                               if (failed)
-                                   failed(ApiResultCode::NotObject,
-                                          ServerAPIClient::getHintByStatusCode(ApiResultCode::NotObject), {});
-                               return;
-                           }
-                           auto self = weak.lock();
-                           if (!self) return;
-                           QAVLoginUtil::saveLoginInfoWithDict(data);
-                           QAVLoginUtil::setLoginState(true);
-                           self->bindDeviceTokenSuccess(nullptr, nullptr);
-                           if (type == 3)
-                               self->bindSinaParams(auth,
-                                                    [](int64_t, const std::string&, const fnd::Value&) {
-                                                        defaults()->setInteger(1, "hassina");
-                                                    },
-                                                    nullptr);
-                           if (auto queue = fnd::OperationQueue::currentQueue())
-                               queue->addOperation(MessageInfoOperation::newOperation());
-                           if (success) success(code, message, data);
-                       },
-                       failed);
-        },
+        fnd::bindWeak(this, [type, path, success, failed](QAVNetworkUtil& self, const std::string&,
+                                                          const fnd::Value& auth) {
+            self.post(path, auth,
+                      fnd::bindWeak(&self, [type, auth, success, failed](QAVNetworkUtil& util, int64_t code,
+                                                                         const std::string& message,
+                                                                         const fnd::Value& data) {
+                          if (!data.isDictionary()) {
+                              if (failed)
+                                  failed(ApiResultCode::NotObject,
+                                         ServerAPIClient::getHintByStatusCode(ApiResultCode::NotObject), {});
+                              return;
+                          }
+                          QAVLoginUtil::saveLoginInfoWithDict(data);
+                          QAVLoginUtil::setLoginState(true);
+                          util.bindDeviceTokenSuccess(nullptr, nullptr);
+                          if (type == 3)
+                              util.bindSinaParams(auth,
+                                                  [](int64_t, const std::string&, const fnd::Value&) {
+                                                      defaults()->setInteger(1, "hassina");
+                                                  },
+                                                  nullptr);
+                          if (auto queue = fnd::OperationQueue::currentQueue())
+                              queue->addOperation(MessageInfoOperation::newOperation());
+                          if (success) success(code, message, data);
+                      }),
+                      failed);
+        }),
         [failed](const std::string& message) {
             if (failed) failed(ApiResultCode::AuthFailed, message, {});
         });
@@ -189,29 +184,27 @@ bool QAVNetworkUtil::versionUpdateInfoNotUpDateSuccess(NetworkResultBlock succes
     auto params = fnd::Value::dictionary();
     std::string pname = AppSettings::productName();
     if (!pname.empty()) safeSetObject(params, pname, "version");
-    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
     post("versionupdateinfo.json", params,
-         [weak, success](int64_t, const std::string& message, const fnd::Value& data) {
-             auto self = weak.lock();
-             if (!self) return;
+         fnd::bindWeak(this, [success](QAVNetworkUtil& self, int64_t, const std::string& message,
+                                       const fnd::Value& data) {
              const int32_t status = intValueForKey(data, "status");
-             self->iurl_ = stringValueForKey(data, "iurl");
+             self.iurl_ = stringValueForKey(data, "iurl");
              switch (status) {
                  case 0:
                  case 1:
                      if (success) success(status, message, data);
                      break;
-                 case 2: self->showUpdateAlert(stringValueForKey(data, "updatedesc"), false); break;
-                 case 3: self->showUpdateAlert(stringValueForKey(data, "updatedesc"), true); break;
+                 case 2: self.showUpdateAlert(stringValueForKey(data, "updatedesc"), false); break;
+                 case 3: self.showUpdateAlert(stringValueForKey(data, "updatedesc"), true); break;
                  default: break;
              }
-         },
+         }),
          std::move(failed));
     return true;
 }
 
 void QAVNetworkUtil::showUpdateAlert(const std::string& message, bool forced) {
-    std::weak_ptr<ui::AlertViewDelegate> delegate = std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this());
+    std::weak_ptr<ui::AlertViewDelegate> delegate = shared_from_this();
     auto alert = ui::AlertView::create("更新提示", message, delegate, forced ? "" : "取消", {"马上更新"});
     alert->setTag(forced ? kUpdateForcedTag : kUpdateOptionalTag);
     alert->show();
@@ -230,7 +223,7 @@ void QAVNetworkUtil::confirmTheUpgrade() {
         app.openURL(iurl_);
         return;
     }
-    std::weak_ptr<ui::AlertViewDelegate> delegate = std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this());
+    std::weak_ptr<ui::AlertViewDelegate> delegate = shared_from_this();
     auto alert = ui::AlertView::create("错误", "链接错误,请自行打开AppStore进行更新", delegate, "确定");
     alert->setTag(kUpdateForcedTag);
     alert->show();
@@ -252,38 +245,37 @@ bool QAVNetworkUtil::shareInfoForChannel(int64_t channel, const std::string& fun
     }
     c += functionId;
 
-    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
     post("share/info.json?", fnd::Value::dict({{"c", c}}),
          [channel, success](int64_t code, const std::string& message, const fnd::Value& data) {
              if (channel == 3) ServerAPIClient::showOverlay("分享成功", true, 1.0);
              if (success) success(code, message, data);
          },
-         [weak, c, success, failed](int64_t code, const std::string& message, const fnd::Value& data) {
+         fnd::bindWeak(this, [c, success, failed](QAVNetworkUtil& self, int64_t code, const std::string& message,
+                                                  const fnd::Value& data) {
              if (code == 411) {
-                 if (auto self = weak.lock()) self->authWithWeiboContent(c, success, failed);
+                 self.authWithWeiboContent(c, success, failed);
                  return;
              }
              if (failed) failed(code, message, data);
-         });
+         }));
     return true;
 }
 
 bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkResultBlock success,
                                           NetworkResultBlock failed) {
-    std::weak_ptr<QAVNetworkUtil> weak = weak_from_this();
     QAVSNSUtil::sharedInstance()->authWithSNSType(
         3,
-        [weak, content, success, failed](const std::string&, const fnd::Value& auth) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->bindSinaParams(
+        fnd::bindWeak(this, [content, success, failed](QAVNetworkUtil& self, const std::string&,
+                                                       const fnd::Value& auth) {
+            self.bindSinaParams(
                 auth,
-                [weak, content, success, failed](int64_t, const std::string&, const fnd::Value&) {
+                fnd::bindWeak(&self, [content, success, failed](QAVNetworkUtil& again, int64_t, const std::string&,
+                                                                const fnd::Value&) {
                     defaults()->setInteger(1, "hassina");
-                    if (auto again = weak.lock()) again->shareInfoForChannel(3, content, success, failed);
-                },
+                    again.shareInfoForChannel(3, content, success, failed);
+                }),
                 failed);
-        },
+        }),
         [failed](const std::string& message) {
             if (failed) failed(401, message, {});
         });

@@ -7,6 +7,7 @@
 #include "App/DeviceIdentifier.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -163,10 +164,8 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
     }
     const double timeout = params ? params->timeout() : RequestParams::kDefaultTimeout;
 
-    std::weak_ptr<ServerAPIClient> weak = weak_from_this();
-    auto onFailure = [weak, failed](const std::shared_ptr<net::HttpTask>&, const net::HttpError& error) {
-        if (auto self = weak.lock()) self->failTransport(error, failed);
-    };
+    auto onFailure = fnd::bindWeak(this, [failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
+                                                  const net::HttpError& error) { self.failTransport(error, failed); });
 
     std::shared_ptr<net::HttpTask> task;
     if (params && params->bGet()) {
@@ -180,33 +179,32 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
             if (!cached.isNil() && success)
                 fnd::postMain([success, cached] { success(ApiResultCode::FromCache, getHintByStatusCode(1000), cached); });
         }
-        task = GET(path, timeout, dict,
-                   [weak, identity, success, failed](const std::shared_ptr<net::HttpTask>&, const std::string& body) {
-                       if (auto self = weak.lock()) self->checkResposeObj(body, identity, success, failed);
-                   },
-                   onFailure);
+        auto onBody = fnd::bindWeak(this, [identity, success, failed](ServerAPIClient& self,
+                                                                      const std::shared_ptr<net::HttpTask>&,
+                                                                      const std::string& body) {
+            self.checkResposeObj(body, identity, success, failed);
+        });
+        task = GET(path, timeout, dict, onBody, onFailure);
     } else {
-        task = POST(path, timeout, dict,
-                    [weak, success, failed](const std::shared_ptr<net::HttpTask>&, const std::string& body) {
-                        if (auto self = weak.lock()) self->checkResposeObj(body, success, failed);
-                    },
-                    onFailure);
+        auto onBody = fnd::bindWeak(this, [success, failed](ServerAPIClient& self,
+                                                            const std::shared_ptr<net::HttpTask>&,
+                                                            const std::string& body) {
+            self.checkResposeObj(body, success, failed);
+        });
+        task = POST(path, timeout, dict, onBody, onFailure);
     }
     if (task) fnd::Log::info("request: " + redactedForLog(task->url()));
 }
 
 void ServerAPIClient::startVisitorLogin() {
     visitorLoginInFlight_ = true;
-    std::weak_ptr<ServerAPIClient> weak = weak_from_this();
     auto params = RequestParams::paramsWithRequestParams(fnd::Value::dict({{"device", DeviceIdentifier::identifier()}}));
     requestWithURLString(
         kVisitorLoginPath, params,
-        [weak](int64_t, const std::string&, const fnd::Value& data) {
-            if (auto self = weak.lock()) self->visitorLoginSucceeded(data);
-        },
-        [weak](int64_t code, const std::string& message, const fnd::Value& data) {
-            if (auto self = weak.lock()) self->visitorLoginFailed(code, message, data);
-        });
+        fnd::bindWeak(this, [](ServerAPIClient& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.visitorLoginSucceeded(data);
+        }),
+        fnd::bindWeak(this, &ServerAPIClient::visitorLoginFailed));
 }
 
 void ServerAPIClient::visitorLoginSucceeded(const fnd::Value& data) {

@@ -8,6 +8,7 @@
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/AuthorityCheckUtils.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -43,10 +44,6 @@ std::shared_ptr<StartPageView> StartPageView::newStartPageView() {
     return view;
 }
 
-std::shared_ptr<StartPageView> StartPageView::self() {
-    return std::static_pointer_cast<StartPageView>(shared_from_this());
-}
-
 void StartPageView::removeAllSubviews() {
     auto subviews = this->subviews();
     for (auto& v : subviews) v->removeFromSuperview();
@@ -76,10 +73,7 @@ void StartPageView::createSplashScreen() {
     splashView_->addSubview(imageView_);
 
     delay_ = std::max(defaults->doubleForKey("FlashingDuration"), 1.0);
-    std::weak_ptr<View> weak = weak_from_this();
-    fnd::afterMain(seconds(delay_), [weak] {
-        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearSplashScreen();
-    });
+    fnd::afterMain(seconds(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;
     const double W = ui::Screen::main().bounds().width();
@@ -91,21 +85,18 @@ void StartPageView::createSplashScreen() {
     skipButton_->setCornerRadius(10);
     skipButton_->setClipsToBounds(true);
     skipButton_->setTitle(skipTitle(static_cast<int>(delay_)));
-    skipButton_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearSplashScreen();
-    });
+    skipButton_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearSplashScreen(); }));
     splashView_->addSubview(skipButton_);
 
-    timer_ = fnd::RunLoop::main().scheduleTimer(seconds(1), true, [weak](fnd::Timer&) {
-        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->skipBtnTimaDown();
-    });
+    timer_ = fnd::RunLoop::main().scheduleTimer(
+        seconds(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
 
     const fnd::Value jump = defaults->objectForKey("FlashJumpMessage");
     if (jump.isDictionary()) {
         jumpMessage_ = jump;
-        imageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-            if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->flashJumpAction();
-        }));
+        imageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](StartPageView& self, ui::GestureRecognizer&) { self.flashJumpAction(); })));
     }
 }
 
@@ -119,7 +110,7 @@ void StartPageView::skipBtnTimaDown() {
 void StartPageView::clearSplashScreen() {
     if (splashShowing_) {
         splashShowing_ = false;
-        if (timer_ && timer_->isValid()) timer_->invalidate();
+        timer_.stop();
         if (skipButton_) skipButton_->setAlpha(0);
         fadeOutAndRemove(splashView_, 1.0, [] { AuthorityCheckUtils::pushNotificationCheck(); });
     }
@@ -138,23 +129,18 @@ void StartPageView::createMovieScreen() {
     auto still = std::make_shared<ui::Button>(b);
     still->setBackgroundColor(ui::Color::red());
     still->setBackgroundImage(ui::Image::named("视频结束.png"));
-    std::weak_ptr<View> weak = weak_from_this();
-    still->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->clearMovieScreen();
-    });
+    still->addAction(ui::TouchUpInside,
+                     fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearMovieScreen(); }));
     movieView_->addSubview(still);
     // The player's view: the movie's picture until playback finishes.
     moviePlayerView_ = std::make_shared<ui::View>(b);
     moviePlayerView_->setBackgroundColor(ui::Color::black());
     movieView_->addSubview(moviePlayerView_);
-    movieTimer_ = fnd::afterMain(seconds(kMovieSeconds), [weak] {
-        if (auto view = std::static_pointer_cast<StartPageView>(weak.lock())) view->moviePlayOver();
-    });
+    movieTimer_ = fnd::afterMain(seconds(kMovieSeconds), fnd::bindWeak(this, &StartPageView::moviePlayOver));
 }
 
 void StartPageView::moviePlayOver() {
-    if (movieTimer_) movieTimer_->invalidate();
-    movieTimer_.reset();
+    movieTimer_.stop();
     if (moviePlayerView_) moviePlayerView_->removeFromSuperview();
     waitRegisterUserNotification();
 }
@@ -163,18 +149,18 @@ void StartPageView::clearMovieScreen() { fadeOutAndRemove(movieView_, 0.5, {}); 
 
 void StartPageView::fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, double duration,
                                      std::function<void()> after) {
-    auto keep = self();
+    // The window holds the view while it fades; should it go first, there is nothing left to do.
     ui::Animation::animateWithDuration(
         duration, 0, ui::AnimationOptionCurveLinear,
         [layer] {
             layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
             layer->setAlpha(0);
         },
-        [keep, after = std::move(after)](bool) {
-            keep->removeAllSubviews();
-            keep->removeFromSuperview();
+        fnd::bindWeak(this, [after = std::move(after)](StartPageView& self, bool) {
+            self.removeAllSubviews();
+            self.removeFromSuperview();
             if (after) after();
-        });
+        }));
 }
 
 void StartPageView::waitRegisterUserNotification() {

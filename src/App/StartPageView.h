@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/RunLoop.h"
+#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -26,7 +26,6 @@ public:
 
     static std::shared_ptr<StartPageView> newStartPageView();
     explicit StartPageView(ui::Rect frame);
-    std::string className() const override { return "StartPageView"; }
 
     void createSplashScreen();
     void createMovieScreen();
@@ -46,7 +45,6 @@ public:
     const std::shared_ptr<ui::View>& movieView() const { return moviePlayerView_; }
 
 private:
-    std::shared_ptr<StartPageView> self();
     // Grows and fades layer out over duration, then takes this view away and runs after.
     void fadeOutAndRemove(const std::shared_ptr<ui::View>& layer, double duration, std::function<void()> after);
     void removeAllSubviews();
@@ -57,11 +55,11 @@ private:
     std::shared_ptr<ui::ImageView> imageView_;
     double delay_ = 1;
     std::shared_ptr<ui::Button> skipButton_;
-    std::shared_ptr<fnd::Timer> timer_;
+    fnd::TimerHandle timer_;
     fnd::Value jumpMessage_;
     std::shared_ptr<ui::View> movieView_;
     std::shared_ptr<ui::View> moviePlayerView_;
-    std::shared_ptr<fnd::Timer> movieTimer_;
+    fnd::TimerHandle movieTimer_;
 };
 
 }  // namespace zarv

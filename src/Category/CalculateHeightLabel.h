@@ -14,7 +14,6 @@ namespace zarv {
 class CalculateHeightLabel : public ui::Label {
 public:
     static std::shared_ptr<CalculateHeightLabel> sharedInstance();
-    std::string className() const override { return "CalculateHeightLabel"; }
 
     // The size of this label fitted to the text with the font, the line spacing and the line
     // count (0: unlimited), after setting only its width to `width`. A text that is not a string

@@ -12,7 +12,6 @@ namespace zarv {
 // right button "清楚输出" deletes the log and closes the page.
 class LogViewController : public QAVBaseViewController {
 public:
-    std::string className() const override { return "LogViewController"; }
     void viewDidLoad() override;
     void setupLogShow();
     void btnRight() override;

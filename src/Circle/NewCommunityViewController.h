@@ -11,7 +11,6 @@ namespace zarv {
 // Root page of the show tab of the main tab bar.
 class NewCommunityViewController : public ui::ViewController, public MainTabBarPage {
 public:
-    std::string className() const override { return "NewCommunityViewController"; }
     void loadView() override;
 
     void mainTabBarFirstSelect() override;

@@ -11,7 +11,6 @@ namespace zarv {
 // Root page of the home tab of the main tab bar.
 class MainPageViewController : public ui::ViewController, public MainTabBarPage {
 public:
-    std::string className() const override { return "MainPageViewController"; }
     void loadView() override;
 
     void mainTabBarFirstSelect() override;

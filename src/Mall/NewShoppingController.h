@@ -11,7 +11,6 @@ namespace zarv {
 // Root page of the mall tab of the main tab bar.
 class NewShoppingController : public ui::ViewController, public MainTabBarPage {
 public:
-    std::string className() const override { return "NewShoppingController"; }
     void loadView() override;
 
     void mainTabBarFirstSelect() override;

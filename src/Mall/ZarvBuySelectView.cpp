@@ -5,6 +5,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -35,10 +36,8 @@ void ZarvBuySelectView::build() {
     dimView_ = std::make_shared<ui::View>(bounds());
     dimView_->setBackgroundColor(ui::Color::black());
     dimView_->setAlpha(0);
-    std::weak_ptr<ZarvBuySelectView> weak = std::static_pointer_cast<ZarvBuySelectView>(shared_from_this());
-    dimView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->hiddenSelf();
-    }));
+    dimView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::GestureRecognizer&) { self.hiddenSelf(); })));
     addSubview(dimView_);
 
     panel_ = std::make_shared<ui::View>(ui::Rect{0, H, W, kPanelHeight});
@@ -115,7 +114,6 @@ void ZarvBuySelectView::hiddenSelf() {
     const double H = ui::Screen::main().bounds().height();
     auto dim = dimView_;
     auto panel = panel_;
-    std::weak_ptr<ui::View> weak = shared_from_this();
     ui::Animation::animateWithDuration(
         0.3,
         [dim, panel, H] {
@@ -123,9 +121,7 @@ void ZarvBuySelectView::hiddenSelf() {
             ui::Rect f = panel->frame();
             panel->setFrame({f.x(), H, f.width(), f.height()});
         },
-        [weak](bool) {
-            if (auto self = weak.lock()) self->removeFromSuperview();
-        });
+        fnd::bindWeak(this, [](ZarvBuySelectView& self, bool) { self.removeFromSuperview(); }));
 }
 
 }  // namespace zarv

@@ -24,7 +24,6 @@ public:
     // Builds the sheet (not yet on screen) for the presenting page, held weakly.
     static std::shared_ptr<ZarvBuySelectView> initZarvBuySelectViewDelegate(const std::shared_ptr<ui::ViewController>& page);
     ZarvBuySelectView();
-    std::string className() const override { return "ZarvBuySelectView"; }
 
     // Fills the sheet from a goods record: `pic`.`img`, `title`, `price` (whole fen). The
     // quantity starts at 1.

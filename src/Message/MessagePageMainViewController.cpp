@@ -9,6 +9,7 @@
 #include "Category/SafeAccess.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Widgets/HeadNavigationView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
@@ -25,16 +26,15 @@ std::shared_ptr<MessagePageMainViewController> MessagePageMainViewController::sh
 }
 
 void MessagePageMainViewController::installObservers() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<MessagePageMainViewController>(weak.lock()); };
-    observe(kChatLinkNewMessageAndCount, [self](const fnd::Notification& n) {
-        auto page = self();
-        if (page && n.object.isDictionary()) page->changeUnReadCountPtpmsg(intValueForKey(n.object, "count"));
-    });
-    observe(kLoginSuccessNotification, [self](const fnd::Notification&) {
-        if (auto page = self()) page->loadUnReadCount();
-    });
+    observe(kChatLinkNewMessageAndCount, &MessagePageMainViewController::chatLinkNewMessageAndCount);
+    observe(kLoginSuccessNotification, &MessagePageMainViewController::loginSucceeded);
 }
+
+void MessagePageMainViewController::chatLinkNewMessageAndCount(const fnd::Notification& notification) {
+    if (notification.object.isDictionary()) changeUnReadCountPtpmsg(intValueForKey(notification.object, "count"));
+}
+
+void MessagePageMainViewController::loginSucceeded(const fnd::Notification&) { loadUnReadCount(); }
 
 void MessagePageMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -58,26 +58,24 @@ void MessagePageMainViewController::viewWillDisappear(bool animated) {
 }
 
 void MessagePageMainViewController::loadUnReadCount() {
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<MessagePageMainViewController>(weak.lock()); };
     QAVNetworkUtil::sharedInstance()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
-        [self](int64_t, const std::string&, const fnd::Value& data) {
-            auto page = self();
-            if (!page) return;
-            page->tpraise_ = intValueForKey(data, "tpraise");
-            page->tpreply_ = intValueForKey(data, "tpreply");
-            page->systemNotification_ = intValueForKey(data, "pmsg");
-            page->changeUnReadCountPtpmsg(page->ptpmsg_);
+        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
+                               const fnd::Value& data) {
+            self.tpraise_ = intValueForKey(data, "tpraise");
+            self.tpreply_ = intValueForKey(data, "tpreply");
+            self.systemNotification_ = intValueForKey(data, "pmsg");
+            self.changeUnReadCountPtpmsg(self.ptpmsg_);
             fnd::NotificationCenter::defaultCenter().post(
                 kMainTableBarViewControllerHint, {},
                 fnd::Value::dict({{"location", 1}, {"number", intValueForKey(data, "zdnew")}}));
-        },
+        }),
         nullptr);
     const int64_t uid = fnd::UserDefaults::standard()->integerForKey("selfuid");
-    QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(uid, [self](int32_t count) {
-        if (auto page = self()) page->changeUnReadCountPtpmsg(count);
-    });
+    QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(
+        uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
+            self.changeUnReadCountPtpmsg(count);
+        }));
 }
 
 void MessagePageMainViewController::loadUnReadCountNewTpraise(int32_t count) {

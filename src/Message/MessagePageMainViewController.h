@@ -21,7 +21,6 @@ public:
     // bars' badges ask it for a reload.
     static std::shared_ptr<MessagePageMainViewController> sharedInstance();
 
-    std::string className() const override { return "MessagePageMainViewController"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -44,6 +43,8 @@ public:
 
 private:
     void installObservers();
+    void chatLinkNewMessageAndCount(const fnd::Notification& notification);
+    void loginSucceeded(const fnd::Notification& notification);
 
     int32_t tpraise_ = 0;
     int32_t tpreply_ = 0;

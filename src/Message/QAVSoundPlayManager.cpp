@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -124,10 +125,7 @@ void QAVSoundPlayManager::LY_MPMoviePlayerPlaybackDidFinishNotification(const fn
     fnd::Log::info("MPMoviePlayerPlaybackDidFinishNotification : " + notification.userInfo.toJSON());
     setIsPlaying(false);
     postPlayOver();
-    std::weak_ptr<QAVSoundPlayManager> weak = weak_from_this();
-    fnd::afterMain(std::chrono::milliseconds(500), [weak] {
-        if (auto self = weak.lock()) self->active_NO();
-    });
+    fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, &QAVSoundPlayManager::active_NO));
 }
 
 void QAVSoundPlayManager::sensorStateChange(const fnd::Notification& notification) {

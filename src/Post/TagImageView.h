@@ -18,7 +18,6 @@ class TagImageView : public ui::View {
 public:
     static std::shared_ptr<TagImageView> create(ui::Rect frame) { return std::make_shared<TagImageView>(frame); }
     explicit TagImageView(ui::Rect frame = {}) : ui::View(frame) {}
-    std::string className() const override { return "TagImageView"; }
 
     // Shows the picture (in an inner image view made at the view's size on first use) and
     // removes the current tag labels.

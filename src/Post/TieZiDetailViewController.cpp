@@ -3,6 +3,7 @@
 #include "App/MainTabBarPage.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -52,12 +53,11 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 void TieZiDetailViewController::loadTopic() {
     if (topicNumbel_ <= 0) return;
     ++loadCount_;
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     QAVNetworkUtil::sharedInstance()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        [weak](int64_t, const std::string&, const fnd::Value& data) {
-            if (auto self = std::static_pointer_cast<TieZiDetailViewController>(weak.lock())) self->topicMessage_ = data;
-        },
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.topicMessage_ = data;
+        }),
         nullptr);
 }
 

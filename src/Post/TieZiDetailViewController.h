@@ -25,7 +25,6 @@ public:
     // The page as its interface file "TieZiDetailViewController" builds it.
     static std::shared_ptr<TieZiDetailViewController> initWithNibName(const std::string& nibName);
 
-    std::string className() const override { return "TieZiDetailViewController"; }
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

@@ -14,7 +14,6 @@ namespace zarv {
 // and always allows the tag-move pop.
 class VideoShowController : public ui::ViewController, public TagMoveTransitionProtocol {
 public:
-    std::string className() const override { return "VideoShowController"; }
     void loadView() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;

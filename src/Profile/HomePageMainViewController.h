@@ -11,7 +11,6 @@ namespace zarv {
 // Root page of the me tab of the main tab bar.
 class HomePageMainViewController : public ui::ViewController, public MainTabBarPage {
 public:
-    std::string className() const override { return "HomePageMainViewController"; }
     void loadView() override;
 
     void mainTabBarFirstSelect() override;

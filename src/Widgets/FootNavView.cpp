@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/TapGestureRecognizer.h"
@@ -57,10 +58,8 @@ void FootNavView::installTap() {
     addSubview(showImageView_);
     if (showLabel_) addSubview(showLabel_);
     setUserInteractionEnabled(true);
-    std::weak_ptr<View> weak = weak_from_this();
-    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto self = std::static_pointer_cast<FootNavView>(weak.lock())) self->tapGestureRecognizer();
-    });
+    auto tap = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](FootNavView& self, ui::GestureRecognizer&) { self.tapGestureRecognizer(); }));
     addGestureRecognizer(tap);
 }
 
@@ -85,17 +84,14 @@ void FootNavView::setBtnSelect(bool select) {
 }
 
 void FootNavView::animationSelect_changeImg() {
-    std::weak_ptr<View> weak = weak_from_this();
     auto picture = showImageView_;
     ui::Animation::animateWithDuration(0.1, [picture] { picture->setTransform(ui::AffineTransform::scale(0.8, 0.8)); },
-                                       [weak, picture](bool) {
-                                           auto self = std::static_pointer_cast<FootNavView>(weak.lock());
-                                           if (!self) return;
-                                           picture->setImage(self->highlightedImage_);
+                                       fnd::bindWeak(this, [picture](FootNavView& self, bool) {
+                                           picture->setImage(self.highlightedImage_);
                                            ui::Animation::animateWithDuration(
                                                0.2, 0, 0.6, 0.6, ui::AnimationOptionNone,
                                                [picture] { picture->setTransform(ui::AffineTransform::identity()); });
-                                       });
+                                       }));
 }
 
 void FootNavView::animationUnselected_changeImg() { showImageView_->setImage(normalImage_); }
@@ -115,7 +111,6 @@ bool FootNavView::isInRestState() const {
 void FootNavView::animationSelect_boost() {
     if (isSelect_ || !showLabel_) return;
     isSelect_ = true;
-    std::weak_ptr<View> weak = weak_from_this();
     auto picture = showImageView_;
     auto label = showLabel_;
     const double midY = bounds().height() / 2;
@@ -130,21 +125,19 @@ void FootNavView::animationSelect_boost() {
             label->setAlpha(0);
             picture->setCenter({picture->center().x, midY});
         },
-        [weak, picture, grow](bool) {
+        fnd::bindWeak(this, [picture, grow](FootNavView& self, bool) {
             ui::Animation::animateWithDuration(
                 0.7, 0, 0.6, 0.8, ui::AnimationOptionNone,
                 [picture] { picture->setTransform(ui::AffineTransform::scale(kGrownScale, kGrownScale)); },
-                [weak, grow](bool) {
-                    auto self = std::static_pointer_cast<FootNavView>(weak.lock());
-                    if (self && self->isSelect_ && !self->isInGrownState()) ui::Animation::animateWithDuration(0.2, grow);
-                });
-        });
+                fnd::bindWeak(&self, [grow](FootNavView& view, bool) {
+                    if (view.isSelect_ && !view.isInGrownState()) ui::Animation::animateWithDuration(0.2, grow);
+                }));
+        }));
 }
 
 void FootNavView::animationUnselected_boost() {
     if (!isSelect_ || !showLabel_) return;
     isSelect_ = false;
-    std::weak_ptr<View> weak = weak_from_this();
     auto picture = showImageView_;
     auto label = showLabel_;
     auto toTop = [picture, label] {
@@ -157,12 +150,11 @@ void FootNavView::animationUnselected_boost() {
     };
     ui::Animation::animateWithDuration(
         0.2, [picture] { picture->setTransform(ui::AffineTransform::identity()); },
-        [weak, toTop, rest](bool) {
-            ui::Animation::animateWithDuration(0.2, toTop, [weak, rest](bool) {
-                auto self = std::static_pointer_cast<FootNavView>(weak.lock());
-                if (self && !self->isSelect_ && !self->isInRestState()) ui::Animation::animateWithDuration(0.2, rest);
-            });
-        });
+        fnd::bindWeak(this, [toTop, rest](FootNavView& self, bool) {
+            ui::Animation::animateWithDuration(0.2, toTop, fnd::bindWeak(&self, [rest](FootNavView& view, bool) {
+                if (!view.isSelect_ && !view.isInRestState()) ui::Animation::animateWithDuration(0.2, rest);
+            }));
+        }));
 }
 
 }  // namespace zarv

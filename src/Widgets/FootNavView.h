@@ -24,7 +24,6 @@ public:
 
     FootNavView(ui::Rect frame, ui::ImagePtr image, const std::string& title);
     FootNavView(ui::Rect frame, ui::ImagePtr image, ui::ImagePtr highlightedImage);
-    std::string className() const override { return "FootNavView"; }
 
     // The makers: the item is built once it is held by a shared pointer (subviews, tap recogniser).
     static std::shared_ptr<FootNavView> initWithFrame(ui::Rect frame, ui::ImagePtr image, const std::string& title);

@@ -1,14 +1,17 @@
 #include "Widgets/HeadNavigationView.h"
 
 #include <cmath>
+#include <mutex>
 
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
 #include "Widgets/HeadNavigationDelegate.h"
 #include "Widgets/QAVReadHintView.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/ProcessState.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -26,8 +29,11 @@ double textWidth(const std::string& text, const ui::Font& font) {
     return ui::TextMeasurer::boundingSize(text, font, {1e6, 1e6}).width;
 }
 
+// Installed by the message centre; dropped with the process state, like the centre itself.
 std::function<void()>& unreadReloader() {
     static std::function<void()> reload;
+    static std::once_flag hook;
+    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { reload = nullptr; }); });
     return reload;
 }
 
@@ -56,7 +62,6 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     const double H = barHeight(), W = screenWidth();
     height_ = H;
     setFrame({0, 0, W, H});
-    std::weak_ptr<HeadNavigationView> weak = std::static_pointer_cast<HeadNavigationView>(shared_from_this());
 
     lineView_ = std::make_shared<ui::View>(ui::Rect{0, H - 0.5, W, 0.5});
     lineView_->setBackgroundColor(ui::Color::clear());
@@ -66,9 +71,8 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     headBtnLeft_->setImage(ui::Image::named("导航返回icon"));
     headBtnLeft_->setAdjustsImageWhenHighlighted(false);
     headBtnLeft_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-    headBtnLeft_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->btnLeft();
-    });
+    headBtnLeft_->addAction(ui::TouchUpInside,
+                            fnd::bindWeak(this, [](HeadNavigationView& self, ui::Control&) { self.btnLeft(); }));
     ui::View::addSubview(headBtnLeft_);
 
     headBtnRight_ = std::make_shared<ui::Button>(ui::Rect{W - 56, H - 45, 55, 45}, ui::ButtonType::Custom);
@@ -76,9 +80,8 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     headBtnRight_->setClipsToBounds(true);
     headBtnRight_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
     headBtnRight_->setHidden(true);
-    headBtnRight_->addAction(ui::TouchUpInside, [weak](ui::Control&) {
-        if (auto self = weak.lock()) self->btnRight();
-    });
+    headBtnRight_->addAction(ui::TouchUpInside,
+                             fnd::bindWeak(this, [](HeadNavigationView& self, ui::Control&) { self.btnRight(); }));
 
     titleLab_ = std::make_shared<ui::Label>(ui::Rect{80, H - 36, W - 160, 25});
     titleLab_->setNumberOfLines(1);
@@ -86,9 +89,8 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     titleLab_->setFont(ui::Font::systemFont(17));
     titleLab_->setBackgroundColor(ui::Color::clear());
     titleLab_->setUserInteractionEnabled(true);
-    headTapGesture_ = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock()) self->btnHead();
-    });
+    headTapGesture_ = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](HeadNavigationView& self, ui::GestureRecognizer&) { self.btnHead(); }));
     headTapGesture_->setNumberOfTapsRequired(2);
     titleLab_->addGestureRecognizer(headTapGesture_);
     ui::View::addSubview(titleLab_);
@@ -219,11 +221,8 @@ void HeadNavigationView::setupHintView() {
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({screenWidth() - 15, 32});
     hintView_->setIsShine(true);
     addSubview(hintView_);
-    std::weak_ptr<HeadNavigationView> weak = std::static_pointer_cast<HeadNavigationView>(shared_from_this());
     unreadObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        kMessagePageUnReadCountChange, [weak](const fnd::Notification& n) {
-            if (auto self = weak.lock()) self->messagePageUnReadCountChange(n);
-        });
+        kMessagePageUnReadCountChange, fnd::bindWeak(this, &HeadNavigationView::messagePageUnReadCountChange));
     if (auto& reload = unreadReloader()) reload();
 }
 
@@ -238,30 +237,26 @@ void HeadNavigationView::messagePageUnReadCountChange(const fnd::Notification& n
 
 void HeadNavigationView::setupHiddenSelfAndAnimateDo(const std::function<void()>& animations) {
     if (frame().maxY() != 65) return;
-    std::weak_ptr<HeadNavigationView> weak = std::static_pointer_cast<HeadNavigationView>(shared_from_this());
-    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [weak, animations] {
-        auto self = weak.lock();
-        if (!self) return;
-        ui::Rect f = self->frame();
-        self->setFrame({f.x(), 20 - f.height(), f.width(), f.height()});
-        self->makeView_->setAlpha(1);
-        self->makeView_->setFrame({0, f.height() - 20, f.width(), 20});
-        if (animations) animations();
-    });
+    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut,
+                                       fnd::bindWeak(this, [animations](HeadNavigationView& self) {
+                                           ui::Rect f = self.frame();
+                                           self.setFrame({f.x(), 20 - f.height(), f.width(), f.height()});
+                                           self.makeView_->setAlpha(1);
+                                           self.makeView_->setFrame({0, f.height() - 20, f.width(), 20});
+                                           if (animations) animations();
+                                       }));
 }
 
 void HeadNavigationView::setupShowSelfAndAnimateDo(const std::function<void()>& animations) {
     if (frame().maxY() != 20) return;
-    std::weak_ptr<HeadNavigationView> weak = std::static_pointer_cast<HeadNavigationView>(shared_from_this());
-    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [weak, animations] {
-        auto self = weak.lock();
-        if (!self) return;
-        ui::Rect f = self->frame();
-        self->setFrame({f.x(), 65 - f.height(), f.width(), f.height()});
-        self->makeView_->setAlpha(0);
-        self->makeView_->setFrame({0, f.height(), f.width(), 0});
-        if (animations) animations();
-    });
+    ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut,
+                                       fnd::bindWeak(this, [animations](HeadNavigationView& self) {
+                                           ui::Rect f = self.frame();
+                                           self.setFrame({f.x(), 65 - f.height(), f.width(), f.height()});
+                                           self.makeView_->setAlpha(0);
+                                           self.makeView_->setFrame({0, f.height(), f.width(), 0});
+                                           if (animations) animations();
+                                       }));
 }
 
 bool HeadNavigationView::tell(int op) {

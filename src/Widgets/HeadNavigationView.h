@@ -38,7 +38,6 @@ public:
                                                                 const std::string& title, HeadNavigationStyle style);
     HeadNavigationView();
     ~HeadNavigationView() override;
-    std::string className() const override { return "HeadNavigationView"; }
 
     // 65 points on system 7 and later, 45 before.
     static double barHeight();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/BindWeak.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
@@ -16,10 +17,9 @@ std::shared_ptr<JiazaiMoreViewCell> JiazaiMoreViewCell::create() {
     // The layout: a 50-point row with a centred button and the spinner on its left.
     auto button = std::make_shared<ui::Button>(ui::Rect{(W - 200) / 2, 5, 200, 40}, ui::ButtonType::Custom);
     button->setTitleColor(ui::Color::gray());
-    std::weak_ptr<JiazaiMoreViewCell> weak = cell;
-    button->addAction(ui::TouchUpInside, [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->moreBtnClick(static_cast<ui::Button&>(sender));
-    });
+    button->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](JiazaiMoreViewCell& self, ui::Control& sender) {
+                          self.moreBtnClick(static_cast<ui::Button&>(sender));
+                      }));
     cell->contentView()->addSubview(button);
     cell->moreBtn_ = button;
     cell->juhua_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);

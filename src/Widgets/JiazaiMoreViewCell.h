@@ -28,7 +28,6 @@ public:
     static double jiazaiMoreCellHeight() { return 50; }
 
     JiazaiMoreViewCell();
-    std::string className() const override { return "JiazaiMoreViewCell"; }
 
     void setupMoreBtnNum(int64_t count);
     void moreBtnClick(ui::Button& sender);

@@ -12,7 +12,6 @@ class LoadMoreView : public ui::View {
 public:
     static std::shared_ptr<LoadMoreView> loadMoreView();
     using ui::View::View;
-    std::string className() const override { return "LoadMoreView"; }
 };
 
 }  // namespace zarv

@@ -19,7 +19,6 @@ public:
     static std::shared_ptr<ProgressOverlayIndicatorView> create() { return initWithHUDStyle(0); }
 
     ProgressOverlayIndicatorView();
-    std::string className() const override { return "ProgressOverlayIndicatorView"; }
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
     ui::Size sizeThatFits(ui::Size) const override { return {kSize, kSize}; }
 

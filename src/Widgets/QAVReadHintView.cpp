@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 
 namespace zarv {
@@ -38,9 +39,7 @@ QAVReadHintView::QAVReadHintView(const ui::Rect& frame) : ui::View(frame) {
     numberLab_->setHidden(true);
 }
 
-QAVReadHintView::~QAVReadHintView() {
-    if (shineTimer_) shineTimer_->invalidate();
-}
+QAVReadHintView::~QAVReadHintView() = default;
 
 void QAVReadHintView::setNumberInt(int64_t count) {
     numberInt_ = count;
@@ -111,46 +110,36 @@ void QAVReadHintView::setIsShine(bool shine) {
     isShine_ = shine;
     if (shine) {
         shineNumber_ = 3;
-        if (!isShineTimerRunning()) {
-            // The timer holds the badge weakly: a badge that went away stops ticking.
-            std::weak_ptr<QAVReadHintView> weak = std::static_pointer_cast<QAVReadHintView>(shared_from_this());
-            shineTimer_ = fnd::RunLoop::main().scheduleTimer(std::chrono::seconds(1), true, [weak](fnd::Timer& t) {
-                if (auto self = weak.lock())
-                    self->shineTimeDown();
-                else
-                    t.invalidate();
-            });
-        }
-    } else if (shineTimer_) {
-        shineTimer_->invalidate();
-        shineTimer_.reset();
+        // The badge owns its timer, which holds the badge weakly: a badge that went away stops ticking.
+        if (!isShineTimerRunning())
+            shineTimer_ = fnd::RunLoop::main().scheduleTimer(
+                std::chrono::seconds(1), true,
+                fnd::bindWeak(this, [](QAVReadHintView& self, fnd::Timer&) { self.shineTimeDown(); }));
+    } else {
+        shineTimer_.stop();
     }
 }
 
 void QAVReadHintView::shineTimeDown() {
     if (shineNumber_-- > 0) return;
     shineNumber_ = 3;
-    std::weak_ptr<ui::View> weak = shared_from_this();
     auto moveBy = [](ui::View& v, double d) {
         ui::Point c = v.center();
         v.setCenter({c.x + d, c.y + d});
     };
     ui::Animation::animateWithDuration(
         0.1,
-        [weak, moveBy] {
-            if (auto v = weak.lock()) {
-                v->setTransform(ui::AffineTransform::scale(1.4, 1.4));
-                moveBy(*v, -1.5);
-            }
-        },
-        [weak, moveBy](bool) {
-            ui::Animation::animateWithDuration(0.6, 0, 0.3, 0.8, 0, [weak, moveBy] {
-                if (auto v = weak.lock()) {
-                    v->setTransform(ui::AffineTransform::identity());
-                    moveBy(*v, 1.5);
-                }
+        fnd::bindWeak(this, [moveBy](QAVReadHintView& self) {
+            self.setTransform(ui::AffineTransform::scale(1.4, 1.4));
+            moveBy(self, -1.5);
+        }),
+        fnd::bindWeak(this, [moveBy](QAVReadHintView& self, bool) {
+            auto settle = fnd::bindWeak(&self, [moveBy](QAVReadHintView& view) {
+                view.setTransform(ui::AffineTransform::identity());
+                moveBy(view, 1.5);
             });
-        });
+            ui::Animation::animateWithDuration(0.6, 0, 0.3, 0.8, 0, settle);
+        }));
 }
 
 }  // namespace zarv

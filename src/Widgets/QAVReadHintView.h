@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/RunLoop.h"
+#include "foundation/TimerHandle.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
@@ -19,7 +19,6 @@ public:
 
     explicit QAVReadHintView(const ui::Rect& frame);
     ~QAVReadHintView() override;
-    std::string className() const override { return "QAVReadHintView"; }
 
     int64_t numberInt() const { return numberInt_; }
     void setNumberInt(int64_t count);
@@ -34,7 +33,7 @@ public:
     const std::shared_ptr<ui::View>& backgroundView() const { return backgroundView_; }
     const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
     int32_t shineNumber() const { return shineNumber_; }
-    bool isShineTimerRunning() const { return shineTimer_ && shineTimer_->isValid(); }
+    bool isShineTimerRunning() const { return shineTimer_.isRunning(); }
 
 private:
     void showPill(double width);
@@ -45,7 +44,7 @@ private:
     bool isCanPoint_ = false;
     bool isShine_ = false;
     int32_t shineNumber_ = 0;
-    std::shared_ptr<fnd::Timer> shineTimer_;
+    fnd::TimerHandle shineTimer_;
 };
 
 }  // namespace zarv

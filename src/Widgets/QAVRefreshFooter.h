@@ -6,9 +6,6 @@ namespace zarv {
 
 // An automatically loading footer on a red background.
 class QAVRefreshFooter : public RefreshAutoFooter {
-public:
-    std::string className() const override { return "QAVRefreshFooter"; }
-
 protected:
     void prepare() override {
         RefreshAutoFooter::prepare();

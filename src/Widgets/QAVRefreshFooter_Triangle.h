@@ -6,9 +6,6 @@
 namespace zarv {
 
 // The pull-up footer of every list, with the dark loading picture.
-class QAVRefreshFooter_Triangle : public RefreshTriangleGif<RefreshBackFooter> {
-public:
-    std::string className() const override { return "QAVRefreshFooter_Triangle"; }
-};
+class QAVRefreshFooter_Triangle : public RefreshTriangleGif<RefreshBackFooter> {};
 
 }  // namespace zarv

@@ -6,9 +6,6 @@ namespace zarv {
 
 // The footer of the home feed: the same footer with the light loading picture.
 class QAVRefreshFooter_Triangle2 : public QAVRefreshFooter_Triangle {
-public:
-    std::string className() const override { return "QAVRefreshFooter_Triangle2"; }
-
 protected:
     std::string frameBase() const override { return "缓冲"; }
 };

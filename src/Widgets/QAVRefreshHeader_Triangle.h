@@ -7,9 +7,6 @@ namespace zarv {
 
 // The pull-down header of every list: the loading picture follows the pull and cycles while
 // refreshing.
-class QAVRefreshHeader_Triangle : public RefreshTriangleGif<RefreshHeader> {
-public:
-    std::string className() const override { return "QAVRefreshHeader_Triangle"; }
-};
+class QAVRefreshHeader_Triangle : public RefreshTriangleGif<RefreshHeader> {};
 
 }  // namespace zarv

@@ -11,7 +11,6 @@ class QAVSpaceCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "QAVSpaceCell";
     QAVSpaceCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
-    std::string className() const override { return "QAVSpaceCell"; }
 };
 
 }  // namespace zarv

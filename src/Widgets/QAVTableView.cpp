@@ -1,5 +1,6 @@
 #include "Widgets/QAVTableView.h"
 
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/Screen.h"
 
@@ -97,11 +98,10 @@ void QAVTableView::setQAVContentInsetForTop(int32_t top, int32_t bottom) {
     if (top != 0 || bottom != 0) {
         if (isaddObserverForContentOffset_) removeScrollObserver(offsetObserverId_);
         isaddObserverForContentOffset_ = true;
-        std::weak_ptr<QAVTableView> weak = std::static_pointer_cast<QAVTableView>(shared_from_this());
-        offsetObserverId_ = addScrollObserver([weak](ui::ScrollView&, ScrollEvent e) {
-            if (e != ScrollEvent::DidScroll) return;
-            if (auto self = weak.lock()) self->contentOffsetChanged();
-        });
+        offsetObserverId_ = addScrollObserver(
+            fnd::bindWeak(this, [](QAVTableView& self, ui::ScrollView&, ScrollEvent e) {
+                if (e == ScrollEvent::DidScroll) self.contentOffsetChanged();
+            }));
     }
     applyInsets();
 }

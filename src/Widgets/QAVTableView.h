@@ -27,7 +27,6 @@ public:
     static std::shared_ptr<QAVTableView> allocQAVTableView();
     explicit QAVTableView(ui::Rect frame = {}, Style style = Style::Plain);
     ~QAVTableView() override;
-    std::string className() const override { return "QAVTableView"; }
 
     // The owner must also be a ui::TableViewDelegate and ui::TableViewDataSource; it is held weakly.
     void setRefreshDelegate(const std::shared_ptr<QAVTableViewRefreshDelegate>& owner);

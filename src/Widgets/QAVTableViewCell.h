@@ -13,7 +13,6 @@ public:
         : ui::TableViewCell(style, std::move(reuseIdentifier)) {
         setSelectionStyle(SelectionStyle::None);
     }
-    std::string className() const override { return "QAVTableViewCell"; }
 };
 
 }  // namespace zarv

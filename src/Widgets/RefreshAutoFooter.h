@@ -11,7 +11,6 @@ public:
     static constexpr double kHeight = 44;
 
     RefreshAutoFooter();
-    std::string className() const override { return "RefreshAutoFooter"; }
 
 protected:
     void attached(ui::ScrollView& sv) override;

@@ -13,7 +13,6 @@ public:
     static constexpr double kHeight = 44;
 
     RefreshBackFooter();
-    std::string className() const override { return "RefreshBackFooter"; }
 
     void endRefreshingWithNoMoreData() { setState(RefreshState::NoMoreData); }
     void resetNoMoreData() { setState(RefreshState::Idle); }

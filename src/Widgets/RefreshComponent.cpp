@@ -1,5 +1,7 @@
 #include "Widgets/RefreshComponent.h"
 
+#include "foundation/BindWeak.h"
+
 namespace zarv {
 
 RefreshComponent::RefreshComponent() : ui::View(ui::Rect{}) {}
@@ -40,10 +42,7 @@ void RefreshComponent::didMoveToSuperview() {
     if (!sv) return;
     scrollView_ = sv;
     sv->setAlwaysBounceVertical(true);
-    std::weak_ptr<RefreshComponent> weak = std::static_pointer_cast<RefreshComponent>(shared_from_this());
-    observerId_ = sv->addScrollObserver([weak](ui::ScrollView& scroll, ui::ScrollView::ScrollEvent e) {
-        if (auto self = weak.lock()) self->scrollViewDidChange(scroll, e);
-    });
+    observerId_ = sv->addScrollObserver(fnd::bindWeak(this, &RefreshComponent::scrollViewDidChange));
     ui::Rect f = frame();
     setFrame({0, f.y(), sv->bounds().width(), f.height()});
     attached(*sv);

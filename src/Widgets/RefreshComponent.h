@@ -21,7 +21,6 @@ public:
 
     RefreshComponent();
     ~RefreshComponent() override;
-    std::string className() const override { return "RefreshComponent"; }
 
     template <class T>
     static std::shared_ptr<T> make(Action action = {}) {

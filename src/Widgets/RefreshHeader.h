@@ -11,7 +11,6 @@ public:
     static constexpr double kHeight = 54;
 
     RefreshHeader();
-    std::string className() const override { return "RefreshHeader"; }
 
 protected:
     void attached(ui::ScrollView& sv) override;

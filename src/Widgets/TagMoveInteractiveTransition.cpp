@@ -1,5 +1,6 @@
 #include "Widgets/TagMoveInteractiveTransition.h"
 
+#include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 #include "ui/ScreenEdgePanGestureRecognizer.h"
 
@@ -9,10 +10,8 @@ std::shared_ptr<TagMoveInteractiveTransition> TagMoveInteractiveTransition::tran
     auto t = std::make_shared<TagMoveInteractiveTransition>();
     t->type_ = type;
     if (type == 0) {
-        std::weak_ptr<ui::PercentDrivenInteractiveTransition> weak = t;
-        auto edge = std::make_shared<ui::ScreenEdgePanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
-            if (auto self = std::static_pointer_cast<TagMoveInteractiveTransition>(weak.lock())) self->handleGestureRecognizer(g);
-        });
+        auto edge = std::make_shared<ui::ScreenEdgePanGestureRecognizer>(
+            fnd::bindWeak(t.get(), &TagMoveInteractiveTransition::handleGestureRecognizer));
         edge->setEdges(ui::RectEdgeLeft);
         t->gesture_ = edge;
     }

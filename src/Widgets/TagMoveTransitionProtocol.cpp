@@ -2,6 +2,7 @@
 
 #include "Widgets/TagMoveInteractiveTransition.h"
 #include "Widgets/TagMoveTransition.h"
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -97,16 +98,14 @@ void TagMoveTransitionProtocol::tagMoveViewDidAppear() {
 void TagMoveTransitionProtocol::tagMoveViewWillDisappear() {
     auto* vc = self();
     auto nav = vc ? vc->navigationController() : nullptr;
-    if (!nav || nav->delegate() != sharedSelf()) return;
+    if (!nav || nav->delegate().get() != this) return;
     std::weak_ptr<ui::NavigationController> weakNav = nav;
-    std::weak_ptr<TagMoveTransitionProtocol> weakSelf = sharedSelf();
-    fnd::postMain([weakNav, weakSelf] {
+    // `this` is the page's own part: it lives exactly as long as the page the callback holds weakly.
+    fnd::postMain(fnd::bindWeak(vc, [this, weakNav](ui::ViewController& page) {
         auto nav = weakNav.lock();
-        auto page = weakSelf.lock();
-        auto* vc = page ? page->self() : nullptr;
-        if (!nav || !vc || nav->delegate() != page || vc->isVisible()) return;
+        if (!nav || nav->delegate().get() != this || page.isVisible()) return;
         nav->setDelegate(std::weak_ptr<ui::NavigationControllerDelegate>());
-    });
+    }));
 }
 
 }  // namespace zarv

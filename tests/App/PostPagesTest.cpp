@@ -22,6 +22,10 @@ protected:
         nav->pushViewController(page, false);
         finishAnimations();
     }
+    void TearDown() override {
+        nav.reset();
+        AppServerTest::TearDown();
+    }
     std::shared_ptr<ui::NavigationController> nav;
 };
 

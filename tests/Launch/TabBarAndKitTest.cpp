@@ -117,6 +117,7 @@ TEST_F(TabBarTest, PermissionChecksGuideToTheSettings) {
     alert = std::dynamic_pointer_cast<ui::AlertController>(presented());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "没有网络");
+    finishAnimations();
 }
 
 TEST_F(TabBarTest, NotificationReminderAtMostEveryFourteenDays) {
@@ -144,6 +145,7 @@ TEST_F(TabBarTest, NotificationReminderAtMostEveryFourteenDays) {
     advance(std::chrono::milliseconds(1));
     AuthorityCheckUtils::pushNotificationCheck();
     EXPECT_TRUE(presented());
+    finishAnimations();
 }
 
 TEST_F(TabBarTest, SpotlightKeepsOneTopicItemAndWidgetBannersGoToTheAppGroup) {

@@ -18,10 +18,7 @@ namespace {
 using test::ZarvTest;
 using namespace std::chrono_literals;
 
-class NoticePage : public QAVBaseViewController {
-public:
-    std::string className() const override { return "NoticePage"; }
-};
+class NoticePage : public QAVBaseViewController {};
 
 std::vector<std::shared_ptr<ui::ProgressHUD>> overlays(const std::shared_ptr<ui::View>& root) {
     std::vector<std::shared_ptr<ui::ProgressHUD>> out;
@@ -48,6 +45,12 @@ protected:
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
         test::finishAnimations();
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        window.reset();
+        ZarvTest::TearDown();
     }
     std::shared_ptr<NoticePage> page = std::make_shared<NoticePage>();
     std::shared_ptr<ui::NavigationController> nav;
@@ -194,6 +197,33 @@ TEST_F(BasePageTest, TapTogglesTheBarWhenAllowed) {
     advance(100ms);
     EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
     EXPECT_DOUBLE_EQ(bar->alpha(), 0);
+
+    // Hiding by a tap ends the pending slide-away: a bar shown again stays its full 3 s.
+    page->setupHeadViewUI();
+    advance(1s);
+    test::tap(page->view());
+    EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+    test::tap(page->view());
+    advance(2s);
+    EXPECT_DOUBLE_EQ(bar->frame().y(), 0);
+    advance(1s);
+    EXPECT_DOUBLE_EQ(bar->frame().y(), -65);
+}
+
+// Work a page schedules ends with the page, also work that does not reach the page itself.
+TEST_F(BasePageTest, DelayedAndRepeatingWorkEndsWithThePage) {
+    int delayed = 0, repeated = 0;
+    auto other = std::make_shared<NoticePage>();
+    other->after(2s, [&] { ++delayed; });
+    other->every(1s, [&] { ++repeated; });
+    advance(1s);
+    EXPECT_EQ(repeated, 1);
+    std::weak_ptr<NoticePage> weak = other;
+    other.reset();
+    EXPECT_TRUE(weak.expired());
+    advance(5s);
+    EXPECT_EQ(delayed, 0);
+    EXPECT_EQ(repeated, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/Device.h"
 #include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/ProcessState.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -19,14 +20,10 @@ using namespace std::chrono_literals;
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
-class PlainPage : public ui::ViewController {
-public:
-    std::string className() const override { return "PlainPage"; }
-};
+class PlainPage : public ui::ViewController {};
 
 class AnsweringPage : public ui::ViewController, public HeadNavigationDelegate {
 public:
-    std::string className() const override { return "AnsweringPage"; }
     void btnRight() override { ++rights; }
     void btnHead() override { ++heads; }
     int rights = 0, heads = 0;
@@ -147,6 +144,16 @@ TEST_F(HeadNavigationViewTest, OldSystemsGetTheLowBarThatNeverSlides) {
     low->setupHiddenSelfAndAnimateDo([&] { ran = true; });
     EXPECT_FALSE(ran);
     EXPECT_DOUBLE_EQ(low->frame().y(), 0);
+}
+
+// The reloader the message centre installs goes with the process state, as the centre does: a bar
+// of a later run must not call back into a centre of an earlier one.
+TEST_F(HeadNavigationViewTest, TheUnreadReloaderGoesWithTheProcessState) {
+    int reloads = 0;
+    HeadNavigationView::setUnreadCountReloader([&] { ++reloads; });
+    fnd::ProcessState::reset();
+    HeadNavigationView::initWithDelegate(page, "", 0)->setupHintView();
+    EXPECT_EQ(reloads, 0);
 }
 
 TEST_F(HeadNavigationViewTest, BadgeFollowsTheUnreadTotal) {

@@ -38,7 +38,6 @@ class SampleListPage : public QAVListPage {
 public:
     SampleListPage()
         : QAVListPage({.rowsKey = "list", .pageSize = 10, .emptyTitle = "暂无内容", .emptyContent = "下拉刷新试试"}) {}
-    std::string className() const override { return "SampleListPage"; }
 
     void viewDidLoad() override {
         QAVListPage::viewDidLoad();
@@ -122,6 +121,8 @@ protected:
     void TearDown() override {
         release();
         server.stop();
+        page.reset();
+        window.reset();
         ZarvTest::TearDown();
     }
     void setServer(int total, std::string p) {
@@ -193,7 +194,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_EQ(table->superview(), page->view());
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "努力获取中");
     EXPECT_TRUE(page->loadingImageView()->isAnimating());
-    EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"SampleListPage"});
+    EXPECT_EQ(svc::Analytics::shared().openPages(), std::vector<std::string>{"ObservedListPage"});
     ASSERT_TRUE(table->header());
     EXPECT_EQ(table->contentInset().top, 65);
 

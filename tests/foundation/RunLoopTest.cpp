@@ -1,10 +1,12 @@
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ZarvTest.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
+#include "foundation/TimerHandle.h"
 
 namespace zarv::test {
 namespace {
@@ -37,6 +39,64 @@ TEST_F(RunLoopTest, InvalidatedTimersNeverFire) {
     EXPECT_EQ(oneShot, 0);
     EXPECT_EQ(repeating, 3);
     EXPECT_FALSE(t2->isValid());
+    EXPECT_EQ(loop().pendingTimerCount(), 0u);
+}
+
+// What a timer's action captured (a page, say) goes the moment the timer is invalidated, not when
+// it would have been due; also when the action invalidates its own timer, after it has run.
+TEST_F(RunLoopTest, InvalidatedTimersLetGoOfTheirActionAtOnce) {
+    auto oneShotCapture = std::make_shared<int>(1), repeatingCapture = std::make_shared<int>(2);
+    std::weak_ptr<int> oneShotWeak = oneShotCapture, repeatingWeak = repeatingCapture;
+    auto oneShot = loop().after(60s, [c = std::move(oneShotCapture)] {});
+    auto repeating = loop().scheduleTimer(1s, true, [c = std::move(repeatingCapture)](fnd::Timer&) {});
+    advance(3s);
+    EXPECT_FALSE(repeatingWeak.expired()) << "a repeating timer keeps its action between fires";
+    oneShot->invalidate();
+    EXPECT_TRUE(oneShotWeak.expired());
+    EXPECT_FALSE(repeatingWeak.expired());
+    repeating->invalidate();
+    EXPECT_TRUE(repeatingWeak.expired());
+
+    auto capture = std::make_shared<int>(3);
+    std::weak_ptr<int> weak = capture;
+    int readAfterInvalidate = 0;
+    auto self = loop().scheduleTimer(1s, true, [c = std::move(capture), &readAfterInvalidate](fnd::Timer& t) {
+        t.invalidate();
+        readAfterInvalidate = *c;  // the action and its captures live until it returns
+    });
+    advance(1s);
+    EXPECT_EQ(readAfterInvalidate, 3);
+    EXPECT_TRUE(weak.expired());
+
+    // A one-shot timer that fired keeps nothing either, though its handle is still held.
+    auto firedCapture = std::make_shared<int>(4);
+    std::weak_ptr<int> firedWeak = firedCapture;
+    auto fired = loop().after(1s, [c = std::move(firedCapture)] {});
+    advance(1s);
+    EXPECT_TRUE(firedWeak.expired());
+}
+
+TEST_F(RunLoopTest, TimerHandlesEndTheirTimerWhenTheyGo) {
+    int fires = 0;
+    {
+        fnd::TimerHandle scoped = loop().scheduleTimer(1s, true, [&](fnd::Timer&) { ++fires; });
+        advance(2s);
+        EXPECT_TRUE(scoped.isRunning());
+    }
+    advance(5s);
+    EXPECT_EQ(fires, 2);
+
+    // Reassigning ends the old timer; moving hands the same timer on.
+    int first = 0, second = 0;
+    fnd::TimerHandle handle = loop().after(1s, [&] { ++first; });
+    handle = loop().after(2s, [&] { ++second; });
+    fnd::TimerHandle moved = std::move(handle);
+    EXPECT_FALSE(handle.isRunning());
+    EXPECT_TRUE(moved.isRunning());
+    advance(5s);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(moved.isRunning());
     EXPECT_EQ(loop().pendingTimerCount(), 0u);
 }
 

@@ -1,8 +1,10 @@
 #include "ZarvTest.h"
 
 #include <random>
+#include <string>
 
 #include "TestHooks.h"
+#include "ui/ViewController.h"
 
 namespace zarv::test {
 
@@ -23,13 +25,24 @@ void ZarvTest::SetUp() {
     tempDir_ = makeTempDir();
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     runSetUpHooks(tempDir_);
+    controllersAtStart_ = ui::ViewController::liveCount();
 }
 
 void ZarvTest::TearDown() {
     runTearDownHooks();
+    expectNoControllerAlive();
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     std::error_code ec;
     std::filesystem::remove_all(tempDir_, ec);
+}
+
+void ZarvTest::expectNoControllerAlive() {
+    if (ui::ViewController::liveCount() <= controllersAtStart_) return;
+    std::string names;
+    for (const auto& name : ui::ViewController::liveClassNames()) names += (names.empty() ? "" : ", ") + name;
+    ADD_FAILURE() << "view controllers still alive at the end of the test: " << names
+                  << " (held by a cycle, a singleton's member that outlived the reset, or work still pending on the"
+                     " run loop: a timer, a transition the test did not finish)";
 }
 
 void ZarvTest::runUntil(const std::function<bool()>& cond, fnd::Duration limit) {

@@ -14,6 +14,12 @@ using namespace std::chrono_literals;
 
 // Base fixture of every test: a fresh main run loop on the virtual clock, owned by the test's
 // thread, and fresh process state (sandbox, keychain folder, singletons) for each test.
+//
+// A test fails when a view controller it made is still alive once the test is over and the
+// process state (singletons, windows, animations) was dropped: a page kept by a cycle, or by a
+// timer or other work still pending on the run loop, shows here, in the test that wrote it.
+// Fixtures let go of the pages and windows they hold before calling ZarvTest::TearDown(), and
+// tests finish the transitions they start.
 class ZarvTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -28,8 +34,13 @@ protected:
     // A private temporary folder for this test, removed afterwards.
     const std::filesystem::path& tempDir() const { return tempDir_; }
 
+    // Fails the running test, naming them, when view controllers made since SetUp are alive.
+    // TearDown calls it last.
+    static void expectNoControllerAlive();
+
 private:
     std::filesystem::path tempDir_;
+    static inline size_t controllersAtStart_ = 0;
 };
 
 }  // namespace zarv::test

@@ -67,6 +67,11 @@ protected:
         window->setRootViewController(page);
         window->makeKeyAndVisible();
     }
+    void TearDown() override {
+        page.reset();
+        window.reset();
+        ZarvTest::TearDown();
+    }
     std::shared_ptr<FormPage> page;
     std::shared_ptr<Window> window;
 };

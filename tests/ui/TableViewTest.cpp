@@ -12,7 +12,6 @@ using namespace ui;
 class CountingCell : public TableViewCell {
 public:
     using TableViewCell::TableViewCell;
-    std::string className() const override { return "CountingCell"; }
 };
 
 // A list whose rows are strings, per section.

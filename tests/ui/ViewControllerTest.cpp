@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include "UIDriver.h"
 #include "ZarvTest.h"
@@ -36,6 +37,10 @@ protected:
         window->makeKeyAndVisible();
         log.clear();
         return window;
+    }
+    void TearDown() override {
+        window.reset();
+        ZarvTest::TearDown();
     }
     std::vector<std::string> log;
     std::shared_ptr<Window> window;
@@ -154,6 +159,87 @@ TEST_F(ViewControllerTest, CustomTransitionEndsWhenTheAnimatorCompletes) {
     EXPECT_FALSE(nav->isTransitioning());
     EXPECT_EQ(log.back(), "B.viewDidAppear");
     EXPECT_EQ(delegate->ops, (std::vector<NavigationOperation>{NavigationOperation::Push}));
+}
+
+// An animator may keep the context it was handed. Once the transition is over the context holds
+// neither the pages nor the animator; a navigation controller that goes mid-transition lets go too.
+TEST_F(ViewControllerTest, EndedCustomTransitionsKeepNoPage) {
+    auto nav = std::make_shared<NavigationController>(page("A"));
+    auto delegate = std::make_shared<NavDelegate>();
+    nav->setDelegate(delegate);
+    show(nav);
+    auto b = page("B");
+    std::weak_ptr<ViewController> weakB = b;
+    nav->pushViewController(b, true);
+    delegate->animator->context->completeTransition(true);
+    nav->popViewController(true);
+    b.reset();
+    auto ctx = delegate->animator->context;
+    EXPECT_FALSE(weakB.expired()) << "the pop is still running";
+    ctx->completeTransition(true);
+    EXPECT_TRUE(weakB.expired());
+    EXPECT_FALSE(ctx->fromViewController());
+    EXPECT_FALSE(ctx->toViewController());
+
+    auto c = page("C");
+    std::weak_ptr<ViewController> weakC = c, weakNav = nav;
+    nav->pushViewController(c, true);
+    ASSERT_TRUE(nav->isTransitioning());
+    c.reset();
+    nav.reset();
+    window.reset();
+    EXPECT_TRUE(weakNav.expired());
+    EXPECT_TRUE(weakC.expired());
+    EXPECT_FALSE(delegate->animator->context->toViewController());
+}
+
+// The delegate's interaction controller outlives the back swipe it drove; a swipe that ends
+// another way (a push on top finishes it at once) leaves the interaction idle, holding nothing.
+TEST_F(ViewControllerTest, AnInteractionLetsGoOfItsTransitionHoweverItEnds) {
+    class Interactive : public NavDelegate {
+    public:
+        std::shared_ptr<PercentDrivenInteractiveTransition> interaction =
+            std::make_shared<PercentDrivenInteractiveTransition>();
+        std::shared_ptr<PercentDrivenInteractiveTransition> interactionControllerForAnimationController(
+            NavigationController&, const std::shared_ptr<ViewControllerAnimatedTransitioning>&) override {
+            return interaction;
+        }
+    };
+    auto nav = std::make_shared<NavigationController>(page("A"));
+    auto delegate = std::make_shared<Interactive>();
+    nav->setDelegate(delegate);
+    show(nav);
+    auto b = page("B");
+    std::weak_ptr<ViewController> weakB = b;
+    nav->pushViewController(b, false);
+    b.reset();
+    ASSERT_TRUE(edgePan(window, true));
+    EXPECT_TRUE(delegate->interaction->isActive());
+    nav->pushViewController(page("C"), false);
+    EXPECT_FALSE(delegate->interaction->isActive());
+    EXPECT_TRUE(weakB.expired());
+    advance(1s);  // the interaction's own end, had it been left pending, would come now
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// The check every test ends with: a page kept by a cycle, or by a timer still pending on the run
+// loop, is reported by its class name.
+TEST_F(ViewControllerTest, APageKeptByACycleOrAPendingTimerFailsTheTest) {
+    auto page = std::make_shared<Page>("L", &log);
+    page->view()->userData = page;  // the page's own view holds the page
+    std::weak_ptr<Page> leaked = page;
+    page.reset();
+    EXPECT_NONFATAL_FAILURE(expectNoControllerAlive(), "still alive at the end of the test: Page");
+    leaked.lock()->view()->userData.reset();
+    EXPECT_TRUE(leaked.expired());
+
+    page = std::make_shared<Page>("T", &log);
+    leaked = page;
+    auto timer = fnd::afterMain(std::chrono::seconds(60), [page] {});
+    page.reset();
+    EXPECT_NONFATAL_FAILURE(expectNoControllerAlive(), "still alive at the end of the test: Page");
+    timer->invalidate();
+    EXPECT_TRUE(leaked.expired());
 }
 
 TEST_F(ViewControllerTest, ModalPresentationWaitsForTheClock) {

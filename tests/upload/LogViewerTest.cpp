@@ -24,6 +24,11 @@ protected:
         window->setRootViewController(nav);
         window->makeKeyAndVisible();
     }
+    void TearDown() override {
+        nav.reset();
+        window.reset();
+        ZarvTest::TearDown();
+    }
     std::shared_ptr<LogViewController> open() {
         auto page = std::make_shared<LogViewController>();
         nav->pushViewController(page, true);

@@ -21,7 +21,9 @@ void QAVSNSUtil::authWithSNSType(int64_t type, AuthSuccess success, AuthFailed f
     });
 }
 
-bool QAVSNSUtil::openURL(const std::string&, const std::string&, const fnd::Value&) { return false; }
+bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::Value&) {
+    return handlePayResultURL(url);
+}
 
 bool QAVSNSUtil::SNSAppInstalled(int64_t type) const {
     auto& app = ui::Application::shared();

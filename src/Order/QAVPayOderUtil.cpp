@@ -182,7 +182,10 @@ void QAVPayOderUtil::fail(uint64_t payment, const std::string& message) {
 
 void QAVPayOderUtil::schedule(int seconds, std::function<void()> step) {
     if (retry_) retry_->invalidate();
-    retry_ = fnd::afterMain(std::chrono::seconds(seconds), fnd::bindWeak(this, [step](QAVPayOderUtil&) { step(); }));
+    retry_ = fnd::afterMain(std::chrono::seconds(seconds), fnd::bindWeak(this, [step](QAVPayOderUtil& self) {
+                                self.retry_.reset();
+                                step();
+                            }));
 }
 
 }  // namespace zarv

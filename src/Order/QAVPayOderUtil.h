@@ -38,6 +38,8 @@ public:
 
     // The outside payment app reported success for the current payment (confirmation may still run).
     bool outsidePaymentDone() const { return outsidePaymentDone_; }
+    // A request is to be sent again later (incomplete WeChat Pay data, or a payment not confirmed yet).
+    bool isWaitingToRetry() const { return retry_ != nullptr; }
 
 private:
     void alipayInfoArrived(uint64_t payment, const fnd::Value& data);

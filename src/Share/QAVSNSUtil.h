@@ -11,8 +11,9 @@ namespace zarv {
 
 class QAVPayCommodityModel;
 
-// The glue to the WeChat, QQ and Weibo services. For now it carries only what the login and the
-// share report ask of it; the vendors' components plug in behind authWithSNSType.
+// The glue to the WeChat, QQ and Weibo services, and the launch of Alipay and WeChat Pay payments.
+// For the social services it carries only what the login and the share report ask of it; the
+// vendors' components plug in behind authWithSNSType.
 class QAVSNSUtil {
 public:
     // (message, SNSAuthResult dictionary) / (message).
@@ -27,8 +28,8 @@ public:
     // Asks the service for an authorisation; the answer comes on a later turn of the main loop.
     // With no service component present the authorisation fails with "授权失败".
     void authWithSNSType(int64_t type, AuthSuccess success, AuthFailed failed);
-    // A URL that came back from a service's app (login, share or payment callbacks). No service
-    // component claims one yet, so the answer is NO.
+    // A URL that came back from a service's app (login, share or payment callbacks). For now only
+    // payment results are claimed.
     bool openURL(const std::string& url, const std::string& sourceApplication, const fnd::Value& annotation);
     // Whether the service's app is installed (by its URL scheme).
     bool SNSAppInstalled(int64_t type) const;

@@ -32,7 +32,10 @@ std::string ConfirmationOrderViewController::priceText(int64_t fen) {
 
 void ConfirmationOrderViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) bar->setTitle("确认订单");
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("确认订单");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
 
     const double width = ui::Screen::main().bounds().width();
     const ui::Color dark = ui::Color::hex(0x333333);
@@ -47,6 +50,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     card->addSubview(label({15, 10, width - 30, 20}, stringValueForKey(productMessage_, "storename"), 14, dark));
 
     auto picture = std::make_shared<ui::ImageView>(ui::Rect{15, 38, 72, 72});
+    picture->setBackgroundColor(ui::Color::hex(0xf2f2f2));
     picture->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"));
     card->addSubview(picture);
 

@@ -189,6 +189,7 @@ TEST_F(PaymentFlowTest, ConfirmationPageShowsTheGoods) {
     page->setBuyCount(2);
     page->setFromType(25);
     auto nav = std::make_shared<ui::NavigationController>(page);
+    nav->setNavigationBarHidden(true);  // as the app's one navigation stack
     window->setRootViewController(nav);
     runUntilIdle();
     auto root = page->view();

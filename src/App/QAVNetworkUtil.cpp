@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "App/ApiCall.h"
 #include "App/AppSettings.h"
 #include "App/DeviceIdentifier.h"
 #include "App/QAVLoginUtil.h"
@@ -15,7 +16,9 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/ProcessSingleton.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 
@@ -37,11 +40,37 @@ std::string schemeOf(const std::string& url) {
 
 }  // namespace
 
+// The delegate of the update alerts: hands the answer to the facade while it lives.
+class QAVNetworkUtil::AlertAnswer : public ui::AlertViewDelegate {
+public:
+    explicit AlertAnswer(QAVNetworkUtil* owner) : owner_(owner) {}
+    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override {
+        if (owner_) owner_->alertView(alert, buttonIndex);
+    }
+    void drop() { owner_ = nullptr; }
+
+private:
+    QAVNetworkUtil* owner_;
+};
+
 std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() {
     return fnd::ProcessSingleton<QAVNetworkUtil>::get();
 }
 
-QAVNetworkUtil::QAVNetworkUtil() : sharedClient_(ServerAPIClient::sharedClient()) {}
+QAVNetworkUtil::QAVNetworkUtil()
+    : sharedClient_(ServerAPIClient::sharedClient()), alertAnswer_(std::make_shared<AlertAnswer>(this)) {}
+
+QAVNetworkUtil::~QAVNetworkUtil() {
+    alertAnswer_->drop();
+    if (bindRetry_) bindRetry_->invalidate();
+}
+
+bool QAVNetworkUtil::send(const ApiCall& call, Block success, Block failed) {
+    sharedClient_->requestWithURLString(call.path(), call.cacheKey(),
+                                        RequestParams::paramsWithRequestParams(call.params(), call.isGet()),
+                                        std::move(success), std::move(failed));
+    return true;
+}
 
 void QAVNetworkUtil::changeClientNewSeverPatch(const std::string& baseURL) {
     // A client that goes away drops the replies of its calls; the replaced one stays to answer
@@ -204,7 +233,7 @@ bool QAVNetworkUtil::versionUpdateInfoNotUpDateSuccess(NetworkResultBlock succes
 }
 
 void QAVNetworkUtil::showUpdateAlert(const std::string& message, bool forced) {
-    std::weak_ptr<ui::AlertViewDelegate> delegate = shared_from_this();
+    std::weak_ptr<ui::AlertViewDelegate> delegate = alertAnswer_;
     auto alert = ui::AlertView::create("更新提示", message, delegate, forced ? "" : "取消", {"马上更新"});
     alert->setTag(forced ? kUpdateForcedTag : kUpdateOptionalTag);
     alert->show();
@@ -223,7 +252,7 @@ void QAVNetworkUtil::confirmTheUpgrade() {
         app.openURL(iurl_);
         return;
     }
-    std::weak_ptr<ui::AlertViewDelegate> delegate = shared_from_this();
+    std::weak_ptr<ui::AlertViewDelegate> delegate = alertAnswer_;
     auto alert = ui::AlertView::create("错误", "链接错误,请自行打开AppStore进行更新", delegate, "确定");
     alert->setTag(kUpdateForcedTag);
     alert->show();

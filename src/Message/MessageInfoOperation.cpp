@@ -2,7 +2,11 @@
 
 #include <mutex>
 
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
 
 namespace zarv {
 
@@ -15,6 +19,15 @@ std::atomic<int>& runs() {
     return count;
 }
 
+// The facade lives on the main thread.
+void onMain(std::function<void()> work) {
+    if (fnd::RunLoop::isMainThread()) {
+        work();
+    } else {
+        fnd::postMain(std::move(work));
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<MessageInfoOperation> MessageInfoOperation::newOperation() {
@@ -23,6 +36,20 @@ std::shared_ptr<MessageInfoOperation> MessageInfoOperation::newOperation() {
 
 int MessageInfoOperation::runCount() { return runs().load(); }
 
-void MessageInfoOperation::main() { ++runs(); }
+void MessageInfoOperation::main() {
+    ++runs();
+    std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
+    onMain([queue] {
+        QAVNetworkUtil::sharedInstance()->getOfflineMessageSuccess(
+            [queue](int64_t, const std::string&, const fnd::Value& data) {
+                if (intValueForKey(data, "ptpmsgtotal") <= 0) return;
+                auto target = queue.lock();
+                if (!target) target = fnd::OperationQueue::mainQueue();
+                target->addOperationWithBlock(
+                    [] { onMain([] { QAVNetworkUtil::sharedInstance()->getMsgSuccess(nullptr, nullptr); }); });
+            },
+            nullptr);
+    });
+}
 
 }  // namespace zarv

@@ -7,8 +7,9 @@
 
 namespace zarv {
 
-// Fetches the private messages that arrived while the user was away. For now it only counts its
-// runs; the offline-message calls come with the chat subsystem.
+// Fetches the private messages that arrived while the user was away: asks the server how many
+// are waiting (`ptpmsgtotal`) and, when some are, queues an operation on the same queue that
+// fetches them. The messages' storing comes with the chat store's receiving side.
 class MessageInfoOperation : public fnd::Operation {
 public:
     // A new operation, not yet queued.

@@ -254,11 +254,11 @@ void QAVSNSUtil::onResp(const svc::QQShareResponse& response) {
     else fail("分享失败");
 }
 
-// --- payment hand-backs (filled in by the payment launch)
+// --- payment hand-backs (the launch is in QAVSNSUtilPay.cpp)
 
-bool QAVSNSUtil::alipayProcessURL(const std::string&, bool) { return false; }
+bool QAVSNSUtil::alipayProcessURL(const std::string& url, bool) { return handlePayResultURL(url); }
 
-void QAVSNSUtil::wxPayResponse(const svc::WeChatResponse&) {}
+void QAVSNSUtil::wxPayResponse(const svc::WeChatResponse& response) { onWXPayResponse(response.errCode); }
 
 // --- the URL router
 
@@ -273,7 +273,8 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
         alipayProcessURL(url, parts.host == "platformapi");
         return true;
     }
-    if (isScheme(parts, "WeChatCallbackScheme")) return svc::WeChatApi::shared().handleOpenURL(url, this);
+    if (isScheme(parts, "WeChatCallbackScheme"))
+        return handlePayResultURL(url) || svc::WeChatApi::shared().handleOpenURL(url, this);
     if (isScheme(parts, "JDCallbackScheme")) return BuySDKUtils::setJDKPLOpenURL(url);
     if (isScheme(parts, "TaobaoCallbackScheme")) return BuySDKUtils::setALBBOpenURL(url);
     if (url.rfind(kWidgetURLPrefix, 0) == 0) {
@@ -296,7 +297,8 @@ bool QAVSNSUtil::handleOpenURL(const std::string& url) {
         return svc::QQApiInterface::shared().handleOpenURL(url, this);
     }
     if (isScheme(parts, "WeiboCallbackScheme")) return svc::WeiboSDK::shared().handleOpenURL(url, this);
-    if (isScheme(parts, "WeChatCallbackScheme")) return svc::WeChatApi::shared().handleOpenURL(url, this);
+    if (isScheme(parts, "WeChatCallbackScheme"))
+        return handlePayResultURL(url) || svc::WeChatApi::shared().handleOpenURL(url, this);
     return true;
 }
 

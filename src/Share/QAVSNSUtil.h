@@ -18,7 +18,9 @@ class ViewController;
 
 namespace zarv {
 
-// The glue to the QQ, Weibo and WeChat components: registration, login authorisations, web-page
+class QAVPayCommodityModel;
+
+// The glue to the QQ, Weibo and WeChat components and the launch of Alipay and WeChat Pay payments: registration, login authorisations, web-page
 // shares to QQ and WeChat, WeChat's web view, and the app's URL router, through which every URL
 // another app opens in this app passes first. One process-wide instance; main thread only.
 //
@@ -111,6 +113,36 @@ public:
     // Builds the components; sharedInstance() calls it once.
     void setUp();
 
+    // ---- Payment launch (QAVSNSUtilPay.cpp). Both callbacks take (data, message); data is always
+    // nil. Each launch answers once: a late or repeated result calls nothing.
+    using PayCallback = std::function<void(const fnd::Value& data, const std::string& message)>;
+    static constexpr const char* kAlipayScheme = "velmora";
+
+    // Signs the record's order text with its private key and hands it to Alipay. Success:
+    // completion(nil, ""); failure: failed(nil, memo or "支付中断").
+    void goToAliPayFor(const QAVPayCommodityModel& record, PayCallback completion, PayCallback failed);
+    void aliPayBlockForResultDic(const fnd::Value& resultDic, const PayCallback& completion, const PayCallback& failed);
+    // Sends a signed payment request to WeChat. Success: completion(nil, "微信支付成功"); failure:
+    // "发起支付失败" (refused), "交易取消" (-2) or "支付失败".
+    void goToWXPayFor(const QAVPayCommodityModel& record, PayCallback completion, PayCallback failed);
+    // The WeChat Pay sign: upper-case MD5 of "k=v&" over the sorted keys (digit runs compare by
+    // value; "sign" and "key" left out) followed by "key=" and the key.
+    std::string createMd5Sign(const fnd::Value& params, const std::string& spKey) const;
+    // 32 letters A to Z from the system's strong random source.
+    std::string ret32bitString() const;
+    // The Alipay order text of a record (without its signature); empty when an id-like value
+    // (partner, seller, order number, notify address) holds a double quote.
+    static std::string alipayOrderText(const QAVPayCommodityModel& record);
+    // An amount in fen as yuan: up to two decimals, trailing zeros dropped (1 -> "0.01").
+    static std::string alipayAmount(int64_t fen);
+
+    // A payment result that came back as a URL: Alipay's return ("velmora://safepay/...") or
+    // WeChat Pay's answer ("<WeChat app id>://pay/..."). Returns false for every other URL. The
+    // URL router calls it for Alipay's scheme, and for WeChat's before the WeChat component.
+    bool handlePayResultURL(const std::string& url);
+    // WeChat Pay's answer: 0 paid, -2 cancelled, anything else failed.
+    void onWXPayResponse(int errCode);
+
 private:
     void keep(AuthSuccess success, AuthFailed failed);
     void succeed(const std::string& message, const fnd::Value& result);
@@ -126,6 +158,8 @@ private:
     int64_t expirein_ = 0;
     // The state of the WeChat authorisation waiting for its answer (empty: none).
     std::string wxState_;
+    PayCallback payOderCompletion_;
+    PayCallback payOderFailed_;
 };
 
 }  // namespace zarv

@@ -4,12 +4,14 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "AppTestSupport.h"
+#include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -195,6 +197,39 @@ TEST(PrivateChatMessageModelTest, ReadsStoreRowsAndServerIds) {
     auto server = PrivateChatMessageModel::modelWithDic(fnd::Value::dict({{"msgid", 42}, {"excontent", fnd::Value::null()}}));
     EXPECT_EQ(server->messageId(), 42);
     EXPECT_TRUE(server->excontent().isNilOrNull());
+}
+
+TEST_F(MessageCentreTest, OfflineMessagesAreFetchedOnlyWhenSomeWait) {
+    storeUser(7);
+    struct Case {
+        const char* name;
+        Reply offline;
+        bool fetches;
+    };
+    // Each case's count answers after the one before has been read, so a fetch that should not
+    // happen would come before the next case's.
+    const std::vector<Case> cases = {
+        {"none waiting", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}), false},
+        {"two waiting", Reply::envelope(200, "", {{"ptpmsgtotal", 2}}).delayed(std::chrono::milliseconds(200)), true},
+        {"count as text", Reply::envelope(200, "", {{"ptpmsgtotal", "3"}}).delayed(std::chrono::milliseconds(200)), true},
+        {"failed request", Reply::envelope(500, "服务器繁忙"), false},
+        {"no count", Reply::envelope(200, "", {{"r", 1}}).delayed(std::chrono::milliseconds(200)), false},
+        {"one waiting", Reply::envelope(200, "", {{"ptpmsgtotal", 1}}).delayed(std::chrono::milliseconds(200)), true},
+    };
+    size_t fetches = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        server.replyOnce("ptpmsg/getOfflineMessage.json", cases[i].offline);
+        fnd::OperationQueue::mainQueue()->addOperation(MessageInfoOperation::newOperation());
+        runUntil([&] { return server.requestCount("ptpmsg/getOfflineMessage.json") == i + 1; });
+        if (cases[i].fetches) {
+            ++fetches;
+            runUntil([&] { return server.requestCount("ptpmsg/getMsg.json") == fetches; });
+        }
+    }
+    runUntilIdle();
+    EXPECT_EQ(server.requestCount("ptpmsg/getMsg.json"), fetches);
+    EXPECT_EQ(server.lastRequest("ptpmsg/getMsg.json")->method, "POST");
 }
 
 class SoundPlayerTest : public ZarvTest {

@@ -291,7 +291,8 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     const auto dir = DemoServer::defaultDataDir();
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.path().extension() != ".json") continue;
+        // API answers: ".json" files, and files without an extension ("article/getByProduct").
+        if (!entry.is_regular_file() || (entry.path().has_extension() && entry.path().extension() != ".json")) continue;
         ++files;
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path());
@@ -311,6 +312,19 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     ASSERT_TRUE(login);
     auto user = json::parse(login->body)["attachment"]["user"];
     EXPECT_EQ(user["head"], server.baseUrl() + "pic/head/visitor.png");
+
+    auto items = client.Get("/article/getByProduct?productid=3001");
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(items->body.find("{{base}}"), std::string::npos);
+    EXPECT_NE(items->body.find(server.baseUrl() + "pic/"), std::string::npos);
+
+    // The pay information carries a private key made by this server, never one from the data.
+    auto payInfo = json::parse(client.Post("/ali/info.json?", httplib::Params{})->body)["attachment"]["payInfos"].back();
+    const std::string key = payInfo["pks"];
+    EXPECT_GT(key.size(), 1000u);
+    EXPECT_EQ(key.find("-----"), std::string::npos);
+    EXPECT_NE(server.alipayPublicKeyPem().find("BEGIN PUBLIC KEY"), std::string::npos);
 
     auto picture = client.Get("/pic/head/visitor.png");
     ASSERT_TRUE(picture);

@@ -41,6 +41,8 @@ std::string DataFolder::contentTypeFor(const fs::path& file) {
         {".mp3", "audio/mpeg"},
         {".amr", "audio/amr"},
     };
+    // Paths without an extension ("article/getByProduct") are API answers like the ".json" ones.
+    if (!file.has_extension()) return types.at(".json");
     auto it = types.find(file.extension().string());
     return it == types.end() ? "application/octet-stream" : it->second;
 }
@@ -72,7 +74,7 @@ DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseU
     entry.contentType = contentTypeFor(realFile);
     entry.result = Result::Found;
 
-    if (realFile.extension() == ".json" && !baseUrl.empty()) {
+    if ((realFile.extension() == ".json" || !realFile.has_extension()) && !baseUrl.empty()) {
         for (size_t pos = entry.bytes.find(kBaseUrlToken); pos != std::string::npos;
              pos = entry.bytes.find(kBaseUrlToken, pos + baseUrl.size()))
             entry.bytes.replace(pos, kBaseUrlToken.size(), baseUrl);

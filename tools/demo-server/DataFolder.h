@@ -30,7 +30,8 @@ public:
     // empty, "." or ".." segment.
     static bool isSafeRequestPath(std::string_view path);
 
-    // Reads the file answering `path`; JSON files get `baseUrl` in place of kBaseUrlToken.
+    // Reads the file answering `path`; JSON files (and files without an extension) get `baseUrl`
+    // in place of kBaseUrlToken.
     Entry read(std::string_view path, std::string_view baseUrl) const;
 
     static std::string contentTypeFor(const std::filesystem::path& file);

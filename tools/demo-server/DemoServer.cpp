@@ -14,6 +14,7 @@
 
 #include "ConnectionCloser.h"
 #include "DataFolder.h"
+#include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
 
@@ -80,6 +81,7 @@ Reply notFound(const std::string& message) {
 struct DemoServer::Impl {
     Options options;
     DataFolder data;
+    PaymentKeys paymentKeys;
     ScriptBook scripts;
     RequestLog log;
 
@@ -106,10 +108,20 @@ struct DemoServer::Impl {
         return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
     }
 
+    // The pay information carries the private half of the demo merchant key, as JSON text.
+    void fillPaymentKey(std::string& bytes) {
+        static constexpr std::string_view token = "{{alipay_pks}}";
+        const size_t pos = bytes.find(token);
+        if (pos == std::string::npos) return;
+        std::string quoted = nlohmann::json(paymentKeys.privateKeyBody()).dump();
+        bytes.replace(pos, token.size(), quoted.substr(1, quoted.size() - 2));
+    }
+
     Reply answerFromData(const Request& request) {
         auto entry = data.read(request.path, baseUrl());
         switch (entry.result) {
         case DataFolder::Result::Found:
+            fillPaymentKey(entry.bytes);
             return Reply::raw(std::move(entry.bytes), std::move(entry.contentType));
         case DataFolder::Result::Refused:
             return notFound("请求路径无效");
@@ -153,6 +165,8 @@ DemoServer::DemoServer() : DemoServer(Options{}) {}
 DemoServer::DemoServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 DemoServer::~DemoServer() { stop(); }
+
+std::string DemoServer::alipayPublicKeyPem() const { return impl_->paymentKeys.publicKeyPem(); }
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 

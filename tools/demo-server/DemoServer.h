@@ -63,6 +63,10 @@ public:
     void clearReplies(std::string_view path);
     void clearReplies();
 
+    // The public half of the merchant key whose private half "ali/info.json" hands out (made on
+    // first use, once per server).
+    std::string alipayPublicKeyPem() const;
+
     // Every request received, in order (also those refused or answered 404).
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor(std::string_view path) const;

@@ -51,6 +51,12 @@ std::vector<Row> rows() {
     const fnd::Value stores = fnd::Value::array({P({{"storeid", 11}, {"skuids", "301,302"}, {"nums", "1,2"}})});
     return {
         // Account, messages and notices.
+        {"phone login code", OP(getPhoneCodeMobile("13800138000", 0, s, e)), "POST", "user/phoneCode.json",
+         P({{"mobile", "13800138000"}, {"t", 0}}), nullptr},
+        {"phone login", OP(getLoginMobile("13800138000", "1234", s, e)), "POST", "login/mobile.json",
+         P({{"mobile", "13800138000"}, {"code", "1234"}}), nullptr},
+        {"interests", OP(categoryInterestedCategoryIds("1444969786832,1444969786829", s, e)), "GET", "category/interested.json?",
+         P({{"categoryids", "1444969786832,1444969786829"}}), nullptr},
         {"nick check", OP(checkInfoForNick("小满", s, e)), "POST", "user/checkInfo.json", P({{"nick", "小满"}}), nullptr},
         {"reset code", OP(verifycodeForMobile("13800138000", "4321", s, e)), "POST", "reset/verifycode.json?",
          P({{"mobile", "13800138000"}, {"code", "4321"}}), nullptr},

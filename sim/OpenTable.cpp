@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 
+#include "App/AppSettings.h"
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
+#include "Order/ConfirmationOrderViewController.h"
 #include "Share/ShareTieZiViewController.h"
+#include "foundation/Value.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
@@ -63,6 +66,19 @@ const std::vector<Row>& rows() {
          [](std::string* error) { return present(std::make_shared<zarv::InterestSelectViewController>(), false, error); }},
         {"ShareTieZiViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShareTieZiViewController>(), error); }},
+        // The order confirmation of one demo goods record, two of them.
+        {"ConfirmationOrderViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ConfirmationOrderViewController>();
+             page->setProductMessage(fnd::Value::dict({{"id", 30021},
+                                                       {"storename", "Zarv自营旗舰店"},
+                                                       {"name", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
+                                                       {"skuname", "颜色：雾白"},
+                                                       {"price", 26800},
+                                                       {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g1.png"}})}}));
+             page->setBuyCount(2);
+             return push(page, error);
+         }},
     };
     return table;
 }

@@ -124,7 +124,8 @@ std::string UserDefaults::stringForKey(std::string_view key) const {
 int64_t UserDefaults::integerForKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const Value& v = store_.get(key);
-    if (v.isNumber()) return v.isDouble() ? static_cast<int64_t>(v.doubleValue()) : v.intValue();
+    // A double out of range reads as the nearest integer (as Value::intValue() gives it).
+    if (v.isNumber()) return v.intValue();
     if (v.isString()) return std::strtoll(v.stringValue().c_str(), nullptr, 10);
     return 0;
 }

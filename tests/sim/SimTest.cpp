@@ -175,8 +175,10 @@ protected:
         int status = -1;
         std::string stderrText;
     };
-    Result runProgram(std::vector<std::string> args) {
+    // sampleApp: the run drives the sample pages, else the app itself.
+    Result runProgram(std::vector<std::string> args, bool sampleApp = true) {
         auto errPath = tempDir() / "stderr.txt";
+        const auto userHome = tempDir() / "user";
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -186,8 +188,11 @@ protected:
             std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            // These runs drive the sample pages, not the app.
-            setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            if (sampleApp) setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            // Whatever the program keeps outside its home stays in the test's folder too.
+            setenv("HOME", userHome.c_str(), 1);
+            unsetenv("ZARV_HOME");
+            unsetenv("ZARV_KEYCHAIN_DIR");
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -227,6 +232,46 @@ TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
     auto noServer = runProgram({"--out", (tempDir() / "out").string()});
     EXPECT_EQ(noServer.status, 2);
     EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
+}
+
+TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {
+    demo::DemoServer first{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    demo::DemoServer second{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    first.reply("login/visitorLogin.json",
+                demo::Reply::envelopeText(200, "", R"({"token": "first-server-token", "user": {"uid": 501}})"));
+    first.start();
+    second.start();
+    const auto script = tempDir() / "wait.txt";
+    fnd::Files::writeFileAtomically(script, "wait 1\n");
+    auto launch = [&](const demo::DemoServer& server, const std::string& home) {
+        auto result = runProgram({"--server", server.baseUrl(), "--home", (tempDir() / home).string(), "--script",
+                                  script.string(), "--out", (tempDir() / "out").string()},
+                                 false);
+        EXPECT_EQ(result.status, 0) << result.stderrText;
+    };
+
+    launch(first, "home1");
+    launch(second, "home2");
+    auto firstLogin = first.lastRequest("login/visitorLogin.json");
+    auto secondLogin = second.lastRequest("login/visitorLogin.json");
+    ASSERT_TRUE(firstLogin && secondLogin);
+    ASSERT_NE(firstLogin->param("device"), "");
+    EXPECT_NE(secondLogin->param("device"), firstLogin->param("device"));
+    ASSERT_GT(second.requestCount(), 1u);
+    for (const auto& request : second.requests()) {
+        EXPECT_NE(request.header("token"), "first-server-token") << request.path;
+        EXPECT_NE(request.param("uid"), "501") << request.path;
+    }
+
+    // The first home is still the first device: it signs in no more and carries its token.
+    first.clearRequests();
+    launch(first, "home1");
+    EXPECT_EQ(first.requestCount("login/visitorLogin.json"), 0u);
+    ASSERT_GT(first.requestCount(), 0u);
+    for (const auto& request : first.requests()) {
+        if (!request.path.ends_with(".json")) continue;  // the analytics pings go without
+        EXPECT_EQ(request.header("token"), "first-server-token") << request.path;
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ public:
     // Fetches url (relative or absolute) into destPath: the body is written to a temporary file next
     // to it and renamed into place when a 2xx reply is complete; nothing is left behind otherwise.
     // The result's response carries status and headers, no body. The timeout limits how long the
-    // transfer may stall, not how long it may take.
+    // transfer may stall, not how long it may take; maxDownloadBytes() bounds the file.
     std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                        double timeout = 0);
 

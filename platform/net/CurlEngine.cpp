@@ -115,8 +115,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (sameName(name, "Content-Length") && t->hopMethod != "HEAD") {
-        // A reply announced beyond the bound is refused before a byte of its body is read.
+    if (sameName(name, "Content-Length") && t->hopMethod != "HEAD" && t->hopStatus != 204 && t->hopStatus != 304) {
+        // A reply announced beyond the bound is refused before a byte of its body is read (a
+        // reply that has no body of its own, to a HEAD or as 204 or 304, only names a size).
         uint64_t length = 0;
         auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
         if ((ec == std::errc::result_out_of_range) || (ec == std::errc() && length > t->maxBodyBytes)) {

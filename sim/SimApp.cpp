@@ -9,6 +9,7 @@
 #include "SimScript.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
+#include "foundation/Keychain.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Value.h"
@@ -76,6 +77,8 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     return o;
 }
 
+fs::path SimApp::keychainFolder(const fs::path& home) { return home / "Keychain"; }
+
 bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDir, const std::string& url,
                            std::string* error) {
     std::error_code ec;
@@ -117,7 +120,11 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         return 1;
     }
     fnd::Bundle::setResourcePath(bundle);
-    fnd::Sandbox::setHome(options.home ? *options.home : temp.path / "home");
+    // Each home is a device of its own: its keychain (token, device identifier) lives with it, so a
+    // run on a new home never sends what another run's server handed out.
+    const fs::path home = options.home ? *options.home : temp.path / "home";
+    fnd::Sandbox::setHome(home);
+    fnd::Keychain::setDirectory(keychainFolder(home));
     // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
     ui::Image::setPlaceholdersForMissingNames(true);
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});

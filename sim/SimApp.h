@@ -14,7 +14,8 @@ namespace sim {
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
-// chooses the sandbox home (DIR, else a fresh folder removed afterwards), sets the screen size,
+// chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
+// keychain in it (so each home is a device of its own), sets the screen size,
 // launches the application with the delegate the factory makes on the real-clock main run loop,
 // and follows the script (without one it writes OUT/launch.png). Exit status: 0 when every
 // command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
@@ -36,6 +37,8 @@ public:
     static int main(int argc, char** argv, const DelegateFactory& factory);
     static int run(const Options& options, const DelegateFactory& factory);
 
+    // The keychain folder of the device whose sandbox home is home: home/Keychain.
+    static std::filesystem::path keychainFolder(const std::filesystem::path& home);
     // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
     static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
                               const std::string& url, std::string* error);

@@ -109,4 +109,19 @@ bool Files::ensureDirectory(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+std::optional<fs::path> Files::moveAside(const fs::path& path, std::string* error) {
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        fs::path aside = path;
+        aside += ".corrupt-" + std::to_string(n);
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
+        fs::rename(path, aside, ec);
+        if (ec) {
+            if (error) *error = ec.message();
+            return std::nullopt;
+        }
+        return aside;
+    }
+}
+
 }  // namespace fnd

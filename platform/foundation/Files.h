@@ -31,6 +31,12 @@ public:
 
     // Creates the folder and its parents; true when it exists as a folder afterwards.
     static bool ensureDirectory(const std::filesystem::path& path);
+
+    // Renames a store's file that cannot be read to "<path>.corrupt-<n>", n the first number from 1
+    // whose name is free, so it is kept for inspection and never overwritten. The new path, or
+    // nothing when the rename failed (error says why).
+    static std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path,
+                                                          std::string* error = nullptr);
 };
 
 }  // namespace fnd

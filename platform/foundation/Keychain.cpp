@@ -96,18 +96,13 @@ std::optional<Store> open() {
     }
     s.items = Value::fromJSON(*content);
     if (s.items.isDictionary()) return s;
-    for (int n = 1;; ++n) {
-        fs::path aside = s.file;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(s.file, aside, ec);
-        if (ec) {
-            Log::error("keychain: " + s.file.string() + " is unreadable and cannot be moved aside: " + ec.message());
-            return std::nullopt;
-        }
-        Log::error("keychain: " + s.file.string() + " is unreadable; moved to " + aside.string());
-        break;
+    std::string moveError;
+    auto aside = Files::moveAside(s.file, &moveError);
+    if (!aside) {
+        Log::error("keychain: " + s.file.string() + " is unreadable and cannot be moved aside: " + moveError);
+        return std::nullopt;
     }
+    Log::error("keychain: " + s.file.string() + " is unreadable; moved to " + aside->string());
     s.items = Value::dictionary();
     return s;
 }

@@ -32,6 +32,19 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db, path));
 }
 
+bool SqliteDatabase::isDamaged() {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(raw(db_), "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        noteError();
+        return true;
+    }
+    return false;
+}
+
 SqliteDatabase::~SqliteDatabase() {
     // Statements are finalized by their owners first; close_v2 waits for any left over.
     sqlite3_close_v2(raw(db_));

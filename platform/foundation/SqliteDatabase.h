@@ -25,6 +25,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
+    // True when the file is no SQLite database or its schema cannot be read for damage; false
+    // when it reads (also when it is only busy or cannot be reached for now).
+    bool isDamaged();
+
     // Prepares one statement; an invalid statement when the text does not compile.
     SqliteStatement prepare(std::string_view sql);
     // Prepares, binds the values in order and runs one statement to its end.

@@ -84,17 +84,11 @@ void UserDefaults::load() {
         return;
     }
     // Keep the unreadable file for inspection and start empty.
-    std::error_code ec;
-    for (int n = 1;; ++n) {
-        fs::path aside = path_;
-        aside += ".corrupt-" + std::to_string(n);
-        if (fs::exists(aside, ec)) continue;
-        fs::rename(path_, aside, ec);
-        Log::error("user defaults: " + path_.string() + " is not a JSON dictionary" +
-                   (error.empty() ? std::string() : " (" + error + ")") + "; moved to " + aside.string() +
-                   (ec ? " failed: " + ec.message() : std::string()));
-        break;
-    }
+    std::string moveError;
+    auto aside = Files::moveAside(path_, &moveError);
+    Log::error("user defaults: " + path_.string() + " is not a JSON dictionary" +
+               (error.empty() ? std::string() : " (" + error + ")") +
+               (aside ? "; moved to " + aside->string() : "; cannot move it aside: " + moveError));
 }
 
 bool UserDefaults::save() {
@@ -124,7 +118,8 @@ std::string UserDefaults::stringForKey(std::string_view key) const {
 int64_t UserDefaults::integerForKey(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const Value& v = store_.get(key);
-    if (v.isNumber()) return v.isDouble() ? static_cast<int64_t>(v.doubleValue()) : v.intValue();
+    // A double out of range reads as the nearest integer (as Value::intValue() gives it).
+    if (v.isNumber()) return v.intValue();
     if (v.isString()) return std::strtoll(v.stringValue().c_str(), nullptr, 10);
     return 0;
 }

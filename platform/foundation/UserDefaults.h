@@ -30,7 +30,8 @@ public:
     Value objectForKey(std::string_view key) const;
     // A string as it is, a number in decimal; "" otherwise.
     std::string stringForKey(std::string_view key) const;
-    // Numbers (bools as 0/1) and strings that start with a number; 0 otherwise.
+    // Numbers (bools as 0/1; doubles cut to integers, out of range to the nearest end) and
+    // strings that start with a number (saturated likewise); 0 otherwise.
     int64_t integerForKey(std::string_view key) const;
     double doubleForKey(std::string_view key) const;
     // Non-zero numbers, and strings "YES"/"true"/"y"/"t" (any case) or a non-zero number.

@@ -6,6 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -35,9 +40,43 @@ CURLcode addTrustedToContext(CURL*, void* sslctx, void*) {
     return CURLE_OK;
 }
 
+constexpr long kMaxRedirects = 10;
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Headers that carry who the user is. They were set for the request's origin and never follow a
+// redirect to another one.
+bool isCredentialHeader(std::string_view name) {
+    for (std::string_view credential : {"token", "Authorization", "Proxy-Authorization", "Cookie"})
+        if (sameName(name, credential)) return true;
+    return false;
+}
+
+// The name of a "Name: value" or "Name;" header line.
+std::string_view headerLineName(std::string_view line) { return line.substr(0, line.find_first_of(":;")); }
+
+// A response that the transfer follows elsewhere: its own body is not the reply.
+bool isFollowedRedirect(const CurlTransfer& t) {
+    return isRedirectStatus(t.hopStatus) && !t.response.header("Location").empty();
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
+    // Counted after decompression, so a small compressed body that inflates without end stops
+    // here too. Answering less than n ends the transfer at once.
+    t->received += n;
+    if (t->received > t->maxBodyBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
+    if (isFollowedRedirect(*t)) return n;
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -49,14 +88,25 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// The status code of an "HTTP/1.1 200 OK" line; 0 when it has none.
+int statusOfLine(std::string_view line) {
+    auto space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    int status = 0;
+    auto digits = line.substr(space + 1, 3);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
+    return ec == std::errc() && end == digits.data() + digits.size() ? status : 0;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
     std::string_view line(data, n);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.starts_with("HTTP/")) {
-        // A new response begins (after a redirect or an interim 1xx): forget the previous headers.
+        // A new response begins (after an interim 1xx): forget the previous headers.
         t->response.headers.clear();
+        t->hopStatus = statusOfLine(line);
         return n;
     }
     auto colon = line.find(':');
@@ -64,6 +114,17 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     std::string name(line.substr(0, colon));
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    if (sameName(name, "Content-Length") && t->hopMethod != "HEAD" && t->hopStatus != 204 && t->hopStatus != 304) {
+        // A reply announced beyond the bound is refused before a byte of its body is read (a
+        // reply that has no body of its own, to a HEAD or as 204 or 304, only names a size).
+        uint64_t length = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+        if ((ec == std::errc::result_out_of_range) || (ec == std::errc() && length > t->maxBodyBytes)) {
+            t->tooLarge = true;
+            return 0;
+        }
+    }
     auto [it, inserted] = t->response.headers.emplace(name, std::string(value));
     if (!inserted) {
         it->second += ", ";
@@ -114,31 +175,17 @@ std::string randomSuffix() {
     return buf;
 }
 
-// Prepares the easy handle of a transfer (and, for a download, its temporary file). Answers false
-// with the error when the transfer cannot start.
-bool setUp(CurlTransfer& t, HttpError& error) {
-    if (!t.downloadPath.empty()) {
-        t.tempPath = t.downloadPath;
-        t.tempPath += ".download-" + randomSuffix();
-        t.file = std::fopen(t.tempPath.c_str(), "wb");
-        if (!t.file) {
-            error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
-            return false;
-        }
-    }
-    CURL* easy = curl_easy_init();
-    if (!easy) {
-        error = HttpError::withCode(UrlError::Unknown, t.url);
-        return false;
-    }
-    t.easy = easy;
+// Sets the easy handle up for the transfer's current hop.
+void configure(CurlTransfer& t) {
+    auto* easy = static_cast<CURL*>(t.easy);
+    curl_easy_reset(easy);   // keeps the handle's connections
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, t.hopURL.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are followed here, hop by hop (see followRedirect), so that headers can be chosen
+    // for each place the request goes.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     // Certificates and host names are always verified.
@@ -158,23 +205,24 @@ bool setUp(CurlTransfer& t, HttpError& error) {
         }
     }
 
-    if (t.method == "GET") {
+    if (t.hopMethod == "GET") {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    } else if (t.method == "HEAD") {
+    } else if (t.hopMethod == "HEAD") {
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    } else if (t.method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+    } else if (t.hopMethod == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.hopBody.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.hopBody.data());
     } else {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
-        if (!t.body.empty()) {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.body.data());
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.hopMethod.c_str());
+        if (!t.hopBody.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.hopBody.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t.hopBody.data());
         }
     }
 
+    if (t.headerList) curl_slist_free_all(static_cast<curl_slist*>(t.headerList));
     curl_slist* list = nullptr;
-    for (const auto& line : t.headerLines) list = curl_slist_append(list, line.c_str());
+    for (const auto& line : t.hopHeaderLines) list = curl_slist_append(list, line.c_str());
     list = curl_slist_append(list, "Expect:");   // no 100-continue round trip for larger bodies
     t.headerList = list;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
@@ -183,6 +231,110 @@ bool setUp(CurlTransfer& t, HttpError& error) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+
+    t.response = HttpResponse{};
+    t.hopStatus = 0;
+    t.received = 0;
+}
+
+// Prepares the easy handle of a transfer (and, for a download, its temporary file). Answers false
+// with the error when the transfer cannot start.
+bool setUp(CurlTransfer& t, HttpError& error) {
+    if (!t.downloadPath.empty()) {
+        t.tempPath = t.downloadPath;
+        t.tempPath += ".download-" + randomSuffix();
+        t.file = std::fopen(t.tempPath.c_str(), "wb");
+        if (!t.file) {
+            error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
+            return false;
+        }
+    }
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        error = HttpError::withCode(UrlError::Unknown, t.url);
+        return false;
+    }
+    t.easy = easy;
+    t.hopMethod = t.method;
+    t.hopURL = t.url;
+    t.hopBody = t.body;
+    t.hopHeaderLines = t.headerLines;
+    configure(t);
+    return true;
+}
+
+// Scheme, host and port of an absolute URL, lower-cased; nothing when it does not parse.
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+    bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> originOf(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Origin> origin;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = Origin{scheme, host, port};
+            for (auto* part : {&origin->scheme, &origin->host})
+                std::transform(part->begin(), part->end(), part->begin(), [](unsigned char c) { return std::tolower(c); });
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return origin;
+}
+
+// After a hop that ended without a transport error: true when its response is a redirect that the
+// transfer follows, with the transfer set up for the next hop. A redirect that must not be followed
+// sets redirectRefused; any other response is the reply.
+//
+// Credential headers go only to the request's own origin (scheme, host and port): once a redirect
+// leaves it they are dropped for the rest of the way. A redirect from https down to http is refused.
+// 301 and 302 turn a POST into a GET, 303 turns anything but HEAD into a GET (without the body);
+// 307 and 308 repeat the request as it was.
+bool followRedirect(CurlTransfer& t) {
+    if (!isFollowedRedirect(t)) return false;
+    char* location = nullptr;
+    curl_easy_getinfo(static_cast<CURL*>(t.easy), CURLINFO_REDIRECT_URL, &location);
+    if (!location || !*location) return false;
+    if (++t.redirects > kMaxRedirects) {
+        t.redirectRefused = UrlError::BadServerResponse;
+        return false;
+    }
+    const std::string next = location;
+    const auto from = originOf(t.hopURL);
+    const auto to = originOf(next);
+    if (!from || !to || (to->scheme != "http" && to->scheme != "https")) {
+        t.redirectRefused = UrlError::UnsupportedURL;
+        return false;
+    }
+    if (from->scheme == "https" && to->scheme == "http") {
+        t.redirectRefused = UrlError::AppTransportSecurityRequiresSecureConnection;
+        return false;
+    }
+    if (!(*to == *from)) t.credentialsDropped = true;
+
+    const bool toGet = (t.hopStatus == 303 && t.hopMethod != "HEAD") ||
+                       ((t.hopStatus == 301 || t.hopStatus == 302) && t.hopMethod == "POST");
+    if (toGet) {
+        t.hopMethod = "GET";
+        t.hopBody.clear();
+    }
+    std::erase_if(t.hopHeaderLines, [&](const std::string& line) {
+        const auto name = headerLineName(line);
+        return (t.credentialsDropped && isCredentialHeader(name)) || (toGet && sameName(name, "Content-Type"));
+    });
+    t.hopURL = next;
     return true;
 }
 
@@ -197,11 +349,17 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
         curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
     }
     t.response.status = static_cast<int>(status);
-    t.response.url = effective ? effective : t.url;
+    t.response.url = effective ? effective : t.hopURL;
 
     bool keepFile = false;
-    if (rc != CURLE_OK) {
+    if (t.tooLarge) {
+        // What arrived of an oversized reply is dropped with it.
+        t.response.body = std::string();
+        result.error = HttpError::withCode(UrlError::DataLengthExceedsMaximum, t.url);
+    } else if (rc != CURLE_OK) {
         result.error = HttpError::withCode(t.writeFailed ? UrlError::CannotWriteToFile : codeForCurl(rc), t.url);
+    } else if (t.redirectRefused) {
+        result.error = HttpError::withCode(*t.redirectRefused, t.url);
     } else if (status < 200 || status > 299) {
         result.error = HttpError::forStatus(static_cast<int>(status), t.url, t.response.body);
     } else {
@@ -371,6 +529,11 @@ void CurlEngine::run() {
             curl_multi_remove_handle(multi, msg->easy_handle);
             auto it = active_.find(raw->id);
             if (it == active_.end()) continue;
+            if (rc == CURLE_OK && followRedirect(*it->second)) {
+                configure(*it->second);
+                curl_multi_add_handle(multi, msg->easy_handle);
+                continue;
+            }
             auto t = std::move(it->second);
             active_.erase(it);
             HttpResult result = finish(*t, rc);
@@ -384,8 +547,14 @@ HttpResult CurlEngine::perform(CurlTransfer& transfer) {
     globalInit();
     HttpError error;
     if (!setUp(transfer, error)) return HttpResult{{}, std::move(error)};
-    const CURLcode rc = curl_easy_perform(static_cast<CURL*>(transfer.easy));
-    return finish(transfer, rc);
+    for (;;) {
+        const CURLcode rc = curl_easy_perform(static_cast<CURL*>(transfer.easy));
+        if (rc == CURLE_OK && followRedirect(transfer)) {
+            configure(transfer);
+            continue;
+        }
+        return finish(transfer, rc);
+    }
 }
 
 }  // namespace net

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,10 +24,13 @@ namespace net {
 
 struct CurlTransfer {
     uint64_t id = 0;
+    // The request as the client made it; a redirect never changes these.
     std::string method;
     std::string url;
     std::string body;                       // sent for methods that carry one
-    std::vector<std::string> headerLines;   // "Name: value"
+    std::vector<std::string> headerLines;   // "Name: value" (or "Name;" for an empty value)
+    // The most a reply may bring, counted after decompression (for a download: the file's size).
+    uint64_t maxBodyBytes = UINT64_MAX;
     double timeout = 30;                    // seconds
     // True: libcurl enforces the timeout on the real clock (whole transfer; for a download, as a
     // stall limit). False: the caller runs the timeout on the run loop and cancels with TimedOut.
@@ -45,6 +49,17 @@ struct CurlTransfer {
     std::FILE* file = nullptr;
     std::filesystem::path tempPath;
     bool writeFailed = false;
+    // The hop under way: the request itself, then each redirect it follows.
+    std::string hopMethod;
+    std::string hopURL;
+    std::string hopBody;
+    std::vector<std::string> hopHeaderLines;
+    int hopStatus = 0;                      // from the status line of the hop's response
+    uint64_t received = 0;                  // body bytes of the hop's response, decoded
+    int redirects = 0;
+    bool credentialsDropped = false;        // once a redirect left the request's origin
+    bool tooLarge = false;                  // the reply passed maxBodyBytes
+    std::optional<int64_t> redirectRefused; // the error of a redirect that is not followed
 
     ~CurlTransfer();
 };

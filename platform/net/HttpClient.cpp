@@ -94,6 +94,8 @@ std::vector<std::string> HttpClient::headerLines(const HttpRequest& request, boo
         std::lock_guard lock(headersMutex_);
         headers = defaultHeaders_;
     }
+    for (const auto& name : request.omittedHeaders)
+        std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
     if (formBody) headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     for (const auto& [name, value] : request.headers) {
         std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
@@ -136,6 +138,7 @@ std::shared_ptr<HttpTask> HttpClient::send(const HttpRequest& request, Completio
     std::tie(t->url, t->body) = encode(normalized);
     t->headerLines = headerLines(normalized, !queryInURL(t->method));
     t->timeout = request.timeout > 0 ? request.timeout : kDefaultTimeout;
+    t->maxBodyBytes = maxReplyBytes_;
     // The timeout runs on the main loop's clock (virtual in tests), like every other timer.
     t->curlTimeout = false;
     return start(std::move(t), std::move(completion));
@@ -149,6 +152,7 @@ std::shared_ptr<HttpTask> HttpClient::download(std::string_view url, const std::
     t->headerLines = headerLines(HttpRequest{}, false);
     t->timeout = timeout > 0 ? timeout : kDefaultTimeout;
     t->downloadPath = destPath;
+    t->maxBodyBytes = maxDownloadBytes_;
     return start(std::move(t), std::move(completion));
 }
 
@@ -183,6 +187,7 @@ HttpResult HttpClient::fetchSync(const HttpRequest& request) {
     std::tie(t.url, t.body) = encode(normalized);
     t.headerLines = headerLines(normalized, !queryInURL(t.method));
     t.timeout = request.timeout > 0 ? request.timeout : kDefaultTimeout;
+    t.maxBodyBytes = maxReplyBytes_;
     if (Reachability::shared()->status() == Reachability::NotReachable)
         return HttpResult{{}, HttpError::withCode(UrlError::NotConnectedToInternet, t.url)};
     return CurlEngine::perform(t);

@@ -34,10 +34,21 @@ struct CurlTransfer;
 // with an error (see HttpError). Certificates and host names are always verified. When
 // Reachability reports no network, requests fail at once with UrlError::NotConnectedToInternet.
 // Once the client is destroyed no completion of its requests runs.
+//
+// Every reply has a size bound, counted after decompression: a reply that passes it (or announces
+// a Content-Length beyond it) is cut off at once and completes with
+// UrlError::DataLengthExceedsMaximum, so a hostile server can make no request hold more.
+//
+// Redirects are followed (at most 10). Credential headers (token, Authorization,
+// Proxy-Authorization, Cookie) go only to the origin (scheme, host and port) the request was
+// made for: a redirect to another origin arrives without them, and so does every hop after it.
+// A redirect from https to http fails with UrlError::AppTransportSecurityRequiresSecureConnection.
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResult&)>;
     static constexpr double kDefaultTimeout = 30;
+    static constexpr uint64_t kDefaultMaxReplyBytes = uint64_t{32} << 20;
+    static constexpr uint64_t kDefaultMaxDownloadBytes = uint64_t{256} << 20;
 
     explicit HttpClient(std::string baseURL);
     ~HttpClient();
@@ -54,6 +65,13 @@ public:
     void removeDefaultHeader(std::string_view name);
     std::optional<std::string> defaultHeader(std::string_view name) const;
 
+    // The most one reply of get/post/send/fetchSync may hold, in bytes after decompression.
+    void setMaxReplyBytes(uint64_t bytes) { maxReplyBytes_ = bytes; }
+    uint64_t maxReplyBytes() const { return maxReplyBytes_; }
+    // The most a download may write to its file.
+    void setMaxDownloadBytes(uint64_t bytes) { maxDownloadBytes_ = bytes; }
+    uint64_t maxDownloadBytes() const { return maxDownloadBytes_; }
+
     // GET with the parameters in the query string; POST with them as an
     // application/x-www-form-urlencoded body. timeout in seconds, 0 for 30.
     std::shared_ptr<HttpTask> get(std::string_view path, const fnd::Value& params, double timeout, Completion completion);
@@ -63,7 +81,7 @@ public:
     // Fetches url (relative or absolute) into destPath: the body is written to a temporary file next
     // to it and renamed into place when a 2xx reply is complete; nothing is left behind otherwise.
     // The result's response carries status and headers, no body. The timeout limits how long the
-    // transfer may stall, not how long it may take.
+    // transfer may stall, not how long it may take; maxDownloadBytes() bounds the file.
     std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                        double timeout = 0);
 
@@ -89,6 +107,8 @@ private:
     std::string baseURL_;
     mutable std::mutex headersMutex_;
     std::vector<std::pair<std::string, std::string>> defaultHeaders_;
+    std::atomic<uint64_t> maxReplyBytes_{kDefaultMaxReplyBytes};
+    std::atomic<uint64_t> maxDownloadBytes_{kDefaultMaxDownloadBytes};
     std::shared_ptr<std::atomic<bool>> alive_;
     std::shared_ptr<CurlEngine> engine_;
 };

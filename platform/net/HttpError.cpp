@@ -13,6 +13,8 @@ std::string HttpError::descriptionForCode(int64_t code) {
     case UrlError::NetworkConnectionLost: return "网络连接已中断。";
     case UrlError::NotConnectedToInternet: return "似乎已断开与互联网的连接。";
     case UrlError::BadServerResponse: return "服务器响应错误。";
+    case UrlError::AppTransportSecurityRequiresSecureConnection: return "无法载入资源，因为安全策略要求使用安全连接。";
+    case UrlError::DataLengthExceedsMaximum: return "资源超出了最大大小。";
     case UrlError::SecureConnectionFailed: return "发生了 SSL 错误，无法建立与该服务器的安全连接。";
     case UrlError::ServerCertificateUntrusted: return "此服务器的证书无效。";
     case UrlError::CannotCreateFile: return "无法创建文件。";

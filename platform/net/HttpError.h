@@ -20,6 +20,10 @@ inline constexpr int64_t CannotConnectToHost = -1004;
 inline constexpr int64_t NetworkConnectionLost = -1005;
 inline constexpr int64_t NotConnectedToInternet = -1009;
 inline constexpr int64_t BadServerResponse = -1011;
+// A redirect from https down to plain http.
+inline constexpr int64_t AppTransportSecurityRequiresSecureConnection = -1022;
+// The reply is larger than the client takes (see HttpClient::setMaxReplyBytes).
+inline constexpr int64_t DataLengthExceedsMaximum = -1103;
 inline constexpr int64_t SecureConnectionFailed = -1200;
 inline constexpr int64_t ServerCertificateUntrusted = -1202;
 inline constexpr int64_t CannotCreateFile = -3000;

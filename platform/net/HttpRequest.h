@@ -19,6 +19,8 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> headers;
     // Seconds; 0 (or less) means the standard 30 seconds.
     double timeout = 0;
+    // Names of the client's default headers that this request goes without.
+    std::vector<std::string> omittedHeaders{};
 };
 
 }  // namespace net

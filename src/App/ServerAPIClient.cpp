@@ -15,6 +15,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
+#include "net/HttpRequest.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -167,6 +168,9 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
     auto onFailure = fnd::bindWeak(this, [failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
                                                   const net::HttpError& error) { self.failTransport(error, failed); });
 
+    // A visitor login without a stored user asks for a new identity: a token still in the
+    // keychain belongs to an account this install no longer knows and does not go with it.
+    const bool withoutToken = visitorLogin && uid <= 0;
     std::shared_ptr<net::HttpTask> task;
     if (params && params->bGet()) {
         const bool firstPage = !dict.contains("start") || longlongForKey(dict, "start") <= 0;
@@ -179,19 +183,17 @@ void ServerAPIClient::requestWithURLString(const std::string& path, const std::s
             if (!cached.isNil() && success)
                 fnd::postMain([success, cached] { success(ApiResultCode::FromCache, getHintByStatusCode(1000), cached); });
         }
-        auto onBody = fnd::bindWeak(this, [identity, success, failed](ServerAPIClient& self,
-                                                                      const std::shared_ptr<net::HttpTask>&,
-                                                                      const std::string& body) {
-            self.checkResposeObj(body, identity, success, failed);
-        });
-        task = GET(path, timeout, dict, onBody, onFailure);
+        task = send("GET", path, timeout, dict, withoutToken,
+                    fnd::bindWeak(this, [identity, success, failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
+                                                                    const std::string& body) {
+                        self.checkResposeObj(body, identity, success, failed);
+                    }),
+                    onFailure);
     } else {
-        auto onBody = fnd::bindWeak(this, [success, failed](ServerAPIClient& self,
-                                                            const std::shared_ptr<net::HttpTask>&,
-                                                            const std::string& body) {
-            self.checkResposeObj(body, success, failed);
-        });
-        task = POST(path, timeout, dict, onBody, onFailure);
+        task = send("POST", path, timeout, dict, withoutToken,
+                    fnd::bindWeak(this, [success, failed](ServerAPIClient& self, const std::shared_ptr<net::HttpTask>&,
+                                                          const std::string& body) { self.checkResposeObj(body, success, failed); }),
+                    onFailure);
     }
     if (task) fnd::Log::info("request: " + redactedForLog(task->url()));
 }
@@ -299,32 +301,33 @@ void ServerAPIClient::checkResposeObj(const std::string& data, const std::string
 
 std::shared_ptr<net::HttpTask> ServerAPIClient::GET(const std::string& path, double timeout, const fnd::Value& params,
                                                     LibrarySuccess success, LibraryFailure failure) {
-    auto holder = std::make_shared<std::shared_ptr<net::HttpTask>>();
-    auto task = http_->get(path, params, timeout <= 0 ? RequestParams::kDefaultTimeout : timeout,
-                           [holder, success, failure](const net::HttpResult& result) {
-                               if (result.ok()) {
-                                   if (success) success(*holder, result.response.body);
-                               } else if (failure) {
-                                   failure(*holder, *result.error);
-                               }
-                           });
-    *holder = task;
-    return task;
+    return send("GET", path, timeout, params, false, std::move(success), std::move(failure));
 }
 
 std::shared_ptr<net::HttpTask> ServerAPIClient::POST(const std::string& path, double timeout, const fnd::Value& params,
                                                      LibrarySuccess success, LibraryFailure failure) {
+    return send("POST", path, timeout, params, false, std::move(success), std::move(failure));
+}
+
+std::shared_ptr<net::HttpTask> ServerAPIClient::send(const std::string& method, const std::string& path, double timeout,
+                                                     const fnd::Value& params, bool withoutToken, LibrarySuccess success,
+                                                     LibraryFailure failure) {
+    net::HttpRequest request;
+    request.method = method;
+    request.url = path;
+    request.params = params;
+    request.timeout = timeout <= 0 ? RequestParams::kDefaultTimeout : timeout;
+    if (withoutToken) request.omittedHeaders = {"token"};
     auto holder = std::make_shared<std::shared_ptr<net::HttpTask>>();
-    auto task = http_->post(path, params, timeout <= 0 ? RequestParams::kDefaultTimeout : timeout,
-                            [holder, success, failure](const net::HttpResult& result) {
-                                if (result.ok()) {
-                                    if (success) success(*holder, result.response.body);
-                                } else if (failure) {
-                                    failure(*holder, *result.error);
-                                }
-                            });
+    auto task = http_->send(request, [holder, success, failure](const net::HttpResult& result) {
+        if (result.ok()) {
+            if (success) success(*holder, result.response.body);
+        } else if (failure) {
+            failure(*holder, *result.error);
+        }
+    });
     *holder = task;
-    if (task && AppSettings::isTestVersion())
+    if (task && method == "POST" && AppSettings::isTestVersion())
         fnd::Log::info("\n\n显示POST参数:" + redactedForLog(task->body()) + "\n\n");
     return task;
 }

@@ -91,6 +91,10 @@ private:
     void visitorLoginSucceeded(const fnd::Value& data);
     void visitorLoginFailed(int64_t code, const std::string& message, const fnd::Value& data);
     void failTransport(const net::HttpError& error, const NetworkResultBlock& failed);
+    // GET or POST; withoutToken sends the request without the token header.
+    std::shared_ptr<net::HttpTask> send(const std::string& method, const std::string& path, double timeout,
+                                        const fnd::Value& params, bool withoutToken, LibrarySuccess success,
+                                        LibraryFailure failure);
 
     std::unique_ptr<net::HttpClient> http_;
     std::vector<HeldCall> held_;

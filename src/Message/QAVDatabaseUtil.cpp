@@ -77,7 +77,21 @@ void QAVDatabaseUtil::openCurrentUserDB() {
     queue_.reset();
     database_.reset();
     std::string error;
-    auto db = fnd::SqliteDatabase::open(dbFilePath(), &error);
+    const auto path = dbFilePath();
+    auto db = fnd::SqliteDatabase::open(path, &error);
+    if (db && db->isDamaged()) {
+        // A file that is no database would fail at every launch: it is kept aside and the
+        // store starts empty.
+        const std::string damage = db->lastError();
+        db.reset();
+        std::string moveError;
+        if (auto aside = fnd::Files::moveAside(path, &moveError)) {
+            fnd::Log::error("聊天数据库损坏 (" + damage + ")，已移至 " + aside->string());
+            db = fnd::SqliteDatabase::open(path, &error);
+        } else {
+            error = damage + "; cannot move it aside: " + moveError;
+        }
+    }
     if (!db) {
         fnd::Log::error("打开数据库失败 " + error);
         return;

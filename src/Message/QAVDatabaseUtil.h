@@ -42,8 +42,10 @@ public:
     static std::filesystem::path filePaths();
     static std::filesystem::path dbFilePath();
 
-    // Closes any open connection, opens the file and creates the missing tables. On failure the
-    // store stays closed ("打开数据库失败" is logged) and every later operation fails at once.
+    // Closes any open connection, opens the file and creates the missing tables. A file that is
+    // no SQLite database is moved aside ("<file>.corrupt-<n>") and an empty store takes its
+    // place. On failure the store stays closed ("打开数据库失败" is logged) and every later
+    // operation fails at once.
     void openCurrentUserDB();
     bool isOpen() const { return database_ != nullptr; }
 

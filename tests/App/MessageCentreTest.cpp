@@ -12,6 +12,7 @@
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
+#include "foundation/ProcessState.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -56,6 +57,31 @@ TEST_F(ChatStoreTest, OpensTheChatFileUnderDocumentsWithItsTables) {
     EXPECT_TRUE(std::filesystem::exists(fnd::Sandbox::documents() / "database" / "QAV_ZarV_ChatMessageAbout.db"));
     ChatFile file;
     for (const char* table : {"PrivateMessageTable", "ChatLinkTable", "PrivateUserTable"}) EXPECT_TRUE(file.hasTable(table)) << table;
+}
+
+TEST_F(ChatStoreTest, FileThatIsNoDatabaseIsSetAsideAndAnEmptyStoreTakesItsPlace) {
+    const auto path = QAVDatabaseUtil::dbFilePath();
+    const std::string garbage = "this is no database, only text that a crash left behind";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(path, garbage));
+
+    auto store = QAVDatabaseUtil::sharedInstance();
+    ASSERT_TRUE(store->isOpen());
+    EXPECT_EQ(fnd::Files::readFile(path.string() + ".corrupt-1"), garbage);
+
+    // The new store works: a message written beside it is marked by the store.
+    ChatFile file;
+    file.message(1, 1);
+    std::optional<std::optional<std::string>> got;
+    store->upDateForTableName("PrivateMessageTable", "local = 9", "local = 1", [&](const auto& e) { got = e; });
+    runUntil([&] { return got.has_value(); });
+    EXPECT_EQ(*got, std::optional<std::string>());
+    EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9));
+
+    // The next launch opens it as it is.
+    fnd::ProcessState::reset();
+    EXPECT_TRUE(QAVDatabaseUtil::sharedInstance()->isOpen());
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".corrupt-2"));
+    EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9));
 }
 
 TEST_F(ChatStoreTest, MarksSendingRowsFailedAndRefusesWhatIsNotItsOwn) {

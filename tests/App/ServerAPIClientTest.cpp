@@ -67,6 +67,41 @@ TEST_F(ServerAPIClientTest, CallsWithoutUserShareOneVisitorLoginThenGoOutWithThe
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
 }
 
+TEST_F(ServerAPIClientTest, VisitorLoginCarriesATokenOnlyForAStoredUser) {
+    // The keychain outlives the app's files: a token may be there without the user it was for.
+    QAVLoginUtil::setSelfToken("token-of-an-earlier-install");
+    Recorder ok, fail;
+    get("home/home101.json", fnd::Value::dictionary(), ok, fail);
+    runUntil([&] { return ok.size() == 1; });
+    auto all = server.requests();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].path, "login/visitorLogin.json");
+    EXPECT_FALSE(all[0].hasHeader("token")) << all[0].header("token");
+    EXPECT_EQ(all[1].header("token"), "demo-visitor-4f1c9a7e2b");
+
+    // With the user stored, a visitor login the app asks for goes with the user's token.
+    QAVNetworkUtil::sharedInstance()->visitorLoginSuccess(ok.block(), fail.block());
+    runUntil([&] { return ok.size() == 2; });
+    EXPECT_EQ(server.lastRequest("login/visitorLogin.json")->header("token"), "demo-visitor-4f1c9a7e2b");
+}
+
+TEST_F(ServerAPIClientTest, HugeUserIdOfALoginReplyReadsAsTheLargestId) {
+    for (const char* uid : {"1e300", "1234567890123456789012345678901234"}) {
+        SCOPED_TRACE(uid);
+        fnd::UserDefaults::standard()->removeObjectForKey("selfuid");
+        server.clearRequests();
+        server.replyOnce("login/visitorLogin.json",
+                         Reply::envelopeText(200, "", std::string(R"({"token": "t", "user": {"uid": )") + uid + "}}"));
+        Recorder ok, fail;
+        client()->requestWithURLString("user/info.json", RequestParams::paramsWithRequestParams(fnd::Value::dictionary()),
+                                       ok.block(), fail.block());
+        runUntil([&] { return ok.size() + fail.size() == 1; });
+        EXPECT_EQ(QAVLoginUtil::selfUid(), INT64_MAX);
+        ASSERT_TRUE(server.lastRequest("user/info.json"));
+        EXPECT_EQ(server.lastRequest("user/info.json")->param("uid"), "9223372036854775807");
+    }
+}
+
 TEST_F(ServerAPIClientTest, VisitorLoginWithoutUserIdFailsTheHeldCallsOnce) {
     server.reply("login/visitorLogin.json", Reply::envelope(200, "", {{"token", "t"}}));
     Recorder ok, fail, ok2, fail2;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "ZarvTest.h"
+#include "foundation/Files.h"
 #include "foundation/SqliteDatabase.h"
 
 namespace zarv::test {
@@ -53,6 +57,31 @@ TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing) {
     EXPECT_TRUE(db->transaction([&] { return db->execute("INSERT INTO t (id) VALUES (1)"); }));
     EXPECT_EQ(db->query("SELECT * FROM t").size(), 1u);
     EXPECT_FALSE(fnd::SqliteDatabase::open(tempDir() / "no" / "such" / "folder.db"));
+}
+
+TEST_F(SqliteDatabaseTest, TellsAFileThatIsNoDatabaseFromAnEmptyOrHealthyOne) {
+    std::string page(4096, '\0');
+    page.replace(0, 16, "SQLite format 3");  // the header's text, nothing of a database after it
+    struct Case {
+        const char* name;
+        std::optional<std::string> content;  // nothing: the file made above, with its table
+        bool damaged;
+    } cases[] = {
+        {"text", "this is no database", true},
+        {"a header and no more", page, true},
+        {"empty file", "", false},
+        {"healthy", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        const auto path = c.content ? tempDir() / (std::string(c.name) + ".db") : db->path();
+        if (c.content) {
+            ASSERT_TRUE(fnd::Files::writeFileAtomically(path, *c.content));
+        }
+        auto opened = fnd::SqliteDatabase::open(path);
+        ASSERT_TRUE(opened) << c.name;
+        EXPECT_EQ(opened->isDamaged(), c.damaged) << c.name;
+        EXPECT_EQ(opened->lastError().empty(), !c.damaged) << c.name << ": " << opened->lastError();
+    }
 }
 
 }  // namespace

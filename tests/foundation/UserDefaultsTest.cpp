@@ -65,6 +65,11 @@ TEST_F(UserDefaultsTest, TypedGettersConvertAsThePlatformDoes) {
         {Value("no"), 0, false, "no"},
         {Value(7), 7, true, "7"},
         {Value(2.9), 2, true, "2.9"},
+        {Value(-2.9), -2, true, "-2.9"},
+        {Value(1e300), INT64_MAX, true, "1e+300"},
+        {Value(-1e300), INT64_MIN, true, "-1e+300"},
+        {Value(9.3e18), INT64_MAX, true, "9.3e+18"},
+        {Value("1234567890123456789012345678901234"), INT64_MAX, true, "1234567890123456789012345678901234"},
         {Value(false), 0, false, "0"},
         {Value::array({1}), 0, false, ""},
     };
@@ -74,6 +79,22 @@ TEST_F(UserDefaultsTest, TypedGettersConvertAsThePlatformDoes) {
         EXPECT_EQ(defaults->integerForKey("k"), c.integer);
         EXPECT_EQ(defaults->boolForKey("k"), c.boolean);
         EXPECT_EQ(defaults->stringForKey("k"), c.text);
+    }
+}
+
+TEST_F(UserDefaultsTest, HugeStoredNumbersReadAsTheNearestIntegerAtEveryLaunch) {
+    auto path = UserDefaults::standard()->filePath();
+    fnd::Files::ensureDirectory(path.parent_path());
+    fnd::Files::writeFileAtomically(
+        path, R"({"selfuid": 1234567890123456789012345678901234, "big": 1e300, "low": -1e300, "edge": 9223372036854775807})");
+    for (int launch = 0; launch < 2; ++launch) {
+        restart();
+        auto defaults = UserDefaults::standard();
+        EXPECT_EQ(defaults->integerForKey("selfuid"), INT64_MAX);
+        EXPECT_EQ(defaults->integerForKey("big"), INT64_MAX);
+        EXPECT_EQ(defaults->integerForKey("low"), INT64_MIN);
+        EXPECT_EQ(defaults->integerForKey("edge"), INT64_MAX);
+        defaults->setObject("x", "touched");  // the store is written again, the numbers with it
     }
 }
 

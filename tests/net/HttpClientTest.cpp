@@ -1,10 +1,10 @@
 #include "net/HttpClient.h"
 
-#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
+#include "HttpTestSupport.h"
 #include "TestCertificates.h"
 #include "TestServers.h"
 #include "ZarvTest.h"
@@ -18,46 +18,6 @@ using fnd::Value;
 using net::HttpClient;
 using net::HttpResult;
 namespace UrlError = net::UrlError;
-
-struct Outcome {
-    bool done = false;
-    bool onMainThread = false;
-    int calls = 0;
-    HttpResult result;
-};
-
-HttpClient::Completion capture(Outcome& outcome) {
-    return [&outcome](const HttpResult& result) {
-        outcome.done = true;
-        outcome.calls++;
-        outcome.onMainThread = fnd::RunLoop::isMainThread();
-        outcome.result = result;
-    };
-}
-
-// Holds a handler until the test lets it go.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool open = false;
-    bool entered = false;
-    void release() {
-        std::lock_guard lock(mutex);
-        open = true;
-        cv.notify_all();
-    }
-    // In the handler: tells the test it is there, then waits to be let go.
-    void wait() {
-        std::unique_lock lock(mutex);
-        entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return open; });
-    }
-    bool waitEntered() {
-        std::unique_lock lock(mutex);
-        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return entered; });
-    }
-};
 
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -196,6 +156,15 @@ TEST_F(HttpClientTest, DefaultHeaderIsSentUntilRemoved) {
     EXPECT_EQ(tokenSent(), "abc");
     client.setDefaultHeader("Token", "def");
     EXPECT_EQ(client.defaultHeader("token"), "def");
+    EXPECT_EQ(tokenSent(), "def");
+    // One request may go without it; the client keeps it for the next.
+    net::HttpRequest without;
+    without.url = "me.json";
+    without.omittedHeaders = {"TOKEN"};
+    Outcome outcome;
+    client.send(without, capture(outcome));
+    runUntil([&] { return outcome.done; });
+    EXPECT_EQ(lastRequest().headers.count("token"), 0u);
     EXPECT_EQ(tokenSent(), "def");
     client.removeDefaultHeader("token");
     EXPECT_EQ(tokenSent(), "<none>");

@@ -151,7 +151,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
          "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
-         "\"ShareTieZiViewController\")"},
+         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -215,8 +215,10 @@ protected:
         int status = -1;
         std::string stderrText;
     };
-    Result runProgram(std::vector<std::string> args, bool sample = true) {
+    // sampleApp: the run drives the sample pages, else the app itself.
+    Result runProgram(std::vector<std::string> args, bool sampleApp = true) {
         auto errPath = tempDir() / "stderr.txt";
+        const auto userHome = tempDir() / "user";
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -226,8 +228,11 @@ protected:
             std::vector<char*> argv{program.data()};
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
-            // These runs drive the sample pages, not the app.
-            if (sample) setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            if (sampleApp) setenv("ZARV_SIM_DELEGATE", "sample", 1);
+            // Whatever the program keeps outside its home stays in the test's folder too.
+            setenv("HOME", userHome.c_str(), 1);
+            unsetenv("ZARV_HOME");
+            unsetenv("ZARV_KEYCHAIN_DIR");
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -279,10 +284,50 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                               out.string()},
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
-    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests"})
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
-    EXPECT_EQ(server_.requestCount("category/interested.json"), 0u) << "the tour stops on the picker";
+    EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");
+}
+
+TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {
+    demo::DemoServer first{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    demo::DemoServer second{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    first.reply("login/visitorLogin.json",
+                demo::Reply::envelopeText(200, "", R"({"token": "first-server-token", "user": {"uid": 501}})"));
+    first.start();
+    second.start();
+    const auto script = tempDir() / "wait.txt";
+    fnd::Files::writeFileAtomically(script, "wait 1\n");
+    auto launch = [&](const demo::DemoServer& server, const std::string& home) {
+        auto result = runProgram({"--server", server.baseUrl(), "--home", (tempDir() / home).string(), "--script",
+                                  script.string(), "--out", (tempDir() / "out").string()},
+                                 false);
+        EXPECT_EQ(result.status, 0) << result.stderrText;
+    };
+
+    launch(first, "home1");
+    launch(second, "home2");
+    auto firstLogin = first.lastRequest("login/visitorLogin.json");
+    auto secondLogin = second.lastRequest("login/visitorLogin.json");
+    ASSERT_TRUE(firstLogin && secondLogin);
+    ASSERT_NE(firstLogin->param("device"), "");
+    EXPECT_NE(secondLogin->param("device"), firstLogin->param("device"));
+    ASSERT_GT(second.requestCount(), 1u);
+    for (const auto& request : second.requests()) {
+        EXPECT_NE(request.header("token"), "first-server-token") << request.path;
+        EXPECT_NE(request.param("uid"), "501") << request.path;
+    }
+
+    // The first home is still the first device: it signs in no more and carries its token.
+    first.clearRequests();
+    launch(first, "home1");
+    EXPECT_EQ(first.requestCount("login/visitorLogin.json"), 0u);
+    ASSERT_GT(first.requestCount(), 0u);
+    for (const auto& request : first.requests()) {
+        if (!request.path.ends_with(".json")) continue;  // the analytics pings go without
+        EXPECT_EQ(request.header("token"), "first-server-token") << request.path;
+    }
 }
 
 }  // namespace

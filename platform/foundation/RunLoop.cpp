@@ -233,4 +233,8 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
     }
 }
 
+void postMain(Task task) { RunLoop::main().post(std::move(task)); }
+
+std::shared_ptr<Timer> afterMain(Duration delay, Task task) { return RunLoop::main().after(delay, std::move(task)); }
+
 }  // namespace fnd

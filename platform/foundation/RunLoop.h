@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -10,42 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/Timer.h"
+
 namespace fnd {
-
-using Duration = std::chrono::nanoseconds;
-using TimePoint = std::chrono::steady_clock::time_point;
-using WallTime = std::chrono::system_clock::time_point;
-using Task = std::function<void()>;
-
-class RunLoop;
-
-// A timer on the main run loop. The loop holds it while it is scheduled; invalidate() takes it
-// off for good and lets go of its action (and what the action captured) at once, also when the
-// action itself invalidates its timer. A repeating timer is due again one interval after its
-// previous due time. Main thread only.
-class Timer {
-public:
-    void invalidate() {
-        valid_ = false;
-        // Emptied before the old action is destroyed: its captures may invalidate this timer again.
-        std::function<void(Timer&)> gone;
-        gone.swap(action_);
-    }
-    bool isValid() const { return valid_; }
-    bool repeats() const { return repeats_; }
-    Duration interval() const { return interval_; }
-    TimePoint fireDate() const { return due_; }
-
-private:
-    friend class RunLoop;
-    Timer(Duration interval, bool repeats, std::function<void(Timer&)> action)
-        : interval_(interval), repeats_(repeats), action_(std::move(action)) {}
-    Duration interval_;
-    bool repeats_;
-    bool valid_ = true;
-    TimePoint due_{};
-    std::function<void(Timer&)> action_;
-};
 
 // The main run loop: one thread's queue of posted tasks, a heap of timers on the loop's clock, and
 // the I/O context that carries socket work.
@@ -124,9 +90,5 @@ private:
     struct IO;
     std::unique_ptr<IO> io_;
 };
-
-// Shorthands for the main loop.
-inline void postMain(Task task) { RunLoop::main().post(std::move(task)); }
-inline std::shared_ptr<Timer> afterMain(Duration delay, Task task) { return RunLoop::main().after(delay, std::move(task)); }
 
 }  // namespace fnd

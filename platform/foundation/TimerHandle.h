@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 
 namespace fnd {
 

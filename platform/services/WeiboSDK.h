@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "services/VendorAnswer.h"
 
 namespace svc {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "foundation/Value.h"
 
 namespace ui {

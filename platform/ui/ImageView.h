@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "ui/ContentMode.h"
 #include "ui/Image.h"
 #include "ui/View.h"

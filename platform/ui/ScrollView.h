@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "ui/View.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "ui/View.h"
 
 namespace ui {

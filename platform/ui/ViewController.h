@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/RunLoop.h"
 #include "ui/View.h"
 
 namespace ui {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Button.h"
 #include "ui/TextField.h"

@@ -13,7 +13,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObserverToken.h"
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "foundation/TimerHandle.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -10,7 +10,7 @@
 
 #include "App/QAVUpLoadFileModel.h"
 #include "foundation/Operation.h"
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "net/Socket.h"

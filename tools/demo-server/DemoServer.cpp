@@ -8,7 +8,9 @@
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -88,9 +90,12 @@ struct DemoServer::Impl {
     std::atomic<int> port{0};
     std::atomic<bool> listenEnded{false};
 
-    std::mutex stopMutex;
+    // Guards stopping and the holds; stopChanged is told of every change to either.
+    mutable std::mutex stopMutex;
     std::condition_variable stopChanged;
     bool stopping = false;
+    std::set<std::string, std::less<>> held;
+    std::map<std::string, size_t, std::less<>> waiting;
 
     explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
 
@@ -104,6 +109,16 @@ struct DemoServer::Impl {
     bool waitDelay(std::chrono::milliseconds delay) {
         std::unique_lock lock(stopMutex);
         return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
+    }
+
+    // Waits while path is held; false when the server is stopping meanwhile.
+    bool waitWhileHeld(const std::string& path) {
+        std::unique_lock lock(stopMutex);
+        if (!held.count(path)) return true;
+        ++waiting[path];
+        stopChanged.wait(lock, [&] { return stopping || !held.count(path); });
+        if (--waiting[path] == 0) waiting.erase(path);
+        return !stopping;
     }
 
     Reply answerFromData(const Request& request) {
@@ -128,7 +143,8 @@ struct DemoServer::Impl {
             reply = notFound("请求路径无效");
         } else {
             reply = scripts.take(request).value_or(Reply::fromData());
-            if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
+            if (!waitWhileHeld(request.path)) reply = Reply::closeConnection();
+            else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
             if (reply.kind == Reply::Kind::FromData) reply = answerFromData(request);
         }
 
@@ -238,6 +254,25 @@ void DemoServer::onRequest(std::string_view path, Handler handler) {
 }
 void DemoServer::clearReplies(std::string_view path) { impl_->scripts.clear(path); }
 void DemoServer::clearReplies() { impl_->scripts.clearAll(); }
+
+void DemoServer::hold(std::string_view path) {
+    std::lock_guard lock(impl_->stopMutex);
+    impl_->held.insert(ScriptBook::normalize(path));
+}
+
+void DemoServer::release(std::string_view path) {
+    {
+        std::lock_guard lock(impl_->stopMutex);
+        if (auto it = impl_->held.find(ScriptBook::normalize(path)); it != impl_->held.end()) impl_->held.erase(it);
+    }
+    impl_->stopChanged.notify_all();
+}
+
+size_t DemoServer::heldCount(std::string_view path) const {
+    std::lock_guard lock(impl_->stopMutex);
+    auto it = impl_->waiting.find(ScriptBook::normalize(path));
+    return it == impl_->waiting.end() ? 0 : it->second;
+}
 
 std::vector<Request> DemoServer::requests() const { return impl_->log.all(); }
 std::vector<Request> DemoServer::requestsFor(std::string_view path) const {

@@ -8,11 +8,9 @@
 #include "App/CacheManager.h"
 #include "App/QAVBaseViewController.h"
 #include "App/QAVNetworkUtil.h"
+#include "AppTest.h"
 #include "Category/SafeAccess.h"
-#include "DemoServer.h"
-#include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
-#include "ZarvTest.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "services/Analytics.h"
@@ -23,7 +21,6 @@
 namespace zarv {
 namespace {
 
-using test::ZarvTest;
 using namespace std::chrono_literals;
 
 constexpr const char* kListPath = "sample/list.json";
@@ -119,10 +116,12 @@ public:
     std::vector<int64_t> answers;
 };
 
-class ListPageTest : public ZarvTest {
+// The sample page in a window, wired to the demo server. The first page's answer is held: every
+// test starts with the page loading and releases the answer when it wants it.
+class ListPageTest : public test::AppTest {
 protected:
     void SetUp() override {
-        ZarvTest::SetUp();
+        AppTest::SetUp();
         server.onRequest(kListPath, [this](const demo::Request& r) {
             std::lock_guard lock(mutex);
             int start = std::stoi(r.param("start").empty() ? "0" : r.param("start"));
@@ -131,21 +130,14 @@ protected:
                 rows.push_back({{"id", i}, {"title", prefix + std::to_string(i + 1)}});
             return demo::Reply::envelope(200, "", {{"list", rows}, {"total", serverTotal}});
         });
-        server.start();
-        fnd::UserDefaults::standard()->setInteger(7, "selfuid");
-        QAVNetworkUtil::sharedInstance()->changeClientNewSeverPatch(server.baseUrl());
-
+        server.hold(kListPath);
+        storeUser(7);
         page = std::make_shared<SampleListPage>();
-        window = ui::Window::create();
-        auto nav = std::make_shared<ui::NavigationController>(page);
-        nav->setNavigationBarHidden(true);  // the pages draw their own bar
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        test::finishAnimations();
+        showInNavigation(page);
     }
     void TearDown() override {
-        server.stop();
-        ZarvTest::TearDown();
+        page.reset();
+        AppTest::TearDown();
     }
     void setServer(int total, std::string p) {
         std::lock_guard lock(mutex);
@@ -160,12 +152,10 @@ protected:
         runUntil([&] { return written; });
     }
 
-    demo::DemoServer server;
     std::mutex mutex;
     int serverTotal = 25;
     std::string prefix = "帖子";
     std::shared_ptr<SampleListPage> page;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
@@ -177,19 +167,20 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     ASSERT_TRUE(table->header());
     EXPECT_EQ(table->contentInset().top, 65);
 
+    server.release(kListPath);
     runUntil([&] { return page->list.size() == 10; });
     EXPECT_EQ(page->noMessageTitleLabel()->text(), "暂无内容");
     EXPECT_EQ(page->noMessageTitleLabel()->font(), ui::Font::boldSystemFont(19));
     EXPECT_TRUE(page->noMessageView()->isHidden());
     EXPECT_EQ(table->numberOfRows(0), 10);
     EXPECT_TRUE(footerShown());
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "0");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "0");
 
     // The bottom loads the next page and inserts its rows.
     test::reachBottom(*table);
     EXPECT_EQ(table->footer()->state(), RefreshState::Refreshing);
     runUntil([&] { return page->list.size() == 20; });
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "10");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
     advance(400ms);
@@ -204,7 +195,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     advance(500ms);
     test::reachBottom(*table);  // nothing more to load
     runUntilIdle();
-    EXPECT_EQ(server.requestCount(kListPath), 3u);
+    EXPECT_EQ(sentCount(kListPath), 3u);
 
     // Pull to refresh: the cached first page at once, then the server's, and the footer returns.
     waitForCacheWrites();
@@ -231,6 +222,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
 }
 
 TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
+    server.release(kListPath);
     runUntil([&] { return page->list.size() == 10; });
     advance(500ms);
     waitForCacheWrites();
@@ -255,6 +247,7 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
 }
 
 TEST_F(ListPageTest, RendersBarRowsAndFooter) {
+    server.release(kListPath);
     runUntil([&] { return page->list.size() == 10; });
     advance(500ms);
     auto table = page->tableView;
@@ -262,13 +255,13 @@ TEST_F(ListPageTest, RendersBarRowsAndFooter) {
     runUntil([&] { return page->list.size() == 20; });
     advance(500ms);
     table->setContentOffset({0, table->maximumContentOffset().y});
-    window->layoutIfNeeded();
+    window()->layoutIfNeeded();
 
     render::Renderer renderer(1);
-    auto shot = renderer.renderWindow(*window);
+    auto shot = renderer.renderWindow(*window());
     ASSERT_TRUE(shot);
     auto path = std::filesystem::path(::testing::TempDir()) / "sample-list-page.png";
-    renderer.writeWindowPNG(*window, path);
+    renderer.writeWindowPNG(*window(), path);
 
     auto pixel = [&](ui::Point p) { return shot->pixel(static_cast<int>(p.x), static_cast<int>(p.y)); };
     auto bar = page->headNavigationView();

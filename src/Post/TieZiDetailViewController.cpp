@@ -51,7 +51,6 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 
 void TieZiDetailViewController::loadTopic() {
     if (topicNumbel_ <= 0) return;
-    ++loadCount_;
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
     QAVNetworkUtil::sharedInstance()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,

@@ -249,11 +249,17 @@ TEST_F(DemoServerTest, HeldPathAnswersOnlyWhenReleasedAndStopDropsIt) {
         if (res) message = body(res)["message"];
         answered = res ? 1 : -1;
     });
-    ASSERT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
+    EXPECT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
     // The answer was chosen on arrival: a script queued now is for the next request.
     server().replyOnce("topic/info.json", Reply::envelope(200, "second"));
     // Other paths are not held.
-    EXPECT_EQ(client().Get("/nothing/here.json")->status, 404);
+    auto other = client().Get("/nothing/here.json");
+    EXPECT_TRUE(other && other->status == 404);
+    // Nor are the requests a chosen hold leaves alone.
+    server().hold("pic/a.png", [](const demo::Request& r) { return r.param("size") == "big"; });
+    auto small = client().Get("/pic/a.png?size=small");
+    EXPECT_TRUE(small && small->status == 404);
+    server().release("pic/a.png");
     EXPECT_EQ(answered, 0);
     server().release("topic/info.json");
     caller.join();
@@ -269,7 +275,7 @@ TEST_F(DemoServerTest, HeldPathAnswersOnlyWhenReleasedAndStopDropsIt) {
         c.set_read_timeout(10, 0);
         answered = c.Get("/topic/info.json") ? 1 : -1;
     });
-    ASSERT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
+    EXPECT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
     server().stop();
     dropped.join();
     EXPECT_EQ(answered, -1);

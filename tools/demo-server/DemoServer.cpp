@@ -10,7 +10,6 @@
 #include <csignal>
 #include <map>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -94,7 +93,8 @@ struct DemoServer::Impl {
     mutable std::mutex stopMutex;
     std::condition_variable stopChanged;
     bool stopping = false;
-    std::set<std::string, std::less<>> held;
+    // Held paths, each with the test's choice of its requests (empty: all of them).
+    std::map<std::string, std::function<bool(const Request&)>, std::less<>> held;
     std::map<std::string, size_t, std::less<>> waiting;
 
     explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
@@ -111,8 +111,18 @@ struct DemoServer::Impl {
         return !stopChanged.wait_for(lock, delay, [&] { return stopping; });
     }
 
-    // Waits while path is held; false when the server is stopping meanwhile.
-    bool waitWhileHeld(const std::string& path) {
+    // Waits while the request's path is held for it; false when the server is stopping meanwhile.
+    bool waitWhileHeld(const Request& request) {
+        const std::string& path = request.path;
+        std::function<bool(const Request&)> which;
+        {
+            std::lock_guard lock(stopMutex);
+            auto it = held.find(path);
+            if (it == held.end()) return true;
+            which = it->second;
+        }
+        // The test's choice runs outside the lock: it may ask the server things.
+        if (which && !which(request)) return true;
         std::unique_lock lock(stopMutex);
         if (!held.count(path)) return true;
         ++waiting[path];
@@ -143,7 +153,7 @@ struct DemoServer::Impl {
             reply = notFound("请求路径无效");
         } else {
             reply = scripts.take(request).value_or(Reply::fromData());
-            if (!waitWhileHeld(request.path)) reply = Reply::closeConnection();
+            if (!waitWhileHeld(request)) reply = Reply::closeConnection();
             else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
             if (reply.kind == Reply::Kind::FromData) reply = answerFromData(request);
         }
@@ -255,9 +265,9 @@ void DemoServer::onRequest(std::string_view path, Handler handler) {
 void DemoServer::clearReplies(std::string_view path) { impl_->scripts.clear(path); }
 void DemoServer::clearReplies() { impl_->scripts.clearAll(); }
 
-void DemoServer::hold(std::string_view path) {
+void DemoServer::hold(std::string_view path, std::function<bool(const Request&)> which) {
     std::lock_guard lock(impl_->stopMutex);
-    impl_->held.insert(ScriptBook::normalize(path));
+    impl_->held[ScriptBook::normalize(path)] = std::move(which);
 }
 
 void DemoServer::release(std::string_view path) {

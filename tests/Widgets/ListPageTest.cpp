@@ -226,15 +226,9 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     runUntil([&] { return page->list.size() == 10; });
     advance(500ms);
     waitForCacheWrites();
-    // The server is slow with the refreshed first page: the next page arrives while the page
-    // still holds the cached one.
-    server.onRequest(kListPath, [](const demo::Request& r) {
-        nlohmann::json rows = nlohmann::json::array();
-        int start = std::stoi(r.param("start"));
-        for (int i = start; i < start + 10; ++i) rows.push_back({{"title", "帖子" + std::to_string(i + 1)}});
-        auto reply = demo::Reply::envelope(200, "", {{"list", rows}, {"total", 25}});
-        return start == 0 ? reply.delayed(std::chrono::milliseconds(300)) : reply;
-    });
+    // The server holds the refreshed first page: the next page arrives while the page still holds
+    // the cached one.
+    server.hold(kListPath, [](const demo::Request& r) { return r.param("start") == "0"; });
     test::pullToRefresh(*page->tableView);
     ASSERT_EQ(page->answers.back(), 1000);
     fnd::Value cachedList = page->list;
@@ -242,6 +236,7 @@ TEST_F(ListPageTest, NextPageAfterACachedFirstPageKeepsTableAndDataTogether) {
     runUntil([&] { return page->list.size() == 20; });
     EXPECT_EQ(page->tableView->numberOfRows(0), 20);
     EXPECT_TRUE(cachedList.sharesStorageWith(page->list));  // the page's own copy grew in place
+    server.release(kListPath);
     runUntil([&] { return page->answers.size() == 3; });
     EXPECT_EQ(page->tableView->numberOfRows(0), 10);
 }

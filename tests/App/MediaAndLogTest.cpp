@@ -46,9 +46,9 @@ TEST_F(MediaAndLogTest, SplashPictureIsKeptOnlyWhenItsHashMatches) {
     auto defaults = fnd::UserDefaults::standard();
 
     VOZedor::saveFlashScreenForPath(url, std::string(40, 'a'));
-    runUntil([&] { return sentCount("pic/splash/spring.png") == 1; });
-    runUntil([&] { return !fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png.download")); });
-    runUntilIdle();
+    ASSERT_EQ(sentCount("pic/splash/spring.png"), 1u);
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_FALSE(fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png.download")));
     EXPECT_TRUE(defaults->objectForKey(VOZedor::kFlashImagePathStr).isNil());
     EXPECT_FALSE(fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png")));
 

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "AppTest.h"
 #include "App/AnalyticsUtils.h"
 #include "App/AppDelegate.h"
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/StartPageView.h"
+#include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
@@ -30,7 +30,6 @@ std::vector<std::string> paths(const std::vector<net::SentRequest>& requests) {
 }
 
 class LaunchTest : public AppTest {};
-
 
 TEST_F(LaunchTest, LaunchRunsItsSequenceAndShowsTheSplashOverTheTabBar) {
     markFirstRunDone();

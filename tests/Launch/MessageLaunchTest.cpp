@@ -8,8 +8,8 @@
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/UserDefaults.h"
 #include "foundation/SqliteDatabase.h"
+#include "foundation/UserDefaults.h"
 
 namespace zarv::test {
 namespace {

@@ -16,8 +16,8 @@
 #include "services/MediaAuthorization.h"
 #include "services/SpotlightIndex.h"
 #include "ui/AlertController.h"
-#include "ui/Application.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/ImageView.h"
 
 namespace zarv::test {

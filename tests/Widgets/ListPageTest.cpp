@@ -11,11 +11,9 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/QAVTableView.h"
-#include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "services/Analytics.h"
 #include "ui/Label.h"
-#include "ui/NavigationController.h"
 #include "ui/Window.h"
 
 namespace zarv {

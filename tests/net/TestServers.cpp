@@ -49,7 +49,12 @@ void TestHttpServer::start() {
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("bind failed");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() only takes effect once the accept loop runs: a server stopped before would listen on.
+    while (!server_->is_running() && !listenEnded_) std::this_thread::yield();
 }
 
 std::string TestHttpServer::baseURL(const std::string& path) const {

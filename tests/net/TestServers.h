@@ -42,6 +42,7 @@ private:
     bool tls_ = false;
     int port_ = 0;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
     mutable std::mutex mutex_;
     std::vector<Recorded> requests_;
 };

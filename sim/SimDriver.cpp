@@ -18,15 +18,9 @@
 #include "ui/AlertBox.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
-#include "ui/CollectionView.h"
-#include "ui/CollectionViewCell.h"
-#include "ui/Control.h"
-#include "ui/LongPressGestureRecognizer.h"
+#include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
-#include "ui/TableView.h"
-#include "ui/TableViewCell.h"
-#include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -42,10 +36,6 @@ using ViewPtr = std::shared_ptr<ui::View>;
 
 // How far `pull` drags the content below its top: past any pull-to-refresh threshold.
 constexpr double kPullDistance = 120;
-// Drags move in steps, so observers see the content pass their thresholds.
-constexpr int kDragSteps = 10;
-// How long `longpress` holds (at least the recognizer's minimum).
-constexpr double kLongPressSeconds = 1.0;
 
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -97,13 +87,6 @@ bool related(const ViewPtr& a, const ViewPtr& b) {
     return a == b || a->isDescendantOf(*b) || b->isDescendantOf(*a);
 }
 
-template <typename T>
-std::shared_ptr<T> ancestorOfType(const ViewPtr& view) {
-    for (auto v = view ? view->superview() : nullptr; v; v = v->superview())
-        if (auto t = std::dynamic_pointer_cast<T>(v)) return t;
-    return nullptr;
-}
-
 // The innermost navigation controller at or below vc, along visible children, that has a page to
 // go back from.
 std::shared_ptr<ui::NavigationController> navigationToPop(const std::shared_ptr<ui::ViewController>& vc) {
@@ -116,15 +99,6 @@ std::shared_ptr<ui::NavigationController> navigationToPop(const std::shared_ptr<
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc);
     if (nav && nav->viewControllers().size() > 1) return nav;
     return nullptr;
-}
-
-// A drag by (dx, dy) of content offset, in steps, then let go; content beyond its edges springs
-// back at once.
-void drag(ui::ScrollView& scroll, double dx, double dy) {
-    scroll.beginDragging();
-    for (int i = 0; i < kDragSteps; ++i) scroll.dragBy(dx / kDragSteps, dy / kDragSteps);
-    scroll.endDragging(false);
-    if (scroll.isDecelerating()) scroll.endDecelerating();
 }
 
 double r2(double v) { return std::round(v * 100) / 100; }
@@ -262,40 +236,11 @@ std::optional<SimDriver::Found> SimDriver::findText(const std::string& text, std
     return std::nullopt;
 }
 
-bool SimDriver::tapAt(const ViewPtr& hit, Point p) {
-    for (auto v = hit; v; v = v->superview()) {
-        if (auto control = std::dynamic_pointer_cast<ui::Control>(v)) {
-            control->performTap(control->convertPointFrom(p, nullptr));
-            return true;
-        }
-        for (const auto& g : v->gestureRecognizers()) {
-            auto tap = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(g);
-            if (tap && tap->isEnabled() && tap->simulateTap(v->convertPointFrom(p, nullptr))) return true;
-        }
-        if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(v)) {
-            if (auto table = ancestorOfType<ui::TableView>(cell)) {
-                if (auto path = table->indexPathForCell(*cell)) {
-                    if (table->allowsSelection()) table->userSelectRow(*path);
-                    return true;
-                }
-            }
-        }
-        if (auto cell = std::dynamic_pointer_cast<ui::CollectionViewCell>(v)) {
-            if (auto collection = ancestorOfType<ui::CollectionView>(cell)) {
-                if (auto path = collection->indexPathForCell(*cell)) {
-                    collection->userSelectItem(*path);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 bool SimDriver::tapText(const std::string& text, std::string* error) {
     auto found = findText(text, error);
     if (!found) return false;
-    tapAt(found->hit, found->point);
+    // A tap that nothing takes is still a tap a person can make.
+    ui::GestureDispatcher::tapAt(*window(nullptr), found->point);
     return true;
 }
 
@@ -303,22 +248,14 @@ bool SimDriver::tapPoint(Point p, std::string* error) {
     auto w = window(error);
     if (!w) return false;
     if (!w->bounds().contains(p)) return fail(error, "the point is off the screen");
-    if (auto hit = w->hitTestPoint(p)) tapAt(hit, p);
+    ui::GestureDispatcher::tapAt(*w, p);
     return true;
 }
 
 bool SimDriver::longPressText(const std::string& text, std::string* error) {
     auto found = findText(text, error);
     if (!found) return false;
-    for (auto v = found->hit; v; v = v->superview()) {
-        for (const auto& g : v->gestureRecognizers()) {
-            auto press = std::dynamic_pointer_cast<ui::LongPressGestureRecognizer>(g);
-            if (!press || !press->isEnabled()) continue;
-            double seconds = std::max(kLongPressSeconds, press->minimumPressDuration() + 0.1);
-            press->simulateLongPress(v->convertPointFrom(found->point, nullptr), seconds);
-            return true;
-        }
-    }
+    if (ui::GestureDispatcher::longPressAt(*window(nullptr), found->point)) return true;
     return fail(error, "nothing at " + quoted(text) + " answers a long press");
 }
 
@@ -371,15 +308,14 @@ std::shared_ptr<ui::ScrollView> SimDriver::frontScrollView(double dx, double dy,
 bool SimDriver::scroll(double dx, double dy, std::string* error) {
     auto sv = frontScrollView(dx, dy, error);
     if (!sv) return false;
-    drag(*sv, dx, dy);
+    ui::GestureDispatcher::drag(*sv, dx, dy, false);
     return true;
 }
 
 bool SimDriver::pull(std::string* error) {
     auto sv = frontScrollView(0, -1, error);
     if (!sv) return false;
-    // From wherever the content is, down past its top.
-    drag(*sv, 0, sv->minimumContentOffset().y - kPullDistance - sv->contentOffset().y);
+    ui::GestureDispatcher::pullDown(*sv, kPullDistance);
     return true;
 }
 

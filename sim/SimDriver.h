@@ -18,10 +18,10 @@ class Window;
 
 namespace sim {
 
-// Carries out simulator commands on the running app: the gestures go through the same calls a
-// touch makes (hit testing, Control::performTap, tap and long-press recognizers, table and
-// collection selection, scroll view dragging, the navigation controller's pop, the first
-// responder's insertText), and `shot` / `dump` write the key window to the output folder.
+// Carries out simulator commands on the running app: taps, long presses and drags go through
+// ui::GestureDispatcher, as the test driver's do; `back` pops the navigation controller, `type`
+// goes to the first responder's insertText, and `shot` / `dump` write the key window to the
+// output folder.
 //
 // Between commands the main run loop turns for the settle time: on the real clock it runs posts,
 // timers and I/O for that long; on a virtual clock (tests) it advances the clock by it.
@@ -74,7 +74,6 @@ private:
     std::shared_ptr<ui::Window> window(std::string* error);
     // The frontmost visible view showing text that a touch at its middle reaches.
     std::optional<Found> findText(const std::string& text, std::string* error);
-    bool tapAt(const std::shared_ptr<ui::View>& hit, ui::Point p);
     // The frontmost visible scroll view that moves along the drag's axes (else the frontmost).
     std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
     std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);

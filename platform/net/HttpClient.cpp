@@ -8,6 +8,7 @@
 #include "net/CurlEngine.h"
 #include "net/FormEncoding.h"
 #include "net/Reachability.h"
+#include "net/RequestRecorder.h"
 
 namespace net {
 
@@ -175,6 +176,11 @@ std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Com
             if (auto e = engine.lock()) e->cancel(id, UrlError::TimedOut);
         });
     }
+    RequestRecorder::noteSent(t->id, t->method, t->url, t->body, t->headerLines);
+    t->completion = [id = t->id, completion = std::move(t->completion)](const HttpResult& result) {
+        if (completion) completion(result);
+        RequestRecorder::noteAnswered(id);
+    };
     engine_->start(std::move(t));
     return task;
 }
@@ -190,7 +196,11 @@ HttpResult HttpClient::fetchSync(const HttpRequest& request) {
     t.maxBodyBytes = maxReplyBytes_;
     if (Reachability::shared()->status() == Reachability::NotReachable)
         return HttpResult{{}, HttpError::withCode(UrlError::NotConnectedToInternet, t.url)};
-    return CurlEngine::perform(t);
+    const uint64_t id = nextTaskId++;
+    RequestRecorder::noteSent(id, t.method, t.url, t.body, t.headerLines);
+    HttpResult result = CurlEngine::perform(t);
+    RequestRecorder::noteAnswered(id);
+    return result;
 }
 
 void HttpClient::cancelAll() { engine_->cancelAll(); }

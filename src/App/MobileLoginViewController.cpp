@@ -10,6 +10,7 @@
 #include "Profile/BianjiController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 

@@ -3,6 +3,7 @@
 #include "Widgets/ProgressOverlayIndicatorView.h"
 #include "Widgets/RefreshTriangleGif.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "services/Analytics.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"

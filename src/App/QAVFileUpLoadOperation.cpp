@@ -13,6 +13,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Utf16.h"
 

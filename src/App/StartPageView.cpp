@@ -11,6 +11,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"

@@ -52,7 +52,6 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
 
 void TieZiDetailViewController::loadTopic() {
     if (topicNumbel_ <= 0) return;
-    ++loadCount_;
     QAVNetworkUtil::sharedInstance()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
         fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t, const std::string&, const fnd::Value& data) {

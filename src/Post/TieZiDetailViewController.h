@@ -51,7 +51,6 @@ public:
     const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
     // The post as the server last answered it (nil before).
     const fnd::Value& topicMessage() const { return topicMessage_; }
-    int loadCount() const { return loadCount_; }
 
 private:
     void loadTopic();
@@ -64,7 +63,6 @@ private:
     bool normalPOP_ = false;
     std::string nibName_;
     std::shared_ptr<ui::TableView> tableView_;
-    int loadCount_ = 0;
 };
 
 }  // namespace zarv

@@ -8,9 +8,10 @@
 #include "App/CacheManager.h"
 #include "App/QAVNetworkUtil.h"
 #include "App/ServerAPIClient.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Category/QAVLogUtils.h"
 #include "Message/PrivateChatMessageModel.h"
+#include "Category/SafeAccess.h"
 
 namespace zarv::test {
 namespace {
@@ -325,7 +326,7 @@ std::vector<Row> rows() {
 
 std::string withoutQuery(const std::string& path) { return path.back() == '?' ? path.substr(0, path.size() - 1) : path; }
 
-class FacadeOperationsTest : public AppServerTest {};
+class FacadeOperationsTest : public AppTest {};
 
 TEST_F(FacadeOperationsTest, EveryOperationSendsItsPathMethodParametersAndCacheIdentity) {
     storeUser(kSelf);

@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include "App/AppDelegate.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "App/ServerAPIClient.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Message/MessageInfoOperation.h"
 #include "Share/QAVSNSUtil.h"
@@ -19,7 +23,7 @@ namespace {
 using demo::Reply;
 using ::testing::ElementsAre;
 
-class FacadeTest : public AppServerTest {
+class FacadeTest : public AppTest {
 protected:
     std::shared_ptr<QAVNetworkUtil> facade() { return QAVNetworkUtil::sharedInstance(); }
     std::shared_ptr<ui::AlertView> topAlert() {
@@ -30,6 +34,11 @@ protected:
         std::vector<std::string> out;
         for (int64_t i = 0; i < a->numberOfButtons(); ++i) out.push_back(a->buttonTitleAtIndex(i));
         return out;
+    }
+    // Requests the app sent to that server.
+    size_t sentTo(const demo::DemoServer& to) {
+        auto all = sent().requests();
+        return static_cast<size_t>(std::count_if(all.begin(), all.end(), [&](auto& r) { return r.isTo(to.baseUrl()); }));
     }
     // QQ and WeChat are installed and answer through the app's URL entry; QQ gives this token.
     void authoriseWith(const std::string& qqToken) {
@@ -42,14 +51,16 @@ protected:
 };
 
 TEST_F(FacadeTest, PushBindingRetriesEvery15SecondsUntilTheServerAccepts) {
+    const std::string bind = "user/bindPushInfo.json";
     storeUser(7);
     EXPECT_FALSE(facade()->bindDeviceTokenSuccess(nullptr, nullptr)) << "no chat-server id yet";
     fnd::UserDefaults::standard()->setInteger(100086, "kXMPPStreamSeverID");
-    server.reply("user/bindPushInfo.json", Reply::envelope(500, "绑定失败"));
+    server.reply(bind, Reply::envelope(500, "绑定失败"));
 
     EXPECT_TRUE(facade()->bindDeviceTokenSuccess(nullptr, nullptr));
-    runUntil([&] { return server.requestCount("user/bindPushInfo.json") == 1 && facade()->hasPendingBindRetry(); });
-    auto first = server.lastRequest("user/bindPushInfo.json");
+    runUntil([&] { return facade()->hasPendingBindRetry(); });
+    ASSERT_EQ(sentCount(bind), 1u);
+    auto first = lastSent(bind);
     EXPECT_EQ(first->param("devicetoken"), "7");
     EXPECT_EQ(first->param("userid"), "100086");
     EXPECT_EQ(first->param("appid"), "1");
@@ -59,33 +70,38 @@ TEST_F(FacadeTest, PushBindingRetriesEvery15SecondsUntilTheServerAccepts) {
     // A second binding while a retry waits starts no second chain.
     fnd::UserDefaults::standard()->setObject("abcdef", "devicetoken");
     facade()->bindDeviceTokenSuccess(nullptr, nullptr);
-    runUntil([&] { return server.requestCount("user/bindPushInfo.json") == 2; });
-    runUntilIdle();
+    EXPECT_EQ(sentCount(bind), 2u);
+    runUntil([&] { return sent().unanswered() == 0; });
     advance(std::chrono::seconds(14));
-    runUntilIdle();
-    EXPECT_EQ(server.requestCount("user/bindPushInfo.json"), 2u);
+    EXPECT_EQ(sentCount(bind), 2u);
     advance(std::chrono::seconds(1));
-    runUntil([&] { return server.requestCount("user/bindPushInfo.json") == 3 && facade()->hasPendingBindRetry(); });
-    EXPECT_EQ(server.lastRequest("user/bindPushInfo.json")->param("devicetoken"), "abcdef");
+    EXPECT_EQ(sentCount(bind), 3u);
+    EXPECT_EQ(lastSent(bind)->param("devicetoken"), "abcdef");
+    runUntil([&] { return sent().unanswered() == 0 && facade()->hasPendingBindRetry(); });
 
-    server.reply("user/bindPushInfo.json", Reply::envelope(202, ""));
+    server.reply(bind, Reply::envelope(202, ""));
     advance(std::chrono::seconds(15));
-    runUntil([&] { return server.requestCount("user/bindPushInfo.json") == 4 && !facade()->hasPendingBindRetry(); });
+    EXPECT_EQ(sentCount(bind), 4u);
+    runUntil([&] { return sent().unanswered() == 0 && !facade()->hasPendingBindRetry(); });
     advance(std::chrono::seconds(60));
-    runUntilIdle();
-    EXPECT_EQ(server.requestCount("user/bindPushInfo.json"), 4u);
+    EXPECT_EQ(sentCount(bind), 4u);
 }
 
 TEST_F(FacadeTest, PushBindingRetriesStopWhenTheUserIsGone) {
+    const std::string bind = "user/bindPushInfo.json";
     storeUser(7);
     fnd::UserDefaults::standard()->setInteger(1, "kXMPPStreamSeverID");
-    server.reply("user/bindPushInfo.json", Reply::envelope(500, "x"));
+    server.reply(bind, Reply::envelope(500, "x"));
     facade()->bindDeviceTokenSuccess(nullptr, nullptr);
     runUntil([&] { return facade()->hasPendingBindRetry(); });
+    // With the user still there the retry goes out, and a check that nothing more was sent fails.
+    advance(std::chrono::seconds(15));
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(sentCount(bind), 1u), "Which is: 2");
+    runUntil([&] { return sent().unanswered() == 0 && facade()->hasPendingBindRetry(); });
+
     fnd::UserDefaults::standard()->removeObjectForKey("selfuid");
     advance(std::chrono::seconds(60));
-    runUntilIdle();
-    EXPECT_EQ(server.requestCount("user/bindPushInfo.json"), 1u);
+    EXPECT_EQ(sentCount(bind), 2u);
 }
 
 TEST_F(FacadeTest, UpdateCheckAlerts) {
@@ -179,13 +195,13 @@ TEST_F(FacadeTest, WeiboShareWithoutBoundAccountAuthorisesBindsThenShares) {
     Recorder ok, fail;
     facade()->shareInfoForChannel(3, "7", ok.block(), fail.block());
     runUntil([&] { return ok.size() == 1; });
-    auto shares = server.requestsFor("share/info.json");
+    auto shares = sent().requestsFor("share/info.json");
     ASSERT_EQ(shares.size(), 2u);
     EXPECT_EQ(shares[0].param("c"), "wb_7");
     EXPECT_EQ(shares[1].param("c"), "wb_7");
-    EXPECT_EQ(server.requestCount("bind/sinaBind.json"), 2u);
-    EXPECT_EQ(server.lastRequest("bind/sinaBind.json")->param("sinaUid"), "55");
-    EXPECT_EQ(server.lastRequest("bind/sinaBind.json")->param("sinaToken"), "wb-token");
+    EXPECT_EQ(sentCount("bind/sinaBind.json"), 2u);
+    EXPECT_EQ(lastSent("bind/sinaBind.json")->param("sinaUid"), "55");
+    EXPECT_EQ(lastSent("bind/sinaBind.json")->param("sinaToken"), "wb-token");
     EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("hassina"), 1);
     // The 411 shows the server's text like any other status; the share shows its success.
     EXPECT_THAT(newOverlayTexts(), ElementsAre("需要微博账号", "分享成功"));
@@ -257,7 +273,7 @@ TEST_F(FacadeTest, ServerSwitchSendsLaterCallsToTheNewServerWithTheToken) {
     auto r = other.lastRequest("user/info.json");
     EXPECT_EQ(r->header("token"), "tok-switch");
     EXPECT_EQ(r->param("width"), "375");
-    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_EQ(sentTo(server), 0u);
     EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("kXMPPStreamSeverID"), 9);
     EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("kXMPPStreamHostName"), "10.0.0.1");
     EXPECT_FALSE(fnd::UserDefaults::standard()->boolForKey("Products_Online"));
@@ -277,7 +293,7 @@ TEST_F(FacadeTest, CallsInFlightAreAnsweredAfterASecondServerSwitch) {
     runUntil([&] { return ok.size() + fail.size() == 1; });
     EXPECT_THAT(ok.codes(), ElementsAre(200));
     EXPECT_EQ(first.lastRequest("user/info.json")->header("token"), "demo-visitor-4f1c9a7e2b");
-    EXPECT_EQ(second.requestCount(), 0u);
+    EXPECT_EQ(sentTo(second), 0u);
     first.stop();
     second.stop();
 }

@@ -6,7 +6,7 @@
 #include "App/NetworkResultBlock.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
-#include "LaunchFixture.h"
+#include "AppTest.h"
 #include "Profile/BianjiController.h"
 #include "Share/QAVSheetView.h"
 #include "UIDriver.h"
@@ -19,6 +19,11 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
+#include "App/AppDelegate.h"
+#include "App/MainTabBarViewController.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {
@@ -29,19 +34,16 @@ using svc::VendorAnswer;
 
 // The app launched against the demo server with its pictures, past its splash, with nobody
 // signed in; the login notifications are counted.
-class LoginPagesTest : public LaunchTest {
+class LoginPagesTest : public AppTest {
 protected:
     void SetUp() override {
-        LaunchTest::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(ZARV_RESOURCES))
-            if (entry.path().extension() == ".png") std::filesystem::copy_file(entry.path(), bundle / entry.path().filename());
+        AppTest::SetUp();
         markFirstRunDone();
         launch();
         passSplash();
         loginToken_ = fnd::NotificationCenter::defaultCenter().addObserver(
             kLoginSuccessNotification, [this](const fnd::Notification&) { ++logins; });
     }
-    std::shared_ptr<ui::Window> window() { return delegate->window(); }
     std::shared_ptr<QAVSheetView> sheet() {
         auto all = findAll<QAVSheetView>(window());
         return all.empty() ? nullptr : all.front();
@@ -114,12 +116,12 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     const Case cases[] = {
         {"使用QQ账号登录", [] { svc::QQApiInterface::shared().setAnswer(VendorAnswer::Cancel); }, "", {"登录失败"}},
         {"使用新浪账号登录",
-         [this] { server->replyOnce("login/sinaLogin.json", Reply::envelope(200, "", {1, 2})); },
+         [this] { server.replyOnce("login/sinaLogin.json", Reply::envelope(200, "", {1, 2})); },
          "login/sinaLogin.json", {"登录失败"}},
         {"使用QQ账号登录",
          [this] {
              svc::QQApiInterface::shared().setAnswer(VendorAnswer::Success);
-             server->replyOnce("login/qqLogin.json", Reply::envelope(500, "服务器忙"));
+             server.replyOnce("login/qqLogin.json", Reply::envelope(500, "服务器忙"));
          },
          "login/qqLogin.json", {"服务器忙", "登录失败"}},
         {"使用微信账号登录", [] {}, "login/webchatLogin.json", {"登录成功"}},
@@ -127,7 +129,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
         c.setUp();
-        const size_t calls = std::string(c.loginPath).empty() ? 0 : server->requestCount(c.loginPath);
+        const size_t calls = std::string(c.loginPath).empty() ? 0 : server.requestCount(c.loginPath);
         EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
         EXPECT_FALSE(QAVLoginUtil::getLoginState());
         ASSERT_TRUE(tapText(window(), c.row));
@@ -136,7 +138,7 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
             runUntilIdle();
         } else {
             runUntil([&] { return overlays(window()).back() != "正在登录..."; });
-            EXPECT_EQ(server->requestCount(c.loginPath), calls + 1);
+            EXPECT_EQ(server.requestCount(c.loginPath), calls + 1);
         }
         EXPECT_EQ(overlays(window()), c.texts);
         advance(std::chrono::milliseconds(1900));
@@ -146,8 +148,8 @@ TEST_F(LoginPagesTest, SocialRowsSignInOrSayWhyNot) {
     EXPECT_EQ(logins, 1);
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(QAVLoginUtil::selfUid(), 200731);
-    EXPECT_EQ(server->lastRequest("login/webchatLogin.json")->param("code"), "wx-demo-code-0b1c");
-    EXPECT_EQ(server->requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
+    EXPECT_EQ(server.lastRequest("login/webchatLogin.json")->param("code"), "wx-demo-code-0b1c");
+    EXPECT_EQ(server.requestCount("login/qqLogin.json"), 1u) << "a cancelled authorisation sends no login";
 }
 
 TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
@@ -188,13 +190,13 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     // An eleven-digit number starting with 1 and four digits starting with 0 go to the server.
     enter(page->mobileTextField(), "13800138000");
     enter(page->numberTextField(), "0123");
-    server->reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
+    server.reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
     ASSERT_TRUE(tap(page->loginBtn()));
     EXPECT_FALSE(page->loginActivity()->isHidden());
     runUntil([&] { return page->loginActivity()->isHidden(); });
-    EXPECT_EQ(server->requestCount("login/mobile.json"), 1u);
-    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 0u);
-    auto r = server->lastRequest("login/mobile.json");
+    EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
+    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 0u);
+    auto r = server.lastRequest("login/mobile.json");
     EXPECT_EQ(r->param("mobile"), "13800138000");
     EXPECT_EQ(r->param("code"), "0123");
     // A failed login leaves the page with what was entered.
@@ -212,7 +214,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     EXPECT_EQ(button->currentTitle(), "重发(60)");
     EXPECT_FALSE(button->isEnabled());
     runUntil([&] { return overlays(page->view()) == std::vector<std::string>{"验证码已发送"}; });
-    auto r = server->lastRequest("user/phoneCode.json");
+    auto r = server.lastRequest("user/phoneCode.json");
     EXPECT_EQ(r->param("mobile"), "13800138000");
     EXPECT_EQ(r->param("t"), "0");
     // A tap while counting down reaches nothing (counted with the next request below).
@@ -226,21 +228,21 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     EXPECT_EQ(button->currentTitle(), "获取动态密码");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(page->isCountingDown());
-    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 1u);
+    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 1u);
 
     // A failed request frees the button at the next tick.
-    server->reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁"));
+    server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁"));
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "重发(60)");
     runUntil([&] { return page->resendSeconds() == 0; });
-    EXPECT_EQ(server->requestCount("user/phoneCode.json"), 2u);
+    EXPECT_EQ(server.requestCount("user/phoneCode.json"), 2u);
     EXPECT_FALSE(button->isEnabled());
     advance(std::chrono::seconds(1));
     EXPECT_EQ(button->currentTitle(), "获取动态密码");
     EXPECT_TRUE(button->isEnabled());
 
     // Going back stops the countdown and closes the page.
-    server->reply("user/phoneCode.json", Reply::envelope(200, ""));
+    server.reply("user/phoneCode.json", Reply::envelope(200, ""));
     ASSERT_TRUE(tap(button));
     std::weak_ptr<MobileLoginViewController> weak = page;
     page.reset();
@@ -259,7 +261,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         logins = 0;
         auto reply = nlohmann::json::parse(fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "login" / "mobile.json").value());
         reply["attachment"]["first"] = first;
-        server->reply("login/mobile.json", Reply::json(reply));
+        server.reply("login/mobile.json", Reply::json(reply));
         auto page = openPhoneLogin();
         ASSERT_TRUE(page);
         auto nav = page->navigationController();
@@ -326,19 +328,19 @@ TEST_F(InterestPageTest, ChoicesGoInTheirOrderAndTheFirstRunEndsWhateverTheServe
         {{"腕表", "腕表"}, "", Reply::envelope(500, "服务器忙")},
     };
     for (const auto& c : cases) {
-        server->reply("category/interested.json", c.reply);
+        server.reply("category/interested.json", c.reply);
         auto page = present();
         EXPECT_TRUE(QAVLoginUtil::getFirstLoginState());
         for (auto name : c.taps) ASSERT_TRUE(tapText(page->view(), name)) << name;
         finishAnimations();
-        const size_t before = server->requestCount("category/interested.json");
+        const size_t before = server.requestCount("category/interested.json");
         ASSERT_TRUE(tapText(page->view(), "进入Zarv"));
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());
         EXPECT_FALSE(QAVLoginUtil::getFirstLoginState());
         EXPECT_FALSE(tabBar()->showInterestSelectViewController());
-        runUntil([&] { return server->requestCount("category/interested.json") == before + 1; });
-        auto r = server->lastRequest("category/interested.json");
+        runUntil([&] { return server.requestCount("category/interested.json") == before + 1; });
+        auto r = server.lastRequest("category/interested.json");
         EXPECT_EQ(r->method, "GET");
         EXPECT_EQ(r->param("categoryids"), c.sent);
     }

@@ -4,7 +4,7 @@
 
 #include "App/CacheManager.h"
 #include "App/QAVLoginUtil.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/VOZedor.h"
 #include "foundation/Files.h"
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MediaAndLogTest : public AppServerTest {};
+class MediaAndLogTest : public AppTest {};
 
 TEST_F(MediaAndLogTest, MediaAddressesAndHashes) {
     struct Case {
@@ -46,9 +46,9 @@ TEST_F(MediaAndLogTest, SplashPictureIsKeptOnlyWhenItsHashMatches) {
     auto defaults = fnd::UserDefaults::standard();
 
     VOZedor::saveFlashScreenForPath(url, std::string(40, 'a'));
-    runUntil([&] { return server.requestCount("pic/splash/spring.png") == 1; });
-    runUntil([&] { return !fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png.download")); });
-    runUntilIdle();
+    ASSERT_EQ(sentCount("pic/splash/spring.png"), 1u);
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_FALSE(fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png.download")));
     EXPECT_TRUE(defaults->objectForKey(VOZedor::kFlashImagePathStr).isNil());
     EXPECT_FALSE(fs::exists(CacheManager::flashImageFolder() / (std::string(40, 'a') + ".png")));
 
@@ -58,7 +58,7 @@ TEST_F(MediaAndLogTest, SplashPictureIsKeptOnlyWhenItsHashMatches) {
     defaults->removeObjectForKey(VOZedor::kFlashImagePathStr);
     VOZedor::saveFlashScreenForPath(url, sha1);  // verified from disk, no download
     EXPECT_EQ(defaults->stringForKey(VOZedor::kFlashImagePathStr), sha1 + ".png");
-    EXPECT_EQ(server.requestCount("pic/splash/spring.png"), 2u);
+    EXPECT_EQ(sentCount("pic/splash/spring.png"), 2u);
 
     VOZedor::saveFlashScreenForPath("clear", fnd::Value());
     EXPECT_TRUE(defaults->objectForKey(VOZedor::kFlashImagePathStr).isNil());

@@ -1,9 +1,10 @@
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 
 #include "App/QAVNetworkUtil.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/PrivateChatMessageModel.h"
@@ -143,10 +144,10 @@ TEST_F(ChatStoreTest, NoticeCountSumsOnlyTheOwnersNoticeRows) {
     EXPECT_EQ(*count, 4);
 }
 
-class MessageCentreTest : public AppServerTest {
+class MessageCentreTest : public AppTest {
 protected:
     void SetUp() override {
-        AppServerTest::SetUp();
+        AppTest::SetUp();
         observer_ = fnd::NotificationCenter::defaultCenter().addObserver(
             kMessagePageUnReadCountChange, [this](const fnd::Notification& n) {
                 totals.push_back(n.object.isDictionary() ? n.object.get("unReadCount").intValue() : -1);
@@ -208,7 +209,7 @@ TEST_F(MessageCentreTest, ChatStoreNoticeAndLoginUpdateTheCentre) {
     EXPECT_EQ(centre->ptpmsg(), 2);
 
     fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
-    runUntil([&] { return server.requestCount("msg/home.json") == 1; });
+    runUntil([&] { return sentCount("msg/home.json") == 1; });
 }
 
 TEST(PrivateChatMessageModelTest, ReadsStoreRowsAndServerIds) {

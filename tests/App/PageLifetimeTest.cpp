@@ -3,15 +3,17 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "App/QAVBaseViewController.h"
 #include "App/QAVNetworkUtil.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "UIDriver.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {
@@ -83,10 +85,10 @@ struct Gate {
     }
 };
 
-class PageLifetimeTest : public AppServerTest {
+class PageLifetimeTest : public AppTest {
 protected:
     void SetUp() override {
-        AppServerTest::SetUp();
+        AppTest::SetUp();
         storeUser(7);
         server.onRequest(kPostPath, [this](const demo::Request&) {
             gate.wait();
@@ -95,7 +97,7 @@ protected:
     }
     void TearDown() override {
         gate.release();
-        AppServerTest::TearDown();
+        AppTest::TearDown();
     }
     Gate gate;
 };
@@ -117,7 +119,7 @@ TEST_F(PageLifetimeTest, APoppedPageGoesAtOnceAndNothingInFlightReachesIt) {
         gate.close();
         auto heard = std::make_shared<Heard>();
         auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
-        window->setRootViewController(nav);
+        window()->setRootViewController(nav);
         finishAnimations();
         const size_t sent = server.requestCount(kPostPath);
         auto page = std::make_shared<ProbePage>(heard);

@@ -1,9 +1,10 @@
 // Paying an order: the pay information from the demo server, the launch, the answer of the
 // payment app and the server's confirmation; and the order confirmation page.
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "App/AppDelegate.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Category/StringExtension.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/QAVPayCommodityModel.h"
@@ -14,6 +15,7 @@
 #include "services/WeChatPay.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {
@@ -22,16 +24,16 @@ using demo::Reply;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PaymentFlowTest : public AppServerTest {
+class PaymentFlowTest : public AppTest {
 protected:
     void SetUp() override {
-        AppServerTest::SetUp();
+        AppTest::SetUp();
         ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
         storeUser(7);
     }
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
-        AppServerTest::TearDown();
+        AppTest::TearDown();
     }
 
     std::shared_ptr<QAVPayCommodityModel> record(QAVPayCommodityModel::PayType type) {
@@ -190,13 +192,13 @@ TEST_F(PaymentFlowTest, ConfirmationPageShowsTheGoods) {
     page->setFromType(25);
     auto nav = std::make_shared<ui::NavigationController>(page);
     nav->setNavigationBarHidden(true);  // as the app's one navigation stack
-    window->setRootViewController(nav);
+    window()->setRootViewController(nav);
     runUntilIdle();
     auto root = page->view();
     for (const char* text : {"确认订单", "头戴式主动降噪蓝牙耳机", "¥1299.00", "x2", "实付款: ¥2598.00", "声学实验室旗舰店"})
         EXPECT_NE(findViewByText(root, text), nullptr) << text;
     EXPECT_EQ(ConfirmationOrderViewController::priceText(5), "¥0.05");
-    window->setRootViewController(nullptr);
+    window()->setRootViewController(nullptr);
 }
 
 }  // namespace

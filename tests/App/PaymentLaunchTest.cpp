@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "App/AppDelegate.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
 #include "Category/StringExtension.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "PaymentKeys.h"
@@ -41,16 +41,16 @@ struct PayLog {
     }
 };
 
-class PaymentLaunchTest : public AppServerTest {
+class PaymentLaunchTest : public AppTest {
 protected:
     void SetUp() override {
-        AppServerTest::SetUp();
+        AppTest::SetUp();
         // Answers from the payment apps come in through the app's own URL entry.
         ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
     }
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);
-        AppServerTest::TearDown();
+        AppTest::TearDown();
     }
     std::shared_ptr<QAVSNSUtil> glue() { return QAVSNSUtil::sharedInstance(); }
 

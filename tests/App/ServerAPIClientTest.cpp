@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include <regex>
 
@@ -8,13 +9,15 @@
 #include "App/QAVNetworkUtil.h"
 #include "App/RequestParams.h"
 #include "App/ServerAPIClient.h"
-#include "AppTestSupport.h"
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
 #include "Message/XMPPActionController.h"
 #include "foundation/Bundle.h"
 #include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {
@@ -22,7 +25,7 @@ namespace {
 using demo::Reply;
 using ::testing::ElementsAre;
 
-class ServerAPIClientTest : public AppServerTest {
+class ServerAPIClientTest : public AppTest {
 protected:
     std::shared_ptr<ServerAPIClient> client() { return ServerAPIClient::sharedClient(); }
     void get(const std::string& path, const fnd::Value& params, Recorder& ok, Recorder& fail,
@@ -47,7 +50,7 @@ TEST_F(ServerAPIClientTest, CallsWithoutUserShareOneVisitorLoginThenGoOutWithThe
                                    ok.block(), fail.block());
     runUntil([&] { return ok.size() == 2; });
 
-    auto all = server.requests();
+    auto all = sent().requests();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].method, "POST");
     EXPECT_EQ(all[0].path, "login/visitorLogin.json");
@@ -111,7 +114,7 @@ TEST_F(ServerAPIClientTest, VisitorLoginWithoutUserIdFailsTheHeldCallsOnce) {
     runUntilIdle();
     EXPECT_EQ(fail.calls[0].code, -998);
     EXPECT_EQ(fail.calls[0].message, "服务器数据类型错误");
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(sent().count(), 1u);
     EXPECT_TRUE(ok.calls.empty());
 }
 
@@ -122,7 +125,7 @@ TEST_F(ServerAPIClientTest, FailedVisitorLoginReachesEveryHeldCall) {
     get("home/home101.json", fnd::Value::dictionary(), ok, fail);
     runUntil([&] { return fail.size() == 2; });
     EXPECT_THAT(fail.codes(), ElementsAre(-999, -999));
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(sent().count(), 1u);
     EXPECT_THAT(newOverlayTexts(), ElementsAre("网络连接失败"));
 }
 
@@ -200,7 +203,7 @@ TEST_F(ServerAPIClientTest, WithoutFailedCallback401SignsOutSilentlyButTransport
     server.replyOnce("topic/info.json", Reply::httpError(404));
     client()->requestWithURLString("topic/info.json", RequestParams::paramsWithRequestParams(fnd::Value::dictionary()),
                                    nullptr, nullptr);
-    runUntil([&] { return !window->subviews().empty() && !newOverlayTexts().empty(); });
+    runUntil([&] { return !window()->subviews().empty() && !newOverlayTexts().empty(); });
 }
 
 TEST_F(ServerAPIClientTest, CallerUidAndPnameAreSentUnchanged) {
@@ -283,7 +286,7 @@ TEST_F(ServerAPIClientTest, OverlayTextsOfSystemErrors) {
     ServerAPIClient::showProgress("未能找到使用指定主机名的服务器。");
     EXPECT_THAT(newOverlayTexts(), ElementsAre("网络不畅,请更换网络重试"));
     ServerAPIClient::showProgress("似乎已断开与互联网的连接。");
-    auto hud = ui::ProgressHUD::HUDForView(window);
+    auto hud = ui::ProgressHUD::HUDForView(window());
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->labelText(), "似乎已断开与互联网的连接!\n请查看'设置'中是否开启了'" +
                                     fnd::Bundle::main().bundleName() + "'的网络权限");

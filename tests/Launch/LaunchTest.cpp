@@ -1,27 +1,35 @@
-#include "LaunchFixture.h"
+#include <gmock/gmock.h>
 
 #include "App/AnalyticsUtils.h"
+#include "App/AppDelegate.h"
 #include "App/CacheManager.h"
+#include "App/MainTabBarViewController.h"
+#include "App/StartPageView.h"
+#include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "services/Analytics.h"
 #include "services/DeepLinkService.h"
+#include "ui/Application.h"
 #include "ui/Image.h"
 
 namespace zarv::test {
 
 namespace {
 
-std::vector<std::string> paths(const std::vector<demo::Request>& requests) {
+using ::testing::ElementsAre;
+
+std::vector<std::string> paths(const std::vector<net::SentRequest>& requests) {
     std::vector<std::string> out;
     for (auto& r : requests) out.push_back(r.path);
     return out;
 }
 
-}  // namespace
+class LaunchTest : public AppTest {};
 
 TEST_F(LaunchTest, LaunchRunsItsSequenceAndShowsTheSplashOverTheTabBar) {
     markFirstRunDone();
@@ -40,9 +48,9 @@ TEST_F(LaunchTest, LaunchRunsItsSequenceAndShowsTheSplashOverTheTabBar) {
     EXPECT_EQ(app().shortcutItems()[0].type, "Zarv.DeleteCache");
     EXPECT_EQ(app().shortcutItems()[0].title, "清除缓存");
 
-    // The activation ping, then the update check, as the demo server saw them.
-    runUntil([&] { return server->requestCount("versionupdateinfo.json") > 0 && server->requestCount() >= 2; });
-    auto seen = paths(server->requests());
+    // The activation ping, then the update check, in the order the app sent them.
+    runUntil([&] { return sentCount("versionupdateinfo.json") > 0; });
+    auto seen = paths(sent().requests());
     auto ping = std::find_if(seen.begin(), seen.end(), [](auto& p) { return p.rfind("ping/", 0) == 0; });
     auto update = std::find(seen.begin(), seen.end(), "versionupdateinfo.json");
     ASSERT_NE(ping, seen.end());
@@ -229,8 +237,8 @@ TEST_F(LaunchTest, APushOpenedFromOutsideReportsTheClickForItsTypes) {
     markFirstRunDone();
     launch(fnd::Value::dict(
         {{"UIApplicationLaunchOptionsRemoteNotificationKey", fnd::Value::dict({{"f", 4}, {"c", "77"}})}}));
-    runUntil([&] { return server->requestCount("user/pushClick.json") == 1; });
-    auto report = server->lastRequest("user/pushClick.json");
+    runUntil([&] { return sentCount("user/pushClick.json") == 1; });
+    auto report = lastSent("user/pushClick.json");
     EXPECT_EQ(report->method, "POST");
     EXPECT_EQ(report->param("f"), "4");
     EXPECT_EQ(report->param("c"), "77");
@@ -245,8 +253,12 @@ TEST_F(LaunchTest, APushOpenedFromOutsideReportsTheClickForItsTypes) {
     app().simulateResignActive();
     app().simulateEnterBackground();
     delegate->notificationAction(fnd::Value::dict({{"f", 10}, {"c", "79"}}), app());
-    runUntil([&] { return server->requestCount("user/pushClick.json") == 2; });
-    EXPECT_EQ(server->lastRequest("user/pushClick.json")->param("c"), "79");
+    runUntil([&] { return sentCount("user/pushClick.json") == 2; });
+    advance(std::chrono::seconds(60));
+    std::vector<std::string> clicks;
+    for (auto& r : sent().requestsFor("user/pushClick.json")) clicks.push_back(r.param("c"));
+    EXPECT_THAT(clicks, ElementsAre("77", "79"));
 }
 
+}  // namespace
 }  // namespace zarv::test

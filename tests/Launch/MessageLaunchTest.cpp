@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "LaunchFixture.h"
+#include "App/AppDelegate.h"
+#include "AppTest.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
@@ -8,11 +9,14 @@
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SqliteDatabase.h"
+#include "foundation/UserDefaults.h"
 
 namespace zarv::test {
 namespace {
 
 using ::testing::ElementsAre;
+
+class MessageLaunchTest : public AppTest {};
 
 std::vector<int64_t> locals(fnd::SqliteDatabase& db, const std::string& table) {
     std::vector<int64_t> out;
@@ -20,7 +24,7 @@ std::vector<int64_t> locals(fnd::SqliteDatabase& db, const std::string& table) {
     return out;
 }
 
-TEST_F(LaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
+TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     markFirstRunDone();
     // Messages left sending by the last run of the app.
     QAVDatabaseUtil::sharedInstance();
@@ -42,10 +46,10 @@ TEST_F(LaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     EXPECT_TRUE(QAVSoundPlayManager::sharedInstance()->isPlaying());
 }
 
-TEST_F(LaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive) {
+TEST_F(MessageLaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive) {
     markFirstRunDone();
     fnd::UserDefaults::standard()->setInteger(7, "selfuid");
-    server->reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 2, "tpreply": 3, "pmsg": 0})"));
+    server.reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 2, "tpreply": 3, "pmsg": 0})"));
     launch();
     auto centre = MessagePageMainViewController::sharedInstance();
     runUntil([&] { return centre->showUnReadNumber() == 5; });
@@ -54,15 +58,15 @@ TEST_F(LaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive) {
     EXPECT_FALSE(delegate->inTheApp());
 
     // Becoming active again reloads the counts.
-    const size_t before = server->requestCount("msg/home.json");
-    server->reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 0, "tpreply": 1, "pmsg": 0})"));
+    const size_t before = sentCount("msg/home.json");
+    server.reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"tpraise": 0, "tpreply": 1, "pmsg": 0})"));
     app().simulateBecomeActive();
-    runUntil([&] { return server->requestCount("msg/home.json") > before && centre->showUnReadNumber() == 1; });
+    runUntil([&] { return sentCount("msg/home.json") > before && centre->showUnReadNumber() == 1; });
     app().simulateResignActive();
     EXPECT_EQ(app().applicationIconBadgeNumber(), 1);
 }
 
-TEST_F(LaunchTest, ChatShortcutReturnsToTheMessageCentreOrPushesIt) {
+TEST_F(MessageLaunchTest, ChatShortcutReturnsToTheMessageCentreOrPushesIt) {
     markFirstRunDone();
     launch();
     passSplash();

@@ -1,28 +1,31 @@
 #include <thread>
 
+#include "App/MainTabBarViewController.h"
+#include "AppTest.h"
 #include "Category/AuthorityCheckUtils.h"
 #include "Category/VOZedorSystem.h"
-#include "LaunchFixture.h"
 #include "Mall/NewShoppingController.h"
 #include "Post/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVReadHintView.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
 #include "services/Analytics.h"
 #include "services/MediaAuthorization.h"
 #include "services/SpotlightIndex.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/ImageView.h"
 
 namespace zarv::test {
 
-class TabBarTest : public LaunchTest {
+class TabBarTest : public AppTest {
 protected:
     void SetUp() override {
-        LaunchTest::SetUp();
+        AppTest::SetUp();
         markFirstRunDone();
         launch();
         passSplash();
@@ -165,7 +168,7 @@ TEST_F(TabBarTest, SpotlightKeepsOneTopicItemAndWidgetBannersGoToTheAppGroup) {
 
     const int before = index.requestCount();
     VOZedorSystem::addSearchableItem(
-        post(2, fnd::Value::array({fnd::Value::dict({{"t", 2}, {"pic", fnd::Value::dict({{"img", server->urlFor("pic/card/c1.png")}})}}),
+        post(2, fnd::Value::array({fnd::Value::dict({{"t", 2}, {"pic", fnd::Value::dict({{"img", server.urlFor("pic/card/c1.png")}})}}),
                                    fnd::Value::dict({{"t", 1}, {"c", "正文"}})}),
              fnd::Value::array({fnd::Value::dict({{"name", "球鞋"}}), fnd::Value::dict({})})));
     runUntil([&] { return index.requestCount() == before + 2; });

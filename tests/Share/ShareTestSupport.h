@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "App/AppDelegate.h"
-#include "LaunchFixture.h"
+#include "AppTest.h"
 #include "Share/QAVSNSUtil.h"
 #include "foundation/Value.h"
 
@@ -12,13 +12,10 @@ namespace zarv::test {
 
 // The app launched against the demo server, past its splash, on a phone where the given vendors'
 // apps are installed; the glue's answers are recorded.
-class SocialTest : public LaunchTest {
+class SocialTest : public AppTest {
 protected:
     void SetUp() override {
-        LaunchTest::SetUp();
-        // The app's pictures (the share thumbnail's default, the sheets' icons, the close button).
-        for (const auto& entry : std::filesystem::directory_iterator(ZARV_RESOURCES))
-            if (entry.path().extension() == ".png") std::filesystem::copy_file(entry.path(), bundle / entry.path().filename());
+        AppTest::SetUp();
         markFirstRunDone();
         launch();
         passSplash();

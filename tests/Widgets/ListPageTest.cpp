@@ -11,12 +11,11 @@
 #include "App/CacheManager.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "DemoServer.h"
+#include "AppTest.h"
 #include "UIDriver.h"
 #include "Widgets/QAVListPage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
-#include "ZarvTest.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "services/Analytics.h"
@@ -27,7 +26,6 @@
 namespace zarv {
 namespace {
 
-using test::ZarvTest;
 using namespace std::chrono_literals;
 
 constexpr const char* kListPath = "sample/list.json";
@@ -90,10 +88,10 @@ private:
     }
 };
 
-class ListPageTest : public ZarvTest {
+class ListPageTest : public test::AppTest {
 protected:
     void SetUp() override {
-        ZarvTest::SetUp();
+        AppTest::SetUp();
         server.onRequest(kListPath, [this](const demo::Request& r) {
             std::unique_lock lock(mutex);
             int start = std::stoi(r.param("start").empty() ? "0" : r.param("start"));
@@ -105,25 +103,15 @@ protected:
             held.wait(lock, [&] { return heldStart != start; });
             return reply;
         });
-        server.start();
-        fnd::UserDefaults::standard()->setInteger(7, "selfuid");
-        QAVNetworkUtil::sharedInstance()->changeClientNewSeverPatch(server.baseUrl());
-
+        storeUser(7);
         hold(0);  // each test lets the first page go when it has seen the page load
         page = std::make_shared<ObservedListPage>();
-        window = ui::Window::create();
-        auto nav = std::make_shared<ui::NavigationController>(page);
-        nav->setNavigationBarHidden(true);  // the pages draw their own bar
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        test::finishAnimations();
+        showInNavigation(page);
     }
     void TearDown() override {
         release();
-        server.stop();
         page.reset();
-        window.reset();
-        ZarvTest::TearDown();
+        AppTest::TearDown();
     }
     void setServer(int total, std::string p) {
         std::lock_guard lock(mutex);
@@ -176,14 +164,12 @@ protected:
         advance(500ms);
     }
 
-    demo::DemoServer server;
     std::mutex mutex;
     std::condition_variable held;
     int heldStart = -1;
     int serverTotal = 25;
     std::string prefix = "帖子";
     std::shared_ptr<ObservedListPage> page;
-    std::shared_ptr<ui::Window> window;
 };
 
 TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
@@ -205,13 +191,13 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     EXPECT_TRUE(page->noMessageView()->isHidden());
     EXPECT_EQ(table->numberOfRows(0), 10);
     EXPECT_TRUE(footerShown());
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "0");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "0");
 
     // Pulled up past the end, the footer loads the next page and its rows are inserted.
     test::pullUp(*table);
     EXPECT_EQ(table->footer()->state(), RefreshState::Refreshing);
     runUntil([&] { return page->rows().size() == 20; });
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "10");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(table->numberOfRows(0), 20);
     EXPECT_EQ(rowTitle(19), "帖子20");
     advance(400ms);
@@ -226,7 +212,7 @@ TEST_F(ListPageTest, PagesThroughTheServerListWithHeaderAndFooter) {
     advance(500ms);
     test::pullUp(*table);  // nothing more to load
     runUntilIdle();
-    EXPECT_EQ(server.requestCount(kListPath), 3u);
+    EXPECT_EQ(sentCount(kListPath), 3u);
 
     // Pull to refresh: the cached first page on the next turn, then the server's, and the footer
     // returns.
@@ -292,7 +278,7 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     // Page 3 is slow; meanwhile the list is pulled to refresh and the server's list has changed.
     hold(20);
     test::pullUp(*page->tableView());
-    runUntil([&] { return server.requestCount(kListPath) == 3; });
+    runUntil([&] { return sentCount(kListPath) == 3; });
     setServer(30, "新帖");
     test::pullToRefresh(*page->tableView());
     runUntil([&] { return rowTitle(0) == "新帖1"; });
@@ -304,14 +290,14 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     advance(500ms);
     EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
     loadNextPage(20);
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "10");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "10");
     EXPECT_EQ(rowTitles(), titles("新帖", 1, 20));
 
     // A row swiped away while the next page is on its way: that page starts one row too far on
     // (the server's list has shifted too), so it is dropped and asked for again from the new end.
     hold(20);
     test::pullUp(*page->tableView());
-    runUntil([&] { return server.requestCount(kListPath) == 6; });
+    runUntil([&] { return sentCount(kListPath) == 6; });
     ASSERT_TRUE(page->tableView()->userDeleteRow(ui::IndexPath::forRow(0, 0)));
     setServer(29, "新帖");
     release();
@@ -320,7 +306,7 @@ TEST_F(ListPageTest, StaleAnswersAreDropped) {
     EXPECT_EQ(page->tableView()->numberOfRows(0), 19);
     advance(500ms);
     loadNextPage(29);
-    EXPECT_EQ(server.lastRequest(kListPath)->param("start"), "19");
+    EXPECT_EQ(lastSent(kListPath)->param("start"), "19");
     EXPECT_EQ(page->tableView()->numberOfRows(0), 29);
 }
 
@@ -350,13 +336,13 @@ TEST_F(ListPageTest, RendersBarRowsAndTheLoadingFooter) {
     // below the last row.
     hold(20);
     test::pullUp(*table);
-    window->layoutIfNeeded();
+    window()->layoutIfNeeded();
 
     render::Renderer renderer(1);
-    auto shot = renderer.renderWindow(*window);
+    auto shot = renderer.renderWindow(*window());
     ASSERT_TRUE(shot);
     auto path = std::filesystem::path(::testing::TempDir()) / "sample-list-page.png";
-    renderer.writeWindowPNG(*window, path);
+    renderer.writeWindowPNG(*window(), path);
 
     auto pixel = [&](ui::Point p) { return shot->pixel(static_cast<int>(p.x), static_cast<int>(p.y)); };
     auto bar = page->headNavigationView();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UIDriver.h"
+#include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"
 #include "Widgets/QAVRefreshFooter.h"
 #include "Widgets/QAVRefreshFooter_Triangle.h"
@@ -9,6 +10,7 @@
 #include "Widgets/QAVRefreshHeader_Triangle.h"
 #include "ZarvTest.h"
 #include "ui/Image.h"
+#include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 namespace zarv {
@@ -135,6 +137,34 @@ TEST_F(RefreshControlsTest, OverlaySpinnerCyclesTheLightFrames) {
     EXPECT_EQ(names, (std::vector<std::string>{"缓冲1", "缓冲1", "缓冲2", "缓冲3", "缓冲4", "缓冲5", "缓冲6", "缓冲6"}));
     EXPECT_TRUE(spinner->imageView()->isAnimating());
     EXPECT_DOUBLE_EQ(spinner->imageView()->animationDuration(), 0.25);
+}
+
+struct MoreTaps : JiazaiMoreViewCellDelegate {
+    void jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button& btn) override {
+        ++taps;
+        lastCell = &cell;
+        lastButton = &btn;
+    }
+    int taps = 0;
+    JiazaiMoreViewCell* lastCell = nullptr;
+    ui::Button* lastButton = nullptr;
+};
+
+TEST_F(RefreshControlsTest, LoadMoreCellShowsTheCountAndATapReachesItsDelegate) {
+    auto cell = JiazaiMoreViewCell::create();
+    cell->setupMoreBtnNum(-4);
+    EXPECT_EQ(cell->moreBtn()->currentTitle(), "点击加载更多  (-4)");
+
+    EXPECT_TRUE(test::tap(cell->moreBtn()));  // no delegate: nothing happens
+    auto delegate = std::make_shared<MoreTaps>();
+    cell->setDelegate(delegate);
+    bool pageCallback = false;
+    cell->setActionMoreBtn([&] { pageCallback = true; });
+    test::tap(cell->moreBtn());
+    EXPECT_EQ(delegate->taps, 1);
+    EXPECT_EQ(delegate->lastCell, cell.get());
+    EXPECT_EQ(delegate->lastButton, cell->moreBtn().get());
+    EXPECT_FALSE(pageCallback);  // kept for the page, never called by the cell
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "DemoServer.h"
@@ -225,6 +227,58 @@ TEST_F(DemoServerTest, DelayedReplyStillAnswersAndStopCutsALongDelayShort) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
     EXPECT_FALSE(answered);
     EXPECT_FALSE(server().isRunning());
+}
+
+TEST_F(DemoServerTest, HeldPathAnswersOnlyWhenReleasedAndStopDropsIt) {
+    // Spins until cond holds (the server answers on its own threads); false after 10 s.
+    auto eventually = [](const std::function<bool()>& cond) {
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (!cond())
+            if (std::chrono::steady_clock::now() > limit) return false;
+            else std::this_thread::yield();
+        return true;
+    };
+    server().hold("/topic/info.json?");
+    server().replyOnce("topic/info.json", Reply::envelope(200, "first"));
+    std::atomic<int> answered{0};
+    std::string message;
+    std::thread caller([&] {
+        httplib::Client c("127.0.0.1", server().port());
+        c.set_read_timeout(10, 0);
+        auto res = c.Get("/topic/info.json");
+        if (res) message = body(res)["message"];
+        answered = res ? 1 : -1;
+    });
+    EXPECT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
+    // The answer was chosen on arrival: a script queued now is for the next request.
+    server().replyOnce("topic/info.json", Reply::envelope(200, "second"));
+    // Other paths are not held.
+    auto other = client().Get("/nothing/here.json");
+    EXPECT_TRUE(other && other->status == 404);
+    // Nor are the requests a chosen hold leaves alone.
+    server().hold("pic/a.png", [](const demo::Request& r) { return r.param("size") == "big"; });
+    auto small = client().Get("/pic/a.png?size=small");
+    EXPECT_TRUE(small && small->status == 404);
+    server().release("pic/a.png");
+    EXPECT_EQ(answered, 0);
+    server().release("topic/info.json");
+    caller.join();
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(message, "first");
+    EXPECT_EQ(server().heldCount("topic/info.json"), 0u);
+    EXPECT_EQ(body(client().Get("/topic/info.json"))["message"], "second");  // released for good
+
+    server().hold("topic/info.json");
+    answered = 0;
+    std::thread dropped([&] {
+        httplib::Client c("127.0.0.1", server().port());
+        c.set_read_timeout(10, 0);
+        answered = c.Get("/topic/info.json") ? 1 : -1;
+    });
+    EXPECT_TRUE(eventually([&] { return server().heldCount("topic/info.json") == 1; }));
+    server().stop();
+    dropped.join();
+    EXPECT_EQ(answered, -1);
 }
 
 TEST_F(DemoServerTest, HandlerSeesTheRequestAndMayFallBackToTheFile) {

@@ -10,6 +10,7 @@
 #include "ZarvTest.h"
 #include "foundation/RunLoop.h"
 #include "net/Reachability.h"
+#include "net/RequestRecorder.h"
 
 namespace zarv::test {
 namespace {
@@ -140,6 +141,53 @@ TEST_F(HttpClientTest, PostSendsSortedFormBody) {
     auto type = req.headers.find("Content-Type");
     ASSERT_NE(type, req.headers.end());
     EXPECT_EQ(type->second.rfind("application/x-www-form-urlencoded", 0), 0u) << type->second;
+}
+
+TEST_F(HttpClientTest, RecorderSeesARequestAsItIsSentAndWhenItsCompletionRan) {
+    net::RequestRecorder recorder;
+    HttpClient client(server_.baseURL());
+    client.setDefaultHeader("token", "abc");
+    Outcome slow, posted;
+    client.get("slow?x=1", Value::dict({{"b", "x y"}}), 10, capture(slow));
+    // Recorded in the call, before the server could have seen it.
+    ASSERT_EQ(recorder.count(), 1u);
+    auto get = recorder.requests()[0];
+    EXPECT_EQ(get.method, "GET");
+    EXPECT_EQ(get.path, "slow");
+    EXPECT_EQ(get.param("x"), "1");
+    EXPECT_EQ(get.param("b"), "x y");
+    EXPECT_EQ(get.header("TOKEN"), "abc");
+    EXPECT_FALSE(get.answered);
+
+    client.post("login/visitorLogin.json", Value::dict({{"device", "D 1/2"}, {"n", 3}}), 10, capture(posted));
+    auto post = recorder.last("/login/visitorLogin.json?");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->method, "POST");
+    EXPECT_EQ(post->form, (std::multimap<std::string, std::string>{{"device", "D 1/2"}, {"n", "3"}}));
+    EXPECT_TRUE(post->query.empty());
+
+    // Answered once the app's completion has run; the held one stays open.
+    runUntil([&] { return posted.done; });
+    EXPECT_TRUE(recorder.last("login/visitorLogin.json")->answered);
+    EXPECT_EQ(recorder.unanswered(), 1u);
+    gate_->release();
+    runUntil([&] { return slow.done; });
+    EXPECT_EQ(recorder.unanswered(), 0u);
+
+    // An absolute URL gives its own path; a later recorder sees only later requests; a request
+    // refused for want of a network never went out.
+    net::RequestRecorder later;
+    Outcome absolute;
+    client.get(server_.baseURL("/quoxelupload/v2/getupload.json"), Value::dict({{"upid", 5}}), 10, capture(absolute));
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::NotReachable);
+    Outcome refused;
+    client.get("never.json", Value(), 10, capture(refused));
+    ASSERT_EQ(later.count(), 1u);
+    EXPECT_EQ(later.requests()[0].path, "quoxelupload/v2/getupload.json");
+    EXPECT_EQ(later.requests()[0].param("upid"), "5");
+    EXPECT_EQ(recorder.count(), 3u);
+    EXPECT_EQ(recorder.count("never.json"), 0u);
+    runUntil([&] { return absolute.done && refused.done; });
 }
 
 TEST_F(HttpClientTest, DefaultHeaderIsSentUntilRemoved) {

@@ -16,6 +16,7 @@
 #include "App/MobileLoginViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Share/ShareTieZiViewController.h"
+#include "UIDriver.h"
 #include "ZarvTest.h"
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
@@ -27,7 +28,13 @@
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/TableView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
 
 namespace zarv::test {
 namespace {
@@ -206,6 +213,90 @@ TEST_F(SimDriverTest, BundleVersionPointsAtTheServer) {
     // The original is untouched.
     auto original = fnd::Bundle::readPlist(fnd::Bundle::main().resourcePath() / "Version.plist");
     EXPECT_NE(original.get("InterfaceServerPath").stringValue(), "http://127.0.0.1:4321/");
+}
+
+// The simulator and the test driver go through the same dispatcher: the same gesture on the same
+// screen reaches the same receivers.
+class SimAndDriverTest : public ZarvTest {
+protected:
+    struct Scene : ui::TableViewDataSource, ui::TableViewDelegate {
+        std::vector<std::string> log;
+        std::shared_ptr<ui::Window> window = ui::Window::create();
+        int64_t numberOfRows(ui::TableView&, int64_t) override { return 10; }
+        std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& t, ui::IndexPath p) override {
+            auto c = t.dequeueReusableCell("cell");
+            c->textLabel()->setText("第 " + std::to_string(p.row + 1) + " 行");
+            return c;
+        }
+        void didSelectRow(ui::TableView&, ui::IndexPath p) override { log.push_back("select " + std::to_string(p.row + 1)); }
+    };
+    // A label that likes on a double tap and copies on a long press, a button, and a list whose
+    // page takes double taps.
+    std::shared_ptr<Scene> makeScene() {
+        auto scene = std::make_shared<Scene>();
+        auto& log = scene->log;
+        auto onEnd = [&log](std::string name) {
+            return [&log, name](ui::GestureRecognizer& g) {
+                if (g.state() == ui::GestureState::Ended) log.push_back(name);
+            };
+        };
+        auto page = std::make_shared<ui::View>(ui::Rect{0, 0, 375, 667});
+        auto like = std::make_shared<ui::Label>(ui::Rect{20, 20, 200, 30});
+        like->setText("双击点赞");
+        like->setUserInteractionEnabled(true);
+        auto doubleTap = std::make_shared<ui::TapGestureRecognizer>(onEnd("like"));
+        doubleTap->setNumberOfTapsRequired(2);
+        like->addGestureRecognizer(doubleTap);
+        auto press = std::make_shared<ui::LongPressGestureRecognizer>(onEnd("copy"));
+        press->setMinimumPressDuration(0.8);
+        like->addGestureRecognizer(press);
+        auto button = std::make_shared<ui::Button>(ui::Rect{20, 60, 100, 40});
+        button->setTitle("发布");
+        button->addAction(ui::TouchUpInside, [&log](ui::Control&) { log.push_back("button"); });
+        auto table = std::make_shared<ui::TableView>(ui::Rect{0, 120, 375, 440});
+        table->registerCellClass("cell", [](const std::string& id) {
+            return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+        });
+        table->setDataSource(scene);
+        table->setTableDelegate(scene);
+        auto pageDouble = std::make_shared<ui::TapGestureRecognizer>(onEnd("page double"));
+        pageDouble->setNumberOfTapsRequired(2);
+        page->addGestureRecognizer(pageDouble);
+        for (const auto& v : std::vector<std::shared_ptr<ui::View>>{like, button, table}) page->addSubview(v);
+        scene->window->addSubview(page);
+        scene->window->makeKeyAndVisible();
+        scene->window->layoutIfNeeded();
+        return scene;
+    }
+};
+
+TEST_F(SimAndDriverTest, TheSameGestureReachesTheSameReceivers) {
+    struct Case {
+        const char* script;
+        std::function<void(Scene&)> driver;
+        std::vector<std::string> log;
+    };
+    auto text = [](Scene& s, const std::string& t) { return findViewByText(s.window, t); };
+    const std::vector<Case> cases = {
+        {"tap \"第 3 行\"", [&](Scene& s) { tap(text(s, "第 3 行")); }, {"select 3"}},
+        {"tap \"双击点赞\"", [&](Scene& s) { tap(text(s, "双击点赞")); }, {}},
+        {"tap \"发布\"", [&](Scene& s) { tap(text(s, "发布")); }, {"button"}},
+        {"tap 70 80", [&](Scene& s) { tap(text(s, "发布")); }, {"button"}},
+        {"longpress \"双击点赞\"", [&](Scene& s) { longPress(text(s, "双击点赞")); }, {"copy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto bySim = makeScene();
+        sim::SimDriver driver({tempDir() / "out", 0.5, {}});
+        auto commands = sim::SimScript::parse(c.script);
+        ASSERT_TRUE(commands);
+        std::string error;
+        EXPECT_TRUE(driver.run(*commands, &error)) << error;
+        auto byDriver = makeScene();
+        c.driver(*byDriver);
+        EXPECT_EQ(bySim->log, c.log);
+        EXPECT_EQ(byDriver->log, c.log);
+    }
 }
 
 // zarv-sim as a child process against a demo server: exit status and what it says on stderr.

@@ -9,14 +9,10 @@
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
-#include "ui/CollectionView.h"
-#include "ui/Control.h"
-#include "ui/LongPressGestureRecognizer.h"
+#include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
-#include "ui/TableView.h"
-#include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -78,64 +74,6 @@ std::shared_ptr<View> findByTag(const std::shared_ptr<View>& root, int64_t tag) 
 
 namespace {
 
-template <class R>
-std::shared_ptr<R> recognizerOn(View& v, int taps = 1) {
-    for (auto& g : v.gestureRecognizers()) {
-        auto r = std::dynamic_pointer_cast<R>(g);
-        if (!r || !r->isEnabled()) continue;
-        if constexpr (std::is_same_v<R, TapGestureRecognizer>) {
-            if (r->numberOfTapsRequired() != taps) continue;
-        }
-        return r;
-    }
-    return nullptr;
-}
-
-// Sends a touch at p (window coordinates, or the view's own when it has no window) to whatever
-// takes it, walking up from the hit view.
-bool touch(const std::shared_ptr<View>& target, int taps, double pressSeconds) {
-    if (!target) return false;
-    std::shared_ptr<View> hit;
-    Point wp;
-    auto window = target->window();
-    if (window) {
-        window->layoutIfNeeded();
-        wp = target->convertPointTo({target->bounds().midX(), target->bounds().midY()}, nullptr);
-        hit = window->hitTestPoint(wp);
-    } else {
-        hit = target;
-    }
-    for (auto v = hit; v; v = v->superview()) {
-        Point local = window ? v->convertPointFrom(wp, nullptr) : Point{v->bounds().midX(), v->bounds().midY()};
-        if (pressSeconds > 0) {
-            if (auto r = recognizerOn<LongPressGestureRecognizer>(*v)) return r->simulateLongPress(local, pressSeconds);
-            continue;
-        }
-        if (taps == 1) {
-            if (auto c = std::dynamic_pointer_cast<Control>(v)) return c->performTap(local);
-        }
-        if (auto r = recognizerOn<TapGestureRecognizer>(*v, taps)) return r->simulateTap(local, taps);
-        if (taps != 1) continue;
-        if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
-            if (auto table = std::dynamic_pointer_cast<TableView>(cell->superview())) {
-                if (auto path = table->indexPathForCell(*cell)) {
-                    table->userSelectRow(*path);
-                    return true;
-                }
-            }
-        }
-        if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(v)) {
-            if (auto cv = std::dynamic_pointer_cast<CollectionView>(cell->superview())) {
-                if (auto path = cv->indexPathForCell(*cell)) {
-                    cv->userSelectItem(*path);
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 std::shared_ptr<NavigationController> visibleNavigation(const std::shared_ptr<ViewController>& start) {
     std::shared_ptr<NavigationController> found;
     auto vc = start ? start->topPresentedViewController() : nullptr;
@@ -161,16 +99,18 @@ void collectNavigations(const std::shared_ptr<ViewController>& vc, std::vector<s
 
 }  // namespace
 
-bool tap(const std::shared_ptr<View>& view) { return touch(view, 1, 0); }
+bool tap(const std::shared_ptr<View>& view) { return GestureDispatcher::tap(view, 1); }
 
 bool tapText(const std::shared_ptr<View>& root, const std::string& text) {
     auto v = findViewByText(root, text);
     return v && tap(v);
 }
 
-bool doubleTap(const std::shared_ptr<View>& view) { return touch(view, 2, 0); }
+bool doubleTap(const std::shared_ptr<View>& view) { return GestureDispatcher::tap(view, 2); }
 
-bool longPress(const std::shared_ptr<View>& view, double seconds) { return touch(view, 1, seconds); }
+bool longPress(const std::shared_ptr<View>& view, double seconds) { return GestureDispatcher::longPress(view, seconds); }
+
+bool pan(const std::shared_ptr<View>& view, Point translation) { return GestureDispatcher::pan(view, translation); }
 
 bool edgePan(const std::shared_ptr<Window>& window, bool complete) {
     if (!window) return false;
@@ -187,25 +127,12 @@ bool edgePan(const std::shared_ptr<Window>& window, bool complete) {
 }
 
 void scrollTo(ScrollView& sv, Point offset) {
-    Point start = sv.contentOffset();
-    sv.beginDragging();
-    const int steps = 4;
-    Point at = start;
-    for (int i = 1; i <= steps; ++i) {
-        Point next{start.x + (offset.x - start.x) * i / steps, start.y + (offset.y - start.y) * i / steps};
-        sv.dragBy(next.x - at.x, next.y - at.y);
-        at = sv.contentOffset();
-    }
-    sv.endDragging(true);
+    GestureDispatcher::drag(sv, offset.x - sv.contentOffset().x, offset.y - sv.contentOffset().y, true);
 }
 
 void endDeceleration(ScrollView& sv) { sv.endDecelerating(); }
 
-void pullToRefresh(ScrollView& sv, double distance) {
-    sv.setContentOffset({sv.contentOffset().x, sv.minimumContentOffset().y});
-    scrollTo(sv, {sv.contentOffset().x, sv.minimumContentOffset().y - distance});
-    sv.endDecelerating();
-}
+void pullToRefresh(ScrollView& sv, double distance) { GestureDispatcher::pullDown(sv, distance); }
 
 void reachBottom(ScrollView& sv) {
     scrollTo(sv, {sv.contentOffset().x, sv.maximumContentOffset().y});

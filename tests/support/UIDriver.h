@@ -33,23 +33,30 @@ std::shared_ptr<ui::View> findByTag(const std::shared_ptr<ui::View>& root, int64
 template <class T>
 std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);
 
-// A tap on the view's centre: hit-tests it in its window and sends the touch to what is there —
-// a control (TouchDown, TouchUpInside), a table or collection row whose cell holds the point, or a
-// tap recognizer. Answers whether something took it. A view outside any window is tapped directly.
+// The gestures go through ui::GestureDispatcher, as the simulator's do: see its rules for what a
+// touch reaches. Each answers whether something took it.
+//
+// A tap on the view's centre, hit-tested in its window (a view outside any window is tapped
+// directly).
 bool tap(const std::shared_ptr<ui::View>& view);
 // Finds the frontmost visible view with the text under root and taps it; false when none.
 bool tapText(const std::shared_ptr<ui::View>& root, const std::string& text);
 bool doubleTap(const std::shared_ptr<ui::View>& view);
-bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0.6);
+// A press on the view's centre held for seconds (0: long enough for any recognizer there).
+bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0);
+// A finger dragged from the view's centre by translation (points).
+bool pan(const std::shared_ptr<ui::View>& view, ui::Point translation);
 // The back swipe on the navigation controller on screen in window (the deepest visible one).
 // complete = false lets go early (the pop is cancelled). The transition ends on the run loop
 // clock (advance or finishAnimations).
 bool edgePan(const std::shared_ptr<ui::Window>& window, bool complete = true);
 
-// Drags the content to offset (in steps, through the delegate) and lets go with deceleration.
+// Drags the content to offset (in steps, through the delegate) and lets go with deceleration
+// (endDeceleration settles it).
 void scrollTo(ui::ScrollView& scrollView, ui::Point offset);
 void endDeceleration(ui::ScrollView& scrollView);
-// Pulls the content down past the top by distance points, lets go and lets it settle.
+// Pulls the content from where it is down past the top by distance points, lets go and lets it
+// settle.
 void pullToRefresh(ui::ScrollView& scrollView, double distance = 80);
 // Scrolls to the end of the content and lets it settle.
 void reachBottom(ui::ScrollView& scrollView);

@@ -18,14 +18,11 @@
 
 #include "App/QAVBaseModel.h"
 #include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVLoginUtil.h"
 #include "App/QAVUpLoadFileModel.h"
+#include "AppTest.h"
 #include "Category/QAVLogUtils.h"
-#include "DemoServer.h"
 #include "UploadService.h"
-#include "ZarvTest.h"
 #include "foundation/Digest.h"
-#include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/Sandbox.h"
@@ -57,36 +54,23 @@ struct Outcome {
     bool ended() const { return completions + failures > 0; }
 };
 
-class UploadTest : public ZarvTest {
+class UploadTest : public AppTest {
 public:
+    using AppTest::server;  // the cases below script it
+
     void SetUp() override {
-        ZarvTest::SetUp();
+        AppTest::SetUp();
         uploads_ = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads_->start();
-        uploads_->attach(api_);
-        api_.start();
-
-        // The app's bundle points at the demo API server; a user id is stored, so no visitor
-        // login comes first, and a token that the upload host must never see.
-        const auto resources = tempDir() / "resources";
-        std::filesystem::create_directories(resources);
-        fnd::Bundle::writePlist(resources / "Version.plist",
-                                fnd::Value::dict({{"isDebug", 0},
-                                                  {"InterfaceServerPath", api_.baseUrl()},
-                                                  {"InterfaceServerPathDebug", api_.baseUrl()},
-                                                  {"isTestVersion", 0},
-                                                  {"PName", "zarv"}}));
-        std::filesystem::copy_file(fnd::Bundle::main().resourcePath() / "Info.plist", resources / "Info.plist");
-        fnd::Bundle::setResourcePath(resources);
-        fnd::UserDefaults::standard()->setInteger(42, "selfuid");
-        QAVLoginUtil::setSelfToken("secret-token");
+        uploads_->attach(server);
+        // A user id is stored, so no visitor login comes first, and a token that the upload host
+        // must never see.
+        storeUser(42, "secret-token");
     }
 
     void TearDown() override {
-        api_.stop();
         uploads_->stop();
-        fnd::Bundle::setResourcePath({});
-        ZarvTest::TearDown();
+        AppTest::TearDown();
     }
 
     std::shared_ptr<QAVUpLoadFileModel> recordFor(const std::string& bytes, const std::string& kind = "png") {
@@ -142,7 +126,6 @@ public:
 
     std::string uploadLog() const { return QAVLogUtils::loadLogContent(); }
 
-    demo::DemoServer api_;
     std::unique_ptr<UploadService> uploads_;
 };
 
@@ -161,7 +144,7 @@ TEST_F(UploadTest, NewFileArrivesWholeWithTheExactRequest) {
     ASSERT_FALSE(out.progress.empty());
     EXPECT_EQ(out.progress.back(), 100);
 
-    const auto check = api_.lastRequest(UploadService::kAllInOnePath);
+    const auto check = server.lastRequest(UploadService::kAllInOnePath);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->method, "GET");
     EXPECT_EQ(check->param("filename"), "nill");
@@ -192,7 +175,7 @@ TEST_F(UploadTest, KnownFileCompletesWithProgress100AndNoSocket) {
     EXPECT_EQ(out.allInOnes, 0);
     EXPECT_EQ(out.progress, std::vector<int32_t>{100});
     EXPECT_EQ(record->mid(), mid);
-    EXPECT_EQ(api_.lastRequest(UploadService::kAllInOnePath)->param("f"), "1");
+    EXPECT_EQ(server.lastRequest(UploadService::kAllInOnePath)->param("f"), "1");
     EXPECT_EQ(uploads_->requestCount(), 0u);
 }
 
@@ -247,7 +230,7 @@ TEST_F(UploadTest, CutResumesFromTheServicesCount) {
 TEST_F(UploadTest, RecordWithMidStartsWithTheResume) {
     const std::string data = randomBytes(500, 3);
     // An earlier all-in-one check gave these; the service holds nothing yet.
-    httplib::Client client(api_.host(), api_.port());
+    httplib::Client client(server.host(), server.port());
     auto reply = client.Get("/apiv2/allinone.json?sha1=" + sha1Hex(data) + "&size=500&suffix=png");
     ASSERT_TRUE(reply);
     auto attachment = nlohmann::json::parse(reply->body)["attachment"];
@@ -269,7 +252,7 @@ TEST_F(UploadTest, RecordWithMidStartsWithTheResume) {
 
         EXPECT_EQ(out.completions, 1);
         EXPECT_EQ(out.allInOnes, 0);
-        EXPECT_EQ(api_.requestCount(UploadService::kAllInOnePath), 1u);  // only the test's own
+        EXPECT_EQ(sentCount(UploadService::kAllInOnePath), 0u);  // the test asked, the app did not
         const auto all = uploads_->requests();
         ASSERT_FALSE(all.empty());
         EXPECT_EQ(all[0].path, UploadService::kGetUploadPath);
@@ -309,7 +292,7 @@ TEST_F(UploadTest, FailuresEndInOneFailureCallback) {
     };
     auto allInOneNaming = [](std::string uploadip) {
         return [uploadip](UploadTest& t) {
-            t.api_.replyOnce(UploadService::kAllInOnePath,
+            t.server.replyOnce(UploadService::kAllInOnePath,
                              demo::Reply::envelope(200, "", {{"mid", 5}, {"status", 0}, {"upid", 6},
                                                              {"uploadip", uploadip}, {"uploadpos", 0}}));
         };
@@ -349,7 +332,7 @@ TEST_F(UploadTest, FailuresEndInOneFailureCallback) {
         {"port 0", allInOneNaming("127.0.0.1:0"), 0},
         {"no port", allInOneNaming("127.0.0.1"), 0},
         {"a path for a host", allInOneNaming("127.0.0.1:80/x?"), 0},
-        {"all-in-one check refused", [](UploadTest& t) { t.api_.replyOnce(UploadService::kAllInOnePath, demo::Reply::envelope(500, "服务器错误")); }, 0},
+        {"all-in-one check refused", [](UploadTest& t) { t.server.replyOnce(UploadService::kAllInOnePath, demo::Reply::envelope(500, "服务器错误")); }, 0},
     };
     unsigned seed = 100;
     for (const auto& c : cases) {
@@ -371,7 +354,7 @@ TEST_F(UploadTest, RecordWithoutReadableFileFailsWithoutAServerCall) {
         const Outcome out = upload(record);
         EXPECT_EQ(out.failures, 1);
     }
-    EXPECT_EQ(api_.requestCount(), 0u);
+    EXPECT_EQ(sent().count(), 0u);
 
     // A file under its SHA-1 in Documents/UpLoadFile is read and sent.
     const std::string data = randomBytes(700, 7);
@@ -435,14 +418,14 @@ TEST_F(UploadTest, UploadLogHoldsTheProtocolSteps) {
     }
 
     QAVLogUtils::deleteLog();
-    api_.replyOnce(UploadService::kAllInOnePath, demo::Reply::envelope(500, "服务器错误"));
+    server.replyOnce(UploadService::kAllInOnePath, demo::Reply::envelope(500, "服务器错误"));
     EXPECT_EQ(upload(recordFor(randomBytes(100, 22))).failures, 1);
     EXPECT_NE(uploadLog().find("allinOne接口调用失败..."), std::string::npos);
 
     QAVLogUtils::deleteLog();
     uploads_->faultOnce(Fault::cutAt(10));
-    api_.onRequest(UploadService::kAllInOnePath, nullptr);
-    uploads_->attach(api_);
+    server.onRequest(UploadService::kAllInOnePath, nullptr);
+    uploads_->attach(server);
     auto second = recordFor(randomBytes(100, 23));
     Outcome out;
     auto op = start(second, out);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -90,9 +91,13 @@ struct DemoServer::Impl {
     std::atomic<int> port{0};
     std::atomic<bool> listenEnded{false};
 
-    std::mutex stopMutex;
+    // Guards stopping and the holds; stopChanged is told of every change to either.
+    mutable std::mutex stopMutex;
     std::condition_variable stopChanged;
     bool stopping = false;
+    // Held paths, each with the test's choice of its requests (empty: all of them).
+    std::map<std::string, std::function<bool(const Request&)>, std::less<>> held;
+    std::map<std::string, size_t, std::less<>> waiting;
 
     explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
 
@@ -115,6 +120,26 @@ struct DemoServer::Impl {
         if (pos == std::string::npos) return;
         std::string quoted = nlohmann::json(paymentKeys.privateKeyBody()).dump();
         bytes.replace(pos, token.size(), quoted.substr(1, quoted.size() - 2));
+    }
+
+    // Waits while the request's path is held for it; false when the server is stopping meanwhile.
+    bool waitWhileHeld(const Request& request) {
+        const std::string& path = request.path;
+        std::function<bool(const Request&)> which;
+        {
+            std::lock_guard lock(stopMutex);
+            auto it = held.find(path);
+            if (it == held.end()) return true;
+            which = it->second;
+        }
+        // The test's choice runs outside the lock: it may ask the server things.
+        if (which && !which(request)) return true;
+        std::unique_lock lock(stopMutex);
+        if (!held.count(path)) return true;
+        ++waiting[path];
+        stopChanged.wait(lock, [&] { return stopping || !held.count(path); });
+        if (--waiting[path] == 0) waiting.erase(path);
+        return !stopping;
     }
 
     Reply answerFromData(const Request& request) {
@@ -140,7 +165,8 @@ struct DemoServer::Impl {
             reply = notFound("请求路径无效");
         } else {
             reply = scripts.take(request).value_or(Reply::fromData());
-            if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
+            if (!waitWhileHeld(request)) reply = Reply::closeConnection();
+            else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
             if (reply.kind == Reply::Kind::FromData) reply = answerFromData(request);
         }
 
@@ -252,6 +278,25 @@ void DemoServer::onRequest(std::string_view path, Handler handler) {
 }
 void DemoServer::clearReplies(std::string_view path) { impl_->scripts.clear(path); }
 void DemoServer::clearReplies() { impl_->scripts.clearAll(); }
+
+void DemoServer::hold(std::string_view path, std::function<bool(const Request&)> which) {
+    std::lock_guard lock(impl_->stopMutex);
+    impl_->held[ScriptBook::normalize(path)] = std::move(which);
+}
+
+void DemoServer::release(std::string_view path) {
+    {
+        std::lock_guard lock(impl_->stopMutex);
+        if (auto it = impl_->held.find(ScriptBook::normalize(path)); it != impl_->held.end()) impl_->held.erase(it);
+    }
+    impl_->stopChanged.notify_all();
+}
+
+size_t DemoServer::heldCount(std::string_view path) const {
+    std::lock_guard lock(impl_->stopMutex);
+    auto it = impl_->waiting.find(ScriptBook::normalize(path));
+    return it == impl_->waiting.end() ? 0 : it->second;
+}
 
 std::vector<Request> DemoServer::requests() const { return impl_->log.all(); }
 std::vector<Request> DemoServer::requestsFor(std::string_view path) const {

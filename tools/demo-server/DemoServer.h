@@ -67,6 +67,16 @@ public:
     // first use, once per server).
     std::string alipayPublicKeyPem() const;
 
+    // Holds the answers to path (only to the requests `which` picks, when given): its requests
+    // are recorded and their answers chosen as they arrive, but sent only once release(path) is
+    // called, so a test sees the app waiting for as long as it likes. stop() drops held requests
+    // without an answer. `which` runs on a server thread.
+    void hold(std::string_view path, std::function<bool(const Request&)> which = {});
+    // Ends the hold: every request waiting on it is answered (in no set order), later ones at once.
+    void release(std::string_view path);
+    // Requests for path that arrived during a hold and wait for its release.
+    size_t heldCount(std::string_view path) const;
+
     // Every request received, in order (also those refused or answered 404).
     std::vector<Request> requests() const;
     std::vector<Request> requestsFor(std::string_view path) const;

@@ -1,0 +1,110 @@
+#include "AppTest.h"
+
+#include <algorithm>
+
+#include "App/AppDelegate.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/StartPageView.h"
+#include "foundation/Bundle.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+
+void AppTest::SetUp() {
+    ZarvTest::SetUp();
+    server.start();
+    // The app's resources, with a Version.plist of the test's own.
+    bundleDir_ = tempDir() / "bundle";
+    std::filesystem::copy(fnd::Bundle::main().resourcePath(), bundleDir_, std::filesystem::copy_options::recursive);
+    writeVersionPlist();
+    fnd::Bundle::setResourcePath(bundleDir_);
+    // Overlays and alerts need a key window from the start.
+    window_ = ui::Window::create();
+    window_->makeKeyAndVisible();
+}
+
+void AppTest::TearDown() {
+    // Requests still in flight end without an answer; their completions never run.
+    server.stop();
+    window_.reset();
+    delegate.reset();
+    ZarvTest::TearDown();
+}
+
+void AppTest::writeVersionPlist(const fnd::Value& overrides) {
+    // The debug address leads nowhere: a request that goes there fails the test's expectations.
+    auto plist = fnd::Value::dict({{"isDebug", 0},
+                                   {"InterfaceServerPath", server.baseUrl()},
+                                   {"InterfaceServerPathDebug", "https://127.0.0.1:1/"},
+                                   {"isTestVersion", 0},
+                                   {"PName", "zarv"}});
+    for (const auto& [k, v] : overrides.entries()) plist.set(k, v);
+    fnd::Bundle::writePlist(bundleDir_ / "Version.plist", plist);
+}
+
+void AppTest::storeUser(int64_t uid, const std::string& token) {
+    fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
+    QAVLoginUtil::setSelfToken(token);
+}
+
+void AppTest::markFirstRunDone() { fnd::UserDefaults::standard()->setBool(true, "isFirstLogin"); }
+
+void AppTest::launch(const fnd::Value& options) {
+    window_.reset();  // the app makes its own
+    delegate = std::make_shared<AppDelegate>();
+    app().setDelegate(delegate);
+    ASSERT_TRUE(app().simulateLaunch(options));
+    runUntilIdle();
+}
+
+void AppTest::passSplash() {
+    advance(std::chrono::milliseconds(2100));
+    runUntilIdle();
+}
+
+ui::Application& AppTest::app() { return ui::Application::shared(); }
+
+std::shared_ptr<MainTabBarViewController> AppTest::tabBar() { return MainTabBarViewController::sharedInstance(); }
+
+std::shared_ptr<StartPageView> AppTest::splash() {
+    for (auto& v : window()->subviews())
+        if (auto s = std::dynamic_pointer_cast<StartPageView>(v)) return s;
+    return nullptr;
+}
+
+std::shared_ptr<ui::Window> AppTest::window() {
+    if (delegate && delegate->window()) return delegate->window();
+    return window_;
+}
+
+std::shared_ptr<ui::NavigationController> AppTest::showInNavigation(const std::shared_ptr<ui::ViewController>& page,
+                                                                    bool pushed) {
+    auto nav = std::make_shared<ui::NavigationController>(pushed ? std::make_shared<ui::ViewController>() : page);
+    nav->setNavigationBarHidden(true);
+    window()->setRootViewController(nav);
+    if (pushed) nav->pushViewController(page, false);
+    finishAnimations();
+    return nav;
+}
+
+std::vector<std::string> AppTest::newOverlayTexts() {
+    std::vector<std::string> texts;
+    for (auto& view : window()->subviews()) {
+        auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(view);
+        if (!hud) continue;
+        bool seen = std::any_of(seenOverlays_.begin(), seenOverlays_.end(),
+                                [&](const std::weak_ptr<ui::View>& w) { return w.lock() == view; });
+        if (seen) continue;
+        seenOverlays_.push_back(view);
+        texts.push_back(hud->labelText());
+    }
+    return texts;
+}
+
+}  // namespace zarv::test

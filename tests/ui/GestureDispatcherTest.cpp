@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ZarvTest.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/GestureDispatcher.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/ScreenEdgePanGestureRecognizer.h"
+#include "ui/TableView.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace ui;
+using Log = std::vector<std::string>;
+
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit Rows(Log& log) : log_(log) {}
+    int64_t numberOfRows(TableView&, int64_t) override { return 20; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath p) override {
+        auto c = t.dequeueReusableCell("cell");
+        c->textLabel()->setText("第" + std::to_string(p.row) + "行");
+        return c;
+    }
+    void didSelectRow(TableView&, IndexPath p) override { log_.push_back("select " + std::to_string(p.row)); }
+
+private:
+    Log& log_;
+};
+
+// A window with a page view holding a button and a list of rows; recognizers are added per case.
+struct Scene {
+    Log log;
+    std::shared_ptr<Window> window = Window::create();
+    std::shared_ptr<View> page = std::make_shared<View>(Rect{0, 0, 375, 667});
+    std::shared_ptr<Button> button = std::make_shared<Button>(Rect{20, 20, 100, 40});
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 100, 375, 400});
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>(log);
+
+    Scene() {
+        window->makeKeyAndVisible();
+        window->addSubview(page);
+        button->setTitle("发布");
+        button->addAction(TouchUpInside, [this](Control&) { log.push_back("button"); });
+        page->addSubview(button);
+        table->registerCellClass("cell", [](const std::string& id) {
+            return std::make_shared<TableViewCell>(TableViewCell::Style::Default, id);
+        });
+        table->setDataSource(rows);
+        table->setTableDelegate(rows);
+        page->addSubview(table);
+        window->layoutIfNeeded();
+    }
+    std::shared_ptr<TableViewCell> row(int64_t i) { return table->cellForRow(IndexPath::forRow(i, 0)); }
+    template <class R = TapGestureRecognizer>
+    std::shared_ptr<R> recognizer(const std::shared_ptr<View>& on, const std::string& name, int taps = 1) {
+        auto r = std::make_shared<R>([this, name](GestureRecognizer& g) {
+            if (g.state() == GestureState::Ended) log.push_back(name);
+        });
+        if constexpr (std::is_same_v<R, TapGestureRecognizer>) r->setNumberOfTapsRequired(taps);
+        on->addGestureRecognizer(r);
+        return r;
+    }
+};
+
+TEST(GestureDispatcherTest, TapsReachRecognizersControlsAndRows) {
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> setUp;
+        std::function<std::shared_ptr<View>(Scene&)> target;
+        int taps;
+        bool taken;
+        Log log;
+    };
+    auto row3 = [](Scene& s) -> std::shared_ptr<View> { return s.row(3); };
+    auto button = [](Scene& s) -> std::shared_ptr<View> { return s.button; };
+    const std::vector<Case> cases = {
+        {"a tap selects the row", [](Scene&) {}, row3, 1, true, {"select 3"}},
+        {"each tap of a double tap selects", [](Scene&) {}, row3, 2, true, {"select 3", "select 3"}},
+        {"a double tap goes to the double-tap recognizer over the rows, not to the row",
+         [](Scene& s) { s.recognizer(s.table, "double", 2); }, row3, 2, true, {"double"}},
+        {"a single tap never fires a double-tap recognizer and reaches the row",
+         [](Scene& s) { s.recognizer(s.table, "double", 2); }, row3, 1, true, {"select 3"}},
+        {"a tap recognizer on the page takes taps away from the rows",
+         [](Scene& s) { s.recognizer(s.page, "page"); }, row3, 1, true, {"page"}},
+        {"unless it lets touches through",
+         [](Scene& s) { s.recognizer(s.page, "page")->setCancelsTouchesInView(false); }, row3, 1, true,
+         {"page", "select 3"}},
+        {"a disabled recognizer takes nothing",
+         [](Scene& s) { s.recognizer(s.page, "page")->setEnabled(false); }, row3, 1, true, {"select 3"}},
+        {"a refused recognizer lets the next one outwards try",
+         [](Scene& s) {
+             s.recognizer(s.table, "table")->setShouldBegin([](GestureRecognizer&) { return false; });
+             s.recognizer(s.page, "page");
+         },
+         row3, 1, true, {"page"}},
+        {"a list that allows no selection takes no row tap", [](Scene& s) { s.table->setAllowsSelection(false); }, row3, 1,
+         false, {}},
+        {"a button takes its tap from the page's recognizer", [](Scene& s) { s.recognizer(s.page, "page"); }, button, 1,
+         true, {"button"}},
+        {"a recognizer on the button itself wins", [](Scene& s) { s.recognizer(s.button, "on button"); }, button, 1, true,
+         {"on button"}},
+        {"a double tap is two taps for a button", [](Scene&) {}, button, 2, true, {"button", "button"}},
+        {"a disabled button takes nothing", [](Scene& s) { s.button->setEnabled(false); }, button, 1, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene s;
+        c.setUp(s);
+        EXPECT_EQ(GestureDispatcher::tap(c.target(s), c.taps), c.taken);
+        EXPECT_EQ(s.log, c.log);
+    }
+}
+
+TEST(GestureDispatcherTest, ACoveringViewTakesTheTouchAndPointsOutsideReachNothing) {
+    Scene s;
+    auto cover = std::make_shared<View>(Rect{0, 0, 375, 667});
+    s.window->addSubview(cover);
+    EXPECT_FALSE(GestureDispatcher::tap(s.button));
+    EXPECT_TRUE(s.log.empty());
+    cover->removeFromSuperview();
+    // Window points: the button's middle, then a point in the window that no view answers.
+    EXPECT_TRUE(GestureDispatcher::tapAt(*s.window, {70, 40}));
+    EXPECT_FALSE(GestureDispatcher::tapAt(*s.window, {200, 600}));
+    EXPECT_EQ(s.log, Log{"button"});
+}
+
+TEST(GestureDispatcherTest, LongPressHoldsLongEnoughUnlessTold) {
+    Scene s;
+    auto slow = s.recognizer<LongPressGestureRecognizer>(s.table, "slow");
+    slow->setMinimumPressDuration(1.5);
+    s.recognizer<LongPressGestureRecognizer>(s.page, "quick")->setMinimumPressDuration(0.2);
+    EXPECT_TRUE(GestureDispatcher::longPress(s.row(2)));
+    EXPECT_TRUE(GestureDispatcher::longPress(s.row(2), 0.5));  // too short for the table's
+    EXPECT_FALSE(GestureDispatcher::longPress(s.row(2), 0.1));
+    EXPECT_EQ(s.log, (Log{"slow", "quick"}));
+}
+
+TEST(GestureDispatcherTest, PanGoesToARecognizerThatTakesItElseScrollsWithTheFinger) {
+    Scene s;
+    auto edge = s.recognizer<ScreenEdgePanGestureRecognizer>(s.page, "edge");
+    edge->setEdges(RectEdgeLeft);
+    // From the left edge: the edge pan; from the middle of the list: the list scrolls up with the finger.
+    EXPECT_TRUE(GestureDispatcher::panAt(*s.window, {5, 300}, {200, 300}));
+    EXPECT_EQ(s.log, Log{"edge"});
+    EXPECT_DOUBLE_EQ(s.table->contentOffset().y, 0);
+    EXPECT_TRUE(GestureDispatcher::panAt(*s.window, {180, 400}, {180, 250}));
+    EXPECT_DOUBLE_EQ(s.table->contentOffset().y, 150);
+    EXPECT_FALSE(s.table->isDecelerating());
+    EXPECT_EQ(s.log, Log{"edge"});
+    // Above the list, nothing moves.
+    EXPECT_FALSE(GestureDispatcher::panAt(*s.window, {300, 80}, {300, 20}));
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -42,7 +42,11 @@ void quietProcess() {
 void freshApp() {
     quietProcess();
     if (workFolder().empty()) {
-        workFolder() = std::filesystem::temp_directory_path() / ("zarv-fuzz-" + std::to_string(getpid()));
+        // In memory where the system offers it: the stores write atomically and sync, per input.
+        std::error_code ec;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        workFolder() = base / ("zarv-fuzz-" + std::to_string(getpid()));
         std::atexit(removeWorkFolder);
     }
     std::error_code ec;

@@ -1,7 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +27,18 @@ void removeWorkFolder() {
     if (!workFolder().empty()) std::filesystem::remove_all(workFolder(), ec);
 }
 
+// A process that ended on a finding left its folder behind.
+void removeFoldersOfEndedProcesses(const std::filesystem::path& base) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("zarv-fuzz-")) continue;
+        const long pid = std::strtol(name.c_str() + 10, nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 void quietProcess() {
@@ -46,6 +60,7 @@ void freshApp() {
         std::error_code ec;
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        removeFoldersOfEndedProcesses(base);
         workFolder() = base / ("zarv-fuzz-" + std::to_string(getpid()));
         std::atexit(removeWorkFolder);
     }

@@ -98,9 +98,9 @@ std::vector<std::string> HttpClient::headerLines(const HttpRequest& request, boo
     for (const auto& name : request.omittedHeaders)
         std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
     if (formBody) headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
-    for (const auto& [name, value] : request.headers) {
-        std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
-        headers.emplace_back(name, value);
+    for (const auto& header : request.headers) {
+        std::erase_if(headers, [&](const auto& h) { return sameName(h.first, header.first); });
+        headers.push_back(header);
     }
     std::vector<std::string> lines;
     lines.reserve(headers.size());

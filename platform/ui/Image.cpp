@@ -196,6 +196,8 @@ ImagePtr Image::cropped(const Rect& points) const {
     int y1 = std::clamp(static_cast<int>(std::ceil(px.maxY() - 1e-9)), 0, height_);
     auto out = std::make_shared<Image>(std::max(0, x1 - x0), std::max(0, y1 - y0), scale_);
     out->name_ = name_;
+    // A rectangle beside the picture can span rows without columns (or columns without rows).
+    if (out->empty()) return out;
     for (int y = y0; y < y1; ++y)
         std::copy_n(&pixels_[(static_cast<size_t>(y) * width_ + x0) * 4], (x1 - x0) * 4,
                     &out->pixels_[static_cast<size_t>(y - y0) * out->width_ * 4]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
@@ -73,7 +74,10 @@ void StartPageView::createSplashScreen() {
     imageView_->setUserInteractionEnabled(true);
     splashView_->addSubview(imageView_);
 
-    delay_ = std::max(defaults->doubleForKey("FlashingDuration"), 1.0);
+    // The duration is the server's number: at least a second, and no more than the clock (in
+    // nanoseconds) and the count-down (an int) can hold.
+    delay_ = defaults->doubleForKey("FlashingDuration");
+    delay_ = delay_ >= 1 ? std::min(delay_, static_cast<double>(std::numeric_limits<int>::max())) : 1.0;
     fnd::afterMain(seconds(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;

@@ -112,6 +112,26 @@ TEST_F(LaunchTest, DownloadedSplashCountsDownSkipsAndStillAsksForThePermission) 
     EXPECT_EQ(app().requestedNotificationSettings().size(), 2u);
 }
 
+TEST_F(LaunchTest, AnAbsurdSplashDurationKeepsTheSplashUntilSkipped) {
+    // The launch information's `stime` is the server's number; 1e10 s does not fit the clock in
+    // nanoseconds nor the counter in an int.
+    markFirstRunDone();
+    auto folder = CacheManager::flashImageFolder();
+    fnd::Files::ensureDirectory(folder);
+    fnd::Files::writeFileAtomically(folder / "ad.png", ui::Image::solid(ui::Color::red(), {10, 10})->pngData());
+    auto defaults = fnd::UserDefaults::standard();
+    defaults->setObject("ad.png", "FlashImagePathStr");
+    defaults->setDouble(1e10, "FlashingDuration");
+    launch();
+    auto s = splash();
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(s->skipButton());
+    advance(std::chrono::seconds(5));
+    EXPECT_TRUE(s->isSplashShowing());
+    ASSERT_TRUE(tap(s->skipButton()));
+    EXPECT_FALSE(s->isSplashShowing());
+}
+
 TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {
     markFirstRunDone();
     auto folder = CacheManager::flashImageFolder();

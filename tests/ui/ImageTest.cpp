@@ -70,6 +70,11 @@ TEST_F(ImageTest, CropsScalesRoundsAndDraws) {
     auto right = image->cropped({2, 0, 5, 2});  // clamped to the picture
     EXPECT_EQ(right->pixelWidth(), 2);
     EXPECT_EQ(right->pixel(0, 0), (Image::Pixel{0, 0, 255, 128}));
+    // Beside the picture: the rows are in range but no column is.
+    for (Rect beside : {Rect(4, 0, 3, 2), Rect(-3, 0, 2, 2), Rect(0, 2, 4, 1)}) {
+        auto none = image->cropped(beside);
+        EXPECT_TRUE(none->empty());
+    }
 
     // Points and scale: a 2x picture of 2 × 1 points.
     auto scaledCopy = Image(4, 2, 2);

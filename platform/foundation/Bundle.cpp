@@ -200,6 +200,12 @@ Value Bundle::parsePlist(std::string_view bytes, std::string* error) {
         if (error) *error = "not a property list";
         return {};
     }
+    // The bundle's property lists are XML. The binary reader of the library aborts the process on
+    // some damaged files (a key holding a NUL byte), so binary ones are refused before it sees them.
+    if (bytes.starts_with("bplist")) {
+        if (error) *error = "a binary property list (only XML ones are read)";
+        return {};
+    }
     plist_t raw = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
     PlistPtr root(raw);

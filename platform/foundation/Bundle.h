@@ -36,6 +36,7 @@ public:
 
     // Reads an XML or binary property list; nil (and, when asked, why) when it cannot be read.
     static Value readPlist(const std::filesystem::path& path, std::string* error = nullptr);
+    // XML property lists only: binary ones are refused with a reason.
     static Value parsePlist(std::string_view bytes, std::string* error = nullptr);
     // Writes value as an XML property list, atomically. Nil and null are left out (a property
     // list has no null); integers, doubles, bools, strings, arrays and dictionaries are written.

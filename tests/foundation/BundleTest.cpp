@@ -47,7 +47,7 @@ TEST_F(BundleTest, MissingOrEscapingResourcesGiveNothing) {
     EXPECT_TRUE(bundle.infoValue("CFBundleName").isNil());
 }
 
-TEST_F(BundleTest, WrittenAndBinaryPlistsReadBackWithEveryKind) {
+TEST_F(BundleTest, WrittenPlistsReadBackWithEveryKindAndBinaryOnesAreRefused) {
     Value value = Value::dict({{"isDebug", 1},
                                {"negative", -5},
                                {"ratio", 0.5},
@@ -60,21 +60,30 @@ TEST_F(BundleTest, WrittenAndBinaryPlistsReadBackWithEveryKind) {
     value.erase("skipped");
     EXPECT_EQ(Bundle::readPlist(path), value);
 
-    // A binary plist with a date and data.
+    // A date and data, in XML; the same list in binary is refused, since the library's binary
+    // reader aborts the process on some damaged files.
     plist_t root = plist_new_dict();
     plist_dict_set_item(root, "date", plist_new_date(10, 0));  // 2001-01-01 00:00:10 UTC
     plist_dict_set_item(root, "data", plist_new_data("hi!", 3));
     plist_dict_set_item(root, "n", plist_new_uint(320));
-    char* bin = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root, &bin, &length);
-    std::string bytes(bin, length);
-    plist_to_bin_free(bin);
+    auto encoded = [&](bool binary) {
+        char* out = nullptr;
+        uint32_t length = 0;
+        binary ? plist_to_bin(root, &out, &length) : plist_to_xml(root, &out, &length);
+        std::string bytes(out, length);
+        binary ? plist_to_bin_free(out) : plist_to_xml_free(out);
+        return bytes;
+    };
+    const std::string xml = encoded(false), bin = encoded(true);
     plist_free(root);
-    Value read = Bundle::parsePlist(bytes);
+    Value read = Bundle::parsePlist(xml);
     EXPECT_DOUBLE_EQ(read.get("date").doubleValue(), 978307210.0);
     EXPECT_EQ(read.get("data"), Value("aGkh"));
     EXPECT_EQ(read.get("n"), Value(320));
+
+    std::string error;
+    EXPECT_TRUE(Bundle::parsePlist(bin, &error).isNil());
+    EXPECT_NE(error.find("binary"), std::string::npos) << error;
 }
 
 }  // namespace

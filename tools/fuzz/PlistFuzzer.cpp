@@ -1,4 +1,4 @@
-// Property lists (XML or binary) as the bundle reads them, and what our writer makes of the result.
+// Property lists as the bundle reads them (binary ones are refused), and what our writer makes of the result.
 #include <string>
 
 #include "FuzzSupport.h"

@@ -1,5 +1,7 @@
 #include "net/FormEncoding.h"
 
+#include "foundation/PercentEncoding.h"
+
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -7,28 +9,6 @@
 namespace net {
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-std::string escape(std::string_view text, bool keepBrackets) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c) || (keepBrackets && (c == '[' || c == ']'))) {
-            out.push_back(ch);
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 0xF]);
-        }
-    }
-    return out;
-}
 
 std::string numberText(const fnd::Value& v) {
     if (v.isBool()) return v.boolValue() ? "1" : "0";
@@ -68,9 +48,9 @@ void collect(std::vector<Pair>& out, const std::string& key, const fnd::Value& v
 
 }  // namespace
 
-std::string FormEncoding::percentEscape(std::string_view text) { return escape(text, false); }
+std::string FormEncoding::percentEscape(std::string_view text) { return fnd::PercentEncoding::escape(text); }
 
-std::string FormEncoding::percentEscapeKey(std::string_view key) { return escape(key, true); }
+std::string FormEncoding::percentEscapeKey(std::string_view key) { return fnd::PercentEncoding::escape(key, "[]"); }
 
 std::string FormEncoding::encode(const fnd::Value& params) {
     if (!params.isDictionary()) return {};

@@ -1,4 +1,5 @@
 #include "net/RequestRecorder.h"
+#include "foundation/PercentEncoding.h"
 
 #include <strings.h>
 
@@ -14,30 +15,6 @@ std::vector<RequestRecorder*>& recorders() {
     return list;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string decode(std::string_view s, bool plusIsSpace) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (plusIsSpace && s[i] == '+') {
-            out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hexValue(s[i + 1]) >= 0 &&
-                   hexValue(s[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(s[i + 1]) * 16 + hexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 std::multimap<std::string, std::string> parseUrlEncoded(std::string_view text) {
     std::multimap<std::string, std::string> params;
     while (!text.empty()) {
@@ -45,8 +22,8 @@ std::multimap<std::string, std::string> parseUrlEncoded(std::string_view text) {
         auto pair = text.substr(0, end);
         if (!pair.empty()) {
             auto eq = pair.find('=');
-            if (eq == std::string_view::npos) params.emplace(decode(pair, true), std::string());
-            else params.emplace(decode(pair.substr(0, eq), true), decode(pair.substr(eq + 1), true));
+            if (eq == std::string_view::npos) params.emplace(fnd::PercentEncoding::unescape(pair, true), std::string());
+            else params.emplace(fnd::PercentEncoding::unescape(pair.substr(0, eq), true), fnd::PercentEncoding::unescape(pair.substr(eq + 1), true));
         }
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
@@ -114,7 +91,7 @@ void RequestRecorder::noteSent(uint64_t id, const std::string& method, const std
         auto slash = rest.find('/', scheme + 3);
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
     }
-    r.path = decode(normalizedPath(rest), false);
+    r.path = fnd::PercentEncoding::unescape(normalizedPath(rest));
     r.query = parseUrlEncoded(queryText);
     bool formBody = false;
     for (const auto& line : headerLines) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "foundation/PercentEncoding.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "ui/Application.h"
@@ -9,41 +10,6 @@
 namespace svc {
 
 namespace {
-
-std::string percentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // "scheme://safepay/?payload": the host and the payload; empty host when the URL has another form.
 std::pair<std::string, std::string> hostAndQuery(const std::string& url) {
@@ -75,7 +41,7 @@ void AlipayService::payOrder(const std::string& orderString, const std::string& 
 bool AlipayService::processOrderWithPaymentResult(const std::string& url, const ResultCallback& standby) {
     auto [host, query] = hostAndQuery(url);
     if (host != "safepay") return false;
-    fnd::Value result = fnd::Value::fromJSON(percentDecode(query));
+    fnd::Value result = fnd::Value::fromJSON(fnd::PercentEncoding::unescape(query));
     if (!result.isDictionary()) result = fnd::Value::dictionary();  // no status: the payment did not go through
     // One answer per payment: the callback is taken before it runs.
     ResultCallback callback = std::move(pending_);
@@ -91,7 +57,7 @@ bool AlipayService::processOrderWithPaymentResult(const std::string& url, const 
 std::string AlipayService::resultURL(const std::string& scheme, const fnd::Value& resultStatus, const fnd::Value& memo) {
     auto result = fnd::Value::dict({{"resultStatus", resultStatus}, {"result", ""}});
     if (!memo.isNil()) result.set("memo", memo);
-    return scheme + "://safepay/?" + percentEncode(result.toJSON());
+    return scheme + "://safepay/?" + fnd::PercentEncoding::escape(result.toJSON());
 }
 
 void AlipayService::answer(const fnd::Value& resultStatus, const fnd::Value& memo) {

@@ -3,35 +3,10 @@
 #include <cctype>
 #include <mutex>
 
+#include "foundation/PercentEncoding.h"
 #include "foundation/ProcessState.h"
 
 namespace svc {
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 DeepLinkService& DeepLinkService::shared() {
     static DeepLinkService* instance = [] {
@@ -75,8 +50,8 @@ fnd::Value DeepLinkService::resolve(const std::string& url) const {
         auto amp = query.find('&');
         std::string_view pair = query.substr(0, amp);
         auto eq = pair.find('=');
-        std::string key = percentDecode(pair.substr(0, eq));
-        std::string value = eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+        std::string key = fnd::PercentEncoding::unescape(pair.substr(0, eq));
+        std::string value = eq == std::string_view::npos ? std::string() : fnd::PercentEncoding::unescape(pair.substr(eq + 1));
         if (!key.empty()) params.set(key, value);
         if (amp == std::string_view::npos) break;
         query.remove_prefix(amp + 1);

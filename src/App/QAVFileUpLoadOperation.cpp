@@ -13,6 +13,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/PercentEncoding.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Utf16.h"
@@ -24,23 +25,6 @@ namespace {
 bool isSha1Name(const std::string& s) {
     return s.size() == 40 &&
            std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-// A query value with everything but the unreserved characters percent-encoded, so that a file
-// kind can never end the request line or add a header.
-std::string queryEscape(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 bool isIPv4Like(std::string_view host) {
@@ -222,7 +206,7 @@ std::string QAVFileUpLoadOperation::uploadRequestText() const {
                   static_cast<long long>(record_->mid()), static_cast<long long>(record_->upid()),
                   static_cast<long long>(position_));
     return "POST /quoxelupload/v2/upload.json?" + std::string(line) +
-           "&upchannel=3&suffix=" + queryEscape(record_->fileType().value_or("")) + "&folderid=-1 HTTP/1.1\r\n" +
+           "&upchannel=3&suffix=" + fnd::PercentEncoding::escape(record_->fileType().value_or("")) + "&folderid=-1 HTTP/1.1\r\n" +
            "Host:" + record_->uploadip().value_or("") + "\r\n" + "Content-Length:" + std::to_string(dataLength_) +
            "\r\n\r\n";
 }

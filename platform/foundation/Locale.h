@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -64,7 +65,11 @@ public:
 inline double secondsSince1970(std::chrono::system_clock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
+// Seconds beyond ±9e9 (about the years 1685 and 2255, inside what the clock's nanoseconds hold,
+// with room to add to them) are clamped to it, and NaN gives 1970.
 inline std::chrono::system_clock::time_point wallTimeFromSeconds(double seconds) {
+    constexpr double kLimit = 9.0e9;
+    seconds = seconds == seconds ? std::clamp(seconds, -kLimit, kLimit) : 0.0;
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(seconds)));
 }

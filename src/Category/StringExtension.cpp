@@ -332,10 +332,7 @@ std::optional<std::chrono::system_clock::time_point> date(std::string_view text)
 }
 
 std::chrono::system_clock::time_point dateFromTimeInterval(std::string_view text) {
-    double seconds = doubleFromText(text);
-    // Keep within the range the clock can hold (years 1678 to 2262).
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e9) seconds = std::isnan(seconds) ? 0.0 : std::copysign(9.0e9, seconds);
-    return fnd::wallTimeFromSeconds(seconds);
+    return fnd::wallTimeFromSeconds(doubleFromText(text));
 }
 
 std::string formatCurDate() {

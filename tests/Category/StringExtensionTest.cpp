@@ -116,6 +116,10 @@ TEST_F(StringDateTest, DatesReadLocalTimeAndNowComesFromTheRunLoop) {
     EXPECT_FALSE(date("garbage"));
     EXPECT_EQ(fnd::secondsSince1970(dateFromTimeInterval("1772694000.5")), 1772694000.5);
     EXPECT_EQ(fnd::secondsSince1970(dateFromTimeInterval("x")), 0.0);
+    // Years the clock cannot hold are clamped to ±9e9 seconds.
+    EXPECT_EQ(fnd::secondsSince1970(*date("0516-05-04 12:30:00")), -9.0e9);
+    EXPECT_EQ(fnd::secondsSince1970(*date("9999-01-01 00:00:00")), 9.0e9);
+    EXPECT_EQ(fnd::secondsSince1970(dateFromTimeInterval("1e300")), 9.0e9);
 
     EXPECT_EQ(formatCurDate(), "2026-03-05 15:00:00");
     advance(std::chrono::hours(9));

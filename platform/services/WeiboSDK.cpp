@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/ProcessSingleton.h"
+#include "foundation/RunLoop.h"
 #include "services/CallbackURL.h"
 #include "ui/Application.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "App/CacheManager.h"
+#include "foundation/RunLoop.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/AuthorityCheckUtils.h"

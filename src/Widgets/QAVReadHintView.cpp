@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/BindWeak.h"
+#include "foundation/RunLoop.h"
 #include "ui/Animation.h"
 
 namespace zarv {

@@ -6,8 +6,13 @@
 #include "App/AppSettings.h"
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
+#include "BannerHeaderPage.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Share/ShareTieZiViewController.h"
+#include "Widgets/QAVPickerView.h"
+#include "Widgets/TextInputViewController.h"
+#include "Widgets/XYPickerView.h"
+#include "ui/Screen.h"
 #include "foundation/Value.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -46,6 +51,26 @@ bool present(const Page& page, bool animated, std::string* error) {
     return true;
 }
 
+// The view of the page on top of the app's navigation stack, where pages add their sheets.
+std::shared_ptr<ui::View> topPageView(std::string* error) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(windowRoot(error));
+    auto top = nav ? nav->topViewController() : nullptr;
+    if (!top) {
+        if (error && error->empty()) *error = "the app shows no page";
+        return nullptr;
+    }
+    return top->view();
+}
+
+// Shows a picker sheet over the top page, as the profile editor and the return shipping do.
+bool showSheet(const std::shared_ptr<zarv::QAVPickerView>& sheet, std::string* error) {
+    auto host = topPageView(error);
+    if (!host) return false;
+    host->addSubview(sheet);
+    sheet->selfShowView();
+    return true;
+}
+
 struct Row {
     const char* name;
     std::function<bool(std::string*)> open;
@@ -79,6 +104,44 @@ const std::vector<Row>& rows() {
              page->setBuyCount(2);
              return push(page, error);
          }},
+        // The picker sheet's three modes: the birthday and the city of the profile editor, the
+        // courier of the return shipping.
+        {"picker-date",
+         [](std::string* error) { return showSheet(zarv::QAVPickerView::initWithFrame(ui::Screen::main().bounds(), zarv::kPickerDate), error); }},
+        {"picker-area",
+         [](std::string* error) { return showSheet(zarv::QAVPickerView::initWithFrame(ui::Screen::main().bounds(), zarv::kPickerArea), error); }},
+        {"picker-list",
+         [](std::string* error) {
+             fnd::Value couriers = fnd::Value::array();
+             int64_t id = 1;
+             for (const char* name : {"顺丰速运", "中通快递", "圆通速递", "韵达快递", "申通快递"})
+                 couriers.append(fnd::Value::dict({{"id", id++}, {"name", name}}));
+             return showSheet(zarv::QAVPickerView::initWithFrame(ui::Screen::main().bounds(), "选择快递公司", couriers, "name",
+                                                                 [](const std::string&, const fnd::Value&) {}),
+                              error);
+         }},
+        // The tour sign-up's address wheel, kept in its page below the screen and moved up.
+        {"XYPickerView",
+         [](std::string* error) {
+             auto host = topPageView(error);
+             if (!host) return false;
+             const ui::Rect screen = ui::Screen::main().bounds();
+             auto picker = zarv::XYPickerView::initWithFrame({0, screen.height(), screen.width(), screen.height()});
+             picker->setArrPickerData({"上海市徐汇区漕溪北路88号", "北京市朝阳区建国路93号", "广州市天河区体育西路191号"});
+             host->addSubview(picker);
+             picker->popPickerView();
+             return true;
+         }},
+        // A comment, with the question before throwing typed text away.
+        {"TextInputViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TextInputViewController>();
+             page->setupTextInputComplete([](const std::string&) {}, "评论", "发送");
+             page->setNeedRepeatConfirmation(true);
+             return push(page, error);
+         }},
+        // A list page whose header is the banner carousel of the home feed.
+        {"LoopSlideView", [](std::string* error) { return push(std::make_shared<BannerHeaderPage>(), error); }},
     };
     return table;
 }

@@ -9,7 +9,8 @@
 namespace fnd {
 
 // The app's resources folder: setResourcePath(), else the environment variable ZARV_RESOURCES,
-// else the project's resources/ folder compiled in.
+// else the build's bundle folder compiled in (the project's resources/ and the files the build
+// makes from sources, such as the area database).
 //
 // Property lists (XML or binary) are read into Values: dictionaries, arrays, strings, integers,
 // reals and booleans as themselves, dates as seconds since 1970 (double), data as base64 text.

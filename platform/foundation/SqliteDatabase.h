@@ -19,6 +19,9 @@ class SqliteDatabase {
 public:
     // Opens (creating when missing) the file. Nothing when it cannot be opened; error says why.
     static std::unique_ptr<SqliteDatabase> open(const std::filesystem::path& path, std::string* error = nullptr);
+    // Opens an existing file for reading only: a missing file stays missing (nothing is created)
+    // and every write fails.
+    static std::unique_ptr<SqliteDatabase> openReadOnly(const std::filesystem::path& path, std::string* error = nullptr);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
@@ -59,6 +62,7 @@ public:
 private:
     friend class SqliteStatement;
     SqliteDatabase(void* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
+    static std::unique_ptr<SqliteDatabase> openWithFlags(const std::filesystem::path& path, int flags, std::string* error);
     void noteError();
     void clearError() { lastError_.clear(); }
 

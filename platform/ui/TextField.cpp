@@ -164,10 +164,16 @@ void TextField::paint(Painter& painter) const {
     Rect line{r.x(), r.midY() - h / 2, r.width(), h};
     TextLayoutOptions options{alignment_, LineBreakMode::Clip, 1};
     if (text_.empty()) {
-        if (!placeholder_.empty()) painter.drawText(placeholder_, line, font_, placeholderColor_, options);
+        if (!placeholder_.empty()) drawPlaceholderInRect(painter, r);
     } else {
         painter.drawText(displayedText(), line, font_, textColor_, options);
     }
+}
+
+void TextField::drawPlaceholderInRect(Painter& painter, const Rect& r) const {
+    double h = font_.lineHeight();
+    painter.drawText(placeholder_, {r.x(), r.midY() - h / 2, r.width(), h}, font_, placeholderColor_,
+                     {alignment_, LineBreakMode::Clip, 1});
 }
 
 void TextField::didTap(Point) { becomeFirstResponder(); }

@@ -79,6 +79,9 @@ public:
     // What shows: the text (bullets for secure entry), or nothing.
     std::string displayedText() const override;
     Rect textRect() const;
+    // Draws the placeholder of an empty field in rect (the text area); a subclass may draw it
+    // its own way. The default draws one line, vertically centred, in the placeholder colour.
+    virtual void drawPlaceholderInRect(Painter& painter, const Rect& rect) const;
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     void paint(Painter& painter) const override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/Utf16.h"
 #include "ui/Painter.h"
 #include "ui/TextMeasurer.h"
@@ -69,6 +70,7 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
     }
     selection_ = {range.location + fnd::Utf16::length(replacement), 0};
     if (auto d = delegate()) d->textViewDidChange(*this);
+    fnd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, {}, {}, self);
     return true;
 }
 

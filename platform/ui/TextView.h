@@ -17,6 +17,10 @@ namespace ui {
 // scroll: a page that needs more room gives it a taller frame.)
 class TextView : public View {
 public:
+    // Posted on the default centre after every accepted change by typing (not by setText), with
+    // the text view as the sender, after the delegate's textViewDidChange.
+    static constexpr const char* kTextDidChangeNotification = "TextViewTextDidChangeNotification";
+
     explicit TextView(Rect frame = {});
 
     const std::string& text() const { return text_; }

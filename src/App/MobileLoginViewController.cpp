@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/NetworkResultBlock.h"
+#include "foundation/RunLoop.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"

@@ -1,6 +1,7 @@
 #include "App/QAVBaseViewController.h"
 
 #include "Widgets/ProgressOverlayIndicatorView.h"
+#include "foundation/RunLoop.h"
 #include "Widgets/RefreshTriangleGif.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"

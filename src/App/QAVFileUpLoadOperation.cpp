@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "App/QAVLoginUtil.h"
+#include "foundation/RunLoop.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "App/CacheManager.h"
+#include "foundation/RunLoop.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/AuthorityCheckUtils.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -82,6 +83,23 @@ TEST_F(SqliteDatabaseTest, TellsAFileThatIsNoDatabaseFromAnEmptyOrHealthyOne) {
         EXPECT_EQ(opened->isDamaged(), c.damaged) << c.name;
         EXPECT_EQ(opened->lastError().empty(), !c.damaged) << c.name << ": " << opened->lastError();
     }
+}
+
+TEST_F(SqliteDatabaseTest, ReadOnlyOpenNeitherCreatesNorWrites) {
+    const auto missing = tempDir() / "missing.db";
+    std::string error;
+    EXPECT_FALSE(fnd::SqliteDatabase::openReadOnly(missing, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    ASSERT_TRUE(db->execute("INSERT INTO t (id, name) VALUES (?, ?)", {1, "北京市"}));
+    db.reset();
+    auto reader = fnd::SqliteDatabase::openReadOnly(tempDir() / "t.db");
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->query("SELECT name FROM t WHERE id = ?", {1}).at(0).get("name").stringValue(), "北京市");
+    EXPECT_FALSE(reader->execute("INSERT INTO t (id) VALUES (2)"));
+    EXPECT_FALSE(reader->execute("DELETE FROM t"));
+    EXPECT_EQ(reader->query("SELECT * FROM t").size(), 1u);
 }
 
 }  // namespace

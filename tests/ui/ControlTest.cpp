@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ZarvTest.h"
+#include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -183,9 +184,21 @@ TEST_F(ControlTest, TypingGoesThroughTheDelegateWhichMayRefuse) {
     view->tap();
     EXPECT_TRUE(view->isFirstResponder());
     EXPECT_FALSE(field->isFirstResponder());
+    // The text view tells the centre about typed changes only, naming itself as the sender.
+    int posted = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        TextView::kTextDidChangeNotification, [&](const fnd::Notification&) { ++posted; }, view.get());
+    auto other = std::make_shared<TextView>(Rect{0, 0, 200, 100});
+    other->setText("不是打出来的");
     view->insertText("第一行");
     view->pressReturn();
     EXPECT_EQ(view->text(), "第一行\n");
+    EXPECT_EQ(posted, 2);
+    view->setText("代码里设的");
+    other->tap();
+    other->insertText("别的视图");
+    EXPECT_EQ(posted, 2);
+    view->tap();
     // Removing the view from its superview resigns it.
     auto root = std::make_shared<View>(Rect{0, 0, 300, 300});
     root->addSubview(view);

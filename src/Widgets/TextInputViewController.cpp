@@ -1,0 +1,115 @@
+#include "Widgets/TextInputViewController.h"
+
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Animation.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kTop = 65;
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+TextInputViewController::TextInputViewController() = default;
+
+TextInputViewController::~TextInputViewController() = default;
+
+void TextInputViewController::setupTextInputComplete(TextInputComplete complete, std::optional<std::string> title,
+                                                     std::optional<std::string> rightStr) {
+    titleStr_ = std::move(title);
+    rightStr_ = std::move(rightStr);
+    textInputComplete_ = std::move(complete);
+}
+
+const std::shared_ptr<ui::TextView>& TextInputViewController::myTextView() {
+    if (!myTextView_) {
+        const ui::Rect screen = ui::Screen::main().bounds();
+        myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, kTop, screen.width() - 20, screen.height() - kTop});
+        myTextView_->setBackgroundColor(ui::Color::clear());
+        myTextView_->setFont(ui::Font::systemFont(14));
+        myTextView_->setTextColor(rgb(32, 32, 32));
+        view()->addSubview(myTextView_);
+    }
+    return myTextView_;
+}
+
+void TextInputViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setupRightStr(rightStr_.value_or("关闭"));
+    if (titleStr_) bar->setTitle(*titleStr_);
+    bar->changeStyle(kHeadNavigationStyleLight);
+    observeKeyboard();
+    myTextView()->becomeFirstResponder();
+}
+
+void TextInputViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    // Back on screen after a back swipe that was let go early.
+    observeKeyboard();
+}
+
+void TextInputViewController::viewDidDisappear(bool animated) {
+    QAVBaseViewController::viewDidDisappear(animated);
+    // However the page left (a back swipe included), it no longer watches the keyboard.
+    stopObservingKeyboard();
+}
+
+void TextInputViewController::observeKeyboard() {
+    if (keyboardObserver_.isActive()) return;
+    keyboardObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        ui::Keyboard::kWillShowNotification,
+        fnd::bindWeak(this, &TextInputViewController::textInputViewControllerKeyboardWillShow));
+}
+
+void TextInputViewController::textInputViewControllerKeyboardWillShow(const fnd::Notification& notification) {
+    const double keyboardHeight = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    const double duration = notification.userInfo.get("animationDuration").doubleValue();
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const ui::Rect target{10, kTop, screen.width() - 20, screen.height() - kTop - keyboardHeight};
+    ui::Animation::animateWithDuration(duration, fnd::bindWeak(this, [target](TextInputViewController& self) {
+        self.myTextView()->setFrame(target);
+    }));
+}
+
+void TextInputViewController::btnRight() {
+    stopObservingKeyboard();
+    view()->endEditing(true);
+    auto keep = shared_from_this();
+    const std::string text = myTextView()->text();
+    if (textInputComplete_) {
+        auto complete = textInputComplete_;
+        complete(text);
+    }
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void TextInputViewController::btnLeft() {
+    if (needRepeatConfirmation_ && !myTextView()->text().empty()) {
+        auto self = std::static_pointer_cast<TextInputViewController>(shared_from_this());
+        ui::AlertView::create("退出", "是否放弃编辑？这样内容将不保存", std::weak_ptr<ui::AlertViewDelegate>(self), "继续编辑",
+                              {"放弃编辑"})
+            ->show();
+        return;
+    }
+    back();
+}
+
+void TextInputViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
+    if (buttonIndex != 0) back();
+}
+
+void TextInputViewController::back() {
+    stopObservingKeyboard();
+    view()->endEditing(true);
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,33 @@
+#include "Widgets/XYTextView.h"
+
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+
+namespace zarv {
+
+std::shared_ptr<XYTextView> XYTextView::create(ui::Rect frame) {
+    auto view = std::make_shared<XYTextView>(frame);
+    view->awakeFromNib();
+    return view;
+}
+
+XYTextView::XYTextView(ui::Rect frame) : TextView(frame) {}
+
+void XYTextView::awakeFromNib() {
+    if (placeHolder_) return;
+    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, bounds().width(), 20});
+    placeHolder_->setBackgroundColor(ui::Color::clear());
+    placeHolder_->setTextColor(ui::Color::gray());
+    placeHolder_->setFont(font());
+    placeHolder_->setText("输入10-200字的文字评价");
+    addSubview(placeHolder_);
+    textObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        kTextDidChangeNotification, fnd::bindWeak(this, [](XYTextView& self, const fnd::Notification&) { self.textChanged(); }),
+        static_cast<ui::View*>(this));
+}
+
+void XYTextView::textChanged() {
+    if (placeHolder_) placeHolder_->setHidden(!text().empty());
+}
+
+}  // namespace zarv

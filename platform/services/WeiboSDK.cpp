@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/RunLoop.h"
 #include "foundation/ProcessSingleton.h"
 #include "services/CallbackURL.h"
 #include "ui/Application.h"

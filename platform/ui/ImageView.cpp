@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/RunLoop.h"
 #include "ui/ImageCache.h"
 #include "ui/Painter.h"
 

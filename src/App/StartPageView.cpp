@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "foundation/RunLoop.h"
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"

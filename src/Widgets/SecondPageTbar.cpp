@@ -52,6 +52,7 @@ void SecondPageTbar::AddTarBarBtn(const std::string& title) {
                           if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.TabBtnClick(*b);
                       }));
     addSubview(button);
+    setNeedsLayout();
     button->setTag(static_cast<int64_t>(subviews().size()) - 2);
     if (subviews().size() == 2) TabBtnClick(*button);
 }

@@ -80,9 +80,12 @@ void ZCTradeView::showKeyboard() {
     const double top = cardTopForScreenHeight(ui::Screen::main().bounds().height());
     ui::Animation::animateWithDuration(kAnimationSeconds, 0, ui::AnimationOptionNone, fnd::bindWeak(this, [top](ZCTradeView& self) {
                                            if (auto keyboard = self.keyboard())
-                                               keyboard->setTransform(ui::AffineTransform::translation(0, -keyboard->bounds().height()));
+                                               keyboard->setTransform(
+                                                   ui::AffineTransform::translation(0, -keyboard->bounds().height()));
+                                           // From the card's place without its transform, so raising twice moves it once.
                                            if (auto card = self.inputView())
-                                               card->setTransform(ui::AffineTransform::translation(0, top - y(*card)));
+                                               card->setTransform(ui::AffineTransform::translation(
+                                                   0, top - (card->center().y - card->bounds().height() / 2)));
                                        }));
 }
 

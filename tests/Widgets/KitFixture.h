@@ -5,6 +5,7 @@
 #include "App/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
+#include "ui/Control.h"
 #include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
@@ -32,10 +33,13 @@ protected:
         ZarvTest::TearDown();
     }
 
-    // A person's tap on a backdrop at its top-left corner, where nothing covers it.
-    bool tapBackdrop(const std::shared_ptr<ui::View>& backdrop) {
+    // A person's tap on a backdrop or cover at its top-left corner, where nothing covers it
+    // (the driver's tap goes to the middle, where a panel sits).
+    bool tapCorner(const std::shared_ptr<ui::View>& backdrop) {
         const ui::Point corner = backdrop->convertPointTo({5, 5}, nullptr);
-        if (window->hitTestPoint(corner) != backdrop || backdrop->gestureRecognizers().empty()) return false;
+        if (window->hitTestPoint(corner) != backdrop) return false;
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(backdrop)) return control->performTap({5, 5});
+        if (backdrop->gestureRecognizers().empty()) return false;
         auto recognizer = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(backdrop->gestureRecognizers().front());
         return recognizer && recognizer->simulateTap({5, 5});
     }

@@ -55,7 +55,7 @@ TEST_F(PopupsTest, MenuChoiceCallsBackLeavesAtOnceAndTellsTheDismissalAfterTheFa
     auto other = CustomAlertView::initWithBtnMessage({"编辑"}, click(), note("dismissed"));
     other->showViewInView(page->view());
     finishAnimations();
-    ASSERT_TRUE(tapBackdrop(other->bjView()));
+    ASSERT_TRUE(tapCorner(other->bjView()));
     EXPECT_FALSE(onScreen<CustomAlertView>());
     advance(300ms);
     EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
@@ -91,7 +91,7 @@ TEST_F(PopupsTest, CardShowsItsButtonsByTheTableCentredOnTheTopPage) {
         ASSERT_GE(views.size(), 2u);
         EXPECT_EQ(views[views.size() - 2], card->backImageView());
         EXPECT_EQ(card->backImageView()->frame(), nav->view()->bounds());
-        ASSERT_TRUE(tapBackdrop(card->backImageView()));
+        ASSERT_TRUE(tapCorner(card->backImageView()));
         EXPECT_FALSE(onScreen<CustomAlertView>());
         EXPECT_EQ(card->backImageView(), nullptr);
     }
@@ -160,7 +160,7 @@ TEST_F(PopupsTest, SheetCloseAndBackdropDismissWithoutAChoice) {
             {"查看原文"}, [this](int64_t, const std::string&) { log.push_back("choice"); }, [this] { log.push_back("dismissed"); });
         sheet->showInView(page->view());
         finishAnimations();
-        ASSERT_TRUE(close ? tap(sheet->closeButton()) : tapBackdrop(sheet->bgView()));
+        ASSERT_TRUE(close ? tap(sheet->closeButton()) : tapCorner(sheet->bgView()));
         advance(300ms);
         EXPECT_EQ(log, (std::vector<std::string>{"dismissed"}));
         EXPECT_FALSE(onScreen<QAVSheetAlertView>());

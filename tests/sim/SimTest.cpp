@@ -284,7 +284,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                               out.string()},
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
-    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation"})
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "18-kit-trade-pad",
+                             "19-kit-controls"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -151,7 +151,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
          "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
-         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\")"},
+         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"SecondPageTbar\", \"CustomAlertView-menu\", "
+         "\"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", \"ZCTradeView\", \"controls\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -137,7 +137,7 @@ void CollectionView::updateVisibleCells() {
                 if (valid(a.indexPath)) wanted[a.indexPath] = a.frame;
             } else if (a.indexPath.section >= 0 && a.indexPath.section < static_cast<int64_t>(counts_.size()) &&
                        !a.frame.isEmpty()) {
-                wantedSupplementary[{a.representedElementKind, a.indexPath.section}] = a.frame;
+                wantedSupplementary[{std::string(a.representedElementKind), a.indexPath.section}] = a.frame;
             }
         }
     }

@@ -87,8 +87,10 @@ std::optional<CollectionViewLayoutAttributes> CollectionViewFlowLayout::layoutAt
     const std::string& kind, IndexPath p) const {
     if (p.section < 0 || p.section >= static_cast<int64_t>(sections_.size())) return std::nullopt;
     const auto& sec = sections_[static_cast<size_t>(p.section)];
-    if (kind == CollectionView::kElementKindSectionHeader) return CollectionViewLayoutAttributes{{p.section, 0}, sec.header, kind};
-    if (kind == CollectionView::kElementKindSectionFooter) return CollectionViewLayoutAttributes{{p.section, 0}, sec.footer, kind};
+    if (kind == CollectionView::kElementKindSectionHeader)
+        return CollectionViewLayoutAttributes{{p.section, 0}, sec.header, CollectionView::kElementKindSectionHeader};
+    if (kind == CollectionView::kElementKindSectionFooter)
+        return CollectionViewLayoutAttributes{{p.section, 0}, sec.footer, CollectionView::kElementKindSectionFooter};
     return std::nullopt;
 }
 

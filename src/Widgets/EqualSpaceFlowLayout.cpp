@@ -4,11 +4,12 @@ namespace zarv {
 
 void EqualSpaceFlowLayout::prepareLayout() {
     ui::CollectionViewFlowLayout::prepareLayout();
-    itemAttributes_.clear();
     ui::CollectionView* cv = collectionView();
-    if (!cv) return;
-    const int64_t n = cv->numberOfSections() > 0 ? cv->numberOfItems(0) : 0;
-    itemAttributes_.reserve(static_cast<size_t>(n));
+    const int64_t n = cv && cv->numberOfSections() > 0 ? cv->numberOfItems(0) : 0;
+    // Every entry is written below; the list only grows or shrinks to the count.
+    itemAttributes_.resize(static_cast<size_t>(n));
+    if (n == 0) return;
+    ui::CollectionViewLayoutAttributes* out = itemAttributes_.data();
     auto del = delegate();
     const ui::EdgeInsets inset = sectionInset();
     const double s = minimumInteritemSpacing();
@@ -29,7 +30,7 @@ void EqualSpaceFlowLayout::prepareLayout() {
             x = c;
             c = c + size.width + s;
         }
-        itemAttributes_.push_back({path, {x, y, size.width, size.height}, {}});
+        out[i] = {path, {x, y, size.width, size.height}, {}};
     }
 }
 

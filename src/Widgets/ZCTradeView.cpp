@@ -35,13 +35,8 @@ void ZCTradeView::build() {
     addSubview(card);
     inputView_ = card;
     // The pad's digits go to the card, through the views themselves.
-    std::weak_ptr<ZCTradeInputView> weakCard = card;
-    keyboard->onNumber = [weakCard](int64_t number) {
-        if (auto c = weakCard.lock()) c->number(number);
-    };
-    keyboard->onDelete = [weakCard] {
-        if (auto c = weakCard.lock()) c->deleteDigit();
-    };
+    keyboard->onNumber = fnd::bindWeak(card.get(), &ZCTradeInputView::number);
+    keyboard->onDelete = fnd::bindWeak(card.get(), &ZCTradeInputView::deleteDigit);
     card->onCancel = fnd::bindWeak(this, &ZCTradeView::cancle);
     card->onOk = fnd::bindWeak(this, [](ZCTradeView& self, std::string& password) { self.inputViewOk(password); });
 }

@@ -9,10 +9,7 @@ namespace zarv {
 
 void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("TA的主页");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
     const double W = ui::Screen::main().bounds().width();
     headView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 70) / 2, 90, 70, 70});
     headView_->setCornerRadius(35);
@@ -46,7 +43,9 @@ void TadeViewController::loadUser() {
 
 void TadeViewController::showUser(const fnd::Value& data) {
     userInfo_ = safeObjectForKey(data, "user");
-    nickLab_->setText(stringValueForKey(userInfo_, "nick"));
+    const std::string nick = stringValueForKey(userInfo_, "nick");
+    nickLab_->setText(nick);
+    if (auto bar = headNavigationView()) bar->setTitle(nick);
     cityLab_->setText(stringValueForKey(userInfo_, "city"));
     const std::string head = stringValueForKey(userInfo_, "head");
     if (!head.empty()) headView_->setImageWithURL(head, ui::Image::named("默认图100.png"));

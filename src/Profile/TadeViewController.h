@@ -12,7 +12,7 @@ namespace zarv {
 
 // Another user's page, least form: made plainly, given the user id with setUidNum(), pushed; when
 // shown it asks for the user's page ("user/hisPage.json?") and shows the avatar, nickname and
-// city under a bar with back.
+// city under a bar with back, titled with the nickname.
 class TadeViewController : public QAVBaseViewController {
 public:
     void viewDidLoad() override;

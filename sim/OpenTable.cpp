@@ -3,6 +3,9 @@
 #include <functional>
 #include <memory>
 
+#include "ControlsPage.h"
+#include "KitPage.h"
+
 #include "App/AppSettings.h"
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
@@ -12,6 +15,13 @@
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
 #include "Widgets/XYPickerView.h"
+#include "Widgets/ContainerViewController.h"
+#include "Widgets/CustomAlertView.h"
+#include "Widgets/QAVSheetAlertView.h"
+#include "Widgets/SecondPageTbar.h"
+#include "Widgets/ZCTradeView.h"
+#include "foundation/Log.h"
+#include "ui/Label.h"
 #include "ui/Screen.h"
 #include "foundation/Value.h"
 #include "ui/Application.h"
@@ -51,15 +61,35 @@ bool present(const Page& page, bool animated, std::string* error) {
     return true;
 }
 
+// The page on top of the app's navigation stack, for views laid over it.
+Page topPage(std::string* error) {
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(windowRoot(error));
+    Page top = nav ? nav->topViewController() : nullptr;
+    if (!top && error && error->empty()) *error = "the app has no navigation stack";
+    return top;
+}
+
+// A kit piece's choices end up in the log, as the app's pages would act on them.
+void note(const std::string& what) { fnd::Log::info("kit: " + what); }
+
+// A child page of the order list: its title in the middle.
+Page orderListPage(const std::string& title) {
+    auto page = std::make_shared<KitPage>("", [](KitPage& self) {
+        self.headNavigationView()->setHidden(true);
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 200, ui::Screen::main().bounds().width(), 24});
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setTextColor(ui::Color::gray());
+        label->setText(self.title() + "的订单");
+        self.view()->addSubview(label);
+    });
+    page->setTitle(title);
+    return page;
+}
+
 // The view of the page on top of the app's navigation stack, where pages add their sheets.
 std::shared_ptr<ui::View> topPageView(std::string* error) {
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(windowRoot(error));
-    auto top = nav ? nav->topViewController() : nullptr;
-    if (!top) {
-        if (error && error->empty()) *error = "the app shows no page";
-        return nullptr;
-    }
-    return top->view();
+    auto top = topPage(error);
+    return top ? top->view() : nullptr;
 }
 
 // Shows a picker sheet over the top page, as the profile editor and the return shipping do.
@@ -142,6 +172,67 @@ const std::vector<Row>& rows() {
          }},
         // A list page whose header is the banner carousel of the home feed.
         {"LoopSlideView", [](std::string* error) { return push(std::make_shared<BannerHeaderPage>(), error); }},
+        // The goods page's top tab bar under its navigation bar.
+        {"SecondPageTbar",
+         [](std::string* error) {
+             return push(std::make_shared<KitPage>("商品详情",
+                                                   [](KitPage& page) {
+                                                       auto bar = zarv::SecondPageTbar::initWithArray({"商品", "详情", "评价"});
+                                                       bar->setFrame({0, 65, ui::Screen::main().bounds().width(), 44});
+                                                       bar->setBackgroundColor(ui::Color::white());
+                                                       page.view()->addSubview(bar);
+                                                   }),
+                         error);
+         }},
+        {"CustomAlertView-menu",
+         [](std::string* error) {
+             auto top = topPage(error);
+             if (!top) return false;
+             zarv::CustomAlertView::initWithBtnMessage(
+                 {"分享", "举报", "删除"}, [](int64_t index, const std::string& title) { note("menu " + title); }, nullptr)
+                 ->showViewInView(top->view());
+             return true;
+         }},
+        {"CustomAlertView-card",
+         [](std::string* error) {
+             if (!windowRoot(error)) return false;
+             zarv::CustomAlertView::popViewWithBool(
+                 true, true, "举报", "分享", "删除", [] { note("card 举报"); }, [] { note("card 分享"); }, [] { note("card 删除"); },
+                 nullptr);
+             return true;
+         }},
+        // The Me page's choices on a hooked item's picture.
+        {"QAVSheetAlertView",
+         [](std::string* error) {
+             auto top = topPage(error);
+             if (!top) return false;
+             zarv::QAVSheetAlertView::initBtnMessage({"查看原文", "去解Zarv", "取消中Zarv"},
+                                                     [](int64_t, const std::string& title) { note("sheet " + title); }, nullptr)
+                 ->showInView(top->view());
+             return true;
+         }},
+        // The order list's pager with its four states.
+        {"ContainerViewController",
+         [](std::string* error) {
+             auto container = std::make_shared<zarv::ContainerViewController>();
+             container->view();
+             container->headNavigationView()->setTitle("我的订单");
+             if (!push(container, error)) return false;
+             container->setViewControllers({orderListPage("全部"), orderListPage("待付款"), orderListPage("待收货"),
+                                            orderListPage("待评价")});
+             // Pushed on its own (not inside the order list), its bar stays above the pages.
+             container->view()->bringSubviewToFront(container->headNavigationView());
+             return true;
+         }},
+        {"ZCTradeView",
+         [](std::string* error) {
+             if (!windowRoot(error)) return false;
+             auto widget = zarv::ZCTradeView::tradeView();
+             widget->setFinish([](const std::string&) { note("trade password entered"); });
+             widget->show();
+             return true;
+         }},
+        {"controls", [](std::string* error) { return push(std::make_shared<ControlsPage>(), error); }},
     };
     return table;
 }

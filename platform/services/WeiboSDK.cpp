@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/RunLoop.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "services/CallbackURL.h"

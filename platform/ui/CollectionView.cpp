@@ -7,14 +7,31 @@
 
 namespace ui {
 
-CollectionView::CollectionView(Rect frame, CollectionViewFlowLayout layout) : ScrollView(frame), layout_(layout) {
+CollectionView::CollectionView(Rect frame, std::shared_ptr<CollectionViewLayout> layout) : ScrollView(frame) {
     setBackgroundColor(Color::black());
+    setCollectionViewLayout(std::move(layout));
 }
 
-CollectionView::~CollectionView() = default;
+CollectionView::CollectionView(Rect frame, const CollectionViewFlowLayout& layout)
+    : CollectionView(frame, std::make_shared<CollectionViewFlowLayout>(layout)) {}
+
+CollectionView::~CollectionView() {
+    if (layout_) layout_->collectionView_ = nullptr;
+}
+
+void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout) {
+    if (!layout) layout = std::make_shared<CollectionViewFlowLayout>();
+    if (layout_) layout_->collectionView_ = nullptr;
+    layout_ = std::move(layout);
+    layout_->collectionView_ = this;
+    invalidateLayout();
+}
 
 void CollectionView::setLayout(const CollectionViewFlowLayout& layout) {
-    layout_ = layout;
+    setCollectionViewLayout(std::make_shared<CollectionViewFlowLayout>(layout));
+}
+
+void CollectionView::invalidateLayout() {
     layoutValid_ = false;
     setNeedsLayout();
 }
@@ -70,72 +87,39 @@ void CollectionView::ensureLayout() {
 
 int64_t CollectionView::numberOfSections() {
     ensureLayout();
-    return static_cast<int64_t>(sections_.size());
+    return static_cast<int64_t>(counts_.size());
 }
 
 int64_t CollectionView::numberOfItems(int64_t section) {
     ensureLayout();
-    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return 0;
-    return static_cast<int64_t>(sections_[section].items.size());
+    if (section < 0 || section >= static_cast<int64_t>(counts_.size())) return 0;
+    return counts_[static_cast<size_t>(section)];
 }
 
 bool CollectionView::valid(IndexPath p) const {
-    return p.section >= 0 && p.section < static_cast<int64_t>(sections_.size()) && p.row >= 0 &&
-           p.row < static_cast<int64_t>(sections_[p.section].items.size());
+    return p.section >= 0 && p.section < static_cast<int64_t>(counts_.size()) && p.row >= 0 &&
+           p.row < counts_[static_cast<size_t>(p.section)];
 }
 
 void CollectionView::computeLayout() {
+    // Valid from here on, so that the layout's questions about counts do not start another pass.
     layoutValid_ = true;
-    sections_.clear();
-    auto ds = dataSource();
-    auto del = collectionDelegate();
-    bool vertical = layout_.scrollDirection() == CollectionViewFlowLayout::ScrollDirection::Vertical;
-    Size b = bounds().size;
-    // Work in "along" (scroll direction) and "across" coordinates, then map back.
-    double acrossExtent = vertical ? b.width : b.height;
-    auto rect = [vertical](double across, double along, double acrossSize, double alongSize) {
-        return vertical ? Rect{across, along, acrossSize, alongSize} : Rect{along, across, alongSize, acrossSize};
-    };
-    double along = 0;
-    int64_t n = ds ? std::max<int64_t>(0, ds->numberOfSections(*this)) : 0;
-    sections_.resize(n);
-    for (int64_t s = 0; s < n; ++s) {
-        auto& sec = sections_[s];
-        Size header = del ? del->referenceSizeForHeader(*this, layout_, s) : layout_.headerReferenceSize();
-        double headerAlong = vertical ? header.height : header.width;
-        sec.header = rect(0, along, acrossExtent, headerAlong);
-        along += headerAlong;
-        EdgeInsets in = del ? del->insetForSection(*this, layout_, s) : layout_.sectionInset();
-        double leadAcross = vertical ? in.left : in.top, trailAcross = vertical ? in.right : in.bottom;
-        double leadAlong = vertical ? in.top : in.left, trailAlong = vertical ? in.bottom : in.right;
-        double lineSpacing = del ? del->minimumLineSpacingForSection(*this, layout_, s) : layout_.minimumLineSpacing();
-        double itemSpacing = del ? del->minimumInteritemSpacingForSection(*this, layout_, s) : layout_.minimumInteritemSpacing();
-        along += leadAlong;
-        int64_t count = std::max<int64_t>(0, ds->numberOfItems(*this, s));
-        double across = leadAcross, lineExtent = 0, limit = acrossExtent - trailAcross;
-        bool lineEmpty = true;
-        for (int64_t i = 0; i < count; ++i) {
-            Size sz = del ? del->sizeForItem(*this, layout_, {s, i}) : layout_.itemSize();
-            double a = vertical ? sz.width : sz.height, l = vertical ? sz.height : sz.width;
-            if (!lineEmpty && across + a > limit + 0.001) {
-                along += lineExtent + lineSpacing;
-                across = leadAcross;
-                lineExtent = 0;
-                lineEmpty = true;
-            }
-            sec.items.push_back(rect(across, along, a, l));
-            across += a + itemSpacing;
-            lineExtent = std::max(lineExtent, l);
-            lineEmpty = false;
-        }
-        if (!lineEmpty) along += lineExtent;
-        along += trailAlong;
-        Size footer = del ? del->referenceSizeForFooter(*this, layout_, s) : layout_.footerReferenceSize();
-        double footerAlong = vertical ? footer.height : footer.width;
-        sec.footer = rect(0, along, acrossExtent, footerAlong);
-        along += footerAlong;
+    counts_.clear();
+    if (auto ds = dataSource()) {
+        int64_t n = std::max<int64_t>(0, ds->numberOfSections(*this));
+        counts_.reserve(static_cast<size_t>(n));
+        for (int64_t s = 0; s < n; ++s) counts_.push_back(std::max<int64_t>(0, ds->numberOfItems(*this, s)));
     }
-    setContentSize(vertical ? Size{b.width, along} : Size{along, b.height});
+    preparedBounds_ = bounds();
+    layout_->prepareLayout();
+    setContentSize(layout_->collectionViewContentSize());
+}
+
+void CollectionView::checkBoundsChange() {
+    Rect b = bounds();
+    if (!layoutValid_ || b == preparedBounds_) return;
+    if (layout_->shouldInvalidateLayoutForBoundsChange(b)) layoutValid_ = false;
+    else preparedBounds_ = b;
 }
 
 void CollectionView::updateVisibleCells() {
@@ -145,11 +129,17 @@ void CollectionView::updateVisibleCells() {
     auto ds = dataSource();
     Rect b = bounds();
     Rect area = b.insetBy(-kPreloadMargin, -kPreloadMargin);
-    std::set<IndexPath> wanted;
+    std::map<IndexPath, Rect> wanted;
+    std::map<std::pair<std::string, int64_t>, Rect> wantedSupplementary;
     if (ds) {
-        for (size_t s = 0; s < sections_.size(); ++s)
-            for (size_t i = 0; i < sections_[s].items.size(); ++i)
-                if (sections_[s].items[i].intersects(area)) wanted.insert({static_cast<int64_t>(s), static_cast<int64_t>(i)});
+        for (auto& a : layout_->layoutAttributesForElementsInRect(area)) {
+            if (a.isCell()) {
+                if (valid(a.indexPath)) wanted[a.indexPath] = a.frame;
+            } else if (a.indexPath.section >= 0 && a.indexPath.section < static_cast<int64_t>(counts_.size()) &&
+                       !a.frame.isEmpty()) {
+                wantedSupplementary[{std::string(a.representedElementKind), a.indexPath.section}] = a.frame;
+            }
+        }
     }
     for (auto it = cells_.begin(); it != cells_.end();) {
         if (wanted.count(it->first)) {
@@ -161,8 +151,7 @@ void CollectionView::updateVisibleCells() {
         it = cells_.erase(it);
         enqueue(cell, p);
     }
-    for (const IndexPath& p : wanted) {
-        Rect f = sections_[p.section].items[p.row];
+    for (const auto& [p, f] : wanted) {
         auto it = cells_.find(p);
         if (it != cells_.end()) {
             it->second->setFrame(f);
@@ -184,22 +173,17 @@ void CollectionView::updateVisibleCells() {
     }
     // Headers and footers.
     std::set<std::pair<std::string, int64_t>> shown;
-    for (size_t s = 0; ds && s < sections_.size(); ++s) {
-        for (const char* kind : {kElementKindSectionHeader, kElementKindSectionFooter}) {
-            Rect r = kind == kElementKindSectionHeader ? sections_[s].header : sections_[s].footer;
-            if (r.isEmpty() || !r.intersects(area)) continue;
-            std::pair<std::string, int64_t> key{kind, static_cast<int64_t>(s)};
-            auto it = supplementary_.find(key);
-            if (it == supplementary_.end()) {
-                auto v = ds->viewForSupplementaryElement(*this, kind, {static_cast<int64_t>(s), 0});
-                if (!v) continue;
-                v->removeFromSuperview();
-                addSubview(v);
-                it = supplementary_.emplace(key, v).first;
-            }
-            it->second->setFrame(r);
-            shown.insert(key);
+    for (const auto& [key, r] : wantedSupplementary) {
+        auto it = supplementary_.find(key);
+        if (it == supplementary_.end()) {
+            auto v = ds->viewForSupplementaryElement(*this, key.first, {key.second, 0});
+            if (!v) continue;
+            v->removeFromSuperview();
+            addSubview(v);
+            it = supplementary_.emplace(key, v).first;
         }
+        it->second->setFrame(r);
+        shown.insert(key);
     }
     for (auto it = supplementary_.begin(); it != supplementary_.end();) {
         if (shown.count(it->first)) {
@@ -213,15 +197,15 @@ void CollectionView::updateVisibleCells() {
 }
 
 void CollectionView::layoutSubviews() {
-    Size expected = contentSize();
-    bool vertical = layout_.scrollDirection() == CollectionViewFlowLayout::ScrollDirection::Vertical;
-    bool sizeChanged = !sections_.empty() && (vertical ? expected.width != bounds().width() : expected.height != bounds().height());
-    if (!layoutValid_ || sizeChanged) computeLayout();
+    checkBoundsChange();
+    if (!layoutValid_) computeLayout();
     updateVisibleCells();
 }
 
 void CollectionView::contentOffsetDidChange() {
-    if (layoutValid_) updateVisibleCells();
+    if (!layoutValid_ || updatingCells_) return;
+    checkBoundsChange();
+    updateVisibleCells();
 }
 
 // Data -----------------------------------------------------------------------------------------
@@ -244,7 +228,7 @@ void CollectionView::openChange() {
     changeOpen_ = true;
     expectationBroken_ = false;
     expected_.clear();
-    for (auto& s : sections_) expected_.push_back(static_cast<int64_t>(s.items.size()));
+    for (int64_t c : counts_) expected_.push_back(c);
 }
 
 void CollectionView::closeChange() {
@@ -355,21 +339,24 @@ void CollectionView::applyUpdate(bool) {
 
 Rect CollectionView::frameForItem(IndexPath p) {
     ensureLayout();
-    return valid(p) ? sections_[p.section].items[p.row] : Rect{};
+    if (!valid(p)) return {};
+    auto a = layout_->layoutAttributesForItem(p);
+    return a ? a->frame : Rect{};
 }
 
 Rect CollectionView::frameForSupplementaryElement(const std::string& kind, int64_t section) {
     ensureLayout();
-    if (section < 0 || section >= static_cast<int64_t>(sections_.size())) return {};
-    return kind == kElementKindSectionHeader ? sections_[section].header : sections_[section].footer;
+    if (section < 0 || section >= static_cast<int64_t>(counts_.size())) return {};
+    auto a = layout_->layoutAttributesForSupplementaryView(kind, {section, 0});
+    return a ? a->frame : Rect{};
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
     ensureLayout();
-    for (size_t s = 0; s < sections_.size(); ++s)
-        for (size_t i = 0; i < sections_[s].items.size(); ++i)
-            if (sections_[s].items[i].contains(p)) return IndexPath{static_cast<int64_t>(s), static_cast<int64_t>(i)};
-    return std::nullopt;
+    std::optional<IndexPath> found;
+    for (auto& a : layout_->layoutAttributesForElementsInRect({p.x, p.y, 1, 1}))
+        if (a.isCell() && valid(a.indexPath) && a.frame.contains(p) && (!found || a.indexPath < *found)) found = a.indexPath;
+    return found;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const {

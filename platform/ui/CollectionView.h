@@ -9,6 +9,7 @@
 
 #include "ui/CollectionViewCell.h"
 #include "ui/CollectionViewFlowLayout.h"
+#include "ui/CollectionViewLayout.h"
 #include "ui/IndexPath.h"
 #include "ui/ReusePool.h"
 #include "ui/ScrollView.h"
@@ -59,19 +60,29 @@ public:
 
 enum class CollectionViewScrollPosition { None, Top, CenteredVertically, Bottom, Left, CenteredHorizontally, Right };
 
-// Items laid out by a flow layout. As with the table view, only items in or near the visible rect
-// have cells, and cells leaving it go to the reuse pool.
+// Items placed by a layout object (a flow layout unless another is given). As with the table
+// view, only items in or near the visible rect have cells, and cells leaving it go to the reuse
+// pool.
 class CollectionView : public ScrollView {
 public:
     static constexpr const char* kElementKindSectionHeader = "SectionHeader";
     static constexpr const char* kElementKindSectionFooter = "SectionFooter";
     static constexpr double kPreloadMargin = 20;
 
-    explicit CollectionView(Rect frame = {}, CollectionViewFlowLayout layout = {});
+    // Without a layout, a flow layout with its default values.
+    explicit CollectionView(Rect frame = {}, std::shared_ptr<CollectionViewLayout> layout = nullptr);
+    // A flow layout with these settings.
+    CollectionView(Rect frame, const CollectionViewFlowLayout& layout);
     ~CollectionView() override;
 
-    CollectionViewFlowLayout& layout() { return layout_; }
+    const std::shared_ptr<CollectionViewLayout>& collectionViewLayout() const { return layout_; }
+    // The collection view owns the layout from now on (a null layout: a default flow layout).
+    void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout);
+    // A flow layout with these settings.
     void setLayout(const CollectionViewFlowLayout& layout);
+    // The layout is prepared again before its next use (what the layout's own invalidateLayout()
+    // calls).
+    void invalidateLayout();
     std::shared_ptr<CollectionViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(const std::weak_ptr<CollectionViewDataSource>& ds);
     std::shared_ptr<CollectionViewDelegate> collectionDelegate() const { return collectionDelegate_.lock(); }
@@ -124,25 +135,25 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct SectionLayout {
-        Rect header, footer;
-        std::vector<Rect> items;
-    };
     void ensureLayout();
+    // Asks the layout about a bounds change since it was last prepared.
+    void checkBoundsChange();
     void computeLayout();
     void updateVisibleCells();
     void enqueue(const std::shared_ptr<CollectionViewCell>& cell, IndexPath path);
     void applyUpdate(bool countsMayDiffer);
     bool valid(IndexPath p) const;
 
-    CollectionViewFlowLayout layout_;
+    std::shared_ptr<CollectionViewLayout> layout_;
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> collectionDelegate_;
     std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;
     ReusePool<CollectionViewCell> reusePool_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> cells_;
     std::map<std::pair<std::string, int64_t>, std::shared_ptr<View>> supplementary_;
-    std::vector<SectionLayout> sections_;
+    // Item counts per section when the layout was last prepared.
+    std::vector<int64_t> counts_;
+    Rect preparedBounds_;
     bool layoutValid_ = false;
     bool updatingCells_ = false;
     int batchDepth_ = 0;

@@ -164,8 +164,11 @@ bool dispatchPan(const Chain& chain, Point from, Point to, double seconds) {
 // The chain a gesture on view starts with, and where the gesture is in root coordinates.
 Chain chainForView(const std::shared_ptr<View>& view, Point& rootPoint) {
     if (!view) return {};
+    // A person taps what the screen shows: the layout pending in the window is done first.
+    auto w = view->window();
+    if (w) w->layoutIfNeeded();
     rootPoint = middleInRoot(*view);
-    if (auto w = view->window()) return chainAt(*w, rootPoint);
+    if (w) return chainAt(*w, rootPoint);
     return chainFrom(view);
 }
 

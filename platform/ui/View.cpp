@@ -179,6 +179,10 @@ void View::attach(const std::shared_ptr<View>& view, size_t index) {
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
         return;
     }
+    view->willMoveToSuperview(this);
+    // The hook may have moved the view itself; what counts is where it is now.
+    old = view->superview();
+    if (old.get() == this) return;
     if (old) {
         old->willRemoveSubview(*view);
         auto& list = old->subviews_;
@@ -195,6 +199,8 @@ void View::removeFromSuperview() {
     auto parent = superview();
     if (!parent) return;
     auto self = shared_from_this();  // keeps us alive through the callbacks
+    willMoveToSuperview(nullptr);
+    if (superview() != parent) return;  // the hook moved or removed the view itself
     if (auto responder = firstResponder(); responder && (responder.get() == this || responder->isDescendantOf(*this)))
         responder->resignFirstResponder();
     parent->willRemoveSubview(*this);

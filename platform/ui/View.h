@@ -102,6 +102,11 @@ public:
     virtual void layoutSubviews() {}
     virtual Size sizeThatFits(Size size) const { return bounds_.size; }
     void sizeToFit();
+    // Called just before the view joins a superview (newSuperview) or leaves its superview
+    // (nullptr): by addSubview and its kin, removeFromSuperview and a move between superviews.
+    // A view that keeps company outside itself (a backdrop laid in its host) puts it in or takes
+    // it out here.
+    virtual void willMoveToSuperview(View* newSuperview) {}
     // Called when the view joined or left a superview or a window.
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}

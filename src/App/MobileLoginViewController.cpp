@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/RunLoop.h"
 #include "App/NetworkResultBlock.h"
 #include "foundation/RunLoop.h"
 #include "App/QAVLoginUtil.h"

@@ -1,5 +1,6 @@
 #include "App/QAVBaseViewController.h"
 
+#include "foundation/RunLoop.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"
 #include "foundation/RunLoop.h"
 #include "Widgets/RefreshTriangleGif.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/RunLoop.h"
 #include "App/QAVLoginUtil.h"
 #include "foundation/RunLoop.h"
 #include "App/QAVNetworkUtil.h"

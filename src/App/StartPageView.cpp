@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "foundation/RunLoop.h"
 #include "App/CacheManager.h"
 #include "foundation/RunLoop.h"
 #include "App/MainTabBarViewController.h"

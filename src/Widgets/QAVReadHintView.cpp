@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"

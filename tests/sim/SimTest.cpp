@@ -159,7 +159,9 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"open \"首页\"",
          "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
          "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"picker-date\", \"picker-area\", "
-         "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\")"},
+         "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
+         "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
+         "\"ZCTradeView\", \"controls\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -376,7 +378,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                               out.string()},
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
-    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation"})
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "26-kit-trade-pad",
+                             "27-kit-controls"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

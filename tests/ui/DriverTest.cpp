@@ -221,6 +221,73 @@ TEST_F(DriverTest, CollectionFlowLayoutReuseAndSelection) {
     EXPECT_EQ(cv->contentSize().height, 10 + 8 * 100 + 7 * 10 + 10);
 }
 
+// Items on a diagonal, 40 points square, 50 apart; prepared again only for a new width.
+class DiagonalLayout : public CollectionViewLayout {
+public:
+    int prepared = 0;
+    std::vector<Rect> frames;
+    double width = -1;
+    void prepareLayout() override {
+        ++prepared;
+        width = collectionView()->bounds().width();
+        frames.clear();
+        for (int64_t i = 0; i < collectionView()->numberOfItems(0); ++i)
+            frames.push_back({50.0 * static_cast<double>(i), 50.0 * static_cast<double>(i), 40, 40});
+    }
+    Size collectionViewContentSize() const override { return {width, 50.0 * static_cast<double>(frames.size())}; }
+    std::vector<CollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const Rect& rect) const override {
+        std::vector<CollectionViewLayoutAttributes> out;
+        for (size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].intersects(rect)) out.push_back({{0, static_cast<int64_t>(i)}, frames[i], {}});
+        return out;
+    }
+    std::optional<CollectionViewLayoutAttributes> layoutAttributesForItem(IndexPath p) const override {
+        if (p.row < 0 || p.row >= static_cast<int64_t>(frames.size())) return std::nullopt;
+        return CollectionViewLayoutAttributes{p, frames[static_cast<size_t>(p.row)], {}};
+    }
+    bool shouldInvalidateLayoutForBoundsChange(const Rect& b) const override { return b.width() != width; }
+};
+
+TEST_F(DriverTest, CollectionTakesALayoutObjectThatPlacesTheItemsAndDecidesOnInvalidation) {
+    auto layout = std::make_shared<DiagonalLayout>();
+    auto cv = std::make_shared<CollectionView>(Rect{0, 0, 300, 200}, layout);
+    EXPECT_EQ(layout->collectionView(), cv.get());
+    cv->registerCellClass("item", [](const std::string&) { return std::make_shared<CollectionViewCell>(); });
+    auto items = std::make_shared<Items>();
+    cv->setDataSource(items);
+    cv->setCollectionDelegate(items);
+    page->view()->addSubview(cv);
+    cv->reloadData();
+    EXPECT_EQ(layout->prepared, 1);
+    EXPECT_EQ(cv->contentSize(), (Size{300, 1000}));
+    EXPECT_EQ(cv->frameForItem({0, 3}), (Rect{150, 150, 40, 40}));
+    EXPECT_EQ(cv->cellForItem({0, 2})->frame(), (Rect{100, 100, 40, 40}));
+    EXPECT_FALSE(cv->cellForItem({0, 6}));  // beyond the visible rect and its margin
+    EXPECT_EQ(cv->indexPathForItemAtPoint({120, 120}), (IndexPath{0, 2}));
+    EXPECT_FALSE(cv->indexPathForItemAtPoint({145, 120}));  // between two items
+    ASSERT_TRUE(tap(findByTag(window, 101)));
+    EXPECT_EQ(items->selected, (std::vector<IndexPath>{{0, 1}}));
+
+    // Scrolling keeps the layout; a new width has it prepared again, and so does invalidation.
+    cv->setContentOffset({0, 300});
+    window->layoutIfNeeded();
+    EXPECT_EQ(layout->prepared, 1);
+    EXPECT_TRUE(cv->cellForItem({0, 5}));
+    EXPECT_FALSE(cv->cellForItem({0, 2}));
+    cv->setFrame({0, 0, 250, 200});
+    window->layoutIfNeeded();
+    EXPECT_EQ(layout->prepared, 2);
+    EXPECT_EQ(cv->contentSize().width, 250);
+    layout->invalidateLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(layout->prepared, 3);
+
+    // Replaced, the old layout belongs to no collection view.
+    cv->setCollectionViewLayout(nullptr);
+    EXPECT_EQ(layout->collectionView(), nullptr);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CollectionViewFlowLayout>(cv->collectionViewLayout()));
+}
+
 class WebLog : public WebViewDelegate {
 public:
     std::vector<std::string> log;

@@ -118,4 +118,39 @@ TEST_F(ViewTest, TreeEditsKeepOrderAndRefuseCycles) {
     EXPECT_TRUE(a->subviews().empty());
 }
 
+
+// Records the hook's calls and, like a card with a backdrop, lays a companion view into the host
+// before it joins it and takes it out before it leaves.
+class Companioned : public View {
+public:
+    std::vector<std::string> log;
+    std::shared_ptr<View> companion = std::make_shared<View>();
+    void willMoveToSuperview(View* host) override {
+        log.push_back(host ? "join " + std::to_string(host->tag()) : "leave");
+        if (host) host->addSubview(companion);
+        else companion->removeFromSuperview();
+    }
+};
+
+TEST_F(ViewTest, MoveHooksRunBeforeJoiningAndBeforeLeaving) {
+    auto a = makeView({0, 0, 100, 100});
+    a->setTag(1);
+    auto b = makeView({0, 0, 100, 100});
+    b->setTag(2);
+    auto v = std::make_shared<Companioned>();
+    a->addSubview(v);
+    // The companion went in first, so the view is above it.
+    ASSERT_EQ(a->subviews().size(), 2u);
+    EXPECT_EQ(a->subviews()[0], v->companion);
+    EXPECT_EQ(a->subviews()[1], v);
+    a->addSubview(v);  // already there: no move
+    b->insertSubview(v, 0);
+    EXPECT_TRUE(a->subviews().empty());
+    EXPECT_EQ(b->subviews(), (std::vector<std::shared_ptr<View>>{v, v->companion}));
+    v->removeFromSuperview();
+    v->removeFromSuperview();  // no superview: no hook
+    EXPECT_EQ(v->log, (std::vector<std::string>{"join 1", "join 2", "leave"}));
+    EXPECT_EQ(b->subviews().size(), 0u);
+}
+
 }  // namespace

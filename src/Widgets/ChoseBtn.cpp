@@ -1,0 +1,18 @@
+#include "Widgets/ChoseBtn.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+void ChoseBtn::setDict(const fnd::Value& dict) {
+    dict_ = dict;
+    setTitle(stringValueForKey(dict, "name"), ui::Normal);
+    setTitleColor(ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0), ui::Normal);
+    titleLabel()->setFont(ui::Font::systemFont(14));
+    const ui::Size size = bounds().size;
+    huaView_ = std::make_shared<ui::View>(ui::Rect{3, size.height - 2.5, size.width - 6, 2.5});
+    addSubview(huaView_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,222 @@
+#include "Widgets/CustomAlertView.h"
+
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
+namespace zarv {
+
+const ui::Color CustomAlertView::kButtonColor = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
+
+CustomAlertView::CustomAlertView(ui::Rect frame) : ui::View(frame) {}
+
+std::shared_ptr<ui::Button> CustomAlertView::darkButton(const ui::Rect& frame, const std::string& title, const ui::Font& font) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setBackgroundColor(kButtonColor);
+    button->setTitle(title, ui::Normal);
+    button->setTitleColor(ui::Color::white(), ui::Normal);
+    button->titleLabel()->setFont(font);
+    button->setCornerRadius(2.5);
+    button->setClipsToBounds(true);
+    return button;
+}
+
+// Menu -----------------------------------------------------------------------------------------
+
+std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::vector<std::string>& titles,
+                                                                     ClickBlock clickBlock, Block dismissBlock) {
+    auto menu = std::make_shared<CustomAlertView>(ui::Screen::main().bounds());
+    menu->customBlock_ = std::move(clickBlock);
+    menu->dismissBlock_ = std::move(dismissBlock);
+    menu->buildMenu(titles);
+    return menu;
+}
+
+void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    bjView_ = std::make_shared<ui::View>(screen);
+    bjView_->setBackgroundColor(ui::Color::black());
+    bjView_->setAlpha(0);
+    bjView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](CustomAlertView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
+    addSubview(bjView_);
+
+    btnView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
+    btnView_->setBackgroundColor(ui::Color::white());
+    btnView_->setAlpha(0);
+    btnView_->setCenter({bounds().midX(), bounds().midY()});
+    addSubview(btnView_);
+
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{0, 15, 28, 24});
+    arrow->setImage(ui::Image::named("弹窗三角"));
+    btnView_->addSubview(arrow);
+    setCenterX(*arrow, kPanelWidth / 2);
+    setBtn(titles);
+}
+
+void CustomAlertView::setBtn(const std::vector<std::string>& titles) {
+    double y = 54;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        auto button = darkButton({(kPanelWidth - 165) / 2, y, 165, 35}, titles[i], ui::Font::systemFont(13));
+        button->setTag(static_cast<int64_t>(i));
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](CustomAlertView& self, ui::Control& sender) {
+                              if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.btnClick(*b);
+                          }));
+        btnView_->addSubview(button);
+        menuButtons_.push_back(button);
+        y += 45;
+    }
+    // The panel grows downwards: its top stays where the first 100-point panel put it.
+    setHeight(*btnView_, y + 5);
+}
+
+void CustomAlertView::showViewInView(const std::shared_ptr<ui::View>& host) {
+    if (!host) return;
+    host->addSubview(shared_from_this());
+    setHidden(false);
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](CustomAlertView& self) {
+                                           self.bjView_->setAlpha(0.66);
+                                           self.btnView_->setAlpha(1);
+                                       }));
+    btnView_->setTransform(ui::AffineTransform::scale(0.5, 0.5));
+    ui::Animation::animateWithDuration(0.3, 0.1, 0.6, 0.6, ui::AnimationOptionNone, fnd::bindWeak(this, [](CustomAlertView& self) {
+                                           self.btnView_->setTransform(ui::AffineTransform::identity());
+                                       }));
+}
+
+void CustomAlertView::btnClick(ui::Button& button) {
+    if (auto click = customBlock_) click(button.tag(), button.currentTitle());
+    bjViewClick();
+}
+
+void CustomAlertView::bjViewClick() {
+    if (!superview()) return;  // dismissed already
+    // The menu leaves at once; the dismissal callback waits for the fade, so it is carried by the
+    // animation rather than by the menu.
+    ui::Animation::animateWithDuration(
+        0.3,
+        fnd::bindWeak(this,
+                      [](CustomAlertView& self) {
+                          self.btnView_->setAlpha(0);
+                          self.bjView_->setAlpha(0);
+                      }),
+        [dismiss = dismissBlock_](bool) {
+            if (dismiss) dismiss();
+        });
+    auto keep = shared_from_this();
+    for (auto sub : std::vector<std::shared_ptr<ui::View>>(subviews())) sub->removeFromSuperview();
+    removeFromSuperview();
+}
+
+// Card -----------------------------------------------------------------------------------------
+
+void CustomAlertView::popViewWithBool(bool isMyPage, bool showFirst, const std::string& firstButtonTitle,
+                                      const std::string& secondButtonTitle, const std::string& thirdButtonTitle,
+                                      Block firstBlock, Block secondBlock, Block thirdBlock, Block dismissBlock) {
+    auto card = std::make_shared<CustomAlertView>();
+    card->firstBlock_ = std::move(firstBlock);
+    card->secondBlock_ = std::move(secondBlock);
+    card->thirdBlock_ = std::move(thirdBlock);
+    card->isMyPage_ = isMyPage;
+    card->isShowFirst_ = showFirst;
+    card->dismissBlock_ = std::move(dismissBlock);
+    card->buildCard(firstButtonTitle, secondButtonTitle, thirdButtonTitle);
+    card->resetFrame();
+    card->show();
+}
+
+void CustomAlertView::buildCard(const std::string& first, const std::string& second, const std::string& third) {
+    setBackgroundColor(ui::Color::white());
+    headImgView_ = std::make_shared<ui::ImageView>(ui::Rect{102.5, 15, 25, 25});
+    headImgView_->setImage(ui::Image::named("缓冲1"));
+    addSubview(headImgView_);
+    const ui::Font font = ui::Font::boldSystemFont(13);
+    // Tops of the three buttons by which are shown.
+    double firstY = 54, secondY = 100, thirdY = 146;
+    if (isShowFirst_ && !isMyPage_) {
+        secondY = 100;
+    } else if (!isShowFirst_ && isMyPage_) {
+        secondY = 54;
+        thirdY = 100;
+    } else if (!isShowFirst_ && !isMyPage_) {
+        secondY = 74;
+    }
+    auto make = [&](double y, const std::string& title, void (CustomAlertView::*action)()) {
+        auto button = darkButton({32, y, 166, 36}, title, font);
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](CustomAlertView& self, ui::Control&) { (self.*action)(); }));
+        addSubview(button);
+        return button;
+    };
+    firstBtn_ = make(firstY, first, &CustomAlertView::firstBtnClicked);
+    secondBtn_ = make(secondY, second, &CustomAlertView::secondBtnClicked);
+    thirdBtn_ = make(thirdY, third, &CustomAlertView::thirdBtnClicked);
+    firstBtn_->setHidden(!isShowFirst_);
+    thirdBtn_->setHidden(!isMyPage_);
+}
+
+double CustomAlertView::cardHeight() const { return isShowFirst_ && isMyPage_ ? 200 : 155; }
+
+void CustomAlertView::resetFrame() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const double h = cardHeight();
+    setFrame({(screen.width() - kPanelWidth) / 2, (screen.height() - h) / 2, kPanelWidth, h});
+}
+
+std::shared_ptr<ui::ViewController> CustomAlertView::appRootViewController() {
+    auto window = ui::Application::shared().keyWindow();
+    auto root = window ? window->rootViewController() : nullptr;
+    return root ? root->topPresentedViewController() : nullptr;
+}
+
+void CustomAlertView::show() {
+    if (auto page = appRootViewController()) page->view()->addSubview(shared_from_this());
+}
+
+void CustomAlertView::willMoveToSuperview(ui::View* newSuperview) {
+    if (!newSuperview) {
+        // Leaving: the backdrop goes first.
+        if (backImageView_) {
+            backImageView_->removeFromSuperview();
+            backImageView_.reset();
+        }
+        return;
+    }
+    if (bjView_) return;  // a menu has no card backdrop
+    auto page = appRootViewController();
+    if (!page) return;
+    auto pageView = page->view();
+    if (!backImageView_) {
+        backImageView_ = std::make_shared<ui::View>(pageView->bounds());
+        backImageView_->setBackgroundColor(ui::Color::black());
+        backImageView_->setAlpha(0.66);
+        backImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](CustomAlertView& self, ui::GestureRecognizer&) { self.handleTapPress(); })));
+    }
+    pageView->addSubview(backImageView_);
+    setTransform(ui::AffineTransform::identity());
+    const double h = bounds().height();
+    setFrame({(pageView->bounds().width() - kPanelWidth) / 2, (pageView->bounds().height() - h) / 2, kPanelWidth, h});
+}
+
+void CustomAlertView::handleTapPress() { dismissAlert(); }
+
+void CustomAlertView::dismissAlert() { removeFromSuperview(); }
+
+void CustomAlertView::cardButtonClicked(const Block& block) {
+    if (!block) return;
+    auto keep = shared_from_this();
+    auto call = block;  // the callback may be what drops the card
+    call();
+    dismissAlert();
+}
+
+void CustomAlertView::firstBtnClicked() { cardButtonClicked(firstBlock_); }
+void CustomAlertView::secondBtnClicked() { cardButtonClicked(secondBlock_); }
+void CustomAlertView::thirdBtnClicked() { cardButtonClicked(thirdBlock_); }
+
+}  // namespace zarv

@@ -1,0 +1,33 @@
+#include "Widgets/MyOrderTopTabBar.h"
+
+#include "Category/global.h"
+#include "Widgets/TabButton.h"
+
+namespace zarv {
+
+std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::tabbar() {
+    auto bar = std::make_shared<MyOrderTopTabBar>();
+    bar->build();
+    return bar;
+}
+
+std::shared_ptr<MyOrderTopTabBar> MyOrderTopTabBar::initWithArray(const std::vector<std::string>& titles) {
+    auto bar = tabbar();
+    for (const auto& title : titles) bar->AddTarBarBtn(title);
+    return bar;
+}
+
+SecondPageTbar::Look MyOrderTopTabBar::look() const {
+    return {ui::Color::rgba(0, 162 / 255.0, 154 / 255.0), ui::Color::rgba(33 / 255.0, 33 / 255.0, 33 / 255.0),
+            ui::Font::systemFont(global::pxTopt(30)), global::pxTopt(6), 0.5};
+}
+
+std::shared_ptr<ui::Button> MyOrderTopTabBar::makeButton() const { return std::make_shared<TabButton>(); }
+
+bool MyOrderTopTabBar::isBarButton(const ui::View& view) const { return dynamic_cast<const TabButton*>(&view) != nullptr; }
+
+void MyOrderTopTabBar::tellDelegate(int64_t index) {
+    if (auto d = orderDelegate()) d->tabBar(*this, index);
+}
+
+}  // namespace zarv

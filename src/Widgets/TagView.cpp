@@ -1,0 +1,17 @@
+#include "Widgets/TagView.h"
+
+#include "Category/SafeAccess.h"
+
+namespace zarv {
+
+void TagView::setDict(const fnd::Value& dict) {
+    dict_ = dict;
+    const ui::Rect whole{0, 0, bounds().width(), bounds().height()};
+    titleLab_ = std::make_shared<ui::Label>(whole);
+    titleLab_->setText(stringValueForKey(dict, "name"));
+    addSubview(titleLab_);
+    clickBtn_ = std::make_shared<ui::Button>(whole);
+    addSubview(clickBtn_);
+}
+
+}  // namespace zarv

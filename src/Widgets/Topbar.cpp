@@ -1,0 +1,70 @@
+#include "Widgets/Topbar.h"
+
+#include <algorithm>
+
+#include "foundation/BindWeak.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+const ui::Color Topbar::kRuleColor = ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0);
+
+double Topbar::markerDivision(size_t count) {
+    return static_cast<double>(std::clamp<size_t>(count, 1, kMaxMarkerDivision));
+}
+
+void Topbar::setTitles(const std::vector<std::optional<std::string>>& titles) {
+    setShowsHorizontalScrollIndicator(false);
+    setBounces(false);
+    titles_ = titles;
+    buttons_.clear();
+    const double Wb = bounds().width(), Hb = bounds().height();
+    const double n = static_cast<double>(std::max<size_t>(titles.size(), 1));
+    double right = 0;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (!titles[i]) continue;
+        auto button = ui::Button::buttonWithType(ui::ButtonType::System);
+        button->setTitle(*titles[i], ui::Normal);
+        button->setTitleColor(ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0), ui::Normal);
+        button->setTitleColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0), ui::Selected);
+        button->titleLabel()->setFont(ui::Font::systemFont(13));
+        button->setTag(static_cast<int64_t>(i));
+        button->setSelected(i == 0);
+        button->setFrame({static_cast<double>(i) * Wb / n, 0, Wb / n, Hb});
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](Topbar& self, ui::Control& sender) {
+                              if (auto* b = dynamic_cast<ui::Button*>(&sender)) self.buttonClick(*b);
+                          }));
+        addSubview(button);
+        buttons_.push_back(button);
+        right = button->frame().maxX();
+    }
+    setContentSize({right, 0});
+    auto rule = std::make_shared<ui::View>(ui::Rect{0, Hb - 0.5, ui::Screen::main().bounds().width(), 0.5});
+    rule->setBackgroundColor(kRuleColor);
+    addSubview(rule);
+    markView_ = std::make_shared<ui::View>(ui::Rect{0, Hb - 2, Wb / markerDivision(titles.size()), 2});
+    markView_->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    addSubview(markView_);
+}
+
+void Topbar::buttonClick(ui::Button& button) {
+    setCurrentPage(button.tag());
+    if (auto handler = blockHandler_) handler(currentPage_);
+}
+
+void Topbar::setCurrentPage(int64_t page) {
+    currentPage_ = page;
+    std::shared_ptr<ui::Button> current;
+    for (auto& b : buttons_) {
+        b->setSelected(b->tag() == page);
+        if (b->tag() == page) current = b;
+    }
+    const double n = static_cast<double>(std::max<size_t>(titles_.size(), 1));
+    const double Wb = bounds().width();
+    ui::Rect visible = current ? current->frame() : ui::Rect{0, 0, Wb / n, bounds().height()};
+    visible.origin.x = static_cast<double>(page) * Wb / n;
+    scrollRectToVisible(visible, true);
+}
+
+}  // namespace zarv

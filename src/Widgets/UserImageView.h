@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+
+namespace zarv {
+
+// An avatar filled from a user record: its `head` address, with "默认图100.png" until (or
+// instead of) the picture.
+class UserImageView : public ui::ImageView {
+public:
+    using ui::ImageView::ImageView;
+
+    void setDict(const fnd::Value& dict);
+    const fnd::Value& dict() const { return dict_; }
+
+private:
+    fnd::Value dict_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "AppTest.h"
+#include "ui/Window.h"
+#include "Profile/TadeViewController.h"
+#include "UIDriver.h"
+#include "ui/NavigationController.h"
+
+namespace zarv::test {
+namespace {
+
+class ProfilePagesTest : public AppTest {
+protected:
+    void TearDown() override {
+        nav.reset();
+        AppTest::TearDown();
+    }
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserEachTimeItIsShown) {
+    storeUser(7);
+    nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->setNavigationBarHidden(true);  // as the app's stack: pages draw their own bars
+    window()->setRootViewController(nav);
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(1004);
+    nav->pushViewController(page, false);
+    finishAnimations();
+    runUntil([&] { return page->userInfo().isDictionary(); });
+    EXPECT_EQ(server.lastRequest("user/hisPage.json")->param("touid"), "1004");
+    EXPECT_EQ(page->nickLabel()->text(), "露营老周");
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "露营老周");
+
+    // Shown again after a page on top went: asked again.
+    const size_t before = server.requestCount("user/hisPage.json");
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    finishAnimations();
+    nav->popViewController(false);
+    finishAnimations();
+    runUntil([&] { return server.requestCount("user/hisPage.json") == before + 1; });
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -87,6 +87,9 @@ public:
     // The long press on the page (began: offer the picture under the finger).
     void longPressed(ui::GestureRecognizer& recognizer);
 
+    const std::string& headStr() const { return headStr_; }
+    // The address as the opener gave it; urlStr() is the address once the view has loaded.
+    const fnd::Value& address() const { return urlValue_; }
     const std::string& urlStr() const { return urlStr_; }
     int64_t articleId() const { return articleId_; }
     bool isAttention() const { return isAttention_; }

@@ -149,7 +149,9 @@ bool SomeWebViewController::isAppWebPage(const std::string& url) {
         for (char& c : allowed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (allowed.empty()) continue;
         if (host == allowed) return true;
-        if (host.size() > allowed.size() && host.compare(host.size() - allowed.size(), allowed.size(), allowed) == 0 &&
+        // Subdomains of a domain name; an address in numbers matches only itself.
+        const bool numeric = host.find_first_not_of("0123456789.") == std::string::npos;
+        if (!numeric && host.size() > allowed.size() && host.compare(host.size() - allowed.size(), allowed.size(), allowed) == 0 &&
             host[host.size() - allowed.size() - 1] == '.')
             return true;
     }
@@ -458,6 +460,7 @@ void SomeWebViewController::saveImage(const std::string& address) {
 }
 
 void SomeWebViewController::imageDownloaded(const std::string& file, bool ok) {
+    ++downloadsFinished_;
     // A failed download shows nothing.
     if (!ok) return;
     auto bytes = fnd::Files::readFile(file);

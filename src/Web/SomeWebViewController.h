@@ -103,6 +103,8 @@ public:
     // Made on first use.
     std::shared_ptr<ui::Button> closeBtn();
     bool hasCloseBtn() const { return static_cast<bool>(closeBtn_); }
+    // Picture downloads that came back (with or without the picture).
+    int imageDownloadsFinished() const { return downloadsFinished_; }
 
 private:
     void buildLoadingCard();
@@ -134,6 +136,7 @@ private:
     std::shared_ptr<ui::LongPressGestureRecognizer> longPress_;
     std::unique_ptr<net::HttpClient> downloader_;
     int downloads_ = 0;
+    int downloadsFinished_ = 0;
 };
 
 }  // namespace zarv

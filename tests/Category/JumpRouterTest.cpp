@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "App/CacheManager.h"
+#include "App/QAVBaseViewController.h"
 #include "App/MainTabBarViewController.h"
 #include "Category/VOZedorJump.h"
 #include "Circle/ShowZarvMainViewController.h"
@@ -21,7 +22,10 @@
 #include "Post/VideoShowController.h"
 #include "Share/QAVSNSUtil.h"
 #include "Web/SomeWebViewController.h"
+#include "UIDriver.h"
 #include "ZarvTest.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
 #include "foundation/Files.h"
 #include "services/Analytics.h"
 #include "services/WeChatApi.h"
@@ -337,6 +341,39 @@ TEST_F(JumpRouterTest, CacheClearingPushNeverCallsBackAndUnknownCodesAnswerNo) {
         EXPECT_FALSE(jump.calls[0].first);
         EXPECT_FALSE(jump.calls[0].second);
     }
+}
+
+// The pages the routers open show their bar with their title and keep what they were given.
+TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    struct Row {
+        int32_t code;
+        const char* title;
+    };
+    for (const Row& row : {Row{1, "好物专题"}, Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{5, "专题"}, Row{6, "商品"}, Row{8, "单品"},
+                           Row{9, "晒物活动"}, Row{13, "视频专题"}}) {
+        SCOPED_TRACE(row.code);
+        const Jump jump = banner(row.code, "7");
+        ASSERT_EQ(jump.calls.size(), 1u);
+        auto page = std::dynamic_pointer_cast<QAVBaseViewController>(jump.calls[0].first);
+        ASSERT_TRUE(page);
+        nav->pushViewController(page, true);
+        finishAnimations();
+        ASSERT_EQ(nav->topViewController(), page);
+        ASSERT_TRUE(page->headNavigationView());
+        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), row.title);
+        EXPECT_TRUE(isVisible(*page->headNavigationView()->titleLab()));
+        // Back leaves the page.
+        ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+        finishAnimations();
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+    nav.reset();
+    window.reset();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
+#include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -40,8 +41,9 @@ std::optional<WebView::Page> lookUp(const std::string& url) {
 
 // What the stand-in draws of a page: its title, its text blocks and its pictures in order.
 struct Block {
-    enum Kind { Heading, Paragraph, Picture } kind;
+    enum Kind { Heading, Paragraph, Picture, Link } kind;
     std::string text;  // the text, or the picture's absolute address
+    std::string href = {};  // a link's address
     double aspect = 0;  // height / width of a picture when the page gives both
 };
 
@@ -98,6 +100,26 @@ void addPicture(xmlNode* node, const std::string& base, Reading& reading) {
     reading.blocks.push_back(block);
 }
 
+// A link's address: one with a scheme stays as written, anything else is resolved on the page's.
+std::string linkAddress(xmlNode* node, const std::string& base) {
+    const std::string href = attribute(node, "href");
+    const auto colon = href.find(':');
+    if (colon != std::string::npos && href.find_first_of("/?#") > colon) return href;
+    return resolved(href, base);
+}
+
+// The one link a block consists of, if it is nothing else.
+xmlNode* onlyLink(xmlNode* node, const std::string& text) {
+    xmlNode* link = nullptr;
+    for (xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && xmlStrcasecmp(child->name, reinterpret_cast<const xmlChar*>("a")) == 0) {
+            if (link) return nullptr;
+            link = child;
+        }
+    }
+    return link && textOf(link) == text ? link : nullptr;
+}
+
 void pictures(xmlNode* node, const std::string& base, Reading& reading, int depth) {
     if (depth > 200) return;
     for (xmlNode* child = node->children; child; child = child->next) {
@@ -118,8 +140,14 @@ void walk(xmlNode* node, const std::string& base, Reading& reading, int depth) {
         } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
             if (auto text = textOf(child); !text.empty()) reading.blocks.push_back({Block::Heading, text});
         } else if (name == "p") {
-            if (auto text = textOf(child); !text.empty()) reading.blocks.push_back({Block::Paragraph, text});
+            const std::string text = textOf(child);
+            if (xmlNode* link = text.empty() ? nullptr : onlyLink(child, text))
+                reading.blocks.push_back({Block::Link, text, linkAddress(link, base)});
+            else if (!text.empty())
+                reading.blocks.push_back({Block::Paragraph, text});
             pictures(child, base, reading, depth + 1);
+        } else if (name == "a") {
+            if (auto text = textOf(child); !text.empty()) reading.blocks.push_back({Block::Link, text, linkAddress(child, base)});
         } else if (name == "img") {
             addPicture(child, base, reading);
         } else {
@@ -260,6 +288,25 @@ void WebView::drawPage(const std::string& url) {
             drawn_.push_back(picture);
             pictures_.emplace_back(picture, block.text);
             y += height + margin;
+            continue;
+        }
+        if (block.kind == Block::Link) {
+            // A link is a button that navigates as a tap on it would.
+            auto link = std::make_shared<Button>(Rect{margin, y, width, 36});
+            link->setTitle(block.text);
+            link->setTitleColor(Color::rgba(0.1, 0.45, 0.85));
+            link->titleLabel()->setFont(Font::systemFont(16));
+            link->setBorderWidth(1);
+            link->setBorderColor(Color::rgba(0.1, 0.45, 0.85));
+            link->setCornerRadius(6);
+            std::weak_ptr<View> weak = weak_from_this();
+            link->addAction(TouchUpInside, [weak, href = block.href](Control&) {
+                if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->simulateNavigation(href);
+            });
+            scroll->addSubview(link);
+            drawn_.push_back(link);
+            texts_.push_back(block.text);
+            y += 36 + margin;
             continue;
         }
         auto label = std::make_shared<Label>(Rect{margin, y, width, 0});

@@ -72,7 +72,7 @@ TEST_F(RemoteLoadingTest, WebPagesLoadOverHttpWithTheirTitleAndText) {
     runUntil([&] { return !view->isLoading(); });
     EXPECT_EQ(view->pageTitle(), "春日好物清单");
     EXPECT_EQ(view->pageTexts(),
-              (std::vector<std::string>{"春日好物清单", "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"}));
+              (std::vector<std::string>{"春日好物清单", "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。", "分享"}));
     // A failed page leaves the shown one.
     view->loadRequest(server.urlFor("web/broken.html"));
     runUntil([&] { return !view->isLoading(); });

@@ -188,19 +188,20 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     storeUser(7);
     fnd::UserDefaults::standard()->setInteger(1, "hassina");  // a Weibo account is bound
     // No entries: no share button.
-    auto plain = page(server.urlFor("web/spring.html"));
+    auto plain = page(server.urlFor("web/second.html"));
     plain->setShareDic(fnd::Value::dictionary());
     showLoaded(plain);
     EXPECT_FALSE(isVisible(*plain->headNavigationView()->headBtnRight()));
-    EXPECT_FALSE(findViewByText(plain->view(), "分享"));
+    EXPECT_FALSE(findViewByText(plain->headNavigationView(), "分享"));
 
-    auto web = page(server.urlFor("web/spring.html"));
+    auto web = page(server.urlFor("web/second.html"));
     web->setShareDic(fnd::Value::dict({{"c", "春日好物清单"},
                                        {"sdes", "编辑部试过的12件好物"},
                                        {"url", "https://m.zarv.cn/spring"},
                                        {"sfunction", "topic_12"}}));
     showLoaded(web);
-    ASSERT_TRUE(tapText(web->view(), "分享"));
+    EXPECT_EQ(web->headNavigationView()->headBtnRight()->currentTitle(), "分享");
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleLab()->text(), "分享到");
@@ -215,7 +216,7 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     finishAnimations();
 
     // Weibo: the report is the share.
-    ASSERT_TRUE(tapText(web->view(), "分享"));
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
     ASSERT_TRUE(tapText(shareSheet(), "新浪微博"));
     runUntil([&] { return server.requestCount("share/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wb_topic_12");

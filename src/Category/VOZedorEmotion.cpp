@@ -122,8 +122,10 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
         if (at.x == 0 && overflow == len) overflow = len - 1;
         // Never part a surrogate pair.
         auto keep = static_cast<size_t>(len - overflow);
-        if (keep > 0 && keep < text.size() && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF)
-            keep += (at.x == 0 && keep == 1) ? 1 : static_cast<size_t>(-1);
+        if (keep > 0 && keep < text.size() && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) {
+            if (at.x == 0 && keep == 1) ++keep;
+            else --keep;
+        }
         if (keep < text.size()) {
             auto piece = label(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
             const ui::Size size = measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});

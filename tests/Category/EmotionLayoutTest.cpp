@@ -142,6 +142,10 @@ TEST_F(EmotionLayoutTest, ANarrowerWidthThanOneCharacterStillEndsWithOneCharacte
     for (auto& v : view->subviews()) tags.push_back(v->tag());
     EXPECT_EQ(tags, (std::vector<int64_t>{0, 1, 2, 2, 3, 4}));
     EXPECT_EQ(view->frame().height(), 125);
+
+    // A character outside the basic plane is never cut in two.
+    Placed emoji(VOZedor::tuwenhunpai("😀测[微笑]", 5, kFont));
+    EXPECT_EQ(emoji.texts(), (std::vector<std::string>{"😀", "测"}));
 }
 
 TEST_F(EmotionLayoutTest, PrefixLeadsTheFirstLine) {

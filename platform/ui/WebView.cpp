@@ -229,8 +229,12 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     std::weak_ptr<View> weak = weak_from_this();
     auto loop = fnd::RunLoop::mainPtr();
     if (!html && !hooks().provider && hooks().loader && isWeb(url)) {
-        hooks().loader(url, [weak, loop, gen, url, historyMove](Page page) {
-            loop->post([weak, gen, url, historyMove, page = std::move(page)] {
+        // The answer may wait in the loop's own queue: it holds the loop weakly.
+        std::weak_ptr<fnd::RunLoop> weakLoop = loop;
+        hooks().loader(url, [weak, weakLoop, gen, url, historyMove](Page page) {
+            auto target = weakLoop.lock();
+            if (!target) return;
+            target->post([weak, gen, url, historyMove, page = std::move(page)] {
                 if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->finish(gen, url, historyMove, page);
             });
         });

@@ -93,7 +93,16 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
     fnd::Value version = plist.isDictionary() ? plist.mutableCopy() : fnd::Value::dictionary();
     version.set("InterfaceServerPath", url);
     version.set("InterfaceServerPathDebug", url);
-    return fnd::Bundle::writePlist(bundleDir / "Version.plist", version, error);
+    if (!fnd::Bundle::writePlist(bundleDir / "Version.plist", version, error)) return false;
+    // The server's pages are the app's own: their bridges may share and buy.
+    fnd::Value read = fnd::Bundle::readPlist(bundleDir / "AppSettings.plist");
+    fnd::Value settings = read.isDictionary() ? read.mutableCopy() : fnd::Value::dictionary();
+    fnd::Value hosts = settings.get("AppWebHosts").isArray() ? settings.get("AppWebHosts").mutableCopy() : fnd::Value::array();
+    std::string host = url.substr(url.find("://") + 3);
+    host = host.substr(0, host.find_first_of(":/"));
+    hosts.append(host);
+    settings.set("AppWebHosts", hosts);
+    return fnd::Bundle::writePlist(bundleDir / "AppSettings.plist", settings, error);
 }
 
 int SimApp::run(const Options& options, const DelegateFactory& factory) {
@@ -111,6 +120,13 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
             return 2;
         }
         commands = std::move(*parsed);
+    }
+    // {{base}} in an argument stands for the server's base URL.
+    for (auto& command : commands) {
+        for (auto& arg : command.args) {
+            for (size_t at = arg.find("{{base}}"); at != std::string::npos; at = arg.find("{{base}}", at + options.server.size()))
+                arg.replace(at, 8, options.server);
+        }
     }
 
     TempDir temp;

@@ -1,4 +1,5 @@
 #include "services/WeiboSDK.h"
+#include "foundation/RunLoop.h"
 
 #include <cstdlib>
 

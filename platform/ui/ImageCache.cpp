@@ -174,8 +174,12 @@ void ImageCache::loadImage(const std::string& url, Completion completion) {
     waiting.push_back(std::move(completion));
     if (waiting.size() > 1) return;  // a load of this address is under way
     auto loader = currentLoader();
-    loader(url, [weak, loop, url](std::optional<std::string> bytes, const std::string& error) {
-        loop->post([weak, url, bytes = std::move(bytes), error] {
+    // The loader's answer may wait in the loop's own queue: it holds the loop weakly.
+    std::weak_ptr<fnd::RunLoop> weakLoop = loop;
+    loader(url, [weak, weakLoop, url](std::optional<std::string> bytes, const std::string& error) {
+        auto target = weakLoop.lock();
+        if (!target) return;
+        target->post([weak, url, bytes = std::move(bytes), error] {
             auto self = weak.lock();
             if (!self) return;
             if (!bytes) {

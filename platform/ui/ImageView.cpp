@@ -1,4 +1,5 @@
 #include "ui/ImageView.h"
+#include "foundation/RunLoop.h"
 
 #include <cmath>
 

@@ -26,11 +26,17 @@ public:
     virtual void didFailLoad(WebView&, const std::string& error) {}
 };
 
-// The in-app browser stand-in. It never fetches the network: a page provider (set by tests and
-// the simulator) answers each address with a title and content or an error; by default web
-// addresses load as empty pages and other schemes fail. A load the delegate allows starts at
-// once and finishes on the next turn of the run loop. Scripts are answered by a script engine
-// (by default, "document.title" gives the page title and anything else nothing).
+// The in-app browser stand-in. Pages come from, in this order: a page provider (set by tests)
+// that answers each address at once with a title and content or an error; the page loader that
+// the app plugs in (asynchronous, for http and https; it may answer on any thread); else web
+// addresses load as empty pages. about: addresses are empty pages and other schemes fail. A load
+// the delegate allows starts at once and finishes on a later turn of the run loop.
+//
+// The page's HTML is read with an HTML parser: its title (when the page came without one) and
+// the text of its headings and paragraphs, drawn one block under the other, and its pictures,
+// loaded through the image cache. Scripts are answered by a script engine when one is set;
+// otherwise "document.title" gives the title, "document.elementFromPoint(x, y).src" the address
+// of the picture drawn at that point of the view, and anything else nothing.
 class WebView : public View {
 public:
     struct Page {
@@ -40,7 +46,10 @@ public:
     };
     using PageProvider = std::function<std::optional<Page>(const std::string& url)>;
     using ScriptEngine = std::function<std::string(const std::string& url, const std::string& expression)>;
+    using PageLoaded = std::function<void(Page page)>;
+    using PageLoader = std::function<void(const std::string& url, PageLoaded completion)>;
     static void setPageProvider(PageProvider provider);
+    static void setPageLoader(PageLoader loader);
     static void setScriptEngine(ScriptEngine engine);
 
     explicit WebView(Rect frame = {});
@@ -64,6 +73,8 @@ public:
     std::string pageTitle() const { return title_; }
     const std::string& pageHTML() const { return html_; }
     std::string evaluateScript(const std::string& expression);
+    // The texts drawn for the page (headings and paragraphs, in order).
+    const std::vector<std::string>& pageTexts() const { return texts_; }
 
     // The page itself navigating (a link tapped, a script setting location): asks the delegate
     // like any load, with the given type.
@@ -71,12 +82,18 @@ public:
 
 private:
     void start(const std::string& url, WebViewNavigationType type, int historyMove, std::optional<std::string> html = {});
+    void finish(uint64_t gen, const std::string& url, int historyMove, std::optional<Page> page);
+    void drawPage(const std::string& url);
+    std::string pictureAt(double x, double y);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
     std::vector<std::string> history_;
     int64_t index_ = -1;
     std::string title_, html_;
+    std::vector<std::string> texts_;
+    std::vector<std::pair<std::shared_ptr<View>, std::string>> pictures_;
+    std::vector<std::shared_ptr<View>> drawn_;
     bool loading_ = false;
     uint64_t generation_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVNetworkUtil.h"
+#include "App/RemoteLoading.h"
 #include "App/StartPageView.h"
 #include "App/UniversalLinksSDK.h"
 #include "Category/SafeAccess.h"
@@ -41,6 +42,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
     auto defaults = fnd::UserDefaults::standard();
     fnd::Log::info("SelfUID:" + std::to_string(defaults->integerForKey("selfuid")));
     CacheManager::autoDeleteCache();
+    // Pictures and web pages at web addresses load over the network.
+    RemoteLoading::install();
 
     ui::ShortcutItem clear;
     clear.type = kShortcutDeleteCache;

@@ -1,4 +1,5 @@
 #include "App/MobileLoginViewController.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "App/QAVBaseViewController.h"
+#include "foundation/RunLoop.h"
 
 #include "foundation/RunLoop.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"

@@ -1,4 +1,5 @@
 #include "App/QAVFileUpLoadOperation.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,5 @@
 #include "App/StartPageView.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>

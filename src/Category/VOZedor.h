@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Category/VOZedorEmotion.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/Value.h"
 #include "ui/Color.h"
@@ -16,7 +17,7 @@ namespace zarv {
 
 // Helpers around server media: picture addresses, hashes, small readings of addresses, the store
 // link and the cache of the downloaded splash picture. Class methods only.
-class VOZedor : public VOZedorLabel {
+class VOZedor : public VOZedorLabel, public VOZedorEmotion {
 public:
     // The user default that names the verified splash picture in the splash folder.
     static constexpr const char* kFlashImagePathStr = "FlashImagePathStr";

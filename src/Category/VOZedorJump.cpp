@@ -1,49 +1,217 @@
 #include "Category/VOZedorJump.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
 #include <string>
 
+#include "App/AppSettings.h"
+#include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
-#include <cstdlib>
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Home/TopicListViewController.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Home/VideoSpecialViewController.h"
+#include "Home/ZhuantiController.h"
+#include "Item/ShangPinController.h"
+#include "Item/ZarVTuiJianViewController.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Web/SomeWebViewController.h"
+#include "ui/Application.h"
 #include "ui/ViewController.h"
 
 namespace zarv {
 
 namespace {
 
-// The item names a tab index; an index outside the tab items does nothing.
+using Page = std::shared_ptr<ui::ViewController>;
+
+// The tag list of the posts of one tag.
+constexpr int64_t kTopicListOfTag = 3;
+
+void answer(const VOZedorJump::JumpCallback& jump, const Page& page, bool handled) {
+    if (jump) jump(page, handled);
+}
+
+// The item names a tab index (read as a 32-bit number); an index outside the tab items does
+// nothing.
 void switchTab(const fnd::Value& item) {
-    int64_t index = 0;
-    if (item.isNumber()) index = item.intValue();
-    else if (item.isString()) index = std::atoll(item.stringValue().c_str());
+    const int64_t index = static_cast<int32_t>(std::clamp<int64_t>(VOZedorJump::itemId(item), INT32_MIN, INT32_MAX));
     const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
     if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
     buttons[static_cast<size_t>(index)]->setBtnSelect(true);
 }
 
+// The message centre, with its analytics event sent once the caller has it.
+void messageCentre(const VOZedorJump::JumpCallback& jump, const char* source) {
+    answer(jump, MessagePageMainViewController::sharedInstance(), true);
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [source](const fnd::Value& attributes) {
+        safeSetObject(attributes, source, "进入来源");
+    });
+}
+
+std::string schemeOf(const std::string& url) {
+    const auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme) {
+        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        if (!ok) return {};
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+// A web address with a host: "http://x" or "https://x".
+bool isWebAddress(const fnd::Value& item) {
+    if (!item.isString()) return false;
+    const std::string& url = item.stringValue();
+    const std::string scheme = schemeOf(url);
+    if (scheme != "http" && scheme != "https") return false;
+    const auto rest = url.substr(scheme.size() + 1);
+    return rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest[2] != '/';
+}
+
+bool isStoreAddress(const fnd::Value& item) {
+    if (!item.isString()) return false;
+    const std::string storeScheme = AppSettings::setting("AppStoreScheme");
+    return !storeScheme.empty() && schemeOf(item.stringValue()) == storeScheme;
+}
+
+std::shared_ptr<TieZiDetailViewController> postPage(const fnd::Value& item, uint64_t fromType) {
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(fromType);
+    if (item.isDictionary()) page->setPassTopicMessage(item);
+    else page->setTopicNumbel(VOZedorJump::itemId(item));
+    return page;
+}
+
+std::shared_ptr<SomeWebViewController> webPage(const fnd::Value& item) {
+    auto page = std::make_shared<SomeWebViewController>("Zarv", item);
+    page->setAutoTitle(true);
+    return page;
+}
+
+template <class P, class Setter>
+Page pageWithId(Setter setter, const fnd::Value& item) {
+    auto page = std::make_shared<P>();
+    (page.get()->*setter)(VOZedorJump::itemId(item));
+    return page;
+}
+
+Page videoPost(const fnd::Value& item, uint64_t fromType) {
+    auto page = std::make_shared<VideoShowController>();
+    page->setTopicNumbel(VOZedorJump::itemId(item));
+    page->setFromType(fromType);
+    return page;
+}
+
+Page videoSpecial(const fnd::Value& item, uint64_t fromType) {
+    auto page = std::make_shared<VideoSpecialViewController>();
+    page->setSpecialId(VOZedorJump::itemId(item));
+    page->setFromType(fromType);
+    return page;
+}
+
+Page tagPosts(const fnd::Value& item) {
+    return std::make_shared<TopicListViewController>(kTopicListOfTag, VOZedorJump::itemId(item), fnd::Value());
+}
+
 }  // namespace
+
+int64_t VOZedorJump::itemId(const fnd::Value& item) {
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    switch (item.type()) {
+    case fnd::Value::Type::Bool: return item.boolValue() ? 1 : 0;
+    case fnd::Value::Type::Int: return item.intValue();
+    case fnd::Value::Type::Double: {
+        const double d = item.doubleValue();
+        if (std::isnan(d)) return 0;
+        if (d <= static_cast<double>(lo)) return lo;
+        if (d >= static_cast<double>(hi)) return hi;
+        return static_cast<int64_t>(d);
+    }
+    case fnd::Value::Type::String: return integerFromText(item.stringValue(), lo, hi);
+    default: return 0;
+    }
+}
 
 void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,
                                          const JumpCallback& jump) {
     switch (type) {
+    case 0: messageCentre(jump, "广告进入"); return;
+    case 1: answer(jump, pageWithId<ZhuantiController>(&ZhuantiController::setThemeidNum, item), true); return;
+    case 2: {
+        auto page = postPage(item, kFromBanner);
+        page->setNeedHidden(true);
+        answer(jump, page, true);
+        return;
+    }
+    case 3: answer(jump, std::make_shared<ZarVTuiJianViewController>(), true); return;
+    case 4: answer(jump, tagPosts(item), true); return;
+    case 5: answer(jump, pageWithId<TopicSpecialViewController>(&TopicSpecialViewController::setThemeId, item), true); return;
+    case 6: answer(jump, pageWithId<ShangPinController>(&ShangPinController::setTidNum, item), true); return;
+    case 7: {
+        auto page = webPage(item);
+        if (otherDic.isDictionary() && !otherDic.entries().empty()) page->setShareDic(otherDic);
+        answer(jump, page, true);
+        return;
+    }
+    case 8: answer(jump, pageWithId<ZarvSelfViewController>(&ZarvSelfViewController::setArticleId, item), true); return;
+    case 9: answer(jump, pageWithId<ShowZarvMainViewController>(&ShowZarvMainViewController::setActNumber, item), true); return;
+    case 10: answer(jump, videoPost(item, kFromBanner), true); return;
+    case 11:
+        answer(jump, nullptr, true);
+        // WeChat's web view gets web addresses only.
+        if (isWebAddress(item)) QAVSNSUtil::sharedInstance()->WXOpenWebView(item.stringValue());
+        return;
     case 12:
-        if (jump) jump(nullptr, true);
+        answer(jump, nullptr, true);
         switchTab(item);
         return;
-    default:
-        if (jump) jump(nullptr, false);
+    case 13: answer(jump, videoSpecial(item, kFromBanner), true); return;
+    case 14: {
+        answer(jump, nullptr, true);
+        // Outside the app only web addresses and the store's own links open.
+        if (!isWebAddress(item) && !isStoreAddress(item)) return;
+        auto& app = ui::Application::shared();
+        if (app.canOpenURL(item.stringValue())) app.openURL(item.stringValue());
         return;
+    }
+    default: answer(jump, nullptr, false); return;
     }
 }
 
 void VOZedorJump::localPushFunctionJumpType(int64_t type, const fnd::Value& item, const JumpCallback& jump) {
     switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 8: messageCentre(jump, "通知点击进入"); return;
+    case 4: answer(jump, postPage(item, kFromPush), true); return;
+    case 5: answer(jump, pageWithId<ShangPinController>(&ShangPinController::setTidNum, item), true); return;
+    case 6: answer(jump, pageWithId<ZhuantiController>(&ZhuantiController::setThemeidNum, item), true); return;
+    case 7: answer(jump, pageWithId<TopicSpecialViewController>(&TopicSpecialViewController::setThemeId, item), true); return;
+    case 9: answer(jump, pageWithId<ShowZarvMainViewController>(&ShowZarvMainViewController::setActNumber, item), true); return;
+    case 10: answer(jump, videoPost(item, kFromPush), true); return;
+    case 11: answer(jump, videoSpecial(item, kFromPush), true); return;
     case 12:
-        if (jump) jump(nullptr, true);
+        answer(jump, nullptr, true);
         switchTab(item);
         return;
-    default:
-        if (jump) jump(nullptr, false);
-        return;
+    case 111: answer(jump, std::make_shared<ZarVTuiJianViewController>(), true); return;
+    case 112: answer(jump, tagPosts(item), true); return;
+    case 114: answer(jump, webPage(item), true); return;
+    case 115: answer(jump, pageWithId<ZarvSelfViewController>(&ZarvSelfViewController::setArticleId, item), true); return;
+    case 2000: CacheManager::deleteCache(); return;
+    default: answer(jump, nullptr, false); return;
     }
 }
 

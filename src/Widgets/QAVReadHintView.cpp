@@ -1,4 +1,5 @@
 #include "Widgets/QAVReadHintView.h"
+#include "foundation/RunLoop.h"
 
 #include <cstdio>
 

@@ -378,11 +378,16 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                               out.string()},
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
-    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "26-kit-trade-pad",
-                             "27-kit-controls"})
+    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
+                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");
+    // The web pages came from the server ({{base}}), the post from the notification.
+    EXPECT_EQ(server_.requestCount("web/spring.html"), 1u);
+    EXPECT_EQ(server_.requestCount("web/campaign.html"), 1u);
+    EXPECT_EQ(server_.requestCount("pic/banner/b1.png"), 1u);
+    EXPECT_EQ(server_.lastRequest("topic/info.json")->param("tid"), "20001");
 }
 
 TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {

@@ -1,0 +1,47 @@
+#include "App/RemoteLoading.h"
+
+#include <memory>
+#include <string>
+
+#include "net/HttpClient.h"
+#include "ui/ImageCache.h"
+#include "ui/WebView.h"
+
+namespace zarv {
+
+namespace {
+
+bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+void RemoteLoading::install() {
+    // One client for pictures and one for pages, each with its own bound; both live as long as
+    // the loaders that hold them.
+    auto pictures = std::make_shared<net::HttpClient>("");
+    pictures->setMaxReplyBytes(kMaxPictureBytes);
+    auto files = ui::ImageCache::fileLoader();
+    ui::ImageCache::setLoader([pictures, files](const std::string& url, ui::ImageCache::LoaderCompletion completion) {
+        if (!isWeb(url)) {
+            files(url, std::move(completion));
+            return;
+        }
+        pictures->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
+            if (result.ok()) completion(result.response.body, "");
+            else completion(std::nullopt, result.error->description);
+        });
+    });
+
+    auto pages = std::make_shared<net::HttpClient>("");
+    pages->setMaxReplyBytes(kMaxPageBytes);
+    ui::WebView::setPageLoader([pages](const std::string& url, ui::WebView::PageLoaded completion) {
+        pages->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
+            ui::WebView::Page page;
+            if (result.ok()) page.html = result.response.body;
+            else page.error = result.error->description.empty() ? "load failed" : result.error->description;
+            completion(std::move(page));
+        });
+    });
+}
+
+}  // namespace zarv

@@ -1,0 +1,272 @@
+#include "Category/VOZedorEmotion.h"
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Category/SafeAccess.h"
+#include "foundation/Bundle.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Utf16.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TextMeasurer.h"
+
+namespace zarv {
+
+namespace {
+
+// The working list's marker of a code piece.
+const std::string kCodeMarker = "##2422##";
+
+struct Table {
+    std::mutex mutex;
+    bool loaded = false;
+    fnd::Value codes;
+};
+
+Table& table() {
+    static Table* t = [] {
+        auto* created = new Table;
+        fnd::ProcessState::addResetHook([created] {
+            std::lock_guard lock(created->mutex);
+            created->loaded = false;
+            created->codes = fnd::Value();
+        });
+        return created;
+    }();
+    return *t;
+}
+
+bool codeCharacter(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 0x4E00 && c <= 0x9FA5);
+}
+
+// The next code at or after byte `from`: its byte offset and length, or npos.
+std::pair<size_t, size_t> nextCode(const std::string& text, size_t from) {
+    for (size_t open = text.find('[', from); open != std::string::npos; open = text.find('[', open + 1)) {
+        size_t i = open + 1;
+        bool any = false;
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            char32_t cp = c;
+            size_t n = 1;
+            if (c >= 0xF0) n = 4, cp = c & 0x07;
+            else if (c >= 0xE0) n = 3, cp = c & 0x0F;
+            else if (c >= 0xC0) n = 2, cp = c & 0x1F;
+            if (i + n > text.size()) break;
+            for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            if (!codeCharacter(cp)) break;
+            any = true;
+            i += n;
+        }
+        if (any && i < text.size() && text[i] == ']') return {open, i + 1 - open};
+    }
+    return {std::string::npos, 0};
+}
+
+std::string textOf(const fnd::Value& value) {
+    if (value.isString()) return value.stringValue();
+    if (value.isNumber()) return value.isDouble() ? decimalText(value.doubleValue()) : std::to_string(value.intValue());
+    return {};
+}
+
+ui::Size measure(const std::string& text, const ui::Font& font, ui::Size box) {
+    ui::TextLayoutOptions options;
+    options.lineBreakMode = ui::LineBreakMode::CharWrap;
+    return ui::TextMeasurer::boundingSize(text, font, box, options);
+}
+
+std::shared_ptr<ui::Label> label(const std::string& text, const ui::Font& font, ui::Color color) {
+    auto l = std::make_shared<ui::Label>();
+    l->setBackgroundColor(ui::Color::clear());
+    l->setTextColor(color);
+    l->setFont(font);
+    l->setNumberOfLines(0);
+    l->setText(text);
+    return l;
+}
+
+// The layout's cursor: x and the line's top in whole points, the line index.
+struct Cursor {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t line = 0;
+    void newLine() {
+        ++line;
+        y += static_cast<int64_t>(VOZedorEmotion::kEmotionSide);
+        x = 0;
+    }
+};
+
+// A text piece flows on from the cursor, line by line.
+void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color color, double charW, Cursor& at,
+             ui::View& container) {
+    const double screenW = ui::Screen::main().bounds().width();
+    while (!text.empty()) {
+        const auto len = static_cast<int64_t>(text.size());
+        const int64_t rem = width - at.x;
+        int64_t n = charW > 0 ? rem / static_cast<int64_t>(charW) : 0;
+        n = std::clamp<int64_t>(n, 0, len);
+        int64_t overflow = len - n;
+        if (n > 0) {
+            while (overflow < len &&
+                   static_cast<double>(at.x) + measure(fnd::Utf16::toUtf8(text.substr(0, static_cast<size_t>(len - overflow))), font, {screenW, 2000}).width >
+                       width)
+                ++overflow;
+        }
+        // A line of its own takes at least one character, even where none fits.
+        if (at.x == 0 && overflow == len) overflow = len - 1;
+        // Never part a surrogate pair.
+        auto keep = static_cast<size_t>(len - overflow);
+        if (keep > 0 && keep < text.size() && text[keep - 1] >= 0xD800 && text[keep - 1] <= 0xDBFF) {
+            if (at.x == 0 && keep == 1) ++keep;
+            else --keep;
+        }
+        if (keep < text.size()) {
+            auto piece = label(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
+            const ui::Size size = measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+            piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
+            piece->setTag(at.line);
+            container.addSubview(piece);
+            at.newLine();
+            text.erase(0, keep);
+            continue;
+        }
+        auto piece = label(fnd::Utf16::toUtf8(text), font, color);
+        const ui::Size size = measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+        piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
+        piece->setTag(at.line);
+        container.addSubview(piece);
+        at.x += static_cast<int64_t>(size.width + 2);
+        return;
+    }
+}
+
+}  // namespace
+
+bool VOZedorEmotion::haveBiaoQingWith(const fnd::Value& text) {
+    return text.isString() && nextCode(text.stringValue(), 0).first != std::string::npos;
+}
+
+fnd::Value VOZedorEmotion::SinaEmojiDictionary() {
+    auto& t = table();
+    std::lock_guard lock(t.mutex);
+    if (!t.loaded) {
+        t.loaded = true;
+        const auto path = fnd::Bundle::main().resourcePath() / "emotionImage.plist";
+        fnd::Value read = std::filesystem::exists(path) ? fnd::Bundle::readPlist(path) : fnd::Value();
+        t.codes = read.isDictionary() ? read : fnd::Value::dictionary();
+    }
+    return t.codes;
+}
+
+std::string VOZedorEmotion::coverName(const std::string& name, bool cover) {
+    if (!cover) return name;
+    if (name.size() < 4) return name + "_cover";
+    return name.substr(0, name.size() - 4) + "_cover" + name.substr(name.size() - 4);
+}
+
+std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpai(const fnd::Value& content, int32_t width, const ui::Font& font) {
+    return tuwenhunpaiWhitStr1({}, std::nullopt, font, content, width, font, std::nullopt);
+}
+
+std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpai(const fnd::Value& content, int32_t width, const ui::Font& font,
+                                                      std::optional<ui::Color> textColor) {
+    return tuwenhunpaiWhitStr1({}, std::nullopt, font, content, width, font, textColor);
+}
+
+std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& prefixValue,
+                                                              std::optional<ui::Color> prefixColor,
+                                                              const ui::Font& prefixFont, const fnd::Value& contentValue,
+                                                              int32_t width, const ui::Font& font,
+                                                              std::optional<ui::Color> textColor, bool cover) {
+    const std::string content = textOf(contentValue);
+    const std::string prefix = textOf(prefixValue);
+    const bool hasPrefix = prefixValue.isString() || prefixValue.isNumber();
+    const ui::Color color = textColor.value_or(ui::Color::black());
+
+    if (!hasPrefix && nextCode(content, 0).first == std::string::npos) {
+        auto only = label(content, font, color);
+        only->setLineBreakMode(ui::LineBreakMode::CharWrap);
+        const ui::Size size = measure(content, font, {static_cast<double>(width), 9999});
+        only->setFrame({0, 0, std::min(size.width, static_cast<double>(width)), size.height});
+        return only;
+    }
+
+    auto container = std::make_shared<ui::View>();
+    container->setClipsToBounds(false);
+
+    // Pieces: the text before each code (even when empty), the code, then what is left.
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (auto code = nextCode(content, 0); code.first != std::string::npos; code = nextCode(content, from)) {
+        pieces.push_back(content.substr(from, code.first - from));
+        pieces.push_back(kCodeMarker + content.substr(code.first, code.second));
+        from = code.first + code.second;
+    }
+    if (from < content.size()) pieces.push_back(content.substr(from));
+
+    Cursor at;
+    if (hasPrefix) {
+        const ui::Size size = measure(prefix, prefixFont, {static_cast<double>(width), 2000});
+        auto lead = label(prefix, prefixFont, prefixColor.value_or(ui::Color::black()));
+        lead->setFrame({0, 7, size.width, size.height});
+        container->addSubview(lead);
+        at.x = static_cast<int64_t>(size.width + 2);
+    }
+
+    // Newlines do not break lines: a text piece is split at each and they are dropped.
+    std::vector<std::string> flat;
+    for (auto& piece : pieces) {
+        if (piece.rfind(kCodeMarker, 0) == 0 || piece.find('\n') == std::string::npos) {
+            flat.push_back(std::move(piece));
+            continue;
+        }
+        size_t start = 0;
+        for (size_t nl = piece.find('\n'); nl != std::string::npos; nl = piece.find('\n', start)) {
+            flat.push_back(piece.substr(start, nl - start));
+            start = nl + 1;
+        }
+        flat.push_back(piece.substr(start));
+    }
+
+    const fnd::Value codes = SinaEmojiDictionary();
+    const double screenW = ui::Screen::main().bounds().width();
+    const double charW = std::trunc(measure("测", font, {screenW, 100}).width);
+    for (const auto& piece : flat) {
+        std::string text = piece;
+        if (piece.rfind(kCodeMarker, 0) == 0) {
+            const std::string code = piece.substr(kCodeMarker.size());
+            const fnd::Value name = safeObjectForKey(codes, code);
+            if (name.isString()) {
+                if (at.x + static_cast<int64_t>(kEmotionSide) > width) at.newLine();
+                auto picture = std::make_shared<ui::ImageView>(
+                    ui::Rect{static_cast<double>(at.x), static_cast<double>(at.y), kEmotionSide, kEmotionSide});
+                picture->setImage(ui::Image::named(coverName(name.stringValue(), cover)));
+                picture->setTag(at.line);
+                container->addSubview(picture);
+                at.x += static_cast<int64_t>(kEmotionSide);
+                continue;
+            }
+            text = code;  // not in the table: the code is shown as it is
+        }
+        if (text.empty()) continue;
+        layText(fnd::Utf16::fromUtf8(text), width, font, color, charW, at, *container);
+    }
+
+    int64_t widest = 0;
+    for (int64_t line = 0; line <= at.line; ++line) {
+        int64_t sum = 0;
+        for (const auto& view : container->subviews())
+            if (view->tag() == line) sum = static_cast<int64_t>(static_cast<double>(sum) + view->frame().width());
+        widest = std::max(widest, sum);
+    }
+    container->setFrame({0, 0, static_cast<double>(widest), static_cast<double>(at.y) + kEmotionSide});
+    return container;
+}
+
+}  // namespace zarv

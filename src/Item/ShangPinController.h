@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/TagMoveTransitionProtocol.h"
+
+namespace zarv {
+
+// The goods editorial page, least form: its bar and the goods id it was opened with. It takes
+// part in the tag move; the editorial comes with the full page.
+class ShangPinController : public QAVBaseViewController, public TagMoveTransitionProtocol {
+public:
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // NO from the start; nothing in the page changes it, so the tag-move pop always runs.
+    bool normalPOP() const override { return normalPOP_; }
+    void setNormalPOP(bool v) { normalPOP_ = v; }
+
+    // The goods to show.
+    int64_t tidNum() const { return tidNum_; }
+    void setTidNum(int64_t v) { tidNum_ = v; }
+
+private:
+    int64_t tidNum_ = 0;
+    bool normalPOP_ = false;
+};
+
+}  // namespace zarv

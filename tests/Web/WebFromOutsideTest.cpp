@@ -1,0 +1,73 @@
+#include <gmock/gmock.h>
+
+#include "AppTest.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Web/SomeWebViewController.h"
+#include "ui/NavigationController.h"
+#include "App/AppDelegate.h"
+#include "foundation/Bundle.h"
+#include "ui/Application.h"
+
+namespace zarv::test {
+namespace {
+
+// The launched app, past its splash, with the demo server's host among its own web hosts.
+class WebFromOutsideTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        auto settings = fnd::Bundle::readPlist(bundleDir() / "AppSettings.plist");
+        settings.set("AppWebHosts", fnd::Value::array({"zarv.cn", "127.0.0.1"}));
+        fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
+        app().installApp("weixin");
+        markFirstRunDone();
+        launch();
+        passSplash();
+    }
+    std::shared_ptr<ui::NavigationController> nav() { return delegate->navigationController(); }
+};
+
+TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) {
+    app().simulateOpenURL("velmora://Widget_JumpAPP/7:::" + server.urlFor("web/spring.html"));
+    runUntilIdle();
+    finishAnimations();
+    auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
+    ASSERT_TRUE(web);
+    runUntil([&] { return web->jinruView()->isHidden(); });
+    EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "春日好物清单");
+    EXPECT_TRUE(findViewByText(delegate->window(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
+
+    // The page's own link is the share bridge: a second later the sheet.
+    ASSERT_TRUE(tapText(delegate->window(), "分享"));
+    EXPECT_TRUE(findAll<QAVSheetView>(delegate->window()).empty());
+    advance(std::chrono::seconds(1));
+    runUntilIdle();
+    auto sheets = findAll<QAVSheetView>(delegate->window());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_TRUE(findViewByText(sheets[0], "分享到"));
+    ASSERT_TRUE(tapText(sheets[0], "取消"));
+    finishAnimations();
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnLeft()));
+    finishAnimations();
+    EXPECT_EQ(nav()->viewControllers().size(), 1u);
+}
+
+TEST_F(WebFromOutsideTest, ANotificationTappedInTheBackgroundOpensItsPost) {
+    app().simulateEnterBackground();
+    app().simulateRemoteNotification(fnd::Value::dict({{"f", 4}, {"c", 20001}}));
+    app().simulateEnterForeground();
+    app().simulateBecomeActive();
+    runUntilIdle();
+    finishAnimations();
+    auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav()->topViewController());
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->topicNumbel(), 20001);
+    EXPECT_EQ(post->fromType(), 12u);
+    runUntil([&] { return server.requestCount("topic/info.json") > 0; });
+    EXPECT_EQ(server.lastRequest("topic/info.json")->param("tid"), "20001");
+}
+
+}  // namespace
+}  // namespace zarv::test

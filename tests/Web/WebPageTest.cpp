@@ -1,0 +1,453 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <nlohmann/json.hpp>
+
+#include "App/RemoteLoading.h"
+#include "AppTest.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Order/ConfirmationOrderViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Web/SomeWebViewController.h"
+#include "foundation/Bundle.h"
+#include "foundation/UserDefaults.h"
+#include "net/FormEncoding.h"
+#include "services/PhotoAlbum.h"
+#include "services/WeChatApi.h"
+#include "ui/ActionSheet.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/StatusBarNotice.h"
+#include "Category/SafeAccess.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+
+std::string html(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+// The app's web page on the navigation stack, its pages and pictures served by the demo server
+// over the app's own remote loading.
+class WebPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RemoteLoading::install();
+        ui::Application::shared().installApp(svc::WeChatApi::kAppScheme);
+        QAVSNSUtil::sharedInstance();
+        server.reply("web/second.html", Reply::raw(html("第二页", "<p>第二页的正文</p>"), "text/html"));
+    }
+    void TearDown() override {
+        nav.reset();
+        AppTest::TearDown();
+    }
+
+    // The app's own web hosts in the bundle's settings.
+    void allowHosts(std::vector<std::string> hosts) {
+        auto settings = fnd::Bundle::readPlist(bundleDir() / "AppSettings.plist");
+        auto list = fnd::Value::array();
+        for (auto& h : hosts) list.append(h);
+        settings.set("AppWebHosts", list);
+        fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
+    }
+    std::shared_ptr<SomeWebViewController> page(const fnd::Value& url, const std::string& head = "Zarv") {
+        return std::make_shared<SomeWebViewController>(head, url);
+    }
+    void show(const std::shared_ptr<ui::ViewController>& shown) {
+        nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        nav->setNavigationBarHidden(true);  // as the app's, the pages draw their own bar
+        window()->setRootViewController(nav);
+        nav->pushViewController(shown, false);
+        finishAnimations();
+    }
+    // Shows the page and waits for its first page to be in.
+    void showLoaded(const std::shared_ptr<SomeWebViewController>& web) {
+        show(web);
+        runUntil([&] { return web->jinruView()->isHidden(); });
+    }
+    std::string title(const std::shared_ptr<SomeWebViewController>& web) { return web->headNavigationView()->titleLab()->text(); }
+    static std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
+        std::vector<std::string> texts;
+        for (auto& hud : findAll<ui::ProgressHUD>(root))
+            if (hud->isShowing()) texts.push_back(hud->labelText());
+        return texts;
+    }
+    std::shared_ptr<QAVSheetView> shareSheet() {
+        auto sheets = findAll<QAVSheetView>(window());
+        return sheets.empty() ? nullptr : sheets.front();
+    }
+    static std::string bridge(const char* scheme, const fnd::Value& object) {
+        return scheme + net::FormEncoding::percentEscape(object.toJSON());
+    }
+
+    // Moves the clock on in small steps while replies come in, until cond holds.
+    void advanceUntil(const std::function<bool()>& cond) {
+        runUntil([&] {
+            if (cond()) return true;
+            advance(std::chrono::milliseconds(50));
+            return cond();
+        });
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
+    struct Case {
+        bool autoTitle;
+        std::string place;
+        std::string loadingText;
+        std::string header;
+    };
+    for (const Case& c : {Case{true, "", "正在进入,请稍后...", "春日好物清单"}, Case{false, "春日会场", "正在进入春日会场,请稍后...", "活动"}}) {
+        SCOPED_TRACE(c.autoTitle);
+        auto web = page(server.urlFor("web/spring.html"), "活动");
+        web->setAutoTitle(c.autoTitle);
+        web->setDizhiStr(c.place);
+        show(web);
+        EXPECT_TRUE(isVisible(*web->jinruView()));
+        EXPECT_EQ(web->goLabel()->text(), c.loadingText);
+        EXPECT_TRUE(web->waitImgeView()->isAnimating());
+        EXPECT_EQ(title(web), "活动");
+        runUntil([&] { return web->jinruView()->isHidden(); });
+        EXPECT_EQ(title(web), c.header);
+        EXPECT_FALSE(web->waitImgeView()->isAnimating());
+        // The page's text is drawn.
+        EXPECT_TRUE(findViewByText(web->view(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
+        EXPECT_EQ(server.requestCount("web/spring.html"), c.autoTitle ? 1u : 2u);
+    }
+}
+
+TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) {
+    auto web = page(server.urlFor("web/spring.html"));
+    web->setAutoTitle(true);
+    showLoaded(web);
+    EXPECT_TRUE(!web->hasCloseBtn() || web->closeBtn()->isHidden());
+
+    web->myWebView()->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return web->myWebView()->canGoBack() && !web->myWebView()->isLoading(); });
+    ASSERT_TRUE(web->hasCloseBtn());
+    EXPECT_TRUE(isVisible(*web->closeBtn()));
+    EXPECT_EQ(title(web), "第二页");
+
+    // Back goes to the first page; the card is not shown again.
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnLeft()));
+    runUntil([&] { return !web->myWebView()->isLoading() && !web->myWebView()->canGoBack(); });
+    EXPECT_EQ(title(web), "春日好物清单");
+    EXPECT_TRUE(web->jinruView()->isHidden());
+    EXPECT_EQ(nav->topViewController(), web);
+
+    // With the first page on screen, back leaves; so does 关闭 from any page.
+    web->myWebView()->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return web->myWebView()->canGoBack() && !web->myWebView()->isLoading(); });
+    ASSERT_TRUE(tapText(web->headNavigationView(), "关闭"));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(WebPageTest, OnlyWebAddressesLoad) {
+    struct Case {
+        fnd::Value url;
+        bool loads;
+    };
+    const Case cases[] = {{fnd::Value(), false},          {"", false},
+                          {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
+                          {"velmora://Widget_JumpAPP", false}, {"网页", false},
+                          {"http://127.0.0.1/有空格 的地址", false}, {fnd::Value(42), false},
+                          {"about:blank", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.isString() ? c.url.stringValue() : c.url.toJSON());
+        auto web = page(c.url);
+        show(web);
+        runUntilIdle();
+        const bool error = overlays(web->view()) == std::vector<std::string>{"网页地址错误"};
+        EXPECT_EQ(error, !c.loads);
+        EXPECT_EQ(web->jinruView()->isHidden(), c.loads);
+        EXPECT_EQ(web->myWebView()->currentURL().empty(), !c.loads);
+    }
+    // A page cannot send the view to another scheme either.
+    auto web = page(server.urlFor("web/spring.html"));
+    showLoaded(web);
+    web->myWebView()->simulateNavigation("file:///etc/passwd");
+    runUntilIdle();
+    EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_FALSE(web->myWebView()->isLoading());
+}
+
+TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
+    storeUser(7);
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");  // a Weibo account is bound
+    // No entries: no share button.
+    auto plain = page(server.urlFor("web/second.html"));
+    plain->setShareDic(fnd::Value::dictionary());
+    showLoaded(plain);
+    EXPECT_FALSE(isVisible(*plain->headNavigationView()->headBtnRight()));
+    EXPECT_FALSE(findViewByText(plain->headNavigationView(), "分享"));
+
+    auto web = page(server.urlFor("web/second.html"));
+    web->setShareDic(fnd::Value::dict({{"c", "春日好物清单"},
+                                       {"sdes", "编辑部试过的12件好物"},
+                                       {"url", "https://m.zarv.cn/spring"},
+                                       {"sfunction", "topic_12"}}));
+    showLoaded(web);
+    EXPECT_EQ(web->headNavigationView()->headBtnRight()->currentTitle(), "分享");
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
+    auto sheet = shareSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->titleLab()->text(), "分享到");
+    ASSERT_TRUE(tapText(sheet, "朋友圈"));
+    runUntil([&] { return server.requestCount("share/info.json") == 1; });
+    const auto& messages = svc::WeChatApi::shared().messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].scene, 1);
+    EXPECT_EQ(messages[0].title, "春日好物清单");
+    EXPECT_EQ(messages[0].webpageUrl, "https://m.zarv.cn/spring");
+    EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wx_topic_12");
+    finishAnimations();
+
+    // Weibo: the report is the share.
+    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tapText(shareSheet(), "新浪微博"));
+    runUntil([&] { return server.requestCount("share/info.json") == 2; });
+    EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wb_topic_12");
+    EXPECT_EQ(svc::WeChatApi::shared().messages().size(), 1u);
+    finishAnimations();
+}
+
+TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
+    server.reply("article/getByProduct", Reply::envelope(200, "", {{"article", {{"id", 201}}}, {"isattention", 0}}));
+    server.reply("article/attention.json", Reply::envelope(200, "", nullptr).delayed(std::chrono::milliseconds(200)));
+    // No goods: no toggle.
+    auto plain = page(server.urlFor("web/spring.html"));
+    showLoaded(plain);
+    EXPECT_FALSE(isVisible(*plain->headNavigationView()->headBtnRight()));
+
+    auto web = page(server.urlFor("web/spring.html"));
+    web->setCommodityID(3001);
+    showLoaded(web);
+    runUntil([&] { return web->articleId() == 201; });
+    EXPECT_EQ(server.lastRequest("article/getByProduct")->param("productid"), "3001");
+    auto right = web->headNavigationView()->headBtnRight();
+    EXPECT_EQ(right->currentTitle(), " 增加到中Zarv列表");
+    EXPECT_FALSE(web->isAttention());
+
+    ASSERT_TRUE(tap(right));
+    ASSERT_TRUE(tap(right));  // while the first is on its way
+    runUntil([&] { return web->isAttention(); });
+    EXPECT_EQ(right->currentTitle(), "已中Zarv");
+    ASSERT_TRUE(tap(right));
+    runUntil([&] { return !web->isAttention() && !web->attentionInFlight(); });
+    EXPECT_EQ(right->currentTitle(), " 增加到中Zarv列表");
+    std::vector<std::string> types;
+    for (const auto& r : server.requestsFor("article/attention.json")) types.push_back(r.param("type") + "/" + r.param("articleid"));
+    EXPECT_EQ(types, (std::vector<std::string>{"1/201", "2/201"}));
+}
+
+class WebBridgeTest : public WebPageTest {
+protected:
+    std::shared_ptr<SomeWebViewController> bridgePage() {
+        auto web = page(server.urlFor("web/spring.html"));
+        showLoaded(web);
+        return web;
+    }
+};
+
+TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
+    allowHosts({"zarv.cn", "127.0.0.1"});
+    auto web = bridgePage();
+    const auto share = fnd::Value::dict({{"c", "春日好物清单"}, {"url", "https://m.zarv.cn/spring"}, {"sfunction", "topic_12"}});
+    web->myWebView()->simulateNavigation(bridge("qavteamshare:", share));
+    EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取分享信息"});
+    EXPECT_FALSE(shareSheet());
+    advance(std::chrono::milliseconds(999));
+    EXPECT_FALSE(shareSheet());
+    advance(std::chrono::milliseconds(1));
+    runUntilIdle();
+    auto sheet = shareSheet();
+    ASSERT_TRUE(sheet);
+    // The bridge is no navigation.
+    EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
+    ASSERT_TRUE(tapText(sheet, "微信"));
+    runUntil([&] { return server.requestCount("share/info.json") == 1; });
+    ASSERT_EQ(svc::WeChatApi::shared().messages().size(), 1u);
+    EXPECT_EQ(svc::WeChatApi::shared().messages()[0].scene, 0);
+    // No sicon: the share carries the app's own thumbnail.
+    EXPECT_FALSE(svc::WeChatApi::shared().messages()[0].thumbData.empty());
+    EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wx_topic_12");
+    finishAnimations();
+}
+
+TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
+    allowHosts({"127.0.0.1"});
+    storeUser(7);
+    auto web = bridgePage();
+    web->myWebView()->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}})));
+    EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取商品信息"});
+    runUntil([&] { return server.requestCount("product/getBaseInfo.json") == 1; });
+    auto request = server.lastRequest("product/getBaseInfo.json");
+    EXPECT_EQ(request->param("productid"), "3001");
+    EXPECT_EQ(request->param("uid"), "7");
+    // The goods arrive; a second later the sheet comes.
+    advanceUntil([&] { return !findAll<ZarvBuySelectView>(web->view()).empty(); });
+    auto sheets = findAll<ZarvBuySelectView>(web->view());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->fromType(), 20u);
+    EXPECT_EQ(sheets[0]->delegate(), web);
+    sheets[0]->hiddenSelf();
+    finishAnimations();
+
+    web->myWebView()->simulateNavigation(
+        bridge("qavteamapppay:", fnd::Value::dict({{"productid", "3001"}, {"type", 2}, {"num", 3}})));
+    advanceUntil([&] { return nav->viewControllers().size() == 3; });
+    finishAnimations();
+    auto order = std::dynamic_pointer_cast<ConfirmationOrderViewController>(nav->topViewController());
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->buyCount(), 3);
+    EXPECT_EQ(order->fromType(), 25);
+    EXPECT_EQ(longlongForKey(order->productMessage(), "productid"), 3001);
+}
+
+TEST_F(WebBridgeTest, BuyBridgeTellsWhenTheGoodsCannotBeHad) {
+    allowHosts({"127.0.0.1"});
+    server.reply("product/getBaseInfo.json", Reply::envelope(500, "商品已下架"));
+    auto web = bridgePage();
+    web->myWebView()->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 9}, {"type", 2}, {"num", 1}})));
+    runUntil([&] { return web->progress() && web->progress()->labelText() == "商品信息获取失败"; });
+    advance(std::chrono::seconds(2));
+    runUntilIdle();
+    EXPECT_FALSE(web->progress());
+    EXPECT_EQ(nav->topViewController(), web);
+}
+
+TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPersonMakes) {
+    const auto share = bridge("qavteamshare:", fnd::Value::dict({{"c", "标题"}, {"url", "https://m.zarv.cn/"}}));
+    const auto buy = bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}}));
+    struct Case {
+        std::vector<std::string> hosts;
+        std::string url;
+        bool honoured;
+    };
+    const Case cases[] = {
+        {{"127.0.0.1"}, share, true},
+        {{"127.0.0.1"}, buy, true},
+        {{"zarv.cn"}, share, false},
+        {{"zarv.cn"}, buy, false},
+        {{"0.0.1"}, share, false},  // only whole labels match
+        {{"127.0.0.1"}, "qavteamapppay:%7Bnot json", false},
+        {{"127.0.0.1"}, bridge("qavteamapppay:", fnd::Value::dict({{"productid", 0}, {"type", 1}})), false},
+        {{"127.0.0.1"}, bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 2}, {"num", 0}})), false},
+        {{"127.0.0.1"}, bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 2}, {"num", 100}})), false},
+        {{"127.0.0.1"}, bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 2}, {"num", 99}})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        allowHosts(c.hosts);
+        auto web = bridgePage();
+        web->myWebView()->simulateNavigation(c.url);
+        // Neither way is the bridge address loaded.
+        EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
+        EXPECT_FALSE(web->myWebView()->isLoading());
+        EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
+        if (web->progress()) web->removeProgressView();
+        finishAnimations();
+    }
+}
+
+class WebPictureTest : public WebPageTest {
+protected:
+    void SetUp() override {
+        WebPageTest::SetUp();
+        picture = ui::Image::solid(ui::Color::red(), {60, 40})->pngData();
+    }
+    // A page with one picture at src; answers the page once it is on screen.
+    std::shared_ptr<SomeWebViewController> pictureSrc(const std::string& src) {
+        server.reply("web/album.html",
+                     Reply::raw(html("相册", "<p>长按图片保存</p><img src=\"" + src + "\" width=\"300\" height=\"200\">"), "text/html"));
+        auto web = page(server.urlFor("web/album.html"));
+        showLoaded(web);
+        return web;
+    }
+    // Long-presses the picture and chooses 保存图片; false when no sheet came.
+    bool pressAndSave(const std::shared_ptr<SomeWebViewController>& web) {
+        auto views = findAll<ui::ImageView>(web->myWebView());
+        if (views.empty() || !longPress(views.front())) return false;
+        if (ui::ActionSheet::visibleSheets().empty()) return false;
+        EXPECT_EQ(ui::ActionSheet::visibleSheets().front()->title(), "提示");
+        return pressAlertButton("保存图片");
+    }
+    std::string picture;
+};
+
+TEST_F(WebPictureTest, SavingALongPressedPictureEndsInTheRightNotice) {
+    const std::string big(SomeWebViewController::kMaxSavedImageBytes + 1, 'x');
+    server.reply("pic/ok.png", Reply::raw(picture, "image/png"));
+    server.reply("pic/not-a-picture.png", Reply::raw("<html>not a picture</html>", "image/png"));
+    server.reply("pic/huge.png", Reply::raw(big, "image/png"));
+    server.reply("pic/missing.png", Reply::httpError(404));
+    struct Case {
+        std::string src;
+        std::string albumError;
+        std::string notice;  // "" when nothing is shown
+        size_t saved;
+    };
+    const Case cases[] = {
+        {"/pic/ok.png", "", "图片已保存至相册", 1},
+        {"/pic/ok.png", "disk full", "图片保存失败", 0},
+        {"/pic/not-a-picture.png", "", "图片保存失败", 0},
+        {"/pic/huge.png", "", "", 0},
+        {"/pic/missing.png", "", "", 0},
+    };
+    size_t savedBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.src + " " + c.albumError);
+        svc::PhotoAlbum::setFailure(c.albumError);
+        ui::StatusBarNotice::dismissCurrent();
+        auto web = pictureSrc(c.src);
+        ASSERT_TRUE(pressAndSave(web));
+        EXPECT_EQ(web->willSaveImageStr(), server.urlFor(c.src.substr(1)));
+        runUntil([&] { return web->imageDownloadsFinished() == 1; });
+        runUntilIdle();
+        auto notice = ui::StatusBarNotice::current();
+        EXPECT_EQ(notice ? notice->text() : "", c.notice);
+        EXPECT_EQ(svc::PhotoAlbum::savedImages().size(), savedBefore + c.saved);
+        savedBefore = svc::PhotoAlbum::savedImages().size();
+    }
+    ASSERT_EQ(savedBefore, 1u);
+    EXPECT_EQ(svc::PhotoAlbum::savedImages()[0].pixelWidth, 60);
+}
+
+TEST_F(WebPictureTest, OnlyPicturesOfTheWebAreFetched) {
+    // The page's script answers what is under the finger.
+    std::string answer;
+    ui::WebView::setScriptEngine([&](const std::string&, const std::string& expression) {
+        return expression.rfind("document.elementFromPoint(", 0) == 0 ? answer : std::string();
+    });
+    auto web = pictureSrc("/pic/ok.png");
+    for (const char* src : {"file:///etc/passwd", "ftp://127.0.0.1/a.png", "data:image/png;base64,AAAA"}) {
+        answer = src;
+        ASSERT_TRUE(pressAndSave(web)) << src;
+        runUntilIdle();
+        EXPECT_EQ(web->imageDownloadsFinished(), 0) << src;
+        EXPECT_EQ(svc::PhotoAlbum::saveCount(), 0) << src;
+    }
+    // Nothing under the finger: no sheet.
+    answer = "";
+    auto views = findAll<ui::ImageView>(web->myWebView());
+    ASSERT_FALSE(views.empty());
+    ASSERT_TRUE(longPress(views.front()));
+    EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
+}
+
+}  // namespace
+}  // namespace zarv::test

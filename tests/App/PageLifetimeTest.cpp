@@ -41,6 +41,9 @@ public:
         QAVNetworkUtil::sharedInstance()->topicInfoTid(
             31, 0,
             [heard = heard_, reply](int64_t code, const std::string& message, const fnd::Value& data) {
+                // The server's answer is the one in flight; the cached post (an earlier case's)
+                // arrives on the next turn, while the page is still shown.
+                if (code == ApiResultCode::FromCache) return;
                 ++heard->repliesDelivered;
                 reply(code, message, data);
             },

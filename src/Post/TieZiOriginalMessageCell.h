@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The writer card: a centred avatar, the name with a short appended tag on one centred line, and
+// the description under it.
+class TieZiOriginalMessageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiOriginalMessageCell";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<TieZiOriginalMessageCell> create();
+    TieZiOriginalMessageCell();
+
+    void setupTieZiOriginalMessageCell(const fnd::Value& writer);
+    static int32_t tieZiOriginalMessageCellHeight(const fnd::Value& writer);
+    // The follow button's look: followed (non-zero) or not.
+    void setupCare(int32_t state);
+    void followBtnAction();
+    void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
+
+    const fnd::Value& userDic() const { return userDic_; }
+    const std::shared_ptr<ui::View>& userView() const { return userView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
+    const std::shared_ptr<ui::Label>& nameLab2() const { return nameLab2_; }
+    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
+    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
+    const std::shared_ptr<ui::View>& footLineView() const { return footLineView_; }
+
+private:
+    void awakeFromNib();
+
+    std::shared_ptr<ui::View> userView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab1_, nameLab2_, contentLab_;
+    std::shared_ptr<ui::Button> followBtn_;
+    std::shared_ptr<ui::View> footLineView_;
+    fnd::Value userDic_;
+    DictAction actionFollowBtn_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The author card with a follow toggle: avatar, name with level badge, and the button that
+// follows or unfollows the author on the server.
+class TieZiOriginalMessageCell2 : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiOriginalMessageCell2";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<TieZiOriginalMessageCell2> create();
+    TieZiOriginalMessageCell2();
+
+    void setupTieZiOriginalMessageCell2(const fnd::Value& user);
+    static int32_t tieZiOriginalMessageCellHeight2() { return 205; }
+    void setupCare(int32_t state);
+    // Follows or unfollows behind the login gate. The state changes at once, the look with the
+    // reply; taps while a request is out are ignored; a failure restores the state and the look.
+    void followBtnAction();
+    void userClick();
+    void setUserAction(DictAction f) { userAction_ = std::move(f); }
+
+    int32_t isCare() const { return isCare_; }
+    bool followInFlight() const { return followInFlight_; }
+    const fnd::Value& userDic() const { return userDic_; }
+    const std::shared_ptr<ui::View>& userView() const { return userView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
+    const std::shared_ptr<ui::ImageView>& leveImageView() const { return leveImageView_; }
+    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
+    const std::shared_ptr<ui::View>& footLineView() const { return footLineView_; }
+
+private:
+    void awakeFromNib();
+    void levelLoaded(const ui::ImagePtr& image, double height);
+
+    std::shared_ptr<ui::View> userView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab1_;
+    std::shared_ptr<ui::ImageView> leveImageView_;
+    std::shared_ptr<ui::Button> followBtn_;
+    std::shared_ptr<ui::View> footLineView_;
+    fnd::Value userDic_;
+    int32_t isCare_ = 0;
+    bool followInFlight_ = false;
+    // Bumped by every fill: a reply for an earlier user leaves a reused row alone.
+    uint64_t fillCount_ = 0;
+    DictAction userAction_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/AttributedText.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+class TieZiReplyCell_2;
+
+// The host of a paged reply list: asked for the next page when the more button is tapped.
+class TieZiReplyCell_2Protocol {
+public:
+    virtual ~TieZiReplyCell_2Protocol() = default;
+    virtual void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) = 0;
+};
+
+// One reply: avatar, name, relative time, text and reply button; an answer line in a box under
+// the text when the reply answers a reply or a post; on the last row of a paged list the button
+// "打开更多回复 (n篇)" with its spinner. A 2-second press on the text copies it.
+class TieZiReplyCell_2 : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiReplyCell_2";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    // The row as its layout file builds it, prepared.
+    static std::shared_ptr<TieZiReplyCell_2> create();
+    TieZiReplyCell_2();
+
+    void setupTieZiReplyCell_2(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+                               int32_t moreReplyCount);
+    static int32_t tieZiReplyCell_2Height(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+                                          int32_t moreReplyCount);
+    // "回复了 name:text" with its colours; the name is "你" for the signed-in user.
+    static ui::AttributedText answerLine(const fnd::Value& record);
+
+    void actionUserHead();
+    void actionToUserLab();
+    void replyBtnAction();
+    void actionMore();
+    void contentCopyLongPress(ui::GestureRecognizer& recognizer);
+
+    std::shared_ptr<TieZiReplyCell_2Protocol> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<TieZiReplyCell_2Protocol>& d) { delegate_ = d; }
+    void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
+    void setToUserLabAction(DictAction f) { toUserLabAction_ = std::move(f); }
+    void setReplyAction(DictAction f) { replyAction_ = std::move(f); }
+
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
+    const std::shared_ptr<ui::Button>& replyBtn() const { return replyBtn_; }
+    const std::shared_ptr<ui::View>& replyView() const { return replyView_; }
+    const std::shared_ptr<ui::View>& replyLine() const { return replyLine_; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
+    const std::shared_ptr<ui::View>& topicMessageView() const { return topicMessageView_; }
+    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
+    const std::shared_ptr<ui::Label>& topicTitleLab() const { return topicTitleLab_; }
+    const std::shared_ptr<ui::View>& lastLineView() const { return lastLineView_; }
+    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
+    const std::shared_ptr<ui::ActivityIndicator>& activityView() const { return activityView_; }
+
+private:
+    void awakeFromNib();
+
+    std::shared_ptr<ui::Label> titleLab_;
+    std::shared_ptr<ui::View> mainView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_, timeLab_, contentLab_;
+    std::shared_ptr<ui::Button> replyBtn_;
+    std::shared_ptr<ui::View> replyView_, replyLine_;
+    std::shared_ptr<ui::Label> replyLab_;
+    std::shared_ptr<ui::View> topicMessageView_;
+    std::shared_ptr<ui::ImageView> topicImageView_;
+    std::shared_ptr<ui::Label> topicTitleLab_;
+    std::shared_ptr<ui::View> lastLineView_;
+    std::shared_ptr<ui::Button> moreBtn_;
+    std::shared_ptr<ui::ActivityIndicator> activityView_;
+
+    std::weak_ptr<TieZiReplyCell_2Protocol> delegate_;
+    DictAction userHeadAction_, toUserLabAction_, replyAction_;
+    fnd::Value record_, user_, touser_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,408 @@
+#include "Post/TopicZarvView.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "App/NetworkResultBlock.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Timer.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/Utf16.h"
+#include "ui/Animation.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/VisualEffectView.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr const char* kGuideShownKey = "firstTieZiDetailViewController";
+
+std::string buttonKey(int64_t itemId) {
+    char key[48];
+    std::snprintf(key, sizeof key, "keyNum_%lld", static_cast<long long>(itemId));
+    return key;
+}
+
+int64_t itemIdOf(const fnd::Value& record) { return longlongForKey(safeObjectForKey(record, "a"), "id"); }
+
+std::shared_ptr<ui::ImageView> itemAvatar(const fnd::Value& item, double x) {
+    auto view = std::make_shared<ui::ImageView>(ui::Rect{x, 13, 30, 30});
+    view->setBackgroundColor(ui::Color::clear());
+    view->setCornerRadius(15);
+    view->setClipsToBounds(true);
+    view->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图100.png"));
+    return view;
+}
+
+std::shared_ptr<ui::Button> hookButton(double W) {
+    auto button = std::make_shared<ui::Button>(ui::Rect{W - 60, 17, 49, 22});
+    button->setBackgroundColor(ui::Color::clear());
+    button->setBorderWidth(0.5);
+    button->setBorderColor(rgb(32, 32, 32));
+    button->titleLabel()->setFont(ui::Font::systemFont(12));
+    return button;
+}
+
+}  // namespace
+
+TopicZarvView::TopicZarvView() : ui::View() {}
+
+std::shared_ptr<TopicZarvView> TopicZarvView::initWithTop(int32_t top) {
+    auto layer = std::make_shared<TopicZarvView>();
+    layer->build(top);
+    return layer;
+}
+
+void TopicZarvView::build(int32_t top) {
+    const double W = screenWidth();
+    setFrame({0, static_cast<double>(top), W, kRowHeight});
+    attentionObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        kAttentionArticleidNotification, fnd::bindWeak(this, &TopicZarvView::attentionChangeNotification));
+
+    selfBackgroundView_ = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::ExtraLight, bounds());
+    addSubview(selfBackgroundView_);
+    mainView_ = std::make_shared<ui::View>(bounds());
+    mainView_->setBackgroundColor(ui::Color::clear());
+    mainView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.selectMainView(); })));
+    addSubview(mainView_);
+
+    // The overlay under a hooked button.
+    zhongZarvView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 225, 96});
+    zhongZarvView_->setImage(ui::Image::named("中Zarv浮层"));
+    zhongZarvView_->setBackgroundColor(ui::Color::clear());
+    zhongZarvView_->setAlpha(0);
+    zhongzarvViewLab1_ = std::make_shared<ui::Label>(ui::Rect{15, 25, 205, 12});
+    zhongzarvViewLab1_->setFont(ui::Font::systemFont(12));
+    zhongzarvViewLab1_->setTextColor(rgb(23, 23, 23));
+    zhongzarvViewLab1_->setText("你已中Zarv100个Zarv");
+    zhongZarvView_->addSubview(zhongzarvViewLab1_);
+    zhongzarvViewLine_ = std::make_shared<ui::View>(ui::Rect{10, bottom(*zhongzarvViewLab1_) + 7, 205, 0.5});
+    zhongzarvViewLine_->setBackgroundColor(rgb(226, 226, 226));
+    zhongZarvView_->addSubview(zhongzarvViewLine_);
+    zhongzarvViewImgs_ = std::make_shared<ui::View>(ui::Rect{15, bottom(*zhongzarvViewLab1_) + 17, 25, 25});
+    zhongZarvView_->addSubview(zhongzarvViewImgs_);
+    zhongzarvViewLab2_ = std::make_shared<ui::Label>(ui::Rect{right(*zhongzarvViewImgs_) + 10, 0, 205, 12});
+    zhongzarvViewLab2_->setFont(ui::Font::systemFont(10));
+    zhongzarvViewLab2_->setTextColor(rgb(102, 102, 102));
+    setCenterY(*zhongzarvViewLab2_, centerY(*zhongzarvViewImgs_));
+    zhongZarvView_->addSubview(zhongzarvViewLab2_);
+    addSubview(zhongZarvView_);
+
+    // A tap or a drag on the empty part of the unfolded layer folds it.
+    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.hiddenSonViews(); })));
+    addGestureRecognizer(std::make_shared<ui::PanGestureRecognizer>(
+        fnd::bindWeak(this, [](TopicZarvView& self, ui::GestureRecognizer&) { self.hiddenSonViews(); })));
+}
+
+std::shared_ptr<ui::Button> TopicZarvView::sonBtn(int64_t itemId) const {
+    auto it = sonBtns_.find(buttonKey(itemId));
+    return it == sonBtns_.end() ? nullptr : it->second.lock();
+}
+
+void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
+                                   ZarvViewAction zarvViewAction) {
+    const double W = screenWidth();
+    topicid_ = topicId;
+    ++fillCount_;
+    inFlight_.clear();
+    // The rows of an earlier fill go; the overlay comes back to the layer, hidden.
+    for (auto& row : sonViews_) row->removeFromSuperview();
+    sonViews_.clear();
+    sonBtns_.clear();
+    sonMessage_ = fnd::Value::array();
+    while (!mainView_->subviews().empty()) mainView_->subviews().back()->removeFromSuperview();
+    overlayHideTimer_.stop();
+    showZhongZarvView_ = false;
+    zhongZarvView_->setAlpha(0);
+    addSubview(zhongZarvView_);
+
+    setHeight(*this, kRowHeight);
+    setHeight(*selfBackgroundView_, height(*this));
+    if (onlyOneView_) {
+        onlyOneView_->removeFromSuperview();
+        onlyOneView_.reset();
+    }
+    community_ = community;
+    otherZarvViewAction_ = std::move(zarvViewAction);
+
+    const size_t n = zarv.isArray() ? zarv.size() : 0;
+    if (n == 1) {
+        onlyOneView_ = addNewZarvView(zarv.at(0));
+        addSubview(onlyOneView_);
+        mainView_->setAlpha(0);
+        onlyOneView_->setAlpha(1);
+    } else {
+        mainView_->setAlpha(1);
+        for (size_t i = 0; i < n; ++i) insertSubviewAbove(addNewZarvView(zarv.at(i)), selfBackgroundView_);
+        const double x = 10 + 40 * static_cast<double>(std::min<size_t>(n, 3));
+        auto summary = std::make_shared<ui::Label>(ui::Rect{x, 18, W - x - 70, 20});
+        summary->setFont(ui::Font::systemFont(13));
+        summary->setTextColor(rgb(54, 54, 54));
+        char text[64];
+        std::snprintf(text, sizeof text, "相关的%zu件Zarv", n);
+        summary->setText(text);
+        mainView_->addSubview(summary);
+        auto inert = hookButton(W);
+        updataAttentionBtn(*inert, false);
+        inert->setUserInteractionEnabled(false);
+        mainView_->addSubview(inert);
+    }
+    showGuide();
+}
+
+void TopicZarvView::showGuide() {
+    auto defaults = fnd::UserDefaults::standard();
+    if (defaults->boolForKey(kGuideShownKey)) return;
+    defaults->setBool(true, kGuideShownKey);
+    const double W = screenWidth();
+    guideView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 40 - 150, 40, 150, 50});
+    guideView_->setImage(ui::Image::named("点这里关注喜欢的东西"));
+    guideView_->setAlpha(0);
+    guideView_->setUserInteractionEnabled(false);
+    addSubview(guideView_);
+    std::weak_ptr<ui::ImageView> guide = guideView_;
+    ui::Animation::animateWithDuration(
+        0.4, 1, 0, [guide] { if (auto g = guide.lock()) g->setAlpha(1); },
+        [guide](bool) {
+            ui::Animation::animateWithDuration(
+                0.4, 2.5, 0, [guide] { if (auto g = guide.lock()) g->setAlpha(0); },
+                [guide](bool) { if (auto g = guide.lock()) g->removeFromSuperview(); });
+        });
+}
+
+std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
+    const double W = screenWidth();
+    const auto item = safeObjectForKey(record, "a");
+    const size_t i = sonViews_.size();
+    if (mainView_->subviews().size() < 3) mainView_->addSubview(itemAvatar(item, 10 + 40 * static_cast<double>(i)));
+
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
+    row->setTag(static_cast<int64_t>(i));
+    row->setAlpha(0);
+    row->setBackgroundColor(ui::Color::clear());
+    sonViews_.push_back(row);
+    sonMessage_.append(record);
+    row->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TopicZarvView::selectOtherView)));
+
+    row->addSubview(itemAvatar(item, 10));
+    auto name = std::make_shared<ui::Label>(ui::Rect{50, 18, W - 120, 20});
+    name->setFont(ui::Font::systemFont(13));
+    name->setTextColor(rgb(54, 54, 54));
+    name->setText(stringValueForKey(item, "name"));
+    row->addSubview(name);
+    auto button = hookButton(W);
+    button->setTag(static_cast<int64_t>(i));
+    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicZarvView& self, ui::Control& sender) {
+                          self.attentionBtnAction(static_cast<ui::Button&>(sender));
+                      }));
+    row->addSubview(button);
+    sonBtns_[buttonKey(longlongForKey(item, "id"))] = button;
+    updataAttentionBtn(*button, intValueForKey(record, "isattention") == 1);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 56.5, W, 0.5});
+    line->setBackgroundColor(rgb(226, 226, 226));
+    row->addSubview(line);
+    return row;
+}
+
+void TopicZarvView::updataAttentionBtn(ui::Button& button, bool state) {
+    if (state) {
+        button.setTitle("已中Zarv");
+        button.setTitleColor(ui::Color::white());
+        button.setBackgroundImage(ui::Image::solid(rgb(32, 32, 32), {10, 10}));
+        button.setBackgroundImage(nullptr, ui::Highlighted);
+    } else {
+        button.setTitle("+中Zarv");
+        button.setTitleColor(rgb(32, 32, 32));
+        button.setBackgroundImage(nullptr);
+        button.setBackgroundImage(ui::Image::solid(ui::Color::white(), {10, 10}), ui::Highlighted);
+    }
+}
+
+void TopicZarvView::selectMainView() { showSonViews(); }
+
+void TopicZarvView::showSonViews() {
+    const size_t n = sonViews_.size();
+    ui::Animation::animateWithDuration(0.5, 0, 0.6, 0.6, 0, fnd::bindWeak(this, [n](TopicZarvView& self) {
+        for (size_t i = 0; i < n; ++i) setTop(*self.sonViews_[i], kRowHeight * static_cast<double>(i));
+        setHeight(self, screenHeight());
+        setHeight(*self.selfBackgroundView_, kRowHeight * static_cast<double>(n));
+    }));
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [](TopicZarvView& self) {
+        self.mainView_->setAlpha(0);
+        for (auto& row : self.sonViews_) row->setAlpha(1);
+    }));
+}
+
+void TopicZarvView::hiddenSonViews() {
+    if (mainView_->alpha() == 1 || sonMessage_.size() == 1) return;
+    hiddenZhongZarvView();
+    ui::Animation::animateWithDuration(0.4, fnd::bindWeak(this, [](TopicZarvView& self) {
+        self.mainView_->setAlpha(1);
+        for (auto& row : self.sonViews_) {
+            row->setAlpha(0);
+            setTop(*row, 0);
+        }
+        setHeight(self, kRowHeight);
+        setHeight(*self.selfBackgroundView_, height(self));
+    }));
+}
+
+void TopicZarvView::selectOtherView(ui::GestureRecognizer& recognizer) {
+    auto row = recognizer.view();
+    if (!row || !otherZarvViewAction_) return;
+    const int64_t i = row->tag();
+    if (i < 0 || static_cast<size_t>(i) >= sonMessage_.size()) return;
+    // The callback may end the layer; keep it for the call.
+    auto action = otherZarvViewAction_;
+    action(safeObjectForKey(sonMessage_.at(static_cast<size_t>(i)), "p"));
+    hiddenSonViews();
+}
+
+void TopicZarvView::attentionBtnAction(ui::Button& sender) {
+    const int64_t tag = sender.tag();
+    if (tag < 0 || static_cast<size_t>(tag) >= sonMessage_.size()) return;
+    const size_t i = static_cast<size_t>(tag);
+    const auto record = sonMessage_.at(i);
+    if (!record.isDictionary() || inFlight_.count(i)) return;
+    const bool hooked = intValueForKey(record, "isattention") == 1;
+    if (!QAVLoginUtil::getLoginState()) return;
+
+    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
+    updataAttentionBtn(*button, !hooked);
+    auto flipped = record.mutableCopy();
+    safeSetObject(flipped, hooked ? 0 : 1, "isattention");
+    sonMessage_.mutableItems()[i] = flipped;
+    inFlight_.insert(i);
+
+    button->setTransform(ui::AffineTransform::scale(0.8, 0.8));
+    std::weak_ptr<ui::Button> weakButton = button;
+    ui::Animation::animateWithDuration(
+        0.1, [weakButton] { if (auto b = weakButton.lock()) b->setTransform(ui::AffineTransform::scale(0.8, 0.8)); },
+        [weakButton](bool) {
+            ui::Animation::animateWithDuration(0.3, 0, 0.3, 0, 0, [weakButton] {
+                if (auto b = weakButton.lock()) b->setTransform(ui::AffineTransform::identity());
+            });
+        });
+
+    const uint64_t fill = fillCount_;
+    const int64_t commid = longlongForKey(community_, "id");
+    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+        itemIdOf(record), hooked ? 2 : 1, commid, topicid_,
+        fnd::bindWeak(this, [i, fill, hooked, weakButton](TopicZarvView& self, int64_t, const std::string&,
+                                                          const fnd::Value& data) {
+            self.hookAnswered(i, fill, !hooked, weakButton.lock(), data);
+        }),
+        fnd::bindWeak(this, [i, fill, record, hooked](TopicZarvView& self, int64_t, const std::string&,
+                                                      const fnd::Value&) { self.hookFailed(i, fill, record, hooked); }));
+}
+
+void TopicZarvView::hookAnswered(size_t index, uint64_t fill, bool hooked, const std::shared_ptr<ui::Button>& button,
+                                 const fnd::Value& reply) {
+    if (fill != fillCount_) return;
+    inFlight_.erase(index);
+    if (!hooked) {
+        hiddenZhongZarvView();
+        return;
+    }
+    auto row = button ? button->superview() : nullptr;
+    if (!row) return;
+    row->addSubview(zhongZarvView_);
+    setTop(*zhongZarvView_, bottom(*button) + 5);
+    setRight(*zhongZarvView_, left(*button) + 25);
+    updataZhongZarvViewMessage(reply);
+}
+
+void TopicZarvView::hookFailed(size_t index, uint64_t fill, const fnd::Value& before, bool hookedBefore) {
+    if (fill != fillCount_) return;
+    inFlight_.erase(index);
+    if (index < sonMessage_.size()) sonMessage_.mutableItems()[index] = before;
+    if (auto button = sonBtn(itemIdOf(before))) updataAttentionBtn(*button, hookedBefore);
+}
+
+void TopicZarvView::updataZhongZarvViewMessage(const fnd::Value& reply) {
+    char count[32];
+    std::snprintf(count, sizeof count, "%d", intValueForKey(reply, "c"));
+    ui::AttributedText first(std::string("你已中Zarv") + count + "个Zarv");
+    first.addColor({fnd::Utf16::length("你已中Zarv"), fnd::Utf16::length(count)}, rgb(237, 78, 23));
+    zhongzarvViewLab1_->setAttributedText(first);
+    char second[64];
+    std::snprintf(second, sizeof second, "超过了%d%%的Zarv友", intValueForKey(reply, "forte"));
+    zhongzarvViewLab2_->setText(second);
+
+    while (!zhongzarvViewImgs_->subviews().empty()) zhongzarvViewImgs_->subviews().back()->removeFromSuperview();
+    const auto articles = safeObjectForKey(reply, "articles");
+    const size_t m = articles.isArray() ? articles.size() : 0;
+    for (size_t j = 0; j < m; ++j) {
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{30.0 * static_cast<double>(j), 0, 25, 25});
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setImageWithURL(stringValueForKey(articles.at(j), "head"), ui::Image::named("默认图500.png"));
+        zhongzarvViewImgs_->addSubview(picture);
+    }
+    setWidth(*zhongzarvViewImgs_, 30.0 * static_cast<double>(m));
+    setLeft(*zhongzarvViewLab2_, right(*zhongzarvViewImgs_) + 5);
+
+    const double keptRight = static_cast<int64_t>(right(*zhongZarvView_));
+    setWidth(*zhongZarvView_, right(*zhongzarvViewImgs_) + 105);
+    setRight(*zhongZarvView_, keptRight);
+    setWidth(*zhongzarvViewLine_, width(*zhongZarvView_) - 20);
+
+    ui::Animation::animateWithDuration(
+        0.3, fnd::bindWeak(this, [](TopicZarvView& self) { self.zhongZarvView_->setAlpha(1); }),
+        fnd::bindWeak(this, [](TopicZarvView& self, bool) { self.showZhongZarvView_ = true; }));
+    // Each showing has its own hide: a later hook restarts the two seconds.
+    overlayHideTimer_ = fnd::afterMain(std::chrono::seconds(2),
+                                       fnd::bindWeak(this, [](TopicZarvView& self) { self.hiddenZhongZarvView(); }));
+}
+
+void TopicZarvView::hiddenZhongZarvView() {
+    if (!showZhongZarvView_) return;
+    showZhongZarvView_ = false;
+    ui::Animation::animateWithDuration(
+        0.3, fnd::bindWeak(this, [](TopicZarvView& self) { self.zhongZarvView_->setAlpha(0); }));
+}
+
+void TopicZarvView::attentionChangeNotification(const fnd::Notification& notification) {
+    const auto& change = notification.object;
+    if (!change.isDictionary()) return;
+    const int64_t articleid = longlongForKey(change, "articleid");
+    const int32_t state = intValueForKey(change, "state");
+    for (size_t i = 0; i < sonMessage_.size(); ++i) {
+        if (itemIdOf(sonMessage_.at(i)) != articleid) continue;
+        auto copy = sonMessage_.at(i).mutableCopy();
+        safeSetObject(copy, state, "isattention");
+        sonMessage_.mutableItems()[i] = copy;
+        if (auto button = sonBtn(articleid)) updataAttentionBtn(*button, state == 1);
+        break;
+    }
+}
+
+void TopicZarvView::removeTopicZarv() {
+    attentionObserver_.reset();
+    overlayHideTimer_.stop();
+    otherZarvViewAction_ = nullptr;
+    sonViews_.clear();
+    sonBtns_.clear();
+    sonMessage_ = fnd::Value::array();
+    onlyOneView_.reset();
+    while (!subviews().empty()) subviews().back()->removeFromSuperview();
+    removeFromSuperview();
+}
+
+}  // namespace zarv

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/TimerHandle.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The related-items layer over a post page: a 57-point bar naming the post's featured items that
+// unfolds into one row per item, each with a hook toggle. A hook brings up an overlay with the
+// user's hooked count for two seconds. Every live layer follows hook changes made anywhere in the
+// app (kAttentionArticleidNotification).
+class TopicZarvView : public ui::View {
+public:
+    using ZarvViewAction = std::function<void(const fnd::Value& jump)>;
+    static constexpr double kRowHeight = 57;
+
+    // Frame (0, top, screen width, 57), observing hook changes.
+    static std::shared_ptr<TopicZarvView> initWithTop(int32_t top);
+    TopicZarvView();
+
+    // Rebuilds the rows from the records (list of {a, isattention, p}).
+    void setupCommunity(const fnd::Value& community, const fnd::Value& zarv, int64_t topicId,
+                        ZarvViewAction zarvViewAction);
+    // Ends the layer: no more observing, no callback, no rows, out of its host.
+    void removeTopicZarv();
+    void attentionChangeNotification(const fnd::Notification& notification);
+
+    void selectMainView();
+    void selectOtherView(ui::GestureRecognizer& recognizer);
+    // Hooks or unhooks the row's item behind the login gate. The row changes at once; taps on the
+    // row while its request is out are ignored; a failure puts the record and the look back.
+    void attentionBtnAction(ui::Button& button);
+    void showSonViews();
+    void hiddenSonViews();
+    void updataZhongZarvViewMessage(const fnd::Value& reply);
+    void hiddenZhongZarvView();
+    static void updataAttentionBtn(ui::Button& button, bool state);
+
+    const std::vector<std::shared_ptr<ui::View>>& sonViews() const { return sonViews_; }
+    const fnd::Value& sonMessage() const { return sonMessage_; }
+    std::shared_ptr<ui::Button> sonBtn(int64_t itemId) const;
+    const std::shared_ptr<ui::View>& selfBackgroundView() const { return selfBackgroundView_; }
+    const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
+    const std::shared_ptr<ui::ImageView>& zhongZarvView() const { return zhongZarvView_; }
+    const std::shared_ptr<ui::Label>& zhongzarvViewLab1() const { return zhongzarvViewLab1_; }
+    const std::shared_ptr<ui::Label>& zhongzarvViewLab2() const { return zhongzarvViewLab2_; }
+    const std::shared_ptr<ui::View>& zhongzarvViewImgs() const { return zhongzarvViewImgs_; }
+    const std::shared_ptr<ui::View>& zhongzarvViewLine() const { return zhongzarvViewLine_; }
+    bool showZhongZarvView() const { return showZhongZarvView_; }
+    int64_t topicid() const { return topicid_; }
+    const std::shared_ptr<ui::View>& onlyOneView() const { return onlyOneView_; }
+    const std::shared_ptr<ui::ImageView>& guideView() const { return guideView_; }
+
+private:
+    void build(int32_t top);
+    std::shared_ptr<ui::View> addNewZarvView(const fnd::Value& record);
+    void hookAnswered(size_t index, uint64_t fill, bool hooked, const std::shared_ptr<ui::Button>& button,
+                      const fnd::Value& reply);
+    void hookFailed(size_t index, uint64_t fill, const fnd::Value& before, bool hookedBefore);
+    void showGuide();
+
+    ZarvViewAction otherZarvViewAction_;
+    std::vector<std::shared_ptr<ui::View>> sonViews_;
+    fnd::Value sonMessage_ = fnd::Value::array();
+    std::map<std::string, std::weak_ptr<ui::Button>> sonBtns_;
+    std::shared_ptr<ui::View> selfBackgroundView_, mainView_;
+    std::shared_ptr<ui::ImageView> zhongZarvView_;
+    std::shared_ptr<ui::Label> zhongzarvViewLab1_;
+    std::shared_ptr<ui::View> zhongzarvViewLine_, zhongzarvViewImgs_;
+    std::shared_ptr<ui::Label> zhongzarvViewLab2_;
+    bool showZhongZarvView_ = false;
+    int64_t topicid_ = 0;
+    std::shared_ptr<ui::View> onlyOneView_;
+    fnd::Value community_;
+    std::shared_ptr<ui::ImageView> guideView_;
+
+    fnd::ObserverToken attentionObserver_;
+    fnd::TimerHandle overlayHideTimer_;
+    // Rows whose hook request is out; cleared by every fill, with the fill counted.
+    std::set<size_t> inFlight_;
+    uint64_t fillCount_ = 0;
+};
+
+}  // namespace zarv

@@ -1,0 +1,88 @@
+#include "Post/VideoGouZarvCell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Timer.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+}  // namespace
+
+VideoGouZarvCell::VideoGouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<VideoGouZarvCell> VideoGouZarvCell::create() {
+    auto cell = std::make_shared<VideoGouZarvCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 58});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    auto num = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
+    num->setFont(ui::Font::systemFont(21));
+    num->setTextColor(rgb(23, 23, 23));
+    num->setTextAlignment(ui::TextAlignment::Center);
+    content->addSubview(num);
+    auto strip = std::make_shared<ui::View>(ui::Rect{55, 14, W - 65, 30});
+    content->addSubview(strip);
+    cell->gouZarvNum_ = num;
+    cell->gouZarvView_ = strip;
+    return cell;
+}
+
+void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& users, bool emptyText) {
+    const double W = screenWidth();
+    const size_t count = users.isArray() ? users.size() : 0;
+    if (count == 0) {
+        if (!emptyText) return;
+        auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, width(strip), 12});
+        setCenterY(*label, height(strip) / 2);
+        label->setBackgroundColor(ui::Color::white());
+        label->setText("暂无人对此贴中Zarv");
+        label->setFont(ui::Font::systemFont(12));
+        label->setTextColor(rgb(147, 147, 147));
+        strip.addSubview(label);
+        return;
+    }
+    const int64_t slots = std::max<int64_t>(0, static_cast<int64_t>((W - 65) / 36));
+    const size_t n = std::min<size_t>(static_cast<size_t>(slots), count);
+    // One slot (a narrow screen) leaves no gap to spread.
+    const int64_t gap = slots >= 2 ? static_cast<int64_t>((W - 65 - 30.0 * static_cast<double>(slots)) /
+                                                          static_cast<double>(slots - 1))
+                                   : 0;
+    for (size_t i = 0; i < n; ++i) {
+        auto avatar = std::make_shared<ui::ImageView>(
+            ui::Rect{static_cast<double>(i) * (30 + static_cast<double>(gap)), 0, 30, 30});
+        avatar->setBackgroundColor(ui::Color::white());
+        avatar->setCornerRadius(15);
+        avatar->setClipsToBounds(true);
+        avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+        strip.addSubview(avatar);
+        const std::string head = stringValueForKey(users.at(i), "head");
+        fnd::postMain(fnd::bindWeak(avatar.get(), [head](ui::ImageView& view) {
+            view.setImageWithURL(head, ui::Image::named("默认图500.png"));
+        }));
+    }
+}
+
+void VideoGouZarvCell::setVideoGouZarvCellWithDict(const fnd::Value& praise, int64_t replyNum) {
+    auto num = gouZarvNum();
+    auto strip = gouZarvView();
+    if (!num || !strip) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(replyNum));
+    num->setText(text);
+    while (!strip->subviews().empty()) strip->subviews().back()->removeFromSuperview();
+    layoutHookedStrip(*strip, safeObjectForKey(praise, "users"), true);
+}
+
+}  // namespace zarv

@@ -171,6 +171,7 @@ ui::AttributedText TieZiReplyCell_2::answerLine(const fnd::Value& record) {
     const std::string name = answeredName(safeObjectForKey(record, "touser"));
     const std::string text = "回复了 " + name + ":" + stringValueForKey(record, "tc");
     ui::AttributedText line(text);
+    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
     line.addColor({0, 3}, rgb(157, 157, 157));
     line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
     return line;
@@ -218,6 +219,7 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
         topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
         const std::string name = answeredName(touser_);
         ui::AttributedText line("回复了 " + name + " 的晒物");
+        line.addFont(line.wholeRange(), ui::Font::systemFont(13));
         line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
         setWidth(*replyLab_, W - 90);
         VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);

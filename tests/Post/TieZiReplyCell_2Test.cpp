@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AppTest.h"
+#include "Category/VOZedor.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "UIDriver.h"
+#include "ui/Font.h"
+#include "ui/Pasteboard.h"
+#include "ui/Screen.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+constexpr double W = 375;
+
+int T(const std::string& text, double size, double width) {
+    return static_cast<int>(std::floor(VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(size),
+                                                               std::trunc(width)).height));
+}
+
+fnd::Value user(int64_t uid, const std::string& nick) {
+    return fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", "http://127.0.0.1:1/h.png"}});
+}
+
+class TieZiReplyCell_2Test : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+    }
+};
+
+TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
+    const std::string text = "这个颜色真好看，请问在哪里买的？";
+    const auto plain = fnd::Value::dict({{"c", text}, {"user", user(3, "小白")}});
+    const auto toReply = fnd::Value::dict(
+        {{"c", text}, {"pid", 12}, {"tc", "淘宝"}, {"touser", user(9, "阿狸")}, {"user", user(3, "小白")}});
+    const auto toPost = fnd::Value::dict({{"c", text}, {"type", 2}, {"touser", user(9, "一个很长很长的名字的人")},
+                                          {"topicBeReplyModel", fnd::Value::dict({{"title", "晒物"}})}});
+    // Both kinds at once: the row shows the answer-to-a-reply box and is measured for it alone.
+    const auto both = fnd::Value::dict({{"c", text}, {"pid", 12}, {"type", 2}, {"tc", "淘宝"},
+                                        {"touser", user(9, "阿狸")}});
+    const int body = T(text, 15, W - 105);
+    const int answer = T("回复了 阿狸:淘宝", 13, W - 90);
+    const int post = T("回复了 你 的晒物", 13, W - 90);
+    struct Case {
+        const char* name;
+        fnd::Value record;
+        bool first, last;
+        int more, height;
+    };
+    const Case cases[] = {
+        {"plain", plain, false, false, 0, 41 + body + 20},
+        {"first row", plain, true, false, 0, 61 + body + 20},
+        {"last row with 7 more", plain, false, true, 7, 41 + body + 20 + 43},
+        {"more count on a row that is not last", plain, false, false, 7, 41 + body + 20},
+        {"last row, nothing more", plain, false, true, 0, 41 + body + 20},
+        {"answer to a reply", toReply, false, false, 0, 41 + body + 20 + 30 + answer},
+        {"answer to a post", toPost, false, false, 0, 41 + body + 20 + 75 + post},
+        {"both kinds", both, false, false, 0, 41 + body + 20 + 30 + answer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TieZiReplyCell_2::tieZiReplyCell_2Height(c.record, c.first, c.last, c.more), c.height);
+        // The filled row's content ends where the height says (within the hairline).
+        auto cell = TieZiReplyCell_2::create();
+        cell->setupTieZiReplyCell_2(c.record, c.first, c.last, c.more);
+        const double end = c.last && c.more > 0 ? cell->moreBtn()->frame().maxY() : cell->lastLineView()->frame().maxY();
+        EXPECT_LT(end, c.height + 1);
+        EXPECT_EQ(cell->titleLab()->isHidden(), !c.first);
+        EXPECT_EQ(cell->moreBtn()->isHidden(), !(c.last && c.more > 0));
+        EXPECT_EQ(cell->lastLineView()->isHidden(), c.last && c.more > 0);
+    }
+}
+
+TEST_F(TieZiReplyCell_2Test, AnswerLinesNameTheSignedInUserYou) {
+    auto cell = TieZiReplyCell_2::create();
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "在哪买"},
+                                                  {"touser", user(7, "我自己")}, {"user", user(3, "小白")}}),
+                                false, false, 0);
+    ASSERT_TRUE(cell->replyLab()->hasAttributedText());
+    const auto line = cell->replyLab()->attributedText();
+    EXPECT_EQ(line.string(), "回复了 你:在哪买");
+    const auto grey = ui::Color::rgba(157 / 255.0, 157 / 255.0, 157 / 255.0);
+    const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+    EXPECT_EQ(line.attributesAt(0).color, grey);
+    EXPECT_EQ(line.attributesAt(4).color, red);
+    EXPECT_NE(line.attributesAt(6).color, red);
+    EXPECT_FALSE(cell->replyView()->isHidden());
+    EXPECT_TRUE(cell->topicMessageView()->isHidden());
+    EXPECT_FALSE(cell->topicTitleLab()->isUserInteractionEnabled());
+
+    // An answer to someone else's post shows the post and the name.
+    cell->setupTieZiReplyCell_2(
+        fnd::Value::dict({{"c", "好"}, {"type", 2}, {"touser", user(9, "阿狸")},
+                          {"topicBeReplyModel", fnd::Value::dict({{"title", "我的新包"}})}}),
+        false, false, 0);
+    EXPECT_EQ(cell->replyLab()->attributedText().string(), "回复了 阿狸 的晒物");
+    EXPECT_EQ(cell->replyLab()->attributedText().attributesAt(4).color, red);
+    EXPECT_FALSE(cell->topicMessageView()->isHidden());
+    EXPECT_EQ(cell->topicTitleLab()->text(), "我的新包");
+    EXPECT_TRUE(cell->topicTitleLab()->isUserInteractionEnabled());
+
+    // Signed out, an author without uid is nobody's own: the name stays and the avatar works.
+    storeUser(0);
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好"}, {"pid", 3}, {"tc", "x"},
+                                                  {"touser", fnd::Value::dict({{"nick", "无名"}})},
+                                                  {"user", fnd::Value::dict({{"nick", "无名"}})}}),
+                                false, false, 0);
+    EXPECT_EQ(cell->replyLab()->attributedText().string(), "回复了 无名:x");
+    EXPECT_TRUE(cell->headImageView()->isUserInteractionEnabled());
+}
+
+TEST_F(TieZiReplyCell_2Test, TapsReachTheHooksExceptOnTheOwnAvatar) {
+    auto cell = TieZiReplyCell_2::create();
+    window()->addSubview(cell);
+    std::vector<std::string> calls;
+    cell->setUserHeadAction([&](const fnd::Value& u) { calls.push_back("head " + u.get("nick").stringValue()); });
+    cell->setToUserLabAction([&](const fnd::Value& u) { calls.push_back("to " + u.get("nick").stringValue()); });
+    cell->setReplyAction([&](const fnd::Value& r) { calls.push_back("reply " + r.get("c").stringValue()); });
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "好看"}, {"pid", 3}, {"tc", "x"}, {"touser", user(9, "阿狸")},
+                                                  {"user", user(3, "小白")}}),
+                                false, false, 0);
+    tap(cell->headImageView());
+    tap(cell->replyLab());
+    tap(cell->replyBtn());
+    EXPECT_EQ(calls, (std::vector<std::string>{"head 小白", "to 阿狸", "reply 好看"}));
+
+    calls.clear();
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "我的"}, {"user", user(7, "我")}}), false, false, 0);
+    tap(cell->headImageView());
+    EXPECT_TRUE(calls.empty());
+    cell->removeFromSuperview();
+}
+
+TEST_F(TieZiReplyCell_2Test, LongPressCopiesTheTextAfterTwoSeconds) {
+    auto cell = TieZiReplyCell_2::create();
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "复制这句话"}, {"user", user(3, "小白")}}), false, false, 0);
+    ui::Pasteboard::general().setString("原来的");
+    EXPECT_FALSE(longPress(cell->contentLab(), 1.9));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "原来的");
+    EXPECT_FALSE(ui::StatusBarNotice::current());
+
+    EXPECT_TRUE(longPress(cell->contentLab(), 2));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "复制这句话");
+    auto notice = ui::StatusBarNotice::current();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text(), "内容已复制到粘贴板");
+    EXPECT_EQ(notice->style(), ui::StatusBarNotice::Style::Success);
+    advance(std::chrono::milliseconds(1600));
+    EXPECT_FALSE(ui::StatusBarNotice::current());
+
+    // A row without text copies nothing.
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"user", user(3, "小白")}}), false, false, 0);
+    const int before = ui::Pasteboard::general().changeCount();
+    longPress(cell->contentLab(), 2);
+    EXPECT_EQ(ui::Pasteboard::general().changeCount(), before);
+}
+
+struct MoreHost : TieZiReplyCell_2Protocol {
+    int asked = 0;
+    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) override { ++asked; }
+};
+
+TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
+    auto cell = TieZiReplyCell_2::create();
+    auto host = std::make_shared<MoreHost>();
+    cell->setDelegate(host);
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 7);
+    EXPECT_EQ(cell->moreBtn()->currentTitle(), "打开更多回复 (7篇)");
+    EXPECT_TRUE(cell->activityView()->isHidden());
+    // The spinner sits just left of the centred title.
+    const int w = static_cast<int>(
+        VOZedor::labSizeWithStr(fnd::Value("打开更多回复 (7篇)"), ui::Font::systemFont(13), W).width);
+    EXPECT_DOUBLE_EQ(cell->activityView()->center().x, W / 2 - (w / 2 + 15));
+
+    ASSERT_TRUE(tap(cell->moreBtn()));
+    EXPECT_EQ(host->asked, 1);
+    EXPECT_FALSE(cell->activityView()->isHidden());
+    EXPECT_TRUE(cell->activityView()->isAnimating());
+    // The host's refill stops it.
+    cell->setupTieZiReplyCell_2(fnd::Value::dict({{"c", "一行"}, {"user", user(3, "小白")}}), false, true, 2);
+    EXPECT_FALSE(cell->activityView()->isAnimating());
+    EXPECT_TRUE(cell->activityView()->isHidden());
+}
+
+}  // namespace
+}  // namespace zarv::test

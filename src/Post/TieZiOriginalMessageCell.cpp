@@ -16,6 +16,11 @@ namespace zarv {
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+// Sizes a one-line label to its whole text, keeping its origin.
+void fitOneLine(ui::Label& label) {
+    const auto s = label.sizeThatFits({0, 0});
+    setSize(label, s);
+}
 }  // namespace
 
 TieZiOriginalMessageCell::TieZiOriginalMessageCell()
@@ -68,10 +73,10 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& w
     userDic_ = writer;
     headImageView_->setImageWithURL(stringValueForKey(writer, "head"), ui::Image::named("默认图100.png"));
     nameLab1_->setText(stringValueForKey(writer, "nick"));
-    nameLab1_->sizeToFit();
+    fitOneLine(*nameLab1_);
     setLeft(*nameLab2_, right(*nameLab1_) + 5);
     nameLab2_->setText("·  " + stringValueForKey(writer, "append"));
-    nameLab2_->sizeToFit();
+    fitOneLine(*nameLab2_);
     setWidth(*userView_, right(*nameLab2_));
     setCenterX(*userView_, W / 2);
 

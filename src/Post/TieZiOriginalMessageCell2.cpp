@@ -17,6 +17,11 @@ namespace zarv {
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+// Sizes a one-line label to its whole text, keeping its origin.
+void fitOneLine(ui::Label& label) {
+    const auto s = label.sizeThatFits({0, 0});
+    setSize(label, s);
+}
 }  // namespace
 
 TieZiOriginalMessageCell2::TieZiOriginalMessageCell2()
@@ -75,7 +80,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value&
     userDic_ = user;
     headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
     nameLab1_->setText(stringValueForKey(user, "nick"));
-    nameLab1_->sizeToFit();
+    fitOneLine(*nameLab1_);
     if (width(*nameLab1_) > W - 100) setWidth(*nameLab1_, W - 100);
 
     const auto levelpic = safeObjectForKey(user, "levelpic");

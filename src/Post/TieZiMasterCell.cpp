@@ -1,0 +1,210 @@
+#include "Post/TieZiMasterCell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "Post/VideoGouZarvCell.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+// W × 0.15 as the single-precision factor gives it.
+double itemSide(double W) { return W * static_cast<double>(0.15f); }
+std::shared_ptr<ui::View> line(ui::Rect frame) {
+    auto v = std::make_shared<ui::View>(frame);
+    v->setBackgroundColor(rgb(226, 226, 226));
+    return v;
+}
+void removeAll(ui::View& view) {
+    while (!view.subviews().empty()) view.subviews().back()->removeFromSuperview();
+}
+}  // namespace
+
+TieZiMasterCell::TieZiMasterCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
+    auto cell = std::make_shared<TieZiMasterCell>();
+    auto& c = *cell;
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 266});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    c.headLine_ = line({10, 0, W - 20, 0.5});
+    content->addSubview(c.headLine_);
+    c.userView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 30});
+    content->addSubview(c.userView_);
+    c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 5, 20, 20});
+    c.userView_->addSubview(c.headImageView_);
+    c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{28, 8, 200, 14});
+    c.userView_->addSubview(c.nameLab_);
+    c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 130, 8, 100, 14});
+    c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    c.timeLab_->setTextColor(rgb(153, 153, 153));
+    c.userView_->addSubview(c.timeLab_);
+
+    c.renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, 40, W, 23});
+    content->addSubview(c.renZhengView_);
+    c.renZhengLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, 200, 16});
+    c.renZhengLab_->setFont(ui::Font::systemFont(12));
+    c.renZhengView_->addSubview(c.renZhengLab_);
+    c.renZhengIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 12, 12});
+    c.renZhengView_->addSubview(c.renZhengIcon_);
+    c.renZhengIamgeView_ = std::make_shared<ui::View>(ui::Rect{10, 26, W - 20, 60});
+    c.renZhengView_->addSubview(c.renZhengIamgeView_);
+
+    c.comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
+    content->addSubview(c.comView_);
+    c.comLine_ = line({10, 0, W - 20, 0.5});
+    c.comView_->addSubview(c.comLine_);
+    c.comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
+    c.comView_->addSubview(c.comHeadView_);
+    c.comNameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 20, W - 100, 16});
+    c.comView_->addSubview(c.comNameLab_);
+    c.comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
+    c.comView_->addSubview(c.comArrow_);
+
+    c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 120, W, 10});
+    c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
+    content->addSubview(c.splitLineView_);
+    c.splitLine1_ = line({0, 0, W, 0.5});
+    c.splitLineView_->addSubview(c.splitLine1_);
+    c.splitLine2_ = line({0, 9.5, W, 0.5});
+    c.splitLineView_->addSubview(c.splitLine2_);
+
+    c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 130, W, 58});
+    content->addSubview(c.gouZarvView_);
+    c.gouZarvLab_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
+    c.gouZarvLab_->setTextAlignment(ui::TextAlignment::Center);
+    c.gouZarvView_->addSubview(c.gouZarvLab_);
+    c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
+    c.gouZarvView_->addSubview(c.gouZarvImageView_);
+    c.gouZarvLine_ = line({0, 57.5, W, 0.5});
+    c.gouZarvView_->addSubview(c.gouZarvLine_);
+    cell->awakeFromNib();
+    return cell;
+}
+
+void TieZiMasterCell::awakeFromNib() {
+    const double W = screenWidth();
+    setWidth(*headLine_, W - 20);
+    setWidth(*userView_, W - 20);
+    headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiMasterCell& self, ui::GestureRecognizer&) { self.actionUserHeadView(); })));
+    headImageView_->setUserInteractionEnabled(true);
+    headImageView_->setCornerRadius(10);
+    headImageView_->setClipsToBounds(true);
+    nameLab_->setFont(ui::Font::systemFont(10));
+    timeLab_->setFont(ui::Font::systemFont(10));
+    setRight(*timeLab_, W - 30);
+    setWidth(*renZhengView_, W);
+    setWidth(*comView_, W);
+    comView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiMasterCell& self, ui::GestureRecognizer&) { self.actionComZoom(); })));
+    comView_->setUserInteractionEnabled(true);
+    comNameLab_->setFont(ui::Font::systemFont(12));
+    comHeadView_->setCornerRadius(15);
+    comHeadView_->setClipsToBounds(true);
+    setRight(*comArrow_, W - 10);
+    setWidth(*splitLineView_, W);
+    setHeight(*splitLine1_, 0.5);
+    setTop(*splitLine1_, 0);
+    setWidth(*splitLine1_, W);
+    setHeight(*splitLine2_, 0.5);
+    setBottom(*splitLine2_, 10);
+    setWidth(*splitLine2_, W);
+    setWidth(*gouZarvView_, W);
+    setWidth(*gouZarvImageView_, W - 60);
+    gouZarvLab_->setFont(ui::Font::systemFont(21));
+}
+
+void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
+                                               const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic,
+                                               int64_t time, bool showSplitLine) {
+    const double W = screenWidth();
+    setSelectionStyle(SelectionStyle::None);
+    comMessageDic_ = comDic;
+    userDic_ = user;
+    headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    nameLab_->setText(stringValueForKey(user, "nick"));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
+
+    setWidth(*renZhengLab_, 200);
+    char text[64];
+    if (zarvTotal != 0)
+        std::snprintf(text, sizeof text, "Ta的认证Zarv(%lu)", static_cast<unsigned long>(zarvTotal));
+    else
+        std::snprintf(text, sizeof text, "Ta暂无认证Zarv");
+    renZhengLab_->setText(text);
+    setSize(*renZhengLab_, renZhengLab_->sizeThatFits({0, 0}));
+    setLeft(*renZhengIcon_, right(*renZhengLab_) + 3);
+    removeAll(*renZhengIamgeView_);
+    zarvsArray_ = zarvs;
+    const size_t count = zarvs.isArray() ? zarvs.size() : 0;
+    if (count > 0) {
+        const double S = static_cast<int64_t>(itemSide(W));
+        setHeight(*renZhengView_, S + 46);
+        setHeight(*renZhengIamgeView_, S);
+        const double gap = static_cast<int64_t>((W - 20 - 15 - 5 * S) * 0.25);
+        for (size_t i = 0; i < std::min<size_t>(count, 5); ++i) {
+            auto item = std::make_shared<ui::ImageView>(ui::Rect{static_cast<double>(i) * (S + gap), 0, S, S});
+            item->setImageWithURL(stringValueForKey(zarvs.at(i), "head"), ui::Image::named("默认图500.png"));
+            item->setTag(static_cast<int64_t>(i));
+            item->addGestureRecognizer(
+                std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TieZiMasterCell::actionZarvHeadView)));
+            item->setUserInteractionEnabled(true);
+            renZhengIamgeView_->addSubview(item);
+        }
+    } else {
+        setHeight(*renZhengView_, 23);
+    }
+    setTop(*comView_, bottom(*renZhengView_));
+    comHeadView_->setImageWithURL(stringValueForKey(comDic, "head"), ui::Image::named("默认图100.png"));
+    comNameLab_->setText(stringValueForKey(comDic, "nick"));
+    setTop(*splitLineView_, bottom(*comView_));
+    splitLineView_->setHidden(!showSplitLine);
+    setTop(*gouZarvView_, bottom(*splitLineView_));
+
+    oldPraiseTotal_ = praiseTotal;
+    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(praiseTotal));
+    gouZarvLab_->setText(text);
+    removeAll(*gouZarvImageView_);
+    const auto users = safeObjectForKey(praise, "users");
+    gouZarvView_->setHidden(!(users.isArray() && users.size() > 0));
+    VideoGouZarvCell::layoutHookedStrip(*gouZarvImageView_, users, true);
+}
+
+int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,
+                                                    bool showSplitLine) {
+    const bool items = zarvs.isArray() && zarvs.size() > 0;
+    double h = items ? itemSide(screenWidth()) + 14 + 70 + 57 + 10 + 59 : 196;
+    const auto users = safeObjectForKey(praise, "users");
+    if (!(users.isArray() && users.size() > 0)) h -= showSplitLine ? 58 : 68;
+    return static_cast<int32_t>(h);
+}
+
+void TieZiMasterCell::actionUserHeadView() {
+    if (userHeadAction_ && userDic_.isDictionary()) userHeadAction_(userDic_);
+}
+
+void TieZiMasterCell::actionZarvHeadView(ui::GestureRecognizer& recognizer) {
+    auto view = recognizer.view();
+    if (!view || !zarvHeadAction_) return;
+    const int64_t i = view->tag();
+    if (i >= 0 && static_cast<size_t>(i) < zarvsArray_.size()) zarvHeadAction_(zarvsArray_.at(static_cast<size_t>(i)));
+}
+
+void TieZiMasterCell::actionComZoom() {
+    if (actionComZoom_ && comMessageDic_.isDictionary()) actionComZoom_(comMessageDic_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The full author row: avatar, name and time, the author's certified items, a circle link and
+// the strip of users hooked on the post.
+class TieZiMasterCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiMasterCell";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<TieZiMasterCell> create();
+    TieZiMasterCell();
+
+    void setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
+                                  const fnd::Value& praise, uint64_t praiseTotal, const fnd::Value& comDic, int64_t time,
+                                  bool showSplitLine);
+    static int32_t tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise, bool showSplitLine);
+
+    void actionUserHeadView();
+    void actionZarvHeadView(ui::GestureRecognizer& recognizer);
+    void actionComZoom();
+    void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
+    void setZarvHeadAction(DictAction f) { zarvHeadAction_ = std::move(f); }
+    void setActionComZoom(DictAction f) { actionComZoom_ = std::move(f); }
+
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::View>& renZhengView() const { return renZhengView_; }
+    const std::shared_ptr<ui::Label>& renZhengLab() const { return renZhengLab_; }
+    const std::shared_ptr<ui::View>& renZhengIamgeView() const { return renZhengIamgeView_; }
+    const std::shared_ptr<ui::View>& comView() const { return comView_; }
+    const std::shared_ptr<ui::Label>& comNameLab() const { return comNameLab_; }
+    const std::shared_ptr<ui::View>& splitLineView() const { return splitLineView_; }
+    const std::shared_ptr<ui::View>& gouZarvView() const { return gouZarvView_; }
+    const std::shared_ptr<ui::Label>& gouZarvLab() const { return gouZarvLab_; }
+    const std::shared_ptr<ui::View>& gouZarvImageView() const { return gouZarvImageView_; }
+    uint64_t oldPraiseTotal() const { return oldPraiseTotal_; }
+
+private:
+    void awakeFromNib();
+
+    std::shared_ptr<ui::View> headLine_, userView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_, timeLab_;
+    std::shared_ptr<ui::View> renZhengView_;
+    std::shared_ptr<ui::Label> renZhengLab_;
+    std::shared_ptr<ui::ImageView> renZhengIcon_;
+    std::shared_ptr<ui::View> renZhengIamgeView_;
+    std::shared_ptr<ui::View> comView_, comLine_;
+    std::shared_ptr<ui::ImageView> comHeadView_;
+    std::shared_ptr<ui::Label> comNameLab_;
+    std::shared_ptr<ui::ImageView> comArrow_;
+    std::shared_ptr<ui::View> splitLineView_, splitLine1_, splitLine2_;
+    std::shared_ptr<ui::View> gouZarvView_;
+    std::shared_ptr<ui::Label> gouZarvLab_;
+    std::shared_ptr<ui::View> gouZarvImageView_, gouZarvLine_;
+    fnd::Value comMessageDic_, userDic_, zarvsArray_;
+    uint64_t oldPraiseTotal_ = 0;
+    DictAction userHeadAction_, zarvHeadAction_, actionComZoom_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,111 @@
+#include "Post/TieZiMasterCell_2.h"
+
+#include <cstdio>
+
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "Post/VideoGouZarvCell.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+std::shared_ptr<ui::View> line(ui::Rect frame) {
+    auto v = std::make_shared<ui::View>(frame);
+    v->setBackgroundColor(rgb(226, 226, 226));
+    return v;
+}
+}  // namespace
+
+TieZiMasterCell_2::TieZiMasterCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
+    auto cell = std::make_shared<TieZiMasterCell_2>();
+    auto& c = *cell;
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 119});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    c.headLine_ = line({10, 0, W - 20, 0.5});
+    content->addSubview(c.headLine_);
+    c.userView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 31});
+    content->addSubview(c.userView_);
+    c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
+    c.userView_->addSubview(c.headImageView_);
+    c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{48, 7, 200, 16});
+    c.userView_->addSubview(c.nameLab_);
+    c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 8, 100, 14});
+    c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    c.timeLab_->setTextColor(rgb(153, 153, 153));
+    c.userView_->addSubview(c.timeLab_);
+    c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 51, W, 10});
+    c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
+    content->addSubview(c.splitLineView_);
+    c.splitLine1_ = line({0, 0, W, 0.5});
+    c.splitLineView_->addSubview(c.splitLine1_);
+    c.splitLine2_ = line({0, 9.5, W, 0.5});
+    c.splitLineView_->addSubview(c.splitLine2_);
+    c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 61, W, 58});
+    content->addSubview(c.gouZarvView_);
+    c.gouZarvLab_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
+    c.gouZarvLab_->setTextAlignment(ui::TextAlignment::Center);
+    c.gouZarvView_->addSubview(c.gouZarvLab_);
+    c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
+    c.gouZarvView_->addSubview(c.gouZarvImageView_);
+    cell->awakeFromNib();
+    return cell;
+}
+
+void TieZiMasterCell_2::awakeFromNib() {
+    const double W = screenWidth();
+    setWidth(*headLine_, W - 20);
+    setWidth(*userView_, W);
+    headImageView_->setCornerRadius(width(*headImageView_) / 2);
+    headImageView_->setClipsToBounds(true);
+    headImageView_->setUserInteractionEnabled(true);
+    headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiMasterCell_2& self, ui::GestureRecognizer&) { self.actionUserHeadView(); })));
+    nameLab_->setFont(ui::Font::systemFont(13));
+    timeLab_->setFont(ui::Font::systemFont(10));
+    setRight(*timeLab_, W - 10);
+    setWidth(*splitLineView_, W);
+    setWidth(*gouZarvView_, W);
+    setWidth(*gouZarvImageView_, W - 60);
+    gouZarvLab_->setFont(ui::Font::systemFont(21));
+}
+
+void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise,
+                                                   int64_t praiseTotal, int64_t time, bool) {
+    setSelectionStyle(SelectionStyle::None);
+    userDic_ = user;
+    headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    nameLab_->setText(stringValueForKey(user, "nick"));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
+    oldPraiseTotal_ = praiseTotal;
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(praiseTotal < 0 ? 0 : praiseTotal));
+    gouZarvLab_->setText(text);
+    while (!gouZarvImageView_->subviews().empty()) gouZarvImageView_->subviews().back()->removeFromSuperview();
+    const auto users = safeObjectForKey(praise, "users");
+    gouZarvView_->setHidden(!(users.isArray() && users.size() > 0));
+    VideoGouZarvCell::layoutHookedStrip(*gouZarvImageView_, users, false);
+}
+
+int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine) {
+    const auto users = safeObjectForKey(praise, "users");
+    if (users.isArray() && users.size() > 0) return 119;
+    return showSplitLine ? 61 : 51;
+}
+
+void TieZiMasterCell_2::actionUserHeadView() {
+    if (userHeadAction_ && userDic_.isDictionary()) userHeadAction_(userDic_);
+}
+
+}  // namespace zarv

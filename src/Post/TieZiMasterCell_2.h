@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The short author row: avatar, name and time, and the strip of users hooked on the post.
+class TieZiMasterCell_2 : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiMasterCell_2";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<TieZiMasterCell_2> create();
+    TieZiMasterCell_2();
+
+    void setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise, int64_t praiseTotal,
+                                    int64_t time, bool showSplitLine);
+    static int32_t tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine);
+    void actionUserHeadView();
+    void setUserHeadAction(DictAction f) { userHeadAction_ = std::move(f); }
+
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::View>& gouZarvView() const { return gouZarvView_; }
+    const std::shared_ptr<ui::Label>& gouZarvLab() const { return gouZarvLab_; }
+    const std::shared_ptr<ui::View>& gouZarvImageView() const { return gouZarvImageView_; }
+    int64_t oldPraiseTotal() const { return oldPraiseTotal_; }
+
+private:
+    void awakeFromNib();
+
+    std::shared_ptr<ui::View> headLine_, userView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_, timeLab_;
+    std::shared_ptr<ui::View> splitLineView_, splitLine1_, splitLine2_;
+    std::shared_ptr<ui::View> gouZarvView_;
+    std::shared_ptr<ui::Label> gouZarvLab_;
+    std::shared_ptr<ui::View> gouZarvImageView_;
+    fnd::Value userDic_;
+    int64_t oldPraiseTotal_ = 0;
+    DictAction userHeadAction_;
+};
+
+}  // namespace zarv

@@ -176,14 +176,13 @@ void TopicZarvView::showGuide() {
     guideView_->setAlpha(0);
     guideView_->setUserInteractionEnabled(false);
     addSubview(guideView_);
-    std::weak_ptr<ui::ImageView> guide = guideView_;
+    auto* guide = guideView_.get();
     ui::Animation::animateWithDuration(
-        0.4, 1, 0, [guide] { if (auto g = guide.lock()) g->setAlpha(1); },
-        [guide](bool) {
-            ui::Animation::animateWithDuration(
-                0.4, 2.5, 0, [guide] { if (auto g = guide.lock()) g->setAlpha(0); },
-                [guide](bool) { if (auto g = guide.lock()) g->removeFromSuperview(); });
-        });
+        0.4, 1, 0, fnd::bindWeak(guide, [](ui::ImageView& g) { g.setAlpha(1); }),
+        fnd::bindWeak(guide, [](ui::ImageView& g, bool) {
+            ui::Animation::animateWithDuration(0.4, 2.5, 0, fnd::bindWeak(&g, [](ui::ImageView& v) { v.setAlpha(0); }),
+                                               fnd::bindWeak(&g, [](ui::ImageView& v, bool) { v.removeFromSuperview(); }));
+        }));
 }
 
 std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
@@ -290,15 +289,14 @@ void TopicZarvView::attentionBtnAction(ui::Button& sender) {
     sonMessage_.mutableItems()[i] = flipped;
     inFlight_.insert(i);
 
-    button->setTransform(ui::AffineTransform::scale(0.8, 0.8));
     std::weak_ptr<ui::Button> weakButton = button;
     ui::Animation::animateWithDuration(
-        0.1, [weakButton] { if (auto b = weakButton.lock()) b->setTransform(ui::AffineTransform::scale(0.8, 0.8)); },
-        [weakButton](bool) {
-            ui::Animation::animateWithDuration(0.3, 0, 0.3, 0, 0, [weakButton] {
-                if (auto b = weakButton.lock()) b->setTransform(ui::AffineTransform::identity());
-            });
-        });
+        0.1, fnd::bindWeak(button.get(), [](ui::Button& b) { b.setTransform(ui::AffineTransform::scale(0.8, 0.8)); }),
+        fnd::bindWeak(button.get(), [](ui::Button& b, bool) {
+            ui::Animation::animateWithDuration(
+                0.3, 0, 0.3, 0, 0,
+                fnd::bindWeak(&b, [](ui::Button& again) { again.setTransform(ui::AffineTransform::identity()); }));
+        }));
 
     const uint64_t fill = fillCount_;
     const int64_t commid = longlongForKey(community_, "id");
@@ -394,6 +392,8 @@ void TopicZarvView::attentionChangeNotification(const fnd::Notification& notific
 }
 
 void TopicZarvView::removeTopicZarv() {
+    ++fillCount_;  // answers still out find nothing to change
+    inFlight_.clear();
     attentionObserver_.reset();
     overlayHideTimer_.stop();
     otherZarvViewAction_ = nullptr;

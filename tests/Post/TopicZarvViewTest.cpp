@@ -192,6 +192,29 @@ TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
 }
 
+TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
+    auto layer = addLayer(records(3));
+    tap(layer->mainView());
+    finishAnimations();
+    tap(layer->sonBtn(100));
+    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
+    ASSERT_FALSE(layer->showZhongZarvView());  // still fading in
+    layer->hiddenSonViews();
+    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 1);
+    advance(std::chrono::milliseconds(2000));
+    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
+
+    // Once shown, folding hides it at once.
+    tap(layer->mainView());
+    tap(layer->sonBtn(101));
+    runUntil([&] { return layer->zhongZarvView()->superview() == layer->sonViews()[1]; });
+    advance(std::chrono::milliseconds(400));
+    ASSERT_TRUE(layer->showZhongZarvView());
+    layer->hiddenSonViews();
+    EXPECT_DOUBLE_EQ(layer->zhongZarvView()->alpha(), 0);
+}
+
 TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {
     auto layer = addLayer(records(2));
     tap(layer->mainView());

@@ -21,6 +21,9 @@ public:
     struct Result {
         std::optional<Bitmap> bitmap;
         std::string error;
+        // How the stored pixels are to be shown, as an EXIF orientation value 1…8 (a JPEG's tag
+        // 0x0112); 1 (as stored) for every other picture and for a missing or unknown value.
+        int orientation = 1;
     };
 
     // The whole picture in bytes; more than maxPixels pixels is "picture too large".

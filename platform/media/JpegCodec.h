@@ -10,10 +10,13 @@
 namespace media {
 
 // JPEG through libjpeg-turbo. Decoding gives RGBA (grey and CMYK pictures converted); the stored
-// pixels are kept as they are, whatever orientation an EXIF block names.
+// pixels are kept as they are, and the orientation an EXIF block names is handed back beside them.
 class JpegCodec {
 public:
     static ImageDecoder::Result decode(std::string_view bytes, int64_t maxPixels);
+    // The EXIF orientation (tag 0x0112 of the first image directory of the APP1 "Exif" block),
+    // 1…8; 1 when there is none or the block is damaged. Reads only inside the bytes given.
+    static int exifOrientation(std::string_view bytes);
     static std::string encode(int width, int height, std::span<const uint8_t> rgba, int quality);
 };
 

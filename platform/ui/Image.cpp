@@ -77,6 +77,11 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error)
     image->width_ = decoded.bitmap->width;
     image->height_ = decoded.bitmap->height;
     image->pixels_ = std::move(decoded.bitmap->rgba);
+    static constexpr ImageOrientation kFromExif[] = {
+        ImageOrientation::Up,           ImageOrientation::Up,          ImageOrientation::UpMirrored,
+        ImageOrientation::Down,         ImageOrientation::DownMirrored, ImageOrientation::LeftMirrored,
+        ImageOrientation::Right,        ImageOrientation::RightMirrored, ImageOrientation::Left};
+    if (decoded.orientation >= 1 && decoded.orientation <= 8) image->orientation_ = kFromExif[decoded.orientation];
     return image;
 }
 

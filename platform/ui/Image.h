@@ -33,7 +33,8 @@ public:
 
     // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
     // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
-    // when asked. The pixels are as stored, with the orientation Up.
+    // when asked. The pixels are as stored; a JPEG's EXIF orientation becomes the orientation
+    // (fixOrientation makes such a picture upright), any other picture is Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
     // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
     static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);

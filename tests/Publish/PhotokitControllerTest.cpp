@@ -262,6 +262,31 @@ TEST_F(PhotokitControllerTest, ACancelledCameraAnswersNothingLater) {
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLeftOutOfPictureLists) {
+    const auto clip = tempDir() / "clip.mov";
+    ASSERT_TRUE(writeClip(clip, 64, 48, 2.0));
+    std::vector<PHAsset> saved;
+    PhotokitController::sharedInstance()->willSaveSoure(clip, 2, "视频专辑", [&](const std::vector<PHAsset>& a) { saved = a; },
+                                                        nullptr);
+    runUntilIdle();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->mediaType, 2);
+    EXPECT_EQ(saved[0]->pixelWidth, 64);
+    EXPECT_EQ(saved[0]->pixelHeight, 48);
+    EXPECT_NEAR(saved[0]->duration, 2.0, 0.15);
+    addPhoto(jpegPhoto(20, 20, 0));
+
+    // The album holds only the video: a video album, not a picture album; the camera roll is both.
+    EXPECT_EQ(titles(groups(PhotokitController::kMediaTypeImage)), (std::vector<std::string>{"相机胶卷"}));
+    EXPECT_EQ(titles(groups(PhotokitController::kMediaTypeVideo)), (std::vector<std::string>{"相机胶卷", "视频", "视频专辑"}));
+
+    std::optional<std::filesystem::path> file;
+    PhotokitController::getPHAssetVideo(saved[0], [&](std::optional<std::filesystem::path> f) { file = f; });
+    runUntilIdle();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(fnd::Files::readFile(*file), fnd::Files::readFile(clip));
+}
+
 TEST_F(PhotokitControllerTest, SavesThatCannotBeMadeCallFailureOnce) {
     auto controller = PhotokitController::sharedInstance();
     const auto notAPicture = tempDir() / "note.txt";

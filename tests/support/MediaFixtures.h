@@ -19,3 +19,14 @@ std::string jpegPhoto(int width, int height, int exifOrientation);
 bool near(ui::Image::Pixel actual, ui::Image::Pixel expected, int tolerance = 48);
 
 }  // namespace zarv::test
+
+#include <filesystem>
+
+namespace zarv::test {
+
+// A short clip encoded with libavcodec (MPEG-4 video in a QuickTime file): a moving test pattern of
+// width × height pixels (even sizes), seconds long at 10 frames a second. False when it cannot
+// be written.
+bool writeClip(const std::filesystem::path& file, int width, int height, double seconds);
+
+}  // namespace zarv::test

@@ -466,6 +466,12 @@ void PhotoLibrary::setChangeFailure(const std::string& error) {
     s.changeFailure = error;
 }
 
+void PhotoLibrary::purgeImageCache() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.cache.clear();
+}
+
 int64_t PhotoLibrary::imageDecodeCount() {
     auto& s = state();
     std::lock_guard lock(s.mutex);

@@ -106,6 +106,8 @@ public:
 
     // For tests and the simulator: while non-empty, every change fails with this error.
     static void setChangeFailure(const std::string& error);
+    // Drops the cached pictures (memory warnings, benchmarks).
+    static void purgeImageCache();
     // Number of pictures the cache made (not answered from the cache), for benchmarks and tests.
     static int64_t imageDecodeCount();
 

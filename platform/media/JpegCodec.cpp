@@ -198,6 +198,23 @@ int JpegCodec::exifOrientation(std::string_view bytes) {
     return 1;
 }
 
+std::string JpegCodec::withExifOrientation(std::string_view jpeg, int orientation) {
+    if (jpeg.size() < 2) return std::string(jpeg);
+    // "Exif\0\0", a big-endian TIFF header, one directory with one SHORT entry, no next directory.
+    std::string body("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    body += static_cast<char>(0);
+    body += static_cast<char>(orientation);
+    body.append(6, '\0');
+    const size_t length = body.size() + 2;
+    std::string out(jpeg.substr(0, 2));
+    out += "\xFF\xE1";
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(length & 0xFF);
+    out += body;
+    out += jpeg.substr(2);
+    return out;
+}
+
 ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels) {
     Decoding d{};
     d.info.err = installErrors(d.errors);

@@ -17,6 +17,8 @@ public:
     // The EXIF orientation (tag 0x0112 of the first image directory of the APP1 "Exif" block),
     // 1…8; 1 when there is none or the block is damaged. Reads only inside the bytes given.
     static int exifOrientation(std::string_view bytes);
+    // The JPEG with an EXIF block naming the orientation (1…8) put right after its start marker.
+    static std::string withExifOrientation(std::string_view jpeg, int orientation);
     static std::string encode(int width, int height, std::span<const uint8_t> rgba, int quality);
 };
 

@@ -18,6 +18,8 @@
 #include "Share/ShareTieZiViewController.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
+#include "services/PhotoLibrary.h"
+#include <cmath>
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
 #include "services/WeiboSDK.h"
@@ -124,6 +126,31 @@ TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     auto home = fnd::Value::fromJSON(file("home.json"));
     EXPECT_FALSE(findNode(home, "已输入：你好").isNil());
     EXPECT_TRUE(findNode(home, "第 7 行").isNil());
+}
+
+TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
+    sim::SimApp::seedPhotoLibrary(ZARV_SIM_ALBUM);
+    runUntilIdle();
+    sim::SimApp::seedPhotoLibrary(ZARV_SIM_ALBUM);
+    runUntilIdle();
+    using svc::PhotoLibrary;
+    const auto roll = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
+    ASSERT_FALSE(roll.empty());
+    const auto assets = PhotoLibrary::fetchAssets(*roll.front());
+    ASSERT_EQ(assets.size(), 14u);
+    std::vector<double> durations;
+    for (const auto& a : assets)
+        if (a->mediaType == PhotoLibrary::kMediaVideo) durations.push_back(std::round(a->duration));
+    EXPECT_EQ(durations, (std::vector<double>{12, 130}));
+    // The first photo was stored turned with orientation 6: it is listed, and shown, upright.
+    auto original = ui::Image::fromFile(std::filesystem::path(ZARV_SOURCE_DIR) / "tools/demo-server/data/pic/topic/t1.png");
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(original->pixelWidth(), original->pixelHeight());
+    EXPECT_EQ(assets[0]->pixelWidth, original->pixelWidth());
+    EXPECT_EQ(assets[0]->pixelHeight, original->pixelHeight());
+    auto shown = PhotoLibrary::imageNow(*assets[0], {0, 0});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixelWidth(), original->pixelWidth());
 }
 
 TEST_F(SimDriverTest, AnswersAnAlertByItsButton) {

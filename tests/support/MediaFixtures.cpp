@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "media/ClipWriter.h"
+
 namespace zarv::test {
 
 ui::ImagePtr quadrantPhoto(int width, int height) {
@@ -56,6 +58,10 @@ std::string jpegPhoto(int width, int height, int exifOrientation) {
     segment += static_cast<char>(length & 0xFF);
     segment += body;
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+bool writeClip(const std::filesystem::path& file, int width, int height, double seconds) {
+    return media::ClipWriter::write(file, width, height, seconds);
 }
 
 bool near(ui::Image::Pixel a, ui::Image::Pixel e, int tolerance) {

@@ -1,6 +1,6 @@
-#include <memory>
+#include "media/ClipWriter.h"
 
-#include "MediaFixtures.h"
+#include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace zarv::test {
+namespace media {
 
 namespace {
 
@@ -35,7 +35,8 @@ bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPack
 
 }  // namespace
 
-bool writeClip(const std::filesystem::path& file, int width, int height, double seconds) {
+bool ClipWriter::write(const std::filesystem::path& file, int width, int height, double seconds) {
+    if (width <= 0 || height <= 0 || width % 2 || height % 2 || seconds <= 0) return false;
     AVFormatContext* rawOut = nullptr;
     if (avformat_alloc_output_context2(&rawOut, nullptr, "mov", file.c_str()) < 0) return false;
     std::unique_ptr<AVFormatContext, Closer> out(rawOut);
@@ -79,4 +80,4 @@ bool writeClip(const std::filesystem::path& file, int width, int height, double 
     return av_write_trailer(out.get()) == 0;
 }
 
-}  // namespace zarv::test
+}  // namespace media

@@ -74,6 +74,11 @@ void PhotokitController::requestImageForAsset(const PHAsset& asset, ui::Size tar
     PhotoLibrary::requestImage(asset, targetSize, std::move(resultHandler));
 }
 
+void PhotokitController::cachingImagesForAssets(const std::vector<PHAsset>& assets, ui::Size targetSize) {
+    for (const auto& asset : assets)
+        if (asset) PhotoLibrary::imageNow(*asset, targetSize);
+}
+
 void PhotokitController::getPHAssetVideo(const PHAsset& asset,
                                          std::function<void(std::optional<std::filesystem::path>)> success) {
     if (!asset || !success) return;

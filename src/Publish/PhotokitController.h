@@ -68,6 +68,8 @@ public:
     static void getPHAssetImage(const PHAsset& asset, ImageBlock success);
     // A picture of about the size (aspect fill).
     static void requestImageForAsset(const PHAsset& asset, ui::Size targetSize, ImageBlock resultHandler);
+    // Makes the pictures of those assets at that size ahead of their requests (the library's cache).
+    static void cachingImagesForAssets(const std::vector<PHAsset>& assets, ui::Size targetSize);
     // The asset's video file.
     static void getPHAssetVideo(const PHAsset& asset, std::function<void(std::optional<std::filesystem::path>)> success);
     // Shows the asset in the view: the placeholder first, then a picture of the size (the view's

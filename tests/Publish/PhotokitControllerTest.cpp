@@ -191,6 +191,17 @@ TEST_F(PhotokitControllerTest, AThumbnailShowsThePlaceholderThenAPictureOfTheVie
     EXPECT_EQ(view->image()->pixelHeight(), 40);
     EXPECT_EQ(view->image()->pixelWidth(), 53);
 
+    // Pictures made ahead are not made again when asked for.
+    auto other = PhotokitController::getAssetFromlocalIdentifier(addPhoto(jpegPhoto(300, 300, 0)));
+    PhotokitController::cachingImagesForAssets({other, PHAsset()}, {30, 30});
+    const auto made = PhotoLibrary::imageDecodeCount();
+    ui::ImagePtr cached;
+    PhotokitController::requestImageForAsset(other, {30, 30}, [&](ui::ImagePtr image) { cached = image; });
+    runUntilIdle();
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->pixelWidth(), 30);
+    EXPECT_EQ(PhotoLibrary::imageDecodeCount(), made);
+
     // A missing view or asset changes nothing, not even the placeholder.
     auto untouched = std::make_shared<ui::ImageView>();
     untouched->setFrame({0, 0, 40, 40});

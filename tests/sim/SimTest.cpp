@@ -32,6 +32,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImagePickerController.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/TableView.h"
@@ -151,6 +152,29 @@ TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
     auto shown = PhotoLibrary::imageNow(*assets[0], {0, 0});
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->pixelWidth(), original->pixelWidth());
+}
+
+TEST_F(SimDriverTest, AnswersTheCameraWithItsPictureOrCancels) {
+    struct Answers : ui::ImagePickerControllerDelegate {
+        std::vector<std::string> got;
+        void imagePickerControllerDidFinishPicking(ui::ImagePickerController&, const ui::ImagePtr& image) override {
+            got.push_back(image ? std::to_string(image->pixelWidth()) : "nil");
+        }
+        void imagePickerControllerDidCancel(ui::ImagePickerController&) override { got.push_back("cancel"); }
+    };
+    auto answers = std::make_shared<Answers>();
+    EXPECT_EQ(run("camera shoot"), "line 1: camera shoot: no camera is showing");
+    auto root = ui::Application::shared().keyWindow()->rootViewController();
+    auto picker = ui::ImagePickerController::create();
+    picker->setDelegate(answers);
+    root->presentViewController(picker, false);
+    runUntilIdle();
+    EXPECT_EQ(run("camera shoot\ncamera cancel"), "");
+    auto camera = ui::Image::fromFile(std::filesystem::path(ZARV_SIM_ALBUM) / "camera.jpg");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(answers->got, (std::vector<std::string>{std::to_string(camera->pixelWidth()), "cancel"}));
+    root->dismissViewController(false);
+    runUntilIdle();
 }
 
 TEST_F(SimDriverTest, AnswersAnAlertByItsButton) {

@@ -11,6 +11,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
+#include "services/AssetsLibrary.h"
 #include "services/MediaAuthorization.h"
 #include "services/PhotoLibrary.h"
 #include "ui/ImagePickerController.h"
@@ -296,6 +297,46 @@ TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLe
     runUntilIdle();
     ASSERT_TRUE(file);
     EXPECT_EQ(fnd::Files::readFile(*file), fnd::Files::readFile(clip));
+}
+
+TEST_F(PhotokitControllerTest, AssetURLsOfTheOlderLibraryFindTheirPicturesAndNothingElse) {
+    std::vector<std::string> urls;
+    for (int i = 0; i < 2; ++i)
+        svc::AssetsLibrary::saveImage(quadrantPhoto(1600, 1200), "Zarv", [&](const std::string& url, const std::string& error) {
+            EXPECT_EQ(error, "");
+            urls.push_back(url);
+        });
+    runUntilIdle();
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_NE(urls[0], urls[1]);
+    ASSERT_EQ(userAlbumsTitled("Zarv").size(), 1u);
+    EXPECT_EQ(PhotoLibrary::fetchAssets(*userAlbumsTitled("Zarv")[0]).size(), 2u);
+
+    std::optional<svc::AssetsLibrary::Asset> found;
+    svc::AssetsLibrary::assetForURL(urls[0], [&](std::optional<svc::AssetsLibrary::Asset> a) { found = a; });
+    runUntilIdle();
+    ASSERT_TRUE(found);
+    auto full = found->fullScreenImage();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->pixelWidth(), 750);
+    EXPECT_EQ(full->pixelHeight(), 563);
+    auto raw = found->rawBytes();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->substr(0, 3), "\xFF\xD8\xFF");
+
+    PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& r) { r.deleteAssets({found->asset->localIdentifier}); });
+    runUntilIdle();
+    for (const std::string& url : {urls[0], std::string(), std::string("file:///etc/passwd"),
+                                   std::string("assets-library://asset/asset.JPG?id=../../library.json&ext=JPG")}) {
+        SCOPED_TRACE(url);
+        bool answered = false;
+        svc::AssetsLibrary::assetForURL(url, [&](std::optional<svc::AssetsLibrary::Asset> a) {
+            answered = true;
+            EXPECT_FALSE(a);
+        });
+        runUntilIdle();
+        EXPECT_TRUE(answered);
+    }
 }
 
 TEST_F(PhotokitControllerTest, SavesThatCannotBeMadeCallFailureOnce) {

@@ -2,9 +2,11 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/log.h>
 }
 
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -60,6 +62,14 @@ std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std:
         info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
     else if (stream->duration > 0 && stream->time_base.den > 0)
         info.duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
+        const double anticlockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+        if (!std::isnan(anticlockwise)) {
+            const int quarter = static_cast<int>(std::lround(-anticlockwise / 90.0));
+            info.rotation = ((quarter % 4 + 4) % 4) * 90;
+        }
+    }
+    info.hasAudio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     if (info.width <= 0 || info.height <= 0) {
         fail(error, name + ": video stream without a size");
         return std::nullopt;

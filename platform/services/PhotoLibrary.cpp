@@ -353,7 +353,10 @@ std::string PhotoLibrary::ChangeRequest::createAssetFromVideoFile(const std::fil
     if (!info) return {};
     auto bytes = fnd::Files::readFile(file);
     if (!bytes) return {};
-    auto id = addAsset(state(), kMediaVideo, *bytes, "MOV", info->width, info->height, info->duration);
+    // The size as shown: a video recorded upright is stored turned.
+    const bool turned = info->rotation == 90 || info->rotation == 270;
+    auto id = addAsset(state(), kMediaVideo, *bytes, "MOV", turned ? info->height : info->width,
+                       turned ? info->width : info->height, info->duration);
     changed_ |= !id.empty();
     return id;
 }

@@ -297,6 +297,15 @@ TEST_F(PhotokitControllerTest, SavedVideosAreListedWithTheirSizeAndDurationAndLe
     runUntilIdle();
     ASSERT_TRUE(file);
     EXPECT_EQ(fnd::Files::readFile(*file), fnd::Files::readFile(clip));
+
+    // A clip recorded upright is stored turned: listed at the size it is shown.
+    const auto upright = tempDir() / "upright.mov";
+    ASSERT_TRUE(writeClip(upright, 64, 48, 1.0, 90));
+    PhotokitController::sharedInstance()->willSaveSoure(upright, 2, "", [&](const std::vector<PHAsset>& a) { saved = a; }, nullptr);
+    runUntilIdle();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->pixelWidth, 48);
+    EXPECT_EQ(saved[0]->pixelHeight, 64);
 }
 
 TEST_F(PhotokitControllerTest, AssetURLsOfTheOlderLibraryFindTheirPicturesAndNothingElse) {

@@ -60,8 +60,8 @@ std::string jpegPhoto(int width, int height, int exifOrientation) {
     return jpeg.substr(0, 2) + segment + jpeg.substr(2);
 }
 
-bool writeClip(const std::filesystem::path& file, int width, int height, double seconds) {
-    return media::ClipWriter::write(file, width, height, seconds);
+bool writeClip(const std::filesystem::path& file, int width, int height, double seconds, int rotation) {
+    return media::ClipWriter::write(file, width, height, seconds, rotation);
 }
 
 bool near(ui::Image::Pixel a, ui::Image::Pixel e, int tolerance) {

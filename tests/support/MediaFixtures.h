@@ -24,9 +24,9 @@ bool near(ui::Image::Pixel actual, ui::Image::Pixel expected, int tolerance = 48
 
 namespace zarv::test {
 
-// A short clip encoded with libavcodec (MPEG-4 video in a QuickTime file): a moving test pattern of
-// width × height pixels (even sizes), seconds long at 10 frames a second. False when it cannot
-// be written.
-bool writeClip(const std::filesystem::path& file, int width, int height, double seconds);
+// A short clip encoded with libavcodec (media::ClipWriter): a moving test pattern of width × height
+// pixels (even sizes) and a tone, seconds long at 10 frames a second, shown turned clockwise by
+// rotation degrees. False when it cannot be written.
+bool writeClip(const std::filesystem::path& file, int width, int height, double seconds, int rotation = 0);
 
 }  // namespace zarv::test

@@ -28,6 +28,9 @@ public:
 
     // The whole picture in bytes; more than maxPixels pixels is "picture too large".
     static Result decode(std::string_view bytes, int64_t maxPixels = kMaxPixels);
+    // The same, but a JPEG may come back smaller by up to maxReduction (2, 4 or 8) in each side,
+    // for pictures that are shown small; other formats come back whole.
+    static Result decodeReduced(std::string_view bytes, int maxReduction, int64_t maxPixels = kMaxPixels);
 
     // For the format readers: why a picture of this size (from its header) is refused, empty when
     // it may be decoded; and a refusal (a reason is always given).

@@ -64,6 +64,7 @@ struct Decoding {
     JpegErrors errors;
     jpeg_progress_mgr progress;
     bool created = false;
+    int reduction = 1;  // 1, 2, 4 or 8: the pixels are decoded at 1/reduction of their size
 };
 
 // Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
@@ -78,6 +79,8 @@ bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
     jpeg_read_header(&d.info, TRUE);
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    d.info.scale_num = 1;
+    d.info.scale_denom = static_cast<unsigned>(d.reduction);
     jpeg_calc_output_dimensions(&d.info);
     return true;
 }
@@ -215,8 +218,9 @@ std::string JpegCodec::withExifOrientation(std::string_view jpeg, int orientatio
     return out;
 }
 
-ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels) {
+ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels, int reduction) {
     Decoding d{};
+    d.reduction = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
     d.info.err = installErrors(d.errors);
     struct Cleanup {
         Decoding& d;
@@ -229,7 +233,8 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
     if (auto why = ImageDecoder::sizeError(d.info.image_width, d.info.image_height, maxPixels); !why.empty())
         return ImageDecoder::failure(why);
-    if (d.info.output_width != d.info.image_width || d.info.output_height != d.info.image_height ||
+    const auto reduced = [&d](JDIMENSION side) { return (side + d.reduction - 1) / d.reduction; };
+    if (d.info.output_width != reduced(d.info.image_width) || d.info.output_height != reduced(d.info.image_height) ||
         d.info.output_components != 4)
         return ImageDecoder::failure("JPEG: unexpected output layout");
 

@@ -13,7 +13,9 @@ namespace media {
 // pixels are kept as they are, and the orientation an EXIF block names is handed back beside them.
 class JpegCodec {
 public:
-    static ImageDecoder::Result decode(std::string_view bytes, int64_t maxPixels);
+    // reduction 2, 4 or 8 decodes at that fraction of the size (rounded up; other values as the
+    // nearest smaller one), which costs a fraction of a whole decode.
+    static ImageDecoder::Result decode(std::string_view bytes, int64_t maxPixels, int reduction = 1);
     // The EXIF orientation (tag 0x0112 of the first image directory of the APP1 "Exif" block),
     // 1…8; 1 when there is none or the block is damaged. Reads only inside the bytes given.
     static int exifOrientation(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "SimApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -10,6 +11,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
+#include "services/PhotoLibrary.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Value.h"
@@ -21,6 +23,7 @@ namespace sim {
 namespace fs = std::filesystem;
 
 namespace {
+
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]";
@@ -75,6 +78,23 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     if (o.server.back() != '/') o.server += '/';
     if ((o.width > 0) != (o.height > 0)) return fail("--width and --height go together");
     return o;
+}
+
+void SimApp::seedPhotoLibrary(const fs::path& album) {
+    using svc::PhotoLibrary;
+    const auto existing = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
+    if (existing.empty() || !PhotoLibrary::fetchAssets(*existing.front()).empty()) return;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(album, ec))
+        if (e.is_regular_file() && e.path().filename() != "camera.jpg") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& request) {
+        for (const auto& file : files) {
+            if (file.extension() == ".MOV") request.createAssetFromVideoFile(file);
+            else request.createAssetFromImageFile(file);
+        }
+    });
 }
 
 fs::path SimApp::keychainFolder(const fs::path& home) { return home / "Keychain"; }
@@ -141,6 +161,9 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     const fs::path home = options.home ? *options.home : temp.path / "home";
     fnd::Sandbox::setHome(home);
     fnd::Keychain::setDirectory(keychainFolder(home));
+#ifdef ZARV_SIM_ALBUM
+    seedPhotoLibrary(ZARV_SIM_ALBUM);
+#endif
     // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
     ui::Image::setPlaceholdersForMissingNames(true);
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});

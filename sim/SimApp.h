@@ -39,6 +39,9 @@ public:
 
     // The keychain folder of the device whose sandbox home is home: home/Keychain.
     static std::filesystem::path keychainFolder(const std::filesystem::path& home);
+    // A new device's photo library: the pictures (JPEG files) and clips (.MOV) of the album folder
+    // made at build time, camera.jpg left out; nothing when the library holds something already.
+    static void seedPhotoLibrary(const std::filesystem::path& album);
     // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
     static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
                               const std::string& url, std::string* error);

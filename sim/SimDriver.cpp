@@ -15,6 +15,7 @@
 #include "services/VendorAnswer.h"
 #include "services/WeChatApi.h"
 #include "services/WeiboSDK.h"
+#include "ui/ImagePickerController.h"
 #include "ui/AlertBox.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -170,6 +171,7 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
     if (c.name == "pull") return pull(error);
     if (c.name == "alert" && a.size() == 1) return answerAlert(a[0], error);
+    if (c.name == "camera" && a.size() == 1) return answerCamera(a[0], error);
     if (c.name == "shot" && a.size() == 1) return shot(a[0], error);
     if (c.name == "dump" && a.size() == 1) return dump(a[0], error);
     if (c.name == "url" && a.size() == 1) {
@@ -336,6 +338,31 @@ bool SimDriver::answerAlert(const std::string& button, std::string* error) {
         return fail(error, "the alert has no button " + quoted(button) + " (it has " + titles + ")");
     }
     return fail(error, "no alert is showing");
+}
+
+bool SimDriver::answerCamera(const std::string& answer, std::string* error) {
+    if (answer != "shoot" && answer != "cancel") return fail(error, "the camera answers shoot or cancel, not " + quoted(answer));
+    auto w = window(error);
+    if (!w) return false;
+    for (auto vc = w->rootViewController(); vc; vc = vc->presentedViewController()) {
+        auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(vc);
+        if (!picker) continue;
+        if (answer == "cancel") {
+            picker->cancel();
+            return true;
+        }
+        if (!picker->takePicture(cameraPicture())) return fail(error, "the camera has no picture to take");
+        return true;
+    }
+    return fail(error, "no camera is showing");
+}
+
+std::filesystem::path SimDriver::cameraPicture() {
+#ifdef ZARV_SIM_ALBUM
+    return std::filesystem::path(ZARV_SIM_ALBUM) / "camera.jpg";
+#else
+    return {};
+#endif
 }
 
 std::optional<std::filesystem::path> SimDriver::outputPath(const std::string& name, const std::string& ext,

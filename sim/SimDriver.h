@@ -55,6 +55,9 @@ public:
     bool scroll(double dx, double dy, std::string* error);
     bool pull(std::string* error);
     bool answerAlert(const std::string& button, std::string* error);
+    // The camera on screen takes the simulator's camera picture ("shoot") or is cancelled.
+    bool answerCamera(const std::string& answer, std::string* error);
+    static std::filesystem::path cameraPicture();
     // Chooses how a vendor's app (wechat, qq, weibo) answers the app's next requests.
     bool vendor(const std::string& service, const std::string& answer, std::string* error);
     bool shot(const std::string& name, std::string* error);

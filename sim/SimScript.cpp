@@ -17,7 +17,7 @@ struct Spec {
 constexpr Spec kSpecs[] = {
     {"wait", Args::Number},       {"tap", Args::TextOrPoint},  {"longpress", Args::Text},
     {"back", Args::None},         {"type", Args::Text},        {"scroll", Args::TwoNumbers},
-    {"pull", Args::None},         {"alert", Args::Text},       {"shot", Args::Name},
+    {"pull", Args::None},         {"alert", Args::Text},       {"camera", Args::Text},      {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
     {"background", Args::None},   {"foreground", Args::None},  {"open", Args::Text},
     {"vendor", Args::TwoNames},

@@ -20,6 +20,11 @@ ImageDecoder::Result ImageDecoder::decode(std::string_view bytes, int64_t maxPix
     return failure("not a picture");
 }
 
+ImageDecoder::Result ImageDecoder::decodeReduced(std::string_view bytes, int maxReduction, int64_t maxPixels) {
+    if (startsWith(bytes, "\xFF\xD8\xFF")) return JpegCodec::decode(bytes, maxPixels, maxReduction);
+    return decode(bytes, maxPixels);
+}
+
 std::string ImageDecoder::sizeError(int64_t width, int64_t height, int64_t maxPixels) {
     if (width <= 0 || height <= 0) return "picture has no pixels";
     // Both sides come from 16- or 31-bit header fields, so the product cannot overflow.

@@ -21,10 +21,16 @@ public:
     struct Result {
         std::optional<Bitmap> bitmap;
         std::string error;
+        // How the stored pixels are to be shown, as an EXIF orientation value 1…8 (a JPEG's tag
+        // 0x0112); 1 (as stored) for every other picture and for a missing or unknown value.
+        int orientation = 1;
     };
 
     // The whole picture in bytes; more than maxPixels pixels is "picture too large".
     static Result decode(std::string_view bytes, int64_t maxPixels = kMaxPixels);
+    // The same, but a JPEG may come back smaller by up to maxReduction (2, 4 or 8) in each side,
+    // for pictures that are shown small; other formats come back whole.
+    static Result decodeReduced(std::string_view bytes, int maxReduction, int64_t maxPixels = kMaxPixels);
 
     // For the format readers: why a picture of this size (from its header) is refused, empty when
     // it may be decoded; and a refusal (a reason is always given).

@@ -64,6 +64,7 @@ struct Decoding {
     JpegErrors errors;
     jpeg_progress_mgr progress;
     bool created = false;
+    int reduction = 1;  // 1, 2, 4 or 8: the pixels are decoded at 1/reduction of their size
 };
 
 // Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
@@ -78,6 +79,8 @@ bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
     jpeg_read_header(&d.info, TRUE);
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    d.info.scale_num = 1;
+    d.info.scale_denom = static_cast<unsigned>(d.reduction);
     jpeg_calc_output_dimensions(&d.info);
     return true;
 }
@@ -142,8 +145,82 @@ bool writeAll(Encoding& e, int width, int height, const uint8_t* rgba, int quali
 
 }  // namespace
 
-ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels) {
+namespace {
+
+uint32_t readUnsigned(std::string_view b, size_t at, int size, bool bigEndian) {
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i) {
+        const uint32_t byte = static_cast<uint8_t>(b[at + (bigEndian ? i : size - 1 - i)]);
+        v = (v << 8) | byte;
+    }
+    return v;
+}
+
+// The orientation entry of a TIFF block (the body of an "Exif\0\0" APP1 segment).
+int tiffOrientation(std::string_view tiff) {
+    if (tiff.size() < 8) return 1;
+    bool big;
+    if (tiff.substr(0, 2) == "MM") big = true;
+    else if (tiff.substr(0, 2) == "II") big = false;
+    else return 1;
+    if (readUnsigned(tiff, 2, 2, big) != 42) return 1;
+    const size_t ifd = readUnsigned(tiff, 4, 4, big);
+    if (ifd > tiff.size() || tiff.size() - ifd < 2) return 1;
+    const size_t count = readUnsigned(tiff, ifd, 2, big);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = ifd + 2 + i * 12;
+        if (entry > tiff.size() || tiff.size() - entry < 12) return 1;
+        if (readUnsigned(tiff, entry, 2, big) != 0x0112) continue;
+        const uint32_t kind = readUnsigned(tiff, entry + 2, 2, big);  // 3: SHORT
+        if (kind != 3) return 1;
+        const uint32_t value = readUnsigned(tiff, entry + 8, 2, big);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+    }
+    return 1;
+}
+
+}  // namespace
+
+int JpegCodec::exifOrientation(std::string_view bytes) {
+    if (bytes.size() < 4 || static_cast<uint8_t>(bytes[0]) != 0xFF || static_cast<uint8_t>(bytes[1]) != 0xD8) return 1;
+    size_t at = 2;
+    while (bytes.size() - at >= 4) {
+        if (static_cast<uint8_t>(bytes[at]) != 0xFF) return 1;
+        const uint8_t marker = static_cast<uint8_t>(bytes[at + 1]);
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9) return 1;  // pixels begin: no EXIF block before them
+        const size_t length = readUnsigned(bytes, at + 2, 2, true);
+        if (length < 2 || bytes.size() - (at + 2) < length) return 1;
+        const std::string_view body = bytes.substr(at + 4, length - 2);
+        if (marker == 0xE1 && body.substr(0, 6) == std::string_view("Exif\0\0", 6)) return tiffOrientation(body.substr(6));
+        at += 2 + length;
+    }
+    return 1;
+}
+
+std::string JpegCodec::withExifOrientation(std::string_view jpeg, int orientation) {
+    if (jpeg.size() < 2) return std::string(jpeg);
+    // "Exif\0\0", a big-endian TIFF header, one directory with one SHORT entry, no next directory.
+    std::string body("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24);
+    body += static_cast<char>(0);
+    body += static_cast<char>(orientation);
+    body.append(6, '\0');
+    const size_t length = body.size() + 2;
+    std::string out(jpeg.substr(0, 2));
+    out += "\xFF\xE1";
+    out += static_cast<char>(length >> 8);
+    out += static_cast<char>(length & 0xFF);
+    out += body;
+    out += jpeg.substr(2);
+    return out;
+}
+
+ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels, int reduction) {
     Decoding d{};
+    d.reduction = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
     d.info.err = installErrors(d.errors);
     struct Cleanup {
         Decoding& d;
@@ -156,7 +233,8 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
     if (auto why = ImageDecoder::sizeError(d.info.image_width, d.info.image_height, maxPixels); !why.empty())
         return ImageDecoder::failure(why);
-    if (d.info.output_width != d.info.image_width || d.info.output_height != d.info.image_height ||
+    const auto reduced = [&d](JDIMENSION side) { return (side + d.reduction - 1) / d.reduction; };
+    if (d.info.output_width != reduced(d.info.image_width) || d.info.output_height != reduced(d.info.image_height) ||
         d.info.output_components != 4)
         return ImageDecoder::failure("JPEG: unexpected output layout");
 
@@ -167,7 +245,7 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     bitmap.rgba.resize(stride * bitmap.height);
     if (!readPixels(d, bitmap.rgba.data(), stride)) return failure();
     if (d.info.out_color_space == JCS_CMYK) cmykToRgba(bitmap.rgba);
-    return {std::move(bitmap), {}};
+    return {std::move(bitmap), {}, exifOrientation(bytes)};
 }
 
 std::string JpegCodec::encode(int width, int height, std::span<const uint8_t> rgba, int quality) {

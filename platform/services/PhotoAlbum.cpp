@@ -7,6 +7,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "services/MediaAuthorization.h"
+#include "services/PhotoLibrary.h"
 
 namespace svc {
 
@@ -27,34 +28,37 @@ State& state() {
     return *s;
 }
 
-std::string trySave(const ui::ImagePtr& image) {
-    if (!state().failure.empty()) return state().failure;
-    if (!image || image->empty()) return "no picture";
-    const auto access = MediaAuthorization::status(MediaAuthorization::Medium::PhotoLibrary);
-    if (access == MediaAuthorization::Denied || access == MediaAuthorization::Restricted) return "access denied";
-    const auto dir = PhotoAlbum::folder();
-    if (!fnd::Files::ensureDirectory(dir)) return "cannot write the album";
-    char name[32];
-    std::snprintf(name, sizeof name, "IMG_%04zu.png", state().saved.size() + 1);
-    const auto file = dir / name;
-    if (!fnd::Files::writeFileAtomically(file, image->pngData())) return "cannot write the album";
-    state().saved.push_back({file, image->pixelWidth(), image->pixelHeight()});
-    return {};
-}
-
 }  // namespace
 
 void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
     ++state().attempts;
-    std::string error = trySave(image);
-    fnd::postMain([completion = std::move(completion), error = std::move(error)] {
-        if (completion) completion(error);
-    });
+    std::string error = state().failure;
+    if (error.empty() && (!image || image->empty())) error = "no picture";
+    if (!error.empty()) {
+        fnd::postMain([completion = std::move(completion), error = std::move(error)] {
+            if (completion) completion(error);
+        });
+        return;
+    }
+    auto created = std::make_shared<std::string>();
+    PhotoLibrary::performChanges(
+        [&](PhotoLibrary::ChangeRequest& request) { *created = request.createAssetFromImage(image); },
+        [created, completion = std::move(completion)](bool ok, const std::string& why) {
+            auto assets = ok && !created->empty() ? PhotoLibrary::fetchAssets(std::vector<std::string>{*created})
+                                                  : std::vector<PhotoAssetPtr>{};
+            if (assets.empty()) {
+                if (completion) completion(why.empty() ? "cannot write the album" : why);
+                return;
+            }
+            const auto& asset = *assets.front();
+            state().saved.push_back({PhotoLibrary::folder() / asset.fileName, asset.pixelWidth, asset.pixelHeight});
+            if (completion) completion({});
+        });
 }
 
 std::vector<PhotoAlbum::Saved> PhotoAlbum::savedImages() { return state().saved; }
 
-std::filesystem::path PhotoAlbum::folder() { return fnd::Sandbox::home() / "PhotoAlbum"; }
+std::filesystem::path PhotoAlbum::folder() { return PhotoLibrary::folder(); }
 
 void PhotoAlbum::setFailure(const std::string& error) { state().failure = error; }
 

@@ -9,8 +9,8 @@
 
 namespace svc {
 
-// The saved-photos album of the phone: a folder "PhotoAlbum" of the sandbox where every saved
-// picture is written as a PNG file and recorded. Saving answers later, on the main run loop,
+// Saving a picture into the phone's photos: each saved picture becomes an asset of the photo
+// library (PhotoLibrary, in the camera roll) and is recorded here. Saving answers later, on the main run loop,
 // with an empty error on success. It fails without a picture, when the photo library access is
 // denied or restricted, when the file cannot be written, and while a test asks it to fail.
 // Main thread only.

@@ -73,10 +73,27 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error)
         if (error) *error = decoded.error;
         return nullptr;
     }
+    return fromDecoded(decoded.bitmap->width, decoded.bitmap->height, std::move(decoded.bitmap->rgba), scale,
+                       decoded.orientation);
+}
+
+ImagePtr Image::decodeReduced(std::string_view bytes, int maxReduction) {
+    auto decoded = media::ImageDecoder::decodeReduced(bytes, maxReduction);
+    if (!decoded.bitmap) return nullptr;
+    return fromDecoded(decoded.bitmap->width, decoded.bitmap->height, std::move(decoded.bitmap->rgba), 1,
+                       decoded.orientation);
+}
+
+ImagePtr Image::fromDecoded(int width, int height, std::vector<uint8_t> rgba, double scale, int exifOrientation) {
     auto image = std::make_shared<Image>(0, 0, scale);
-    image->width_ = decoded.bitmap->width;
-    image->height_ = decoded.bitmap->height;
-    image->pixels_ = std::move(decoded.bitmap->rgba);
+    image->width_ = width;
+    image->height_ = height;
+    image->pixels_ = std::move(rgba);
+    static constexpr ImageOrientation kFromExif[] = {
+        ImageOrientation::Up,           ImageOrientation::Up,          ImageOrientation::UpMirrored,
+        ImageOrientation::Down,         ImageOrientation::DownMirrored, ImageOrientation::LeftMirrored,
+        ImageOrientation::Right,        ImageOrientation::RightMirrored, ImageOrientation::Left};
+    if (exifOrientation >= 1 && exifOrientation <= 8) image->orientation_ = kFromExif[exifOrientation];
     return image;
 }
 

@@ -33,8 +33,12 @@ public:
 
     // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
     // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
-    // when asked. The pixels are as stored, with the orientation Up.
+    // when asked. The pixels are as stored; a JPEG's EXIF orientation becomes the orientation
+    // (fixOrientation makes such a picture upright), any other picture is Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
+    // The same for a picture shown small: a JPEG may be decoded smaller by up to maxReduction
+    // (2, 4 or 8) in each side.
+    static ImagePtr decodeReduced(std::string_view bytes, int maxReduction);
     // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
     static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     // A picture of the app's resources: tries name@2x, name, name@3x with .png, then .jpg (or only
@@ -84,6 +88,8 @@ public:
     void fill(Color color, const Rect& rect);
 
 private:
+    static ImagePtr fromDecoded(int width, int height, std::vector<uint8_t> rgba, double scale, int exifOrientation);
+
     int width_ = 0, height_ = 0;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;

@@ -18,6 +18,8 @@
 #include "Share/ShareTieZiViewController.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
+#include "services/PhotoLibrary.h"
+#include <cmath>
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
 #include "services/WeiboSDK.h"
@@ -30,6 +32,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImagePickerController.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/TableView.h"
@@ -124,6 +127,54 @@ TEST_F(SimDriverTest, FollowsAScriptThroughThePagesAndWritesShotsAndDumps) {
     auto home = fnd::Value::fromJSON(file("home.json"));
     EXPECT_FALSE(findNode(home, "已输入：你好").isNil());
     EXPECT_TRUE(findNode(home, "第 7 行").isNil());
+}
+
+TEST_F(SimDriverTest, ANewDeviceGetsTheBuildsPhotosAndClipsOnce) {
+    sim::SimApp::seedPhotoLibrary(ZARV_SIM_ALBUM);
+    runUntilIdle();
+    sim::SimApp::seedPhotoLibrary(ZARV_SIM_ALBUM);
+    runUntilIdle();
+    using svc::PhotoLibrary;
+    const auto roll = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
+    ASSERT_FALSE(roll.empty());
+    const auto assets = PhotoLibrary::fetchAssets(*roll.front());
+    ASSERT_EQ(assets.size(), 14u);
+    std::vector<double> durations;
+    for (const auto& a : assets)
+        if (a->mediaType == PhotoLibrary::kMediaVideo) durations.push_back(std::round(a->duration));
+    EXPECT_EQ(durations, (std::vector<double>{12, 130}));
+    // The first photo was stored turned with orientation 6: it is listed, and shown, upright.
+    auto original = ui::Image::fromFile(std::filesystem::path(ZARV_SOURCE_DIR) / "tools/demo-server/data/pic/topic/t1.png");
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(original->pixelWidth(), original->pixelHeight());
+    EXPECT_EQ(assets[0]->pixelWidth, original->pixelWidth());
+    EXPECT_EQ(assets[0]->pixelHeight, original->pixelHeight());
+    auto shown = PhotoLibrary::imageNow(*assets[0], {0, 0});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixelWidth(), original->pixelWidth());
+}
+
+TEST_F(SimDriverTest, AnswersTheCameraWithItsPictureOrCancels) {
+    struct Answers : ui::ImagePickerControllerDelegate {
+        std::vector<std::string> got;
+        void imagePickerControllerDidFinishPicking(ui::ImagePickerController&, const ui::ImagePtr& image) override {
+            got.push_back(image ? std::to_string(image->pixelWidth()) : "nil");
+        }
+        void imagePickerControllerDidCancel(ui::ImagePickerController&) override { got.push_back("cancel"); }
+    };
+    auto answers = std::make_shared<Answers>();
+    EXPECT_EQ(run("camera shoot"), "line 1: camera shoot: no camera is showing");
+    auto root = ui::Application::shared().keyWindow()->rootViewController();
+    auto picker = ui::ImagePickerController::create();
+    picker->setDelegate(answers);
+    root->presentViewController(picker, false);
+    runUntilIdle();
+    EXPECT_EQ(run("camera shoot\ncamera cancel"), "");
+    auto camera = ui::Image::fromFile(std::filesystem::path(ZARV_SIM_ALBUM) / "camera.jpg");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(answers->got, (std::vector<std::string>{std::to_string(camera->pixelWidth()), "cancel"}));
+    root->dismissViewController(false);
+    runUntilIdle();
 }
 
 TEST_F(SimDriverTest, AnswersAnAlertByItsButton) {

@@ -1,0 +1,138 @@
+#include "media/ClipWriter.h"
+
+#include <cmath>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/frame.h>
+}
+
+namespace media {
+
+namespace {
+
+struct Closer {
+    void operator()(AVFormatContext* c) const {
+        if (c && c->pb) avio_closep(&c->pb);
+        avformat_free_context(c);
+    }
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
+    while (true) {
+        const int got = avcodec_receive_packet(codec, packet);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
+        if (got < 0) return false;
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(out, packet) < 0) return false;
+    }
+}
+
+}  // namespace
+
+bool ClipWriter::write(const std::filesystem::path& file, int width, int height, double seconds, int rotation, bool tone) {
+    if (width <= 0 || height <= 0 || width % 2 || height % 2 || seconds <= 0 || rotation % 90 != 0) return false;
+    AVFormatContext* rawOut = nullptr;
+    if (avformat_alloc_output_context2(&rawOut, nullptr, "mov", file.c_str()) < 0) return false;
+    std::unique_ptr<AVFormatContext, Closer> out(rawOut);
+    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (!encoder) return false;
+    std::unique_ptr<AVCodecContext, Closer> codec(avcodec_alloc_context3(encoder));
+    codec->width = width;
+    codec->height = height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = {1, 10};
+    codec->framerate = {10, 1};
+    codec->gop_size = 10;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
+    AVStream* stream = avformat_new_stream(out.get(), nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) return false;
+    stream->time_base = codec->time_base;
+    if (rotation % 360 != 0) {
+        // The display matrix turns the picture clockwise by the rotation when shown.
+        auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
+        if (!matrix) return false;
+        av_display_rotation_set(matrix, static_cast<double>(rotation));
+    }
+    // A 440 Hz tone beside the picture.
+    std::unique_ptr<AVCodecContext, Closer> audio;
+    AVStream* audioStream = nullptr;
+    if (tone) {
+        const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!aac) return false;
+        audio.reset(avcodec_alloc_context3(aac));
+        audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        audio->sample_rate = 44100;
+        audio->bit_rate = 64000;
+        av_channel_layout_default(&audio->ch_layout, 1);
+        audio->time_base = {1, 44100};
+        if (out->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(audio.get(), aac, nullptr) < 0) return false;
+        audioStream = avformat_new_stream(out.get(), nullptr);
+        if (!audioStream || avcodec_parameters_from_context(audioStream->codecpar, audio.get()) < 0) return false;
+        audioStream->time_base = audio->time_base;
+    }
+    if (avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+    if (avformat_write_header(out.get(), nullptr) < 0) return false;
+
+    std::unique_ptr<AVFrame, Closer> frame(av_frame_alloc());
+    frame->format = codec->pix_fmt;
+    frame->width = width;
+    frame->height = height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+    std::unique_ptr<AVPacket, Closer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, Closer> samples;
+    if (audio) {
+        samples.reset(av_frame_alloc());
+        samples->format = audio->sample_fmt;
+        samples->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1024;
+        samples->sample_rate = audio->sample_rate;
+        if (av_channel_layout_copy(&samples->ch_layout, &audio->ch_layout) < 0 || av_frame_get_buffer(samples.get(), 0) < 0) return false;
+    }
+    int64_t samplesWritten = 0;
+    // Audio up to the time given (in samples).
+    auto writeAudioUntil = [&](int64_t until) {
+        while (audio && samplesWritten < until) {
+            if (av_frame_make_writable(samples.get()) < 0) return false;
+            auto* data = reinterpret_cast<float*>(samples->data[0]);
+            for (int k = 0; k < samples->nb_samples; ++k)
+                data[k] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(samplesWritten + k) / 44100));
+            samples->pts = samplesWritten;
+            samplesWritten += samples->nb_samples;
+            if (avcodec_send_frame(audio.get(), samples.get()) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get()))
+                return false;
+        }
+        return true;
+    };
+    const int frames = static_cast<int>(seconds * 10 + 0.5);
+    for (int i = 0; i < frames; ++i) {
+        if (!writeAudioUntil(static_cast<int64_t>(i) * 4410)) return false;
+        if (av_frame_make_writable(frame.get()) < 0) return false;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x + y + i * 3);
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width / 2; ++x) {
+                frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + y + i * 2);
+                frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + x + i * 5);
+            }
+        frame->pts = i;
+        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
+    }
+    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
+    if (audio) {
+        if (!writeAudioUntil(static_cast<int64_t>(frames) * 4410 - samples->nb_samples)) return false;
+        if (avcodec_send_frame(audio.get(), nullptr) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get())) return false;
+    }
+    return av_write_trailer(out.get()) == 0;
+}
+
+}  // namespace media

@@ -1,0 +1,56 @@
+// zarv-album-maker OUT PICTURES: the photo library that zarv-sim seeds a new device with. Every
+// picture of the folder PICTURES becomes a JPEG photo in OUT (the first stored turned, as a camera
+// held sideways writes it, with EXIF orientation 6), camera.jpg is what the camera takes, and two
+// clips of 12 s and 130 s are recorded.
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "foundation/Files.h"
+#include "media/ClipWriter.h"
+#include "media/JpegCodec.h"
+#include "ui/Image.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: zarv-album-maker OUT PICTURES\n";
+        return 2;
+    }
+    const fs::path out = argv[1], pictures = argv[2];
+    if (!fnd::Files::ensureDirectory(out)) return 1;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(pictures))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    int n = 0;
+    for (const auto& file : files) {
+        auto picture = ui::Image::fromFile(file);
+        if (!picture) continue;
+        ++n;
+        std::string jpeg;
+        if (n == 1) {
+            // Stored a quarter turn anticlockwise; orientation 6 shows it upright.
+            const int w = picture->pixelWidth(), h = picture->pixelHeight();
+            ui::Image stored(h, w);
+            for (int y = 0; y < w; ++y)
+                for (int x = 0; x < h; ++x) stored.setPixel(x, y, picture->pixel(w - 1 - y, x));
+            jpeg = media::JpegCodec::withExifOrientation(stored.jpegData(0.9), 6);
+        } else {
+            jpeg = picture->jpegData(0.9);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", n);
+        if (!fnd::Files::writeFileAtomically(out / name, jpeg)) return 1;
+        if (n == 2 && !fnd::Files::writeFileAtomically(out / "camera.jpg", jpeg)) return 1;
+    }
+    if (!media::ClipWriter::write(out / "VID_0001.MOV", 320, 240, 12) ||
+        !media::ClipWriter::write(out / "VID_0002.MOV", 320, 240, 130)) {
+        std::cerr << "zarv-album-maker: cannot write the clips\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,256 @@
+#include "Publish/DraftManager.h"
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+
+#include "App/QAVLoginUtil.h"
+#include "Category/TimeStamp.h"
+#include "Publish/PhotokitController.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/ProcessSingleton.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr const char* kCreateTopicTable =
+    "CREATE TABLE IF NOT EXISTS DraftTopicTable (batchid longlong,tabid longlong,topicType integer,titleStr text,"
+    "articleStr text,uid longlong,themeid longlong,otherMessage text,reserveInt integer,reserveLonglong longlong,"
+    "reserveText text)";
+constexpr const char* kCreateMessageTable =
+    "CREATE TABLE IF NOT EXISTS DraftTopicMessageTable (batchid longlong,location integer,type integer,content text,"
+    "otherMessage text,reserveInt integer,reserveLonglong longlong,reserveText text)";
+constexpr const char* kInsertTopic = "INSERT INTO DraftTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertMessage = "INSERT INTO DraftTopicMessageTable VALUES(?,?,?,?,?,?,?,?)";
+constexpr const char* kLargestId =
+    "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM DraftTopicTable UNION ALL "
+    "SELECT MAX(batchid) FROM DraftTopicMessageTable)";
+constexpr const char* kNewestOfUser =
+    "SELECT * FROM DraftTopicTable WHERE batchid = (SELECT MAX(batchid) FROM DraftTopicTable WHERE uid = ?) AND uid = ? "
+    "LIMIT 1";
+constexpr const char* kBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
+
+struct Provider {
+    std::mutex mutex;
+    DraftManager::QueuedFiles files;
+};
+
+Provider& provider() {
+    static Provider* p = [] {
+        auto* created = new Provider;
+        fnd::ProcessState::addResetHook([created] {
+            std::lock_guard lock(created->mutex);
+            created->files = nullptr;
+        });
+        return created;
+    }();
+    return *p;
+}
+
+// Copies folder/name into the drafts folder under the same name; a name that is not one plain file
+// name, a missing source or an existing copy is left alone.
+void copyInto(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name) {
+    auto source = fnd::Files::safeJoinName(from, name);
+    auto target = fnd::Files::safeJoinName(to, name);
+    if (!source || !target) return;
+    std::error_code ec;
+    std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::skip_existing, ec);
+}
+
+std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
+
+}  // namespace
+
+std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return fnd::ProcessSingleton<DraftManager>::get(); }
+
+std::filesystem::path DraftManager::filePaths() { return fnd::Sandbox::documents() / "DraftFile"; }
+
+std::filesystem::path DraftManager::dbFilePath() { return filePaths() / kDatabaseName; }
+
+DraftManager::DraftManager() : upLoadPathStr_(filePaths()) {
+    const auto path = dbFilePath();
+    const auto folder = upLoadPathStr_;
+    queue_.sync([this, path, folder] {
+        if (!fnd::Files::ensureDirectory(folder)) fnd::Log::error("创建DB目录失败");
+        std::string error;
+        database_ = fnd::SqliteDatabase::open(path, &error);
+        if (!database_) {
+            fnd::Log::error("打开数据库失败: " + error);
+            return;
+        }
+        createTable(kCreateTopicTable);
+        createTable(kCreateMessageTable);
+    });
+}
+
+DraftManager::~DraftManager() {
+    queue_.sync([this] { database_.reset(); });
+}
+
+bool DraftManager::createTable(const char* sql) { return database_ && database_->execute(sql); }
+
+void DraftManager::setQueuedFilesProvider(QueuedFiles files) {
+    auto& p = provider();
+    std::lock_guard lock(p.mutex);
+    p.files = std::move(files);
+}
+
+int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::optional<std::string>& titleStr,
+                                    const ui::ImagePtr& headImg, const std::string& articleStr,
+                                    const std::vector<ComposerBlock>& messageArray, int64_t themeId) {
+    // Read where the caller is; the id itself is settled on the queue.
+    const int64_t now = timeStamp();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    const auto documents = fnd::Sandbox::documents();
+    int64_t written = 0;
+    queue_.sync([&] {
+        if (!database_) return;
+        // Unique even for two backups in one second: above every id the file holds.
+        int64_t id = now;
+        auto largest = database_->query(kLargestId);
+        if (!largest.empty()) id = std::max(id, largest.front().get("m").intValue() + 1);
+
+        if (headImg && !headImg->empty())
+            fnd::Files::writeFileAtomically(upLoadPathStr_ / std::to_string(id), headImg->jpegData(0.9));
+
+        const bool ok = database_->transaction([&] {
+            if (!database_->execute(kInsertTopic, {id, tabid, topicType, titleStr ? fnd::Value(*titleStr) : fnd::Value::null(),
+                                                   articleStr, uid, themeId, "其他信息", 0, 0, ""}))
+                return false;
+            int location = 0;
+            for (const auto& block : messageArray) {
+                switch (block.type) {
+                    case 1: {
+                        // A text block without text is kept as the empty text.
+                        if (!database_->execute(kInsertMessage, {id, location, 1, textOf(block.fields.get("str")), "", 0, 0, ""}))
+                            return false;
+                        ++location;
+                        break;
+                    }
+                    case 2: {
+                        const auto* asset = block.imgs.empty() ? nullptr : std::get_if<svc::PhotoAssetPtr>(&block.imgs.front());
+                        if (!asset || !*asset) break;  // only library assets are kept
+                        if (!database_->execute(kInsertMessage, {id, location, 2, (*asset)->localIdentifier, "", 0, 0, ""}))
+                            return false;
+                        ++location;
+                        break;
+                    }
+                    case 3: {
+                        const auto& video = block.fields.get("video");
+                        const std::string url = textOf(video.get("url"));
+                        const std::string cover = textOf(video.get("pic").get("img"));
+                        copyInto(documents / "VideoTempFile", upLoadPathStr_, url);
+                        copyInto(documents / "UpLoadFile", upLoadPathStr_, cover);
+                        if (!database_->execute(kInsertMessage, {id, location, 3, url, cover, 0, 0, ""})) return false;
+                        ++location;
+                        break;
+                    }
+                    default: break;
+                }
+            }
+            return true;
+        });
+        if (ok) written = id;
+        else fnd::Log::error("备份草稿失败: " + database_->lastError());
+    });
+    return written;
+}
+
+ComposerImage DraftManager::headImage(const std::optional<std::string>& localIdentifier, int64_t batchId) {
+    if (localIdentifier)
+        if (auto asset = PhotokitController::getAssetFromlocalIdentifier(*localIdentifier)) return asset;
+    if (batchId > 0) {
+        auto file = upLoadPathStr_ / std::to_string(batchId);
+        std::error_code ec;
+        if (std::filesystem::exists(file, ec)) {
+            if (auto picture = ui::Image::fromFile(file)) return picture;
+            return std::monostate{};
+        }
+    }
+    if (localIdentifier) return fnd::Value(*localIdentifier);
+    return std::monostate{};
+}
+
+ComposerImage DraftManager::loadTopicHeadImageWithlocalIdentifier(const std::optional<std::string>& localIdentifier,
+                                                                  int64_t batchId) {
+    ComposerImage result;
+    queue_.sync([&] { result = headImage(localIdentifier, batchId); });
+    return result;
+}
+
+std::vector<DraftRecord> DraftManager::loadDraftTopic() {
+    const int64_t uid = QAVLoginUtil::selfUid();
+    std::vector<DraftRecord> out;
+    queue_.sync([&] {
+        if (!database_ || !database_->tableExists(kDraftTopicTable)) return;
+        auto rows = database_->query(kNewestOfUser, {uid, uid});
+        if (rows.empty()) return;
+        DraftRecord record;
+        record.row = rows.front().mutableCopy();
+        const int64_t id = record.row.get("batchid").intValue();
+        auto cover = headImage(std::nullopt, id);
+        if (std::holds_alternative<ui::ImagePtr>(cover)) {
+            ComposerBlock block;
+            block.type = 2;
+            block.imgs.push_back(cover);
+            record.imageText.push_back(std::move(block));
+        }
+        for (const auto& row : database_->query(kBlocksOf, {id})) {
+            ComposerBlock block;
+            block.type = static_cast<int>(row.get("type").intValue());
+            const std::string content = textOf(row.get("content"));
+            if (block.type == 1) {
+                block.fields.set("content", content);
+            } else if (block.type == 2) {
+                auto found = headImage(content, 0);
+                block.imgs.push_back(std::holds_alternative<std::monostate>(found) ? ComposerImage(fnd::Value(content)) : found);
+            } else if (block.type == 3) {
+                const std::string coverName = textOf(row.get("otherMessage"));
+                double w = 0, h = 0;
+                if (auto file = fnd::Files::safeJoinName(upLoadPathStr_, coverName))
+                    if (auto picture = ui::Image::fromFile(*file)) {
+                        w = picture->size().width;
+                        h = picture->size().height;
+                    }
+                block.fields.set("video", fnd::Value::dict({{"url", content},
+                                                            {"pic", fnd::Value::dict({{"img", coverName}, {"w", w}, {"h", h}})}}));
+            } else {
+                continue;
+            }
+            record.imageText.push_back(std::move(block));
+        }
+        out.push_back(std::move(record));
+    });
+    return out;
+}
+
+void DraftManager::deleteDraftAllMessage() {
+    std::set<std::string> keep;
+    {
+        auto& p = provider();
+        std::lock_guard lock(p.mutex);
+        if (p.files) keep = p.files();
+    }
+    queue_.sync([&] {
+        if (database_) {
+            database_->execute("DELETE FROM DraftTopicMessageTable");
+            database_->execute("DELETE FROM DraftTopicTable");
+        }
+        const std::string db = kDatabaseName;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) keep.insert(db + suffix);
+        std::error_code ec;
+        std::vector<std::filesystem::path> doomed;
+        for (const auto& entry : std::filesystem::directory_iterator(upLoadPathStr_, ec)) {
+            const auto name = entry.path().filename().string();
+            if (!keep.contains(name) && !entry.is_directory(ec)) doomed.push_back(entry.path());
+        }
+        for (const auto& file : doomed) std::filesystem::remove(file, ec);
+    });
+}
+
+}  // namespace zarv

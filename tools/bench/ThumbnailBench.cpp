@@ -1,0 +1,72 @@
+// Thumbnails of 30 photos of 4000 × 3000 pixels at a tile's size: asked for the first time (each
+// file read, decoded and scaled) against asked for again in the same run (the library's cache).
+// The second should cost at most 0.1 times the first.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/Files.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "services/PhotoLibrary.h"
+#include "ui/Image.h"
+
+namespace {
+
+using svc::PhotoLibrary;
+
+constexpr ui::Size kTile{93, 93};
+
+struct Fixture {
+    std::vector<svc::PhotoAssetPtr> assets;
+    Fixture() {
+        const auto home = std::filesystem::temp_directory_path() / "zarv-bench-thumbnail";
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+        fnd::Sandbox::setHome(home);
+        fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
+        auto photo = std::make_shared<ui::Image>(4000, 3000);
+        for (int y = 0; y < 3000; y += 7)
+            for (int x = 0; x < 4000; x += 5)
+                photo->setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+        const auto file = home / "photo.jpg";
+        fnd::Files::writeFileAtomically(file, photo->jpegData(0.9));
+        std::vector<std::string> ids;
+        PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& request) {
+            for (int i = 0; i < 30; ++i) ids.push_back(request.createAssetFromImageFile(file));
+        });
+        fnd::RunLoop::main().runUntilIdle();
+        assets = PhotoLibrary::fetchAssets(ids);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ThumbnailsFirstRequest(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        PhotoLibrary::purgeImageCache();
+        state.ResumeTiming();
+        for (const auto& asset : f.assets) benchmark::DoNotOptimize(PhotoLibrary::imageNow(*asset, kTile));
+    }
+}
+BENCHMARK(BM_ThumbnailsFirstRequest)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailsAskedAgain(benchmark::State& state) {
+    auto& f = fixture();
+    for (const auto& asset : f.assets) PhotoLibrary::imageNow(*asset, kTile);
+    for (auto _ : state)
+        for (const auto& asset : f.assets) benchmark::DoNotOptimize(PhotoLibrary::imageNow(*asset, kTile));
+}
+BENCHMARK(BM_ThumbnailsAskedAgain)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

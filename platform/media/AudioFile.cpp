@@ -1,20 +1,14 @@
 #include "media/AudioFile.h"
 
+#include "media/MediaInput.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/log.h>
 }
-
-#include <mutex>
-#include <system_error>
 
 namespace media {
 
 namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 
 void fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
@@ -23,31 +17,12 @@ void fail(std::string* error, std::string why) {
 }  // namespace
 
 std::optional<AudioFile> AudioFile::read(const std::filesystem::path& path, std::string* error) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        fail(error, "no file " + path.filename().string());
-        return std::nullopt;
-    }
-    auto bytes = std::filesystem::file_size(path, ec);
-    if (ec || bytes == 0 || bytes > kMaxBytes) {
-        fail(error, path.filename().string() + ": empty or too large");
-        return std::nullopt;
-    }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        fail(error, path.filename().string() + ": not a readable audio file");
-        return std::nullopt;
-    }
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
-        fail(error, path.filename().string() + ": no stream information");
-        return std::nullopt;
-    }
+    const std::string name = path.filename().string();
+    auto context = MediaInput::open(path, kMaxBytes, "audio", error);
+    if (!context) return std::nullopt;
     int index = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) {
-        fail(error, path.filename().string() + ": no audio stream");
+        fail(error, name + ": no audio stream");
         return std::nullopt;
     }
     const AVStream* stream = context->streams[index];
@@ -62,7 +37,7 @@ std::optional<AudioFile> AudioFile::read(const std::filesystem::path& path, std:
     else if (context->duration > 0)
         info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
     if (info.sampleRate <= 0 || info.channels <= 0) {
-        fail(error, path.filename().string() + ": not a playable audio stream");
+        fail(error, name + ": not a playable audio stream");
         return std::nullopt;
     }
     return info;

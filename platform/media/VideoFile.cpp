@@ -1,23 +1,18 @@
 #include "media/VideoFile.h"
 
+#include "media/MediaInput.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/log.h>
 }
 
 #include <cmath>
 #include <memory>
-#include <mutex>
-#include <system_error>
 
 namespace media {
 
 namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
 
 void fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
@@ -26,29 +21,9 @@ void fail(std::string* error, std::string why) {
 }  // namespace
 
 std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std::string* error) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
     const std::string name = path.filename().string();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        fail(error, "no file " + name);
-        return std::nullopt;
-    }
-    auto bytes = std::filesystem::file_size(path, ec);
-    if (ec || bytes == 0 || bytes > kMaxBytes) {
-        fail(error, name + ": empty or too large");
-        return std::nullopt;
-    }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        fail(error, name + ": not a readable video file");
-        return std::nullopt;
-    }
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
-        fail(error, name + ": no stream information");
-        return std::nullopt;
-    }
+    auto context = MediaInput::open(path, kMaxBytes, "video", error);
+    if (!context) return std::nullopt;
     const int index = av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
         fail(error, name + ": no video stream");

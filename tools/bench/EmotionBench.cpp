@@ -14,6 +14,7 @@
 #include "Category/VOZedor.h"
 #include "ui/Font.h"
 #include "ui/TextMeasurer.h"
+#include "BestOf.h"
 
 namespace {
 
@@ -78,25 +79,13 @@ void BM_MeasureTextsAsOneLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureTextsAsOneLabel)->Unit(benchmark::kMillisecond);
 
-// The best of a few rounds, in seconds.
-template <class F>
-double best(F f) {
-    double fastest = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(f());
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double layout = best(layOutAll), labels = best(measureAll);
+    const double layout = zarv::bench::bestOf(layOutAll), labels = zarv::bench::bestOf(measureAll);
     const double ratio = layout / labels;
     std::printf("emoticon layout %.1f ms, one label each %.1f ms: %.2f times (target at most 10): %s\n", layout * 1000,
                 labels * 1000, ratio, ratio <= 10 ? "met" : "NOT MET");

@@ -17,6 +17,7 @@
 #include "ui/Font.h"
 #include "ui/Screen.h"
 #include "ui/TextMeasurer.h"
+#include "BestOf.h"
 
 namespace {
 
@@ -101,24 +102,13 @@ void BM_MeasureReplyTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureReplyTexts)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double best(F f) {
-    double fastest = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(f());
-        fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double heights = best(heightsAll), direct = best(measureAll);
+    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
     const double ratio = heights / direct;
     std::printf("reply row heights %.1f ms, the texts measured directly %.1f ms: %.2f times (target at most 1.5): %s\n",
                 heights * 1000, direct * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");

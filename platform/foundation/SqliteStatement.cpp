@@ -14,19 +14,29 @@ sqlite3_stmt* raw(void* p) { return static_cast<sqlite3_stmt*>(p); }
 
 }  // namespace
 
-SqliteStatement::~SqliteStatement() {
-    if (stmt_) sqlite3_finalize(raw(stmt_));
+SqliteStatement::~SqliteStatement() { release(); }
+
+void SqliteStatement::release() {
+    if (!stmt_) return;
+    if (db_ && !cacheKey_.empty()) db_->recycle(std::move(cacheKey_), stmt_);
+    else sqlite3_finalize(raw(stmt_));
+    stmt_ = nullptr;
+    cacheKey_.clear();
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)), failed_(other.failed_) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      failed_(other.failed_),
+      cacheKey_(std::exchange(other.cacheKey_, {})) {}
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
-        if (stmt_) sqlite3_finalize(raw(stmt_));
+        release();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         failed_ = other.failed_;
+        cacheKey_ = std::exchange(other.cacheKey_, {});
     }
     return *this;
 }

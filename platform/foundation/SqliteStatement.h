@@ -13,7 +13,8 @@ class SqliteDatabase;
 
 // One prepared statement of a SqliteDatabase. Values go in through bind() only (texts, integers,
 // doubles, null); the SQL text itself is fixed when the statement is prepared. Move-only; the
-// statement is finalized when it goes. Used on the thread (serial queue) that owns its database.
+// statement is finalized when it goes (or handed back to its database's statement cache). Used on
+// the thread (serial queue) that owns its database.
 class SqliteStatement {
 public:
     SqliteStatement() = default;
@@ -58,8 +59,11 @@ private:
     SqliteStatement(SqliteDatabase* db, void* stmt) : db_(db), stmt_(stmt) {}
 
     SqliteDatabase* db_ = nullptr;
+    void release();
+
     void* stmt_ = nullptr;  // sqlite3_stmt
     bool failed_ = false;
+    std::string cacheKey_;  // the SQL text when the statement goes back to its database's cache
 };
 
 }  // namespace fnd

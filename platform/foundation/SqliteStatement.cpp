@@ -69,6 +69,31 @@ bool SqliteStatement::bind(int index, const Value& value) {
     return true;
 }
 
+bool SqliteStatement::bindInt64(int index, int64_t value) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_int64(raw(stmt_), index, value) == SQLITE_OK) return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
+}
+
+bool SqliteStatement::bindText(int index, std::string_view text) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_text64(raw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
+        return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
+}
+
+bool SqliteStatement::bindNull(int index) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_null(raw(stmt_), index) == SQLITE_OK) return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
+}
+
 bool SqliteStatement::bindAll(const std::vector<Value>& values) {
     if (!stmt_) return false;
     if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(raw(stmt_))) {

@@ -31,6 +31,10 @@ public:
     // Binds a value to the 1-based parameter index: nil and null as NULL, bool as 0/1, integers,
     // doubles and texts as themselves. Arrays and dictionaries cannot be stored and fail.
     bool bind(int index, const Value& value);
+    // Typed binds for hot loops (no Value made per column).
+    bool bindInt64(int index, int64_t value);
+    bool bindText(int index, std::string_view text);
+    bool bindNull(int index);
     // Binds values to parameters 1, 2, ... in order.
     bool bindAll(const std::vector<Value>& values);
 

@@ -95,7 +95,7 @@ void TopicSpecialViewController::viewWillDisappear(bool animated) {
 
 void TopicSpecialViewController::setupTableView(QAVTableView& table) {
     table.setTableHeaderView(tableViewHeadView());
-    table.registerCellClass(TopicSpecialCell::kReuseIdentifier, [] { return TopicSpecialCell::create(); });
+    table.registerCellClass(TopicSpecialCell::kReuseIdentifier, [](const std::string&) { return TopicSpecialCell::create(); });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -221,6 +221,13 @@ void TopicSpecialViewController::backBtnAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
+void TopicSpecialViewController::popIfOnTop(const std::weak_ptr<ui::ViewController>& page) {
+    // A page that already left (its own back button pops it before it cancels) stays gone.
+    auto nav = navigationController();
+    auto shown = page.lock();
+    if (nav && shown && nav->topViewController() == shown) nav->popViewController(true);
+}
+
 void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     auto nav = navigationController();
@@ -228,12 +235,14 @@ void TopicSpecialViewController::willSendTopic() {
     auto picker = std::make_shared<PhotoSelectViewController>();
     picker->setMaxSelectCount(1);
     picker->setTitleString("选择封面图");
+    std::weak_ptr<ui::ViewController> pickerPage = picker;
     picker->setPhotoSelectViewControllerSuccess(
         fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr picture) {
             auto nav = self.navigationController();
             if (!nav) return;
             auto cut = std::make_shared<PhotoCutViewController>();
             cut->setSourceImage(picture);
+            std::weak_ptr<ui::ViewController> cutPage = cut;
             cut->setPhotoCutViewControllerSuccess(
                 fnd::bindWeak(&self, [](TopicSpecialViewController& page, ui::ImagePtr, ui::ImagePtr cropped) {
                     auto composer = std::make_shared<SendTopicViewController>();
@@ -244,14 +253,10 @@ void TopicSpecialViewController::willSendTopic() {
                     if (!page.preTopicTitle_.empty()) composer->setPreTopicTitle(page.preTopicTitle_);
                     page.push(composer);
                 }),
-                fnd::bindWeak(&self, [](TopicSpecialViewController& page) {
-                    if (auto nav = page.navigationController()) nav->popViewController(true);
-                }));
+                fnd::bindWeak(&self, [cutPage](TopicSpecialViewController& page) { page.popIfOnTop(cutPage); }));
             nav->pushViewController(cut, true);
         }),
-        fnd::bindWeak(this, [](TopicSpecialViewController& self) {
-            if (auto nav = self.navigationController()) nav->popViewController(true);
-        }));
+        fnd::bindWeak(this, [pickerPage](TopicSpecialViewController& self) { self.popIfOnTop(pickerPage); }));
     nav->pushViewController(picker, true);
 }
 

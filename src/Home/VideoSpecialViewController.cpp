@@ -80,8 +80,8 @@ void VideoSpecialViewController::viewDidLoad() {
 
 void VideoSpecialViewController::setupTableView(QAVTableView& table) {
     if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
-    table.registerCellClass(VideoSpecialTextCell::kReuseIdentifier, [] { return VideoSpecialTextCell::create(); });
-    table.registerCellClass(PostViewCell::kReuseIdentifier, [] { return PostViewCell::create(); });
+    table.registerCellClass(VideoSpecialTextCell::kReuseIdentifier, [](const std::string&) { return VideoSpecialTextCell::create(); });
+    table.registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableHeaderView(tableHeadView());
 }

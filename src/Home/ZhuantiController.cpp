@@ -49,8 +49,8 @@ void ZhuantiController::viewDidLoad() {
 
 void ZhuantiController::setupTableView(QAVTableView& table) {
     table.setBackgroundColor(rgb(226, 226, 226));
-    table.registerCellClass(TableHeadViewCell::kReuseIdentifier, [] { return TableHeadViewCell::create(); });
-    table.registerCellClass(JieShaoCell::kReuseIdentifier, [] { return JieShaoCell::create(); });
+    table.registerCellClass(TableHeadViewCell::kReuseIdentifier, [](const std::string&) { return TableHeadViewCell::create(); });
+    table.registerCellClass(JieShaoCell::kReuseIdentifier, [](const std::string&) { return JieShaoCell::create(); });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -89,7 +89,7 @@ double ZhuantiController::heightForRow(ui::TableView&, ui::IndexPath path) {
 void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     if (path.section != kGoodsSection) return;
-    VOZedorProduct::productJumpTypeMessage(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)), this,
+    VOZedorProduct::productJumpTypeMessage(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)), shared_from_this(),
                                            fnd::bindWeak(this, &ZhuantiController::pushPage));
 }
 
@@ -101,7 +101,7 @@ void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) {
         sheet->showSelfInView(view(), kFromGoodsSpecial);
         return;
     }
-    VOZedorProduct::productOnlyJumpWebMessage(goods, this, fnd::bindWeak(this, &ZhuantiController::pushPage));
+    VOZedorProduct::productOnlyJumpWebMessage(goods, shared_from_this(), fnd::bindWeak(this, &ZhuantiController::pushPage));
 }
 
 void ZhuantiController::pushPage(const std::shared_ptr<ui::ViewController>& page) {

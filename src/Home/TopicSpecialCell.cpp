@@ -119,10 +119,10 @@ void TopicSpecialCell::setupTopicSpecialCell(const fnd::Value& post) {
     const auto praise = std::to_string(intValueForKey(post, "praise"));
     praiseLab_->setText(praise);
     praiseLabWidth_ = 8.0 * static_cast<double>(praise.size());
-    layoutRow();
+    layoutRow(post);
 }
 
-void TopicSpecialCell::layoutRow() {
+void TopicSpecialCell::layoutRow(const fnd::Value& post) {
     const double W = screenWidth();
     // The picture takes no height while firstImgAspect is W.
     const double picture = firstImgAspect_ == 0 ? pictureHeight() : 0;
@@ -131,7 +131,12 @@ void TopicSpecialCell::layoutRow() {
     titleLab_->setFrame({15, picture + 10, static_cast<double>(titleWidth()), 0});
     titleLab_->sizeToFit();
     setWidth(*titleLab_, titleWidth());
-    setTop(*userMessageView_, bottom(*titleLab_) + 12);
+
+    // The author line keeps to the bottom of the row's height: 25 high, 20 above the end.
+    const double rowHeight = topicSpecialCellHeight(post);
+    setHeight(*this, rowHeight);
+    contentView()->setFrame({0, 0, W, rowHeight});
+    setTop(*userMessageView_, rowHeight - 20 - 25);
 
     // Counts from the right: "评论 N  赞 M".
     const double w = width(*userMessageView_);
@@ -139,9 +144,6 @@ void TopicSpecialCell::layoutRow() {
     praiseCaption_->setFrame({left(*praiseLab_) - 16, 0, 14, 25});
     replyLab_->setFrame({left(*praiseCaption_) - 12 - replyLabWidth_, 0, replyLabWidth_, 25});
     replyCaption_->setFrame({left(*replyLab_) - 28, 0, 26, 25});
-
-    setHeight(*this, bottom(*userMessageView_) + 20);
-    contentView()->setFrame({0, 0, W, height(*this)});
 }
 
 int32_t TopicSpecialCell::topicSpecialCellHeight(const fnd::Value& post) {

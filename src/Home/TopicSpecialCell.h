@@ -46,7 +46,7 @@ public:
     double praiseLabWidth() const { return praiseLabWidth_; }
 
 private:
-    void layoutRow();
+    void layoutRow(const fnd::Value& post);
 
     std::shared_ptr<ui::Label> titleLab_, userNameLab_, communityLab_, replyLab_, praiseLab_, replyCaption_, praiseCaption_;
     std::shared_ptr<ui::ImageView> bigImageView_, userHeadImageView_;

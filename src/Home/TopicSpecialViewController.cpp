@@ -55,9 +55,6 @@ TopicSpecialViewController::TopicSpecialViewController() : QAVListPage(listOptio
     const double W = screenWidth(), H = screenHeight();
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
     backBtn_->setImage(ui::Image::named("返回"));
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::Control&) {
-                            self.backBtnAction();
-                        }));
     addSpecialView_ = std::make_shared<ui::View>(ui::Rect{0, H - 45, W, 45});
     addSpecialView_->setBackgroundColor(rgb(23, 23, 23));
     auto addLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, W, 45});
@@ -78,6 +75,9 @@ void TopicSpecialViewController::viewDidLoad() {
     }
     view()->addSubview(addSpecialView_);
     view()->addSubview(backBtn_);
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::Control&) {
+                            self.backBtnAction();
+                        }));
     addSpecialView_->setUserInteractionEnabled(true);
     addSpecialView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::GestureRecognizer&) { self.willSendTopic(); })));

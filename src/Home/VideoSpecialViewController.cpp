@@ -51,9 +51,6 @@ VideoSpecialViewController::VideoSpecialViewController() : QAVListPage(listOptio
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
     backBtn_->setImage(ui::Image::named("返回"));
     backBtn_->setHidden(true);
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
-                            if (auto nav = self.navigationController()) nav->popViewController(true);
-                        }));
 }
 
 void VideoSpecialViewController::viewDidLoad() {
@@ -64,6 +61,9 @@ void VideoSpecialViewController::viewDidLoad() {
         else bar->setHidden(true);
     }
     view()->addSubview(backBtn_);
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
+                            if (auto nav = self.navigationController()) nav->popViewController(true);
+                        }));
 
     const double W = screenWidth(), H = screenHeight();
     toNewCommunityButton_ = std::make_shared<ui::Button>(ui::Rect{15, H - 48, W - 30, 41});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Home/VideoSpecialTextCell.h"
+#include "Home/TopicSpecialViewController.h"
 #include "Home/VideoSpecialViewController.h"
+#include "Home/ZhuantiController.h"
 #include "Post/PostViewCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
@@ -175,6 +178,37 @@ TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
     finishAnimations();
     EXPECT_EQ(appNav->topViewController(), bar);
     EXPECT_EQ(bar->selectedIndex(), 1);
+}
+
+// Each topic has its own way back: the goods and post topics a round button over their picture,
+// the video topic the dark bar's arrow.
+TEST_F(VideoSpecialTest, EachTopicLeavesByItsOwnBackButton) {
+    struct Case {
+        std::shared_ptr<QAVBaseViewController> page;
+        std::function<std::shared_ptr<ui::View>()> back;
+    };
+    auto goods = std::make_shared<ZhuantiController>();
+    auto posts = std::make_shared<TopicSpecialViewController>();
+    auto videos = std::make_shared<VideoSpecialViewController>();
+    std::vector<Case> cases = {
+        {goods, [goods] { return std::static_pointer_cast<ui::View>(goods->backButton()); }},
+        {posts, [posts] { return std::static_pointer_cast<ui::View>(posts->backBtn()); }},
+        {videos, [videos] { return std::static_pointer_cast<ui::View>(videos->headNavigationView()->headBtnLeft()); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.page->className());
+        nav = showInNavigation(c.page, true);
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        ASSERT_TRUE(tap(c.back()));
+        finishAnimations();
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+    cases.clear();
+    goods.reset();
+    posts.reset();
+    videos.reset();
+    nav.reset();
+    runUntilIdle();
 }
 
 }  // namespace

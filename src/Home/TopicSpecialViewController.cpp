@@ -1,23 +1,263 @@
 #include "Home/TopicSpecialViewController.h"
 
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Category/ViewAddition.h"
+#include "Category/ViewFrame.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Home/TopicSpecialCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
 
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
+constexpr int64_t kMyLastSection = 0;
+constexpr int64_t kThemeSection = 1;
+// What the post detail reports as the page it was opened from.
+constexpr uint64_t kFromPostSpecial = 7;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ts";
+    o.pageSize = 15;
+    o.insetTop = 0;  // the bar is hidden: the picture starts at the top
+    o.rowsSection = kThemeSection;
+    o.totalFromNextPages = false;  // the total is the first page's
+    return o;
+}
+
+}  // namespace
+
+TopicSpecialViewController::TopicSpecialViewController() : QAVListPage(listOptions()) {
+    // The nib's back button and add element.
+    const double W = screenWidth(), H = screenHeight();
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setImage(ui::Image::named("返回"));
+    addSpecialView_ = std::make_shared<ui::View>(ui::Rect{0, H - 45, W, 45});
+    addSpecialView_->setBackgroundColor(rgb(23, 23, 23));
+    auto addLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, W, 45});
+    addLabel->setText("＋ 我也来晒一晒");
+    addLabel->setFont(ui::Font::systemFont(15));
+    addLabel->setTextColor(ui::Color::white());
+    addLabel->setTextAlignment(ui::TextAlignment::Center);
+    addSpecialView_->addSubview(addLabel);
+    // Shown once the theme says it takes contributions.
+    addSpecialView_->setHidden(true);
+}
+
 void TopicSpecialViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("专题");
+        bar->setHidden(true);
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+    view()->addSubview(addSpecialView_);
+    view()->addSubview(backBtn_);
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::Control&) {
+                            self.backBtnAction();
+                        }));
+    addSpecialView_->setUserInteractionEnabled(true);
+    addSpecialView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::GestureRecognizer&) { self.willSendTopic(); })));
 }
 
 void TopicSpecialViewController::viewDidAppear(bool animated) {
-    QAVBaseViewController::viewDidAppear(animated);
+    QAVListPage::viewDidAppear(animated);
     tagMoveViewDidAppear();
 }
 
 void TopicSpecialViewController::viewWillDisappear(bool animated) {
-    QAVBaseViewController::viewWillDisappear(animated);
+    QAVListPage::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
+}
+
+void TopicSpecialViewController::setupTableView(QAVTableView& table) {
+    table.setTableHeaderView(tableViewHeadView());
+    table.registerCellClass(TopicSpecialCell::kReuseIdentifier, [](const std::string&) { return TopicSpecialCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void TopicSpecialViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->topicThemeId(themeId_, start, std::move(success), std::move(failed));
+}
+
+void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
+    const auto myLast = arrayForKey(data, "myLast");
+    myLast_ = myLast.isArray() ? myLast.mutableCopy() : fnd::Value::array();
+    themeDic_ = safeObjectForKey(data, "theme");
+    if (code == ApiResultCode::Ok) {
+        const bool isadd = intValueForKey(themeDic_, "isadd") == 1;
+        addSpecialView_->setHidden(!isadd);
+        const auto title = safeObjectForKey(themeDic_, "defaultitle");
+        preTopicTitle_ = title.isString() ? title.stringValue() : std::string();
+        // Room under the last row for the add element.
+        if (auto& table = tableView())
+            table->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, screenWidth(), isadd ? 45.0 : 10.0}));
+        VOZedorAnalytics::subjectEvent(kTopicSubject, themeDic_);
+    }
+    updateTableViewHeadView();
+}
+
+const std::shared_ptr<ui::View>& TopicSpecialViewController::tableViewHeadView() {
+    if (!tableViewHeadView_) {
+        tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screenWidth(), 100});
+        tableViewHeadView_->setBackgroundColor(ui::Color::white());
+        tableViewHeadView_->addSubview(firstImageView());
+        tableViewHeadView_->addSubview(tableViewHeadLab());
+    }
+    return tableViewHeadView_;
+}
+
+const std::shared_ptr<TagImageView>& TopicSpecialViewController::firstImageView() {
+    if (!firstImageView_) {
+        const double W = screenWidth();
+        firstImageView_ = TagImageView::create({0, 0, W, W * static_cast<double>(0.75625f)});
+        firstImageView_->setBackgroundColor(ui::Color::black());
+    }
+    return firstImageView_;
+}
+
+const std::shared_ptr<ui::Label>& TopicSpecialViewController::tableViewHeadLab() {
+    if (!tableViewHeadLab_) {
+        tableViewHeadLab_ = std::make_shared<ui::Label>(ui::Rect{30, 0, screenWidth() - 60, 10});
+        tableViewHeadLab_->setFont(ui::Font::systemFont(14));
+        tableViewHeadLab_->setTextColor(rgb(94, 94, 94));
+        tableViewHeadLab_->setBackgroundColor(ui::Color::white());
+        tableViewHeadLab_->setNumberOfLines(0);
+    }
+    return tableViewHeadLab_;
+}
+
+void TopicSpecialViewController::updateTableViewHeadView() {
+    const double W = screenWidth();
+    auto& head = tableViewHeadView();
+    const double pictureHeight = height(*firstImageView_);
+    const double b = std::trunc(pictureHeight + 7);
+    if (!themeDic_.isNilOrNull()) {
+        headStr_ = safeObjectForKey(themeDic_, "des");
+        firstImageView_->setImageURLStr(stringValueForKey(themeDic_, "head"));
+    }
+    if (headStr_.isString()) {
+        const int32_t width = static_cast<int32_t>(W - 60);
+        const double h = VOZedor::labSizeWithStr(headStr_, tableViewHeadLab_->font(), width, 6, 0).height;
+        ui::AttributedText text(headStr_.stringValue());
+        text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 6);
+        tableViewHeadLab_->setAttributedText(text);
+        tableViewHeadLab_->setFrame({30, pictureHeight + 30, static_cast<double>(width), 0});
+        tableViewHeadLab_->sizeToFit();
+        setWidth(*tableViewHeadLab_, width);
+        tableViewHeadLab_->setTextAlignment(ui::TextAlignment::Justified);
+        tableViewHeadLab_->setHidden(false);
+        setHeight(*head, std::trunc(b + height(*tableViewHeadLab_) + 40));
+    } else {
+        tableViewHeadLab_->setHidden(true);
+        setHeight(*head, b);
+    }
+    if (auto& table = tableView()) table->setTableHeaderView(head);
+}
+
+const fnd::Value& TopicSpecialViewController::recordAt(ui::IndexPath path) const {
+    return path.section == kMyLastSection ? myLast_.at(static_cast<size_t>(path.row)) : row(path.row);
+}
+
+int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
+    return static_cast<int64_t>(section == kMyLastSection ? myLast_.size() : rows().size());
+}
+
+std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<TopicSpecialCell>(table.dequeueReusableCell(TopicSpecialCell::kReuseIdentifier));
+    cell->setupTopicSpecialCell(recordAt(path));
+    cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& community) {
+        auto page = std::make_shared<ZoomMainViewController>();
+        page->setZoomDic(community);
+        self.push(page);
+    }));
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
+        auto page = std::make_shared<TadeViewController>();
+        page->setUidNum(longlongForKey(user, "uid"));
+        self.push(page);
+    }));
+    return cell;
+}
+
+double TopicSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    return TopicSpecialCell::topicSpecialCellHeight(recordAt(path));
+}
+
+void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(kFromPostSpecial);
+    page->setPassTopicMessage(recordAt(path));
+    push(page);
+}
+
+void TopicSpecialViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void TopicSpecialViewController::backBtnAction() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void TopicSpecialViewController::popIfOnTop(const std::weak_ptr<ui::ViewController>& page) {
+    // A page that already left (its own back button pops it before it cancels) stays gone.
+    auto nav = navigationController();
+    auto shown = page.lock();
+    if (nav && shown && nav->topViewController() == shown) nav->popViewController(true);
+}
+
+void TopicSpecialViewController::willSendTopic() {
+    if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
+    auto nav = navigationController();
+    if (!nav) return;
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setMaxSelectCount(1);
+    picker->setTitleString("选择封面图");
+    std::weak_ptr<ui::ViewController> pickerPage = picker;
+    picker->setPhotoSelectViewControllerSuccess(
+        fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr picture) {
+            auto nav = self.navigationController();
+            if (!nav) return;
+            auto cut = std::make_shared<PhotoCutViewController>();
+            cut->setSourceImage(picture);
+            std::weak_ptr<ui::ViewController> cutPage = cut;
+            cut->setPhotoCutViewControllerSuccess(
+                fnd::bindWeak(&self, [](TopicSpecialViewController& page, ui::ImagePtr, ui::ImagePtr cropped) {
+                    auto composer = std::make_shared<SendTopicViewController>();
+                    composer->setSendType(1);
+                    composer->setTid(0);
+                    composer->setHeadImage(cropped);
+                    composer->setThemeId(page.themeId_);
+                    if (!page.preTopicTitle_.empty()) composer->setPreTopicTitle(page.preTopicTitle_);
+                    page.push(composer);
+                }),
+                fnd::bindWeak(&self, [cutPage](TopicSpecialViewController& page) { page.popIfOnTop(cutPage); }));
+            nav->pushViewController(cut, true);
+        }),
+        fnd::bindWeak(this, [pickerPage](TopicSpecialViewController& self) { self.popIfOnTop(pickerPage); }));
+    nav->pushViewController(picker, true);
 }
 
 }  // namespace zarv

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Post/TagImageView.h"
+#include "Widgets/QAVListPage.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 
 namespace zarv {
 
-// The post special topic, least form: its bar and the topic id it was opened with. It takes part
-// in the tag move; the topic's posts come with the full page.
-class TopicSpecialViewController : public QAVBaseViewController, public TagMoveTransitionProtocol {
+// The post special topic: the theme's picture and description, the posts the server sends as
+// `myLast` in a first section, then the theme's posts, fifteen a page. When the theme takes
+// contributions, the add element at the bottom starts a post into it (cover picture, crop,
+// composer). It takes part in the tag move.
+class TopicSpecialViewController : public QAVListPage, public TagMoveTransitionProtocol {
 public:
+    TopicSpecialViewController();
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -22,10 +31,49 @@ public:
     // The special topic to show.
     int64_t themeId() const { return themeId_; }
     void setThemeId(int64_t v) { themeId_ = v; }
+    const fnd::Value& themeDic() const { return themeDic_; }
+    const fnd::Value& myLast() const { return myLast_; }
+    // The title the composer is offered (the theme's `defaultitle`; empty for none).
+    const std::string& preTopicTitle() const { return preTopicTitle_; }
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    // The add element's tap: a cover picture, its crop, then the composer.
+    void willSendTopic();
+    void backBtnAction();
+
+    const std::shared_ptr<ui::View>& addSpecialView() const { return addSpecialView_; }
+    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView();
+    const std::shared_ptr<TagImageView>& firstImageView();
+    const std::shared_ptr<ui::Label>& tableViewHeadLab();
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
 
 private:
+    void updateTableViewHeadView();
+    const fnd::Value& recordAt(ui::IndexPath path) const;
+    void push(const std::shared_ptr<ui::ViewController>& page);
+    void popIfOnTop(const std::weak_ptr<ui::ViewController>& page);
+
     int64_t themeId_ = 0;
     bool normalPOP_ = false;
+    fnd::Value themeDic_;
+    fnd::Value myLast_ = fnd::Value::array();
+    fnd::Value headStr_;
+    std::string preTopicTitle_;
+    std::shared_ptr<ui::View> addSpecialView_;
+    std::shared_ptr<ui::Button> backBtn_;
+    std::shared_ptr<ui::View> tableViewHeadView_;
+    std::shared_ptr<TagImageView> firstImageView_;
+    std::shared_ptr<ui::Label> tableViewHeadLab_;
 };
 
 }  // namespace zarv

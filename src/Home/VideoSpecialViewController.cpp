@@ -1,13 +1,234 @@
 #include "Home/VideoSpecialViewController.h"
 
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "Home/VideoSpecialTextCell.h"
+#include "Post/PostViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/FootNavView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
 namespace zarv {
 
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
+// The cards' outer margin on this page.
+constexpr int32_t kCardMargin = 15;
+// What the pages opened from here report as their source.
+constexpr uint64_t kFromVideoSpecial = 2;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ts";
+    o.pageSize = 20;
+    o.insetTop = 65;  // the nib's back button is hidden: the navigation bar serves
+    o.insetBottom = 63;
+    o.emptyTitle = "获取相关信息";
+    o.emptyContent = "正在获取相关";
+    o.footer = false;
+    return o;
+}
+
+}  // namespace
+
+VideoSpecialViewController::VideoSpecialViewController() : QAVListPage(listOptions()) {
+    // The nib's back button; hidden, so the page keeps the navigation bar.
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setImage(ui::Image::named("返回"));
+    backBtn_->setHidden(true);
+}
+
 void VideoSpecialViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("视频专题");
-        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->changeStyle(kHeadNavigationStyleDark);
+        if (backBtn_->isHidden()) bar->setupLeftImage(ui::Image::named("设置返回"));
+        else bar->setHidden(true);
     }
+    view()->addSubview(backBtn_);
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
+                            if (auto nav = self.navigationController()) nav->popViewController(true);
+                        }));
+
+    const double W = screenWidth(), H = screenHeight();
+    toNewCommunityButton_ = std::make_shared<ui::Button>(ui::Rect{15, H - 48, W - 30, 41});
+    toNewCommunityButton_->setBackgroundColor(rgb(23, 23, 23));
+    toNewCommunityButton_->setTitle("查看更多晒物");
+    toNewCommunityButton_->titleLabel()->setFont(ui::Font::systemFont(14));
+    toNewCommunityButton_->setTitleColor(rgb(153, 153, 153));
+    toNewCommunityButton_->addAction(ui::TouchUpInside,
+                                     fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {
+                                         self.toNewCommunityAction();
+                                     }));
+    view()->addSubview(toNewCommunityButton_);
+}
+
+void VideoSpecialViewController::setupTableView(QAVTableView& table) {
+    if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
+    table.registerCellClass(VideoSpecialTextCell::kReuseIdentifier, [](const std::string&) { return VideoSpecialTextCell::create(); });
+    table.registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableHeaderView(tableHeadView());
+}
+
+void VideoSpecialViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    // Always the first page: the page has no load-more.
+    QAVNetworkUtil::sharedInstance()->videoThemeId(specialId_, 0, std::move(success), std::move(failed));
+}
+
+void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+    const auto theme = safeObjectForKey(data, "theme");
+    const auto head = safeObjectForKey(theme, "head");
+    headViewURL_ = head.isString() ? head.stringValue() : std::string();
+    des_ = safeObjectForKey(theme, "des");
+    setupTableHeadView();
+    if (rows().size() == 0) setNoMessageViewTitle("没有相关内容", "");
+}
+
+const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
+    if (!tableHeadView_) {
+        tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, screenWidth(), 0});
+        tableHeadView_->setBackgroundColor(ui::Color::white());
+        tableHeadView_->setClipsToBounds(true);
+        tableHeadView_->addSubview(tableHeadImageView());
+        tableHeadView_->addSubview(tableHeadLab());
+        setTop(*tableHeadLab_, bottom(*tableHeadImageView_) + 20);
+    }
+    return tableHeadView_;
+}
+
+const std::shared_ptr<ui::ImageView>& VideoSpecialViewController::tableHeadImageView() {
+    if (!tableHeadImageView_) {
+        const double W = screenWidth();
+        // 7/15 in single precision.
+        const double h = std::trunc(W * static_cast<double>(7.0f / 15.0f));
+        tableHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, h});
+        tableHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        tableHeadImageView_->setClipsToBounds(true);
+        tableHeadImageView_->setBackgroundColor(ui::Color::black());
+    }
+    return tableHeadImageView_;
+}
+
+const std::shared_ptr<ui::Label>& VideoSpecialViewController::tableHeadLab() {
+    if (!tableHeadLab_) {
+        tableHeadLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, screenWidth() - 30, 0});
+        tableHeadLab_->setBackgroundColor(ui::Color::white());
+        tableHeadLab_->setNumberOfLines(0);
+        tableHeadLab_->setFont(ui::Font::systemFont(15));
+        tableHeadLab_->setTextColor(rgb(23, 23, 23));
+    }
+    return tableHeadLab_;
+}
+
+void VideoSpecialViewController::setupTableHeadView() {
+    const double W = screenWidth();
+    auto& head = tableHeadView();
+    if (!headViewURL_.empty()) tableHeadImageView_->setImageWithURL(headViewURL_, ui::Image::named("默认图500.png"));
+    if (des_.isString() && !des_.stringValue().empty()) {
+        setWidth(*tableHeadLab_, W - 30);
+        tableHeadLab_->setText(des_.stringValue());
+        tableHeadLab_->sizeToFit();
+        tableHeadLab_->setHidden(false);
+        setHeight(*head, bottom(*tableHeadLab_));
+    } else {
+        tableHeadLab_->setText("");
+        tableHeadLab_->setHidden(true);
+        setHeight(*head, bottom(*tableHeadImageView_));
+    }
+    if (auto& table = tableView()) table->setTableHeaderView(head);
+}
+
+fnd::Value VideoSpecialViewController::postsOf(int64_t section) const {
+    if (section < 0 || section >= static_cast<int64_t>(rows().size())) return fnd::Value::array();
+    const auto posts = arrayForKey(row(section), "t");
+    return posts.isArray() ? posts : fnd::Value::array();
+}
+
+int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) {
+    const auto groups = static_cast<int64_t>(rows().size());
+    if (auto empty = noMessageView()) empty->setHidden(groups > 0);
+    return groups;
+}
+
+int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
+    const auto n = static_cast<int64_t>(postsOf(section).size());
+    return 1 + (n + 1) / 2;
+}
+
+std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row == 0) {
+        auto cell = std::dynamic_pointer_cast<VideoSpecialTextCell>(table.dequeueReusableCell(VideoSpecialTextCell::kReuseIdentifier));
+        cell->setupVideoSpecialTextCell(safeObjectForKey(row(path.section), "c"), path.section != 0);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<PostViewCell>(table.dequeueReusableCell(PostViewCell::kReuseIdentifier));
+    const auto posts = postsOf(path.section);
+    cell->setPostCellWithDict1(safeObjectAtIndex(posts, 2 * path.row - 2), safeObjectAtIndex(posts, 2 * path.row - 1));
+    cell->updateMargin(kCardMargin);
+    cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    for (const auto& v : {std::static_pointer_cast<ui::View>(cell), cell->contentView(), cell->fatherView1(), cell->fatherView2()})
+        v->setBackgroundColor(ui::Color::white());
+    for (const auto& card : {cell->fatherView1(), cell->fatherView2()}) {
+        card->setBorderWidth(0.5);
+        card->setBorderColor(rgb(226, 226, 226));
+    }
+    return cell;
+}
+
+double VideoSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    if (path.row == 0) return VideoSpecialTextCell::videoSpecialTextCellHeight(safeObjectForKey(row(path.section), "c"), path.section != 0);
+    const auto n = static_cast<int64_t>(postsOf(path.section).size());
+    const auto h = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(kCardMargin));
+    return path.row == (n + 1) / 2 ? h + 20 : h;
+}
+
+void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
+                                              const std::string& urlStr) {
+    auto nav = navigationController();
+    if (!nav) return;
+    if (typeNum == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(urlStr);
+        page->setFromType(kFromVideoSpecial);
+        page->setTopicNumbel(topicNum);
+        nav->pushViewController(page, true);
+        return;
+    }
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setTopicNumbel(topicNum);
+    page->setFromType(kFromVideoSpecial);
+    nav->pushViewController(page, true);
+}
+
+void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(uid);
+    nav->pushViewController(page, true);
+}
+
+void VideoSpecialViewController::toNewCommunityAction() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+    const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
+    if (buttons.size() > 1) buttons[1]->setBtnSelect(true);
 }
 
 }  // namespace zarv

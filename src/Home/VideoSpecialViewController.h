@@ -1,27 +1,72 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Post/PostViewCellDelegate.h"
+#include "Widgets/QAVListPage.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 namespace zarv {
 
-// The video special topic, least form: its bar, the topic id and the page source it was opened
-// with; the videos come with the full page.
-class VideoSpecialViewController : public QAVBaseViewController {
+// The video special topic: the theme's picture and description, then one section per group of
+// posts, each opened by its text and showing its posts as cards two to a row. One request (the
+// first page of up to 20 groups) and a pull to refresh; no load-more. The button at the bottom
+// leads to the community tab.
+class VideoSpecialViewController : public QAVListPage, public PostViewCellDelegate {
 public:
+    VideoSpecialViewController();
+
     void viewDidLoad() override;
 
     // The video special topic to show.
     int64_t specialId() const { return specialId_; }
     void setSpecialId(int64_t v) { specialId_ = v; }
-    // The page source (FromViewControllerType).
+    // The page source (FromViewControllerType); the pages opened from here get 2.
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t v) { fromType_ = v; }
 
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    void postViewCell(PostViewCell& cell, ui::View& card, int64_t topicNum, int32_t typeNum,
+                      const std::string& urlStr) override;
+    void postViewCell(PostViewCell& cell, ui::View& head, int64_t uid) override;
+
+    // Back to the community tab.
+    void toNewCommunityAction();
+
+    // The nib's back button: hidden, so the navigation bar serves.
+    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const std::shared_ptr<ui::View>& tableHeadView();
+    const std::shared_ptr<ui::ImageView>& tableHeadImageView();
+    const std::shared_ptr<ui::Label>& tableHeadLab();
+    const std::shared_ptr<ui::Button>& toNewCommunityButton() const { return toNewCommunityButton_; }
+    const std::string& headViewURL() const { return headViewURL_; }
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+
 private:
+    void setupTableHeadView();
+    fnd::Value postsOf(int64_t section) const;
+
     int64_t specialId_ = 0;
     uint64_t fromType_ = 0;
+    std::string headViewURL_;
+    fnd::Value des_;
+    std::shared_ptr<ui::Button> backBtn_;
+    std::shared_ptr<ui::View> tableHeadView_;
+    std::shared_ptr<ui::ImageView> tableHeadImageView_;
+    std::shared_ptr<ui::Label> tableHeadLab_;
+    std::shared_ptr<ui::Button> toNewCommunityButton_;
 };
 
 }  // namespace zarv

@@ -1,13 +1,112 @@
 #include "Home/ZhuantiController.h"
 
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Home/JieShaoCell.h"
+#include "Home/TableHeadViewCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
 namespace zarv {
 
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr int64_t kHeadSection = 0;
+constexpr int64_t kGoodsSection = 1;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ps";
+    o.pageSize = 10;
+    o.insetTop = 0;  // the head picture runs under the transparent bar
+    o.insetBottom = 0;
+    o.rowsSection = kGoodsSection;
+    return o;
+}
+
+}  // namespace
+
+ZhuantiController::ZhuantiController() : QAVListPage(listOptions()) {}
+
 void ZhuantiController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("好物专题");
-        bar->changeStyle(kHeadNavigationStyleLight);
+    QAVListPage::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setAlpha(0);
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backButton_->setImage(ui::Image::named("返回"));
+    backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZhuantiController& self, ui::Control&) {
+                               if (auto nav = self.navigationController()) nav->popViewController(true);
+                           }));
+    view()->addSubview(backButton_);
+}
+
+void ZhuantiController::setupTableView(QAVTableView& table) {
+    table.setBackgroundColor(rgb(226, 226, 226));
+    table.registerCellClass(TableHeadViewCell::kReuseIdentifier, [](const std::string&) { return TableHeadViewCell::create(); });
+    table.registerCellClass(JieShaoCell::kReuseIdentifier, [](const std::string&) { return JieShaoCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void ZhuantiController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->zarvthemeid(themeidNum_, start, static_cast<int32_t>(size), std::move(success),
+                                                  std::move(failed));
+}
+
+void ZhuantiController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
+    themeDict_ = safeObjectForKey(data, "theme");
+    // Once per refresh: the cached page that comes first is not counted.
+    if (code == ApiResultCode::Ok) VOZedorAnalytics::subjectEvent(kCommoditySubject, themeDict_);
+}
+
+int64_t ZhuantiController::numberOfRows(ui::TableView&, int64_t section) {
+    return section == kHeadSection ? 1 : static_cast<int64_t>(rows().size());
+}
+
+std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.section == kHeadSection) {
+        headCell_ = std::dynamic_pointer_cast<TableHeadViewCell>(table.dequeueReusableCell(TableHeadViewCell::kReuseIdentifier));
+        headCell_->setUpHeadViewWithDict(themeDict_);
+        return headCell_;
     }
+    auto cell = std::dynamic_pointer_cast<JieShaoCell>(table.dequeueReusableCell(JieShaoCell::kReuseIdentifier));
+    cell->setJieShaoWithDict(row(path.row));
+    cell->setDelegate(std::dynamic_pointer_cast<JieShaoCellDelegate>(shared_from_this()));
+    return cell;
+}
+
+double ZhuantiController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    if (path.section == kHeadSection) return TableHeadViewCell::tabelHeadViewCellHeight(themeDict_);
+    return JieShaoCell::setJieShaoCellHeight(row(path.row));
+}
+
+void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
+    if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    if (path.section != kGoodsSection) return;
+    VOZedorProduct::productJumpTypeMessage(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)), shared_from_this(),
+                                           fnd::bindWeak(this, &ZhuantiController::pushPage));
+}
+
+void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) {
+    if (longlongForKey(goods, "type") == 1) {
+        if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
+        auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
+        sheet->setupBuyMessage(goods);
+        sheet->showSelfInView(view(), kFromGoodsSpecial);
+        return;
+    }
+    VOZedorProduct::productOnlyJumpWebMessage(goods, shared_from_this(), fnd::bindWeak(this, &ZhuantiController::pushPage));
+}
+
+void ZhuantiController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -1,6 +1,8 @@
 #include "Post/TieziShowCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -53,6 +55,9 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
     content->addSubview(cell->selectBtn_);
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 124.5, W - 10, 0.5});
+    cell->lineView_->setBackgroundColor(rgb(226, 226, 226));
+    content->addSubview(cell->lineView_);
     return cell;
 }
 
@@ -61,17 +66,39 @@ void TieziShowCell::setTieziShowCellWithDict(const fnd::Value& post, int32_t isS
     idNum_ = longlongForKey(post, "id");
     type_ = intValueForKey(post, "type");
     videoMark_->setHidden(type_ != 4);
-    url_ = type_ == 4 ? stringValueForKey(safeObjectForKey(post, "video"), "url") : std::string();
-    const fnd::Value picture =
-        isShaiwu == 4 ? safeObjectForKey(post, "pic") : safeObjectAtIndex(safeObjectForKey(post, "pics"), 0);
-    picView_->setImageWithURL(stringValueForKey(picture, "img"), ui::Image::named("默认图500.png"));
+    // Pages read the address only for video posts; other posts leave it as it was.
+    if (type_ == 4) url_ = stringValueForKey(safeObjectForKey(post, "video"), "url");
+    const auto placeholder = ui::Image::named("默认图500.png");
+    if (isShaiwu == 4) {
+        picView_->setImageWithURL(stringValueForKey(safeObjectForKey(post, "pic"), "img"), placeholder);
+    } else {
+        const fnd::Value pics = safeObjectForKey(post, "pics");
+        if (pics.isArray() && pics.size() > 0) {
+            picView_->setImageWithURL(stringValueForKey(safeObjectAtIndex(pics, 0), "img"), placeholder);
+        } else {
+            picView_->cancelImageLoad();
+            picView_->setImage(placeholder);
+        }
+    }
     const fnd::Value user = safeObjectForKey(post, "user");
     headView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
     nickLab_->setText(stringValueForKey(user, "nick"));
     replyLab_->setText(std::to_string(longlongForKey(post, "reply")));
     praiseLab_->setText(std::to_string(longlongForKey(post, "praise")));
     selectBtn_->setSelected(intValueForKey(post, "isSelect") != 0);
-    titleLab_->setText(stringValueForKey(post, "title"));
+    setContentWithStr(safeObjectForKey(post, "title"), *titleLab_);
+}
+
+void TieziShowCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
+    if (!text.isString() || text.stringValue().empty()) {
+        lab.setAttributedText(ui::AttributedText());
+        return;
+    }
+    const int32_t width = static_cast<int32_t>(ui::Screen::main().bounds().width() - 20);
+    const double h = VOZedor::labSizeWithStr(text, ui::Font::systemFont(12), width, 5, 3).height;
+    ui::AttributedText attributed(text.stringValue());
+    attributed.addLineSpacing(attributed.wholeRange(), h < 15 ? 0 : 5);
+    lab.setAttributedText(attributed);
 }
 
 }  // namespace zarv

@@ -21,9 +21,12 @@ public:
     static std::shared_ptr<TieziShowCell> create();
     TieziShowCell();
 
-    // Style 4 takes the picture from `pic`, any other the first of `pics`.
+    // Style 4 takes the picture from `pic`, any other the first of `pics` (the placeholder when
+    // there is none). The video address changes only for a video post.
     void setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu);
     static int32_t setTieziShowCellHeight() { return 125; }
+    // The title: up to three lines, spaced when it takes more than one; no text clears it.
+    void setContentWithStr(const fnd::Value& text, ui::Label& lab);
 
     int64_t idNum() const { return idNum_; }
     int32_t type() const { return type_; }
@@ -37,11 +40,13 @@ public:
     const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
     const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
     const std::shared_ptr<ui::Button>& selectBtn() const { return selectBtn_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
     std::shared_ptr<ui::ImageView> picView_, videoMark_, headView_;
     std::shared_ptr<ui::Label> titleLab_, nickLab_, replyLab_, praiseLab_;
     std::shared_ptr<ui::Button> selectBtn_;
+    std::shared_ptr<ui::View> lineView_;
     int64_t idNum_ = 0;
     int32_t type_ = 0;
     std::string url_;

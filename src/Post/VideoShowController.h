@@ -22,10 +22,14 @@ public:
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
+    // The video's address, when the opener has it (a card of a list).
+    const std::string& videoURL() const { return videoURL_; }
+    void setVideoURL(std::string url) { videoURL_ = std::move(url); }
 
 private:
     int64_t topicNumbel_ = 0;
     uint64_t fromType_ = 0;
+    std::string videoURL_;
 };
 
 }  // namespace zarv

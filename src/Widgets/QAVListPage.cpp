@@ -46,15 +46,15 @@ void QAVListPage::headerRereshing() {
     firstPageSerial_ = serial;
     supersedeNextPage();
     requestPage(0, options_.pageSize,
-                fnd::bindWeak(this, [serial](QAVListPage& self, int64_t, const std::string&, const fnd::Value& data) {
-                    self.firstPageArrived(serial, data);
+                fnd::bindWeak(this, [serial](QAVListPage& self, int64_t code, const std::string&, const fnd::Value& data) {
+                    self.firstPageArrived(serial, code, data);
                 }),
                 fnd::bindWeak(this, [serial](QAVListPage& self, int64_t, const std::string&, const fnd::Value&) {
                     self.firstPageFailed(serial);
                 }));
 }
 
-void QAVListPage::firstPageArrived(uint64_t serial, const fnd::Value& data) {
+void QAVListPage::firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data) {
     if (serial != firstPageSerial_) return;  // a later refresh is on its way
     supersedeNextPage();
     // The page's own copy: the cached page is shared with the cache's reader, and later pages
@@ -65,6 +65,7 @@ void QAVListPage::firstPageArrived(uint64_t serial, const fnd::Value& data) {
         setWaitViewLoading(false);
         noMessageView()->setHidden(rows_.size() > 0);
     }
+    firstPageDidArrive(code, data);
     if (!tableView_) return;
     tableView_->reloadData();
     tableView_->changeTotal(total_, rows_.size());
@@ -92,8 +93,8 @@ void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Val
     if (serial != nextPageSerial_) return;  // superseded; its control has been ended
     nextPageSerial_ = 0;
     if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
-        tableView_->insertMessageArray(rows_, rowsOf(data), 0, ui::TableViewRowAnimation::Fade);
-        total_ = intValueForKey(data, "total");
+        tableView_->insertMessageArray(rows_, rowsOf(data), options_.rowsSection, ui::TableViewRowAnimation::Fade);
+        if (options_.totalFromNextPages) total_ = intValueForKey(data, "total");
         tableView_->changeTotal(total_, rows_.size());
     }
     if (tableView_) tableView_->footerEndRefreshing();

@@ -41,6 +41,10 @@ public:
         // The pull-down header and the pull-up footer.
         bool header = true;
         bool footer = true;
+        // The section that holds the rows (a page may show other sections above them).
+        int64_t rowsSection = 0;
+        // Whether a next page's `total` replaces the first page's.
+        bool totalFromNextPages = true;
     };
 
     explicit QAVListPage(Options options);
@@ -70,9 +74,12 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) = 0;
     // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
     virtual void setupTableView(QAVTableView&) {}
+    // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
+    // list reloads: the page reads the rest of the reply here.
+    virtual void firstPageDidArrive(int64_t /*code*/, const fnd::Value& /*data*/) {}
 
 private:
-    void firstPageArrived(uint64_t serial, const fnd::Value& data);
+    void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);
     void firstPageFailed(uint64_t serial);
     void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
     void nextPageFailed(uint64_t serial);

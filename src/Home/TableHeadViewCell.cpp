@@ -1,0 +1,94 @@
+#include "Home/TableHeadViewCell.h"
+
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Font desFont() { return ui::Font::systemFont(16); }
+int32_t desWidth() { return static_cast<int32_t>(screenWidth() - 60); }
+int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 70); }
+
+}  // namespace
+
+TableHeadViewCell::TableHeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
+    auto cell = std::make_shared<TableHeadViewCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, W * 0.75 + 104});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->contentView()->setBackgroundColor(rgb(226, 226, 226));
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 0.75});
+    cell->headImage_->setBackgroundColor(ui::Color::black());
+    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->headImage_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->headImage_);
+    cell->beiJingView_ = std::make_shared<ui::View>(ui::Rect{0, W * 0.75, W, 84});
+    cell->beiJingView_->setBackgroundColor(ui::Color::white());
+    cell->contentView()->addSubview(cell->beiJingView_);
+    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{35, W * 0.75 + 23, W - 70, 0});
+    cell->titleLabel_->setFont(ui::Font::boldSystemFont(20));
+    cell->titleLabel_->setNumberOfLines(0);
+    cell->titleLabel_->setTextColor(rgb(23, 23, 23));
+    cell->titleLabel_->setTextAlignment(ui::TextAlignment::Center);
+    cell->contentView()->addSubview(cell->titleLabel_);
+    cell->shuoMingLabel_ = std::make_shared<ui::Label>(ui::Rect{30, W * 0.75 + 33, W - 60, 0});
+    cell->shuoMingLabel_->setFont(desFont());
+    cell->shuoMingLabel_->setNumberOfLines(0);
+    cell->shuoMingLabel_->setTextColor(rgb(94, 94, 94));
+    cell->contentView()->addSubview(cell->shuoMingLabel_);
+    return cell;
+}
+
+void TableHeadViewCell::setUpHeadViewWithDict(const fnd::Value& theme) {
+    const double W = screenWidth();
+    const auto head = safeObjectForKey(theme, "head");
+    headImage_->setImageWithURL(head.isString() ? head.stringValue() : std::string(), ui::Image::named("默认图500.png"));
+
+    const auto title = safeObjectForKey(theme, "title");
+    titleLabel_->setText(title.isString() ? title.stringValue() : std::string());
+    titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(titleWidth()), 0});
+    titleLabel_->sizeToFit();
+    setWidth(*titleLabel_, titleWidth());
+
+    const auto des = safeObjectForKey(theme, "des");
+    if (des.isString()) {
+        // One line needs no spacing.
+        const double h = VOZedor::labSizeWithStr(des, desFont(), desWidth(), 9, 2).height;
+        ui::AttributedText text(des.stringValue());
+        text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 9);
+        shuoMingLabel_->setAttributedText(text);
+    } else {
+        shuoMingLabel_->setAttributedText(ui::AttributedText());
+    }
+    shuoMingLabel_->setFrame({30, bottom(*titleLabel_) + 10, static_cast<double>(desWidth()), 0});
+    shuoMingLabel_->sizeToFit();
+    setWidth(*shuoMingLabel_, desWidth());
+
+    setHeight(*this, tabelHeadViewCellHeight(theme));
+    contentView()->setFrame(bounds());
+    beiJingView_->setFrame({0, W * 0.75, W, height(*this) - W * 0.75 - 20});
+}
+
+int32_t TableHeadViewCell::tabelHeadViewCellHeight(const fnd::Value& theme) {
+    const double W = screenWidth();
+    double d = VOZedor::labSizeWithStr(safeObjectForKey(theme, "des"), desFont(), desWidth(), 9).height;
+    if (d < 30) d -= 9;
+    const double t = VOZedor::labSizeWithStr(safeObjectForKey(theme, "title"), ui::Font::systemFont(20), titleWidth()).height;
+    return static_cast<int32_t>(d + W * 0.75 + t + 113);
+}
+
+}  // namespace zarv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One post of a post special topic: its first picture, title (two lines at most), author, circle,
+// replies and likes. The author's head and the circle name go to the page's callbacks.
+class TopicSpecialCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TopicSpecialCell";
+    using RecordAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<TopicSpecialCell> create();
+    TopicSpecialCell();
+
+    void setupTopicSpecialCell(const fnd::Value& post);
+    static int32_t topicSpecialCellHeight(const fnd::Value& post);
+
+    // Runs with the post's `community` (the circle name's tap).
+    void setFromLabAction(RecordAction f) { fromLabAction_ = std::move(f); }
+    void fromAction();
+    // Runs with the post's `user` (the head's tap).
+    void setUserHeadImageViewAction(RecordAction f) { userHeadImageViewAction_ = std::move(f); }
+    void userHeadAction();
+
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::ImageView>& bigImageView() const { return bigImageView_; }
+    // 0 while the picture shows, W when it takes no height.
+    double firstImgAspect() const { return firstImgAspect_; }
+    const std::shared_ptr<ui::View>& userMessageView() const { return userMessageView_; }
+    const std::shared_ptr<ui::ImageView>& userHeadImageView() const { return userHeadImageView_; }
+    const std::shared_ptr<ui::Label>& userNameLab() const { return userNameLab_; }
+    const std::shared_ptr<ui::Label>& communityLab() const { return communityLab_; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    double replyLabWidth() const { return replyLabWidth_; }
+    double praiseLabWidth() const { return praiseLabWidth_; }
+
+private:
+    void layoutRow(const fnd::Value& post);
+
+    std::shared_ptr<ui::Label> titleLab_, userNameLab_, communityLab_, replyLab_, praiseLab_, replyCaption_, praiseCaption_;
+    std::shared_ptr<ui::ImageView> bigImageView_, userHeadImageView_;
+    std::shared_ptr<ui::View> userMessageView_;
+    double firstImgAspect_ = 0, replyLabWidth_ = 0, praiseLabWidth_ = 0;
+    fnd::Value community_, user_;
+    RecordAction fromLabAction_, userHeadImageViewAction_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,70 @@
+#include "Home/VideoSpecialTextCell.h"
+
+#include <cmath>
+
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Font textFont() { return ui::Font::systemFont(15); }
+
+// The text's height at the row's width with spacing 6, unlimited lines.
+double measuredHeight(const fnd::Value& text) {
+    return VOZedor::labSizeWithStr(text, textFont(), static_cast<int32_t>(screenWidth() - 30), 6, 0).height;
+}
+
+}  // namespace
+
+VideoSpecialTextCell::VideoSpecialTextCell()
+    : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
+    auto cell = std::make_shared<VideoSpecialTextCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 60});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->headLineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 20});
+    cell->headLineView_->setBackgroundColor(rgb(240, 239, 239));
+    cell->contentView()->addSubview(cell->headLineView_);
+    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{15, 20, W - 30, 20});
+    cell->contentLab_->setNumberOfLines(0);
+    cell->contentLab_->setTextColor(rgb(23, 23, 23));
+    cell->contentLab_->setFont(textFont());
+    cell->contentView()->addSubview(cell->contentLab_);
+    return cell;
+}
+
+void VideoSpecialTextCell::setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView) {
+    const double W = screenWidth();
+    setSelectionStyle(SelectionStyle::None);
+    headLineView_->setHidden(!hasHeadLineView);
+    contentLab_->setFrame({15, hasHeadLineView ? 40.0 : 20.0, W - 30, height(*contentLab_)});
+    if (text.isString()) {
+        const double spacing = measuredHeight(text) < 30 ? 0 : 6;
+        ui::AttributedText attributed(text.stringValue());
+        attributed.addLineSpacing(attributed.wholeRange(), spacing);
+        contentLab_->setAttributedText(attributed);
+    } else {
+        contentLab_->setAttributedText(ui::AttributedText());
+    }
+    contentLab_->sizeToFit();
+    setWidth(*contentLab_, W - 30);
+    setHeight(*this, videoSpecialTextCellHeight(text, hasHeadLineView));
+    contentView()->setFrame(bounds());
+}
+
+int32_t VideoSpecialTextCell::videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView) {
+    double h = measuredHeight(text);
+    if (h < 30) h -= 6;
+    return static_cast<int32_t>((hasHeadLineView ? 40 : 20) + h + 10);
+}
+
+}  // namespace zarv

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Home/TopicSpecialCell.h"
+#include "Home/TopicSpecialViewController.h"
+#include "MediaFixtures.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/Files.h"
+#include "services/Analytics.h"
+#include "services/PhotoLibrary.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+
+constexpr const char* kPath = "topic/theme.json";
+
+json postJson(int64_t id, bool picture = true) {
+    json p = {{"id", id}, {"title", "阳台小花园的第一个春天"}, {"reply", 5}, {"praise", 123},
+              {"user", {{"uid", 1000 + id}, {"nick", "晴天的猫"}, {"head", "http://127.0.0.1:1/u.png"}}},
+              {"community", {{"id", 13}, {"name", "家居生活"}}}};
+    p["pics"] = picture ? json::array({{{"img", "http://127.0.0.1:1/p.png"}}}) : json::array();
+    return p;
+}
+
+json reply(int isadd, int ts, int total, json extraTheme = json::object()) {
+    json theme = {{"id", 601}, {"title", "晒晒你的小角落"}, {"des", "家里总有一个角落是专门留给自己的。"}, {"head", "http://127.0.0.1:1/h.png"},
+                  {"isadd", isadd}, {"defaultitle", "我的小角落"}};
+    theme.update(extraTheme);
+    json posts = json::array();
+    for (int i = 0; i < ts; ++i) posts.push_back(postJson(21000 + i));
+    return {{"theme", theme}, {"myLast", json::array({postJson(21900)})}, {"ts", posts}, {"total", total}};
+}
+
+class PostSpecialTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+    }
+    void TearDown() override {
+        topic.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void open() {
+        topic = std::make_shared<TopicSpecialViewController>();
+        topic->setThemeId(601);
+        nav = showInNavigation(topic, true);
+    }
+    QAVTableView& table() { return *topic->tableView(); }
+    double footerHeight() { return table().tableFooterView() ? table().tableFooterView()->frame().height() : -1; }
+
+    std::shared_ptr<TopicSpecialViewController> topic;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheServer) {
+    server.reply(kPath, Reply::envelope(200, "", reply(1, 15, 20)));
+    open();
+    auto sent = lastSent(kPath);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("themeid"), "601");
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "15");
+    runUntil([&] { return topic->rows().size() == 15; });
+    EXPECT_EQ(table().numberOfRows(0), 1);
+    EXPECT_EQ(table().numberOfRows(1), 15);
+    EXPECT_FALSE(topic->addSpecialView()->isHidden());
+    EXPECT_EQ(footerHeight(), 45);
+    EXPECT_EQ(topic->preTopicTitle(), "我的小角落");
+    EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 1u);
+    // The header: the picture (trunc(375 × 0.75625 + 7) = 290) and the description under it.
+    const double withDes = table().tableHeaderView()->frame().height();
+    EXPECT_GT(withDes, 290 + 40);
+
+    // A theme that takes nothing: no add element, a 10-point footer; no description: the picture alone.
+    server.reply(kPath, Reply::envelope(200, "", reply(0, 15, 20, {{"des", nullptr}})));
+    advance(1s);
+    pullToRefresh(table());
+    runUntil([&] { return topic->addSpecialView()->isHidden(); });
+    EXPECT_EQ(footerHeight(), 10);
+    EXPECT_EQ(table().tableHeaderView()->frame().height(), 290);
+    EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 2u);
+}
+
+TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
+    server.onRequest(kPath, [](const demo::Request& r) {
+        const int start = std::stoi(r.param("start"));
+        // Later pages carry a wrong total and no theme; the page goes by the first one.
+        if (start == 0) return Reply::envelope(200, "", reply(1, 15, 20));
+        json more = {{"ts", json::array({postJson(21500), postJson(21501), postJson(21502), postJson(21503), postJson(21504)})},
+                     {"total", 999}};
+        return Reply::envelope(200, "", more);
+    });
+    open();
+    runUntil([&] { return topic->rows().size() == 15; });
+    pullUp(table());
+    runUntil([&] { return topic->rows().size() == 20; });
+    EXPECT_EQ(lastSent(kPath)->param("start"), "15");
+    EXPECT_EQ(table().numberOfRows(0), 1);
+    EXPECT_EQ(table().numberOfRows(1), 20);
+    advance(1s);
+    EXPECT_FALSE(table().footer() && table().footer()->superview());
+    EXPECT_FALSE(topic->themeDic().isNilOrNull());
+}
+
+TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
+    server.reply(kPath, Reply::envelope(200, "", reply(1, 2, 2)));
+    open();
+    runUntil([&] { return topic->rows().size() == 2; });
+    for (auto [path, id] : {std::pair{ui::IndexPath{0, 0}, 21900}, {ui::IndexPath{1, 1}, 21001}}) {
+        table().userSelectRow(path);
+        finishAnimations();
+        auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+        ASSERT_TRUE(detail) << id;
+        EXPECT_EQ(detail->fromType(), 7u);
+        EXPECT_EQ(detail->topicNumbel(), id);
+        nav->popViewController(false);
+        finishAnimations();
+    }
+    table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
+    auto cell = std::dynamic_pointer_cast<TopicSpecialCell>(table().cellForRow({1, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(tap(cell->userHeadImageView()));
+    finishAnimations();
+    auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->uidNum(), 22000);
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tap(cell->communityLab()));
+    finishAnimations();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController()));
+}
+
+TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
+    // No picture, no title: 10 + (0 − 5), then 57.
+    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict({{"pics", fnd::Value::array()}})), 62);
+    // A picture: trunc(375 × 0.50625 + 15) + 10 = 214, the missing title − 5, then 57.
+    EXPECT_EQ(TopicSpecialCell::topicSpecialCellHeight(fnd::Value::dict(
+                  {{"pics", fnd::Value::array({fnd::Value::dict({{"img", "x"}})})}})),
+              266);
+    auto cell = TopicSpecialCell::create();
+    auto record = fnd::Value::fromJSON(postJson(1, false).dump());
+    cell->setupTopicSpecialCell(record);
+    EXPECT_EQ(cell->firstImgAspect(), 375);
+    EXPECT_EQ(cell->replyLabWidth(), 8);
+    EXPECT_EQ(cell->praiseLabWidth(), 24);
+    EXPECT_EQ(cell->replyLab()->text(), "5");
+    EXPECT_EQ(cell->userNameLab()->text(), "晴天的猫");
+    // The title ends above the author line, which ends 20 above the row's end; the same with a
+    // picture and a two-line title.
+    auto fits = [&](const fnd::Value& post) {
+        const double h = TopicSpecialCell::topicSpecialCellHeight(post);
+        EXPECT_EQ(cell->frame().height(), h);
+        EXPECT_EQ(cell->userMessageView()->frame().maxY(), h - 20);
+        EXPECT_LE(cell->titleLab()->frame().maxY(), cell->userMessageView()->frame().y());
+    };
+    fits(record);
+    record = fnd::Value::fromJSON(postJson(2, true).dump());
+    record.set("title", "阳台小花园的第一个春天：从一包种子到满墙的绿萝和薄荷，这半年我学会了什么");
+    cell->setupTopicSpecialCell(record);
+    EXPECT_EQ(cell->firstImgAspect(), 0);
+    EXPECT_EQ(cell->titleLab()->displayedLineCount(), 2);
+    fits(record);
+}
+
+class PostSpecialAddTest : public PostSpecialTest {
+protected:
+    // One photo in an album of the library, which the picker lists.
+    void addPhoto() {
+        const auto file = tempDir() / "photo.jpg";
+        ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(800, 600, 1)));
+        svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) {
+            r.addAssets(r.createAlbum("阳台"), {r.createAssetFromImageFile(file)});
+        });
+        runUntilIdle();
+    }
+    std::shared_ptr<PhotoSelectViewController> picker() {
+        return std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
+    }
+};
+
+TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes) {
+    server.reply(kPath, Reply::envelope(200, "", reply(1, 2, 2)));
+    open();
+    runUntil([&] { return !topic->addSpecialView()->isHidden(); });
+    ASSERT_TRUE(tap(topic->addSpecialView()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), topic);
+    auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_TRUE(findViewByText(sheets[0], "请先登录"));
+    sheets[0]->closeSelf();
+    finishAnimations();
+
+    QAVLoginUtil::setLoginState(true);
+    addPhoto();
+    // Cancelled from the picker: back on the topic, which stays.
+    ASSERT_TRUE(tap(topic->addSpecialView()));
+    finishAnimations();
+    ASSERT_TRUE(picker());
+    EXPECT_TRUE(findViewByText(picker()->view(), "选择封面图"));
+    picker()->btnLeft();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), topic);
+
+    ASSERT_TRUE(tap(topic->addSpecialView()));
+    finishAnimations();
+    ASSERT_TRUE(picker());
+    EXPECT_EQ(picker()->maxSelectCount(), 1);
+    ASSERT_EQ(picker()->assets().size(), 1u);
+    picker()->selectAsset(picker()->assets()[0]);
+    runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
+    finishAnimations();
+    auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController());
+    ASSERT_TRUE(cut);
+    ASSERT_TRUE(cut->sourceImage());
+    EXPECT_EQ(cut->sourceImage()->size().width, 800);
+    // Cancelling the crop goes back one page, to the picker.
+    cut->btnLeft();
+    finishAnimations();
+    ASSERT_TRUE(picker());
+    picker()->selectAsset(picker()->assets()[0]);
+    runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
+    finishAnimations();
+    std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController())->btnRight();
+    finishAnimations();
+    auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->sendType(), 1);
+    EXPECT_EQ(composer->tid(), 0);
+    EXPECT_EQ(composer->themeId(), 601);
+    EXPECT_EQ(composer->preTopicTitle(), "我的小角落");
+    ASSERT_TRUE(composer->headImage());
+    // The crop's band, not the picked picture.
+    const auto size = composer->headImage()->size();
+    EXPECT_NEAR(size.height / size.width, 0.853125, 0.01);
+    // Finished, the composer comes back to the topic.
+    composer->finishComposing();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), topic);
+}
+
+TEST_F(PostSpecialAddTest, WithoutADefaultTitleTheComposerHasNone) {
+    server.reply(kPath, Reply::envelope(200, "", reply(1, 1, 1, {{"defaultitle", nullptr}})));
+    QAVLoginUtil::setLoginState(true);
+    addPhoto();
+    open();
+    runUntil([&] { return !topic->addSpecialView()->isHidden(); });
+    ASSERT_TRUE(tap(topic->addSpecialView()));
+    finishAnimations();
+    ASSERT_TRUE(picker());
+    ASSERT_EQ(picker()->assets().size(), 1u);
+    picker()->selectAsset(picker()->assets()[0]);
+    runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
+    finishAnimations();
+    std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController())->btnRight();
+    finishAnimations();
+    auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->preTopicTitle(), "");
+    EXPECT_EQ(composer->themeId(), 601);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/MainTabBarViewController.h"
+#include "AppTest.h"
+#include "Category/ViewFrame.h"
+#include "Home/VideoSpecialTextCell.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Home/VideoSpecialViewController.h"
+#include "Home/ZhuantiController.h"
+#include "Post/PostViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+
+constexpr const char* kPath = "topic/vtheme.json";
+
+json card(int64_t id, int type) {
+    json c = {{"id", id}, {"type", type}, {"des", "周末的露营 vlog"}, {"picnum", 3}, {"view", 100}, {"reply", 2}, {"praise", 9},
+              {"pic", {{"img", "http://127.0.0.1:1/p.png"}}}, {"user", {{"uid", 1000 + id}, {"nick", "阿木木"}}}};
+    if (type == 4) c["video"] = {{"url", "http://127.0.0.1:1/clip" + std::to_string(id) + ".mp4"}, {"pic", {{"img", "http://127.0.0.1:1/v.png"}}}};
+    return c;
+}
+
+json group(const std::string& text, std::vector<int> types, int64_t firstId) {
+    json posts = json::array();
+    for (size_t i = 0; i < types.size(); ++i) posts.push_back(card(firstId + static_cast<int64_t>(i), types[i]));
+    return {{"c", text}, {"t", posts}};
+}
+
+class VideoSpecialTest : public AppTest {
+protected:
+    void TearDown() override {
+        topic.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void open() {
+        topic = std::make_shared<VideoSpecialViewController>();
+        topic->setSpecialId(701);
+        topic->setFromType(11);
+        nav = showInNavigation(topic, true);
+    }
+    QAVTableView& table() { return *topic->tableView(); }
+
+    std::shared_ptr<VideoSpecialViewController> topic;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
+    json groups = json::array({group("第一组：厨房里的小实验。", {4, 4, 2}, 1), group("第二组：出门去。", {4, 2, 4, 4}, 10), group("敬请期待。", {}, 20)});
+    // Three groups of a larger total: still no load-more.
+    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "用一分钟的视频记录一个周末。"}}},
+                                                  {"ts", groups}, {"total", 99}}));
+    storeUser(7);
+    open();
+    auto sent = lastSent(kPath);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("themeid"), "701");
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "20");
+    runUntil([&] { return topic->rows().size() == 3; });
+    EXPECT_FALSE(table().footer() && table().footer()->superview());
+    EXPECT_TRUE(topic->noMessageView()->isHidden());
+    EXPECT_EQ(table().numberOfSections(), 3);
+    EXPECT_EQ(table().numberOfRows(0), 3);  // text, a pair, one card
+    EXPECT_EQ(table().numberOfRows(1), 3);  // text, two pairs
+    EXPECT_EQ(table().numberOfRows(2), 1);  // text only
+    const int32_t pair = static_cast<int32_t>(PostViewCell::setPostCellHeightMargin(15));  // 242
+    EXPECT_EQ(pair, 242);
+    EXPECT_EQ(table().rectForRow({0, 1}).height(), pair);
+    EXPECT_EQ(table().rectForRow({0, 2}).height(), pair + 20);
+    EXPECT_EQ(table().rectForRow({1, 2}).height(), pair + 20);
+
+    // The lone card of the first group hides its right half.
+    auto lone = std::dynamic_pointer_cast<PostViewCell>(table().cellForRow({0, 2}));
+    ASSERT_TRUE(lone);
+    EXPECT_TRUE(lone->fatherView2()->isHidden());
+    EXPECT_EQ(lone->fatherView1()->frame().x(), 15);
+    EXPECT_EQ(lone->fatherView1()->borderWidth(), 0.5);
+    // The first group's text starts at 20 without a band; the next one's band is 20 high.
+    auto first = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->headLineView()->isHidden());
+    EXPECT_EQ(top(*first->contentLab()), 20);
+    table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
+    auto second = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({1, 0}));
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->headLineView()->isHidden());
+    EXPECT_EQ(second->headLineView()->frame().height(), 20);
+    EXPECT_EQ(top(*second->contentLab()), 40);
+    EXPECT_EQ(table().rectForRow({1, 0}).height(),
+              VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true));
+    EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
+}
+
+TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyThemesSaySo) {
+    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "一段介绍。"}}},
+                                                  {"ts", json::array({group("一组", {2}, 1)})}, {"total", 1}}));
+    open();
+    runUntil([&] { return topic->rows().size() == 1; });
+    // 375 × 7/15 in single precision, truncated: 175.
+    EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
+    EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
+
+    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
+    advance(1s);
+    pullToRefresh(table());
+    runUntil([&] { return topic->rows().size() == 0; });
+    EXPECT_EQ(table().tableHeaderView()->frame().height(), 175);
+    EXPECT_TRUE(topic->tableHeadLab()->isHidden());
+    EXPECT_FALSE(topic->noMessageView()->isHidden());
+    EXPECT_TRUE(findViewByText(topic->view(), "没有相关内容"));
+}
+
+TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
+    server.reply(kPath, Reply::envelope(200, "", {{"theme", json::object()}, {"ts", json::array({group("一组", {4, 2}, 1)})}, {"total", 1}}));
+    open();
+    runUntil([&] { return topic->rows().size() == 1; });
+    auto cell = std::dynamic_pointer_cast<PostViewCell>(table().cellForRow({0, 1}));
+    ASSERT_TRUE(cell);
+
+    ASSERT_TRUE(tap(cell->card1().imageView));
+    finishAnimations();
+    auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 1);
+    EXPECT_EQ(video->fromType(), 2u);
+    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/clip1.mp4");
+    nav->popViewController(false);
+    finishAnimations();
+
+    ASSERT_TRUE(tap(cell->card2().imageView));
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 2);
+    EXPECT_EQ(detail->fromType(), 2u);
+    nav->popViewController(false);
+    finishAnimations();
+
+    ASSERT_TRUE(tap(cell->card2().headImage));
+    finishAnimations();
+    auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
+    ASSERT_TRUE(author);
+    EXPECT_EQ(author->uidNum(), 1002);
+}
+
+TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
+    markFirstRunDone();
+    launch();
+    passSplash();
+    auto bar = tabBar();
+    ASSERT_EQ(bar->selectedIndex(), 0);
+    auto appNav = bar->navigationController();
+    topic = std::make_shared<VideoSpecialViewController>();
+    topic->setSpecialId(701);
+    appNav->pushViewController(topic, false);
+    finishAnimations();
+    ASSERT_TRUE(topic->toNewCommunityButton());
+    EXPECT_EQ(topic->toNewCommunityButton()->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
+    ASSERT_TRUE(tapText(topic->view(), "查看更多晒物"));
+    finishAnimations();
+    EXPECT_EQ(appNav->topViewController(), bar);
+    EXPECT_EQ(bar->selectedIndex(), 1);
+}
+
+// Each topic has its own way back: the goods and post topics a round button over their picture,
+// the video topic the dark bar's arrow.
+TEST_F(VideoSpecialTest, EachTopicLeavesByItsOwnBackButton) {
+    struct Case {
+        std::shared_ptr<QAVBaseViewController> page;
+        std::function<std::shared_ptr<ui::View>()> back;
+    };
+    auto goods = std::make_shared<ZhuantiController>();
+    auto posts = std::make_shared<TopicSpecialViewController>();
+    auto videos = std::make_shared<VideoSpecialViewController>();
+    std::vector<Case> cases = {
+        {goods, [goods] { return std::static_pointer_cast<ui::View>(goods->backButton()); }},
+        {posts, [posts] { return std::static_pointer_cast<ui::View>(posts->backBtn()); }},
+        {videos, [videos] { return std::static_pointer_cast<ui::View>(videos->headNavigationView()->headBtnLeft()); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.page->className());
+        nav = showInNavigation(c.page, true);
+        ASSERT_EQ(nav->viewControllers().size(), 2u);
+        ASSERT_TRUE(tap(c.back()));
+        finishAnimations();
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+    cases.clear();
+    goods.reset();
+    posts.reset();
+    videos.reset();
+    nav.reset();
+    runUntilIdle();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,112 @@
+// Heights of 500 goods rows of a goods special topic (title, reasons and, for most, a
+// description) against measuring the same texts directly with the text measurer at the rows'
+// width. The heights should take at most 1.5 times as long; the program prints the ratio of one
+// run.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Home/JieShaoCell.h"
+#include "foundation/Value.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+#include "ui/TextMeasurer.h"
+#include "BestOf.h"
+
+namespace {
+
+const char* const kWords[] = {"手冲", "咖啡", "滤杯", "，", "陶瓷", "三孔慢流", "新手", "也容易", "冲出", "均匀的", "萃取",
+                              "。", "Zarv", "做工", "很细", "价格", "也合适", "推荐", "！", "黄铜", "台灯", "收纳"};
+
+std::string sentence(std::mt19937& rng, size_t characters) {
+    std::string text;
+    size_t n = 0;
+    while (n < characters) {
+        std::string w = kWords[rng() % std::size(kWords)];
+        n += w == "Zarv" ? 4 : w.size() / 3;
+        text += w;
+    }
+    return text;
+}
+
+struct Row {
+    fnd::Value goods;
+    std::string title, reasons, des;
+};
+
+const std::vector<Row>& rows() {
+    static const std::vector<Row> all = [] {
+        std::mt19937 rng(24);
+        std::vector<Row> out;
+        for (int i = 0; i < 500; ++i) {
+            Row row;
+            row.title = sentence(rng, 8 + rng() % 30);
+            row.reasons = sentence(rng, 15 + rng() % 70);
+            auto goods = fnd::Value::dict({{"type", i % 2}, {"title", row.title}, {"reasons", row.reasons}, {"price", 1990}});
+            if (i % 4 != 0) {
+                row.des = sentence(rng, 10 + rng() % 60);
+                goods.set("des", row.des);
+            }
+            row.goods = goods;
+            out.push_back(row);
+        }
+        return out;
+    }();
+    return all;
+}
+
+int64_t heightsAll() {
+    int64_t sum = 0;
+    for (const auto& row : rows()) sum += zarv::JieShaoCell::setJieShaoCellHeight(row.goods);
+    return sum;
+}
+
+// The same texts in the same fonts, spacing and width, measured once each.
+double measureAll() {
+    const double width = std::trunc(ui::Screen::main().bounds().width() - 40);
+    const ui::Font title = ui::Font::systemFont(18), small = ui::Font::systemFont(14);
+    auto measure = [&](const std::string& text, const ui::Font& font, double spacing, int lines) {
+        ui::AttributedText attributed(text);
+        attributed.addLineSpacing(attributed.wholeRange(), spacing);
+        ui::TextLayoutOptions options;
+        options.numberOfLines = lines;
+        return ui::TextMeasurer::boundingSize(attributed, font, {width, 0}, options).height;
+    };
+    double sum = 0;
+    for (const auto& row : rows()) {
+        sum += measure(row.title, title, 7, 0) + measure(row.reasons, small, 6, 3);
+        if (!row.des.empty()) sum += measure(row.des, small, 6, 3);
+    }
+    return sum;
+}
+
+void BM_GoodsRowHeights(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(heightsAll());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows().size()));
+}
+BENCHMARK(BM_GoodsRowHeights)->Unit(benchmark::kMillisecond);
+
+void BM_MeasureGoodsTexts(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(measureAll());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows().size()));
+}
+BENCHMARK(BM_MeasureGoodsTexts)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
+    const double ratio = heights / direct;
+    std::printf("goods row heights %.1f ms, the texts measured directly %.1f ms: %.2f times (target at most 1.5): %s\n",
+                heights * 1000, direct * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    return ratio <= 1.5 ? 0 : 1;
+}

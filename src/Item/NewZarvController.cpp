@@ -59,6 +59,7 @@ void NewZarvController::viewDidLoad() {
     for (int i = 0; i < 5; ++i)
         zarvArray_.append(fnd::Value::dict({{"name", names[i]}, {"head", host + "i" + std::to_string(i + 1) + ".png"}}));
     total_ = 8;
+    headDic_ = fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}});
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
     tableView_ = QAVTableView::allocQAVTableView();
@@ -91,7 +92,11 @@ int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {
 
 std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
-        case kHead: return table.dequeueReusableCell(ZarvHeadCell::kReuseIdentifier);
+        case kHead: {
+            auto cell = std::dynamic_pointer_cast<ZarvHeadCell>(table.dequeueReusableCell(ZarvHeadCell::kReuseIdentifier));
+            cell->setupZarvHeadCellWithDict(headDic_);
+            return cell;
+        }
         case kChose: {
             if (zarvArray_.size() == 0) return table.dequeueReusableCell(NoZarvViewCell::kReuseIdentifier);
             auto cell = std::dynamic_pointer_cast<MyZarvChoseCell>(table.dequeueReusableCell(MyZarvChoseCell::kReuseIdentifier));

@@ -17,7 +17,8 @@ class QAVTableView;
 // "中Zarv", a tab-root page of the items a user is hooked on: the head picture, the chip bar (or
 // the placeholder of a user without hooked items), the hooked items in rows of three, the row
 // that opens the full list while more are hooked than shown, the weekly ranking's banner and a
-// goods block under its title. The items are sample content until the server offers them.
+// goods block under its title. The items, the chips and the head picture are sample content
+// until the server offers them.
 class NewZarvController : public QAVBaseViewController,
                           public MainTabBarPage,
                           public QAVTableViewRefreshDelegate,
@@ -53,6 +54,7 @@ private:
 
     fnd::Value zarvArray_ = fnd::Value::array();
     fnd::Value chipArray_ = fnd::Value::array();
+    fnd::Value headDic_;
     int32_t total_ = 0;
     std::shared_ptr<QAVTableView> tableView_;
 };

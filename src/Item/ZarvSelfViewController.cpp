@@ -186,7 +186,7 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     updateHeadViewBtnStr();
     fillHead();
     fillCommunity();
-    tableView_->reloadData();
+    reloadTable();
 }
 
 void ZarvSelfViewController::footerRereshing() {
@@ -219,7 +219,7 @@ void ZarvSelfViewController::nextPageArrived(bool posts, size_t start, const fnd
         readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", false);
         readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", false);
         updateHeadViewBtnStr();
-        tableView_->reloadData();
+        reloadTable();
     }
     tableView_->footerEndRefreshing();
 }
@@ -268,7 +268,7 @@ void ZarvSelfViewController::fillCommunity() {
     communityImageView_->setCornerRadius(15);
     communityImageView_->setClipsToBounds(true);
     communityLabel_->setText(stringValueForKey(communityDic_, "nick"));
-    tableView_->reloadData();
+    reloadTable();
 }
 
 void ZarvSelfViewController::communityTapped() {
@@ -349,7 +349,7 @@ void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
     applyFooterRule();
     sender.setTitleColor(rgb(74, 69, 89), ui::Normal);
     (&sender == btn1_.get() ? btn2_ : btn1_)->setTitleColor(rgb(153, 153, 153), ui::Normal);
-    tableView_->reloadData();
+    reloadTable();
 }
 
 void ZarvSelfViewController::updateSelectLine(bool left) {
@@ -380,15 +380,24 @@ const ZarvSelfViewController::WordGroup& ZarvSelfViewController::shownGroup(int6
     return (showLeft_ ? otherT_ : otherP_).at(static_cast<size_t>(section - 1));
 }
 
-int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
+void ZarvSelfViewController::updateHeadHeight() {
     // The circle row shows on the posts tab only.
     const double height = showLeft_ && communityDic_.isDictionary() ? kHeadHeightWithCircle : kHeadHeight;
-    if (headView_->frame().height() != height) {
-        ui::Rect f = headView_->frame();
-        f.size.height = height;
-        headView_->setFrame(f);
-        tableView_->setTableHeaderView(headView_);
-    }
+    if (headView_->frame().height() == height) return;
+    ui::Rect f = headView_->frame();
+    f.size.height = height;
+    headView_->setFrame(f);
+    tableView_->setTableHeaderView(headView_);
+}
+
+void ZarvSelfViewController::reloadTable() {
+    // The head's height is settled before the table lays its rows out under it.
+    updateHeadHeight();
+    tableView_->reloadData();
+}
+
+int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
+    updateHeadHeight();
     const auto& groups = showLeft_ ? otherT_ : otherP_;
     return 1 + (groups[0].array.size() > 0 ? 1 : 0) + (groups[1].array.size() > 0 ? 1 : 0);
 }

@@ -110,6 +110,8 @@ private:
     void fillCommunity();
     void communityTapped();
     void applyFooterRule();
+    void updateHeadHeight();
+    void reloadTable();
     // The shown tab's main list, groups and total.
     const fnd::Value& shownList() const { return showLeft_ ? tdatasArray_ : pdatasArray_; }
     const WordGroup& shownGroup(int64_t section) const;

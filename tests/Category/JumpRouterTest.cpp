@@ -354,7 +354,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         int32_t code;
         const char* title;
     };
-    for (const Row& row : {Row{1, "好物专题"}, Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{5, "专题"}, Row{6, "商品"}, Row{8, "单品"},
+    for (const Row& row : {Row{1, "好物专题"}, Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{5, "专题"}, Row{6, "商品"}, Row{8, "物品"},
                            Row{9, "晒物活动"}, Row{13, "视频专题"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");

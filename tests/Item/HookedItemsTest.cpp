@@ -141,7 +141,7 @@ TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
     cell->setDelegate(listener);
     cell->setupMyZarvChoseCellWithArray(fnd::Value::array(
         {fnd::Value::dict({{"name", "全部"}}), fnd::Value::dict({{"name", "摄影"}}), fnd::Value::dict({{"name", "数码"}})}));
-    const auto& chips = cell->btnArray();
+    const auto chips = cell->btnArray();
     ASSERT_EQ(chips.size(), 3u);
     const double xs[] = {13, 113, 185}, widths[] = {80, 52, 52};
     for (size_t i = 0; i < 3; ++i) {

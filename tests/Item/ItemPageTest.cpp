@@ -83,7 +83,7 @@ TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
     EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
     EXPECT_EQ(page->btn1()->currentTitle(), "帖子 · 23");
     EXPECT_EQ(page->btn2()->currentTitle(), "商品 · 12");
-    const auto& sent = *lastSent(kPage);
+    const auto sent = *lastSent(kPage);
     for (auto [key, value] : {std::pair{"articleid", "1001"}, {"type", "0"}, {"start", "0"}, {"size", "10"}})
         EXPECT_EQ(sent.param(key), value) << key;
     EXPECT_EQ(page->communityLabel()->text(), "摄影器材圈");
@@ -286,6 +286,14 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
                                                       {"phm", goodsList(1, 2)}, {"othert", c.othert}, {"otherp", c.otherp}}));
         open(1001);
         if (c.goodsTab) showTab("商品 · 2");
+        else {
+            // The main list's last row has no bottom line only as the last of all the posts.
+            for (int64_t r : {0, 1}) {
+                auto row = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 0, r));
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->bottomLineView()->isHidden(), r == 1) << c.name;
+            }
+        }
         EXPECT_EQ(table().numberOfSections(), c.groupRows.empty() ? 1 : 2) << c.name;
         for (size_t r = 0; r < c.groupRows.size(); ++r)
             EXPECT_DOUBLE_EQ(table().rectForRow(ui::IndexPath::forRow(static_cast<int64_t>(r), 1)).height(), c.groupRows[r])

@@ -10,6 +10,7 @@
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
+#include "Item/NewZarvController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
@@ -233,6 +234,8 @@ const std::vector<Row>& rows() {
              return true;
          }},
         {"controls", [](std::string* error) { return push(std::make_shared<ControlsPage>(), error); }},
+        // The hooked-items page with its sample items (no tab opens it yet).
+        {"NewZarvController", [](std::string* error) { return push(std::make_shared<zarv::NewZarvController>(), error); }},
     };
     return table;
 }

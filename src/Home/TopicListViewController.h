@@ -8,7 +8,8 @@
 namespace zarv {
 
 // The generic post list, least form: its bar and the list it was made for (kind 3 is the posts
-// of one tag, with the tag id); the rows come with the full page.
+// of one tag, with the tag id; kind 5 the posts of one word of an item, with the word record
+// {id, name, articleid}, which asks for its first page); the rows come with the full page.
 class TopicListViewController : public QAVBaseViewController {
 public:
     TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic);
@@ -20,6 +21,8 @@ public:
     int64_t attributeId() const { return attributeId_; }
     // Extra parameters of the list, or nil.
     const fnd::Value& attributeDic() const { return attributeDic_; }
+    // Kind 5: the word's id, from the record (the attribute id is not used).
+    int64_t wordid() const;
 
 private:
     int64_t listEnum_ = 0;

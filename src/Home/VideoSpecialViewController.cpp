@@ -57,8 +57,12 @@ void VideoSpecialViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleDark);
-        if (backBtn_->isHidden()) bar->setupLeftImage(ui::Image::named("设置返回"));
-        else bar->setHidden(true);
+        // The bars' dark back arrow, drawn white on the dark bar.
+        if (backBtn_->isHidden()) {
+            if (auto arrow = ui::Image::named("设置返回")) bar->setupLeftImage(arrow->tinted(ui::Color::white()));
+        } else {
+            bar->setHidden(true);
+        }
     }
     view()->addSubview(backBtn_);
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoSpecialViewController& self, ui::Control&) {

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -11,6 +12,13 @@ namespace zarv {
 namespace {
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    return l;
+}
 
 }  // namespace
 
@@ -22,35 +30,73 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     cell->setFrame({0, 0, W, kHeight});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    cell->picView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 16, 95, 95});
-    cell->picView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->picView_->setClipsToBounds(true);
-    content->addSubview(cell->picView_);
-    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{115, 16, W - 125, 40});
-    cell->titleLab_->setFont(ui::Font::systemFont(15));
-    cell->titleLab_->setNumberOfLines(2);
-    cell->titleLab_->setTextColor(rgb(54, 54, 54));
-    content->addSubview(cell->titleLab_);
-    cell->channelLab_ = std::make_shared<ui::Label>(ui::Rect{115, 60, W - 125, 18});
-    cell->channelLab_->setFont(ui::Font::systemFont(12));
-    cell->channelLab_->setTextColor(rgb(153, 153, 153));
-    content->addSubview(cell->channelLab_);
-    cell->priceLab_ = std::make_shared<ui::Label>(ui::Rect{115, 86, W - 125, 25});
-    cell->priceLab_->setFont(ui::Font::systemFont(17));
-    cell->priceLab_->setTextColor(VOZedorLabel::priceColor());
-    content->addSubview(cell->priceLab_);
+    cell->setBackgroundColor(ui::Color::white());
+    cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 16, 95, 95});
+    cell->titleImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->titleImageView_->setClipsToBounds(true);
+    content->addSubview(cell->titleImageView_);
+    cell->nameLabel_ = label({115, 14, W - 125, 38}, 14, rgb(54, 54, 54));
+    cell->nameLabel_->setNumberOfLines(2);
+    content->addSubview(cell->nameLabel_);
+    cell->chandiLabel_ = label({115, 54, 110, 16}, 11, rgb(153, 153, 153));
+    content->addSubview(cell->chandiLabel_);
+    cell->numLabel_ = label({225, 54, W - 235, 16}, 11, rgb(153, 153, 153));
+    cell->numLabel_->setTextAlignment(ui::TextAlignment::Right);
+    content->addSubview(cell->numLabel_);
+    cell->baoyouLabel_ = label({115, 72, W - 125, 14}, 10, rgb(237, 78, 23));
+    content->addSubview(cell->baoyouLabel_);
+    cell->priceLabel_ = label({115, 88, 120, 24}, 16, VOZedorLabel::priceColor());
+    content->addSubview(cell->priceLabel_);
+    cell->yuanjiaLabel_ = label({W - 110, 92, 100, 16}, 11, rgb(153, 153, 153));
+    cell->yuanjiaLabel_->setTextAlignment(ui::TextAlignment::Right);
+    content->addSubview(cell->yuanjiaLabel_);
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, kHeight - 0.5, W - 10, 0.5});
     cell->lineView_->setBackgroundColor(rgb(218, 218, 218));
     content->addSubview(cell->lineView_);
+    cell->moreBtn_ = std::make_shared<ui::Button>(ui::Rect{0, kHeight, W, 40});
+    cell->moreBtn_->setTitle("查看更多", ui::Normal);
+    cell->moreBtn_->setTitleColor(rgb(102, 102, 102), ui::Normal);
+    cell->moreBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    cell->moreBtn_->setHidden(true);
+    cell->moreBtn_->addAction(ui::TouchUpInside,
+                              fnd::bindWeak(cell.get(), [](LiebiaoCell& self, ui::Control&) { self.actionMore(); }));
+    content->addSubview(cell->moreBtn_);
     return cell;
 }
 
-void LiebiaoCell::setUpLiebiaoCellWithDict(const fnd::Value& goods) {
+void LiebiaoCell::setUpLiebiaoCellWithDict(const fnd::Value& goods, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
-    picView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图100.png"));
-    titleLab_->setText(stringValueForKey(goods, "title"));
-    channelLab_->setText(stringValueForKey(goods, "channel"));
-    priceLab_->setText(VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price")));
+    titleImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"),
+                                     ui::Image::named("默认图500.png"));
+    nameLabel_->setText(stringValueForKey(goods, "title"));
+    chandiLabel_->setText(stringValueForKey(goods, "channel"));
+    numLabel_->setText(stringValueForKey(goods, "identify"));
+    baoyouLabel_->setText(stringValueForKey(goods, "c"));
+    // Fen are whole numbers: the yuan text is made exactly, never through a division.
+    const std::string price = intValueForKey(goods, "type") == 1
+                                  ? VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"))
+                                  : stringValueForKey(goods, "price");
+    priceLabel_->setAttributedText(
+        VOZedorLabel::priceGeneralStyleStr(price, ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
+    moreBtn_->setHidden(moreCount == 0);
+    VOZedorLabel::configLabel(yuanjiaLabel_, goods);
+}
+
+void LiebiaoCell::actionMore() {
+    if (actionMoreBtn_) actionMoreBtn_(*this);
+}
+
+void LiebiaoCell::setLeftCont(double constant) {
+    leftCont_ = constant;
+    ui::Rect f = titleImageView_->frame();
+    const double shift = constant - f.minX();
+    f.origin.x = constant;
+    titleImageView_->setFrame(f);
+    for (auto& view : {nameLabel_, chandiLabel_, baoyouLabel_, priceLabel_}) {
+        ui::Rect g = view->frame();
+        g.origin.x += shift;
+        view->setFrame(g);
+    }
 }
 
 }  // namespace zarv

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "foundation/Value.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -10,28 +13,52 @@
 
 namespace zarv {
 
-// A goods row of goods lists: picture, name, the shop it is sold in and the price.
+// A goods row of goods lists: picture, title, the shop it is sold in, the identification text,
+// the note, the price and the crossed-out list price, with a more button under the row when the
+// list leaves records out (lists then give the row 40 more points).
 class LiebiaoCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "LiebiaoCell";
     static constexpr double kHeight = 127;
+    using CellAction = std::function<void(LiebiaoCell&)>;
 
     static std::shared_ptr<LiebiaoCell> create();
     LiebiaoCell();
 
-    // Fills the row from a goods record (`pic.img`, `title`, `channel`, `price` in fen).
-    void setUpLiebiaoCellWithDict(const fnd::Value& goods);
+    // Fills the row from a goods record (`pic.img`, `title`, `channel`, `identify`, `c`, and
+    // `price` and `yprice`: fen when `type` is 1, else shown as sent). The more button shows only
+    // when moreCount (the records the list leaves out) is not 0.
+    void setUpLiebiaoCellWithDict(const fnd::Value& goods) { setUpLiebiaoCellWithDict(goods, 0); }
+    void setUpLiebiaoCellWithDict(const fnd::Value& goods, uint64_t moreCount);
+    void setActionMoreBtn(CellAction f) { actionMoreBtn_ = std::move(f); }
+    void actionMore();
 
+    // The picture's distance from the left edge (10 unless a list shifts it).
+    double leftCont() const { return leftCont_; }
+    void setLeftCont(double constant);
+
+    const std::shared_ptr<ui::ImageView>& titleImageView() const { return titleImageView_; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    const std::shared_ptr<ui::Label>& chandiLabel() const { return chandiLabel_; }
+    const std::shared_ptr<ui::Label>& numLabel() const { return numLabel_; }
+    const std::shared_ptr<ui::Label>& baoyouLabel() const { return baoyouLabel_; }
+    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
+    const std::shared_ptr<ui::Label>& yuanjiaLabel() const { return yuanjiaLabel_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const std::shared_ptr<ui::ImageView>& picView() const { return picView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& channelLab() const { return channelLab_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
+    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
+    // The names the row's first users know its views by.
+    const std::shared_ptr<ui::ImageView>& picView() const { return titleImageView_; }
+    const std::shared_ptr<ui::Label>& titleLab() const { return nameLabel_; }
+    const std::shared_ptr<ui::Label>& channelLab() const { return chandiLabel_; }
+    const std::shared_ptr<ui::Label>& priceLab() const { return priceLabel_; }
 
 private:
-    std::shared_ptr<ui::ImageView> picView_;
-    std::shared_ptr<ui::Label> titleLab_, channelLab_, priceLab_;
+    std::shared_ptr<ui::ImageView> titleImageView_;
+    std::shared_ptr<ui::Label> nameLabel_, chandiLabel_, numLabel_, baoyouLabel_, priceLabel_, yuanjiaLabel_;
     std::shared_ptr<ui::View> lineView_;
+    std::shared_ptr<ui::Button> moreBtn_;
+    CellAction actionMoreBtn_;
+    double leftCont_ = 10;
 };
 
 }  // namespace zarv

@@ -1,13 +1,503 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Home/TopicListViewController.h"
+#include "Item/LiebiaoCell.h"
+#include "Item/TeJieViewController.h"
+#include "Item/TextSplitCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+// The list kind of the generic post list that shows the posts of one item word.
+constexpr int64_t kTopicListOfArticleWord = 5;
+constexpr double kGoodsRowHeight = 127;
+constexpr double kGoodsRowWithMoreHeight = 167;
+// Where the tab bar and the circle row sit in the head.
+constexpr double kTabBarTop = 142;
+constexpr double kTabBarHeight = 49;
+constexpr double kCommunityRowHeight = 57;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+// What a group's last row leaves out (0 when it shows everything or the row is not its last).
+uint64_t moreCount(const ZarvSelfViewController::WordGroup& group, bool lastRow) {
+    if (!lastRow) return 0;
+    const int64_t shown = static_cast<int64_t>(group.array.size());
+    return group.total > shown ? static_cast<uint64_t>(group.total - shown) : 0;
+}
+
+}  // namespace
+
+ZarvSelfViewController::ZarvSelfViewController() = default;
+ZarvSelfViewController::~ZarvSelfViewController() = default;
 
 void ZarvSelfViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(articleName_.empty() ? "单品" : articleName_);
-        bar->changeStyle(kHeadNavigationStyleLight);
+    auto bar = headNavigationView();
+    bar->setTitle(articleName_.empty() ? "物品" : articleName_);
+    bar->changeStyle(kHeadNavigationStyleLight);
+
+    buildHead();
+    showLeft_ = true;
+    updateSelectLine(true);
+
+    const ui::Rect screen = ui::Screen::main().bounds();
+    tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
+    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setBackgroundColor(rgb(237, 237, 237));
+    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    tableView_->removeHeaderView();
+    tableView_->registerCellClass(ZoomTopicCell::kReuseIdentifier,
+                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZoomTopicCell::create(); });
+    tableView_->registerCellClass(LiebiaoCell::kReuseIdentifier,
+                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return LiebiaoCell::create(); });
+    tableView_->registerCellClass(TextSplitCell::kReuseIdentifier,
+                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return TextSplitCell::create(); });
+    tableView_->setTableHeaderView(headView_);
+    view()->insertSubviewBelow(tableView_, bar);
+
+    setupAttention();
+    loadFirstPage();
+}
+
+void ZarvSelfViewController::buildHead() {
+    const double W = screenWidth();
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setBackgroundColor(ui::Color::white());
+    headView_->setClipsToBounds(true);
+
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 12, 110, 110});
+    headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    headImageView_->setClipsToBounds(true);
+    headImageView_->setCornerRadius(4);
+    headImageView_->setImage(ui::Image::named("默认图500.png"));
+    headView_->addSubview(headImageView_);
+
+    zarvCountLabel_ = std::make_shared<ui::Label>(ui::Rect{137, 26, W - 149, 20});
+    zarvCountLabel_->setFont(ui::Font::systemFont(15));
+    zarvCountLabel_->setTextColor(rgb(23, 23, 23));
+    headView_->addSubview(zarvCountLabel_);
+    rzCountLabel_ = std::make_shared<ui::Label>(ui::Rect{137, 52, W - 149, 18});
+    rzCountLabel_->setFont(ui::Font::systemFont(13));
+    rzCountLabel_->setTextColor(rgb(153, 153, 153));
+    headView_->addSubview(rzCountLabel_);
+
+    attentionBtn_ = std::make_shared<ui::Button>(ui::Rect{137, 86, 90, 30});
+    attentionBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    attentionBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
+                                 self.attentionAction(static_cast<ui::Button&>(c));
+                             }));
+    headView_->addSubview(attentionBtn_);
+
+    auto gap = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop - 8, W, 8});
+    gap->setBackgroundColor(rgb(237, 237, 237));
+    headView_->addSubview(gap);
+
+    auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kTabBarHeight});
+    tabBar->setBackgroundColor(ui::Color::white());
+    btn1_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 44});
+    btn1_->setTag(1);
+    btn2_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 44});
+    btn2_->setTag(2);
+    for (auto& btn : {btn1_, btn2_}) {
+        btn->titleLabel()->setFont(ui::Font::systemFont(15));
+        btn->setTitleColor(rgb(153, 153, 153), ui::Normal);
+        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
+                           self.updataShowMessage(static_cast<ui::Button&>(c));
+                       }));
+        tabBar->addSubview(btn);
     }
+    btn1_->setTitleColor(rgb(74, 69, 89), ui::Normal);
+    headView_->addSubview(tabBar);
+    updateHeadViewBtnStr();
+
+    communityView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, kCommunityRowHeight});
+    communityView_->setBackgroundColor(ui::Color::white());
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    line->setBackgroundColor(rgb(221, 221, 221));
+    communityView_->addSubview(line);
+    communityImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 13.5, 30, 30});
+    communityImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    communityView_->addSubview(communityImageView_);
+    communityLabel_ = std::make_shared<ui::Label>(ui::Rect{52, 18, W - 100, 21});
+    communityLabel_->setFont(ui::Font::systemFont(14));
+    communityLabel_->setTextColor(rgb(23, 23, 23));
+    communityView_->addSubview(communityLabel_);
+    auto arrow = ui::Image::named("右箭头进入");
+    auto arrowView = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 21.5, 8, 14});
+    arrowView->setImage(arrow);
+    arrowView->setContentMode(ui::ContentMode::ScaleAspectFit);
+    communityView_->addSubview(arrowView);
+    communityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::GestureRecognizer&) { self.communityTapped(); })));
+    headView_->addSubview(communityView_);
+}
+
+// Loading.
+
+void ZarvSelfViewController::loadFirstPage() {
+    QAVNetworkUtil::sharedInstance()->articlePageid(
+        articleId_, 0, 0,
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(data);
+        }),
+        {});
+}
+
+void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
+    // The cached copy and then the server's page each replace everything; a load-more in flight
+    // no longer fits.
+    nextPageSerial_ = 0;
+    tdatasArray_ = fnd::Value::array();
+    pdatasArray_ = fnd::Value::array();
+    flag_ = intValueForKey(data, "flag");
+    articleDic_ = safeObjectForKey(data, "am");
+    if (articleDic_.isDictionary()) headNavigationView()->setTitle(stringValueForKey(articleDic_, "name"));
+    communityDic_ = safeObjectForKey(data, "community");
+    if (!communityDic_.isDictionary()) communityDic_ = fnd::Value();
+    ttotal_ = intValueForKey(data, "totalt");
+    ptotal_ = intValueForKey(data, "totalp");
+    safeAddObjectsFromArray(tdatasArray_, arrayForKey(data, "thm"));
+    safeAddObjectsFromArray(pdatasArray_, arrayForKey(data, "phm"));
+    tableView_->changeTotal(ttotal_, tdatasArray_.size());
+    readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", true);
+    readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", true);
+    updateHeadViewBtnStr();
+    fillHead();
+    fillCommunity();
+    reloadTable();
+}
+
+void ZarvSelfViewController::footerRereshing() {
+    const bool posts = showLeft_;
+    const size_t start = shownList().size();
+    const uint64_t serial = ++lastSerial_;
+    nextPageSerial_ = serial;
+    QAVNetworkUtil::sharedInstance()->articlePageid(
+        articleId_, posts ? 1 : 2, start,
+        fnd::bindWeak(this, [posts, start, serial](ZarvSelfViewController& self, int64_t, const std::string&,
+                                                   const fnd::Value& data) {
+            if (serial == self.nextPageSerial_) self.nextPageArrived(posts, start, data);
+            else if (self.tableView_) self.tableView_->footerEndRefreshing();
+        }),
+        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed();
+        }));
+}
+
+void ZarvSelfViewController::nextPageArrived(bool posts, size_t start, const fnd::Value& data) {
+    nextPageSerial_ = 0;
+    const fnd::Value& list = posts ? tdatasArray_ : pdatasArray_;
+    // A page for rows that are no longer held (the first page replaced them) is dropped.
+    if (start == list.size()) {
+        ttotal_ = intValueForKey(data, "totalt");
+        ptotal_ = intValueForKey(data, "totalp");
+        // Only the asked tab's list grows: the reply's other list is that tab's first page again.
+        safeAddObjectsFromArray(list, arrayForKey(data, posts ? "thm" : "phm"));
+        applyFooterRule();
+        readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", false);
+        readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", false);
+        updateHeadViewBtnStr();
+        reloadTable();
+    }
+    tableView_->footerEndRefreshing();
+}
+
+void ZarvSelfViewController::nextPageFailed() {
+    nextPageSerial_ = 0;
+    if (tableView_) tableView_->footerEndRefreshing();
+}
+
+void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list,
+                                        const char* recordsKey, const char* totalKey, bool firstLoad) {
+    const size_t count = list.isArray() ? list.size() : 0;
+    if (count == 0 && !firstLoad) return;
+    for (size_t i = 0; i < 2; ++i) {
+        if (i < count) {
+            const fnd::Value& entry = list.at(i);
+            const fnd::Value records = arrayForKey(entry, recordsKey);
+            groups[i].array = records.isArray() ? records.mutableCopy() : fnd::Value::array();
+            groups[i].word = safeObjectForKey(entry, "word");
+            groups[i].total = intValueForKey(entry, totalKey);
+        } else if (firstLoad) {
+            // The cached page may have had a group that the server's page no longer has.
+            groups[i].array = fnd::Value::array();
+        }
+    }
+}
+
+void ZarvSelfViewController::applyFooterRule() {
+    tableView_->changeTotal(showLeft_ ? ttotal_ : ptotal_, shownList().size());
+}
+
+// The head.
+
+void ZarvSelfViewController::fillHead() {
+    if (articleDic_.isDictionary()) {
+        headImageView_->setImageWithURL(stringValueForKey(articleDic_, "head"), ui::Image::named("默认图500.png"));
+        zarvCountLabel_->setText("中Zarv " + std::to_string(longlongForKey(articleDic_, "attention")));
+        rzCountLabel_->setText("认证 " + std::to_string(longlongForKey(articleDic_, "rz")));
+    }
+    setupAttention();
+}
+
+void ZarvSelfViewController::fillCommunity() {
+    if (!communityDic_.isDictionary()) return;
+    communityImageView_->setImageWithURL(stringValueForKey(communityDic_, "head"), ui::Image::named("默认图100.png"));
+    communityImageView_->setCornerRadius(15);
+    communityImageView_->setClipsToBounds(true);
+    communityLabel_->setText(stringValueForKey(communityDic_, "nick"));
+    reloadTable();
+}
+
+void ZarvSelfViewController::communityTapped() {
+    if (!communityDic_.isDictionary()) return;
+    auto page = std::make_shared<ZoomMainViewController>();
+    page->setZoomDic(communityDic_);
+    pushPage(page);
+}
+
+void ZarvSelfViewController::setupAttention() {
+    auto& btn = *attentionBtn_;
+    btn.setBorderWidth(0.5);
+    btn.setBorderColor(rgb(23, 23, 23));
+    btn.setCornerRadius(2);
+    btn.setClipsToBounds(true);
+    // Until the first reply tells the hook state there is nothing to toggle.
+    btn.setEnabled(flag_ != 0);
+    if (flag_ == 1) {
+        btn.setTitle("中Zarv", ui::Normal);
+        btn.setTitleColor(rgb(23, 23, 23), ui::Normal);
+        btn.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);
+        btn.setTitle("中Zarv", ui::Highlighted);
+        btn.setTitleColor(ui::Color::white(), ui::Highlighted);
+        btn.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(23, 23, 23)), ui::Highlighted);
+    } else {
+        for (uint32_t state : {static_cast<uint32_t>(ui::Normal), static_cast<uint32_t>(ui::Highlighted)}) {
+            btn.setTitle("已中Zarv", state);
+            btn.setTitleColor(ui::Color::white(), state);
+            btn.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(23, 23, 23)), state);
+        }
+    }
+}
+
+void ZarvSelfViewController::attentionAction(ui::Button& sender) {
+    // The first reply has not told the state yet, or the last toggle has not been answered.
+    if (flag_ == 0 || attentionInFlight_) return;
+    if (!QAVLoginUtil::getLoginState()) return;
+    const int32_t sent = flag_;
+    attentionInFlight_ = true;
+    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+        articleId_, sent, longlongForKey(communityDic_, "id"),
+        fnd::bindWeak(this, [sent](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.attentionAnswered(true, sent);
+        }),
+        fnd::bindWeak(this, [sent](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.attentionAnswered(false, sent);
+        }));
+    flag_ = flag_ == 1 ? 2 : 1;
+    std::weak_ptr<ui::Button> weakBtn = attentionBtn_;
+    ui::Animation::animateWithDuration(
+        0.1, [weakBtn] { if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::scale(0.9, 0.9)); },
+        fnd::bindWeak(this, [weakBtn](ZarvSelfViewController& self, bool) {
+            self.setupAttention();
+            ui::Animation::animateWithDuration(0.3, 0, 0.8, 0.8, 0, [weakBtn] {
+                if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::identity());
+            });
+        }));
+}
+
+void ZarvSelfViewController::attentionAnswered(bool succeeded, int32_t sentFlag) {
+    attentionInFlight_ = false;
+    if (succeeded) return;
+    // The server kept the old state: so does the button.
+    flag_ = sentFlag;
+    setupAttention();
+}
+
+// The tab bar.
+
+void ZarvSelfViewController::updateHeadViewBtnStr() {
+    btn1_->setTitle("帖子 · " + std::to_string(ttotal_), ui::Normal);
+    btn2_->setTitle("商品 · " + std::to_string(ptotal_), ui::Normal);
+}
+
+void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
+    showLeft_ = sender.tag() == 1;
+    updateSelectLine(showLeft_);
+    applyFooterRule();
+    sender.setTitleColor(rgb(74, 69, 89), ui::Normal);
+    (&sender == btn1_.get() ? btn2_ : btn1_)->setTitleColor(rgb(153, 153, 153), ui::Normal);
+    reloadTable();
+}
+
+void ZarvSelfViewController::updateSelectLine(bool left) {
+    const double W = screenWidth();
+    if (!selectLine_) {
+        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, W / 2, 5});
+        auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W / 2, 1});
+        top->setBackgroundColor(ui::Color::black());
+        selectLine_->addSubview(top);
+        auto bar = std::make_shared<ui::View>(ui::Rect{W / 4 - 30, 2, 60, 3});
+        bar->setBackgroundColor(ui::Color::black());
+        selectLine_->addSubview(bar);
+        btn1_->superview()->addSubview(selectLine_);
+    }
+    std::weak_ptr<ui::View> weakLine = selectLine_;
+    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [weakLine, left, W] {
+        if (auto line = weakLine.lock()) {
+            ui::Rect f = line->frame();
+            f.origin.x = left ? 0 : W / 2;
+            line->setFrame(f);
+        }
+    });
+}
+
+// The table.
+
+const ZarvSelfViewController::WordGroup& ZarvSelfViewController::shownGroup(int64_t section) const {
+    return (showLeft_ ? otherT_ : otherP_).at(static_cast<size_t>(section - 1));
+}
+
+void ZarvSelfViewController::updateHeadHeight() {
+    // The circle row shows on the posts tab only.
+    const double height = showLeft_ && communityDic_.isDictionary() ? kHeadHeightWithCircle : kHeadHeight;
+    if (headView_->frame().height() == height) return;
+    ui::Rect f = headView_->frame();
+    f.size.height = height;
+    headView_->setFrame(f);
+    tableView_->setTableHeaderView(headView_);
+}
+
+void ZarvSelfViewController::reloadTable() {
+    // The head's height is settled before the table lays its rows out under it.
+    updateHeadHeight();
+    tableView_->reloadData();
+}
+
+int64_t ZarvSelfViewController::numberOfSections(ui::TableView&) {
+    updateHeadHeight();
+    const auto& groups = showLeft_ ? otherT_ : otherP_;
+    return 1 + (groups[0].array.size() > 0 ? 1 : 0) + (groups[1].array.size() > 0 ? 1 : 0);
+}
+
+int64_t ZarvSelfViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == 0) return static_cast<int64_t>(shownList().size());
+    const size_t count = shownGroup(section).array.size();
+    return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
+}
+
+std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    const int64_t section = indexPath.section, row = indexPath.row;
+    if (section > 0 && row == 0) {
+        auto cell = std::dynamic_pointer_cast<TextSplitCell>(table.dequeueReusableCell(TextSplitCell::kReuseIdentifier));
+        const std::string word = stringValueForKey(shownGroup(section).word, "name");
+        cell->setupTextSplitCell(word + (showLeft_ ? "的相关帖子" : "的相关商品"));
+        return cell;
+    }
+    const bool inGroup = section > 0;
+    const fnd::Value& record = inGroup ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
+                                       : shownList().at(static_cast<size_t>(row));
+    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == shownGroup(section).array.size();
+    const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
+
+    if (showLeft_) {
+        auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+        const bool bottomLine = inGroup ? !lastOfGroup : row != ttotal_ - 1;
+        cell->setupZoomTopicCell(record, false, bottomLine, more);
+        cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
+            auto page = std::make_shared<TadeViewController>();
+            page->setUidNum(longlongForKey(user, "uid"));
+            self.pushPage(page);
+        }));
+        fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
+        cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
+            self.openWordPosts(word);
+        }));
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    cell->setUpLiebiaoCellWithDict(record, more);
+    cell->setActionMoreBtn(fnd::bindWeak(this, [section, lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
+        self.openWordGoods(section, lastOfGroup);
+    }));
+    return cell;
+}
+
+double ZarvSelfViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const int64_t section = indexPath.section, row = indexPath.row;
+    if (section > 0 && row == 0) return TextSplitCell::textSplitCellHeight();
+    const bool inGroup = section > 0;
+    const bool lastOfGroup = inGroup && static_cast<size_t>(row) == shownGroup(section).array.size();
+    if (showLeft_) {
+        const fnd::Value& record = inGroup ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
+                                           : shownList().at(static_cast<size_t>(row));
+        const bool bottomLine = inGroup ? !lastOfGroup : row != ttotal_ - 1;
+        const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
+        return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more);
+    }
+    if (lastOfGroup && shownGroup(section).total != static_cast<int64_t>(shownGroup(section).array.size()))
+        return kGoodsRowWithMoreHeight;
+    return kGoodsRowHeight;
+}
+
+void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    const int64_t section = indexPath.section, row = indexPath.row;
+    if (section > 0 && row == 0) return;
+    const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
+                                           : shownList().at(static_cast<size_t>(row));
+    if (showLeft_) {
+        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+        page->setFromType(kFromItemPage);
+        page->setTopicNumbel(longlongForKey(record, "id"));
+        pushPage(page);
+        return;
+    }
+    VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ZarvSelfViewController& self,
+                                                                                  const std::shared_ptr<ui::ViewController>& page) {
+                                                 self.pushPage(page);
+                                             }));
+}
+
+void ZarvSelfViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+}
+
+void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
+    const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
+    safeSetObject(copy, articleId_, "articleid");
+    pushPage(std::make_shared<TopicListViewController>(kTopicListOfArticleWord, 0, copy));
+}
+
+void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
+    const fnd::Value& word = section > 0 ? otherP_.at(static_cast<size_t>(section - 1)).word : fnd::Value();
+    auto page = std::make_shared<TeJieViewController>();
+    page->setWordid(lastOfGroup ? longlongForKey(word, "id") : 0);
+    page->setArticleid(articleId_);
+    page->setTitleStr(stringValueForKey(word, "name") + "的相关商品");
+    page->setIsShangPin(true);
+    pushPage(page);
 }
 
 }  // namespace zarv

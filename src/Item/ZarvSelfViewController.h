@@ -1,28 +1,149 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The item page, least form: its bar and the item id it was opened with; the item's posts,
-// goods and the hooked toggle come with the full page.
-class ZarvSelfViewController : public QAVBaseViewController {
-public:
-    void viewDidLoad() override;
+class QAVTableView;
 
-    // The item to show.
+// The page of one featured item: its picture with the hooked and verified counts, the hook
+// toggle ("中Zarv" / "已中Zarv"), the row of the circle it belongs to, and two tabs, the related
+// posts and the related goods, each followed by up to two related-word groups with a title row
+// and a more button when a group holds more than it shows. Openers set the item id (and the
+// name when they know it) before the push; the page loads once and pages the shown tab.
+class ZarvSelfViewController : public QAVBaseViewController,
+                               public QAVTableViewRefreshDelegate,
+                               public ui::TableViewDataSource {
+public:
+    // The head is this high on the posts tab of an item with a circle, else the circle row is cut off.
+    static constexpr double kHeadHeightWithCircle = 248;
+    static constexpr double kHeadHeight = 191;
+    // The page source code the item page hands the post page.
+    static constexpr uint64_t kFromItemPage = 6;
+
+    // The records and the word of one related-word group, and the server's count of its records.
+    struct WordGroup {
+        fnd::Value array = fnd::Value::array();
+        fnd::Value word;
+        int64_t total = 0;
+    };
+
+    ZarvSelfViewController();
+    ~ZarvSelfViewController() override;
+
+    // The item to show; its name, when the opener knows it, is the title until the reply names it.
     int64_t articleId() const { return articleId_; }
     void setArticleId(int64_t v) { articleId_ = v; }
-    // The item's name, the title until the page's reply arrives.
     const std::string& articleName() const { return articleName_; }
-    void setArticleName(std::string v) { articleName_ = std::move(v); }
+    void setArticleName(std::string name) { articleName_ = std::move(name); }
+
+    void viewDidLoad() override;
+
+    // The next page of the shown tab.
+    void footerRereshing() override;
+    bool respondsToFooterRereshing() const override { return true; }
+
+    // The tab buttons' action (tag 1: posts).
+    void updataShowMessage(ui::Button& sender);
+    // The hook button's action.
+    void attentionAction(ui::Button& sender);
+
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    // State, for the owner's checks.
+    int32_t flag() const { return flag_; }
+    bool showLeft() const { return showLeft_; }
+    int32_t ttotal() const { return ttotal_; }
+    int32_t ptotal() const { return ptotal_; }
+    const fnd::Value& tdatasArray() const { return tdatasArray_; }
+    const fnd::Value& pdatasArray() const { return pdatasArray_; }
+    const fnd::Value& articleDic() const { return articleDic_; }
+    const fnd::Value& communityDic() const { return communityDic_; }
+    // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
+    const WordGroup& postGroup(size_t i) const { return otherT_.at(i); }
+    const WordGroup& goodsGroup(size_t i) const { return otherP_.at(i); }
+    bool attentionInFlight() const { return attentionInFlight_; }
+
+    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<ui::View>& headView() const { return headView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& zarvCountLabel() const { return zarvCountLabel_; }
+    const std::shared_ptr<ui::Label>& rzCountLabel() const { return rzCountLabel_; }
+    const std::shared_ptr<ui::Button>& attentionBtn() const { return attentionBtn_; }
+    const std::shared_ptr<ui::View>& communityView() const { return communityView_; }
+    const std::shared_ptr<ui::ImageView>& communityImageView() const { return communityImageView_; }
+    const std::shared_ptr<ui::Label>& communityLabel() const { return communityLabel_; }
+    const std::shared_ptr<ui::Button>& btn1() const { return btn1_; }
+    const std::shared_ptr<ui::Button>& btn2() const { return btn2_; }
+    const std::shared_ptr<ui::View>& selectLine() const { return selectLine_; }
 
 private:
+    void buildHead();
+    void loadFirstPage();
+    void firstPageArrived(const fnd::Value& data);
+    void nextPageArrived(bool posts, size_t start, const fnd::Value& data);
+    void nextPageFailed();
+    // Fills a tab's groups from `othert` or `otherp`; on the first load a missing or short list
+    // empties the groups it does not fill.
+    static void readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list, const char* recordsKey,
+                           const char* totalKey, bool firstLoad);
+    void setupAttention();
+    void attentionAnswered(bool succeeded, int32_t sentFlag);
+    void updateSelectLine(bool left);
+    void updateHeadViewBtnStr();
+    void fillHead();
+    void fillCommunity();
+    void communityTapped();
+    void applyFooterRule();
+    void updateHeadHeight();
+    void reloadTable();
+    // The shown tab's main list, groups and total.
+    const fnd::Value& shownList() const { return showLeft_ ? tdatasArray_ : pdatasArray_; }
+    const WordGroup& shownGroup(int64_t section) const;
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    void openWordPosts(const fnd::Value& word);
+    void openWordGoods(int64_t section, bool lastOfGroup);
+
     int64_t articleId_ = 0;
     std::string articleName_;
+    int32_t flag_ = 0;
+    fnd::Value articleDic_;
+    fnd::Value communityDic_;
+    bool showLeft_ = true;
+    int32_t ttotal_ = 0, ptotal_ = 0;
+    fnd::Value tdatasArray_ = fnd::Value::array();
+    fnd::Value pdatasArray_ = fnd::Value::array();
+    std::array<WordGroup, 2> otherT_, otherP_;
+    bool attentionInFlight_ = false;
+    // The load-more in flight, so that a reply for rows no longer held is dropped.
+    uint64_t nextPageSerial_ = 0;
+    uint64_t lastSerial_ = 0;
+
+    std::shared_ptr<QAVTableView> tableView_;
+    std::shared_ptr<ui::View> headView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> zarvCountLabel_, rzCountLabel_;
+    std::shared_ptr<ui::Button> attentionBtn_;
+    std::shared_ptr<ui::View> communityView_;
+    std::shared_ptr<ui::ImageView> communityImageView_;
+    std::shared_ptr<ui::Label> communityLabel_;
+    std::shared_ptr<ui::Button> btn1_, btn2_;
+    std::shared_ptr<ui::View> selectLine_;
 };
 
 }  // namespace zarv

@@ -31,6 +31,8 @@ public:
     struct Options {
         // The key of the rows' array in the reply's payload.
         std::string rowsKey = "datas";
+        // The key of the server's total of rows in the reply's payload.
+        std::string totalKey = "total";
         int64_t pageSize = 10;
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;
@@ -72,6 +74,8 @@ protected:
     // Asks for `size` rows from `start`; exactly one of the two callbacks is called for the
     // server's answer (success may first be called with the cached first page).
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) = 0;
+    // For a page that chooses its keys or texts when its view loads (before the list is built).
+    Options& editOptions() { return options_; }
     // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
     virtual void setupTableView(QAVTableView&) {}
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the

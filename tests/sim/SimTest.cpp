@@ -212,7 +212,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"picker-date\", \"picker-area\", "
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
-         "\"ZCTradeView\", \"controls\")"},
+         "\"ZCTradeView\", \"controls\", \"NewZarvController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -432,7 +432,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
                              "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
-                             "49-community-tab"})
+                             "49-community-tab",
+                             "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -1,0 +1,44 @@
+#include "Item/MyAllZarvViewController.h"
+
+#include "Item/MyZarvChoseCell.h"
+#include "Item/MyZarvViewCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Image.h"
+
+namespace zarv {
+
+MyAllZarvViewController::MyAllZarvViewController() = default;
+MyAllZarvViewController::~MyAllZarvViewController() = default;
+
+void MyAllZarvViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle("我中Zarv的");
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupLeftImage(ui::Image::named("设置返回"));
+    myZarvArray_ = fnd::Value::array();
+
+    tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->registerCellClass(MyZarvChoseCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvChoseCell::create(); });
+    tableView_->registerCellClass(MyZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvViewCell::create(); });
+    tableView_->setQAVContentInsetForTop(65);
+    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(tableView_, 0);
+}
+
+int64_t MyAllZarvViewController::numberOfSections(ui::TableView&) { return myZarvArray_.size() == 0 ? 0 : 2; }
+
+int64_t MyAllZarvViewController::numberOfRows(ui::TableView&, int64_t section) { return section == 0 ? 1 : 5; }
+
+std::shared_ptr<ui::TableViewCell> MyAllZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) return table.dequeueReusableCell(MyZarvChoseCell::kReuseIdentifier);
+    return table.dequeueReusableCell(MyZarvViewCell::kReuseIdentifier);
+}
+
+double MyAllZarvViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return indexPath.section == 0 ? MyZarvChoseCell::setMyZarvChoseCellHeightWithArray({})
+                                  : MyZarvViewCell::setMyZarvViewCellWithArray();
+}
+
+}  // namespace zarv

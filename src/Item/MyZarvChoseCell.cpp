@@ -1,0 +1,71 @@
+#include "Item/MyZarvChoseCell.h"
+
+#include "foundation/BindWeak.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+}  // namespace
+
+MyZarvChoseCell::MyZarvChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
+    auto cell = std::make_shared<MyZarvChoseCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 100});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->mySrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 30, W, 40});
+    cell->mySrollView_->setShowsHorizontalScrollIndicator(false);
+    cell->mySrollView_->setShowsVerticalScrollIndicator(false);
+    cell->mySrollView_->setScrollsToTop(false);
+    cell->contentView()->addSubview(cell->mySrollView_);
+    return cell;
+}
+
+void MyZarvChoseCell::setupMyZarvChoseCellWithArray(const fnd::Value& array) {
+    for (auto& btn : btnArray_) btn->removeFromSuperview();
+    btnArray_.clear();
+    selectedBtn_.reset();
+    const double height = mySrollView_->frame().height();
+    double right = 0;
+    int64_t index = 0;
+    for (const auto& record : array.items()) {
+        const double x = index == 0 ? 13 : right + 20;
+        const double width = index == 0 ? 80 : 52;
+        auto btn = std::make_shared<ChoseBtn>(ui::Rect{x, 0, width, height});
+        btn->setTag(index);
+        btn->setDict(record);
+        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MyZarvChoseCell& self, ui::Control& sender) {
+                           if (auto* chip = dynamic_cast<ChoseBtn*>(&sender)) self.btnClick(*chip);
+                       }));
+        if (index == 0) {
+            btn->setTitleColor(rgb(23, 23, 23), ui::Normal);
+            selectedBtn_ = btn;
+        }
+        mySrollView_->addSubview(btn);
+        btnArray_.push_back(btn);
+        right = x + width;
+        ++index;
+    }
+    mySrollView_->setContentSize({btnArray_.empty() ? 0 : right + 15, height});
+}
+
+double MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(const fnd::Value&) { return 100; }
+
+void MyZarvChoseCell::btnClick(ChoseBtn& sender) {
+    if (auto previous = selectedBtn_.lock()) {
+        previous->setTitleColor(rgb(102, 102, 102), ui::Normal);
+        if (previous->huaView()) previous->huaView()->setBackgroundColor(ui::Color::white());
+    }
+    sender.setTitleColor(rgb(237, 78, 23), ui::Normal);
+    if (sender.huaView()) sender.huaView()->setBackgroundColor(ui::Color::white());
+    for (auto& btn : btnArray_)
+        if (btn.get() == &sender) selectedBtn_ = btn;
+    if (auto d = delegate_.lock()) d->myZarvChoseCellDelegate(*this, *mySrollView_, sender);
+}
+
+}  // namespace zarv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// Up to three hooked items side by side: picture and name in each place, with a second line
+// per place that nothing fills yet.
+class MyZarvViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MyZarvViewCell";
+
+    static std::shared_ptr<MyZarvViewCell> create();
+    MyZarvViewCell();
+
+    // Keeps the records; no records hide the whole cell; places past the count are hidden.
+    void setupMyZarvViewCellWithArray(const fnd::Value& array);
+    // (screen width − 44) / 3 + 50.
+    static double setMyZarvViewCellWithArray(const fnd::Value& array = {});
+
+    // Places 0 to 2.
+    const std::shared_ptr<ui::View>& fatherView(size_t i) const { return fatherViews_.at(i); }
+    const std::shared_ptr<ui::ImageView>& imgView(size_t i) const { return imgViews_.at(i); }
+    const std::shared_ptr<ui::Label>& zarvTitle(size_t i) const { return zarvTitles_.at(i); }
+    const std::shared_ptr<ui::Label>& downMessage(size_t i) const { return downMessages_.at(i); }
+    const fnd::Value& zarvArray() const { return zarvArray_; }
+
+private:
+    std::array<std::shared_ptr<ui::View>, 3> fatherViews_;
+    std::array<std::shared_ptr<ui::ImageView>, 3> imgViews_;
+    std::array<std::shared_ptr<ui::Label>, 3> zarvTitles_;
+    std::array<std::shared_ptr<ui::Label>, 3> downMessages_;
+    fnd::Value zarvArray_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,169 @@
+#include "Item/NewZarvController.h"
+
+#include <cmath>
+
+#include "App/AppSettings.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Item/MyAllZarvViewController.h"
+#include "Item/MyZarvChoseCell.h"
+#include "Item/MyZarvViewCell.h"
+#include "Item/NoZarvViewCell.h"
+#include "Item/OpenAllViewCell.h"
+#include "Item/RankingViewCell.h"
+#include "Item/ZarvGoodsCell.h"
+#include "Item/ZarvHeadCell.h"
+#include "Item/ZarvTitleCell.h"
+#include "Mall/ProductDetailController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/Log.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+namespace {
+
+enum Section : int64_t { kHead = 0, kChose = 1, kItems = 2, kOpenAll = 3, kRanking = 4, kGoods = 5 };
+
+// The goods the left button opens until the page has goods of its own.
+constexpr int64_t kSampleGoodsId = 1;
+
+// The navigation stack of the tab bar, where tab-root pages push; the page's own when the tab
+// bar is not on one.
+std::shared_ptr<ui::NavigationController> tabNavigation(ui::ViewController& page) {
+    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    return page.navigationController();
+}
+
+}  // namespace
+
+NewZarvController::NewZarvController() = default;
+NewZarvController::~NewZarvController() = default;
+
+void NewZarvController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle("中Zarv");
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+    bar->setupRightImage(ui::Image::named("社区消息Icon"));
+    bar->setupHintView();
+
+    // Sample content until the server offers the user's hooked items.
+    const std::string host = AppSettings::interfaceServerPath() + "pic/item/";
+    const char* names[] = {"复古旁轴相机", "测试Zarv2", "测试Zarv3", "测试Zarv4", "测试Zarv5"};
+    for (int i = 0; i < 5; ++i)
+        zarvArray_.append(fnd::Value::dict({{"name", names[i]}, {"head", host + "i" + std::to_string(i + 1) + ".png"}}));
+    total_ = 8;
+    headDic_ = fnd::Value::dict({{"", AppSettings::interfaceServerPath() + "pic/banner/b2.png"}});
+    for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
+
+    tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->registerCellClass(ZarvHeadCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvHeadCell::create(); });
+    tableView_->registerCellClass(MyZarvChoseCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvChoseCell::create(); });
+    tableView_->registerCellClass(NoZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return NoZarvViewCell::create(); });
+    tableView_->registerCellClass(MyZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvViewCell::create(); });
+    tableView_->registerCellClass(OpenAllViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return OpenAllViewCell::create(); });
+    tableView_->registerCellClass(RankingViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return RankingViewCell::create(); });
+    tableView_->registerCellClass(ZarvTitleCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvTitleCell::create(); });
+    tableView_->registerCellClass(ZarvGoodsCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvGoodsCell::create(); });
+    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    tableView_->setQAVContentInsetForTop(65, 49);
+    view()->insertSubview(tableView_, 0);
+    tableView_->setContentOffset({0, -65});
+}
+
+int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+        case kHead:
+        case kChose:
+        case kRanking: return 1;
+        case kItems: return static_cast<int64_t>((zarvArray_.size() + 2) / 3);
+        case kOpenAll: return static_cast<int64_t>(zarvArray_.size()) < total_ ? 1 : 0;
+        case kGoods: return 4;
+        default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case kHead: {
+            auto cell = std::dynamic_pointer_cast<ZarvHeadCell>(table.dequeueReusableCell(ZarvHeadCell::kReuseIdentifier));
+            cell->setupZarvHeadCellWithDict(headDic_);
+            return cell;
+        }
+        case kChose: {
+            if (zarvArray_.size() == 0) return table.dequeueReusableCell(NoZarvViewCell::kReuseIdentifier);
+            auto cell = std::dynamic_pointer_cast<MyZarvChoseCell>(table.dequeueReusableCell(MyZarvChoseCell::kReuseIdentifier));
+            cell->setDelegate(std::dynamic_pointer_cast<MyZarvChoseCellDelegate>(shared_from_this()));
+            if (cell->btnArray().empty()) cell->setupMyZarvChoseCellWithArray(chipArray_);
+            return cell;
+        }
+        case kItems: {
+            auto cell = std::dynamic_pointer_cast<MyZarvViewCell>(table.dequeueReusableCell(MyZarvViewCell::kReuseIdentifier));
+            auto three = fnd::Value::array();
+            for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < zarvArray_.size() && three.size() < 3; ++i)
+                three.append(zarvArray_.at(i));
+            cell->setupMyZarvViewCellWithArray(three);
+            return cell;
+        }
+        case kOpenAll: {
+            auto cell = std::dynamic_pointer_cast<OpenAllViewCell>(table.dequeueReusableCell(OpenAllViewCell::kReuseIdentifier));
+            cell->setAllBtnClick(fnd::bindWeak(this, &NewZarvController::openAll));
+            return cell;
+        }
+        case kRanking: return table.dequeueReusableCell(RankingViewCell::kReuseIdentifier);
+        default:
+            if (indexPath.row == 0) return table.dequeueReusableCell(ZarvTitleCell::kReuseIdentifier);
+            return table.dequeueReusableCell(ZarvGoodsCell::kReuseIdentifier);
+    }
+}
+
+double NewZarvController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case kHead: return ZarvHeadCell::setZarvHeadCellHeight();
+        case kChose:
+            return zarvArray_.size() == 0 ? NoZarvViewCell::setNoZarvViewCellHeight()
+                                          : MyZarvChoseCell::setMyZarvChoseCellHeightWithArray(chipArray_);
+        case kItems: return MyZarvViewCell::setMyZarvViewCellWithArray();
+        case kOpenAll: return 50;
+        case kRanking: return RankingViewCell::setRankingViewCellHeight();
+        default: return indexPath.row == 0 ? 60 : ZarvGoodsCell::setZarvGoodsCellHeight();
+    }
+}
+
+void NewZarvController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == kHead) fnd::Log::info("这是首图");
+    else if (indexPath.section == kChose && zarvArray_.size() == 0) fnd::Log::info("还没有中Zarv过");
+    else if (indexPath.section == kRanking) fnd::Log::info("这是本周中Zarv排行");
+}
+
+void NewZarvController::openAll() {
+    fnd::Log::info("这是查看全部中Zarv物品");
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<MyAllZarvViewController>(), true);
+}
+
+void NewZarvController::mainTabBarSelectAgain() {
+    if (tableView_) tableView_->setContentOffset({0, -65}, true);
+}
+
+void NewZarvController::btnLeft() {
+    auto page = std::make_shared<ProductDetailController>();
+    page->setProductId(kSampleGoodsId);
+    if (auto nav = tabNavigation(*this)) nav->pushViewController(page, true);
+}
+
+void NewZarvController::btnRight() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    if (auto nav = tabNavigation(*this)) nav->pushViewController(MessagePageMainViewController::sharedInstance(), true);
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
+        safeSetObject(attributes, "Zarv页进入", "进入来源");
+    });
+}
+
+}  // namespace zarv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "App/MainTabBarPage.h"
+#include "App/QAVBaseViewController.h"
+#include "Item/MyZarvChoseCellDelegate.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// "中Zarv", a tab-root page of the items a user is hooked on: the head picture, the chip bar (or
+// the placeholder of a user without hooked items), the hooked items in rows of three, the row
+// that opens the full list while more are hooked than shown, the weekly ranking's banner and a
+// goods block under its title. The items, the chips and the head picture are sample content
+// until the server offers them.
+class NewZarvController : public QAVBaseViewController,
+                          public MainTabBarPage,
+                          public QAVTableViewRefreshDelegate,
+                          public ui::TableViewDataSource,
+                          public MyZarvChoseCellDelegate {
+public:
+    NewZarvController();
+    ~NewZarvController() override;
+
+    void viewDidLoad() override;
+
+    void mainTabBarFirstSelect() override {}
+    void mainTabBarSelectAgain() override;
+    // The goods page of the sample goods (id 1).
+    void btnLeft() override;
+    // The message centre, behind the login gate.
+    void btnRight() override;
+
+    int64_t numberOfSections(ui::TableView&) override { return 6; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    // The hooked items shown (item records with `name` and `head`) and how many there are in all.
+    const fnd::Value& zarvArray() const { return zarvArray_; }
+    int32_t total() const { return total_; }
+    void setTotal(int32_t total) { total_ = total; }
+    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
+
+private:
+    void openAll();
+
+    fnd::Value zarvArray_ = fnd::Value::array();
+    fnd::Value chipArray_ = fnd::Value::array();
+    fnd::Value headDic_;
+    int32_t total_ = 0;
+    std::shared_ptr<QAVTableView> tableView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,57 @@
+#include "Item/TeJieViewController.h"
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Item/LiebiaoCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+TeJieViewController::TeJieViewController() : QAVListPage(Options{}) {}
+TeJieViewController::~TeJieViewController() = default;
+
+void TeJieViewController::viewDidLoad() {
+    // The mode decides the reply's keys before the list is built and asks for its first page.
+    Options& options = editOptions();
+    options.rowsKey = isShangPin_ ? "phm" : "ps";
+    options.totalKey = isShangPin_ ? "totalp" : "ptotal";
+    options.pageSize = 10;
+    options.insetTop = 65;
+    options.insetBottom = 0;
+    options.emptyTitle = "无相关信息";
+    options.emptyContent = "没有搜索到相关商品";
+    QAVListPage::viewDidLoad();
+    headNavigationView()->setTitle(titleStr_);
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+}
+
+void TeJieViewController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(LiebiaoCell::kReuseIdentifier,
+                            [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return LiebiaoCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void TeJieViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto api = QAVNetworkUtil::sharedInstance();
+    if (isShangPin_) api->zarvMoreShangPinWithWordid(wordid_, articleid_, start, std::move(success), std::move(failed));
+    else api->zarvMycheapWithUid(QAVLoginUtil::selfUid(), static_cast<uint64_t>(start), std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> TeJieViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    cell->setUpLiebiaoCellWithDict(row(indexPath.row));
+    return cell;
+}
+
+void TeJieViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    VOZedorProduct::productJumpTargetMessage(row(indexPath.row), shared_from_this(),
+                                             fnd::bindWeak(this, [](TeJieViewController& self, const std::shared_ptr<ui::ViewController>& page) {
+                                                 if (auto nav = self.navigationController(); nav && page)
+                                                     nav->pushViewController(page, true);
+                                             }));
+}
+
+}  // namespace zarv

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Widgets/QAVListPage.h"
+
+namespace zarv {
+
+// A paged list of goods rows in one of two modes: the goods of one related word of an item
+// (word mode), or the signed-in user's cheap goods. A row tap goes through the goods router.
+// The opener sets the mode and its keys before the push; the page reads them when its view loads.
+class TeJieViewController : public QAVListPage {
+public:
+    static constexpr double kRowHeight = 127;
+
+    TeJieViewController();
+    ~TeJieViewController() override;
+
+    void viewDidLoad() override;
+
+    const std::string& titleStr() const { return titleStr_; }
+    void setTitleStr(std::string v) { titleStr_ = std::move(v); }
+    // YES for the word mode, NO for the cheap goods.
+    bool isShangPin() const { return isShangPin_; }
+    void setIsShangPin(bool v) { isShangPin_ = v; }
+    int64_t wordid() const { return wordid_; }
+    void setWordid(int64_t v) { wordid_ = v; }
+    int64_t articleid() const { return articleid_; }
+    void setArticleid(int64_t v) { articleid_ = v; }
+
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+
+private:
+    std::string titleStr_;
+    bool isShangPin_ = false;
+    int64_t wordid_ = 0;
+    int64_t articleid_ = 0;
+};
+
+}  // namespace zarv

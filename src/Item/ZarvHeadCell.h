@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The head picture of the hooked-items page: one picture across the row, aspect fill, clipped.
+class ZarvHeadCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ZarvHeadCell";
+
+    static std::shared_ptr<ZarvHeadCell> create();
+    ZarvHeadCell();
+
+    // The picture's address is read under the empty key of the record (the server has not named
+    // it yet), with "默认图500.png" until it arrives.
+    void setupZarvHeadCellWithDict(const fnd::Value& dict);
+    // 0.64 (single precision) of the screen width.
+    static double setZarvHeadCellHeight();
+
+    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
+
+private:
+    std::shared_ptr<ui::ImageView> headImage_;
+};
+
+}  // namespace zarv

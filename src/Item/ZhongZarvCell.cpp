@@ -1,0 +1,70 @@
+#include "Item/ZhongZarvCell.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+ZhongZarvCell::ZhongZarvCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
+    auto cell = std::make_shared<ZhongZarvCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, zhongZarvCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, W - 20, 18});
+    cell->titleLabel_->setFont(ui::Font::systemFont(14));
+    cell->titleLabel_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    cell->contentView()->addSubview(cell->titleLabel_);
+    cell->addZhongZarvImage();
+    return cell;
+}
+
+void ZhongZarvCell::addZhongZarvImage() {
+    auto arrow = ui::Image::named("右箭头进入");
+    padView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, arrow ? arrow->size().width : 0, arrow ? arrow->size().height : 0});
+    padView_->setImage(arrow);
+    contentView()->addSubview(padView_);
+    setNeedsLayout();
+}
+
+void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const std::string& str) {
+    zhongZarvArr_ = array;
+    for (auto& view : imageViews_) view->removeFromSuperview();
+    imageViews_.clear();
+    for (const auto& record : array.items()) {
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named("默认图500.png"));
+        contentView()->addSubview(picture);
+        imageViews_.push_back(picture);
+    }
+    titleLabel_->setText(str);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void ZhongZarvCell::setUpZhongZarvCellWithDict(const fnd::Value& dict, const std::string& str) {
+    for (auto& picture : imageViews_) {
+        picture->setBackgroundColor(ui::Color::black());
+        picture->setImageWithURL(stringValueForKey(dict, "head"), ui::Image::named("默认图500.png"));
+    }
+    titleLabel_->setText(str);
+}
+
+void ZhongZarvCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const double top = titleLabel_->frame().maxY() + 8;
+    for (size_t i = 0; i < imageViews_.size(); ++i)
+        imageViews_[i]->setFrame({50.0 * static_cast<double>(i) + 10, top, 40, 40});
+    if (padView_) {
+        ui::Rect f = padView_->frame();
+        padView_->setFrame({bounds().width() - 10 - f.width(), top + 20 - f.height() / 2, f.width(), f.height()});
+    }
+}
+
+}  // namespace zarv

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Item/MyAllZarvViewController.h"
+#include "Item/MyZarvChoseCell.h"
+#include "Item/MyZarvViewCell.h"
+#include "Item/NewZarvController.h"
+#include "Item/NoZarvViewCell.h"
+#include "Item/OpenAllViewCell.h"
+#include "Item/ZarvGoodsCell.h"
+#include "Item/ZhongZarvCell.h"
+#include "ItemTestSupport.h"
+#include "Mall/ProductDetailController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "services/Analytics.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+class HookedItemsTest : public AppTest {
+protected:
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void open() {
+        page = std::make_shared<NewZarvController>();
+        nav = showInNavigation(page, true);
+    }
+    ui::TableView& table() { return *page->tableView(); }
+    double rowHeight(int64_t section, int64_t row) { return table().rectForRow(ui::IndexPath::forRow(row, section)).height(); }
+
+    std::shared_ptr<NewZarvController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList) {
+    open();
+    const double W = 375;
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "中Zarv");
+    ASSERT_EQ(table().numberOfSections(), 6);
+    EXPECT_DOUBLE_EQ(rowHeight(0, 0), static_cast<double>(0.64f) * W);
+    EXPECT_TRUE(std::dynamic_pointer_cast<MyZarvChoseCell>(rowCell(table(), 1, 0)));
+    EXPECT_DOUBLE_EQ(rowHeight(1, 0), 100);
+    ASSERT_EQ(table().numberOfRows(2), 2);
+    EXPECT_DOUBLE_EQ(rowHeight(2, 0), (W - 44) / 3 + 50);
+    for (auto [row, shown] : {std::pair{0, 3}, {1, 2}}) {
+        auto cell = std::dynamic_pointer_cast<MyZarvViewCell>(rowCell(table(), 2, row));
+        ASSERT_TRUE(cell);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(cell->fatherView(i)->isHidden(), static_cast<int>(i) >= shown) << row << i;
+    }
+    auto second = std::dynamic_pointer_cast<MyZarvViewCell>(rowCell(table(), 2, 1));
+    EXPECT_EQ(second->zarvTitle(0)->text(), "测试Zarv4");
+    EXPECT_EQ(second->zarvTitle(1)->text(), "测试Zarv5");
+    ASSERT_EQ(table().numberOfRows(3), 1);  // 5 of 8
+    EXPECT_DOUBLE_EQ(rowHeight(3, 0), 50);
+    EXPECT_DOUBLE_EQ(rowHeight(4, 0), 135);
+    ASSERT_EQ(table().numberOfRows(5), 4);
+    EXPECT_DOUBLE_EQ(rowHeight(5, 0), 60);
+    EXPECT_DOUBLE_EQ(rowHeight(5, 3), 122);
+
+    auto openAll = std::dynamic_pointer_cast<OpenAllViewCell>(rowCell(table(), 3, 0));
+    ASSERT_TRUE(tap(openAll->openAllBtn()));
+    finishAnimations();
+    auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->headNavigationView()->titleLab()->text(), "我中Zarv的");
+    EXPECT_EQ(all->tableView()->numberOfSections(), 0);
+    EXPECT_TRUE(all->tableView()->header() && all->tableView()->footer());
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Re-selecting the tab brings the list back to its top.
+    table().setContentOffset({0, 300});
+    page->mainTabBarSelectAgain();
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(table().contentOffset().y, -65);
+}
+
+TEST_F(HookedItemsTest, WithoutHookedItemsThePlaceholderStandsInForTheChips) {
+    open();
+    page->zarvArray().removeAll();
+    table().reloadData();
+    EXPECT_TRUE(std::dynamic_pointer_cast<NoZarvViewCell>(rowCell(table(), 1, 0)));
+    EXPECT_DOUBLE_EQ(rowHeight(1, 0), static_cast<double>(0.741333f) * 375 + 10);
+    EXPECT_EQ(table().numberOfRows(2), 0);
+    EXPECT_EQ(table().numberOfRows(3), 1);
+    page->setTotal(0);
+    table().reloadData();
+    EXPECT_EQ(table().numberOfRows(3), 0);
+}
+
+TEST_F(HookedItemsTest, BarButtonsOpenTheSampleGoodsAndBehindTheGateTheMessageCentre) {
+    open();
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+    finishAnimations();
+    auto goods = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
+    ASSERT_TRUE(goods);
+    EXPECT_EQ(goods->productId(), 1);
+    nav->popViewController(false);
+    finishAnimations();
+
+    auto& analytics = svc::Analytics::shared();
+    const size_t events = analytics.calls(svc::Analytics::CallKind::Event).size();
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), MessagePageMainViewController::sharedInstance());
+    auto sentEvents = analytics.calls(svc::Analytics::CallKind::Event);
+    ASSERT_EQ(sentEvents.size(), events + 1);
+    EXPECT_EQ(sentEvents.back().name, "messagePageSelect");
+    EXPECT_EQ(sentEvents.back().attributes, fnd::Value::dict({{"进入来源", "Zarv页进入"}}));
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Signed out: the login sheet, nothing pushed, no event.
+    QAVLoginUtil::setLoginState(false);
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(analytics.calls(svc::Analytics::CallKind::Event).size(), events + 1);
+}
+
+struct ChipListener : MyZarvChoseCellDelegate {
+    std::vector<int64_t> tapped;
+    void myZarvChoseCellDelegate(MyZarvChoseCell&, ui::ScrollView&, ChoseBtn& btn) override { tapped.push_back(btn.tag()); }
+};
+
+TEST(HookedItemCellsTest, ChipsSitInARowAndTheTappedOneIsChosen) {
+    auto cell = MyZarvChoseCell::create();
+    auto listener = std::make_shared<ChipListener>();
+    cell->setDelegate(listener);
+    cell->setupMyZarvChoseCellWithArray(fnd::Value::array(
+        {fnd::Value::dict({{"name", "全部"}}), fnd::Value::dict({{"name", "摄影"}}), fnd::Value::dict({{"name", "数码"}})}));
+    const auto chips = cell->btnArray();
+    ASSERT_EQ(chips.size(), 3u);
+    const double xs[] = {13, 113, 185}, widths[] = {80, 52, 52};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(chips[i]->frame().minX(), xs[i]);
+        EXPECT_DOUBLE_EQ(chips[i]->frame().width(), widths[i]);
+        EXPECT_DOUBLE_EQ(chips[i]->frame().height(), cell->mySrollView()->frame().height());
+    }
+    EXPECT_DOUBLE_EQ(cell->mySrollView()->contentSize().width, 185 + 52 + 15);
+    EXPECT_FALSE(cell->mySrollView()->scrollsToTop());
+    EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(23, 23, 23));
+
+    ASSERT_TRUE(tap(chips[2]));
+    EXPECT_EQ(chips[0]->titleColorForState(ui::Normal), rgb(102, 102, 102));
+    EXPECT_EQ(chips[2]->titleColorForState(ui::Normal), rgb(237, 78, 23));
+    EXPECT_EQ(cell->selectedBtn(), chips[2]);
+    EXPECT_EQ(listener->tapped, std::vector<int64_t>{2});
+    // A new fill replaces the chips.
+    cell->setupMyZarvChoseCellWithArray(fnd::Value::array({fnd::Value::dict({{"name", "家居"}})}));
+    EXPECT_EQ(cell->btnArray().size(), 1u);
+    EXPECT_FALSE(chips[1]->superview());
+}
+
+TEST(HookedItemCellsTest, GoodsAvatarsFollowTheUsersUpToTheirLimit) {
+    auto cell = ZarvGoodsCell::create();
+    std::vector<fnd::Value> tapped;
+    cell->setExpertBlock([&](UserImageView& avatar) { tapped.push_back(avatar.dict()); });
+    auto users = [](int n) {
+        auto list = fnd::Value::array();
+        for (int i = 0; i < n; ++i) list.append(fnd::Value::dict({{"uid", 100 + i}, {"head", ""}}));
+        return fnd::Value::dict({{"", list}});
+    };
+    cell->setupZarvGoodsCellWithdict(users(2));
+    EXPECT_DOUBLE_EQ(cell->userViewWidth(), 230);
+    auto avatars = findAll<UserImageView>(cell->userView());
+    ASSERT_EQ(avatars.size(), 2u);
+    EXPECT_DOUBLE_EQ(cell->userView()->subviews()[1]->frame().minX(), 35);
+    ASSERT_TRUE(tap(cell->userView()->subviews()[1]));
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(tapped[0].get("uid").intValue(), 101);
+    cell->setupZarvGoodsCellWithdict(users(8));
+    EXPECT_EQ(cell->userView()->subviews().size(), 6u);
+}
+
+TEST(HookedItemCellsTest, ZhongZarvRowPlacesOnePicturePerItemAndTheRecordFormFillsThem) {
+    auto cell = ZhongZarvCell::create();
+    auto items = fnd::Value::array();
+    for (int i = 0; i < 3; ++i) items.append(fnd::Value::dict({{"id", i}, {"head", ""}}));
+    cell->setUpZhongZarvCellWithArray(items, "他们也中Zarv了");
+    EXPECT_EQ(cell->titleLabel()->text(), "他们也中Zarv了");
+    ASSERT_EQ(cell->imageViews().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(cell->imageViews()[i]->frame(),
+                  (ui::Rect{50.0 * static_cast<double>(i) + 10, cell->titleLabel()->frame().maxY() + 8, 40, 40}));
+    }
+    EXPECT_DOUBLE_EQ(cell->padView()->frame().maxX(), 375 - 10);
+    cell->setUpZhongZarvCellWithArray(fnd::Value::array({items.at(0)}), "x");
+    EXPECT_EQ(findAll<ui::ImageView>(cell->contentView()).size(), 2u);  // one item and the arrow
+
+    cell->setUpZhongZarvCellWithDict(fnd::Value::dict({{"head", ""}}), "单品");
+    EXPECT_EQ(cell->imageViews()[0]->backgroundColor(), ui::Color::black());
+    EXPECT_EQ(cell->titleLabel()->text(), "单品");
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,388 @@
+#include <gtest/gtest.h>
+
+#include "App/CacheManager.h"
+#include "App/NetworkResultBlock.h"
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Home/TopicListViewController.h"
+#include "Item/LiebiaoCell.h"
+#include "Item/ShangPinController.h"
+#include "Item/TeJieViewController.h"
+#include "Item/ZarvSelfViewController.h"
+#include "ItemTestSupport.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Animation.h"
+#include "ui/GestureDispatcher.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+constexpr const char* kPage = "article/articlePage.json";
+constexpr const char* kHook = "article/attention.json";
+
+class ItemPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+        QAVLoginUtil::setLoginState(true);
+        hookToken = fnd::NotificationCenter::defaultCenter().addObserver(
+            kAttentionArticleidNotification, [this](const fnd::Notification& n) { changes.push_back(n.object); });
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    // Opens the page as the openers do and lets the first page arrive (unless the server holds it).
+    std::shared_ptr<ZarvSelfViewController> open(int64_t id, const std::string& name = {}, bool wait = true) {
+        page = std::make_shared<ZarvSelfViewController>();
+        page->setArticleId(id);
+        if (!name.empty()) page->setArticleName(name);
+        nav = showInNavigation(page, true);
+        if (wait) answered(kPage);
+        return page;
+    }
+    void answered(const char* path) {
+        runUntil([&] { return lastSent(path) && lastSent(path)->answered; });
+    }
+    std::string title() const { return page->headNavigationView()->titleLab()->text(); }
+    ui::TableView& table() { return *page->tableView(); }
+    void showTab(const char* title) {
+        table().setContentOffset(table().minimumContentOffset());
+        ASSERT_TRUE(tapText(page->headView(), title));
+        finishAnimations();
+    }
+
+    std::shared_ptr<ZarvSelfViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<fnd::Value> changes;
+    fnd::ObserverToken hookToken;
+};
+
+TEST_F(ItemPageTest, TitleHeadAndCircleComeWithTheFirstReply) {
+    server.hold(kPage);
+    open(1001, "", false);
+    runUntil([&] { return server.heldCount(kPage) == 1; });
+    EXPECT_EQ(title(), "物品");
+    // Nothing to toggle before the reply tells the state.
+    tap(page->attentionBtn());
+    EXPECT_EQ(sentCount(kHook), 0u);
+    server.release(kPage);
+    answered(kPage);
+
+    EXPECT_EQ(title(), "复古旁轴相机");
+    EXPECT_EQ(page->zarvCountLabel()->text(), "中Zarv 1288");
+    EXPECT_EQ(page->rzCountLabel()->text(), "认证 36");
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_EQ(page->btn1()->currentTitle(), "帖子 · 23");
+    EXPECT_EQ(page->btn2()->currentTitle(), "商品 · 12");
+    const auto sent = *lastSent(kPage);
+    for (auto [key, value] : {std::pair{"articleid", "1001"}, {"type", "0"}, {"start", "0"}, {"size", "10"}})
+        EXPECT_EQ(sent.param(key), value) << key;
+    EXPECT_EQ(page->communityLabel()->text(), "摄影器材圈");
+    EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 248);
+    EXPECT_EQ(table().numberOfRows(0), 10);
+
+    // The goods tab: the same replies, no request, the circle row cut off.
+    showTab("商品 · 12");
+    EXPECT_EQ(sentCount(kPage), 1u);
+    EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
+    EXPECT_DOUBLE_EQ(table().rectForRow(ui::IndexPath::forRow(0, 0)).minY(), 191);
+    showTab("帖子 · 23");
+
+    // The circle row opens the circle home.
+    ASSERT_TRUE(tap(page->communityView()));
+    finishAnimations();
+    auto circle = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->zoomDic().get("id").intValue(), 21);
+}
+
+TEST_F(ItemPageTest, AnOpenersNameIsTheTitleUntilTheReply) {
+    server.hold(kPage);
+    open(1001, "旁轴", false);
+    runUntil([&] { return server.heldCount(kPage) == 1; });
+    EXPECT_EQ(title(), "旁轴");
+    server.release(kPage);
+    answered(kPage);
+    EXPECT_EQ(title(), "复古旁轴相机");
+}
+
+TEST_F(ItemPageTest, WithoutCircleOrHeadTheHeadStaysShortAndTheHookSendsNoCircle) {
+    server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}}));
+    open(7);
+    EXPECT_EQ(title(), "物品");
+    EXPECT_EQ(page->zarvCountLabel()->text(), "");
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_DOUBLE_EQ(table().tableHeaderView()->frame().height(), 191);
+    // Where the circle row would be, a tap opens nothing.
+    const ui::Point row = page->communityView()->convertPointTo({100, 28}, window().get());
+    ui::GestureDispatcher::tapAt(*window(), row);
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    answered(kHook);
+    EXPECT_EQ(lastSent(kHook)->param("type"), "1");
+    EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
+}
+
+TEST_F(ItemPageTest, ACachedFirstPageAndTheServersLeaveEachRecordOnce) {
+    open(1001);
+    bool written = false;
+    CacheManager::afterPendingWrites([&] { written = true; });
+    runUntil([&] { return written; });
+    nav->popViewController(false);
+    page.reset();
+    server.hold(kPage);
+    open(1001, "", false);
+    // The cached page shows at once.
+    runUntil([&] { return page->tdatasArray().size() == 10; });
+    EXPECT_EQ(title(), "复古旁轴相机");
+    server.release(kPage);
+    answered(kPage);
+    EXPECT_EQ(page->tdatasArray().size(), 10u);
+    EXPECT_EQ(page->pdatasArray().size(), 10u);
+    EXPECT_EQ(page->postGroup(0).array.size(), 2u);
+    EXPECT_EQ(table().numberOfRows(0), 10);
+}
+
+TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
+    open(7);
+    server.hold(kHook);
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");  // restyled once the button has shrunk
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "已中Zarv");
+    auto springs = ui::Animation::running();
+    ASSERT_FALSE(springs.empty());
+    EXPECT_EQ(springs.back().kind, "spring");
+    EXPECT_DOUBLE_EQ(springs.back().duration, 0.3);
+    EXPECT_DOUBLE_EQ(springs.back().damping, 0.8);
+    EXPECT_DOUBLE_EQ(springs.back().velocity, 0.8);
+    // A tap while the toggle is out is ignored.
+    tap(page->attentionBtn());
+    runUntil([&] { return server.heldCount(kHook) == 1; });
+    EXPECT_EQ(sentCount(kHook), 1u);
+    auto first = *lastSent(kHook);
+    EXPECT_EQ(first.method, "POST");
+    EXPECT_EQ(first.param("articleid"), "7");
+    EXPECT_EQ(first.param("type"), "1");
+    EXPECT_EQ(first.param("commid"), "21");
+    EXPECT_TRUE(changes.empty());
+    server.release(kHook);
+    answered(kHook);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], fnd::Value::dict({{"articleid", 7}, {"state", 1}}));
+
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    finishAnimations();
+    answered(kHook);
+    EXPECT_EQ(sentCount(kHook), 2u);
+    EXPECT_EQ(lastSent(kHook)->param("type"), "2");
+    EXPECT_FALSE(lastSent(kHook)->hasParam("commid"));
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], fnd::Value::dict({{"articleid", 7}, {"state", 2}}));
+    // The counts stay as the page was opened.
+    EXPECT_EQ(page->zarvCountLabel()->text(), "中Zarv 1288");
+}
+
+TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
+    open(7);
+    server.replyOnce(kHook, Reply::envelope(500, "服务器开小差了"));
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    finishAnimations();
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "已中Zarv");
+    answered(kHook);
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
+    EXPECT_EQ(page->flag(), 1);
+    EXPECT_TRUE(changes.empty());
+    // The next tap hooks again.
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    answered(kHook);
+    finishAnimations();
+    EXPECT_EQ(lastSent(kHook)->param("type"), "1");
+
+    QAVLoginUtil::setLoginState(false);
+    const size_t before = sentCount(kHook);
+    const std::string shown = page->attentionBtn()->currentTitle();
+    ASSERT_TRUE(tap(page->attentionBtn()));
+    finishAnimations();
+    EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
+    runUntilIdle();
+    EXPECT_EQ(sentCount(kHook), before);
+    EXPECT_EQ(page->attentionBtn()->currentTitle(), shown);
+}
+
+TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
+    open(1001);
+    const auto groupsBefore = page->postGroup(0).array;
+    // Later pages carry both lists (the other one is that tab's first page again) and no groups.
+    const json later = {{"totalt", 23}, {"totalp", 12}, {"thm", posts(40011, 10)}, {"phm", goodsList(30111, 2)}};
+    server.replyOnce(kPage, Reply::envelope(200, "", later));
+    pullUp(table());
+    runUntil([&] { return sentCount(kPage) == 2 && lastSent(kPage)->answered; });
+    advance(std::chrono::milliseconds(500));
+    auto sent = *lastSent(kPage);
+    EXPECT_EQ(sent.param("type"), "1");
+    EXPECT_EQ(sent.param("start"), "10");
+    EXPECT_EQ(page->tdatasArray().size(), 20u);
+    EXPECT_EQ(page->pdatasArray().size(), 10u);
+    EXPECT_TRUE(page->postGroup(0).array.sharesStorageWith(groupsBefore));
+    EXPECT_EQ(table().numberOfSections(), 2);
+
+    showTab("商品 · 12");
+    EXPECT_TRUE(page->tableView()->footer()->superview());
+    server.replyOnce(kPage, Reply::envelope(200, "", later));
+    pullUp(table());
+    runUntil([&] { return sentCount(kPage) == 3 && lastSent(kPage)->answered; });
+    advance(std::chrono::milliseconds(500));
+    sent = *lastSent(kPage);
+    EXPECT_EQ(sent.param("type"), "2");
+    EXPECT_EQ(sent.param("start"), "10");
+    EXPECT_EQ(page->pdatasArray().size(), 12u);
+    EXPECT_EQ(page->pdatasArray().at(11).get("id").intValue(), 30112);
+    EXPECT_EQ(page->tdatasArray().size(), 20u);
+    // All twelve goods are there: no more paging on this tab; the posts tab pages on.
+    EXPECT_FALSE(page->tableView()->footer()->superview());
+    showTab("帖子 · 23");
+    EXPECT_TRUE(page->tableView()->footer()->superview());
+
+    // A failed page only ends the footer's refreshing.
+    server.replyOnce(kPage, Reply::httpError(500));
+    pullUp(table());
+    runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
+    advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(page->tdatasArray().size(), 20u);
+    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+}
+
+TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
+    struct Case {
+        const char* name;
+        json othert, otherp;
+        bool goodsTab;
+        std::vector<double> groupRows;  // heights of section 1, empty when there is none
+    };
+    const json none = json::array();
+    const std::vector<Case> cases = {
+        {"both empty, posts", none, none, false, {}},
+        {"both empty, goods", none, none, true, {}},
+        {"goods 3 of 3", none, json::array({{{"word", {{"id", 9}, {"name", "镜头"}}}, {"phm", goodsList(20, 3)}, {"totalp", 3}}}),
+         true, {60, 127, 127, 127}},
+        {"goods 3 of 10", none, json::array({{{"word", {{"id", 9}, {"name", "镜头"}}}, {"phm", goodsList(20, 3)}, {"totalp", 10}}}),
+         true, {60, 127, 127, 167}},
+    };
+    for (const auto& c : cases) {
+        server.reply(kPage, Reply::envelope(200, "", {{"flag", 1}, {"totalt", 2}, {"totalp", 2}, {"thm", posts(1, 2)},
+                                                      {"phm", goodsList(1, 2)}, {"othert", c.othert}, {"otherp", c.otherp}}));
+        open(1001);
+        if (c.goodsTab) showTab("商品 · 2");
+        else {
+            // The main list's last row has no bottom line only as the last of all the posts.
+            for (int64_t r : {0, 1}) {
+                auto row = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 0, r));
+                ASSERT_TRUE(row);
+                EXPECT_EQ(row->bottomLineView()->isHidden(), r == 1) << c.name;
+            }
+        }
+        EXPECT_EQ(table().numberOfSections(), c.groupRows.empty() ? 1 : 2) << c.name;
+        for (size_t r = 0; r < c.groupRows.size(); ++r)
+            EXPECT_DOUBLE_EQ(table().rectForRow(ui::IndexPath::forRow(static_cast<int64_t>(r), 1)).height(), c.groupRows[r])
+                << c.name << " row " << r;
+        if (!c.groupRows.empty()) {
+            auto title = rowCell(table(), 1, 0);
+            EXPECT_TRUE(findViewByText(title, "镜头的相关商品")) << c.name;
+            auto last = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
+            ASSERT_TRUE(last);
+            EXPECT_EQ(last->moreBtn()->isHidden(), c.groupRows.back() == 127) << c.name;
+        }
+        nav->popViewController(false);
+        finishAnimations();
+    }
+}
+
+TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
+    open(1001);
+    // Posts: "胶片" 2 of 5; its last row leaves 3 out.
+    ASSERT_EQ(table().numberOfRows(1), 3);
+    EXPECT_TRUE(findViewByText(rowCell(table(), 1, 0), "胶片的相关帖子"));
+    auto lastPost = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 1, 2));
+    ASSERT_TRUE(lastPost);
+    ASSERT_FALSE(lastPost->moreBtn()->isHidden());
+    ASSERT_TRUE(tap(lastPost->moreBtn()));
+    finishAnimations();
+    auto posts = std::dynamic_pointer_cast<TopicListViewController>(nav->topViewController());
+    ASSERT_TRUE(posts);
+    EXPECT_EQ(posts->listEnum(), 5);
+    EXPECT_EQ(posts->attributeDic().get("id").intValue(), 301);
+    EXPECT_EQ(posts->attributeDic().get("articleid").intValue(), 1001);
+    EXPECT_EQ(posts->headNavigationView()->titleLab()->text(), "胶片相关的帖子");
+    answered("topic/getByArticleWord.json");
+    EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("wordid"), "301");
+    EXPECT_EQ(lastSent("topic/getByArticleWord.json")->param("articleid"), "1001");
+    // The page's own word record was copied, not changed.
+    EXPECT_FALSE(page->postGroup(0).word.contains("articleid"));
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Goods: "镜头" 3 of 10.
+    showTab("商品 · 12");
+    auto lastGoods = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
+    ASSERT_TRUE(lastGoods);
+    ASSERT_TRUE(tap(lastGoods->moreBtn()));
+    finishAnimations();
+    auto goods = std::dynamic_pointer_cast<TeJieViewController>(nav->topViewController());
+    ASSERT_TRUE(goods);
+    EXPECT_EQ(goods->wordid(), 302);
+    EXPECT_EQ(goods->articleid(), 1001);
+    EXPECT_EQ(goods->titleStr(), "镜头的相关商品");
+    EXPECT_TRUE(goods->isShangPin());
+}
+
+TEST_F(ItemPageTest, RowTapsOpenThePostTheAuthorOrGoThroughTheGoodsRouter) {
+    open(1001);
+    // The group title does nothing.
+    tap(rowCell(table(), 1, 0));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+
+    ASSERT_TRUE(tap(rowCell(table(), 0, 1)));
+    finishAnimations();
+    auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->fromType(), 6u);
+    EXPECT_EQ(post->topicNumbel(), 40002);
+    nav->popViewController(false);
+    finishAnimations();
+
+    auto author = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 0, 0));
+    ASSERT_TRUE(tap(author->headImageView()));
+    finishAnimations();
+    auto user = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 1001);
+    nav->popViewController(false);
+    finishAnimations();
+
+    const size_t requests = sent().count();
+    showTab("商品 · 12");
+    runUntilIdle();
+    EXPECT_EQ(sent().count(), requests);  // switching tabs asks nothing
+    ASSERT_TRUE(tap(rowCell(table(), 0, 0)));
+    finishAnimations();
+    auto goods = std::dynamic_pointer_cast<ShangPinController>(nav->topViewController());
+    ASSERT_TRUE(goods);
+    EXPECT_EQ(goods->tidNum(), 30101);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -107,6 +107,8 @@ public:
     const std::shared_ptr<ui::Label>& albumNameLab() const { return albumNameLab_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Button>& headRightBtn() const { return headRightBtn_; }
+    const std::shared_ptr<ui::Button>& headBtn() const { return headBtn_; }
+    const std::shared_ptr<ui::Button>& headLeftBtn() const { return headLeftBtn_; }
     const std::shared_ptr<QAVReadHintView>& selectHint() const { return selectHint_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }

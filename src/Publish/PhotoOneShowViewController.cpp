@@ -109,10 +109,13 @@ void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
     const double W = screen.width();
     const double s = recognizer.scale();
     ui::Rect frame = showImageV_->frame();
-    if (frame.width() < W && s < 1) {
-        // Zoomed out past the screen: back to the screen, at the left edge.
+    const auto snapToScreen = [&] {
         showImageV_->setFrame({0, frame.y(), W, screen.height()});
         myScrollView_->setContentSize(showImageV_->frame().size);
+    };
+    if (frame.width() < W && s < 1) {
+        // Zoomed out past the screen: back to the screen, at the left edge.
+        snapToScreen();
         return;
     }
     const double w0 = frame.width(), h0 = frame.height();
@@ -122,6 +125,12 @@ void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
     showImageV_->setTransform(t);
     recognizer.setScale(1);
     frame = showImageV_->frame();
+    // A step that takes it below the screen's width snaps at once, not only at the next step: a
+    // gesture that ends there would leave the picture small.
+    if (frame.width() < W && s < 1) {
+        snapToScreen();
+        return;
+    }
     myScrollView_->setContentSize(frame.size);
     showImageV_->setFrame({0, 0, frame.width(), frame.height()});
     // The content point under a fixed anchor stays put (half the screen's width both ways).

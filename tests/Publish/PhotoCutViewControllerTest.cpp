@@ -115,6 +115,17 @@ TEST_F(PhotoCutViewControllerTest, QuarterTurnsSwapTheShownSizeAndComeBackAfterF
     EXPECT_EQ(cuts[0]->orientation(), ui::ImageOrientation::Up);
     EXPECT_EQ(cuts[0]->pixel(0, 0), page->sourceImage()->upright()->pixel(0, 0));
     EXPECT_EQ(cuts[0]->pixel(0, 0), positions(400, 300)->pixel(0, 299));
+    nav.reset();
+    page.reset();
+
+    // A mirrored photo turns as it is shown: the quadrants go round clockwise, blue to the top left.
+    page = open(ui::Image::decode(jpegPhoto(80, 48, 2)));
+    page->rotation();
+    EXPECT_EQ(page->sourceImage()->size(), (ui::Size{48, 80}));
+    auto shown = page->sourceImage()->upright();
+    EXPECT_TRUE(near(shown->pixel(5, 5), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(shown->pixel(42, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(shown->pixel(42, 75), {0, 255, 0, 255}));
 }
 
 TEST_F(PhotoCutViewControllerTest, ZoomingNeverLeavesThePictureNarrowerThanTheScreen) {

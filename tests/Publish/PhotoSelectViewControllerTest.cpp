@@ -363,6 +363,11 @@ TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOn
     const auto asked = [] { return M::requestCount(M::Medium::PhotoLibrary); };
     EXPECT_EQ(asked(), 1);
     EXPECT_TRUE(page->allGroupArray().empty());
+    // No photo: only the camera tile and an empty grid; an empty album list.
+    EXPECT_TRUE(page->firstImageView()->isHidden());
+    EXPECT_TRUE(page->secondImageView()->isHidden());
+    EXPECT_FALSE(page->showCameraView()->isHidden());
+    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
     EXPECT_EQ(page->groupSelectTableView()->frame().height(), 65);
     advance(2s);
     EXPECT_EQ(asked(), 3);

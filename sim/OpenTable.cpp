@@ -12,6 +12,10 @@
 #include "BannerHeaderPage.h"
 #include "Item/NewZarvController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/PhotokitController.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
@@ -25,6 +29,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "foundation/Value.h"
+#include "services/PhotoLibrary.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
@@ -72,6 +77,57 @@ Page topPage(std::string* error) {
 
 // A kit piece's choices end up in the log, as the app's pages would act on them.
 void note(const std::string& what) { fnd::Log::info("kit: " + what); }
+
+// Pops the navigation stack of the page back to what was under it.
+void popBelow(const std::weak_ptr<ui::ViewController>& weakPage) {
+    auto page = weakPage.lock();
+    auto nav = page ? page->navigationController() : nullptr;
+    if (!nav) return;
+    const auto& stack = nav->viewControllers();
+    for (size_t i = 1; i < stack.size(); ++i)
+        if (stack[i] == page) {
+            nav->popToViewController(stack[i - 1], true);
+            return;
+        }
+}
+
+// The cover picker of a new post: single mode; the picked photo goes to the crop page, whose
+// confirm returns to the page under the picker (the composer is not opened from here).
+bool openCoverPick(std::string* error) {
+    auto picker = std::make_shared<zarv::PhotoSelectViewController>();
+    picker->setMaxSelectCount(1);
+    picker->setTitleString("选择封面图");
+    std::weak_ptr<ui::ViewController> weakPicker = picker;
+    picker->setPhotoSelectViewControllerSuccess(
+        [weakPicker](ui::ImagePtr image) {
+            auto page = weakPicker.lock();
+            auto nav = page ? page->navigationController() : nullptr;
+            if (!nav || !image) return;
+            auto crop = std::make_shared<zarv::PhotoCutViewController>();
+            crop->setSourceImage(image);
+            crop->setPhotoCutViewControllerSuccess(
+                [weakPicker](ui::ImagePtr, ui::ImagePtr cut) {
+                    note("cover " + std::to_string(cut ? cut->pixelWidth() : 0) + "x" + std::to_string(cut ? cut->pixelHeight() : 0));
+                    popBelow(weakPicker);
+                },
+                [weakPicker] {
+                    auto p = weakPicker.lock();
+                    if (auto n = p ? p->navigationController() : nullptr) n->popViewController(true);
+                });
+            nav->pushViewController(crop, true);
+        },
+        [weakPicker] { popBelow(weakPicker); });
+    return push(picker, error);
+}
+
+// The newest photo of the camera roll, for the viewer.
+zarv::PHAsset newestPhoto() {
+    using svc::PhotoLibrary;
+    for (const auto& album : PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular))
+        for (const auto& asset : PhotoLibrary::fetchAssets(*album, true))
+            if (asset->mediaType == PhotoLibrary::kMediaImage) return asset;
+    return nullptr;
+}
 
 // A child page of the order list: its title in the middle.
 Page orderListPage(const std::string& title) {
@@ -236,6 +292,34 @@ const std::vector<Row>& rows() {
         {"controls", [](std::string* error) { return push(std::make_shared<ControlsPage>(), error); }},
         // The hooked-items page with its sample items (no tab opens it yet).
         {"NewZarvController", [](std::string* error) { return push(std::make_shared<zarv::NewZarvController>(), error); }},
+        // The composer's image picker: multi mode, 64, its choices noted.
+        {"PhotoSelectViewController",
+         [](std::string* error) {
+             auto picker = std::make_shared<zarv::PhotoSelectViewController>();
+             picker->setMaxSelectCount(64);
+             picker->setTitleString("选择图片");
+             std::weak_ptr<ui::ViewController> weakPicker = picker;
+             picker->setPhotoSelectViewControllerSuccess([](ui::ImagePtr) { note("camera photo"); },
+                                                         [weakPicker] { popBelow(weakPicker); },
+                                                         [](const std::vector<zarv::PHAsset>& picked) {
+                                                             note(std::to_string(picked.size()) + " photos picked");
+                                                         });
+             return push(picker, error);
+         }},
+        {"cover-pick", openCoverPick},
+        // One photo of the album full screen, as the post pages show their pictures.
+        {"PhotoOneShowViewController",
+         [](std::string* error) {
+             auto photo = newestPhoto();
+             if (!photo) {
+                 if (error) *error = "the photo library holds no photo";
+                 return false;
+             }
+             auto viewer = std::make_shared<zarv::PhotoOneShowViewController>();
+             viewer->setImageMessage(photo);
+             viewer->setOnlyShow(true);
+             return push(viewer, error);
+         }},
     };
     return table;
 }

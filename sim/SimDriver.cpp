@@ -165,7 +165,10 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
         if (a.size() == 2) return tapPoint({num(0), num(1)}, error);
         return a.size() == 1 ? tapText(a[0], error) : fail(error, "tap takes a text or a point");
     }
-    if (c.name == "longpress" && a.size() == 1) return longPressText(a[0], error);
+    if (c.name == "longpress") {
+        if (a.size() == 2) return longPressPoint({num(0), num(1)}, error);
+        return a.size() == 1 ? longPressText(a[0], error) : fail(error, "longpress takes a text or a point");
+    }
     if (c.name == "back") return back(error);
     if (c.name == "type" && a.size() == 1) return type(a[0], error);
     if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
@@ -259,6 +262,14 @@ bool SimDriver::longPressText(const std::string& text, std::string* error) {
     if (!found) return false;
     if (ui::GestureDispatcher::longPressAt(*window(nullptr), found->point)) return true;
     return fail(error, "nothing at " + quoted(text) + " answers a long press");
+}
+
+bool SimDriver::longPressPoint(Point p, std::string* error) {
+    auto w = window(error);
+    if (!w) return false;
+    if (!w->bounds().contains(p)) return fail(error, "the point is off the screen");
+    if (ui::GestureDispatcher::longPressAt(*w, p)) return true;
+    return fail(error, "nothing at the point answers a long press");
 }
 
 bool SimDriver::back(std::string* error) {

@@ -50,6 +50,7 @@ public:
     bool tapText(const std::string& text, std::string* error);
     bool tapPoint(ui::Point p, std::string* error);
     bool longPressText(const std::string& text, std::string* error);
+    bool longPressPoint(ui::Point p, std::string* error);
     bool back(std::string* error);
     bool type(const std::string& text, std::string* error);
     bool scroll(double dx, double dy, std::string* error);

@@ -15,7 +15,7 @@ struct Spec {
 };
 
 constexpr Spec kSpecs[] = {
-    {"wait", Args::Number},       {"tap", Args::TextOrPoint},  {"longpress", Args::Text},
+    {"wait", Args::Number},       {"tap", Args::TextOrPoint},  {"longpress", Args::TextOrPoint},
     {"back", Args::None},         {"type", Args::Text},        {"scroll", Args::TwoNumbers},
     {"pull", Args::None},         {"alert", Args::Text},       {"camera", Args::Text},      {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},

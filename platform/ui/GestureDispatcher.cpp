@@ -8,6 +8,7 @@
 #include "ui/Control.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/PinchGestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -200,6 +201,18 @@ bool GestureDispatcher::pan(const std::shared_ptr<View>& view, Point translation
     Point p;
     auto chain = chainForView(view, p);
     return dispatchPan(chain, p, {p.x + translation.x, p.y + translation.y}, seconds);
+}
+
+bool GestureDispatcher::pinch(const std::shared_ptr<View>& view, double scale, int steps) {
+    Point p;
+    auto chain = chainForView(view, p);
+    for (const auto& v : chain)
+        for (const auto& g : v->gestureRecognizers()) {
+            auto recognizer = std::dynamic_pointer_cast<PinchGestureRecognizer>(g);
+            if (recognizer && recognizer->isEnabled() && recognizer->simulatePinch(scale, local(*v, p), 0.25, steps))
+                return true;
+        }
+    return false;
 }
 
 void GestureDispatcher::drag(ScrollView& scrollView, double dx, double dy, bool decelerate) {

@@ -33,7 +33,8 @@ class View;
 // Long press: the innermost enabled long-press recognizer in the chain that takes a press of
 // that length (seconds <= 0: as long as it asks for). Pan: the innermost pan recognizer that
 // takes the drag (an edge pan only near its edge); else the innermost scroll view moves with the
-// finger. Each answers whether anything took the gesture.
+// finger. Pinch: the innermost enabled pinch recognizer. Each answers whether anything took the
+// gesture.
 class GestureDispatcher {
 public:
     // At p, in the root's coordinates (a window's points for a window).
@@ -46,6 +47,9 @@ public:
     static bool tap(const std::shared_ptr<View>& view, int taps = 1);
     static bool longPress(const std::shared_ptr<View>& view, double seconds = 0);
     static bool pan(const std::shared_ptr<View>& view, Point translation, double seconds = 0.25);
+    // Two fingers on the view's middle pinching from 1 to scale in steps: the innermost enabled
+    // pinch recognizer in the chain takes it.
+    static bool pinch(const std::shared_ptr<View>& view, double scale, int steps = 4);
 
     // A finger drag on a scroll view that moves its content offset by (dx, dy) (a finger moving up
     // shows what is further down: positive dy), in steps through its delegate, then lets go.

@@ -55,6 +55,13 @@ Image::Image(int pixelWidth, int pixelHeight, double scale)
     pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
 }
 
+Image::Image(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale) : scale_(scale > 0 ? scale : 1) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || rgba.size() != static_cast<size_t>(pixelWidth) * pixelHeight * 4) return;
+    width_ = pixelWidth;
+    height_ = pixelHeight;
+    pixels_ = std::move(rgba);
+}
+
 Size Image::size() const {
     switch (orientation_) {
     case ImageOrientation::Left:
@@ -192,6 +199,76 @@ void Image::setPixel(int x, int y, Pixel px) {
 }
 
 ImagePtr Image::copy() const { return std::make_shared<Image>(*this); }
+
+ImagePtr Image::withOrientation(ImageOrientation orientation, double scale) const {
+    auto out = copy();
+    out->orientation_ = orientation;
+    out->scale_ = scale > 0 ? scale : 1;
+    return out;
+}
+
+namespace {
+
+// Where the stored pixel shown at (x, y) of the upright picture is: stored = origin + x·dx + y·dy
+// (in pixels of the stored bitmap, w × h).
+struct StoredWalk {
+    int originX, originY, xStepX, xStepY, yStepX, yStepY;
+};
+
+StoredWalk walkFor(ImageOrientation o, int w, int h) {
+    switch (o) {
+    case ImageOrientation::Up: return {0, 0, 1, 0, 0, 1};
+    case ImageOrientation::UpMirrored: return {w - 1, 0, -1, 0, 0, 1};
+    case ImageOrientation::Down: return {w - 1, h - 1, -1, 0, 0, -1};
+    case ImageOrientation::DownMirrored: return {0, h - 1, 1, 0, 0, -1};
+    case ImageOrientation::Left: return {w - 1, 0, 0, 1, -1, 0};
+    case ImageOrientation::Right: return {0, h - 1, 0, -1, 1, 0};
+    case ImageOrientation::LeftMirrored: return {0, 0, 0, 1, 1, 0};
+    case ImageOrientation::RightMirrored: return {w - 1, h - 1, 0, -1, -1, 0};
+    }
+    return {0, 0, 1, 0, 0, 1};
+}
+
+}  // namespace
+
+ImagePtr Image::upright() const {
+    const Size shown = size();
+    auto out = uprightCropped({0, 0, shown.width * scale_, shown.height * scale_});
+    out->scale_ = scale_;
+    out->name_ = name_;
+    return out;
+}
+
+ImagePtr Image::uprightCropped(const Rect& pixels) const {
+    const bool turned = orientation_ == ImageOrientation::Left || orientation_ == ImageOrientation::Right ||
+                        orientation_ == ImageOrientation::LeftMirrored || orientation_ == ImageOrientation::RightMirrored;
+    const int shownW = turned ? height_ : width_, shownH = turned ? width_ : height_;
+    const auto whole = [](double v) { return static_cast<int64_t>(std::llround(std::clamp(v, -1e12, 1e12))); };
+    const int64_t rx = whole(pixels.x()), ry = whole(pixels.y());
+    const int64_t x0 = std::clamp<int64_t>(rx, 0, shownW), y0 = std::clamp<int64_t>(ry, 0, shownH);
+    const int64_t x1 = std::clamp<int64_t>(rx + whole(pixels.width()), 0, shownW);
+    const int64_t y1 = std::clamp<int64_t>(ry + whole(pixels.height()), 0, shownH);
+    const int ow = static_cast<int>(std::max<int64_t>(0, x1 - x0)), oh = static_cast<int>(std::max<int64_t>(0, y1 - y0));
+    auto out = std::make_shared<Image>(ow, oh, 1);
+    if (out->empty()) return out;
+    const uint8_t* src = pixels_.data();
+    auto* dst = out->pixels_.data();
+    const StoredWalk walk = walkFor(orientation_, width_, height_);
+    for (int y = 0; y < oh; ++y) {
+        const int64_t uy = y0 + y;
+        int64_t sx = walk.originX + x0 * walk.xStepX + uy * walk.yStepX;
+        int64_t sy = walk.originY + x0 * walk.xStepY + uy * walk.yStepY;
+        uint8_t* row = dst + static_cast<size_t>(y) * ow * 4;
+        if (walk.xStepX == 1 && walk.xStepY == 0) {  // a stored row, left to right
+            std::copy_n(src + (static_cast<size_t>(sy) * width_ + sx) * 4, static_cast<size_t>(ow) * 4, row);
+            continue;
+        }
+        const int64_t step = (walk.xStepY * static_cast<int64_t>(width_) + walk.xStepX) * 4;
+        int64_t at = (sy * width_ + sx) * 4;
+        for (int x = 0; x < ow; ++x, at += step) std::copy_n(src + at, 4, row + static_cast<size_t>(x) * 4);
+    }
+    return out;
+}
 
 ImagePtr Image::scaledTo(Size points, double scale) const {
     if (scale <= 0) scale = scale_;

@@ -30,6 +30,9 @@ public:
 
     // A transparent picture of the given pixel size.
     Image(int pixelWidth, int pixelHeight, double scale = 1);
+    // A picture of those pixels (straight RGBA, width × height × 4 bytes; anything else gives an
+    // empty picture), shown Up.
+    Image(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1);
 
     // A JPEG, PNG or GIF (its first frame) from bytes (media::ImageDecoder); nullptr for any other
     // data, a damaged picture or one too large (more than 64 megapixels), with the reason in error
@@ -82,6 +85,15 @@ public:
     ImagePtr filled(Color color) const;                      // same size, every pixel the colour
     ImagePtr tinted(Color color) const;                      // the colour where the picture is opaque
     ImagePtr copy() const;
+    // The same pixels shown with another orientation and scale (a quarter turn on screen).
+    ImagePtr withOrientation(ImageOrientation orientation, double scale) const;
+    // The pixels redrawn as they are shown, orientation Up, same scale: quarter turns and mirrors
+    // move whole pixels, nothing is scaled. An Up picture comes back as a copy.
+    ImagePtr upright() const;
+    // A part of the picture as shown (upright), at full resolution: rect is in pixels of the shown
+    // picture, its origin and size rounded to whole pixels and clipped to the picture; only the
+    // part's pixels are read, none is scaled. Scale 1, orientation Up; empty when nothing is left.
+    ImagePtr uprightCropped(const Rect& pixels) const;
 
     // Draws another picture into rect (points) of this one, blending it over (source-over).
     void draw(const Image& other, const Rect& rect);

@@ -72,30 +72,7 @@ ui::ImagePtr imageByCroppingSelf(const ui::ImagePtr& image) {
 
 ui::ImagePtr fixOrientation(const ui::ImagePtr& image) {
     if (!image || image->orientation() == ImageOrientation::Up) return image;
-    const int w = image->pixelWidth(), h = image->pixelHeight();
-    const ImageOrientation o = image->orientation();
-    const bool swapped = o == ImageOrientation::Left || o == ImageOrientation::Right ||
-                         o == ImageOrientation::LeftMirrored || o == ImageOrientation::RightMirrored;
-    const int ow = swapped ? h : w, oh = swapped ? w : h;
-    auto out = std::make_shared<ui::Image>(ow, oh, image->scale());
-    out->setName(image->name());
-    for (int y = 0; y < oh; ++y) {
-        for (int x = 0; x < ow; ++x) {
-            int sx = x, sy = y;  // the stored pixel shown at (x, y)
-            switch (o) {
-            case ImageOrientation::Up: break;
-            case ImageOrientation::UpMirrored: sx = w - 1 - x; break;
-            case ImageOrientation::Down: sx = w - 1 - x; sy = h - 1 - y; break;
-            case ImageOrientation::DownMirrored: sy = h - 1 - y; break;
-            case ImageOrientation::Left: sx = w - 1 - y; sy = x; break;
-            case ImageOrientation::Right: sx = y; sy = h - 1 - x; break;
-            case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
-            case ImageOrientation::RightMirrored: sx = w - 1 - y; sy = h - 1 - x; break;
-            }
-            out->setPixel(x, y, image->pixel(sx, sy));
-        }
-    }
-    return out;
+    return image->upright();
 }
 
 ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {

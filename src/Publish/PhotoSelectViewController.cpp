@@ -1,6 +1,25 @@
 #include "Publish/PhotoSelectViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Category/AuthorityCheckUtils.h"
+#include "Publish/AlbumGroupViewCell.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Publish/PhotoSelectCell.h"
+#include "Publish/PhotoSelectView.h"
+#include "Widgets/QAVReadHintView.h"
+#include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
+#include "foundation/RunLoop.h"
+#include "media/CaptureDevice.h"
+#include "media/CaptureSession.h"
+#include "media/CaptureVideoDataOutput.h"
+#include "services/MediaAuthorization.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/CaptureVideoPreviewLayer.h"
+#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -9,70 +28,477 @@ namespace zarv {
 
 namespace {
 
-constexpr int kColumns = 3;
-constexpr double kGap = 10;
+using svc::MediaAuthorization;
+
+constexpr double kSpringDuration = 0.5;
+constexpr double kSpringDamping = 0.6;
+constexpr double kSpringVelocity = 0.6;
+constexpr double kPi = 3.14159265358979323846;
+
+ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
+
+bool sameAsset(const PHAsset& a, const PHAsset& b) { return a && b && a->localIdentifier == b->localIdentifier; }
 
 }  // namespace
 
+PhotoSelectViewController::PhotoSelectViewController() = default;
+
+PhotoSelectViewController::~PhotoSelectViewController() {
+    if (session_) session_->stopRunning();
+}
+
 void PhotoSelectViewController::setPhotoSelectViewControllerSuccess(SuccessBlock success, CancelBlock cancel,
                                                                     NextAction next) {
-    success_ = std::move(success);
-    cancel_ = std::move(cancel);
-    next_ = std::move(next);
+    SuccessAssetBlock withAsset;
+    if (success) withAsset = [success = std::move(success)](ui::ImagePtr image, const PHAsset&) { success(std::move(image)); };
+    setPhotoSelectViewControllerSuccessAsset(std::move(withAsset), std::move(cancel), std::move(next));
 }
+
+void PhotoSelectViewController::setPhotoSelectViewControllerSuccessAsset(SuccessAssetBlock success, CancelBlock cancel,
+                                                                         NextAction next) {
+    selectOnePhoto_ = std::move(success);
+    selectCancel_ = std::move(cancel);
+    selectRightBtn_ = std::move(next);
+}
+
+// Building the page.
 
 void PhotoSelectViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle(titleString_.empty() ? "选择图片" : titleString_);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
-    const auto albums = PhotokitController::getAlbumUserLibraryWithPHAssetMediaType(PhotokitController::kMediaTypeImage);
-    if (albums.empty()) return;
-    PhotokitController::getAllPHAssetMediaType(
-        PhotokitController::kMediaTypeImage, albums.front().collection,
-        fnd::bindWeak(this, [](PhotoSelectViewController& self, const std::vector<PHAsset>& assets) { self.showAssets(assets); }),
-        {});
+    if (maxSelectCount_ <= 0) maxSelectCount_ = 1;
+    selectPhoto_ = selectedAssets_;
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    view()->setBackgroundColor(ui::Color::white());
+    buildHead();
+
+    const ui::Rect screen = screenBounds();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setBackgroundColor(ui::Color::white());
+    myTableView_->registerCellClass(PhotoSelectCell::kReuseIdentifier,
+                                    [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return PhotoSelectCell::create(); });
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    view()->insertSubview(myTableView_, 0);  // beneath every other view of the page
+    buildHeaderRow();
+    loadPhotot();
 }
 
-void PhotoSelectViewController::showAssets(const std::vector<PHAsset>& assets) {
-    for (auto& tile : tiles_) tile->removeFromSuperview();
-    tiles_.clear();
-    assets_ = assets;
-    const double W = ui::Screen::main().bounds().width();
-    const double side = (W - kGap * (kColumns + 1)) / kColumns;
-    const double top = HeadNavigationView::barHeight() + kGap;
-    for (size_t i = 0; i < assets_.size(); ++i) {
-        const double x = kGap + static_cast<double>(i % kColumns) * (side + kGap);
-        const double y = top + static_cast<double>(i / kColumns) * (side + kGap);
-        auto tile = std::make_shared<ui::ImageView>(ui::Rect{x, y, side, side});
-        tile->setContentMode(ui::ContentMode::ScaleAspectFill);
-        tile->setClipsToBounds(true);
-        tile->setUserInteractionEnabled(true);
-        PhotokitController::imageView(tile, assets_[i], false);
-        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [asset = assets_[i]](PhotoSelectViewController& self, ui::GestureRecognizer&) {
-                self.selectAsset(asset);
-            })));
-        view()->addSubview(tile);
-        tiles_.push_back(tile);
-    }
+void PhotoSelectViewController::buildHead() {
+    const double W = screenBounds().width();
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setBackgroundColor(ui::Color::white());
+    auto line = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight - 0.5, W, 0.5});
+    line->setBackgroundColor(ui::Color::hex(0xdddddd));
+    headView_->addSubview(line);
+    view()->addSubview(headView_);
+
+    headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    headLeftBtn_->setImage(ui::Image::named("导航返回icon"));
+    headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnLeft(); }));
+    headView_->addSubview(headLeftBtn_);
+
+    headTitleLab_ = std::make_shared<ui::Label>(ui::Rect{70, 22, W - 140, 20});
+    headTitleLab_->setTextAlignment(ui::TextAlignment::Center);
+    headTitleLab_->setFont(ui::Font::boldSystemFont(16));
+    headTitleLab_->setTextColor(ui::Color::hex(0x333333));
+    headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
+    headView_->addSubview(headTitleLab_);
+
+    albumNameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 43, W - 140, 16});
+    albumNameLab_->setTextAlignment(ui::TextAlignment::Center);
+    albumNameLab_->setFont(ui::Font::systemFont(12));
+    albumNameLab_->setTextColor(ui::Color::hex(0x666666));
+    headView_->addSubview(albumNameLab_);
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2, 47, 12, 7});
+    headImageView_->setImage(ui::Image::named(kArrowImageName));
+    headView_->addSubview(headImageView_);
+    // The title and the album's name with its arrow open the album list.
+    headBtn_ = std::make_shared<ui::Button>(ui::Rect{70, 20, W - 140, 45});
+    headBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnHeadAction(); }));
+    headView_->addSubview(headBtn_);
+
+    headRightBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 27, 50, 25});
+    headRightBtn_->setTitle(kDoneTitle);
+    headRightBtn_->setTitleColor(ui::Color::white());
+    headRightBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    headRightBtn_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    headRightBtn_->setCornerRadius(2);
+    headRightBtn_->setClipsToBounds(true);
+    headRightBtn_->setHidden(isSingleMode());
+    headRightBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnRight(); }));
+    headView_->addSubview(headRightBtn_);
+
+    selectHint_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 30});
+    selectHint_->setIsCanPoint(false);
+    selectHint_->setNumberInt(static_cast<int64_t>(selectPhoto_.size()));
+    headView_->addSubview(selectHint_);
 }
 
-void PhotoSelectViewController::selectAsset(const PHAsset& asset) {
-    if (maxSelectCount_ != 1) {
-        if (next_) next_({asset});
+void PhotoSelectViewController::buildHeaderRow() {
+    const double W = screenBounds().width();
+    const double S = PhotoSelectView::tileSide();
+    headerRow_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, S + 10});
+    headerRow_->setBackgroundColor(ui::Color::white());
+
+    showCameraView_ = std::make_shared<ui::View>(ui::Rect{10, 10, S, S});
+    showCameraView_->setBackgroundColor(ui::Color::black());
+    showCameraView_->setClipsToBounds(true);
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, 0, S, S});
+    icon->setContentMode(ui::ContentMode::Center);
+    icon->setImage(ui::Image::named(kCameraImageName));
+    icon->setUserInteractionEnabled(false);
+    showCameraView_->addSubview(icon);
+    showCameraView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::GestureRecognizer&) { self.showCameraViewController(); })));
+    headerRow_->addSubview(showCameraView_);
+
+    const bool animate = !isSingleMode();
+    firstImageView_ = PhotoSelectView::initWithLiftTopPoint({20 + S, 10}, animate);
+    secondImageView_ = PhotoSelectView::initWithLiftTopPoint({30 + 2 * S, 10}, animate);
+    firstImageView_->setActionPhotoSelectView(
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
+            if (auto photo = self.firstPhoto_) self.selectPhoto(state, photo);
+        }),
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
+            if (auto photo = self.firstPhoto_) self.showOnePhoto(photo, state);
+        }));
+    secondImageView_->setActionPhotoSelectView(
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
+            if (auto photo = self.secondPhoto_) self.selectPhoto(state, photo);
+        }),
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state) {
+            if (auto photo = self.secondPhoto_) self.showOnePhoto(photo, state);
+        }));
+    headerRow_->addSubview(firstImageView_);
+    headerRow_->addSubview(secondImageView_);
+    myTableView_->setTableHeaderView(headerRow_);
+}
+
+// Albums and photos.
+
+void PhotoSelectViewController::loadPhotot() {
+    retryTimer_.stop();
+    bool allowed = false;
+    AuthorityCheckUtils::albumAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    if (!allowed) {
+        firstImageView_->setHidden(true);
+        secondImageView_->setHidden(true);
         return;
     }
-    PhotokitController::getPHAssetImage(asset, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::ImagePtr image) {
-                                             if (image && self.success_) self.success_(std::move(image));
-                                         }));
+    // The first fetch asks the system's question; the answer may come much later.
+    if (MediaAuthorization::status(MediaAuthorization::Medium::PhotoLibrary) == MediaAuthorization::NotDetermined)
+        MediaAuthorization::requestAccess(MediaAuthorization::Medium::PhotoLibrary);
+    std::vector<AlbumGroup> groups;
+    PhotokitController::getAllGroupsWithPHAssetMediaType(PhotokitController::kMediaTypeImage,
+                                                         [&groups](const std::vector<AlbumGroup>& g) { groups = g; }, {});
+    if (groups.empty() &&
+        MediaAuthorization::status(MediaAuthorization::Medium::PhotoLibrary) == MediaAuthorization::NotDetermined)
+        retryTimer_ = fnd::RunLoop::main().after(std::chrono::seconds(1), fnd::bindWeak(this, &PhotoSelectViewController::retryLoad));
+    allGroupArray_ = std::move(groups);
+    buildGroupSelectView();
+    if (allGroupArray_.empty()) {
+        selectAlbumGroup({});
+        return;
+    }
+    auto roll = std::find_if(allGroupArray_.begin(), allGroupArray_.end(), [](const AlbumGroup& g) {
+        return g.collection && g.collection->localizedTitle == kCameraRollTitle;
+    });
+    selectAlbumGroup(roll != allGroupArray_.end() ? *roll : allGroupArray_.front());
 }
 
+void PhotoSelectViewController::retryLoad() {
+    // Only while the page is on screen; an appearance picks the retries up again.
+    if (!isVisible()) {
+        retryPending_ = true;
+        return;
+    }
+    loadPhotot();
+}
+
+void PhotoSelectViewController::selectAlbumGroup(const AlbumGroup& group) {
+    albumNameLab_->setText(group.collection ? group.collection->localizedTitle : std::string());
+    const double textWidth = group.collection ? albumNameLab_->sizeThatFits({1e4, 16}).width : 0;
+    const double W = screenBounds().width();
+    headImageView_->setFrame({std::min(W / 2 + textWidth / 2 + 4, W - 80), 47, 12, 7});
+    headImageView_->setHidden(allGroupArray_.empty());
+
+    std::vector<PHAsset> photos;
+    if (group.collection)
+        PhotokitController::getAllPHAssetMediaType(PhotokitController::kMediaTypeImage, group.collection,
+                                                   [&photos](const std::vector<PHAsset>& a) { photos = a; }, {});
+    firstPhoto_ = photos.size() > 0 ? photos[0] : nullptr;
+    secondPhoto_ = photos.size() > 1 ? photos[1] : nullptr;
+    photoArray_.assign(photos.begin() + std::min<size_t>(photos.size(), 2), photos.end());
+    updateHeaderRow();
+    myTableView_->reloadData();
+}
+
+void PhotoSelectViewController::updateHeaderRow() {
+    const bool animate = !isSingleMode();
+    for (auto [tile, photo] : {std::pair{firstImageView_, firstPhoto_}, std::pair{secondImageView_, secondPhoto_}}) {
+        tile->setHidden(!photo);
+        tile->setNeedAnimate(animate);
+        if (!photo) continue;
+        if (!sameAsset(tile->url(), photo)) tile->setPhotoMessage(photo);
+        tile->setIsSelect(isSelected(photo));
+    }
+}
+
+void PhotoSelectViewController::refreshMarks() {
+    updateHeaderRow();
+    myTableView_->reloadData();
+}
+
+std::vector<PHAsset> PhotoSelectViewController::assets() const {
+    std::vector<PHAsset> out;
+    if (firstPhoto_) out.push_back(firstPhoto_);
+    if (secondPhoto_) out.push_back(secondPhoto_);
+    out.insert(out.end(), photoArray_.begin(), photoArray_.end());
+    return out;
+}
+
+std::vector<std::shared_ptr<ui::ImageView>> PhotoSelectViewController::tiles() const {
+    std::vector<std::shared_ptr<ui::ImageView>> out;
+    if (!isViewLoaded()) return out;
+    for (const auto& tile : {firstImageView_, secondImageView_})
+        if (tile && !tile->isHidden()) out.push_back(tile->showImageView());
+    for (const auto& cell : myTableView_->visibleCells())
+        if (auto row = std::dynamic_pointer_cast<PhotoSelectCell>(cell))
+            for (const auto& tile : {row->photoView1(), row->photoView2(), row->photoView3()})
+                if (!tile->isHidden()) out.push_back(tile->showImageView());
+    return out;
+}
+
+// The album list.
+
+void PhotoSelectViewController::buildGroupSelectView() {
+    if (groupSelectView_) groupSelectView_->removeFromSuperview();
+    if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
+    groupShown_ = false;
+    headImageView_->setTransform(ui::AffineTransform::identity());
+    const ui::Rect screen = screenBounds();
+    groupSelectView_ = std::make_shared<ui::View>(screen);
+    groupSelectView_->setBackgroundColor(ui::Color::black());
+    groupSelectView_->setAlpha(0.3);
+    groupSelectView_->setHidden(true);
+    groupSelectView_->setUserInteractionEnabled(false);
+    groupSelectView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::GestureRecognizer&) { self.hiddenGroupSelectView(); })));
+    view()->insertSubviewAbove(groupSelectView_, myTableView_);
+
+    const double L = std::floor(std::min(screen.height() - kHeadHeight,
+                                         static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
+    groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, screen.width(), L});
+    groupSelectTableView_->setBackgroundColor(ui::Color::white());
+    groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight}));
+    groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());
+    groupSelectTableView_->setScrollsToTop(false);
+    groupSelectTableView_->setRowHeight(kAlbumRowHeight);
+    groupSelectTableView_->registerCellClass(AlbumGroupViewCell::kReuseIdentifier,
+                                             [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return AlbumGroupViewCell::create(); });
+    auto self = std::dynamic_pointer_cast<PhotoSelectViewController>(shared_from_this());
+    groupSelectTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
+    groupSelectTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    view()->insertSubviewAbove(groupSelectTableView_, groupSelectView_);
+}
+
+void PhotoSelectViewController::btnHeadAction() {
+    if (groupShown_ || !groupSelectTableView_) return;
+    groupShown_ = true;
+    auto list = groupSelectTableView_;
+    auto arrow = headImageView_;
+    ui::Animation::animateWithDuration(kSpringDuration, 0, kSpringDamping, kSpringVelocity, ui::AnimationOptionNone, [list, arrow] {
+        ui::Rect f = list->frame();
+        f.origin.y = 0;
+        list->setFrame(f);
+        arrow->setTransform(ui::AffineTransform::rotationBy(kPi));
+    });
+    groupSelectView_->setHidden(false);
+    groupSelectView_->setUserInteractionEnabled(true);
+}
+
+void PhotoSelectViewController::hiddenGroupSelectView() {
+    if (!groupSelectTableView_) return;
+    groupShown_ = false;
+    auto list = groupSelectTableView_;
+    auto arrow = headImageView_;
+    ui::Animation::animateWithDuration(kSpringDuration, 0, kSpringDamping, kSpringVelocity, ui::AnimationOptionNone, [list, arrow] {
+        ui::Rect f = list->frame();
+        f.origin.y = -f.height();
+        list->setFrame(f);
+        arrow->setTransform(ui::AffineTransform::identity());
+    });
+    groupSelectView_->setHidden(true);
+    groupSelectView_->setUserInteractionEnabled(false);
+}
+
+// Picking.
+
+bool PhotoSelectViewController::isSelected(const PHAsset& asset) const {
+    return std::any_of(selectPhoto_.begin(), selectPhoto_.end(), [&](const PHAsset& a) { return sameAsset(a, asset); });
+}
+
+void PhotoSelectViewController::selectAsset(const PHAsset& asset) { selectPhoto(true, asset); }
+
+void PhotoSelectViewController::selectPhoto(bool isSelect, const PHAsset& asset) {
+    if (!asset) return;
+    if (isSingleMode()) {
+        deliverPhoto(asset);
+        return;
+    }
+    if (isSelect)
+        selectPhoto_.push_back(asset);
+    else
+        std::erase_if(selectPhoto_, [&](const PHAsset& a) { return sameAsset(a, asset); });
+    selectHint_->setNumberInt(static_cast<int64_t>(selectPhoto_.size()));
+}
+
+void PhotoSelectViewController::showOnePhoto(const PHAsset& asset, bool isSelect) {
+    if (!asset) return;
+    auto viewer = std::make_shared<PhotoOneShowViewController>();
+    viewer->setImageMessage(asset);
+    viewer->setIsSelect(isSelect);
+    viewer->setPhotoSelectRightBtn(fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state, const PHAsset& picked) {
+        self.selectPhoto(state, picked);
+        self.refreshMarks();
+    }));
+    if (auto nav = navigationController()) nav->pushViewController(viewer, true);
+}
+
+void PhotoSelectViewController::deliverPhoto(const PHAsset& asset) {
+    if (!selectOnePhoto_) return;
+    PhotokitController::getPHAssetImage(asset, fnd::bindWeak(this, [asset](PhotoSelectViewController& self, ui::ImagePtr image) {
+                                            if (auto success = self.selectOnePhoto_) success(std::move(image), asset);
+                                        }));
+}
+
+void PhotoSelectViewController::showCameraViewController() {
+    bool allowed = false;
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    if (!allowed || !media::CaptureDevice::hasCamera()) return;
+    auto self = std::dynamic_pointer_cast<PhotoSelectViewController>(shared_from_this());
+    PhotokitController::sharedInstance()->getPHAssetByCameraFromViewController(
+        self,
+        fnd::bindWeak(this, [](PhotoSelectViewController& page, const std::vector<PHAsset>& saved) {
+            // Handed back in both modes; it does not join the selection.
+            if (!saved.empty()) page.deliverPhoto(saved.front());
+        }),
+        nullptr);
+}
+
+// Header buttons.
+
 void PhotoSelectViewController::btnLeft() {
-    auto cancel = cancel_;
+    if (selectCancel_) {
+        auto cancel = selectCancel_;
+        cancel();
+        return;
+    }
     if (auto nav = navigationController()) nav->popViewController(true);
-    if (cancel) cancel();
+}
+
+void PhotoSelectViewController::btnRight() {
+    if (isSingleMode()) {
+        btnHeadAction();
+        return;
+    }
+    if (selectPhoto_.empty()) {
+        showProgressViewWithText(kEmptySelectionMessage, kProgressError);
+        return;
+    }
+    if (auto next = selectRightBtn_) next(std::vector<PHAsset>(selectPhoto_));
+}
+
+// The live camera tile. The base page's appearance handlers are replaced on purpose: the picker
+// logs no page view.
+
+void PhotoSelectViewController::viewDidAppear(bool) {
+    ui::Application::shared().setStatusBarHidden(false);
+    startCapture();
+    if (retryPending_) {
+        retryPending_ = false;
+        loadPhotot();
+    }
+}
+
+void PhotoSelectViewController::viewWillDisappear(bool) {
+    stopCapture();
+    if (retryTimer_.isRunning()) {
+        retryTimer_.stop();
+        retryPending_ = true;
+    }
+}
+
+void PhotoSelectViewController::startCapture() {
+    bool allowed = false;
+    AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
+    if (!allowed) return;
+    if (!session_) {
+        auto camera = media::CaptureDevice::defaultVideoDevice();
+        if (!camera) return;  // no camera: the tile stays black with its icon
+        session_ = std::make_shared<media::CaptureSession>();
+        session_->setPreset(media::CaptureSession::Preset::Medium);
+        session_->addInput(camera);
+        auto output = std::make_shared<media::CaptureVideoDataOutput>();
+        output->setPixelFormat(media::CaptureVideoDataOutput::PixelFormat::BGRA32);
+        session_->addOutput(output);
+        previewLayer_ = std::make_shared<ui::CaptureVideoPreviewLayer>(session_, showCameraView_->bounds());
+        previewLayer_->setVideoGravity(ui::ContentMode::ScaleAspectFill);
+        showCameraView_->insertSubview(previewLayer_, 0);  // under the icon
+    }
+    session_->startRunning();
+}
+
+void PhotoSelectViewController::stopCapture() {
+    if (session_) session_->stopRunning();
+    session_.reset();
+    if (previewLayer_) previewLayer_->removeFromSuperview();
+    previewLayer_.reset();
+}
+
+// The tables.
+
+int64_t PhotoSelectViewController::numberOfRows(ui::TableView& tableView, int64_t) {
+    if (&tableView == groupSelectTableView_.get()) return static_cast<int64_t>(allGroupArray_.size());
+    return static_cast<int64_t>((photoArray_.size() + 2) / 3);
+}
+
+double PhotoSelectViewController::heightForRow(ui::TableView& tableView, ui::IndexPath) {
+    if (&tableView == groupSelectTableView_.get()) return kAlbumRowHeight;
+    return PhotoSelectCell::phtotSelectCellHeight();
+}
+
+std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (&tableView == groupSelectTableView_.get()) {
+        auto cell = std::static_pointer_cast<AlbumGroupViewCell>(tableView.dequeueReusableCell(AlbumGroupViewCell::kReuseIdentifier));
+        if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < allGroupArray_.size())
+            cell->setAlbumGroupViewCellMessage(allGroupArray_[static_cast<size_t>(indexPath.row)]);
+        return cell;
+    }
+    auto cell = std::static_pointer_cast<PhotoSelectCell>(tableView.dequeueReusableCell(PhotoSelectCell::kReuseIdentifier));
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    cell->setNeedAnimate(!isSingleMode());
+    const size_t first = static_cast<size_t>(std::max<int64_t>(0, indexPath.row)) * 3;
+    auto at = [&](size_t i) { return i < photoArray_.size() ? photoArray_[i] : PHAsset(); };
+    cell->setupPhtotSelectCellPHAsset1(at(first), isSelected(at(first)));
+    cell->setupPhtotSelectCellPHAsset2(at(first + 1), isSelected(at(first + 1)));
+    cell->setupPhtotSelectCellPHAsset3(at(first + 2), isSelected(at(first + 2)));
+    cell->setActionPhoto(fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state, const PHAsset& asset) {
+        self.selectPhoto(state, asset);
+    }));
+    cell->setActionShow(fnd::bindWeak(this, [](PhotoSelectViewController& self, bool state, const PHAsset& asset) {
+        self.showOnePhoto(asset, state);
+    }));
+    return cell;
+}
+
+void PhotoSelectViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (&tableView != groupSelectTableView_.get()) return;  // grid rows do nothing
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= allGroupArray_.size()) return;
+    const AlbumGroup group = allGroupArray_[static_cast<size_t>(indexPath.row)];
+    hiddenGroupSelectView();
+    selectAlbumGroup(group);
 }
 
 }  // namespace zarv

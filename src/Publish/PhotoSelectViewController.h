@@ -7,47 +7,167 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Publish/PhotokitController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace media {
+class CaptureSession;
+}
+namespace ui {
+class CaptureVideoPreviewLayer;
+}
 
 namespace zarv {
 
-// The photo picker, least form: the first album's photos as tiles under the page title; in
-// single mode (a maximum of 1) a tile hands back its full upright picture. The album list, the
-// camera tile and multi mode come with the full picker.
-class PhotoSelectViewController : public QAVBaseViewController {
+class PhotoSelectView;
+class QAVReadHintView;
+class QAVTableView;
+
+// The photo picker: one album at a time as a grid of square tiles, three to a row, newest first,
+// with a live camera tile first; the album list slides down from under the header bar to switch
+// albums. Single mode (a maximum of 0 or 1): the first photo picked (by its mark, from the full
+// screen viewer, or with the camera) is handed back at once, full size and upright, with its
+// asset. Multi mode: any number of photos are marked (the maximum is no limit), a badge counts
+// them and "完成" hands a copy of the selection to the next block. A camera shot is handed back
+// through the success block in both modes and does not join the selection. The page never pops
+// itself when it hands something back; the opener's blocks decide.
+class PhotoSelectViewController : public QAVBaseViewController,
+                                  public QAVTableViewRefreshDelegate,
+                                  public ui::TableViewDataSource {
 public:
     using SuccessBlock = std::function<void(ui::ImagePtr)>;
+    // The full upright picture (nil when it cannot be read) and its asset.
+    using SuccessAssetBlock = std::function<void(ui::ImagePtr, const PHAsset&)>;
     using CancelBlock = std::function<void()>;
     using NextAction = std::function<void(const std::vector<PHAsset>&)>;
 
+    static constexpr const char* kCameraRollTitle = "相机胶卷";
+    static constexpr const char* kDoneTitle = "完成";
+    static constexpr const char* kEmptySelectionMessage = "未选择图片";
+    static constexpr const char* kCameraImageName = "选择照片相机";
+    static constexpr const char* kArrowImageName = "选择照片箭头";
+    static constexpr double kHeadHeight = 65;
+    static constexpr double kAlbumRowHeight = 60;
+
+    PhotoSelectViewController();
+    ~PhotoSelectViewController() override;
+
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     int maxSelectCount() const { return maxSelectCount_; }
     void setMaxSelectCount(int count) { maxSelectCount_ = count; }
     const std::string& titleString() const { return titleString_; }
     void setTitleString(std::string title) { titleString_ = std::move(title); }
-    // success: the chosen full picture (single mode); cancel: the user backed out; next: the
-    // selection of multi mode.
+    // The assets chosen before: the selection starts with them, and they show marked in every album.
+    const std::vector<PHAsset>& selectedAssets() const { return selectedAssets_; }
+    void setSelectedAssets(std::vector<PHAsset> assets) { selectedAssets_ = std::move(assets); }
+    // success: one photo's full upright picture; cancel: the back button; next: a copy of the
+    // multi-mode selection, from "完成". Any may be empty.
     void setPhotoSelectViewControllerSuccess(SuccessBlock success, CancelBlock cancel, NextAction next = {});
+    // The same with the photo's asset beside its picture.
+    void setPhotoSelectViewControllerSuccessAsset(SuccessAssetBlock success, CancelBlock cancel, NextAction next = {});
 
-    // The user picks the asset (a tile tap).
-    void selectAsset(const PHAsset& asset);
-    const std::vector<PHAsset>& assets() const { return assets_; }
-    const std::vector<std::shared_ptr<ui::ImageView>>& tiles() const { return tiles_; }
+    bool isSingleMode() const { return maxSelectCount_ <= 1; }
+    const std::vector<PHAsset>& selectPhoto() const { return selectPhoto_; }
+    const std::vector<AlbumGroup>& allGroupArray() const { return allGroupArray_; }
+    const PHAsset& firstPhoto() const { return firstPhoto_; }
+    const PHAsset& secondPhoto() const { return secondPhoto_; }
+    const std::vector<PHAsset>& photoArray() const { return photoArray_; }
+    // The current album's photos in order (the header row's two, then the grid's).
+    std::vector<PHAsset> assets() const;
+    // The picture views of the photo tiles on screen now, in album order.
+    std::vector<std::shared_ptr<ui::ImageView>> tiles() const;
+    bool isGroupSelectViewShown() const { return groupShown_; }
+    const std::shared_ptr<media::CaptureSession>& session() const { return session_; }
 
+    // What a person touches.
     void btnLeft() override;
+    void btnRight() override;
+    void btnHeadAction();
+    void hiddenGroupSelectView();
+    void showCameraViewController();
+    // A photo picked as a tile's mark picks it (marked): single mode hands it back, multi mode
+    // adds it to the selection.
+    void selectAsset(const PHAsset& asset);
+    // A tile's mark reported its new state for the asset.
+    void selectPhoto(bool isSelect, const PHAsset& asset);
+    void showOnePhoto(const PHAsset& asset, bool isSelect);
+    void selectAlbumGroup(const AlbumGroup& group);
+    void loadPhotot();
+
+    // Views.
+    const std::shared_ptr<ui::View>& headView() const { return headView_; }
+    const std::shared_ptr<ui::Label>& headTitleLab() const { return headTitleLab_; }
+    const std::shared_ptr<ui::Label>& albumNameLab() const { return albumNameLab_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Button>& headRightBtn() const { return headRightBtn_; }
+    const std::shared_ptr<ui::Button>& headBtn() const { return headBtn_; }
+    const std::shared_ptr<ui::Button>& headLeftBtn() const { return headLeftBtn_; }
+    const std::shared_ptr<QAVReadHintView>& selectHint() const { return selectHint_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
+    const std::shared_ptr<PhotoSelectView>& firstImageView() const { return firstImageView_; }
+    const std::shared_ptr<PhotoSelectView>& secondImageView() const { return secondImageView_; }
+    const std::shared_ptr<ui::View>& groupSelectView() const { return groupSelectView_; }
+    const std::shared_ptr<ui::TableView>& groupSelectTableView() const { return groupSelectTableView_; }
+    const std::shared_ptr<ui::CaptureVideoPreviewLayer>& previewLayer() const { return previewLayer_; }
+
+    // The two tables.
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
-    void showAssets(const std::vector<PHAsset>& assets);
+    void buildHead();
+    void buildHeaderRow();
+    void buildGroupSelectView();
+    void updateHeaderRow();
+    void refreshMarks();
+    void deliverPhoto(const PHAsset& asset);
+    bool isSelected(const PHAsset& asset) const;
+    void retryLoad();
+    void startCapture();
+    void stopCapture();
 
     int maxSelectCount_ = 1;
     std::string titleString_;
-    SuccessBlock success_;
-    CancelBlock cancel_;
-    NextAction next_;
-    std::vector<PHAsset> assets_;
-    std::vector<std::shared_ptr<ui::ImageView>> tiles_;
+    std::vector<PHAsset> selectedAssets_;
+    SuccessAssetBlock selectOnePhoto_;
+    CancelBlock selectCancel_;
+    NextAction selectRightBtn_;
+
+    std::vector<PHAsset> selectPhoto_;
+    std::vector<AlbumGroup> allGroupArray_;
+    PHAsset firstPhoto_, secondPhoto_;
+    std::vector<PHAsset> photoArray_;
+    std::shared_ptr<media::CaptureSession> session_;
+    bool groupShown_ = false;
+    // The album list is asked for again while the library's access is not determined.
+    bool retryPending_ = false;
+    fnd::TimerHandle retryTimer_;
+
+    std::shared_ptr<ui::View> headView_;
+    std::shared_ptr<ui::Button> headLeftBtn_;
+    std::shared_ptr<ui::Label> headTitleLab_;
+    std::shared_ptr<ui::Label> albumNameLab_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Button> headBtn_;
+    std::shared_ptr<ui::Button> headRightBtn_;
+    std::shared_ptr<QAVReadHintView> selectHint_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> headerRow_;
+    std::shared_ptr<ui::View> showCameraView_;
+    std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
+    std::shared_ptr<PhotoSelectView> firstImageView_, secondImageView_;
+    std::shared_ptr<ui::View> groupSelectView_;
+    std::shared_ptr<ui::TableView> groupSelectTableView_;
 };
 
 }  // namespace zarv

@@ -212,7 +212,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"picker-date\", \"picker-area\", "
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
-         "\"ZCTradeView\", \"controls\", \"NewZarvController\")"},
+         "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
+         "\"PhotoOneShowViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -433,7 +434,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
                              "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
                              "49-community-tab",
-                             "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items"})
+                             "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
+                             "59-photo-picker", "60-photo-picker-marked", "61-photo-album-list", "62-cover-crop",
+                             "63-photo-viewer", "64-photo-saved"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

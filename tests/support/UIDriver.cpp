@@ -110,6 +110,8 @@ bool doubleTap(const std::shared_ptr<View>& view) { return GestureDispatcher::ta
 
 bool longPress(const std::shared_ptr<View>& view, double seconds) { return GestureDispatcher::longPress(view, seconds); }
 
+bool pinch(const std::shared_ptr<View>& view, double scale, int steps) { return GestureDispatcher::pinch(view, scale, steps); }
+
 bool pan(const std::shared_ptr<View>& view, Point translation) { return GestureDispatcher::pan(view, translation); }
 
 bool edgePan(const std::shared_ptr<Window>& window, bool complete) {

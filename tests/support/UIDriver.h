@@ -44,6 +44,8 @@ bool tapText(const std::shared_ptr<ui::View>& root, const std::string& text);
 bool doubleTap(const std::shared_ptr<ui::View>& view);
 // A press on the view's centre held for seconds (0: long enough for any recognizer there).
 bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0);
+// Two fingers on the view's centre pinching to scale (below 1 together, above 1 apart) in steps.
+bool pinch(const std::shared_ptr<ui::View>& view, double scale, int steps = 4);
 // A finger dragged from the view's centre by translation (points).
 bool pan(const std::shared_ptr<ui::View>& view, ui::Point translation);
 // The back swipe on the navigation controller on screen in window (the deepest visible one).

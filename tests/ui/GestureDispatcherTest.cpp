@@ -8,6 +8,7 @@
 #include "ui/GestureDispatcher.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
+#include "ui/PinchGestureRecognizer.h"
 #include "ui/ScreenEdgePanGestureRecognizer.h"
 #include "ui/TableView.h"
 #include "ui/TapGestureRecognizer.h"
@@ -140,6 +141,37 @@ TEST(GestureDispatcherTest, LongPressHoldsLongEnoughUnlessTold) {
     EXPECT_TRUE(GestureDispatcher::longPress(s.row(2), 0.5));  // too short for the table's
     EXPECT_FALSE(GestureDispatcher::longPress(s.row(2), 0.1));
     EXPECT_EQ(s.log, (Log{"slow", "quick"}));
+}
+
+TEST(GestureDispatcherTest, PinchReachesTheInnermostRecognizerAndFollowsResets) {
+    Scene s;
+    // The page's recognizer keeps the whole scale; the table's sets it back to 1 at each step.
+    std::vector<double> whole, steps;
+    auto outer = std::make_shared<PinchGestureRecognizer>([&](GestureRecognizer& g) {
+        whole.push_back(static_cast<PinchGestureRecognizer&>(g).scale());
+    });
+    s.page->addGestureRecognizer(outer);
+    auto inner = std::make_shared<PinchGestureRecognizer>([&](GestureRecognizer& g) {
+        auto& pinch = static_cast<PinchGestureRecognizer&>(g);
+        if (g.state() == GestureState::Changed) steps.push_back(pinch.scale());
+        pinch.setScale(1);
+    });
+    s.table->addGestureRecognizer(inner);
+
+    ASSERT_TRUE(GestureDispatcher::pinch(s.row(1), 2.0, 4));
+    ASSERT_EQ(steps.size(), 4u);
+    double product = 1;
+    for (double f : steps) product *= f;
+    EXPECT_NEAR(product, 2.0, 1e-9);  // the steps multiply to the fingers' whole scale
+    EXPECT_NEAR(steps.front(), 1.25, 1e-9);
+    EXPECT_TRUE(whole.empty());
+
+    inner->setEnabled(false);
+    ASSERT_TRUE(GestureDispatcher::pinch(s.button, 0.5, 2));
+    ASSERT_FALSE(whole.empty());
+    EXPECT_NEAR(whole.back(), 0.5, 1e-9);
+    outer->setEnabled(false);
+    EXPECT_FALSE(GestureDispatcher::pinch(s.row(1), 2.0));
 }
 
 TEST(GestureDispatcherTest, PanGoesToARecognizerThatTakesItElseScrollsWithTheFinger) {

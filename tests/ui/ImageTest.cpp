@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MediaFixtures.h"
 #include "ZarvTest.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -97,6 +98,40 @@ TEST_F(ImageTest, CropsScalesRoundsAndDraws) {
     EXPECT_EQ(canvas->pixel(20, 20), (Image::Pixel{0, 0, 0, 255}));
     EXPECT_EQ(canvas->pixel(5, 5), (Image::Pixel{255, 255, 255, 255}));
     EXPECT_EQ(canvas->tinted(Color::red())->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(ImageTest, UprightPicturesAndCropsOfEveryOrientationMoveWholePixels) {
+    using zarv::test::near;
+    const Image::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    for (int exif = 0; exif <= 8; ++exif) {
+        SCOPED_TRACE(exif);
+        auto stored = Image::decode(zarv::test::jpegPhoto(80, 48, exif), 2);
+        ASSERT_TRUE(stored);
+        auto up = stored->upright();
+        EXPECT_EQ(up->orientation(), ImageOrientation::Up);
+        EXPECT_EQ(up->pixelWidth(), 80);
+        EXPECT_EQ(up->pixelHeight(), 48);
+        EXPECT_EQ(up->scale(), 2);
+        EXPECT_TRUE(near(up->pixel(10, 10), red));
+        EXPECT_TRUE(near(up->pixel(70, 38), white));
+
+        // The right half of the shown picture, below its middle: x 39.6 and 24.4 round to 40 and 24.
+        auto part = stored->uprightCropped({39.6, 24.4, 40.2, 30});
+        ASSERT_EQ(part->pixelWidth(), 40);
+        ASSERT_EQ(part->pixelHeight(), 24);  // clipped at the bottom
+        EXPECT_EQ(part->scale(), 1);
+        for (int y = 0; y < 24; y += 5)
+            for (int x = 0; x < 40; x += 7) ASSERT_EQ(part->pixel(x, y), up->pixel(40 + x, 24 + y)) << x << "," << y;
+        EXPECT_TRUE(near(stored->uprightCropped({0, 0, 40, 24})->pixel(20, 12), red));
+        EXPECT_TRUE(near(stored->uprightCropped({40, 0, 40, 24})->pixel(20, 12), green));
+        EXPECT_TRUE(near(stored->uprightCropped({0, 24, 40, 24})->pixel(20, 12), blue));
+        EXPECT_TRUE(stored->uprightCropped({80, 0, 10, 10})->empty());
+        EXPECT_TRUE(stored->uprightCropped({-20, -20, 10, 10})->empty());
+    }
+    // A new orientation shows the same pixels turned.
+    auto turned = Image::decode(zarv::test::jpegPhoto(80, 48, 0))->withOrientation(ImageOrientation::Right, 1);
+    EXPECT_EQ(turned->size(), (Size{48, 80}));
+    EXPECT_TRUE(near(turned->upright()->pixel(40, 10), red));  // the top left went to the top right
 }
 
 TEST_F(ImageTest, NamedPicturesComeFromTheResourcesWithTheirScale) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/Timer.h"
+#include "media/Bitmap.h"
+
+namespace media {
+
+class CaptureDevice;
+class CaptureVideoDataOutput;
+
+// A capture session of the camera: one camera as its input, outputs, a preset that sets the
+// frame size, and running or not. The frames are synthetic: a moving test pattern (colour bars
+// that slide one step a frame) with the frame number in its corner, 30 frames a second on the
+// main run loop's clock from the moment the session started (a virtual clock in tests). Starts
+// and stops are counted for tests. Main thread only.
+class CaptureSession {
+public:
+    enum class Preset { Low, Medium, High };
+    static constexpr int kFramesPerSecond = 30;
+
+    CaptureSession();
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    Preset preset() const { return preset_; }
+    void setPreset(Preset preset) { preset_ = preset; }
+    // Low 192 × 144, Medium 480 × 360, High 1280 × 720.
+    static void frameSize(Preset preset, int& width, int& height);
+
+    bool canAddInput(const std::shared_ptr<CaptureDevice>& device) const { return device && !input_; }
+    // False (nothing added) for no camera or a second input.
+    bool addInput(const std::shared_ptr<CaptureDevice>& device);
+    bool addOutput(const std::shared_ptr<CaptureVideoDataOutput>& output);
+    const std::shared_ptr<CaptureDevice>& input() const { return input_; }
+    const std::vector<std::shared_ptr<CaptureVideoDataOutput>>& outputs() const { return outputs_; }
+
+    // Starting a running session or stopping a stopped one changes nothing (and is not counted).
+    void startRunning();
+    void stopRunning();
+    bool isRunning() const { return running_; }
+
+    // Frames produced since the session last started (0 while stopped or without a camera).
+    int64_t frameNumber() const;
+    // The latest frame: the pattern of frameNumber() at the preset's size; an empty bitmap while
+    // stopped or without a camera.
+    Bitmap latestFrame() const;
+    // The pattern of frame n, w × h (tests and the preview).
+    static Bitmap testPattern(int64_t n, int width, int height);
+
+    // For tests: starts and stops of every session since the process state was reset, and the
+    // sessions running now.
+    static int startCount();
+    static int stopCount();
+    static int runningCount();
+
+private:
+    Preset preset_ = Preset::High;
+    std::shared_ptr<CaptureDevice> input_;
+    std::vector<std::shared_ptr<CaptureVideoDataOutput>> outputs_;
+    bool running_ = false;
+    fnd::TimePoint startedAt_{};
+    int generation_ = 0;
+};
+
+}  // namespace media

@@ -1,0 +1,453 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/MainTabBarViewController.h"
+#include "PhotoPageTest.h"
+#include "Publish/AlbumGroupViewCell.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Publish/PhotoSelectCell.h"
+#include "Publish/PhotoSelectView.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/QAVReadHintView.h"
+#include "Widgets/QAVTableView.h"
+#include "media/CaptureSession.h"
+#include "media/CaptureDevice.h"
+#include "services/MediaAuthorization.h"
+#include "ui/Animation.h"
+#include "ui/CaptureVideoPreviewLayer.h"
+#include "ui/GestureDispatcher.h"
+#include "ui/ImagePickerController.h"
+
+namespace zarv::test {
+namespace {
+
+using svc::MediaAuthorization;
+
+class PhotoSelectViewControllerTest : public PhotoPageTest {
+protected:
+    struct Delivered {
+        ui::ImagePtr image;
+        std::string asset;
+    };
+
+    // In a window of the test's own, or (inApp) on the launched app's stack, where the permission
+    // alerts are shown.
+    std::shared_ptr<PhotoSelectViewController> openPicker(int max, std::vector<PHAsset> preselected = {}, bool inApp = false) {
+        auto page = std::make_shared<PhotoSelectViewController>();
+        page->setMaxSelectCount(max);
+        page->setTitleString(max <= 1 ? "选择封面图" : "选择图片");
+        page->setSelectedAssets(std::move(preselected));
+        page->setPhotoSelectViewControllerSuccessAsset(
+            [this](ui::ImagePtr image, const PHAsset& asset) { delivered.push_back({image, asset ? asset->localIdentifier : ""}); },
+            [this] { ++cancels; }, [this](const std::vector<PHAsset>& selection) { nexts.push_back(ids(selection)); });
+        if (inApp) {
+            launch();
+            passSplash();
+            nav = tabBar()->navigationController();
+            nav->pushViewController(page, false);
+            finishAnimations();
+        } else {
+            nav = showInNavigation(page, true);
+        }
+        runUntilIdle();
+        return page;
+    }
+    static std::shared_ptr<PhotoSelectCell> row(PhotoSelectViewController& page, int64_t r) {
+        page.myTableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<PhotoSelectCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+    }
+    // The album row titled title in the list (opened first).
+    void chooseAlbum(PhotoSelectViewController& page, const std::string& title) {
+        tap(page.headBtn());
+        finishAnimations();
+        ASSERT_TRUE(tapText(page.groupSelectTableView(), title)) << title;
+        finishAnimations();
+    }
+    void TearDown() override {
+        nav.reset();
+        PhotoPageTest::TearDown();
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<Delivered> delivered;
+    std::vector<std::vector<std::string>> nexts;
+    int cancels = 0;
+};
+
+TEST_F(PhotoSelectViewControllerTest, TheGridLaysOutTheAlbumAroundTheCameraTile) {
+    // Albums of 1, 2, 6 and 8 photos; the camera roll holds all 17.
+    struct Case {
+        const char* album;
+        int photos;
+        bool first, second;
+        int64_t rows;
+        int lastRowTiles;
+    };
+    const std::vector<Case> cases = {
+        {"一张", 1, true, false, 0, 0}, {"两张", 2, true, true, 0, 0}, {"六张", 6, true, true, 2, 1}, {"八张", 8, true, true, 2, 3}};
+    std::map<std::string, std::vector<std::string>> made;
+    for (const auto& c : cases) made[c.album] = addPhotos(c.photos, makeAlbum(c.album));
+    makeAlbum("空的");  // no photo: not listed
+
+    auto page = openPicker(1);
+    EXPECT_EQ(PhotoSelectView::tileSide(), 111);
+    EXPECT_EQ(PhotoSelectCell::phtotSelectCellHeight(), 121);
+    EXPECT_EQ(page->showCameraView()->frame(), (ui::Rect{10, 10, 111, 111}));
+    EXPECT_EQ(page->firstImageView()->frame(), (ui::Rect{131, 10, 111, 111}));
+    EXPECT_EQ(page->secondImageView()->frame(), (ui::Rect{252, 10, 111, 111}));
+    EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 602}));
+    EXPECT_EQ(page->selectHint()->frame().origin, (ui::Point{350, 23}));  // around the point (360, 30)
+    EXPECT_EQ(page->albumNameLab()->text(), "相机胶卷");  // the default album
+    EXPECT_EQ(page->headTitleLab()->text(), "选择封面图");
+    EXPECT_TRUE(page->headRightBtn()->isHidden());  // single mode
+    EXPECT_EQ(page->assets().size(), 17u);
+    EXPECT_EQ(page->myTableView()->numberOfRows(0), 5);  // ceil(15 / 3)
+
+    // The album list: five albums, min(667 − 65, 5 × 60 + 65) tall, out of sight above.
+    auto list = page->groupSelectTableView();
+    EXPECT_EQ(list->frame(), (ui::Rect{0, -365, 375, 365}));
+    EXPECT_TRUE(page->groupSelectView()->isHidden());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.album);
+        chooseAlbum(*page, c.album);
+        EXPECT_EQ(page->albumNameLab()->text(), c.album);
+        EXPECT_EQ(page->firstImageView()->isHidden(), !c.first);
+        EXPECT_EQ(page->secondImageView()->isHidden(), !c.second);
+        // Newest first: the last photo added leads.
+        auto album = made[c.album];
+        EXPECT_EQ(page->firstPhoto()->localIdentifier, album.back());
+        ASSERT_EQ(page->myTableView()->numberOfRows(0), c.rows);
+        if (c.rows == 0) continue;
+        auto last = row(*page, c.rows - 1);
+        ASSERT_TRUE(last);
+        const int shown = !last->photoView1()->isHidden() + !last->photoView2()->isHidden() + !last->photoView3()->isHidden();
+        EXPECT_EQ(shown, c.lastRowTiles);
+        EXPECT_EQ(last->photoView1()->frame(), (ui::Rect{10, 10, 111, 111}));
+        EXPECT_EQ(last->photoView3()->frame(), (ui::Rect{252, 10, 111, 111}));
+        EXPECT_EQ(last->albumAsset1()->localIdentifier, album[album.size() - 3 - 3 * static_cast<size_t>(c.rows - 1)]);
+    }
+}
+
+TEST_F(PhotoSelectViewControllerTest, TheAlbumListSlidesDownOnASpringAndClosesFromTheOverlay) {
+    addPhotos(3, makeAlbum("旅行"));
+    auto page = openPicker(1);
+    auto list = page->groupSelectTableView();
+    const double L = 2 * 60 + 65;
+    EXPECT_EQ(list->frame().height(), L);
+
+    ui::Animation::finishAll();
+    page->btnHeadAction();
+    auto running = ui::Animation::running();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].kind, "spring");
+    EXPECT_EQ(running[0].duration, 0.5);
+    EXPECT_EQ(running[0].damping, 0.6);
+    EXPECT_EQ(list->frame().y(), 0);
+    EXPECT_NEAR(page->headImageView()->transform().rotation, M_PI, 1e-9);
+    EXPECT_FALSE(page->groupSelectView()->isHidden());
+    EXPECT_TRUE(page->groupSelectView()->isUserInteractionEnabled());
+    page->btnHeadAction();  // already open: nothing new
+    EXPECT_EQ(ui::Animation::running().size(), 1u);
+    finishAnimations();
+
+    // A tap on the dimmed grid below the list closes it.
+    ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {187, 600}));
+    EXPECT_EQ(list->frame().y(), -L);
+    EXPECT_EQ(page->headImageView()->transform().rotation, 0);
+    EXPECT_TRUE(page->groupSelectView()->isHidden());
+    finishAnimations();
+
+    // Single mode's right button opens the list too; an album row closes it and switches.
+    page->btnRight();
+    ASSERT_TRUE(tapText(list, "旅行"));
+    EXPECT_TRUE(page->groupSelectView()->isHidden());
+    EXPECT_EQ(page->albumNameLab()->text(), "旅行");
+    finishAnimations();
+}
+
+TEST_F(PhotoSelectViewControllerTest, SingleModeHandsBackTheUprightPhotoFromTheMarkTheViewerAndTheCamera) {
+    const auto turned = addPhoto(jpegPhoto(80, 48, 6));  // stored on its side
+    const auto plain = addPhotos(3);
+    auto page = openPicker(1);
+
+    // The mark of the newest photo: handed back at once, the mark stays as drawn.
+    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
+    runUntilIdle();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered[0].asset, plain.back());
+    EXPECT_EQ(page->firstImageView()->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_TRUE(page->selectPhoto().empty());
+
+    // The oldest photo, in the grid, opened full screen and selected there: upright, full size.
+    auto cell = row(*page, 0);
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->albumAsset2()->localIdentifier, turned);
+    ASSERT_TRUE(tap(cell->photoView2()));
+    finishAnimations();
+    auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_FALSE(viewer->isSelect());
+    ASSERT_TRUE(tap(viewer->selectBtn()));
+    viewer.reset();
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_EQ(nav->topViewController(), page);
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1].asset, turned);
+    ASSERT_TRUE(delivered[1].image);
+    EXPECT_EQ(delivered[1].image->orientation(), ui::ImageOrientation::Up);
+    EXPECT_EQ(delivered[1].image->pixelWidth(), 80);
+    EXPECT_EQ(delivered[1].image->pixelHeight(), 48);
+    EXPECT_TRUE(near(delivered[1].image->pixel(10, 10), {255, 0, 0, 255}));
+
+    // The camera: the shot is saved into the app's album and handed back.
+    ASSERT_TRUE(tap(page->showCameraView()));
+    auto camera = PhotokitController::sharedInstance()->ipc();
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(page->presentedViewController(), camera);
+    const auto shot = tempDir() / "shot.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(64, 48, 0)));
+    ASSERT_TRUE(camera->takePicture(shot));
+    finishAnimations();
+    runUntilIdle();
+    ASSERT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[2].asset, PhotokitController::sharedInstance()->savelocalIdentifier());
+    EXPECT_EQ(delivered[2].image->pixelWidth(), 64);
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(nexts.empty());
+    page->btnLeft();  // the cancel block decides; the page stays
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(PhotoSelectViewControllerTest, MultiModeCountsPastTheMaximumAndHandsOnACopy) {
+    const auto photos = addPhotos(9);  // newest last
+    auto page = openPicker(6);
+    EXPECT_FALSE(page->headRightBtn()->isHidden());
+    EXPECT_EQ(page->headRightBtn()->currentTitle(), "完成");
+    EXPECT_TRUE(page->selectHint()->numberLab()->isHidden());
+
+    // "完成" with nothing marked says so and hands nothing on.
+    ASSERT_TRUE(tap(page->headRightBtn()));
+    EXPECT_TRUE(findViewByText(page->view(), "未选择图片"));
+    EXPECT_TRUE(nexts.empty());
+    advance(2s);
+    EXPECT_FALSE(findViewByText(page->view(), "未选择图片"));
+
+    // Seven marks against a maximum of six: all kept, the badge says 7.
+    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    for (int r = 0; r < 2; ++r) {
+        auto cell = row(*page, r);
+        for (const auto& tile : {cell->photoView1(), cell->photoView2(), cell->photoView3()})
+            if (page->selectPhoto().size() < 7) {
+                ASSERT_TRUE(tap(tile->selectImageView()));
+            }
+    }
+    finishAnimations();
+    EXPECT_EQ(page->selectPhoto().size(), 7u);
+    EXPECT_EQ(page->selectHint()->numberInt(), 7);
+    EXPECT_EQ(page->firstImageView()->selectImageView()->image(), ui::Image::named("选择照片选中"));
+
+    // Unmarking removes it; the badge follows.
+    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    finishAnimations();
+    EXPECT_EQ(page->selectHint()->numberInt(), 6);
+
+    ASSERT_TRUE(tap(page->headRightBtn()));
+    ASSERT_EQ(nexts.size(), 1u);
+    EXPECT_EQ(nexts[0].size(), 6u);
+    EXPECT_EQ(nexts[0].front(), photos.back());
+    // Later marks do not reach what was handed on.
+    ASSERT_TRUE(tap(page->secondImageView()->selectImageView()));
+    EXPECT_EQ(nexts[0].size(), 6u);
+
+    // The viewer's select unmarks a marked photo and the grid redraws.
+    ASSERT_TRUE(tap(page->firstImageView()));
+    finishAnimations();
+    auto viewer = std::dynamic_pointer_cast<PhotoOneShowViewController>(nav->topViewController());
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(viewer->isSelect());
+    EXPECT_EQ(viewer->selectBtn()->backgroundImageForState(ui::Normal), ui::Image::named("选择照片选中"));
+    ASSERT_TRUE(tap(viewer->selectBtn()));
+    viewer.reset();
+    finishAnimations();
+    EXPECT_EQ(page->selectHint()->numberInt(), 6);
+    EXPECT_FALSE(page->firstImageView()->isSelect());
+
+    // A camera shot is handed back but does not join the selection.
+    ASSERT_TRUE(tap(page->showCameraView()));
+    const auto shot = tempDir() / "shot.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(32, 24, 0)));
+    ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
+    finishAnimations();
+    runUntilIdle();
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(page->selectPhoto().size(), 6u);
+}
+
+TEST_F(PhotoSelectViewControllerTest, PreselectedPhotosShowMarkedInEveryAlbum) {
+    const auto trip = makeAlbum("旅行");
+    const auto shared = addPhoto(jpegPhoto(40, 30, 0), trip);
+    addPhotos(4);
+    auto page = openPicker(6, {PhotokitController::getAssetFromlocalIdentifier(shared)});
+    EXPECT_EQ(page->selectHint()->numberInt(), 1);
+    // In the camera roll it is the oldest of five: the grid's third place.
+    auto cell = row(*page, 0);
+    EXPECT_EQ(cell->albumAsset3()->localIdentifier, shared);
+    EXPECT_TRUE(cell->photoView3()->isSelect());
+    EXPECT_FALSE(cell->photoView1()->isSelect());
+    chooseAlbum(*page, "旅行");
+    EXPECT_EQ(page->firstPhoto()->localIdentifier, shared);
+    EXPECT_TRUE(page->firstImageView()->isSelect());
+    // Unmarking it here drops it, whichever album it was found in.
+    ASSERT_TRUE(tap(page->firstImageView()->selectImageView()));
+    finishAnimations();
+    EXPECT_TRUE(page->selectPhoto().empty());
+    EXPECT_TRUE(page->selectHint()->numberLab()->isHidden());
+}
+
+TEST_F(PhotoSelectViewControllerTest, AMarkWithoutAnimationReportsEachStateAndKeepsItsPicture) {
+    auto asset = PhotokitController::getAssetFromlocalIdentifier(addPhoto(jpegPhoto(40, 30, 0)));
+    auto tile = PhotoSelectView::initWithLiftTopPoint({10, 10}, false);
+    tile->setPhotoMessage(asset);
+    std::vector<bool> states;
+    int shows = 0;
+    tile->setActionPhotoSelectView([&](bool s) { states.push_back(s); }, [&](bool) { ++shows; });
+    ASSERT_TRUE(tap(tile->selectImageView()));
+    ASSERT_TRUE(tap(tile->selectImageView()));
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+    EXPECT_EQ(shows, 0);
+    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    EXPECT_EQ(ui::Animation::runningCount(), 0u);
+    // With animation the mark shrinks, then redraws marked and springs back.
+    tile->setNeedAnimate(true);
+    ASSERT_TRUE(tap(tile->selectImageView()));
+    EXPECT_EQ(tile->selectImageView()->transform(), ui::AffineTransform::scale(0.9, 0.8));
+    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片未选中"));
+    advance(100ms);
+    EXPECT_EQ(tile->selectImageView()->image(), ui::Image::named("选择照片选中"));
+    advance(300ms);
+    EXPECT_TRUE(tile->selectImageView()->transform().isIdentity());
+    ASSERT_TRUE(tap(tile));
+    EXPECT_EQ(shows, 1);
+}
+
+TEST_F(PhotoSelectViewControllerTest, RefusedAlbumAccessAlertsOnceAndFetchesNothingMore) {
+    addPhotos(3);
+    MediaAuthorization::setStatus(MediaAuthorization::Medium::PhotoLibrary, MediaAuthorization::Denied);
+    auto page = openPicker(1, {}, true);
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "没有权限");
+    EXPECT_EQ(alert->message(), "请开启隐私中的相册权限");
+    dismissAlert();
+    EXPECT_TRUE(page->firstImageView()->isHidden());
+    EXPECT_TRUE(page->secondImageView()->isHidden());
+    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
+    EXPECT_TRUE(page->allGroupArray().empty());
+    advance(5s);
+    EXPECT_FALSE(alertShown());
+    EXPECT_EQ(MediaAuthorization::requestCount(MediaAuthorization::Medium::PhotoLibrary), 0);
+}
+
+TEST_F(PhotoSelectViewControllerTest, AnUndecidedLibraryIsAskedAgainEachSecondOnlyWhileThePageIsShown) {
+    using M = MediaAuthorization;
+    // The person has not answered the question yet.
+    M::setRequestAnswer(M::Medium::PhotoLibrary, M::NotDetermined);
+    auto page = openPicker(1);
+    const auto asked = [] { return M::requestCount(M::Medium::PhotoLibrary); };
+    EXPECT_EQ(asked(), 1);
+    EXPECT_TRUE(page->allGroupArray().empty());
+    // No photo: only the camera tile and an empty grid; an empty album list.
+    EXPECT_TRUE(page->firstImageView()->isHidden());
+    EXPECT_TRUE(page->secondImageView()->isHidden());
+    EXPECT_FALSE(page->showCameraView()->isHidden());
+    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
+    EXPECT_EQ(page->groupSelectTableView()->frame().height(), 65);
+    advance(2s);
+    EXPECT_EQ(asked(), 3);
+
+    // Covered by another page: no fetch; back on screen: at once, then each second.
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    advance(3s);
+    EXPECT_EQ(asked(), 3);
+    nav->popViewController(false);
+    runUntilIdle();
+    EXPECT_EQ(asked(), 4);
+
+    // A first photo arrives: the next fetch finds its album and the asking ends.
+    addPhotos(1);
+    EXPECT_TRUE(page->allGroupArray().empty());
+    advance(1s);
+    EXPECT_EQ(page->allGroupArray().size(), 1u);
+    EXPECT_FALSE(page->firstImageView()->isHidden());
+    const auto settled = asked();
+    advance(3s);
+    EXPECT_EQ(asked(), settled);
+}
+
+TEST_F(PhotoSelectViewControllerTest, TheLiveCameraRunsOnlyWhileThePageIsShown) {
+    addPhotos(1);
+    auto page = openPicker(6);
+    ASSERT_TRUE(page->session());
+    EXPECT_TRUE(page->session()->isRunning());
+    EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::Medium);
+    ASSERT_TRUE(page->previewLayer());
+    EXPECT_EQ(page->previewLayer()->frame(), (ui::Rect{0, 0, 111, 111}));
+    EXPECT_EQ(page->previewLayer()->videoGravity(), ui::ContentMode::ScaleAspectFill);
+    EXPECT_EQ(media::CaptureSession::runningCount(), 1);
+
+    // The viewer covers it: the session stops and goes; the way back makes a new one.
+    ASSERT_TRUE(tap(page->firstImageView()));
+    finishAnimations();
+    EXPECT_FALSE(page->session());
+    EXPECT_EQ(media::CaptureSession::runningCount(), 0);
+    EXPECT_EQ(media::CaptureSession::stopCount(), 1);
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(page->session());
+    EXPECT_EQ(media::CaptureSession::startCount(), 2);
+    EXPECT_EQ(media::CaptureSession::runningCount(), 1);
+}
+
+TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
+    using M = MediaAuthorization;
+    addPhotos(1);
+    M::setStatus(M::Medium::Video, M::Denied);
+    auto page = openPicker(1, {}, true);
+    auto alert = alertShown();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message(), "请开启隐私中的相机权限");
+    dismissAlert();
+    EXPECT_FALSE(page->session());
+    EXPECT_EQ(media::CaptureSession::startCount(), 0);
+    // Each appearance asks again; the tile opens no camera.
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    nav->popViewController(false);
+    finishAnimations();
+    EXPECT_TRUE(alertShown());
+    dismissAlert();
+    tap(page->showCameraView());
+    dismissAlert();
+    EXPECT_FALSE(page->presentedViewController());
+
+    // Allowed, but the phone has no camera: no session, no camera page.
+    M::setStatus(M::Medium::Video, M::Authorized);
+    media::CaptureDevice::setHasCamera(false);
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    nav->popViewController(false);
+    finishAnimations();
+    EXPECT_FALSE(alertShown());
+    EXPECT_FALSE(page->session());
+    tap(page->showCameraView());
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(media::CaptureSession::startCount(), 0);
+}
+
+}  // namespace
+}  // namespace zarv::test

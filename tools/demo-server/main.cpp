@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include "DemoServer.h"
+#include "PublishedPosts.h"
 #include "UploadService.h"
 
 namespace {
@@ -109,9 +110,11 @@ int main(int argc, char** argv) {
     demo::DemoServer server(options);
     uploadOptions.host = options.host;
     demo::UploadService uploads(uploadOptions);
+    demo::PublishedPosts published;
     try {
         uploads.start();
         uploads.attach(server);
+        published.attach(server);
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";

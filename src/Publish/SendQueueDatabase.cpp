@@ -69,7 +69,6 @@ std::filesystem::path SendQueueDatabase::videoTempPath() { return fnd::Sandbox::
 
 SendQueueDatabase::SendQueueDatabase() {
     queue_.sync([this] {
-        fnd::Files::ensureDirectory(upLoadPath());
         std::string error;
         database_ = fnd::SqliteDatabase::open(dbFilePath(), &error);
         if (!database_) {

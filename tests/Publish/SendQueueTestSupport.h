@@ -28,6 +28,7 @@ inline std::vector<std::vector<std::string>> readQueueRows(const char* sql) {
         ADD_FAILURE() << "cannot open " << db;
         return rows;
     }
+    sqlite3_busy_timeout(handle, 5000);  // the queue may be writing
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {

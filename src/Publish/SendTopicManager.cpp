@@ -765,7 +765,7 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
         }),
         guarded([done = std::move(done)](SendTopicManager& self, const QAVFileUpLoadOperation::Record& r) {
             self.waitTimer_.stop();
-            std::printf("mid = %lld\n", static_cast<long long>(r->mid()));
+            fnd::Log::info("mid = " + std::to_string(r->mid()));
             if (r->mid() <= 0) return self.failedPass(Failure::Upload);
             done(r->mid());
         }),

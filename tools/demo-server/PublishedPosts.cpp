@@ -118,6 +118,12 @@ std::vector<PublishedPosts::Post> PublishedPosts::posts() const {
     return impl_->posts;
 }
 
+void PublishedPosts::clear() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->posts.clear();
+    impl_->nextId = kFirstId;
+}
+
 std::vector<PublishedPosts::Post> PublishedPosts::postsFor(const std::string& path) const {
     std::vector<Post> out;
     for (auto& p : posts())

@@ -38,6 +38,8 @@ public:
     void attach(DemoServer& api);
     std::vector<Post> posts() const;
     std::vector<Post> postsFor(const std::string& path) const;
+    // Forgets every kept post.
+    void clear();
 
 private:
     struct Impl;

@@ -11,6 +11,7 @@
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Publish/SendTopicManager.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
@@ -233,6 +234,11 @@ const std::vector<Row>& rows() {
              return true;
          }},
         {"controls", [](std::string* error) { return push(std::make_shared<ControlsPage>(), error); }},
+        // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
+        {"SendTopicManager", [](std::string*) {
+             zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+             return true;
+         }},
     };
     return table;
 }

@@ -39,6 +39,7 @@ struct PublishedPosts::Impl {
     mutable std::mutex mutex;
     std::vector<Post> posts;
     int64_t nextId = kFirstId;
+    std::chrono::milliseconds delay{0};
 
     static Params paramsOf(const Request& r) {
         Params all = r.query;
@@ -48,6 +49,11 @@ struct PublishedPosts::Impl {
 
     Reply keep(const Request& r, const std::string& path) {
         std::lock_guard lock(mutex);
+        auto reply = keepLocked(r, path);
+        return delay.count() > 0 ? reply.delayed(delay) : reply;
+    }
+
+    Reply keepLocked(const Request& r, const std::string& path) {
         auto params = paramsOf(r);
         const int64_t tid = number(r.param("tid"));
         if (path == "topic/edit.json" && tid > 0) {
@@ -116,6 +122,11 @@ void PublishedPosts::attach(DemoServer& api) {
 std::vector<PublishedPosts::Post> PublishedPosts::posts() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->posts;
+}
+
+void PublishedPosts::setAnswerDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->delay = delay;
 }
 
 void PublishedPosts::clear() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@ public:
     void attach(DemoServer& api);
     std::vector<Post> posts() const;
     std::vector<Post> postsFor(const std::string& path) const;
+    // Answers to the three publishing paths go out this much later (the post is kept at once).
+    void setAnswerDelay(std::chrono::milliseconds delay);
     // Forgets every kept post.
     void clear();
 

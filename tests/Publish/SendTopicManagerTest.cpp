@@ -193,6 +193,41 @@ TEST_F(SendTopicManagerTest, PublishesCoverThenBlocksInOrderCountingEachUpload) 
     EXPECT_EQ(notified, 1);
 }
 
+TEST_F(SendTopicManagerTest, NewPostsBackupCopiesItsVideoFirstAndClearingDraftsKeepsWhatTheQueueNeeds) {
+    writeVideo("3_1.MOV", std::string(3000, 'w'), "301", "video-cover");
+    const auto drafts = DraftManager::filePaths();
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("备份"), nullptr, "", -1, "", {video("3_1.MOV", "301")}, 0,
+                                         true));
+    // The backup is made on the queue, ahead of the pass (the main loop has not turned yet).
+    queue()->databaseMessageQueue().sync([] {});
+    EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
+    EXPECT_TRUE(fs::exists(drafts / "301"));
+    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
+    EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
+    EXPECT_TRUE(fs::exists(drafts / "301"));
+
+    // Once sent, the queue names them no more, and clearing takes them.
+    waitForPosts(1);
+    waitForIdle();
+    EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "3_1.MOV"));
+    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    EXPECT_FALSE(fs::exists(drafts / "3_1.MOV"));
+}
+
+TEST_F(SendTopicManagerTest, AStoreThatDoesNotOpenRefusesPostsWithoutCrashing) {
+    // A folder where the file should be.
+    ASSERT_TRUE(fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "database" / "QAV_ZarV_FileUpLoad.db" / "x"));
+    EXPECT_FALSE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(8, 8), "", 0, "", {text("x")}, 0, false));
+    EXPECT_FALSE(queue()->addSendActid(1, quadrantPhoto(8, 8), "c"));
+    EXPECT_FALSE(queue()->deleteTopicAllMessage());
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / "UpLoadFile", ec) || ec);  // no cover left behind
+    queue()->loadWaitUpLoadFileModel();
+    runUntil([&] { return !queue()->isUploading(); });
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
+}
+
 TEST_F(SendTopicManagerTest, BodyTextOfStoredAndMissingMediaAndTheLossNotice) {
     // Text a, a picture found nowhere, picture 9, video 7 with cover 8 (already on the service),
     // an empty text: nothing is uploaded and the missing picture is left out.

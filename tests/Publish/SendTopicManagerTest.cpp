@@ -318,6 +318,26 @@ TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays
     }
 }
 
+TEST_F(SendTopicManagerTest, AfterEightFailedPassesTheBatchWaitsForTheNextLaunch) {
+    server.reply("apiv2/allinone.json", demo::Reply::envelope(500, "上传服务忙"));
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(16, 16), "", 0, "", {text("x")}, 0, false));
+    std::vector<double> delays;
+    for (int pass = 1; pass <= SendTopicManager::kMaxFailedPasses; ++pass) {
+        runUntil([&] { return sentCount("apiv2/allinone.json") == size_t(pass); });
+        waitForIdle();
+        if (pass < SendTopicManager::kMaxFailedPasses) {
+            delays.push_back(SendTopicManager::retryDelay(pass));
+            advance(std::chrono::milliseconds(int64_t(delays.back() * 1000)));
+        }
+    }
+    EXPECT_THAT(delays, ElementsAre(5, 10, 20, 40, 80, 160, 300));
+    EXPECT_EQ(noticeTexts().back(), "帖子发送失败");
+    advance(std::chrono::minutes(30));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), size_t(SendTopicManager::kMaxFailedPasses));
+    EXPECT_EQ(batches(), 1u);  // kept for the next launch
+}
+
 TEST_F(SendTopicManagerTest, PublishWithoutAnAnswerIsRetriedARefusalEndsTheBatch) {
     // No answer (-999): the batch stays marked; 5 s later the server is asked whether the post is
     // there, and as it is not, it is published once.

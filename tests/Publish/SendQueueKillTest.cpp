@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -58,9 +59,10 @@ public:
         close(toChild_);
         close(fromChild_);
     }
-    // The next line the child writes, waiting at most 20 s; nothing at its end or on time-out.
-    std::optional<std::string> line() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The next line the child writes, waiting at most ms (20 s unless given); nothing at its end or
+    // on time-out.
+    std::optional<std::string> line(int ms = 20000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         for (;;) {
             if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
                 std::string l = buffer_.substr(0, nl);
@@ -77,7 +79,7 @@ public:
             buffer_.append(chunk, static_cast<size_t>(n));
         }
     }
-    // Waits on the child's output for at most ms (a bounded pause between looks at the service).
+    // Waits on the child's output for at most ms (a bounded pause between looks at the server).
     void pause(int ms) {
         pollfd p{fromChild_, POLLIN, 0};
         poll(&p, 1, ms);
@@ -110,8 +112,9 @@ std::string randomBytes(size_t n, unsigned seed) {
     return s;
 }
 
-// Where the first run is stopped: at the nth time a step is passed, or once the service holds
-// `bytes` of the nth transfer, or once the publish call arrived (its answer held).
+// Where the first run is stopped: at the nth time a step is passed; or, with `bytes`, once the
+// service holds that many bytes of the transfer that follows that step (the service is told to stop
+// reading there); or once the publish call arrived (its answer held).
 struct KillPoint {
     std::string name;
     std::string step;
@@ -165,7 +168,9 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
     const int64_t partway[] = {300, 300, 120000, 1000};
     for (int i = 0; i < 4; ++i) {
         points.push_back({std::string("all-in-one answered: ") + files[i], "all-in-one", i + 1});
-        points.push_back({std::string("bytes into: ") + files[i], "all-in-one", i + 1, partway[i]});
+        // The transfer after the cover's enqueue, or after the previous file's MID.
+        points.push_back({std::string("bytes into: ") + files[i], i == 0 ? "enqueued" : "mid-written", std::max(i, 1),
+                          partway[i]});
         points.push_back({std::string("mid written: ") + files[i], "mid-written", i + 1});
     }
     points.push_back({"publish received, not answered", "marked", 1, -1, true});
@@ -201,11 +206,13 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
                     continue;
                 }
                 if (point.bytes >= 0) {
+                    // The next upload connection is this transfer's; the child goes on through its
+                    // steps until the service has stopped reading at the byte.
                     uploads->faultOnce(UploadService::Fault::stall(point.bytes));
                     first.go();
                     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                     while (bytesInParts() < point.bytes && std::chrono::steady_clock::now() < deadline)
-                        first.pause(5);
+                        if (auto next = first.line(5); next && next->rfind("STEP ", 0) == 0) first.go();
                     ASSERT_GE(bytesInParts(), point.bytes);
                 } else if (point.publishArrived) {
                     server.hold("topic/edit.json");

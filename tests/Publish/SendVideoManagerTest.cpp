@@ -95,18 +95,28 @@ TEST_F(SendVideoManagerTest, ResumeTripleGoesToTheUploadAndSurvivesAFailure) {
     EXPECT_TRUE(published.posts().empty());
 }
 
-TEST_F(SendVideoManagerTest, MissingCoverDropsTheBatchWithTheNoticeAndHud) {
+TEST_F(SendVideoManagerTest, AVideoOrCoverFoundNowhereDropsTheBatchWithTheNoticeAndHud) {
     launch();
-    writeVideo("c.MOV", std::string(1000, 'c'));
-    ASSERT_TRUE(queue()->addSendVideoPath("c.MOV", "", 3, nullptr, ""));
-    runUntil([&] { return batches() == 0; });
-    waitForIdle();
-    EXPECT_EQ(noticeTexts().back(), "视频发送失败");
-    EXPECT_THAT(newOverlayTexts(), ElementsAre("视频发送失败"));
-    EXPECT_TRUE(published.posts().empty());
-    EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "c.MOV"));
-    advance(std::chrono::seconds(2));
-    runUntilIdle();
+    struct Case {
+        const char* name;
+        bool videoFile;
+        bool cover;
+    };
+    for (const Case& c : {Case{"no cover", true, false}, Case{"no video", false, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.videoFile) writeVideo("c.MOV", std::string(1000, 'c'));
+        ASSERT_TRUE(queue()->addSendVideoPath("c.MOV", "", 3, c.cover ? quadrantPhoto(16, 16) : nullptr, ""));
+        runUntil([&] { return batches() == 0; });
+        waitForIdle();
+        EXPECT_EQ(noticeTexts().back(), "视频发送失败");
+        EXPECT_THAT(newOverlayTexts(), ElementsAre("视频发送失败"));
+        EXPECT_TRUE(published.posts().empty());
+        EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "c.MOV"));
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / "UpLoadFile", ec) || !fs::exists(fnd::Sandbox::documents() / "UpLoadFile"));
+        advance(std::chrono::seconds(2));
+        runUntilIdle();
+    }
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ constexpr const char* kDeleteBatch[] = {"DELETE FROM TopicRZPicTable WHERE batch
 constexpr const char* kDeleteAll[] = {"DELETE FROM TopicRZPicTable", "DELETE FROM TopicMessageTable",
                                       "DELETE FROM WaitSendTopicTable"};
 constexpr const char* kVideoNames = "SELECT content, reserveText FROM TopicMessageTable WHERE type = 3";
-constexpr const char* kQueuedVideoNames = "SELECT videoPath FROM WaitSendVideoTable";
 
 // reserveInt of a batch: 0 queued, 1 publish sent (check the server first after a restart),
 // 2 publish answered (only the clean-up is left).
@@ -124,8 +123,6 @@ void SendTopicManager::refreshQueuedNames() {
             for (const char* key : {"content", "reserveText"})
                 if (auto name = textOf(row.get(key)); !name.empty()) files.insert(name);
         }
-        for (const auto& row : db->query(kQueuedVideoNames))
-            if (auto name = textOf(row.get("videoPath")); !name.empty()) files.insert(name);
     }
     std::lock_guard lock(names_->mutex);
     names_->files = std::move(files);

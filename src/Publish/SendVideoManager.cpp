@@ -23,6 +23,7 @@
 #include "foundation/Timer.h"
 #include "services/AssetsLibrary.h"
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/Window.h"
@@ -403,6 +404,9 @@ void SendVideoManager::uploadTopicSendOver(const std::string& text) {
     auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
     hud->setStyle(ui::ProgressHUD::Style::Light);
     hud->setMode(ui::ProgressHUD::Mode::CustomView);
+    auto cross = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+    cross->setImage(ui::Image::named("HUDError"));
+    hud->setCustomView(cross);
     hud->setLabelText(text);
     hud->hideAfterDelay(true, 1.5);
 }

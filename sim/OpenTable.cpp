@@ -16,6 +16,7 @@
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/PhotokitController.h"
+#include "Publish/SendTopicManager.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
@@ -319,6 +320,10 @@ const std::vector<Row>& rows() {
              viewer->setImageMessage(photo);
              viewer->setOnlyShow(true);
              return push(viewer, error);
+        // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
+        {"SendTopicManager", [](std::string*) {
+             zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+             return true;
          }},
     };
     return table;

@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
 #include "SimScript.h"
 #include "foundation/Bundle.h"
@@ -14,6 +15,7 @@
 #include "services/PhotoLibrary.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
+#include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -26,7 +28,8 @@ namespace {
 
 
 constexpr const char* kUsage =
-    "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]";
+    "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
+    "                [--queue-post FILE]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -63,6 +66,7 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         if (a == "--server") o.server = v;
         else if (a == "--home") o.home = v;
         else if (a == "--script") o.script = v;
+        else if (a == "--queue-post") o.queuePost = v;
         else if (a == "--out") o.out = v;
         else if (a == "--width" || a == "--height") {
             auto n = SimScript::number(v);
@@ -95,6 +99,46 @@ void SimApp::seedPhotoLibrary(const fs::path& album) {
             else request.createAssetFromImageFile(file);
         }
     });
+}
+
+bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string* error) {
+    using svc::PhotoLibrary;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    auto text = fnd::Files::readFile(file);
+    const fnd::Value post = text ? fnd::Value::fromJSON(*text) : fnd::Value();
+    if (!post.isDictionary()) return fail("cannot read the post " + file.string());
+    auto cover = fnd::Files::safeJoinName(album, post.get("cover").stringValue());
+    auto coverImage = cover ? ui::Image::fromFile(*cover) : nullptr;
+    if (!coverImage) return fail("no cover picture in " + album.string());
+
+    std::vector<zarv::ComposerBlock> blocks(1);
+    blocks[0].type = 1;
+    blocks[0].fields.set("str", post.get("text").stringValue());
+    const auto albums = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
+    int64_t photos = post.get("photos").intValue();
+    for (const auto& asset : albums.empty() ? std::vector<svc::PhotoAssetPtr>() : PhotoLibrary::fetchAssets(*albums.front())) {
+        if (photos <= 0) break;
+        if (asset->mediaType != PhotoLibrary::kMediaImage) continue;
+        zarv::ComposerBlock picture;
+        picture.type = 2;
+        picture.imgs.push_back(asset);
+        blocks.push_back(picture);
+        --photos;
+    }
+    if (photos > 0) return fail("the photo library holds too few pictures");
+
+    // The batch belongs to its owner, who is not the one signed in when the app starts.
+    auto defaults = fnd::UserDefaults::standard();
+    const auto before = defaults->objectForKey("selfuid");
+    defaults->setInteger(post.get("uid").intValue(), "selfuid");
+    const bool ok = zarv::SendTopicManager::sharedInstance()->addSendTopicTid(
+        0, 0, 1, post.get("title").stringValue(), coverImage, "", 0, "", blocks, 0, false);
+    if (before.isNil()) defaults->removeObjectForKey("selfuid");
+    else defaults->setObject(before, "selfuid");
+    return ok || fail("the send queue did not take the post");
 }
 
 fs::path SimApp::keychainFolder(const fs::path& home) { return home / "Keychain"; }
@@ -163,6 +207,10 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     fnd::Keychain::setDirectory(keychainFolder(home));
 #ifdef ZARV_SIM_ALBUM
     seedPhotoLibrary(ZARV_SIM_ALBUM);
+    if (options.queuePost && !queuePost(*options.queuePost, ZARV_SIM_ALBUM, &error)) {
+        std::cerr << "zarv-sim: " << error << "\n";
+        return 1;
+    }
 #endif
     // Screenshots stay readable without the artwork: missing pictures show as labelled boxes.
     ui::Image::setPlaceholdersForMissingNames(true);

@@ -26,6 +26,7 @@ public:
         std::string server;
         std::optional<std::filesystem::path> home;
         std::optional<std::filesystem::path> script;
+        std::optional<std::filesystem::path> queuePost;
         std::filesystem::path out = "sim-out";
         double width = 0, height = 0;
         double settleSeconds = 0.5;
@@ -42,6 +43,10 @@ public:
     // A new device's photo library: the pictures (JPEG files) and clips (.MOV) of the album folder
     // made at build time, camera.jpg left out; nothing when the library holds something already.
     static void seedPhotoLibrary(const std::filesystem::path& album);
+    // Leaves a post in the send queue, as an earlier run that ended before sending it would: the
+    // JSON file names its owner `uid`, `title`, `text`, `photos` (how many of the library's first
+    // pictures) and `cover` (a picture file of the album folder). False (and why) when it cannot.
+    static bool queuePost(const std::filesystem::path& file, const std::filesystem::path& album, std::string* error);
     // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
     static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
                               const std::string& url, std::string* error);

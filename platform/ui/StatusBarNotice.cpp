@@ -20,6 +20,13 @@ std::shared_ptr<StatusBarNotice>& currentNotice() {
     return notice;
 }
 
+std::function<void(const std::shared_ptr<StatusBarNotice>&)>& showObserver() {
+    static std::function<void(const std::shared_ptr<StatusBarNotice>&)> observer;
+    static std::once_flag hook;
+    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { observer = nullptr; }); });
+    return observer;
+}
+
 Color colorFor(StatusBarNotice::Style s) {
     switch (s) {
     case StatusBarNotice::Style::Success: return Color::hex(0x4cd964);
@@ -39,6 +46,10 @@ StatusBarNotice::~StatusBarNotice() {
 }
 
 std::shared_ptr<StatusBarNotice> StatusBarNotice::current() { return currentNotice(); }
+
+void StatusBarNotice::setShowObserver(std::function<void(const std::shared_ptr<StatusBarNotice>&)> observer) {
+    showObserver() = std::move(observer);
+}
 
 void StatusBarNotice::dismissCurrent() {
     if (auto n = currentNotice()) n->dismiss();
@@ -60,11 +71,29 @@ std::shared_ptr<StatusBarNotice> StatusBarNotice::show(const std::string& text, 
     n->addSubview(n->label_);
     if (auto w = Application::shared().keyWindow()) w->addOverlay(n);
     currentNotice() = n;
+    if (auto& observer = showObserver()) observer(n);
+    if (seconds <= 0) return n;
     std::weak_ptr<View> weak = n;
     n->timer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)), [weak] {
         if (auto self = std::static_pointer_cast<StatusBarNotice>(weak.lock())) self->dismiss();
     });
     return n;
+}
+
+void StatusBarNotice::setProgress(double fraction) {
+    progress_ = fraction;
+    if (fraction < 0) {
+        if (bar_) bar_->setHidden(true);
+        return;
+    }
+    if (!bar_) {
+        bar_ = std::make_shared<View>();
+        bar_->setBackgroundColor(Color::white());
+        addSubview(bar_);
+    }
+    const double done = fraction > 1 ? 1 : fraction;
+    bar_->setHidden(false);
+    bar_->setFrame({0, bounds().height() - 2, bounds().width() * done, 2});
 }
 
 void StatusBarNotice::dismiss() {

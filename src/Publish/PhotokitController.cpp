@@ -1,5 +1,7 @@
 #include "Publish/PhotokitController.h"
 
+#include <atomic>
+
 #include "Category/ImageExtension.h"
 
 #include "foundation/Bundle.h"
@@ -72,6 +74,47 @@ void PhotokitController::getPHAssetImage(const PHAsset& asset, ImageBlock succes
 
 void PhotokitController::requestImageForAsset(const PHAsset& asset, ui::Size targetSize, ImageBlock resultHandler) {
     PhotoLibrary::requestImage(asset, targetSize, std::move(resultHandler));
+}
+
+namespace {
+
+int32_t nextRequestId() {
+    static std::atomic<int32_t> last{0};
+    return ++last;
+}
+
+fnd::Value requestInfo(int32_t id, const ui::ImagePtr& picture) {
+    auto info = fnd::Value::dictionary();
+    info.set("PHImageResultRequestIDKey", id);
+    info.set("PHImageResultIsDegradedKey", false);
+    if (!picture) info.set("PHImageErrorKey", "no picture for the asset");
+    return info;
+}
+
+}  // namespace
+
+int32_t PhotokitController::requestImageForAsset(const PHAsset& asset, ImageInfoBlock maxSizeResultHandler) {
+    if (!asset || !maxSizeResultHandler) return 0;
+    const int32_t id = nextRequestId();
+    getPHAssetImage(asset, [id, handler = std::move(maxSizeResultHandler)](ui::ImagePtr picture) {
+        handler(picture, requestInfo(id, picture));
+    });
+    return id;
+}
+
+int32_t PhotokitController::requestImageForAsset(const PHAsset& asset, ui::Size targetSize,
+                                                 const PHImageRequestOptions& options, ImageInfoBlock resultHandler) {
+    if (!asset || !resultHandler) return 0;
+    const int32_t id = nextRequestId();
+    if (options.synchronous) {
+        auto picture = PhotoLibrary::imageNow(*asset, targetSize);
+        resultHandler(picture, requestInfo(id, picture));
+        return id;
+    }
+    PhotoLibrary::requestImage(asset, targetSize, [id, handler = std::move(resultHandler)](ui::ImagePtr picture) {
+        handler(picture, requestInfo(id, picture));
+    });
+    return id;
 }
 
 void PhotokitController::cachingImagesForAssets(const std::vector<PHAsset>& assets, ui::Size targetSize) {

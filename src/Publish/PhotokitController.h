@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "foundation/Value.h"
 #include "services/PhotoLibrary.h"
 #include "ui/Geometry.h"
 #include "ui/Image.h"
@@ -68,6 +69,19 @@ public:
     static void getPHAssetImage(const PHAsset& asset, ImageBlock success);
     // A picture of about the size (aspect fill).
     static void requestImageForAsset(const PHAsset& asset, ui::Size targetSize, ImageBlock resultHandler);
+    // Options of a picture request: synchronous answers before the call returns.
+    struct PHImageRequestOptions {
+        bool synchronous = false;
+    };
+    // The block gets the picture and the request's info: "PHImageResultRequestIDKey" (the id the
+    // call returned), "PHImageResultIsDegradedKey" (false) and, without a picture,
+    // "PHImageErrorKey".
+    using ImageInfoBlock = std::function<void(ui::ImagePtr, const fnd::Value& info)>;
+    // As getPHAssetImage, with the info; the request id, 0 when nothing was asked.
+    static int32_t requestImageForAsset(const PHAsset& asset, ImageInfoBlock maxSizeResultHandler);
+    // A picture of about the size (aspect fill) with the given options; the request id.
+    static int32_t requestImageForAsset(const PHAsset& asset, ui::Size targetSize, const PHImageRequestOptions& options,
+                                        ImageInfoBlock resultHandler);
     // Makes the pictures of those assets at that size ahead of their requests (the library's cache).
     static void cachingImagesForAssets(const std::vector<PHAsset>& assets, ui::Size targetSize);
     // The asset's video file.

@@ -1,15 +1,799 @@
 #include "Publish/SendTopicManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <system_error>
+
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "App/QAVUpLoadFileModel.h"
+#include "Category/QAVLogUtils.h"
+#include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
+#include "Publish/DraftManager.h"
+#include "Publish/PhotokitController.h"
+#include "Publish/SendQueueDatabase.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/ProcessSingleton.h"
+#include "foundation/SqliteDatabase.h"
+#include "foundation/Timer.h"
+#include "services/AssetsLibrary.h"
+#include "ui/StatusBarNotice.h"
 
 namespace zarv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInsertTopic = "INSERT INTO WaitSendTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertBlock = "INSERT INTO TopicMessageTable VALUES(?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kBatchesOfUser = "SELECT * FROM WaitSendTopicTable WHERE uid = ? ORDER BY batchid ASC";
+constexpr const char* kBlocksOf = "SELECT * FROM TopicMessageTable WHERE batchid = ? ORDER BY location ASC";
+constexpr const char* kEditMid = "UPDATE TopicMessageTable SET mid = ? WHERE batchid = ? AND location = ?";
+constexpr const char* kEditCoverMid = "UPDATE TopicMessageTable SET reserveLonglong = ? WHERE batchid = ? AND location = ?";
+constexpr const char* kEditHead = "UPDATE WaitSendTopicTable SET headImgMID = ? WHERE batchid = ?";
+constexpr const char* kMark = "UPDATE WaitSendTopicTable SET reserveInt = ? WHERE batchid = ?";
+constexpr const char* kDeleteBatch[] = {"DELETE FROM TopicRZPicTable WHERE batchid = ?",
+                                        "DELETE FROM TopicMessageTable WHERE batchid = ?",
+                                        "DELETE FROM WaitSendTopicTable WHERE batchid = ?"};
+constexpr const char* kDeleteAll[] = {"DELETE FROM TopicRZPicTable", "DELETE FROM TopicMessageTable",
+                                      "DELETE FROM WaitSendTopicTable"};
+constexpr const char* kVideoNames = "SELECT content, reserveText FROM TopicMessageTable WHERE type = 3";
+
+// reserveInt of a batch: 0 queued, 1 publish sent (check the server first after a restart),
+// 2 publish answered (only the clean-up is left).
+constexpr int64_t kMarkedForPublish = 1;
+constexpr int64_t kAnswered = 2;
+
+constexpr const char* kFailedText = "帖子发送失败";
+constexpr const char* kUploadFailedText = "图片上传失败";
+
+std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
+
+// The body's marker words cannot be forged by a paragraph: "_ZARVT" becomes "＿ZARVT".
+std::string defused(std::string text) {
+    static const std::string marker = "_ZARVT";
+    static const std::string safe = "\xEF\xBC\xBFZARVT";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + safe.size()))
+        text.replace(at, marker.size(), safe);
+    return text;
+}
+
+bool isTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
+
+void showNotice(const std::string& text, double seconds, std::optional<double> progress = std::nullopt) {
+    auto notice = ui::StatusBarNotice::show(text, ui::StatusBarNotice::Style::Success, seconds);
+    if (progress) notice->setProgress(*progress);
+}
+
+std::optional<fs::path> inFolder(const fs::path& folder, const std::string& name) {
+    return fnd::Files::safeJoinName(folder, name);
+}
+
+}  // namespace
+
+struct SendTopicManager::Names {
+    std::mutex mutex;
+    std::set<std::string> files;
+};
 
 std::shared_ptr<SendTopicManager> SendTopicManager::sharedInstance() {
     return fnd::ProcessSingleton<SendTopicManager>::get();
 }
 
-void SendTopicManager::loadWaitUpLoadFileModel() { running_ = true; }
+std::filesystem::path SendTopicManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
-void SendTopicManager::deleteTopicAllMessage() { ++deleteCount_; }
+std::filesystem::path SendTopicManager::filePaths() { return SendQueueDatabase::filePaths(); }
+
+SendTopicManager::SendTopicManager() : names_(std::make_shared<Names>()) {
+    databaseMessageQueue().sync([this] { refreshQueuedNames(); });
+    // The drafts store keeps every backup file that a queued batch may still need.
+    std::weak_ptr<Names> names = names_;
+    DraftManager::setQueuedFilesProvider([names] {
+        std::set<std::string> out;
+        if (auto n = names.lock()) {
+            std::lock_guard lock(n->mutex);
+            out = n->files;
+        }
+        return out;
+    });
+}
+
+SendTopicManager::~SendTopicManager() = default;
+
+fnd::SerialQueue& SendTopicManager::databaseMessageQueue() { return SendQueueDatabase::sharedInstance()->queue(); }
+
+std::set<std::string> SendTopicManager::queuedFileNames() const {
+    std::lock_guard lock(names_->mutex);
+    return names_->files;
+}
+
+void SendTopicManager::refreshQueuedNames() {
+    std::set<std::string> files;
+    if (auto* db = SendQueueDatabase::sharedInstance()->db()) {
+        for (const auto& row : db->query(kVideoNames)) {
+            for (const char* key : {"content", "reserveText"})
+                if (auto name = textOf(row.get(key)); !name.empty()) files.insert(name);
+        }
+    }
+    std::lock_guard lock(names_->mutex);
+    names_->files = std::move(files);
+}
+
+double SendTopicManager::retryDelay(int failedPasses) {
+    if (failedPasses < 1) failedPasses = 1;
+    return std::min(300.0, 5.0 * std::pow(2.0, std::min(failedPasses - 1, 10)));
+}
+
+std::string SendTopicManager::topicBodyString(const std::vector<fnd::Value>& rows) {
+    std::string body;
+    for (const auto& row : rows) {
+        switch (intValueForKey(row, "type")) {
+            case 1: {
+                const std::string text = textOf(row.get("content"));
+                if (!text.empty()) body += "1_ZARVT_" + defused(text) + "_ZARVTC_";
+                break;
+            }
+            case 2: {
+                const int64_t mid = longlongForKey(row, "mid");
+                if (mid != 0) body += "2_ZARVT_" + std::to_string(mid) + "_ZARVTC_";
+                break;
+            }
+            case 3:
+                if (row.get("lost").boolValue()) break;
+                body += "3_ZARVT_" + std::to_string(longlongForKey(row, "mid")) + "_ZARVT_" +
+                        std::to_string(longlongForKey(row, "reserveLonglong")) + "_ZARVTC_";
+                break;
+            default: break;
+        }
+    }
+    if (!body.empty()) body.erase(body.size() - 8);
+    return body;
+}
+
+// --- Enqueue and row edits -------------------------------------------------------------------
+
+bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topicType,
+                                       const std::optional<std::string>& titleStr, const ui::ImagePtr& headImg,
+                                       const std::string& headTags, int64_t headMID, const std::string& articleStr,
+                                       const std::vector<ComposerBlock>& messageArray, int64_t themeId,
+                                       bool needDraft) {
+    const int64_t now = timeStamp();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    std::string cover;
+    if (headImg && !headImg->empty() && headMID == 0) cover = headImg->jpegData(0.9);
+
+    // Block rows without their batch id: location, type, uploadType, content, mid, cover MID, cover name.
+    std::vector<std::vector<fnd::Value>> blocks;
+    for (const auto& block : messageArray) {
+        const int type = block.type;
+        if (type == 1) {
+            blocks.push_back({1, 1, textOf(safeObjectForKey(block.fields, "str")), int64_t{0}, int64_t{0}, ""});
+        } else if (type == 2) {
+            std::string identifier;
+            if (!block.imgs.empty())
+                if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&block.imgs.front()); asset && *asset)
+                    identifier = (*asset)->localIdentifier;
+            const int64_t mid = longlongForKey(block.fields, "mid");
+            blocks.push_back({2, mid > 0 ? 1 : 0, identifier, mid, int64_t{0}, ""});
+        } else if (type == 3) {
+            const auto video = safeObjectForKey(block.fields, "video");
+            const auto pic = safeObjectForKey(video, "pic");
+            blocks.push_back({3, 0, textOf(safeObjectForKey(video, "url")), int64_t{0}, longlongForKey(pic, "mid"),
+                              textOf(safeObjectForKey(pic, "img"))});
+        }
+    }
+
+    auto store = SendQueueDatabase::sharedInstance();
+    bool ok = false;
+    store->queue().sync([&] {
+        auto* db = store->db();
+        if (!db) return;
+        const int64_t id = store->nextBatchId(now);
+        std::optional<fs::path> coverPath;
+        if (!cover.empty()) {
+            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
+            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
+            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
+        }
+        ok = db->transaction([&] {
+            const std::vector<fnd::Value> row{id, tid, tabid, int64_t{topicType}, 0, 0, int64_t{0}, "",
+                                              titleStr ? fnd::Value(*titleStr) : fnd::Value::null(), articleStr,
+                                              headMID, headTags, uid, "其他信息", 0, themeId, ""};
+            if (!db->execute(kInsertTopic, row)) return false;
+            int location = 0;
+            for (const auto& b : blocks) {
+                if (!db->execute(kInsertBlock, {id, location, b[0], b[1], b[2], b[3], "其他信息", 0, b[4], b[5]}))
+                    return false;
+                ++location;
+            }
+            return true;
+        });
+        if (!ok) {
+            fnd::Log::error("帖子入队失败: " + db->lastError());
+            std::error_code ec;
+            if (coverPath) fs::remove(*coverPath, ec);
+            return;
+        }
+        refreshQueuedNames();
+        QAVLogUtils::addLogContent("帖子数据写入完毕 批次id:", id);
+        SendQueueDatabase::step("enqueued");
+    });
+    if (!ok) return false;
+
+    if (needDraft) {
+        // On the queue, ahead of any pass, so the backup finds every file still in place.
+        store->queue().async([tabid, topicType, titleStr, headImg, articleStr, messageArray, themeId] {
+            DraftManager::sharedInstance()->addDraftTabid(tabid, topicType, titleStr, headImg, articleStr, messageArray,
+                                                          themeId);
+        });
+    }
+    loadWaitUpLoadFileModel();
+    return true;
+}
+
+bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
+    const int64_t now = timeStamp();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    std::string cover;
+    if (headImg && !headImg->empty()) cover = headImg->jpegData(0.9);
+    auto store = SendQueueDatabase::sharedInstance();
+    bool ok = false;
+    store->queue().sync([&] {
+        auto* db = store->db();
+        if (!db) return;
+        const int64_t id = store->nextBatchId(now);
+        std::optional<fs::path> coverPath;
+        if (!cover.empty()) {
+            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
+            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
+            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
+        }
+        ok = db->transaction([&] {
+            return db->execute(kInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "", int64_t{0},
+                                              "", uid, "其他信息", 0, int64_t{0}, ""});
+        });
+        if (!ok) {
+            fnd::Log::error("晒图入队失败: " + db->lastError());
+            std::error_code ec;
+            if (coverPath) fs::remove(*coverPath, ec);
+            return;
+        }
+        SendQueueDatabase::step("enqueued");
+    });
+    if (ok) loadWaitUpLoadFileModel();
+    return ok;
+}
+
+bool SendTopicManager::editTopicMessageTable(int64_t batchid, int32_t location, BlockColumn column, int64_t value) {
+    bool ok = false;
+    auto store = SendQueueDatabase::sharedInstance();
+    store->queue().sync([&] {
+        if (auto* db = store->db())
+            ok = db->execute(column == BlockColumn::mid ? kEditMid : kEditCoverMid, {value, batchid, location});
+    });
+    return ok;
+}
+
+bool SendTopicManager::editTopicMainMessageTable(int64_t batchid, int64_t firstMID) {
+    bool ok = false;
+    auto store = SendQueueDatabase::sharedInstance();
+    store->queue().sync([&] {
+        if (auto* db = store->db()) ok = db->execute(kEditHead, {firstMID, batchid});
+    });
+    return ok;
+}
+
+bool SendTopicManager::deleteTopicBatchid(int64_t batchid) {
+    bool ok = false;
+    databaseMessageQueue().sync([&] { ok = removeBatch(batchid, false); });
+    return ok;
+}
+
+bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
+    auto* db = SendQueueDatabase::sharedInstance()->db();
+    if (!db) return false;
+    if (withFiles) {
+        // The batch's working files go first; the rows, which name them, last.
+        std::error_code ec;
+        fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+        for (const auto& row : db->query(kBlocksOf, {batchid})) {
+            if (intValueForKey(row, "type") != 3) continue;
+            if (auto p = inFolder(SendQueueDatabase::videoTempPath(), textOf(row.get("content")))) fs::remove(*p, ec);
+            if (auto p = inFolder(SendQueueDatabase::upLoadPath(), textOf(row.get("reserveText")))) fs::remove(*p, ec);
+        }
+    }
+    const bool ok = db->transaction([&] {
+        for (const char* sql : kDeleteBatch)
+            if (!db->execute(sql, {batchid})) return false;
+        return true;
+    });
+    refreshQueuedNames();
+    return ok;
+}
+
+bool SendTopicManager::deleteTopicAllMessage() {
+    bool ok = false;
+    databaseMessageQueue().sync([&] {
+        auto* db = SendQueueDatabase::sharedInstance()->db();
+        if (!db) return;
+        ok = db->transaction([&] {
+            for (const char* sql : kDeleteAll)
+                if (!db->execute(sql)) return false;
+            return true;
+        });
+        refreshQueuedNames();
+    });
+    return ok;
+}
+
+std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, const std::set<int64_t>& skipped) {
+    auto* db = SendQueueDatabase::sharedInstance()->db();
+    if (!db || !db->tableExists(SendQueueDatabase::kWaitSendTopicTable)) return std::nullopt;
+    for (const auto& row : db->query(kBatchesOfUser, {uid})) {
+        const int64_t id = longlongForKey(row, "batchid");
+        if (skipped.count(id)) continue;
+        Batch batch;
+        batch.row = row.mutableCopy();
+        for (const auto& block : db->query(kBlocksOf, {id})) batch.blocks.push_back(block.mutableCopy());
+        std::error_code ec;
+        batch.coverFile = fs::is_regular_file(SendQueueDatabase::upLoadPath() / std::to_string(id), ec);
+        return batch;
+    }
+    return std::nullopt;
+}
+
+// --- The pass ----------------------------------------------------------------------------------
+
+template <class F>
+auto SendTopicManager::guarded(F f) {
+    const uint64_t token = passToken_;
+    return fnd::bindWeak(this, [token, f = std::move(f)](SendTopicManager& self, auto&&... args) mutable {
+        if (self.passToken_ != token) return;
+        f(self, std::forward<decltype(args)>(args)...);
+    });
+}
+
+void SendTopicManager::loadWaitUpLoadFileModel() {
+    {
+        std::lock_guard lock(startMutex_);
+        if (isUploading_) {
+            startAgain_ = true;
+            return;
+        }
+        isUploading_ = true;
+    }
+    fnd::postMain(fnd::bindWeak(this, &SendTopicManager::startPass));
+}
+
+void SendTopicManager::goIdle() {
+    {
+        std::lock_guard lock(startMutex_);
+        if (!startAgain_) {
+            isUploading_ = false;
+            return;
+        }
+    }
+    startPass();
+}
+
+void SendTopicManager::startPass() {
+    {
+        std::lock_guard lock(startMutex_);
+        startAgain_ = false;  // the pass reads what was queued before this point
+    }
+    ++passToken_;
+    restartTimer_.stop();
+    batch_.reset();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    auto skipped = skipped_;
+    databaseMessageQueue().async([this, self = shared_from_this(), uid, skipped] { return loadBatch(uid, skipped); },
+                                 guarded([](SendTopicManager& self, std::optional<Batch> batch) {
+                                     self.gotBatch(std::move(batch));
+                                 }));
+}
+
+void SendTopicManager::gotBatch(std::optional<Batch> batch) {
+    if (!batch) return goIdle();
+    batch_ = std::move(batch);
+    const int64_t mark = intValueForKey(batch_->row, "reserveInt");
+    if (mark == kAnswered) return finishBatch(true, true);
+    if (mark == kMarkedForPublish) return reconcile();
+    beginSending();
+}
+
+// A batch whose publish call went out before the app stopped: an edit is simply sent again; a new
+// post or a campaign entry is looked for on the server first.
+void SendTopicManager::reconcile() {
+    const auto& row = batch_->row;
+    const int type = intValueForKey(row, "type");
+    auto failed = guarded([](SendTopicManager& self, int64_t, const std::string&, const fnd::Value&) {
+        self.failedPass(Failure::Publish);
+    });
+    armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Publish); }));
+    if (type == 4) {
+        QAVNetworkUtil::sharedInstance()->actHomeActid(
+            longlongForKey(row, "commid"), 0, 10,
+            guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
+                if (code == 1000) return;
+                self.waitTimer_.stop();
+                const auto me = safeObjectForKey(data, "me");
+                if (me.isDictionary() || (me.isNumber() && me.intValue() != 0)) return self.finishBatch(true, false);
+                self.beginSending();
+            }),
+            failed);
+        return;
+    }
+    if (longlongForKey(row, "tid") > 0) {
+        waitTimer_.stop();
+        return beginSending();
+    }
+    QAVNetworkUtil::sharedInstance()->zarvWoDeFatieStart(
+        0, 10,
+        guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
+            if (code == 1000) return;
+            self.waitTimer_.stop();
+            const auto& row = self.batch_->row;
+            const std::string title = textOf(row.get("titleStr"));
+            const int64_t cover = longlongForKey(row, "headImgMID");
+            const auto posts = safeObjectForKey(data, "myTopic");
+            for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
+                const auto& post = posts.at(i);
+                if (textOf(safeObjectForKey(post, "title")) != title) continue;
+                if (cover > 0) {
+                    const auto pics = safeObjectForKey(post, "pics");
+                    if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
+                }
+                return self.finishBatch(true, false);
+            }
+            self.beginSending();
+        }),
+        failed);
+}
+
+void SendTopicManager::beginSending() {
+    const auto& row = batch_->row;
+    allPicCount_ = 0;
+    uploadOverPicCount_ = 0;
+    for (const auto& block : batch_->blocks) {
+        const int type = intValueForKey(block, "type");
+        if (type == 2) allPicCount_ += 1;
+        if (type == 3) allPicCount_ += 2;
+    }
+    if (batch_->coverFile) allPicCount_ += 1;
+    lost_ = false;
+    blockIndex_ = 0;
+    coverResult_ = -1;
+    char text[64];
+    if (intValueForKey(row, "type") == 4) std::snprintf(text, sizeof text, "晒图发送中");
+    else std::snprintf(text, sizeof text, "帖子发送中(0/%d)", allPicCount_);
+    showNotice(text, 0, 0.0);
+    coverStep();
+}
+
+void SendTopicManager::progressed() {
+    ++uploadOverPicCount_;
+    char text[64];
+    std::snprintf(text, sizeof text, "发送中(%d/%d)", uploadOverPicCount_, allPicCount_);
+    showNotice(text, 0, allPicCount_ > 0 ? double(uploadOverPicCount_) / allPicCount_ : 1.0);
+}
+
+void SendTopicManager::coverStep() {
+    const auto& row = batch_->row;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    const int64_t headMID = longlongForKey(row, "headImgMID");
+    if (!batch_->coverFile) {
+        // A cover kept from the server at enqueue (MID above 0, no file) is not sent again.
+        if (headMID == -1) fnd::Log::info("未选择头图");
+        else if (headMID == 0) fnd::Log::info("没找到对应文件 视为未选择头图");
+        coverResult_ = -1;
+        return blocksStep();
+    }
+    if (headMID > 0) {  // uploaded on an earlier pass; the file stays until the post is out
+        coverResult_ = headMID;
+        progressed();
+        return blocksStep();
+    }
+    readFiles({SendQueueDatabase::upLoadPath() / std::to_string(batchid)},
+              guarded([batchid](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+                  if (!bytes) {
+                      fnd::Log::info("没找到对应文件 视为未选择头图");
+                      self.coverResult_ = -1;
+                      self.progressed();
+                      return self.blocksStep();
+                  }
+                  self.upload(bytes, "png", true, [&self, batchid](int64_t mid) {
+                      self.storeMid([batchid, mid] {
+                          auto* db = SendQueueDatabase::sharedInstance()->db();
+                          return db && db->execute(kEditHead, {mid, batchid});
+                      }, [&self, mid] {
+                          self.coverResult_ = mid;
+                          self.batch_->row.set("headImgMID", mid);
+                          const std::string tags = textOf(self.batch_->row.get("headTags"));
+                          if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, {}, {});
+                          self.progressed();
+                          self.blocksStep();
+                      });
+                  });
+              }));
+}
+
+void SendTopicManager::nextBlock() {
+    ++blockIndex_;
+    blocksStep();
+}
+
+void SendTopicManager::blocksStep() {
+    if (blockIndex_ >= batch_->blocks.size()) return publishStep();
+    auto& block = batch_->blocks[blockIndex_];
+    const int type = intValueForKey(block, "type");
+    const int64_t batchid = longlongForKey(block, "batchid");
+    const int64_t location = longlongForKey(block, "location");
+    const std::string content = textOf(block.get("content"));
+
+    auto stored = [this, batchid, location](const char* sql, const char* key, std::function<void()> then) {
+        return [this, batchid, location, sql, key, then = std::move(then)](int64_t mid) {
+            storeMid([batchid, location, sql, mid] {
+                auto* db = SendQueueDatabase::sharedInstance()->db();
+                return db && db->execute(sql, {mid, batchid, location});
+            }, [this, key, mid, then] {
+                batch_->blocks[blockIndex_].set(key, mid);
+                progressed();
+                then();
+            });
+        };
+    };
+
+    if (type == 2) {
+        if (longlongForKey(block, "mid") > 0) {
+            progressed();
+            return nextBlock();
+        }
+        auto send = guarded([stored](SendTopicManager& self, ui::ImagePtr picture) {
+            self.waitTimer_.stop();
+            if (!picture) {
+                self.lost_ = true;
+                self.progressed();
+                return self.nextBlock();
+            }
+            // The full upright picture goes out as JPEG 0.8, encoded off the main thread.
+            self.databaseMessageQueue().async(
+                [picture] { return std::make_shared<const std::string>(picture->jpegData(0.8)); },
+                self.guarded([stored](SendTopicManager& me, std::shared_ptr<const std::string> bytes) {
+                    me.upload(bytes, "png", false, stored(kEditMid, "mid", [&me] { me.nextBlock(); }));
+                }));
+        });
+        armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); }));
+        if (auto asset = PhotokitController::getAssetFromlocalIdentifier(content)) {
+            PhotokitController::getPHAssetImage(asset, send);
+        } else if (content.rfind("assets-library://", 0) == 0) {
+            svc::AssetsLibrary::assetForURL(content, [send](std::optional<svc::AssetsLibrary::Asset> asset) mutable {
+                send(asset ? asset->fullScreenImage() : nullptr);
+            });
+        } else {
+            send(nullptr);
+        }
+        return;
+    }
+    if (type == 3) {
+        if (longlongForKey(block, "mid") > 0) {
+            progressed();
+            return videoCoverStep();
+        }
+        std::vector<fs::path> candidates;
+        for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
+            if (auto p = inFolder(folder, content)) candidates.push_back(*p);
+        readFiles(candidates, guarded([content, stored](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+            auto go = [stored, &self](std::shared_ptr<const std::string> found) {
+                if (!found) {
+                    QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
+                    self.lost_ = true;
+                    self.batch_->blocks[self.blockIndex_].set("lost", true);
+                    self.progressed();  // the video
+                    self.progressed();  // and its cover
+                    return self.nextBlock();
+                }
+                self.upload(found, "mov", false, stored(kEditMid, "mid", [&self] { self.videoCoverStep(); }));
+            };
+            if (bytes || content.rfind("assets-library://", 0) != 0) return go(bytes);
+            self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
+            svc::AssetsLibrary::assetForURL(content, self.guarded([go](SendTopicManager& me,
+                                                                       std::optional<svc::AssetsLibrary::Asset> asset) {
+                me.waitTimer_.stop();
+                std::optional<std::string> raw = asset ? asset->rawBytes() : std::nullopt;
+                go(raw ? std::make_shared<const std::string>(std::move(*raw)) : nullptr);
+            }));
+        }));
+        return;
+    }
+    nextBlock();
+}
+
+void SendTopicManager::videoCoverStep() {
+    auto& block = batch_->blocks[blockIndex_];
+    if (longlongForKey(block, "reserveLonglong") > 0) {
+        progressed();
+        return nextBlock();
+    }
+    const std::string name = textOf(block.get("reserveText"));
+    const int64_t batchid = longlongForKey(block, "batchid");
+    const int64_t location = longlongForKey(block, "location");
+    std::vector<fs::path> candidates;
+    for (const auto& folder : {SendQueueDatabase::upLoadPath(), DraftManager::filePaths()})
+        if (auto p = inFolder(folder, name)) candidates.push_back(*p);
+    readFiles(candidates, guarded([batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+        if (!bytes) {  // the piece keeps cover MID 0
+            self.lost_ = true;
+            self.progressed();
+            return self.nextBlock();
+        }
+        self.upload(bytes, "png", false, [&self, batchid, location](int64_t mid) {
+            self.storeMid([batchid, location, mid] {
+                auto* db = SendQueueDatabase::sharedInstance()->db();
+                return db && db->execute(kEditCoverMid, {mid, batchid, location});
+            }, [&self, mid] {
+                self.batch_->blocks[self.blockIndex_].set("reserveLonglong", mid);
+                self.progressed();
+                self.nextBlock();
+            });
+        });
+    }));
+}
+
+void SendTopicManager::publishStep() {
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    databaseMessageQueue().async(
+        [batchid] {
+            auto* db = SendQueueDatabase::sharedInstance()->db();
+            return db && db->execute(kMark, {kMarkedForPublish, batchid}) && db->changes() == 1;
+        },
+        guarded([](SendTopicManager& self, bool marked) {
+            if (!marked) return self.endPass(kNextBatchSeconds);  // the batch went meanwhile (cache cleared)
+            SendQueueDatabase::step("marked");
+            const auto& row = self.batch_->row;
+            auto answered = self.guarded([](SendTopicManager& me, int64_t, const std::string&, const fnd::Value&) {
+                me.waitTimer_.stop();
+                me.publishAnswered(true);
+            });
+            auto refused = self.guarded([](SendTopicManager& me, int64_t code, const std::string&, const fnd::Value&) {
+                me.waitTimer_.stop();
+                if (isTransportFailure(code)) return me.failedPass(Failure::Publish);
+                me.publishAnswered(false);
+            });
+            self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Publish); }));
+            auto api = QAVNetworkUtil::sharedInstance();
+            if (intValueForKey(row, "type") == 4) {
+                api->actJoinActid(longlongForKey(row, "commid"), self.coverResult_, 0, 0, textOf(row.get("titleStr")),
+                                  answered, refused);
+            } else {
+                api->topicEditTid(longlongForKey(row, "tid"), intValueForKey(row, "type"),
+                                  longlongForKey(row, "commid"), textOf(row.get("topicTags")),
+                                  longlongForKey(row, "reserveLonglong"), self.coverResult_ == -1 ? 0 : self.coverResult_,
+                                  textOf(row.get("titleStr")), topicBodyString(self.batch_->blocks), answered, refused);
+            }
+        }));
+}
+
+void SendTopicManager::publishAnswered(bool published) {
+    SendQueueDatabase::step("publish-answered");
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    databaseMessageQueue().async(
+        [batchid] {
+            auto* db = SendQueueDatabase::sharedInstance()->db();
+            if (db) db->execute(kMark, {kAnswered, batchid});
+        },
+        guarded([published](SendTopicManager& self) { self.finishBatch(published, false); }));
+}
+
+void SendTopicManager::finishBatch(bool published, bool quiet) {
+    const auto row = batch_->row;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    const bool lost = lost_;
+    databaseMessageQueue().async(
+        [this, self = shared_from_this(), batchid] { removeBatch(batchid, true); },
+        guarded([published, quiet, lost, row, batchid](SendTopicManager& self) {
+            SendQueueDatabase::step("deleted");
+            self.failedPasses_.erase(batchid);
+            if (!quiet) {
+                std::string text = kFailedText;
+                if (published) text = lost ? "帖子已发送,部分图片或视频已丢失"
+                                           : intValueForKey(row, "type") == 4 ? "晒Zarv活动发送成功" : "帖子发送成功";
+                showNotice(text, ui::StatusBarNotice::kDefaultDuration);
+            }
+            fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
+            self.endPass(kNextBatchSeconds);
+        }));
+}
+
+void SendTopicManager::failedPass(Failure failure) {
+    waitTimer_.stop();
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int failures = ++failedPasses_[batchid];
+    double delay = retryDelay(failures);
+    if (failures >= kMaxFailedPasses) {
+        skipped_.insert(batchid);  // until the next launch
+        showNotice(kFailedText, ui::StatusBarNotice::kDefaultDuration);
+        delay = kNextBatchSeconds;
+    } else if (failure == Failure::Upload) {
+        showNotice(kUploadFailedText, ui::StatusBarNotice::kDefaultDuration);
+    } else {
+        ui::StatusBarNotice::dismissCurrent();
+    }
+    fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
+    endPass(delay);
+}
+
+void SendTopicManager::endPass(double restartSeconds) {
+    ++passToken_;  // late answers of this pass change nothing
+    waitTimer_.stop();
+    batch_.reset();
+    {
+        std::lock_guard lock(startMutex_);
+        isUploading_ = false;
+    }
+    restartTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(restartSeconds)),
+                                   fnd::bindWeak(this, &SendTopicManager::loadWaitUpLoadFileModel));
+}
+
+void SendTopicManager::armWait(std::function<void()> onTimeout) {
+    waitTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kWaitSeconds)),
+                                std::move(onTimeout));
+}
+
+void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const std::string& fileType, bool firstPic,
+                              MidBlock done) {
+    auto record = std::make_shared<QAVUpLoadFileModel>();
+    record->setContentData(std::move(bytes));
+    record->setFileType(fileType);
+    auto timeout = guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); });
+    armWait(timeout);
+    auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
+        record,
+        guarded([](SendTopicManager&, const QAVFileUpLoadOperation::Record&) {
+            SendQueueDatabase::step("all-in-one");
+        }),
+        guarded([done = std::move(done)](SendTopicManager& self, const QAVFileUpLoadOperation::Record& r) {
+            self.waitTimer_.stop();
+            fnd::Log::info("mid = " + std::to_string(r->mid()));
+            if (r->mid() <= 0) return self.failedPass(Failure::Upload);
+            done(r->mid());
+        }),
+        guarded([](SendTopicManager& self, const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
+            self.failedPass(Failure::Upload);
+        }),
+        // Every report of progress starts the wait afresh: a long transfer that moves is no time-out.
+        guarded([timeout](SendTopicManager& self, const QAVFileUpLoadOperation::Record&, int32_t) {
+            self.armWait(timeout);
+        }));
+    op->setIsTopicFirstPIC(firstPic);
+    fnd::OperationQueue::mainQueue()->addOperation(op);
+}
+
+void SendTopicManager::storeMid(std::function<bool()> write, std::function<void()> then) {
+    databaseMessageQueue().async(std::move(write), guarded([then = std::move(then)](SendTopicManager& self, bool ok) {
+        if (!ok) return self.failedPass(Failure::Upload);
+        SendQueueDatabase::step("mid-written");
+        then();
+    }));
+}
+
+void SendTopicManager::readFiles(std::vector<fs::path> candidates,
+                                 std::function<void(std::shared_ptr<const std::string>)> then) {
+    databaseMessageQueue().async(
+        [candidates = std::move(candidates)]() -> std::shared_ptr<const std::string> {
+            for (const auto& path : candidates)
+                if (auto bytes = fnd::Files::readFile(path)) return std::make_shared<const std::string>(std::move(*bytes));
+            return nullptr;
+        },
+        std::move(then));
+}
 
 }  // namespace zarv

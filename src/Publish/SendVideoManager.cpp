@@ -1,23 +1,418 @@
 #include "Publish/SendVideoManager.h"
 
-#include <filesystem>
+#include <chrono>
+#include <cstdio>
 #include <system_error>
 
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "App/QAVUpLoadFileModel.h"
+#include "Category/QAVLogUtils.h"
+#include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
+#include "Publish/SendQueueDatabase.h"
+#include "Publish/SendTopicManager.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/ProcessSingleton.h"
-#include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
+#include "foundation/Timer.h"
+#include "services/AssetsLibrary.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/ProgressHUD.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/Window.h"
 
 namespace zarv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInsert = "INSERT INTO WaitSendVideoTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kBatchesOfUser = "SELECT * FROM WaitSendVideoTable WHERE uid = ? ORDER BY batchid ASC";
+constexpr const char* kEditResume =
+    "UPDATE WaitSendVideoTable SET temVideoId = ?, temuploadip = ?, temupid = ? WHERE batchid = ?";
+constexpr const char* kEditVideo = "UPDATE WaitSendVideoTable SET videoId = ? WHERE batchid = ?";
+constexpr const char* kEditCover = "UPDATE WaitSendVideoTable SET coverMid = ? WHERE batchid = ?";
+constexpr const char* kDelete = "DELETE FROM WaitSendVideoTable WHERE batchid = ?";
+constexpr const char* kDeleteAll = "DELETE FROM WaitSendVideoTable";
+
+std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
+
+fnd::Duration seconds(double s) {
+    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
+}
+
+bool execute(const char* sql, const std::vector<fnd::Value>& values) {
+    auto* db = SendQueueDatabase::sharedInstance()->db();
+    return db && db->execute(sql, values);
+}
+
+std::optional<fs::path> videoFile(const fnd::Value& row) {
+    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), textOf(row.get("videoPath")));
+}
+
+}  // namespace
 
 std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() {
     return fnd::ProcessSingleton<SendVideoManager>::get();
 }
 
-void SendVideoManager::loadWaitUpLoadFileModel() { running_ = true; }
+std::filesystem::path SendVideoManager::dbFilePath() { return SendQueueDatabase::dbFilePath(); }
 
-void SendVideoManager::deleteTopicAllMessage() {
-    std::error_code ec;
-    std::filesystem::remove_all(fnd::Sandbox::documents() / "VideoTempFile", ec);
-    ++deleteCount_;
+std::filesystem::path SendVideoManager::filePaths() { return SendQueueDatabase::filePaths(); }
+
+fnd::SerialQueue& SendVideoManager::databaseMessageQueue() { return SendQueueDatabase::sharedInstance()->queue(); }
+
+bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
+                                        const ui::ImagePtr& coverTime, int64_t isActId, const std::string& articleStr) {
+    const int64_t now = timeStamp();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    std::string cover;
+    if (coverTime && !coverTime->empty()) cover = coverTime->jpegData(0.9);
+    auto store = SendQueueDatabase::sharedInstance();
+    bool ok = false;
+    store->queue().sync([&] {
+        auto* db = store->db();
+        if (!db) return;
+        const int64_t id = store->nextBatchId(now);
+        std::optional<fs::path> coverPath;
+        if (!cover.empty()) {
+            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
+            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
+            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
+        }
+        ok = db->transaction([&] {
+            return db->execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
+                                         content, commId, int64_t{0}, uid, "其他信息", 0, isActId, articleStr});
+        });
+        if (!ok) {
+            std::error_code ec;
+            if (coverPath) fs::remove(*coverPath, ec);
+            return;
+        }
+        QAVLogUtils::addLogContent("数据库数据写入完毕");
+        SendQueueDatabase::step("enqueued");
+    });
+    if (ok) loadWaitUpLoadFileModel();
+    return ok;
+}
+
+bool SendVideoManager::editVideoMainMessageTable(int64_t batchid, int64_t videoTemporaryId,
+                                                 const std::string& uploadip, int64_t upid) {
+    bool ok = false;
+    databaseMessageQueue().sync([&] { ok = execute(kEditResume, {videoTemporaryId, uploadip, upid, batchid}); });
+    return ok;
+}
+
+bool SendVideoManager::editVideoMainMessageTableVideoID(int64_t batchid, int64_t videoID) {
+    bool ok = false;
+    databaseMessageQueue().sync([&] { ok = execute(kEditVideo, {videoID, batchid}); });
+    return ok;
+}
+
+bool SendVideoManager::editVideoMainMessageTableCoverID(int64_t batchid, int64_t coverID) {
+    bool ok = false;
+    databaseMessageQueue().sync([&] { ok = execute(kEditCover, {coverID, batchid}); });
+    return ok;
+}
+
+bool SendVideoManager::deleteTopicBatchid(int64_t batchid, const fs::path& filePath) {
+    bool ok = false;
+    databaseMessageQueue().sync([&] {
+        std::error_code ec;
+        if (!filePath.empty()) fs::remove(filePath, ec);
+        fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+        ok = execute(kDelete, {batchid});
+    });
+    return ok;
+}
+
+bool SendVideoManager::deleteTopicAllMessage() {
+    bool ok = false;
+    databaseMessageQueue().sync([&] {
+        std::error_code ec;
+        fs::remove_all(SendQueueDatabase::videoTempPath(), ec);
+        ok = execute(kDeleteAll, {});
+    });
+    return ok;
+}
+
+template <class F>
+auto SendVideoManager::guarded(F f) {
+    const uint64_t token = passToken_;
+    return fnd::bindWeak(this, [token, f = std::move(f)](SendVideoManager& self, auto&&... args) mutable {
+        if (self.passToken_ != token) return;
+        f(self, std::forward<decltype(args)>(args)...);
+    });
+}
+
+void SendVideoManager::loadWaitUpLoadFileModel() {
+    {
+        std::lock_guard lock(startMutex_);
+        if (isUploading_) {
+            startAgain_ = true;
+            return;
+        }
+        isUploading_ = true;
+    }
+    fnd::postMain(fnd::bindWeak(this, &SendVideoManager::startPass));
+}
+
+void SendVideoManager::goIdle() {
+    {
+        std::lock_guard lock(startMutex_);
+        if (!startAgain_) {
+            isUploading_ = false;
+            return;
+        }
+    }
+    startPass();
+}
+
+void SendVideoManager::startPass() {
+    {
+        std::lock_guard lock(startMutex_);
+        startAgain_ = false;  // the pass reads what was queued before this point
+    }
+    ++passToken_;
+    restartTimer_.stop();
+    batch_.reset();
+    const int64_t uid = QAVLoginUtil::selfUid();
+    auto skipped = skipped_;
+    databaseMessageQueue().async(
+        [uid, skipped]() -> std::optional<Batch> {
+            auto* db = SendQueueDatabase::sharedInstance()->db();
+            if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
+            for (const auto& row : db->query(kBatchesOfUser, {uid})) {
+                const int64_t id = longlongForKey(row, "batchid");
+                if (skipped.count(id)) continue;
+                Batch batch;
+                batch.row = row.mutableCopy();
+                QAVLogUtils::addLogContentAndDictionary("数据库数据读取完毕:", batch.row);
+                if (longlongForKey(row, "videoId") == 0)
+                    if (auto path = videoFile(row))
+                        if (auto bytes = fnd::Files::readFile(*path))
+                            batch.video = std::make_shared<const std::string>(std::move(*bytes));
+                if (longlongForKey(row, "coverMid") == 0)
+                    if (auto bytes = fnd::Files::readFile(SendQueueDatabase::upLoadPath() / std::to_string(id)))
+                        batch.cover = std::make_shared<const std::string>(std::move(*bytes));
+                return batch;
+            }
+            return std::nullopt;
+        },
+        guarded([](SendVideoManager& self, std::optional<Batch> batch) { self.gotBatch(std::move(batch)); }));
+}
+
+void SendVideoManager::gotBatch(std::optional<Batch> batch) {
+    if (!batch) return goIdle();
+    batch_ = std::move(batch);
+    ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0);
+    if (longlongForKey(batch_->row, "videoId") != 0 || batch_->video) return videoStep();
+    // Not in VideoTempFile: the path may name a library asset.
+    const std::string path = textOf(batch_->row.get("videoPath"));
+    if (path.rfind("assets-library://", 0) != 0) return dropBatch("本地文件和相册均未取到视频数据...");
+    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    svc::AssetsLibrary::assetForURL(path, guarded([](SendVideoManager& self, std::optional<svc::AssetsLibrary::Asset> asset) {
+        self.waitTimer_.stop();
+        auto raw = asset ? asset->rawBytes() : std::nullopt;
+        if (!raw) return self.dropBatch("本地文件和相册均未取到视频数据...");
+        self.batch_->video = std::make_shared<const std::string>(std::move(*raw));
+        self.videoStep();
+    }));
+}
+
+void SendVideoManager::videoStep() {
+    const auto& row = batch_->row;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    if (longlongForKey(row, "videoId") != 0) {
+        ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(100.0 / 110.0);
+        return coverStep();
+    }
+    auto record = std::make_shared<QAVUpLoadFileModel>();
+    record->setContentData(batch_->video);
+    record->setFileType(std::string("mov"));
+    if (longlongForKey(row, "temVideoId") > 0) {  // resume where the service stopped
+        record->setMid(longlongForKey(row, "temVideoId"));
+        record->setUploadip(textOf(row.get("temuploadip")));
+        record->setUpid(longlongForKey(row, "temupid"));
+    }
+    auto timeout = guarded([](SendVideoManager& self) { self.failedPass(); });
+    armWait(timeout);
+    auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
+        record,
+        guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
+            const int64_t mid = r->mid(), upid = r->upid();
+            const std::string host = r->uploadip().value_or("");
+            self.batch_->row.set("temVideoId", mid);
+            self.databaseMessageQueue().async([batchid, mid, host, upid] {
+                execute(kEditResume, {mid, host, upid, batchid});
+                SendQueueDatabase::step("resume-written");
+            });
+        }),
+        guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
+            self.waitTimer_.stop();
+            const int64_t mid = r->mid();
+            QAVLogUtils::addLogContent("视频文件上传成功...批次id:", batchid, ",videoid:", mid);
+            if (mid <= 0) return self.failedPass();
+            self.databaseMessageQueue().async([batchid, mid] { return execute(kEditVideo, {mid, batchid}); },
+                                              self.guarded([mid](SendVideoManager& me, bool ok) {
+                                                  if (!ok) return me.failedPass();
+                                                  me.batch_->row.set("videoId", mid);
+                                                  me.coverStep();
+                                              }));
+        }),
+        guarded([](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, const fnd::Value& error) {
+            QAVLogUtils::addLogContent("视频文件上传失败 ***** ... error:", error.toJSON(false));
+            self.failedPass();
+        }),
+        guarded([timeout](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, int32_t percent) {
+            self.armWait(timeout);
+            ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(percent / 110.0);
+        }));
+    fnd::OperationQueue::mainQueue()->addOperation(op);
+}
+
+void SendVideoManager::coverStep() {
+    const auto& row = batch_->row;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    if (longlongForKey(row, "coverMid") != 0) return publishStep();
+    if (!batch_->cover) {
+        QAVLogUtils::addLogContent("有文件上传失败 ***** videoid:", longlongForKey(row, "videoId"), ",coverid:", 0);
+        return dropBatch("");
+    }
+    auto record = std::make_shared<QAVUpLoadFileModel>();
+    record->setContentData(batch_->cover);
+    record->setFileType(std::string("png"));
+    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
+        record, {},
+        guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
+            self.waitTimer_.stop();
+            const int64_t mid = r->mid();
+            QAVLogUtils::addLogContent("封面上传成功...批次id:", batchid, ",coverid:", mid);
+            if (mid <= 0) return self.failedPass();
+            self.databaseMessageQueue().async([batchid, mid] { return execute(kEditCover, {mid, batchid}); },
+                                              self.guarded([mid](SendVideoManager& me, bool ok) {
+                                                  if (!ok) return me.failedPass();
+                                                  me.batch_->row.set("coverMid", mid);
+                                                  me.publishStep();
+                                              }));
+        }),
+        guarded([](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, const fnd::Value&) { self.failedPass(); }),
+        {});
+    op->setIsTopicFirstPIC(true);
+    fnd::OperationQueue::mainQueue()->addOperation(op);
+}
+
+void SendVideoManager::publishStep() {
+    const auto row = batch_->row;
+    const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    const auto file = videoFile(row).value_or(fs::path());
+    auto finish = [campaign, batchid, file](SendVideoManager& self, bool ok, const char* logLine) {
+        self.waitTimer_.stop();
+        QAVLogUtils::addLogContent(logLine);
+        const std::string text = ok ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
+                                    : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
+        self.databaseMessageQueue().async(
+            [batchid, file] {
+                std::error_code ec;
+                if (!file.empty()) fs::remove(file, ec);
+                fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+                execute(kDelete, {batchid});
+            },
+            self.guarded([text, batchid](SendVideoManager& me) {
+                me.failedPasses_.erase(batchid);
+                me.uploadTopicSendOver(text);
+                me.endPass(1);
+            }));
+    };
+    auto success = guarded([finish, campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
+        finish(self, true, campaign ? "晒Zarv贴发布成功 @@@@@ " : "视频贴发布成功 @@@@@ ");
+    });
+    auto failed = guarded([finish, campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
+        finish(self, false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
+    });
+    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    auto api = QAVNetworkUtil::sharedInstance();
+    const int64_t commId = longlongForKey(row, "commId");
+    if (!campaign)
+        api->sendVideoId(longlongForKey(row, "videoId"), longlongForKey(row, "coverMid"), commId,
+                         textOf(row.get("content")), textOf(row.get("reserveText")), success, failed);
+    else
+        api->actJoinActid(longlongForKey(row, "reserveLonglong"), longlongForKey(row, "coverMid"),
+                          longlongForKey(row, "videoId"), commId, textOf(row.get("content")), success, failed);
+}
+
+// A batch that can never be sent (no video anywhere, no cover) goes with its files.
+void SendVideoManager::dropBatch(const std::string& why) {
+    if (!why.empty()) QAVLogUtils::addLogContent(why);
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const auto file = videoFile(batch_->row).value_or(fs::path());
+    databaseMessageQueue().async(
+        [batchid, file] {
+            std::error_code ec;
+            if (!file.empty()) fs::remove(file, ec);
+            fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+            execute(kDelete, {batchid});
+        },
+        guarded([](SendVideoManager& self) {
+            self.uploadTopicSendOver(kFailedText);
+            self.endPass(2);
+        }));
+}
+
+void SendVideoManager::failedPass() {
+    waitTimer_.stop();
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int failures = ++failedPasses_[batchid];
+    double delay = SendTopicManager::retryDelay(failures);
+    if (failures >= kMaxFailedPasses) {
+        skipped_.insert(batchid);
+        delay = 1;
+        uploadTopicSendOver(kFailedText);
+    } else {
+        ui::StatusBarNotice::dismissCurrent();
+    }
+    endPass(delay);
+}
+
+void SendVideoManager::endPass(double restartSeconds) {
+    ++passToken_;
+    waitTimer_.stop();
+    batch_.reset();
+    {
+        std::lock_guard lock(startMutex_);
+        isUploading_ = false;
+    }
+    restartTimer_ = fnd::afterMain(seconds(restartSeconds), fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
+}
+
+void SendVideoManager::uploadTopicSendOver(const std::string& text) {
+    fnd::NotificationCenter::defaultCenter().post(kSendVideoSuccessNotification);
+    ui::StatusBarNotice::show(text, ui::StatusBarNotice::Style::Success, 2);
+    if (text != kFailedText) return;
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto hud = ui::ProgressHUD::showHUDAddedTo(window, true);
+    hud->setStyle(ui::ProgressHUD::Style::Light);
+    hud->setMode(ui::ProgressHUD::Mode::CustomView);
+    auto cross = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+    cross->setImage(ui::Image::named("HUDError"));
+    hud->setCustomView(cross);
+    hud->setLabelText(text);
+    hud->hideAfterDelay(true, 1.5);
+}
+
+void SendVideoManager::armWait(std::function<void()> onTimeout) {
+    waitTimer_ = fnd::afterMain(seconds(kWaitSeconds), std::move(onTimeout));
 }
 
 }  // namespace zarv

@@ -1,28 +1,104 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "foundation/SerialQueue.h"
+#include "foundation/TimerHandle.h"
+#include "foundation/Value.h"
+#include "ui/Image.h"
 
 namespace zarv {
 
-// The video send queue. For now it answers the launch and the cache clearing; the queue itself
-// comes with the publishing subsystem.
-class SendVideoManager {
-public:
-    // Made on first use; dropped with the process state.
-    static std::shared_ptr<SendVideoManager> sharedInstance();
+inline constexpr const char* kSendVideoSuccessNotification = "kSendVideoSuccessNotification";
 
-    // Starts the queue unless it runs already.
+// The video send queue of the older kind: one video, its cover and a text per batch, published as
+// a video post ("topic/video.json?") or as a video entry to a campaign ("act/join.json?"). Its
+// batches share the send-queue database (and its serial queue) with the post queue. The upload of
+// a video resumes where the upload service stopped: the service's media id, host and upload id are
+// stored as soon as it names them. A transport failure keeps the batch, its file and that resume
+// state and tries again after 5 s, 10 s … up to 5 minutes (8 failed passes leave it until the next
+// launch); a video found nowhere or a missing cover drops the batch with "视频发送失败".
+class SendVideoManager : public std::enable_shared_from_this<SendVideoManager> {
+public:
+    static constexpr double kWaitSeconds = 30;
+    static constexpr int kMaxFailedPasses = 8;
+    static constexpr const char* kFailedText = "视频发送失败";
+
+    static std::shared_ptr<SendVideoManager> sharedInstance();
+    SendVideoManager() = default;
+    SendVideoManager(const SendVideoManager&) = delete;
+    SendVideoManager& operator=(const SendVideoManager&) = delete;
+
+    static std::filesystem::path dbFilePath();
+    static std::filesystem::path filePaths();
+
+    // Queues one video batch (the cover as UpLoadFile/<batch id>); false when it was not stored.
+    // Then starts a pass.
+    bool addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
+                          const ui::ImagePtr& coverTime, int64_t isActId, const std::string& articleStr);
+    bool addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
+                          const ui::ImagePtr& coverTime, const std::string& articleStr) {
+        return addSendVideoPath(videoPath, content, commId, coverTime, 0, articleStr);
+    }
+    bool addSendVideoPath(const std::string& videoPath, const std::string& content, int64_t commId,
+                          const ui::ImagePtr& coverTime, int64_t isActId) {
+        return addSendVideoPath(videoPath, content, commId, coverTime, isActId, std::string());
+    }
+
+    // Starts a pass unless one runs (any thread).
     void loadWaitUpLoadFileModel();
     // Removes Documents/VideoTempFile and every queued video row.
-    void deleteTopicAllMessage();
+    bool deleteTopicAllMessage();
 
-    bool isRunning() const { return running_; }
-    int deleteCount() const { return deleteCount_.load(); }
+    // Row edits, every value bound (the resume host included).
+    bool editVideoMainMessageTable(int64_t batchid, int64_t videoTemporaryId, const std::string& uploadip, int64_t upid);
+    bool editVideoMainMessageTableVideoID(int64_t batchid, int64_t videoID);
+    bool editVideoMainMessageTableCoverID(int64_t batchid, int64_t coverID);
+    // Removes the video file, then the row.
+    bool deleteTopicBatchid(int64_t batchid, const std::filesystem::path& filePath);
+
+    fnd::SerialQueue& databaseMessageQueue();
+    bool isUploading() const { return isUploading_.load(); }
 
 private:
-    bool running_ = false;
-    std::atomic<int> deleteCount_{0};
+    struct Batch {
+        fnd::Value row;
+        std::shared_ptr<const std::string> video;  // from VideoTempFile; null when not there
+        std::shared_ptr<const std::string> cover;  // UpLoadFile/<batch id>
+    };
+
+    void startPass();
+    void goIdle();
+    void gotBatch(std::optional<Batch> batch);
+    void videoStep();
+    void coverStep();
+    void publishStep();
+    void dropBatch(const std::string& why);
+    void failedPass();
+    void endPass(double restartSeconds);
+    void uploadTopicSendOver(const std::string& text);
+    void armWait(std::function<void()> onTimeout);
+    template <class F>
+    auto guarded(F f);
+
+    // A start asked for while a pass runs makes that pass look again before it goes idle.
+    std::mutex startMutex_;
+    std::atomic<bool> isUploading_{false};
+    bool startAgain_ = false;
+    uint64_t passToken_ = 0;
+    std::optional<Batch> batch_;
+    std::map<int64_t, int> failedPasses_;
+    std::set<int64_t> skipped_;
+    fnd::TimerHandle waitTimer_;
+    fnd::TimerHandle restartTimer_;
 };
 
 }  // namespace zarv

@@ -2,12 +2,12 @@
 
 #include "App/CacheManager.h"
 #include "Category/SafeAccess.h"
-#include "Publish/SendTopicManager.h"
-#include "Publish/SendVideoManager.h"
+#include "Publish/SendQueueDatabase.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
+#include "foundation/SqliteDatabase.h"
 #include "ui/ImageCache.h"
 
 namespace zarv::test {
@@ -36,6 +36,22 @@ protected:
     void touch(const fs::path& file) {
         fs::create_directories(file.parent_path());
         fnd::Files::writeFileAtomically(file, "x");
+    }
+    // Rows in the three send-queue tables that clearing must empty.
+    int64_t queuedRows(bool add = false) {
+        auto store = SendQueueDatabase::sharedInstance();
+        int64_t rows = 0;
+        store->queue().sync([&] {
+            auto* db = store->db();
+            if (add) {
+                db->execute("INSERT INTO WaitSendTopicTable (batchid, uid) VALUES (1, 5)");
+                db->execute("INSERT INTO TopicMessageTable (batchid, location) VALUES (1, 0)");
+                db->execute("INSERT INTO WaitSendVideoTable (batchid, uid) VALUES (2, 5)");
+            }
+            for (const char* table : {"WaitSendTopicTable", "TopicMessageTable", "WaitSendVideoTable"})
+                rows += db->query(std::string("SELECT COUNT(*) AS n FROM ") + table).front().get("n").intValue();
+        });
+        return rows;
     }
 };
 
@@ -90,13 +106,13 @@ TEST_F(CacheManagerTest, DeleteCacheEmptiesEveryFolderAndTheSendQueues) {
                     CacheManager::videoFileFolder() / "v.mp4", CacheManager::flashImageFolder() / "s.png",
                     image->directory() / "img"})
         touch(f);
+    ASSERT_EQ(queuedRows(true), 3);
     CacheManager::deleteCache();
     for (auto& d : {CacheManager::jsonCacheFolder(), CacheManager::upLoadFileFolder(), CacheManager::videoFileFolder(),
                     CacheManager::flashImageFolder()})
         EXPECT_FALSE(fs::exists(d)) << d;
     EXPECT_EQ(image->diskSize(), 0u);
-    EXPECT_EQ(SendTopicManager::sharedInstance()->deleteCount(), 1);
-    EXPECT_EQ(SendVideoManager::sharedInstance()->deleteCount(), 1);
+    EXPECT_EQ(queuedRows(), 0);
 
     touch(CacheManager::jsonCacheFolder() / "q");
     std::vector<std::string> steps;

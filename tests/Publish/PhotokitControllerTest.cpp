@@ -121,6 +121,42 @@ TEST_F(PhotokitControllerTest, IdentifiersFindTheirAssetsAfterARelaunchAndNothin
     EXPECT_EQ(PhotokitController::getAssetFromlocalIdentifier(id), nullptr);
 }
 
+TEST_F(PhotokitControllerTest, PictureRequestsWithInfoNameTheirRequestAndHonourSynchronous) {
+    const auto asset = PhotokitController::getAssetFromlocalIdentifier(addPhoto(jpegPhoto(64, 48, 6)));
+    ASSERT_NE(asset, nullptr);
+    ui::ImagePtr full;
+    fnd::Value fullInfo;
+    const int32_t fullId = PhotokitController::requestImageForAsset(asset, [&](ui::ImagePtr p, const fnd::Value& info) {
+        full = p;
+        fullInfo = info;
+    });
+    ui::ImagePtr small;
+    fnd::Value smallInfo;
+    PhotokitController::PHImageRequestOptions now;
+    now.synchronous = true;
+    const int32_t smallId = PhotokitController::requestImageForAsset(
+        asset, ui::Size{20, 20}, now, [&](ui::ImagePtr p, const fnd::Value& info) {
+            small = p;
+            smallInfo = info;
+        });
+    // The synchronous one answered before returning; the other answers on the main loop.
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(full, nullptr);
+    runUntilIdle();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->pixelWidth(), 64);  // the photo as shown, at full size
+    EXPECT_EQ(full->pixelHeight(), 48);
+    EXPECT_NE(fullId, smallId);
+    EXPECT_EQ(fullInfo.get("PHImageResultRequestIDKey").intValue(), fullId);
+    EXPECT_EQ(smallInfo.get("PHImageResultRequestIDKey").intValue(), smallId);
+    EXPECT_TRUE(fullInfo.get("PHImageErrorKey").isNil());
+
+    bool called = false;
+    EXPECT_EQ(PhotokitController::requestImageForAsset(nullptr, [&](ui::ImagePtr, const fnd::Value&) { called = true; }), 0);
+    runUntilIdle();
+    EXPECT_FALSE(called);
+}
+
 TEST_F(PhotokitControllerTest, EveryExifOrientationGivesAnUprightPictureOfFullSize) {
     const ui::Image::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
     for (int orientation = 0; orientation <= 8; ++orientation) {

@@ -213,7 +213,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
-         "\"PhotoOneShowViewController\")"},
+         "\"PhotoOneShowViewController\", \"SendTopicManager\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -436,7 +436,7 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "49-community-tab",
                              "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
                              "59-photo-picker", "60-photo-picker-marked", "61-photo-album-list", "62-cover-crop",
-                             "63-photo-viewer", "64-photo-saved"})
+                             "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

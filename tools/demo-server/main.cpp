@@ -2,7 +2,7 @@
 // beside it, until SIGINT or SIGTERM.
 //
 //   zarv-demo-server --data DIR [--host 127.0.0.1] [--port N] [--port-file F]
-//                    [--upload-store DIR] [--upload-port N]
+//                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include "DemoServer.h"
+#include "PublishedPosts.h"
 #include "UploadService.h"
 
 namespace {
@@ -28,7 +29,8 @@ void usage(std::ostream& out) {
            "  --port N          port to listen on; 0 or none picks a free port\n"
            "  --port-file FILE  write the port to FILE once listening\n"
            "  --upload-store DIR  folder of uploaded files (default: a folder under the system's temp)\n"
-           "  --upload-port N   port of the upload service; 0 or none picks a free port\n";
+           "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
+           "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     std::filesystem::path portFile;
     bool haveData = false;
     demo::UploadService::Options uploadOptions;
+    int publishDelayMs = 0;
     uploadOptions.storeDir = std::filesystem::temp_directory_path() / "zarv-upload-store";
 
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--upload-store" && value(v)) {
             uploadOptions.storeDir = v;
         } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
+        } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, publishDelayMs)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -109,9 +113,12 @@ int main(int argc, char** argv) {
     demo::DemoServer server(options);
     uploadOptions.host = options.host;
     demo::UploadService uploads(uploadOptions);
+    demo::PublishedPosts published;
     try {
         uploads.start();
         uploads.attach(server);
+        published.attach(server);
+        published.setAnswerDelay(std::chrono::milliseconds(publishDelayMs));
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/SerialQueue.h"
+
+namespace fnd {
+class SqliteDatabase;
+}
+
+namespace zarv {
+
+// The send queues' file Documents/database/QAV_ZarV_FileUpLoad.db. Its one connection belongs to
+// the serial queue "com.QAV.ZarV.UpLoadFile", which both the post queue and the video queue use:
+// every statement runs there. Tables are made when missing; a file that does not open logs
+// "打开数据库失败" and leaves the store closed (reads empty, writes failing), never crashing.
+class SendQueueDatabase {
+public:
+    static constexpr const char* kWaitSendTopicTable = "WaitSendTopicTable";
+    static constexpr const char* kTopicMessageTable = "TopicMessageTable";
+    static constexpr const char* kTopicRZPicTable = "TopicRZPicTable";
+    static constexpr const char* kWaitSendVideoTable = "WaitSendVideoTable";
+    static constexpr const char* kDatabaseName = "QAV_ZarV_FileUpLoad.db";
+
+    static std::shared_ptr<SendQueueDatabase> sharedInstance();
+    SendQueueDatabase();
+    ~SendQueueDatabase();
+    SendQueueDatabase(const SendQueueDatabase&) = delete;
+    SendQueueDatabase& operator=(const SendQueueDatabase&) = delete;
+
+    // Documents/database/ (made when missing) and the file in it.
+    static std::filesystem::path filePaths();
+    static std::filesystem::path dbFilePath();
+    // Documents/UpLoadFile and Documents/VideoTempFile.
+    static std::filesystem::path upLoadPath();
+    static std::filesystem::path videoTempPath();
+
+    fnd::SerialQueue& queue() { return queue_; }
+    // The connection; null when the file did not open. Use on queue() only.
+    fnd::SqliteDatabase* db() { return database_.get(); }
+
+    // A new batch id: the time stamp, or one above the largest id either queue holds, so two
+    // batches of one second never share an id. On queue() only.
+    int64_t nextBatchId(int64_t timeStamp);
+
+    // Named points of the send passes ("enqueued", "mid-written", "publish-answered" ...), told to
+    // an observer as they are passed; for tools that watch a queue from outside.
+    using StepObserver = std::function<void(const std::string& step)>;
+    static void setStepObserver(StepObserver observer);
+    static void step(const std::string& name);
+
+private:
+    fnd::SerialQueue queue_{"com.QAV.ZarV.UpLoadFile"};
+    std::unique_ptr<fnd::SqliteDatabase> database_;  // used on queue_ only
+};
+
+}  // namespace zarv

@@ -1,0 +1,96 @@
+// A process that runs the post send queue on a sandbox home, for the test that kills it with
+// SIGKILL at each step and starts it again on the same home.
+//
+//   send_queue_child HOME BUNDLE gated|free [COVER ASSET_ID]
+//
+// With COVER and ASSET_ID it first queues a post (cover picture file, a text, the photo-library
+// asset, the video "k.MOV" with its cover "kc.jpg"). "gated": at every step of the queue it writes
+// "STEP name" on stdout and waits for a line on stdin before going on. It ends (status 0) once the
+// queue holds no batch and no pass runs, or with status 3 after 60 s.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "App/QAVLoginUtil.h"
+#include "Publish/SendQueueDatabase.h"
+#include "Publish/SendTopicManager.h"
+#include "foundation/Bundle.h"
+#include "foundation/Keychain.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Image.h"
+
+using namespace zarv;
+
+namespace {
+
+void say(const std::string& line) {
+    const std::string text = line + "\n";
+    (void)!write(STDOUT_FILENO, text.data(), text.size());
+}
+
+bool idle() {
+    auto store = SendQueueDatabase::sharedInstance();
+    int64_t rows = -1;
+    store->queue().sync([&] {
+        if (auto* db = store->db()) {
+            auto r = db->query("SELECT COUNT(*) AS n FROM WaitSendTopicTable");
+            rows = r.empty() ? -1 : r.front().get("n").intValue();
+        }
+    });
+    return rows == 0 && !SendTopicManager::sharedInstance()->isUploading();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: send_queue_child HOME BUNDLE gated|free [COVER ASSET_ID]\n");
+        return 2;
+    }
+    const std::string home = argv[1], bundle = argv[2], mode = argv[3];
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
+    fnd::Sandbox::setHome(home);
+    fnd::Keychain::setDirectory(std::string(home) + "-keychain");
+    fnd::Bundle::setResourcePath(bundle);
+    fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+    QAVLoginUtil::setSelfToken("tok-7");
+
+    if (mode == "gated") {
+        SendQueueDatabase::setStepObserver([](const std::string& step) {
+            say("STEP " + step);
+            std::string reply;
+            if (!std::getline(std::cin, reply)) _exit(4);
+        });
+    }
+    if (argc == 6) {
+        auto cover = ui::Image::fromFile(argv[4]);
+        ComposerBlock words;
+        words.type = 1;
+        words.fields.set("str", "秋天的第一杯咖啡");
+        ComposerBlock picture;
+        picture.type = 2;
+        picture.imgs.push_back(svc::PhotoLibrary::fetchAssets(std::vector<std::string>{argv[5]}).front());
+        ComposerBlock video;
+        video.type = 3;
+        auto v = fnd::Value::dictionary();
+        v.set("url", "k.MOV");
+        auto pic = fnd::Value::dictionary();
+        pic.set("img", "kc.jpg");
+        v.set("pic", pic);
+        video.fields.set("video", v);
+        if (!SendTopicManager::sharedInstance()->addSendTopicTid(0, 3, 1, std::string("一杯咖啡"), cover, "", 0, "",
+                                                                 {words, picture, video}, 0, false))
+            return 5;
+    } else {
+        SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+    }
+    const bool done = fnd::RunLoop::main().runUntil(idle, std::chrono::seconds(60));
+    say(done ? "IDLE" : "TIMEOUT");
+    return done ? 0 : 3;
+}

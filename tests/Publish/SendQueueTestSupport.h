@@ -1,0 +1,91 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "PublishedPosts.h"
+#include "Publish/SendQueueDatabase.h"
+#include "UploadService.h"
+#include "foundation/Digest.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/ObserverToken.h"
+#include "ui/StatusBarNotice.h"
+
+namespace zarv::test {
+
+// Rows read back with the sqlite3 interface itself, every value as text ("NULL" for null).
+inline std::vector<std::vector<std::string>> readQueueRows(const char* sql) {
+    sqlite3* handle = nullptr;
+    std::vector<std::vector<std::string>> rows;
+    const auto db = SendQueueDatabase::filePaths() / SendQueueDatabase::kDatabaseName;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        ADD_FAILURE() << "cannot open " << db;
+        return rows;
+    }
+    sqlite3_busy_timeout(handle, 5000);  // the queue may be writing
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                row.push_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+            }
+            rows.push_back(row);
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(handle);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
+}
+
+// The app against the demo server, its upload service and its record of published posts, with
+// a signed-in user 42 and a record of every status-bar notice.
+class SendQueueTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
+        uploads->start();
+        uploads->attach(server);
+        published.attach(server);
+        storeUser(42);
+        ui::StatusBarNotice::setShowObserver([this](const std::shared_ptr<ui::StatusBarNotice>& n) { notices.push_back(n); });
+    }
+    void TearDown() override {
+        notices.clear();
+        uploads->stop();
+        AppTest::TearDown();
+    }
+    std::vector<std::string> noticeTexts() const {
+        std::vector<std::string> out;
+        for (auto& n : notices) out.push_back(n->text());
+        return out;
+    }
+    // SHA-1s of the files the app asked the all-in-one check about, in order.
+    std::vector<std::string> checkedFiles() {
+        std::vector<std::string> out;
+        for (auto& r : sent().requestsFor("apiv2/allinone.json")) out.push_back(param(r, "sha1"));
+        return out;
+    }
+    static std::string param(const net::SentRequest& r, const std::string& key) {
+        if (auto it = r.query.find(key); it != r.query.end()) return it->second;
+        if (auto it = r.form.find(key); it != r.form.end()) return it->second;
+        return "";
+    }
+    static std::string sha1(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
+
+    std::unique_ptr<demo::UploadService> uploads;
+    demo::PublishedPosts published;
+    std::vector<std::shared_ptr<ui::StatusBarNotice>> notices;
+};
+
+}  // namespace zarv::test

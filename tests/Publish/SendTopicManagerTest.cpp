@@ -1,0 +1,371 @@
+// The post send queue: what an enqueue stores, and the sender against the demo server and its
+// upload service (cover first, then the blocks in order, the count on the status bar, the body
+// text, retries on the virtual clock).
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MediaFixtures.h"
+#include "Publish/DraftManager.h"
+#include "Publish/PhotokitController.h"
+#include "Publish/SendTopicManager.h"
+#include "SendQueueTestSupport.h"
+#include "foundation/Files.h"
+#include "foundation/Sandbox.h"
+#include "services/PhotoLibrary.h"
+
+namespace zarv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using svc::PhotoLibrary;
+
+ComposerBlock text(const std::string& s) {
+    ComposerBlock b;
+    b.type = 1;
+    b.fields.set("str", s);
+    return b;
+}
+
+ComposerBlock picture(ComposerImage image, int64_t mid = 0) {
+    ComposerBlock b;
+    b.type = 2;
+    b.imgs.push_back(std::move(image));
+    if (mid) b.fields.set("mid", mid);
+    return b;
+}
+
+ComposerBlock video(const std::string& url, const std::string& cover, int64_t coverMid = 0, int64_t ownMid = 0) {
+    ComposerBlock b;
+    b.type = 3;
+    auto v = fnd::Value::dictionary();
+    v.set("url", url);
+    v.set("mid", ownMid);
+    auto pic = fnd::Value::dictionary();
+    pic.set("img", cover);
+    pic.set("mid", coverMid);
+    pic.set("w", 320);
+    pic.set("h", 240);
+    v.set("pic", pic);
+    b.fields.set("video", v);
+    return b;
+}
+
+class SendTopicManagerTest : public SendQueueTest {
+protected:
+    std::shared_ptr<SendTopicManager> queue() { return SendTopicManager::sharedInstance(); }
+
+    PHAsset addPhoto(int width, int height) {
+        const auto file = tempDir() / ("photo" + std::to_string(++made_) + ".jpg");
+        EXPECT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(width, height, 1)));
+        std::string id;
+        PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& r) { id = r.createAssetFromImageFile(file); });
+        runUntilIdle();
+        return PhotokitController::getAssetFromlocalIdentifier(id);
+    }
+    // A video file in VideoTempFile and its cover in UpLoadFile, as the composer leaves them.
+    void writeVideo(const std::string& name, const std::string& bytes, const std::string& cover, const std::string& coverBytes) {
+        fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "VideoTempFile");
+        fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "UpLoadFile");
+        ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "VideoTempFile" / name, bytes));
+        ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "UpLoadFile" / cover, coverBytes));
+    }
+    size_t batches() { return readQueueRows("SELECT * FROM WaitSendTopicTable").size(); }
+    std::vector<std::string> workingFiles() {
+        std::vector<std::string> names;
+        for (auto folder : {"UpLoadFile", "VideoTempFile"}) {
+            std::error_code ec;
+            for (auto& e : fs::directory_iterator(fnd::Sandbox::documents() / folder, ec))
+                names.push_back(std::string(folder) + "/" + e.path().filename().string());
+        }
+        return names;
+    }
+    void waitForPosts(size_t n) {
+        runUntil([&] { return published.postsFor("topic/edit.json").size() + published.postsFor("act/join.json").size() >= n; });
+    }
+    // Runs until the queue is idle with the last notice shown.
+    void waitForIdle() {
+        runUntil([&] { return !queue()->isUploading() && sent().unanswered() == 0; });
+    }
+
+    int made_ = 0;
+};
+
+TEST_F(SendTopicManagerTest, EnqueueStoresOneBatchRowAndGaplessBlockRows) {
+    auto asset = addPhoto(40, 30);
+    auto cover = quadrantPhoto(64, 48);
+    // A new post: cover picture with MID 0, no title, no related ids or tags; the blocks: empty
+    // text, placeholder, library picture, picture object, picture with MID 55, video.
+    ComposerBlock placeholder;
+    std::vector<ComposerBlock> blocks{text(""), placeholder, picture(asset), picture(quadrantPhoto(8, 8)),
+                                      picture(fnd::Value("https://x/p.jpg"), 55), video("1_2.MOV", "v1.jpg", 8, 99)};
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::nullopt, cover, "", 0, "", blocks, 6, false));
+    // An edit whose cover stays on the server (MID 17), and a campaign entry, in the same second.
+    ASSERT_TRUE(queue()->addSendTopicTid(700, 3, 2, std::string("标题"), cover, "t_1_2_1", 17, "5,9", {text("x")}, 0, false));
+    ASSERT_TRUE(queue()->addSendActid(12, cover, "晒一晒"));
+
+    auto main = readQueueRows("SELECT * FROM WaitSendTopicTable ORDER BY batchid");
+    ASSERT_EQ(main.size(), 3u);
+    const std::string id1 = main[0][0], id2 = main[1][0], id3 = main[2][0];
+    EXPECT_LT(std::stoll(id1), std::stoll(id2));
+    EXPECT_LT(std::stoll(id2), std::stoll(id3));
+    EXPECT_THAT(main[0], ElementsAre(id1, "0", "3", "1", "0", "0", "0", "", "NULL", "", "0", "", "42", "其他信息", "0", "6", ""));
+    EXPECT_THAT(main[1], ElementsAre(id2, "700", "3", "2", "0", "0", "0", "", "标题", "5,9", "17", "t_1_2_1", "42", "其他信息", "0", "0", ""));
+    EXPECT_THAT(main[2], ElementsAre(id3, "0", "12", "4", "0", "0", "0", "", "晒一晒", "", "0", "", "42", "其他信息", "0", "0", ""));
+
+    auto rows = readQueueRows("SELECT * FROM TopicMessageTable ORDER BY batchid, location");
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_THAT(rows[0], ElementsAre(id1, "0", "1", "1", "", "0", "其他信息", "0", "0", ""));
+    EXPECT_THAT(rows[1], ElementsAre(id1, "1", "2", "0", asset->localIdentifier, "0", "其他信息", "0", "0", ""));
+    EXPECT_THAT(rows[2], ElementsAre(id1, "2", "2", "0", "", "0", "其他信息", "0", "0", ""));
+    EXPECT_THAT(rows[3], ElementsAre(id1, "3", "2", "1", "", "55", "其他信息", "0", "0", ""));
+    EXPECT_THAT(rows[4], ElementsAre(id1, "4", "3", "0", "1_2.MOV", "0", "其他信息", "0", "8", "v1.jpg"));
+    EXPECT_THAT(rows[5], ElementsAre(id2, "0", "1", "1", "x", "0", "其他信息", "0", "0", ""));
+
+    // Only the cover with MID 0 is kept as a file (and the campaign photo).
+    const auto upload = fnd::Sandbox::documents() / "UpLoadFile";
+    auto bytes = fnd::Files::readFile(upload / id1);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->substr(0, 2), "\xFF\xD8");
+    EXPECT_FALSE(fs::exists(upload / id2));
+    EXPECT_TRUE(fs::exists(upload / id3));
+
+    // The drafts store keeps the files a queued batch names.
+    EXPECT_THAT(queue()->queuedFileNames(), ElementsAre("1_2.MOV", "v1.jpg"));
+
+    EXPECT_TRUE(queue()->deleteTopicAllMessage());
+    EXPECT_TRUE(readQueueRows("SELECT * FROM WaitSendTopicTable").empty());
+    EXPECT_TRUE(readQueueRows("SELECT * FROM TopicMessageTable").empty());
+    EXPECT_TRUE(queue()->queuedFileNames().empty());
+    EXPECT_TRUE(queue()->deleteTopicAllMessage());  // on an empty store too
+}
+
+TEST_F(SendTopicManagerTest, PublishesCoverThenBlocksInOrderCountingEachUpload) {
+    auto asset = addPhoto(120, 90);
+    writeVideo("100_1.MOV", std::string(5000, 'v'), "200", "cover-of-video");
+    auto cover = quadrantPhoto(64, 48);
+    std::vector<ComposerBlock> blocks{text("a_ZARVTC_2_ZARVT_1"), picture(asset), picture(fnd::Value("https://x"), 12),
+                                      video("100_1.MOV", "200"), text("")};
+    int notified = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(kSendTopicSuccessNotification,
+                                                                      [&](const fnd::Notification&) { ++notified; });
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("秋天"), cover, "", 0, "5,9", blocks, 6, false));
+    const auto coverBytes = *fnd::Files::readFile(fnd::Sandbox::documents() / "UpLoadFile" / readQueueRows("SELECT batchid FROM WaitSendTopicTable")[0][0]);
+    waitForPosts(1);
+    waitForIdle();
+
+    EXPECT_THAT(noticeTexts(), ElementsAre("帖子发送中(0/5)", "发送中(1/5)", "发送中(2/5)", "发送中(3/5)", "发送中(4/5)",
+                                           "发送中(5/5)", "帖子发送成功"));
+    EXPECT_DOUBLE_EQ(notices[3]->progress(), 3.0 / 5);
+    // The cover first (as first picture), then the picture, the video and its cover; MID 12 stays.
+    auto checked = checkedFiles();
+    ASSERT_EQ(checked.size(), 4u);
+    EXPECT_EQ(checked[0], sha1(coverBytes));
+    EXPECT_EQ(checked[2], sha1(std::string(5000, 'v')));
+    EXPECT_EQ(checked[3], sha1("cover-of-video"));
+    auto checks = sent().requestsFor("apiv2/allinone.json");
+    EXPECT_EQ(param(checks[0], "f"), "1");
+    EXPECT_EQ(param(checks[1], "f"), "0");
+
+    auto posts = published.postsFor("topic/edit.json");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].param("title"), "秋天");
+    EXPECT_EQ(posts[0].param("type"), "1");
+    EXPECT_EQ(posts[0].param("tabids"), "3");
+    EXPECT_EQ(posts[0].param("articleid"), "5,9");
+    EXPECT_EQ(posts[0].param("themeid"), "6");
+    EXPECT_FALSE(posts[0].params.count("tid"));
+    const std::string firstpic = posts[0].param("firstpic");
+    EXPECT_NE(firstpic, "");
+    // The paragraph cannot forge a block: its marker goes out as "＿ZARVT".
+    const std::string ti = posts[0].param("ti");
+    EXPECT_THAT(ti, ::testing::StartsWith("1_ZARVT_a\xEF\xBC\xBFZARVTC_2\xEF\xBC\xBFZARVT_1_ZARVTC_2_ZARVT_"));
+    EXPECT_THAT(ti, ::testing::HasSubstr("_ZARVTC_2_ZARVT_12_ZARVTC_3_ZARVT_"));
+    EXPECT_THAT(ti, ::testing::Not(::testing::EndsWith("_ZARVTC_")));
+
+    EXPECT_EQ(batches(), 0u);
+    EXPECT_TRUE(readQueueRows("SELECT * FROM TopicMessageTable").empty());
+    EXPECT_TRUE(workingFiles().empty()) << ::testing::PrintToString(workingFiles());
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(SendTopicManagerTest, NewPostsBackupCopiesItsVideoFirstAndClearingDraftsKeepsWhatTheQueueNeeds) {
+    writeVideo("3_1.MOV", std::string(3000, 'w'), "301", "video-cover");
+    const auto drafts = DraftManager::filePaths();
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("备份"), nullptr, "", -1, "", {video("3_1.MOV", "301")}, 0,
+                                         true));
+    // The backup is made on the queue, ahead of the pass (the main loop has not turned yet).
+    queue()->databaseMessageQueue().sync([] {});
+    EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
+    EXPECT_TRUE(fs::exists(drafts / "301"));
+    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
+    EXPECT_TRUE(fs::exists(drafts / "3_1.MOV"));
+    EXPECT_TRUE(fs::exists(drafts / "301"));
+
+    // Once sent, the queue names them no more, and clearing takes them.
+    waitForPosts(1);
+    waitForIdle();
+    EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "3_1.MOV"));
+    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    EXPECT_FALSE(fs::exists(drafts / "3_1.MOV"));
+}
+
+TEST_F(SendTopicManagerTest, AStoreThatDoesNotOpenRefusesPostsWithoutCrashing) {
+    // A folder where the file should be.
+    ASSERT_TRUE(fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "database" / "QAV_ZarV_FileUpLoad.db" / "x"));
+    EXPECT_FALSE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(8, 8), "", 0, "", {text("x")}, 0, false));
+    EXPECT_FALSE(queue()->addSendActid(1, quadrantPhoto(8, 8), "c"));
+    EXPECT_FALSE(queue()->deleteTopicAllMessage());
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / "UpLoadFile", ec) || ec);  // no cover left behind
+    queue()->loadWaitUpLoadFileModel();
+    runUntil([&] { return !queue()->isUploading(); });
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
+}
+
+TEST_F(SendTopicManagerTest, BodyTextOfStoredAndMissingMediaAndTheLossNotice) {
+    // Text a, a picture found nowhere, picture 9, video 7 with cover 8 (already on the service),
+    // an empty text: nothing is uploaded and the missing picture is left out.
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), nullptr, "", -1, "",
+                                         {text("a"), picture(fnd::Value("gone")), picture(fnd::Value("x"), 9),
+                                          video("none.MOV", "none.jpg", 8), text("")},
+                                         0, false));
+    const int64_t id = std::stoll(readQueueRows("SELECT batchid FROM WaitSendTopicTable")[0][0]);
+    ASSERT_TRUE(queue()->editTopicMessageTable(id, 3, SendTopicManager::BlockColumn::mid, 7));
+    waitForPosts(1);
+    waitForIdle();
+    auto posts = published.postsFor("topic/edit.json");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].param("ti"), "1_ZARVT_a_ZARVTC_2_ZARVT_9_ZARVTC_3_ZARVT_7_ZARVT_8");
+    EXPECT_FALSE(posts[0].params.count("firstpic"));
+    EXPECT_TRUE(checkedFiles().empty());
+    EXPECT_EQ(noticeTexts().back(), "帖子已发送,部分图片或视频已丢失");
+}
+
+TEST_F(SendTopicManagerTest, OldestBatchOfTheSignedInUserFirstAndTheNextOneSecondLater) {
+    storeUser(7);
+    ASSERT_TRUE(queue()->addSendActid(99, quadrantPhoto(16, 16), "别人的"));
+    storeUser(42);
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("先"), nullptr, "", -1, "", {text("一")}, 0, false));
+    ASSERT_TRUE(queue()->addSendActid(12, quadrantPhoto(32, 32), "晒"));
+    waitForPosts(1);
+    waitForIdle();
+    ASSERT_EQ(published.postsFor("topic/edit.json").size(), 1u);
+    EXPECT_EQ(published.postsFor("topic/edit.json")[0].param("title"), "先");
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
+    advance(std::chrono::milliseconds(990));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);  // the campaign entry waits its second
+    advance(std::chrono::milliseconds(10));
+    waitForPosts(2);
+    waitForIdle();
+
+    auto entries = published.postsFor("act/join.json");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].param("actid"), "12");
+    EXPECT_EQ(entries[0].param("c"), "晒");
+    EXPECT_NE(entries[0].param("mid"), "");
+    EXPECT_NE(entries[0].param("mid"), "-1");
+    auto texts = noticeTexts();
+    EXPECT_THAT(std::vector<std::string>(texts.end() - 3, texts.end()), ElementsAre("晒图发送中", "发送中(1/1)", "晒Zarv活动发送成功"));
+    // The other user's batch stays.
+    EXPECT_THAT(readQueueRows("SELECT uid, commid FROM WaitSendTopicTable"), ElementsAre(ElementsAre("7", "99")));
+}
+
+TEST_F(SendTopicManagerTest, FailedUploadsKeepTheBatchAndRetryAfterGrowingDelays) {
+    struct Case {
+        const char* name;
+        bool coverFile;  // else the cover stays on the server (MID 17) and the picture fails
+    };
+    for (const Case& c : {Case{"cover", true}, Case{"picture", false}}) {
+        SCOPED_TRACE(c.name);
+        queue()->deleteTopicAllMessage();
+        auto asset = addPhoto(50, 50);
+        server.replyOnce("apiv2/allinone.json", demo::Reply::envelope(500, "上传服务忙"));
+        server.replyOnce("apiv2/allinone.json", demo::Reply::envelope(500, "上传服务忙"));
+        const size_t postsBefore = published.postsFor("topic/edit.json").size();
+        ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string(c.name), c.coverFile ? quadrantPhoto(40, 40) : nullptr,
+                                             "", c.coverFile ? 0 : 17, "", {picture(asset)}, 0, false));
+        const std::string id = readQueueRows("SELECT batchid FROM WaitSendTopicTable")[0][0];
+        runUntil([&] { return !noticeTexts().empty() && noticeTexts().back() == "图片上传失败"; });
+        waitForIdle();
+        EXPECT_EQ(batches(), 1u);
+        EXPECT_EQ(fs::exists(fnd::Sandbox::documents() / "UpLoadFile" / id), c.coverFile);
+
+        // Again after 5 s, then after 10 s.
+        for (auto wait : {5, 10}) {
+            const size_t checks = sentCount("apiv2/allinone.json");
+            advance(std::chrono::milliseconds(wait * 1000 - 10));
+            runUntilIdle();
+            EXPECT_EQ(sentCount("apiv2/allinone.json"), checks) << wait;
+            advance(std::chrono::milliseconds(10));
+            runUntil([&] { return sentCount("apiv2/allinone.json") > checks; });
+            waitForIdle();
+        }
+        runUntil([&] { return published.postsFor("topic/edit.json").size() == postsBefore + 1; });
+        waitForIdle();
+        auto post = published.postsFor("topic/edit.json").back();
+        EXPECT_EQ(post.param("title"), c.name);
+        EXPECT_EQ(post.params.count("firstpic"), c.coverFile ? 1u : 0u);
+        EXPECT_THAT(post.param("ti"), ::testing::StartsWith("2_ZARVT_"));
+        EXPECT_EQ(batches(), 0u);
+        EXPECT_EQ(noticeTexts().back(), "帖子发送成功");
+    }
+}
+
+TEST_F(SendTopicManagerTest, AfterEightFailedPassesTheBatchWaitsForTheNextLaunch) {
+    server.reply("apiv2/allinone.json", demo::Reply::envelope(500, "上传服务忙"));
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(16, 16), "", 0, "", {text("x")}, 0, false));
+    std::vector<double> delays;
+    for (int pass = 1; pass <= SendTopicManager::kMaxFailedPasses; ++pass) {
+        runUntil([&] { return sentCount("apiv2/allinone.json") == size_t(pass); });
+        waitForIdle();
+        if (pass < SendTopicManager::kMaxFailedPasses) {
+            delays.push_back(SendTopicManager::retryDelay(pass));
+            advance(std::chrono::milliseconds(int64_t(delays.back() * 1000)));
+        }
+    }
+    EXPECT_THAT(delays, ElementsAre(5, 10, 20, 40, 80, 160, 300));
+    EXPECT_EQ(noticeTexts().back(), "帖子发送失败");
+    advance(std::chrono::minutes(30));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), size_t(SendTopicManager::kMaxFailedPasses));
+    EXPECT_EQ(batches(), 1u);  // kept for the next launch
+}
+
+TEST_F(SendTopicManagerTest, PublishWithoutAnAnswerIsRetriedARefusalEndsTheBatch) {
+    // No answer (-999): the batch stays marked; 5 s later the server is asked whether the post is
+    // there, and as it is not, it is published once.
+    server.replyOnce("topic/edit.json", demo::Reply::closeConnection());
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("重发"), nullptr, "", -1, "", {text("x")}, 0, false));
+    runUntil([&] { return sentCount("topic/edit.json") == 1; });
+    waitForIdle();
+    EXPECT_THAT(readQueueRows("SELECT reserveInt FROM WaitSendTopicTable"), ElementsAre(ElementsAre("1")));
+    advance(std::chrono::seconds(5));
+    waitForPosts(1);
+    waitForIdle();
+    EXPECT_EQ(sentCount("topic/myTopic.json"), 1u);
+    EXPECT_EQ(sentCount("topic/edit.json"), 2u);
+    EXPECT_EQ(batches(), 0u);
+
+    // A refusal ends the batch with the failure text.
+    server.replyOnce("topic/edit.json", demo::Reply::envelope(500, "内容不合规"));
+    advance(std::chrono::seconds(1));
+    ASSERT_TRUE(queue()->addSendTopicTid(0, 3, 1, std::string("拒绝"), nullptr, "", -1, "", {text("y")}, 0, false));
+    runUntil([&] { return sentCount("topic/edit.json") == 3; });
+    waitForIdle();
+    EXPECT_EQ(noticeTexts().back(), "帖子发送失败");
+    EXPECT_EQ(batches(), 0u);
+    advance(std::chrono::seconds(30));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("topic/edit.json"), 3u);
+    EXPECT_EQ(published.postsFor("topic/edit.json").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,123 @@
+// The video send queue against the demo server and its upload service.
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <string>
+
+#include "MediaFixtures.h"
+#include "Publish/SendVideoManager.h"
+#include "SendQueueTestSupport.h"
+#include "foundation/Files.h"
+#include "foundation/Sandbox.h"
+#include "ui/ProgressHUD.h"
+
+namespace zarv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+class SendVideoManagerTest : public SendQueueTest {
+protected:
+    std::shared_ptr<SendVideoManager> queue() { return SendVideoManager::sharedInstance(); }
+    void writeVideo(const std::string& name, const std::string& bytes) {
+        fnd::Files::ensureDirectory(fnd::Sandbox::documents() / "VideoTempFile");
+        ASSERT_TRUE(fnd::Files::writeFileAtomically(fnd::Sandbox::documents() / "VideoTempFile" / name, bytes));
+    }
+    size_t batches() { return readQueueRows("SELECT * FROM WaitSendVideoTable").size(); }
+    void waitForIdle() {
+        runUntil([&] { return !queue()->isUploading() && sent().unanswered() == 0; });
+    }
+};
+
+TEST_F(SendVideoManagerTest, VideoPostAndCampaignEntryPublishWithTheirMids) {
+    writeVideo("1_1.MOV", std::string(4000, 'm'));
+    writeVideo("2_1.MOV", std::string(3000, 'n'));
+    ASSERT_TRUE(queue()->addSendVideoPath("1_1.MOV", "我的视频", 3, quadrantPhoto(32, 24), "5,9"));
+    ASSERT_TRUE(queue()->addSendVideoPath("2_1.MOV", "活动视频", 4, quadrantPhoto(24, 24), int64_t{12}));
+    auto rows = readQueueRows("SELECT * FROM WaitSendVideoTable ORDER BY batchid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[0], ElementsAre(rows[0][0], "NULL", "", "NULL", "NULL", "1_1.MOV", "我的视频", "3", "0", "42",
+                                     "其他信息", "0", "0", "5,9"));
+    runUntil([&] { return published.postsFor("topic/video.json").size() == 1; });
+    waitForIdle();
+    advance(std::chrono::seconds(1));
+    runUntil([&] { return published.postsFor("act/join.json").size() == 1; });
+    waitForIdle();
+
+    auto post = published.postsFor("topic/video.json")[0];
+    EXPECT_EQ(post.param("des"), "我的视频");
+    EXPECT_EQ(post.param("tabids"), "3");
+    EXPECT_EQ(post.param("articleid"), "5,9");
+    EXPECT_NE(post.param("videomid"), "");
+    EXPECT_NE(post.param("videopic"), "");
+    EXPECT_TRUE(uploads->hasFile(sha1(std::string(4000, 'm'))));
+    auto entry = published.postsFor("act/join.json")[0];
+    EXPECT_EQ(entry.param("actid"), "12");
+    EXPECT_EQ(entry.param("tabids"), "4");
+    EXPECT_EQ(entry.param("c"), "活动视频");
+    EXPECT_NE(entry.param("video"), "");
+    EXPECT_NE(entry.param("mid"), "");
+    EXPECT_EQ(noticeTexts().back(), "晒Zarv活动参加成功,视频转码中请稍候.");
+    EXPECT_EQ(batches(), 0u);
+    EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "1_1.MOV"));
+}
+
+TEST_F(SendVideoManagerTest, StoredVideoMidUploadsOnlyTheCover) {
+    ASSERT_TRUE(queue()->addSendVideoPath("gone.MOV", "", 3, quadrantPhoto(20, 20), ""));
+    const int64_t id = std::stoll(readQueueRows("SELECT batchid FROM WaitSendVideoTable")[0][0]);
+    ASSERT_TRUE(queue()->editVideoMainMessageTableVideoID(id, 4321));
+    runUntil([&] { return published.postsFor("topic/video.json").size() == 1; });
+    waitForIdle();
+    EXPECT_EQ(published.postsFor("topic/video.json")[0].param("videomid"), "4321");
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 1u);
+    EXPECT_EQ(param(*lastSent("apiv2/allinone.json"), "f"), "1");
+    ASSERT_GE(notices.size(), 2u);
+    EXPECT_DOUBLE_EQ(notices[1]->progress(), 100.0 / 110.0);
+}
+
+TEST_F(SendVideoManagerTest, ResumeTripleGoesToTheUploadAndSurvivesAFailure) {
+    writeVideo("r.MOV", std::string(2000, 'r'));
+    ASSERT_TRUE(queue()->addSendVideoPath("r.MOV", "", 3, quadrantPhoto(20, 20), ""));
+    const int64_t id = std::stoll(readQueueRows("SELECT batchid FROM WaitSendVideoTable")[0][0]);
+    // A host with a quote is stored as it is, as data.
+    const std::string host = "127.0.0.1:1'; DROP TABLE WaitSendVideoTable; --";
+    ASSERT_TRUE(queue()->editVideoMainMessageTable(id, 88, host, 5));
+    runUntil([&] { return !noticeTexts().empty(); });
+    waitForIdle();
+    // The upload resumed with that triple (no all-in-one check) and could not reach the host: the
+    // batch, its file and the triple stay for the next try.
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
+    EXPECT_THAT(readQueueRows("SELECT temVideoId, temuploadip, temupid, videoId FROM WaitSendVideoTable"),
+                ElementsAre(ElementsAre("88", host, "5", "NULL")));
+    EXPECT_TRUE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "r.MOV"));
+    EXPECT_TRUE(published.posts().empty());
+}
+
+TEST_F(SendVideoManagerTest, AVideoOrCoverFoundNowhereDropsTheBatchWithTheNoticeAndHud) {
+    launch();
+    struct Case {
+        const char* name;
+        bool videoFile;
+        bool cover;
+    };
+    for (const Case& c : {Case{"no cover", true, false}, Case{"no video", false, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.videoFile) writeVideo("c.MOV", std::string(1000, 'c'));
+        ASSERT_TRUE(queue()->addSendVideoPath("c.MOV", "", 3, c.cover ? quadrantPhoto(16, 16) : nullptr, ""));
+        runUntil([&] { return batches() == 0; });
+        waitForIdle();
+        EXPECT_EQ(noticeTexts().back(), "视频发送失败");
+        EXPECT_THAT(newOverlayTexts(), ElementsAre("视频发送失败"));
+        EXPECT_TRUE(published.posts().empty());
+        EXPECT_FALSE(fs::exists(fnd::Sandbox::documents() / "VideoTempFile" / "c.MOV"));
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / "UpLoadFile", ec) || !fs::exists(fnd::Sandbox::documents() / "UpLoadFile"));
+        advance(std::chrono::seconds(2));
+        runUntilIdle();
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

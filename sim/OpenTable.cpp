@@ -320,6 +320,7 @@ const std::vector<Row>& rows() {
              viewer->setImageMessage(photo);
              viewer->setOnlyShow(true);
              return push(viewer, error);
+         }},
         // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
         {"SendTopicManager", [](std::string*) {
              zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();

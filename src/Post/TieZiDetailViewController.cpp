@@ -205,12 +205,12 @@ void TieZiDetailViewController::setupParams() {
 
     if (passTopicMessage_.isDictionary()) {
         const fnd::Value zarv = safeObjectForKey(passTopicMessage_, "zarv");
-        if (!zarv.isNull()) articleds_ = fnd::Value::array({fnd::Value::dict({{"a", zarv}})});
+        if (!zarv.isNil()) articleds_ = fnd::Value::array({fnd::Value::dict({{"a", zarv}})});
         topicNumbel_ = longlongForKey(passTopicMessage_, "id");
         community_ = safeObjectForKey(passTopicMessage_, "community");
         const fnd::Value pics = safeObjectForKey(passTopicMessage_, "pics");
-        if (!pics.isNull()) updateFirstImageViewDic(safeObjectAtIndex(pics, 0));
-        updateTableHeadViewHeight(stringValueForKey(passTopicMessage_, "title"), !pics.isNull());
+        if (!pics.isNil()) updateFirstImageViewDic(safeObjectAtIndex(pics, 0));
+        updateTableHeadViewHeight(stringValueForKey(passTopicMessage_, "title"), !pics.isNil());
     } else {
         updateTableHeadViewHeight(" ", false);
     }
@@ -655,7 +655,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
     case 6: return;
     case 2: {
         const fnd::Value pic = safeObjectForKey(block, "pic");
-        if (pic.isNull()) return wrong();
+        if (pic.isNil()) return wrong();
         auto page = std::make_shared<PhotoOneShowViewController>();
         page->setOnlyShow(true);
         page->setImageMessage(stringValueForKey(pic, "img"));
@@ -664,13 +664,13 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
     }
     case 4: {
         const fnd::Value product = safeObjectForKey(block, "product");
-        if (product.isNull()) return wrong();
+        if (product.isNil()) return wrong();
         gotoProduct(product);
         return;
     }
     case 5: {
         const fnd::Value topic = safeObjectForKey(block, "topic");
-        if (topic.isNull()) return wrong();
+        if (topic.isNil()) return wrong();
         auto page = initWithNibName("TieZiDetailViewController");
         page->setFromType(kFromTopicContent);
         page->setTopicNumbel(longlongForKey(topic, "id"));
@@ -686,7 +686,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
     }
     case 8: {
         const fnd::Value vtopic = safeObjectForKey(block, "vtopic");
-        if (vtopic.isNull()) return wrong();
+        if (vtopic.isNil()) return wrong();
         auto page = std::make_shared<VideoShowController>();
         page->setVideoURL(stringValueForKey(safeObjectForKey(vtopic, "video"), "url"));
         page->setFromType(kFromVideoBlock);
@@ -784,7 +784,7 @@ void TieZiDetailViewController::openTextInput(const fnd::Value& record, const st
             self->sendReplyDic(record, text);
         },
         title, std::string("发送"));
-    const bool sameTarget = record.isNull() ? unsentTarget_.isNull() : record.sharesStorageWith(unsentTarget_);
+    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
     if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
     pushPage(input);
 }
@@ -821,7 +821,7 @@ void TieZiDetailViewController::replySent(const fnd::Value& record, const std::s
                                     {"nick", defaults->objectForKey("selfnick")},
                                     {"uid", QAVLoginUtil::selfUid()}})},
          {"ct", timeStamp()}});
-    if (!record.isNull()) {
+    if (!record.isNil()) {
         safeSetObject(echo, longlongForKey(record, "id"), "pid");
         safeSetObject(echo, safeObjectForKey(record, "c"), "tc");
         safeSetObject(echo, safeObjectForKey(record, "user"), "touser");

@@ -30,6 +30,8 @@ bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPack
         const int got = avcodec_receive_packet(codec, packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
         if (got < 0) return false;
+        // Every picture lasts one frame, the last one too (else the file's edit list drops it).
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (av_interleaved_write_frame(out, packet) < 0) return false;

@@ -93,7 +93,8 @@ void MoviePlayer::fetch() {
     fnd::Files::ensureDirectory(cacheFolder());
     const uint64_t generation = ++generation_;
     std::weak_ptr<MoviePlayer> weak = weak_from_this();
-    download_ = downloader()->download(contentURL_, pathForURL(contentURL_), [weak, generation](const net::HttpResult& result) {
+    if (!client_) client_ = downloader();
+    download_ = client_->download(contentURL_, pathForURL(contentURL_), [weak, generation](const net::HttpResult& result) {
         auto self = weak.lock();
         if (!self || generation != self->generation_) return;
         self->loading_ = false;

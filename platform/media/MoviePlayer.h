@@ -12,6 +12,7 @@
 #include "ui/View.h"
 
 namespace net {
+class HttpClient;
 class HttpTask;
 }
 
@@ -86,6 +87,8 @@ private:
     VideoDecoder decoder_;
     std::filesystem::path openedPath_;
     fnd::TimerHandle timer_;
+    // The download's client lives while the player does (its requests end with it).
+    std::shared_ptr<net::HttpClient> client_;
     std::shared_ptr<net::HttpTask> download_;
     uint64_t generation_ = 0;
 };

@@ -312,18 +312,21 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     passTopicMessage_ = topic;
     collectType_ = longlongForKey(topic, "iscoll");
     const fnd::Value blocks = safeObjectForKey(topic, "imageText");
-    tieZiMessageArray_ = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
+    fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
     community_ = safeObjectForKey(topic, "community");
     const fnd::Value articleds = safeObjectForKey(data, "articleds");
     articleds_ = articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array();
 
-    const fnd::Value first = safeObjectAtIndex(tieZiMessageArray_, 0);
+    const fnd::Value first = safeObjectAtIndex(body, 0);
     const bool firstIsPicture = intValueForKey(first, "t") == 2;
     if (firstIsPicture) {
         updateFirstImageViewDic(safeObjectForKey(first, "pic"));
-        safeRemoveObjectAtIndex(tieZiMessageArray_, 0);
+        safeRemoveObjectAtIndex(body, 0);
     }
+    // The header first, while the list still holds the rows it had: a new header lays the list
+    // out again, and the reload below measures the new rows once.
     updateTableHeadViewHeight(stringValueForKey(topic, "title"), firstIsPicture);
+    tieZiMessageArray_ = body;
     zarvView_->setUserInteractionEnabled(true);
 
     masterDic_ = safeObjectForKey(topic, "user");
@@ -375,7 +378,10 @@ void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& tit
     titleStr_ = title;
     setTop(*tableHeadView_, tableMainHeadViewZarvViewHeight_);
     tableHeadView_->setHidden(!hasImage);
-    setHeight(*tableMainHeadView_, tableMainHeadViewZarvViewHeight_ + (hasImage ? W * kHeadRatio : 0));
+    const double headerHeight = tableMainHeadViewZarvViewHeight_ + (hasImage ? W * kHeadRatio : 0);
+    // Setting the header lays the whole list out again: only when its height changed.
+    if (myTableView_->tableHeaderView() == tableMainHeadView_ && height(*tableMainHeadView_) == headerHeight) return;
+    setHeight(*tableMainHeadView_, headerHeight);
     myTableView_->setTableHeaderView(tableMainHeadView_);
 }
 

@@ -101,6 +101,8 @@ public:
     void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
+    // Applies a reply of "topic/info.json" (what its success completion does).
+    void topicLoaded(int64_t code, const fnd::Value& data);
     // The height of the body row at index (section 3) for the list shown.
     int32_t bodyRowHeight(size_t index) const;
 
@@ -149,7 +151,6 @@ private:
     void setupFootView();
     void setupFootBackView();
     void loadTopic();
-    void topicLoaded(int64_t code, const fnd::Value& data);
     void topicFailed(int64_t code, const std::string& message);
     void updateTableHeadViewHeight(const std::string& title, bool hasImage);
     void updateFirstImageViewDic(const fnd::Value& pic);

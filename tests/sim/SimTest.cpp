@@ -432,7 +432,7 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
                              "38-post-detail", "39-post-body", "40-post-body-further", "41-post-related-items",
-                             "42-post-more-replies"})
+                             "42-post-more-replies", "43-post-video-playing"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -33,7 +33,7 @@ void hsv(double h, double& r, double& g, double& b) {
 void draw(cairo_t* cr, const Clip& clip, double t) {
     const double w = clip.width, h = clip.height;
     const int bands = 6;
-    for (int k = 0; k < bands; ++k) {
+    for (int k = 0; k <= bands; ++k) {  // one more band fills the gap the shift leaves
         double r, g, b;
         hsv(clip.hue + k / static_cast<double>(bands) + t / clip.seconds * 0.25, r, g, b);
         cairo_set_source_rgb(cr, r, g, b);

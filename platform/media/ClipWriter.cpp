@@ -30,6 +30,8 @@ bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPack
         const int got = avcodec_receive_packet(codec, packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
         if (got < 0) return false;
+        // Every picture lasts one frame, the last one too (else the file's edit list drops it).
+        if (codec->codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0) packet->duration = 1;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (av_interleaved_write_frame(out, packet) < 0) return false;
@@ -39,6 +41,51 @@ bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPack
 }  // namespace
 
 bool ClipWriter::write(const std::filesystem::path& file, int width, int height, double seconds, int rotation, bool tone) {
+    Options options;
+    options.width = width;
+    options.height = height;
+    options.seconds = seconds;
+    options.rotation = rotation;
+    options.tone = tone;
+    return write(file, options);
+}
+
+namespace {
+
+// BT.601 limited range, as the MPEG-4 encoder expects; chroma averaged over 2 × 2 pixels.
+void fillFromPicture(AVFrame* frame, const Bitmap& picture) {
+    const int w = picture.width, h = picture.height;
+    auto px = [&](int x, int y) { return &picture.rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = px(x, y);
+            frame->data[0][y * frame->linesize[0] + x] =
+                static_cast<uint8_t>(16 + ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8));
+        }
+    for (int y = 0; y < h / 2; ++y)
+        for (int x = 0; x < w / 2; ++x) {
+            int r = 0, g = 0, b = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const uint8_t* p = px(2 * x + dx, 2 * y + dy);
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                }
+            r /= 4, g /= 4, b /= 4;
+            frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+            frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+        }
+}
+
+}  // namespace
+
+bool ClipWriter::write(const std::filesystem::path& file, const Options& options) {
+    const int width = options.width, height = options.height, rotation = options.rotation;
+    const double seconds = options.seconds;
+    const bool tone = options.tone;
+    const int fps = options.framesPerSecond;
+    if (fps <= 0 || fps > 60) return false;
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || seconds <= 0 || rotation % 90 != 0) return false;
     AVFormatContext* rawOut = nullptr;
     if (avformat_alloc_output_context2(&rawOut, nullptr, "mov", file.c_str()) < 0) return false;
@@ -49,9 +96,10 @@ bool ClipWriter::write(const std::filesystem::path& file, int width, int height,
     codec->width = width;
     codec->height = height;
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->time_base = {1, 10};
-    codec->framerate = {10, 1};
-    codec->gop_size = 10;
+    codec->time_base = {1, fps};
+    codec->framerate = {fps, 1};
+    codec->gop_size = fps;
+    if (options.bitRate > 0) codec->bit_rate = options.bitRate;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
     AVStream* stream = avformat_new_stream(out.get(), nullptr);
@@ -82,7 +130,16 @@ bool ClipWriter::write(const std::filesystem::path& file, int width, int height,
         audioStream->time_base = audio->time_base;
     }
     if (avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-    if (avformat_write_header(out.get(), nullptr) < 0) return false;
+    AVDictionary* muxerOptions = nullptr;
+    if (options.indexFirst) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    const int header = avformat_write_header(out.get(), &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (header < 0) return false;
+    Bitmap picture;
+    if (options.source) {
+        picture.width = width;
+        picture.height = height;
+    }
 
     std::unique_ptr<AVFrame, Closer> frame(av_frame_alloc());
     frame->format = codec->pix_fmt;
@@ -113,23 +170,34 @@ bool ClipWriter::write(const std::filesystem::path& file, int width, int height,
         }
         return true;
     };
-    const int frames = static_cast<int>(seconds * 10 + 0.5);
+    const int frames = static_cast<int>(seconds * fps + 0.5);
+    const int64_t samplesPerFrame = 44100 / fps;
     for (int i = 0; i < frames; ++i) {
-        if (!writeAudioUntil(static_cast<int64_t>(i) * 4410)) return false;
+        if (!writeAudioUntil(static_cast<int64_t>(i) * samplesPerFrame)) return false;
         if (av_frame_make_writable(frame.get()) < 0) return false;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x + y + i * 3);
-        for (int y = 0; y < height / 2; ++y)
-            for (int x = 0; x < width / 2; ++x) {
-                frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + y + i * 2);
-                frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + x + i * 5);
-            }
+        if (options.source) {
+            picture.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+            for (size_t k = 3; k < picture.rgba.size(); k += 4) picture.rgba[k] = 255;
+            options.source(i, static_cast<double>(i) / fps, picture);
+            if (picture.width != width || picture.height != height ||
+                picture.rgba.size() != static_cast<size_t>(width) * height * 4)
+                return false;
+            fillFromPicture(frame.get(), picture);
+        } else {
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(x + y + i * 3);
+            for (int y = 0; y < height / 2; ++y)
+                for (int x = 0; x < width / 2; ++x) {
+                    frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + y + i * 2);
+                    frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(64 + x + i * 5);
+                }
+        }
         frame->pts = i;
         if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
     }
     if (avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
     if (audio) {
-        if (!writeAudioUntil(static_cast<int64_t>(frames) * 4410 - samples->nb_samples)) return false;
+        if (!writeAudioUntil(static_cast<int64_t>(frames) * samplesPerFrame - samples->nb_samples)) return false;
         if (avcodec_send_frame(audio.get(), nullptr) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get())) return false;
     }
     return av_write_trailer(out.get()) == 0;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+
+#include "media/Bitmap.h"
 
 namespace media {
 
@@ -14,6 +18,23 @@ public:
     // written.
     static bool write(const std::filesystem::path& file, int width, int height, double seconds, int rotation = 0,
                       bool tone = true);
+
+    // Frames drawn by the caller: frame index, its time in seconds, and a picture of the clip's
+    // size to paint (straight RGBA, cleared to opaque black before each call).
+    using FrameSource = std::function<void(int index, double seconds, Bitmap& picture)>;
+    struct Options {
+        int width = 0;
+        int height = 0;
+        double seconds = 0;
+        int framesPerSecond = 10;
+        int rotation = 0;
+        bool tone = true;
+        // The index (moov) before the media data, so that a player can start before the end arrives.
+        bool indexFirst = false;
+        int64_t bitRate = 0;  // 0: the encoder's default
+        FrameSource source;   // empty: the moving test pattern
+    };
+    static bool write(const std::filesystem::path& file, const Options& options);
 };
 
 }  // namespace media

@@ -358,6 +358,50 @@ std::string PhotoLibrary::ChangeRequest::createAssetFromImageFile(const std::fil
     return id;
 }
 
+std::string PhotoLibrary::ChangeRequest::createAssetFromImageData(const std::string& bytes) {
+    const bool png = bytes.rfind("\x89PNG", 0) == 0;
+    const bool gif = bytes.rfind("GIF8", 0) == 0;
+    auto id = addPicture(state(), bytes, png ? "PNG" : gif ? "GIF" : "JPG");
+    changed_ |= !id.empty();
+    return id;
+}
+
+std::string PhotoLibrary::albumIdentifier(const std::string& title) {
+    for (const auto& c : fetchAssetCollections(kTypeAlbum, kSubtypeUserLibrary))
+        if (c->localizedTitle == title) return c->localIdentifier;
+    return {};
+}
+
+namespace {
+
+void saveIntoAlbum(const std::function<std::string(PhotoLibrary::ChangeRequest&)>& create, const std::string& album,
+                   PhotoLibrary::SaveCompletion completion) {
+    auto created = std::make_shared<std::string>();
+    PhotoLibrary::performChanges(
+        [&](PhotoLibrary::ChangeRequest& request) {
+            *created = create(request);
+            if (created->empty()) return;
+            auto albumId = PhotoLibrary::albumIdentifier(album);
+            if (albumId.empty()) albumId = request.createAlbum(album);
+            request.addAssets(albumId, {*created});
+        },
+        [created, completion = std::move(completion)](bool ok, const std::string& error) {
+            if (!completion) return;
+            if (ok && !created->empty()) completion(*created, {});
+            else completion({}, !ok && !error.empty() ? error : "no picture");
+        });
+}
+
+}  // namespace
+
+void PhotoLibrary::saveImageData(const std::string& bytes, const std::string& album, SaveCompletion completion) {
+    saveIntoAlbum([&bytes](ChangeRequest& r) { return r.createAssetFromImageData(bytes); }, album, std::move(completion));
+}
+
+void PhotoLibrary::saveImage(const ui::ImagePtr& image, const std::string& album, SaveCompletion completion) {
+    saveIntoAlbum([&image](ChangeRequest& r) { return r.createAssetFromImage(image); }, album, std::move(completion));
+}
+
 std::string PhotoLibrary::ChangeRequest::createAssetFromVideoFile(const std::filesystem::path& file) {
     auto info = media::VideoFile::read(file);
     if (!info) return {};

@@ -84,6 +84,8 @@ public:
     public:
         std::string createAssetFromImage(const ui::ImagePtr& image);
         std::string createAssetFromImageFile(const std::filesystem::path& file);
+        // The picture file's bytes as they are (no re-encoding); "" when they are no picture.
+        std::string createAssetFromImageData(const std::string& bytes);
         std::string createAssetFromVideoFile(const std::filesystem::path& file);
         std::string createAlbum(const std::string& title);
         void addAssets(const std::string& albumIdentifier, const std::vector<std::string>& assetIdentifiers);
@@ -99,6 +101,15 @@ public:
     // written) while access is denied or a test asks it to fail.
     static void performChanges(const std::function<void(ChangeRequest&)>& changes,
                                std::function<void(bool, const std::string&)> completion = {});
+
+    // Saves a picture file's bytes as they are, or a picture, into the user album of that title
+    // (made when there is none) and answers on the main run loop: the new asset's identifier, or
+    // "" and why it failed (no bytes or not a picture, access denied, a test's failure).
+    using SaveCompletion = std::function<void(const std::string& identifier, const std::string& error)>;
+    static void saveImageData(const std::string& bytes, const std::string& album, SaveCompletion completion);
+    static void saveImage(const ui::ImagePtr& image, const std::string& album, SaveCompletion completion);
+    // The identifier of the user album of that title, or "".
+    static std::string albumIdentifier(const std::string& title);
 
     // Observers are told of every written change, on the main run loop, until removed.
     static int addChangeObserver(std::function<void()> observer);

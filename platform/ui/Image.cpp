@@ -91,6 +91,11 @@ ImagePtr Image::decodeReduced(std::string_view bytes, int maxReduction) {
                        decoded.orientation);
 }
 
+ImagePtr Image::fromRGBA(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || rgba.size() != size_t(pixelWidth) * size_t(pixelHeight) * 4) return nullptr;
+    return fromDecoded(pixelWidth, pixelHeight, std::move(rgba), scale, 1);
+}
+
 ImagePtr Image::fromDecoded(int width, int height, std::vector<uint8_t> rgba, double scale, int exifOrientation) {
     auto image = std::make_shared<Image>(0, 0, scale);
     image->width_ = width;

@@ -53,6 +53,9 @@ public:
     // picture carrying the requested name for a missing name, which the renderer shows as a
     // labelled box. Off by default, so app code sees "no picture" as on the phone.
     static void setPlaceholdersForMissingNames(bool on);
+    // A picture from straight RGBA pixels (rows top to bottom, no padding); nullptr when the
+    // pixels do not fill width × height.
+    static ImagePtr fromRGBA(int pixelWidth, int pixelHeight, std::vector<uint8_t> rgba, double scale = 1);
     // A picture of the given size in points filled with the colour.
     static ImagePtr solid(Color color, Size size, double scale = 1);
 

@@ -154,7 +154,14 @@ bool ImageCache::storeImageData(const std::string& url, const std::string& bytes
     return true;
 }
 
-void ImageCache::loadImage(const std::string& url, Completion completion) {
+void ImageCache::loadImage(const std::string& url, Completion completion) { loadImage(url, std::move(completion), {}); }
+
+std::optional<std::string> ImageCache::diskImageData(const std::string& url) const {
+    if (url.empty()) return std::nullopt;
+    return fnd::Files::readFile(pathForURL(url));
+}
+
+void ImageCache::loadImage(const std::string& url, Completion completion, Progress progress) {
     auto loop = fnd::RunLoop::mainPtr();
     std::weak_ptr<ImageCache> weak = weak_from_this();
     auto later = [loop](std::function<void()> f) { loop->post(std::move(f)); };
@@ -172,6 +179,14 @@ void ImageCache::loadImage(const std::string& url, Completion completion) {
     }
     auto& waiting = pending_[url];
     waiting.push_back(std::move(completion));
+    if (progress) {
+        progress_[url].push_back(progress);
+        later([weak, url, progress] {
+            auto self = weak.lock();
+            // Only while the load is still under way.
+            if (self && self->pending_.count(url)) progress(0, kUnknownSize);
+        });
+    }
     if (waiting.size() > 1) return;  // a load of this address is under way
     auto loader = currentLoader();
     // The loader's answer may wait in the loop's own queue: it holds the loop weakly.
@@ -182,6 +197,11 @@ void ImageCache::loadImage(const std::string& url, Completion completion) {
         target->post([weak, url, bytes = std::move(bytes), error] {
             auto self = weak.lock();
             if (!self) return;
+            if (bytes) {
+                auto reports = self->progress_[url];
+                const auto n = static_cast<int64_t>(bytes->size());
+                for (auto& p : reports) p(n, n);
+            }
             if (!bytes) {
                 self->finish(url, nullptr, error.empty() ? "load failed" : error);
             } else if (!self->storeImageData(url, *bytes)) {
@@ -198,6 +218,7 @@ void ImageCache::finish(const std::string& url, ImagePtr image, const std::strin
     if (it == pending_.end()) return;
     auto completions = std::move(it->second);
     pending_.erase(it);
+    progress_.erase(url);
     for (auto& c : completions)
         if (c) c(image, error);
 }

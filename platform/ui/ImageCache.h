@@ -25,6 +25,9 @@ public:
     // Fetches an address; may call the completion on any thread, once.
     using Loader = std::function<void(const std::string& url, LoaderCompletion completion)>;
     using Completion = std::function<void(ImagePtr image, const std::string& error)>;
+    // Bytes received so far and bytes expected (kUnknownSize when the loader does not say).
+    using Progress = std::function<void(int64_t received, int64_t expected)>;
+    static constexpr int64_t kUnknownSize = -1;
 
     explicit ImageCache(std::filesystem::path directory);
 
@@ -47,6 +50,13 @@ public:
     // Memory, disk, then the loader; concurrent requests for one address share one load. An
     // empty address or bytes that are not a picture complete with an error.
     void loadImage(const std::string& url, Completion completion);
+    // The same, with progress reports on the main loop while the loader fetches the address:
+    // (0, kUnknownSize) when the fetch starts, (n, n) when its n bytes have arrived, before the
+    // completion. Answers from memory or disk report no progress.
+    void loadImage(const std::string& url, Completion completion, Progress progress);
+    // The picture file's bytes as stored on disk for a loaded address; nothing when the address
+    // was never loaded (or its file is gone).
+    std::optional<std::string> diskImageData(const std::string& url) const;
     // Puts bytes (already fetched) in both caches; false when they are not a picture.
     bool storeImageData(const std::string& url, const std::string& bytes);
 
@@ -67,6 +77,7 @@ private:
     size_t memoryBytes_ = 0;
     size_t memoryLimit_ = 128u << 20;
     std::map<std::string, std::vector<Completion>> pending_;
+    std::map<std::string, std::vector<Progress>> progress_;
 };
 
 }  // namespace ui

@@ -69,15 +69,29 @@ ImagePtr ImageView::displayedImage() const {
 }
 
 void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion) {
+    setImageWithURL(url, std::move(placeholder), std::move(completion), {});
+}
+
+void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion,
+                                URLProgress progress) {
     uint64_t generation = ++loadGeneration_;
     imageURL_ = url;
     image_ = std::move(placeholder);
     std::weak_ptr<View> weak = weak_from_this();
-    ImageCache::shared()->loadImage(url, [weak, generation, url, completion](ImagePtr image, const std::string& error) {
-        auto self = std::static_pointer_cast<ImageView>(weak.lock());
-        if (self && self->loadGeneration_ == generation && image) self->image_ = image;
-        if (completion) completion(image, error, url);
-    });
+    ImageCache::Progress report;
+    if (progress)
+        report = [weak, generation, progress](int64_t received, int64_t expected) {
+            auto self = std::static_pointer_cast<ImageView>(weak.lock());
+            if (self && self->loadGeneration_ == generation) progress(received, expected);
+        };
+    ImageCache::shared()->loadImage(
+        url,
+        [weak, generation, url, completion](ImagePtr image, const std::string& error) {
+            auto self = std::static_pointer_cast<ImageView>(weak.lock());
+            if (self && self->loadGeneration_ == generation && image) self->image_ = image;
+            if (completion) completion(image, error, url);
+        },
+        std::move(report));
 }
 
 void ImageView::cancelImageLoad() {

@@ -49,6 +49,10 @@ public:
     // address wins: a late answer for an earlier address is not shown.
     using URLCompletion = std::function<void(ImagePtr image, const std::string& error, const std::string& url)>;
     void setImageWithURL(const std::string& url, ImagePtr placeholder = nullptr, URLCompletion completion = {});
+    // The same with the cache's progress reports (ImageCache::loadImage), only while this address
+    // is still the one the view waits for.
+    using URLProgress = std::function<void(int64_t received, int64_t expected)>;
+    void setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion, URLProgress progress);
     const std::string& imageURL() const { return imageURL_; }
     void cancelImageLoad();
 

@@ -1,12 +1,98 @@
 #include "Post/TieZiDetailViewController.h"
 
-#include "App/MainTabBarPage.h"
+#include <algorithm>
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorSystem.h"
+#include "Category/ViewFrame.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Circle/TestPhoneController.h"
+#include "Item/LiebiaoCell.h"
+#include "Item/ShangPinController.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Mall/TieZiCommodityCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Post/QAVImageModel.h"
+#include "Post/TagImageView.h"
+#include "Post/TieZiBuyNowCell.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiImageCell.h"
+#include "Post/TieZiLoadingCell.h"
+#include "Post/TieZiOriginalMessageCell.h"
+#include "Post/TieZiOriginalMessageCell2.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Post/TieZiSplitLine2Cell.h"
+#include "Post/TieZiSplitLineCell.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/TieZiTitleCell.h"
+#include "Post/TieZiTopicViewCell.h"
+#include "Post/TieZiVideoCell.h"
+#include "Post/TieZiVideoTopicCell.h"
+#include "Post/TopicZarvView.h"
+#include "Post/VideoGouZarvCell.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Web/SomeWebViewController.h"
+#include "Widgets/QAVReadHintView.h"
+#include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/TextView.h"
 
 namespace zarv {
+
+namespace {
+
+constexpr const char* kPlainCell = "UITableViewCell";
+constexpr const char* kMainImageCell = "MainImageCell";
+constexpr double kFootHeight = 49;
+constexpr double kBarBottom = 65;
+constexpr double kBarHiddenBottom = 20;
+constexpr float kCampaignRatio = 0.7562500238418579f;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+bool isWebAddress(const std::string& url) {
+    auto lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
+
+// The campaign or advertisement picture row of a body (kind 7): the picture W wide and
+// W × 0.75625 high, 20 points below it.
+std::shared_ptr<ui::TableViewCell> makeMainImageCell() {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kMainImageCell);
+    const double W = screenWidth();
+    const double h = std::floor(static_cast<double>(kCampaignRatio) * W);
+    cell->setFrame({0, 0, W, h + 20});
+    cell->contentView()->setFrame(cell->bounds());
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, h});
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setTag(1);
+    cell->contentView()->addSubview(picture);
+    return cell;
+}
+
+int32_t mainImageCellHeight() { return static_cast<int32_t>(static_cast<double>(kCampaignRatio) * screenWidth()) + 20; }
+
+}  // namespace
 
 std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNibName(const std::string& nibName) {
     auto page = std::make_shared<TieZiDetailViewController>();
@@ -14,31 +100,15 @@ std::shared_ptr<TieZiDetailViewController> TieZiDetailViewController::initWithNi
     return page;
 }
 
-void TieZiDetailViewController::loadView() {
-    setView(std::make_shared<ui::View>());
-    tableView_ = MainTabBarPage::buildRootPage(*view(), "详情");
-    if (tableView_) tableView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
-    normalPOP_ = false;
-}
+TieZiDetailViewController::TieZiDetailViewController() : nibName_("TieZiDetailViewController") {}
 
-void TieZiDetailViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    loadTopic();
-}
-
-void TieZiDetailViewController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    tagMoveViewDidAppear();
-}
-
-void TieZiDetailViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
-    tagMoveViewWillDisappear();
+TieZiDetailViewController::~TieZiDetailViewController() {
+    if (zarvView_) zarvView_->removeTopicZarv();
 }
 
 void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {
     passTopicMessage_ = post;
-    topicNumbel_ = longlongForKey(post, "id");
+    if (post.isDictionary()) topicNumbel_ = longlongForKey(post, "id");
 }
 
 void TieZiDetailViewController::setNeedHidden(bool v) {
@@ -46,18 +116,779 @@ void TieZiDetailViewController::setNeedHidden(bool v) {
     setHidesBottomBarWhenPushed(v);
 }
 
-void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
-    normalPOP_ = scrollView.contentOffset().y > 0.853125 * ui::Screen::main().bounds().width();
+// Loading.
+
+void TieZiDetailViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    willShowMoreBtn_ = true;
+    normalPOP_ = false;
+    isLoadIng_ = true;
+    setupNavHeadView();
+    setupParams();
+    setupFootBackView();
+    setupFootView();
+    seeStartTime_ = timeStamp();
+}
+
+void TieZiDetailViewController::viewDidAppear(bool animated) {
+    QAVBaseViewController::viewDidAppear(animated);
+    tagMoveViewDidAppear();
+}
+
+void TieZiDetailViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    tagMoveViewWillDisappear();
+}
+
+void TieZiDetailViewController::setupNavHeadView() {
+    auto bar = headNavigationView();
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupRightImage(ui::Image::named("更多橘色icon"));
+}
+
+void TieZiDetailViewController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+    if (zarvView_) zarvView_->removeTopicZarv();
+}
+
+void TieZiDetailViewController::setupParams() {
+    const double W = screenWidth();
+    const double H = screenHeight();
+    auto root = view();
+
+    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kBarHiddenBottom, W, H - kBarHiddenBottom});
+    myTableView_->setBackgroundColor(ui::Color::white());
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(TieZiTitleCell::kReuseIdentifier, [](const std::string&) { return TieZiTitleCell::create(); });
+    myTableView_->registerCellClass(TieZiLoadingCell::kReuseIdentifier, [](const std::string&) { return TieZiLoadingCell::create(); });
+    myTableView_->registerCellClass(TieZiOriginalMessageCell::kReuseIdentifier,
+                                    [](const std::string&) { return TieZiOriginalMessageCell::create(); });
+    myTableView_->registerCellClass(TieZiOriginalMessageCell2::kReuseIdentifier,
+                                    [](const std::string&) { return TieZiOriginalMessageCell2::create(); });
+    myTableView_->registerCellClass(TieZiTextCell::kReuseIdentifier, [](const std::string&) { return TieZiTextCell::create(); });
+    myTableView_->registerCellClass(TieZiImageCell::kReuseIdentifier, [](const std::string&) { return TieZiImageCell::create(); });
+    myTableView_->registerCellClass(TieZiVideoCell::kReuseIdentifier, [](const std::string&) { return TieZiVideoCell::create(); });
+    myTableView_->registerCellClass(TieZiCommodityCell::kReuseIdentifier, [](const std::string&) { return TieZiCommodityCell::create(); });
+    myTableView_->registerCellClass(TieZiBuyNowCell::kReuseIdentifier, [](const std::string&) { return TieZiBuyNowCell::create(); });
+    myTableView_->registerCellClass(TieZiTopicViewCell::kReuseIdentifier, [](const std::string&) { return TieZiTopicViewCell::create(); });
+    myTableView_->registerCellClass(TieZiGoToWebCell::kReuseIdentifier, [](const std::string&) { return TieZiGoToWebCell::create(); });
+    myTableView_->registerCellClass(TieZiVideoTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiVideoTopicCell::create(); });
+    myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
+    myTableView_->registerCellClass(VideoGouZarvCell::kReuseIdentifier, [](const std::string&) { return VideoGouZarvCell::create(); });
+    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
+    myTableView_->registerCellClass(TieZiSplitLine2Cell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLine2Cell::create(); });
+    myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    myTableView_->registerCellClass(TieZiOtherTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiOtherTopicCell::create(); });
+    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+    });
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
+    footer->setBackgroundColor(ui::Color::clear());
+    myTableView_->setTableFooterView(footer);
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    root->insertSubview(myTableView_, 0);
+
+    // The header: a spacer under the bar (and the layer), then the head picture's area.
+    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
+    tableMainHeadView_->setClipsToBounds(true);
+    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
+    tableMainHeadView_->addSubview(tableHeadView_);
+    firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
+    tableHeadView_->addSubview(firstImageView_);
+
+    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));
+    root->addSubview(zarvView_);
+    // The bar stays in front of the layer that slides under it.
+    root->addSubview(headNavigationView());
+
+    if (passTopicMessage_.isDictionary()) {
+        const fnd::Value zarv = safeObjectForKey(passTopicMessage_, "zarv");
+        if (!zarv.isNil()) articleds_ = fnd::Value::array({fnd::Value::dict({{"a", zarv}})});
+        topicNumbel_ = longlongForKey(passTopicMessage_, "id");
+        community_ = safeObjectForKey(passTopicMessage_, "community");
+        const fnd::Value pics = safeObjectForKey(passTopicMessage_, "pics");
+        if (!pics.isNil()) updateFirstImageViewDic(safeObjectAtIndex(pics, 0));
+        updateTableHeadViewHeight(stringValueForKey(passTopicMessage_, "title"), !pics.isNil());
+    } else {
+        updateTableHeadViewHeight(" ", false);
+    }
+    zarvView_->setUserInteractionEnabled(false);
+    loadTopic();
+}
+
+void TieZiDetailViewController::setupFootView() {
+    const double W = screenWidth();
+    const double H = screenHeight();
+    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
+    footView_->setBackgroundColor(rgb(240, 239, 239));
+    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    rule->setBackgroundColor(rgb(178, 178, 178));
+    footView_->addSubview(rule);
+
+    footTextView_ = std::make_shared<ui::View>(ui::Rect{10, 7, W - 120, 35});
+    footTextView_->setBackgroundColor(ui::Color::white());
+    footTextView_->setCornerRadius(2);
+    footTextView_->setClipsToBounds(true);
+    footTextView_->setUserInteractionEnabled(true);
+    footTextView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
+    footView_->addSubview(footTextView_);
+    footTextLab_ = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*footTextView_) - 10, 15});
+    footTextLab_->setFont(ui::Font::systemFont(15));
+    footTextLab_->setTextColor(rgb(146, 146, 146));
+    footTextLab_->setBackgroundColor(ui::Color::clear());
+    footTextLab_->setText("回帖:");
+    footTextLab_->setUserInteractionEnabled(false);
+    footTextView_->addSubview(footTextLab_);
+
+    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
+    footView_->addSubview(zanMainView_);
+    zanBtn_ = std::make_shared<ui::Button>(zanMainView_->bounds());
+    zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+    zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
+    zanBtn_->setCornerRadius(2);
+    zanBtn_->setClipsToBounds(true);
+    zanMainView_->addSubview(zanBtn_);
+
+    showPLBtn_ = std::make_shared<ui::Button>(ui::Rect{left(*zanMainView_) - 50, top(*zanMainView_), 40, 35});
+    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Normal);
+    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
+    showPLBtn_->setCornerRadius(2);
+    showPLBtn_->setClipsToBounds(true);
+    showPLBtn_->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::Control&) { self.showPingLun(); }));
+    footView_->addSubview(showPLBtn_);
+    showPLHint_ = QAVReadHintView::readHintViewWithCenterPoint({right(*showPLBtn_) - 7, top(*showPLBtn_) + 2});
+    showPLHint_->setIsCanPoint(false);
+    footView_->addSubview(showPLHint_);
+    view()->addSubview(footView_);
+}
+
+void TieZiDetailViewController::setupFootBackView() {
+    footBackView_ = std::make_shared<ui::View>(ui::Rect{0, screenHeight(), 50, 50});
+    footBackView_->setBackgroundColor(ui::Color::clear());
+    footBackView_->setAlpha(0);
+    footBackView_->setUserInteractionEnabled(true);
+    footBackView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::GestureRecognizer&) { self.btnLeft(); })));
+    auto circle = std::make_shared<ui::View>(ui::Rect{10, 10, 29, 29});
+    circle->setCornerRadius(14);
+    circle->setClipsToBounds(true);
+    circle->setBackgroundColor(rgb(240, 239, 239));
+    footBackView_->addSubview(circle);
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{9, 6, 9, 17});
+    arrow->setBackgroundColor(ui::Color::clear());
+    arrow->setImage(ui::Image::named("导航返回icon"));
+    arrow->setContentMode(ui::ContentMode::Center);
+    circle->addSubview(arrow);
+    view()->addSubview(footBackView_);
 }
 
 void TieZiDetailViewController::loadTopic() {
+    // A page without a post id has nothing to ask for.
     if (topicNumbel_ <= 0) return;
     QAVNetworkUtil::sharedInstance()->topicInfoTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.topicMessage_ = data;
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.topicLoaded(code, data);
         }),
-        nullptr);
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t code, const std::string& message, const fnd::Value&) {
+            self.topicFailed(code, message);
+        }));
+}
+
+void TieZiDetailViewController::topicFailed(int64_t, const std::string& message) {
+    editProgressViewForText(message, kProgressError);
+    removeProgressViewForAfterDelay(1.5, {});
+}
+
+void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
+    topicMessage_ = data;
+    isLoadIng_ = false;
+    shareURL_ = stringValueForKey(data, "share");
+    const fnd::Value topic = safeObjectForKey(data, "topic");
+    passTopicMessage_ = topic;
+    collectType_ = longlongForKey(topic, "iscoll");
+    const fnd::Value blocks = safeObjectForKey(topic, "imageText");
+    fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
+    community_ = safeObjectForKey(topic, "community");
+    const fnd::Value articleds = safeObjectForKey(data, "articleds");
+    articleds_ = articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array();
+
+    const fnd::Value first = safeObjectAtIndex(body, 0);
+    const bool firstIsPicture = intValueForKey(first, "t") == 2;
+    if (firstIsPicture) {
+        updateFirstImageViewDic(safeObjectForKey(first, "pic"));
+        safeRemoveObjectAtIndex(body, 0);
+    }
+    // The header first, while the list still holds the rows it had: a new header lays the list
+    // out again, and the reload below measures the new rows once.
+    updateTableHeadViewHeight(stringValueForKey(topic, "title"), firstIsPicture);
+    tieZiMessageArray_ = body;
+    zarvView_->setUserInteractionEnabled(true);
+
+    masterDic_ = safeObjectForKey(topic, "user");
+    praiseTotal_ = longlongForKey(topic, "praise");
+    praise_ = safeObjectForKey(data, "praise");
+    original_ = safeObjectForKey(topic, "writer");
+    nuser_ = safeObjectForKey(topic, "nuser");
+    productArray_ = safeObjectForKey(data, "product");
+
+    if (intValueForKey(praise_, "ispraise") != 0) {
+        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Normal);
+        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Highlighted);
+    } else {
+        zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+        zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
+    }
+
+    otherTieZiArray_ = safeObjectForKey(data, "ptopic");
+    replyTotal_ = longlongForKey(data, "replytotal");
+    showPLHint_->setNumberInt(replyTotal_);
+    const fnd::Value replies = safeObjectForKey(data, "reply");
+    replyArray_ = replies.isArray() ? replies.mutableCopy() : fnd::Value::array();
+    showCare_ = intValueForKey(topic, "showCare") == 1;
+
+    if (code == 200) {
+        VOZedorSystem::addSearchableItem(topic);
+        firstImageView_->setTagModels(safeObjectForKey(topic, "imagetags"));
+    }
+    myTableView_->reloadData();
+}
+
+void TieZiDetailViewController::updateFirstImageViewDic(const fnd::Value& pic) {
+    firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(pic));
+}
+
+void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
+    const double W = screenWidth();
+    if (countOf(articleds_) > 0) {
+        zarvView_->setHidden(false);
+        tableMainHeadViewZarvViewHeight_ = 102;
+        zarvView_->setupCommunity(community_, articleds_, topicNumbel_,
+                                  fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& goods) {
+                                      self.gotoProduct(goods);
+                                  }));
+    } else {
+        zarvView_->setHidden(true);
+        tableMainHeadViewZarvViewHeight_ = 45;
+    }
+    titleStr_ = title;
+    setTop(*tableHeadView_, tableMainHeadViewZarvViewHeight_);
+    tableHeadView_->setHidden(!hasImage);
+    const double headerHeight = tableMainHeadViewZarvViewHeight_ + (hasImage ? W * kHeadRatio : 0);
+    // Setting the header lays the whole list out again: only when its height changed.
+    if (myTableView_->tableHeaderView() == tableMainHeadView_ && height(*tableMainHeadView_) == headerHeight) return;
+    setHeight(*tableMainHeadView_, headerHeight);
+    myTableView_->setTableHeaderView(tableMainHeadView_);
+}
+
+// Scrolling.
+
+void TieZiDetailViewController::moveZarvViewToBar() {
+    if (zarvView_) setTop(*zarvView_, bottom(*headNavigationView()));
+}
+
+void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView != myTableView_.get()) return;
+    const double W = screenWidth();
+    const double H = screenHeight();
+    const double y = scrollView.contentOffset().y;
+    normalPOP_ = y > W * kHeadRatio;
+    auto bar = headNavigationView();
+    if (needHidden_ && countOf(articleds_) > 0) {
+        auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
+        if (y > nowScrollY_ && y > 50) {
+            if (top(*footView_) == H - kFootHeight) {
+                ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
+                    setTop(*footView_, H);
+                    setBottom(*footBackView_, H);
+                    footBackView_->setAlpha(0.5);
+                });
+            }
+            if (bottom(*bar) == kBarBottom) bar->setupHiddenSelfAndAnimateDo(layer);
+        } else if (nowScrollY_ > y + 15 ||
+                   y > scrollView.contentSize().height - height(scrollView) - 50 || y < 50) {
+            if (top(*footView_) == H) {
+                ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
+                    setTop(*footView_, H - kFootHeight);
+                    setTop(*footBackView_, H);
+                    footBackView_->setAlpha(0);
+                });
+            }
+            if (bottom(*bar) == kBarHiddenBottom) bar->setupShowSelfAndAnimateDo(layer);
+        }
+        nowScrollY_ = static_cast<float>(y);
+    } else if (zarvView_) {
+        setTop(*zarvView_, bottom(*bar) - std::min(y, 0.0));
+    }
+}
+
+// Table.
+
+int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+    case kSectionTitle: return titleStr_.empty() ? 0 : 1;
+    case kSectionLoading: return 1;
+    case kSectionAuthor:
+        if (original_.isDictionary()) return 1;
+        return showCare_ && nuser_.isDictionary() ? 1 : 0;
+    case kSectionBody: return static_cast<int64_t>(countOf(tieZiMessageArray_));
+    case kSectionHooked: return masterDic_.isDictionary() ? 1 : 0;
+    case kSectionReply: return static_cast<int64_t>(countOf(replyArray_));
+    case kSectionGoods: {
+        const size_t n = countOf(productArray_);
+        return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
+    }
+    case kSectionRelated: {
+        const size_t n = countOf(otherTieZiArray_);
+        return n == 0 ? 0 : static_cast<int64_t>((n + 1) / 2) + 1;
+    }
+    default: return 0;
+    }
+}
+
+fnd::Value TieZiDetailViewController::bodyBlock(size_t index) const { return safeObjectAtIndex(tieZiMessageArray_, index); }
+
+int32_t TieZiDetailViewController::bodyRowHeight(size_t index) const {
+    const fnd::Value block = bodyBlock(index);
+    switch (intValueForKey(block, "t")) {
+    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
+    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), bodyBlock(index + 1));
+    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
+    case 4: {
+        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
+        if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
+        if (type == 0 || type == 2 || type == 3) return TieZiCommodityCell::tieZiCommodityCell(block);
+        return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    }
+    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
+    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
+    case 7: return mainImageCellHeight();
+    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
+    default: return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    }
+}
+
+double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_);
+    case kSectionLoading: return TieZiLoadingCell::tieZiLoadingCellHeight(isLoadIng_);
+    case kSectionAuthor:
+        if (original_.isDictionary()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_);
+        return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
+    case kSectionBody: return bodyRowHeight(row);
+    case kSectionHooked: return VideoGouZarvCell::setVideoGouZarvCellHeight();
+    case kSectionReply: {
+        const size_t n = countOf(replyArray_);
+        return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
+                                                        static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)));
+    }
+    case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
+    case kSectionRelated:
+        return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, size_t index) {
+    const fnd::Value block = bodyBlock(index);
+    auto text = [&](const fnd::Value& shown) {
+        auto cell = std::static_pointer_cast<TieZiTextCell>(tableView.dequeueReusableCell(TieZiTextCell::kReuseIdentifier));
+        cell->setupTieZiTextCell(shown);
+        return std::static_pointer_cast<ui::TableViewCell>(cell);
+    };
+    switch (intValueForKey(block, "t")) {
+    case 1: return text(block);
+    case 2: {
+        auto cell = std::static_pointer_cast<TieZiImageCell>(tableView.dequeueReusableCell(TieZiImageCell::kReuseIdentifier));
+        cell->setupTieZiImageCell(block);
+        return cell;
+    }
+    case 3: {
+        auto cell = std::static_pointer_cast<TieZiVideoCell>(tableView.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
+        cell->setupTieZiVideoCell(block);
+        return cell;
+    }
+    case 4: {
+        const fnd::Value product = safeObjectForKey(block, "product");
+        const int32_t type = intValueForKey(product, "type");
+        if (type == 1) {
+            auto cell =
+                std::static_pointer_cast<TieZiBuyNowCell>(tableView.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
+            cell->setupTtieZiBuyNowCell(product, fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) {
+                                            self.buyNow(p);
+                                        }));
+            return cell;
+        }
+        if (type == 0 || type == 2 || type == 3) {
+            auto cell = std::static_pointer_cast<TieZiCommodityCell>(
+                tableView.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
+            cell->setupTieZiCommodityCell(block);
+            return cell;
+        }
+        return text(TieZiTextCell::unsupportedBlock());
+    }
+    case 5: {
+        auto cell =
+            std::static_pointer_cast<TieZiTopicViewCell>(tableView.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
+        cell->setupTieZiTopicViewCell(block);
+        return cell;
+    }
+    case 6: {
+        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
+        cell->setupTieZiGoToWebCell(block);
+        cell->setOpenWEBAction(
+            fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); }));
+        return cell;
+    }
+    case 7: {
+        auto cell = tableView.dequeueReusableCell(kMainImageCell);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        const fnd::Value ad = safeObjectForKey(block, "ad");
+        const std::string url = block.isDictionary() && block.contains("ad")
+                                    ? stringValueForKey(safeObjectForKey(ad, "pic"), "img")
+                                    : stringValueForKey(safeObjectForKey(block, "act"), "head");
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1)))
+            picture->setImageWithURL(url, ui::Image::named("默认图500.png"));
+        return cell;
+    }
+    case 8: {
+        auto cell =
+            std::static_pointer_cast<TieZiVideoTopicCell>(tableView.dequeueReusableCell(TieZiVideoTopicCell::kReuseIdentifier));
+        cell->setupTieZiVideoTopicCell(block);
+        return cell;
+    }
+    default: return text(TieZiTextCell::unsupportedBlock());
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionTitle: {
+        auto cell = std::static_pointer_cast<TieZiTitleCell>(tableView.dequeueReusableCell(TieZiTitleCell::kReuseIdentifier));
+        cell->setupTieZiTitleCell(titleStr_);
+        return cell;
+    }
+    case kSectionLoading: {
+        auto cell = std::static_pointer_cast<TieZiLoadingCell>(tableView.dequeueReusableCell(TieZiLoadingCell::kReuseIdentifier));
+        cell->setupTieZiLoadingCell(isLoadIng_);
+        return cell;
+    }
+    case kSectionAuthor:
+        if (original_.isDictionary()) {
+            auto cell = std::static_pointer_cast<TieZiOriginalMessageCell>(
+                tableView.dequeueReusableCell(TieZiOriginalMessageCell::kReuseIdentifier));
+            cell->setupTieZiOriginalMessageCell(original_);
+            return cell;
+        } else {
+            auto cell = std::static_pointer_cast<TieZiOriginalMessageCell2>(
+                tableView.dequeueReusableCell(TieZiOriginalMessageCell2::kReuseIdentifier));
+            cell->setupTieZiOriginalMessageCell2(nuser_);
+            cell->setUserAction(
+                fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& user) { self.openUser(user); }));
+            return cell;
+        }
+    case kSectionBody: return bodyCell(tableView, row);
+    case kSectionHooked: {
+        auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
+        cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
+        return cell;
+    }
+    case kSectionReply: {
+        const size_t n = countOf(replyArray_);
+        auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+        cell->setDelegate(std::dynamic_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
+        cell->setReplyAction(
+            fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& record) { self.replyToReply(record); }));
+        auto user = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& u) { self.openUser(u); });
+        cell->setUserHeadAction(user);
+        cell->setToUserLabAction(user);
+        const int32_t more = willShowMoreBtn_ ? static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)) : 0;
+        cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
+        return cell;
+    }
+    case kSectionGoods:
+        if (row == 0) {
+            auto cell =
+                std::static_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            cell->setupTieZiSplitLineCell("Zarv超值购");
+            return cell;
+        } else {
+            auto cell = std::static_pointer_cast<LiebiaoCell>(tableView.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+            cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+            cell->lineView()->setHidden(row == 1);
+            return cell;
+        }
+    case kSectionRelated:
+        if (row == 0) {
+            auto cell = std::static_pointer_cast<TieZiSplitLine2Cell>(
+                tableView.dequeueReusableCell(TieZiSplitLine2Cell::kReuseIdentifier));
+            cell->setupTieZiSplitLine2Cell("相关推荐");
+            return cell;
+        } else {
+            auto cell = std::static_pointer_cast<TieZiOtherTopicCell>(
+                tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+            cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieZiArray_, 2 * row - 2),
+                                               safeObjectAtIndex(otherTieZiArray_, 2 * row - 1));
+            cell->setActionOtherTopicBtn(fnd::bindWeak(
+                this, [](TieZiDetailViewController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
+            return cell;
+        }
+    default: break;
+    }
+    return tableView.dequeueReusableCell(kPlainCell);
+}
+
+void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (indexPath.section == kSectionGoods && row >= 1) {
+        gotoProduct(safeObjectAtIndex(productArray_, row - 1));
+        return;
+    }
+    if (indexPath.section != kSectionBody) return;
+    const fnd::Value block = bodyBlock(row);
+    const int32_t t = intValueForKey(block, "t");
+    auto wrong = [this] { showProgressViewWithText("信息错误", kProgressError); };
+    switch (t) {
+    case 1:
+    case 3:
+    case 6: return;
+    case 2: {
+        const fnd::Value pic = safeObjectForKey(block, "pic");
+        if (pic.isNil()) return wrong();
+        auto page = std::make_shared<PhotoOneShowViewController>();
+        page->setOnlyShow(true);
+        page->setImageMessage(stringValueForKey(pic, "img"));
+        pushPage(page);
+        return;
+    }
+    case 4: {
+        const fnd::Value product = safeObjectForKey(block, "product");
+        if (product.isNil()) return wrong();
+        gotoProduct(product);
+        return;
+    }
+    case 5: {
+        const fnd::Value topic = safeObjectForKey(block, "topic");
+        if (topic.isNil()) return wrong();
+        auto page = initWithNibName("TieZiDetailViewController");
+        page->setFromType(kFromTopicContent);
+        page->setTopicNumbel(longlongForKey(topic, "id"));
+        page->setNeedHidden(true);
+        pushPage(page);
+        return;
+    }
+    case 7: {
+        auto page = std::make_shared<ShowZarvMainViewController>();
+        page->setActDic(safeObjectForKey(block, "act"));
+        pushPage(page);
+        return;
+    }
+    case 8: {
+        const fnd::Value vtopic = safeObjectForKey(block, "vtopic");
+        if (vtopic.isNil()) return wrong();
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(stringValueForKey(safeObjectForKey(vtopic, "video"), "url"));
+        page->setFromType(kFromVideoBlock);
+        page->setTopicNumbel(longlongForKey(vtopic, "id"));
+        pushPage(page);
+        return;
+    }
+    default: VOZedor::goToAppStore(); return;
+    }
+}
+
+// Leading away.
+
+void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
+    auto page = std::make_shared<ZarvSelfViewController>();
+    page->setArticleId(longlongForKey(item, "id"));
+    page->setArticleName(stringValueForKey(item, "name"));
+    pushPage(page);
+}
+
+void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(
+        goods, shared_from_this(),
+        fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::shared_ptr<ui::ViewController>& page) {
+            if (!page) return;
+            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicNumbel_);
+            if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(self.topicNumbel_);
+            self.pushPage(page);
+        }));
+}
+
+void TieZiDetailViewController::buyNow(const fnd::Value& product) {
+    if (!QAVLoginUtil::getLoginState()) return;
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
+    sheet->setupBuyMessage(product);
+    sheet->showSelfInView(view(), kFromTopicContent);
+}
+
+void TieZiDetailViewController::openWeb(const std::string& url) {
+    // Only web addresses: a link block never opens another scheme inside the app.
+    if (!isWebAddress(url)) return;
+    auto page = std::make_shared<SomeWebViewController>("", fnd::Value(url));
+    page->setAutoTitle(true);
+    pushPage(page);
+}
+
+void TieZiDetailViewController::openUser(const fnd::Value& user) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(user, "uid"));
+    pushPage(page);
+}
+
+void TieZiDetailViewController::openRelatedTopic(const fnd::Value& topic) {
+    if (intValueForKey(topic, "type") == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
+        page->setFromType(kFromRelatedTopic);
+        page->setTopicNumbel(longlongForKey(topic, "id"));
+        pushPage(page);
+        return;
+    }
+    auto page = initWithNibName("TieZiDetailViewController");
+    page->setFromType(kFromRelatedTopic);
+    page->setTopicNumbel(longlongForKey(topic, "id"));
+    page->setNeedHidden(true);
+    pushPage(page);
+}
+
+// Replies.
+
+void TieZiDetailViewController::gotoHuiTie() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    openTextInput(fnd::Value(), "回帖");
+}
+
+void TieZiDetailViewController::replyToReply(const fnd::Value& record) {
+    // Answers to replies pass the same gate as answers to the post.
+    if (!QAVLoginUtil::getLoginState()) return;
+    openTextInput(record, "回复");
+}
+
+void TieZiDetailViewController::openTextInput(const fnd::Value& record, const std::string& title) {
+    auto input = std::make_shared<TextInputViewController>();
+    input->setNeedRepeatConfirmation(true);
+    input->setupTextInputComplete(
+        [weak = std::weak_ptr<TieZiDetailViewController>(
+             std::static_pointer_cast<TieZiDetailViewController>(shared_from_this())),
+         record](const std::string& text) {
+            auto self = weak.lock();
+            if (!self || text.empty()) return;
+            self->sendReplyDic(record, text);
+        },
+        title, std::string("发送"));
+    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
+    if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
+    pushPage(input);
+}
+
+void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
+    editProgressViewForText("正在回复");
+    auto page = std::static_pointer_cast<TieZiDetailViewController>(shared_from_this());
+    // The completions keep the page until they have run.
+    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
+        topicNumbel_, longlongForKey(record, "id"), content,
+        [page, record, content](int64_t, const std::string&, const fnd::Value&) { page->replySent(record, content); },
+        [page, record, content](int64_t, const std::string&, const fnd::Value&) {
+            page->removeProgressView();
+            page->unsentText_ = content;
+            page->unsentTarget_ = record;
+        });
+}
+
+void TieZiDetailViewController::replySent(const fnd::Value& record, const std::string& content) {
+    editProgressViewForText("回复成功", kProgressSuccess);
+    removeProgressViewForAfterDelay(1.5, {});
+    unsentText_.reset();
+    unsentTarget_ = fnd::Value();
+    replyTotal_ += 1;
+    const size_t n = countOf(replyArray_);
+    if (replyTotal_ > static_cast<int64_t>(n) + 1) {
+        if (n > 0) myTableView_->reloadRows({{kSectionReply, static_cast<int64_t>(n - 1)}}, ui::TableViewRowAnimation::None);
+        return;
+    }
+    auto defaults = fnd::UserDefaults::standard();
+    auto echo = fnd::Value::dict(
+        {{"c", content},
+         {"user", fnd::Value::dict({{"head", defaults->objectForKey("selfhead")},
+                                    {"nick", defaults->objectForKey("selfnick")},
+                                    {"uid", QAVLoginUtil::selfUid()}})},
+         {"ct", timeStamp()}});
+    if (!record.isNil()) {
+        safeSetObject(echo, longlongForKey(record, "id"), "pid");
+        safeSetObject(echo, safeObjectForKey(record, "c"), "tc");
+        safeSetObject(echo, safeObjectForKey(record, "user"), "touser");
+    }
+    safeAddObject(replyArray_, echo);
+    // The old last row loses its place as the last one.
+    std::vector<ui::IndexPath> reload;
+    if (n > 0) reload.push_back({kSectionReply, static_cast<int64_t>(n - 1)});
+    myTableView_->insertRows({{kSectionReply, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
+    if (!reload.empty()) myTableView_->reloadRows(reload, ui::TableViewRowAnimation::None);
+}
+
+void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
+    const size_t n = countOf(replyArray_);
+    auto page = std::static_pointer_cast<TieZiDetailViewController>(shared_from_this());
+    QAVNetworkUtil::sharedInstance()->topicReplyListTid(
+        topicNumbel_, static_cast<int64_t>(n),
+        [page, n](int64_t, const std::string&, const fnd::Value& data) { page->moreReplies(n, data); },
+        [page, n](int64_t, const std::string&, const fnd::Value&) { page->moreRepliesFailed(n); });
+}
+
+void TieZiDetailViewController::moreReplies(size_t loaded, const fnd::Value& data) {
+    const fnd::Value more = safeObjectForKey(data, "reply");
+    const size_t m = countOf(more);
+    if (countOf(replyArray_) != loaded) return;  // the list changed meanwhile: this page is stale
+    if (loaded == 0) return;
+    const ui::IndexPath last{kSectionReply, static_cast<int64_t>(loaded - 1)};
+    if (m == 0) {
+        // Nothing came: the row keeps its more button, so that the user can ask again.
+        myTableView_->reloadRows({last}, ui::TableViewRowAnimation::None);
+        return;
+    }
+    std::vector<ui::IndexPath> added;
+    for (size_t i = 0; i < m; ++i) added.push_back({kSectionReply, static_cast<int64_t>(loaded + i)});
+    willShowMoreBtn_ = false;
+    myTableView_->reloadRows({last}, ui::TableViewRowAnimation::None);
+    willShowMoreBtn_ = true;
+    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, safeObjectAtIndex(more, i));
+    myTableView_->insertRows(added, ui::TableViewRowAnimation::Automatic);
+}
+
+void TieZiDetailViewController::moreRepliesFailed(size_t loaded) {
+    // The row is filled again, so that its spinner stops and its button can be tapped again.
+    if (loaded == 0 || countOf(replyArray_) != loaded) return;
+    myTableView_->reloadRows({{kSectionReply, static_cast<int64_t>(loaded - 1)}}, ui::TableViewRowAnimation::None);
+}
+
+void TieZiDetailViewController::showPingLun() {
+    const size_t n = countOf(replyArray_);
+    const ui::Rect rect = n > 0 ? myTableView_->rectForRow({kSectionReply, 0}) : ui::Rect{};
+    if (rect.x() == 0 && rect.y() == 0) {
+        gotoHuiTie();
+        return;
+    }
+    const double d = (needHidden_ ? 0 : 45) + (countOf(articleds_) == 0 ? -5 : 50);
+    myTableView_->setContentOffset({rect.x(), rect.y() - d}, false);
+    if (replyTotal_ > static_cast<int64_t>(n) && n <= 5) {
+        if (auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(
+                myTableView_->cellForRow({kSectionReply, static_cast<int64_t>(n - 1)})))
+            cell->actionMore();
+    }
 }
 
 }  // namespace zarv

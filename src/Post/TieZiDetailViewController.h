@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "App/QAVBaseViewController.h"
+#include "Post/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
@@ -12,48 +16,157 @@
 
 namespace zarv {
 
-// The post detail page. This form shows its bar and its list, loads the post when shown (from the
-// post id, or the id of the summary it was handed) and keeps the reply; the post's own cells come
-// with the full page.
-class TieZiDetailViewController : public ui::ViewController,
+class QAVReadHintView;
+class TagImageView;
+class TopicZarvView;
+
+// The page of one image-and-text post: the tagged head picture, the title, the author, the body
+// blocks, the users who liked it, the replies, the goods and the related posts, under a light
+// navigation bar with the related-items layer, over a foot bar with the reply box, the comment
+// button and the like button. Opened with a summary (shown at once) or a post id; the post is
+// asked for once, when the view loads (a cached copy may answer first, then the network).
+//
+// Sections: 0 title, 1 loading, 2 author, 3 body, 4 hooked users, 5 replies, 6 goods,
+// 7 related posts.
+class TieZiDetailViewController : public QAVBaseViewController,
                                   public TagMoveTransitionProtocol,
-                                  public ui::ScrollViewDelegate {
+                                  public ui::TableViewDataSource,
+                                  public TieZiReplyCell_2Protocol {
 public:
     // The page source of a push notification; its post request carries the push marker.
     static constexpr uint64_t kFromPush = 12;
+    // Page sources this page hands on.
+    static constexpr uint64_t kFromTopicContent = 20;
+    static constexpr uint64_t kFromRelatedTopic = 21;
+    static constexpr uint64_t kFromVideoBlock = 2;
+    static constexpr double kHeadRatio = 0.8531249761581421;
+    enum Section : int64_t {
+        kSectionTitle = 0,
+        kSectionLoading,
+        kSectionAuthor,
+        kSectionBody,
+        kSectionHooked,
+        kSectionReply,
+        kSectionGoods,
+        kSectionRelated,
+        kSectionCount
+    };
 
     // The page as its interface file "TieZiDetailViewController" builds it.
     static std::shared_ptr<TieZiDetailViewController> initWithNibName(const std::string& nibName);
+    TieZiDetailViewController();
+    ~TieZiDetailViewController() override;
 
-    void loadView() override;
-    void viewWillAppear(bool animated) override;
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void setupParams() override;
+    void btnLeft() override;
 
+    // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
     const fnd::Value& passTopicMessage() const { return passTopicMessage_; }
-    // Shows a summary the opener already holds and reloads the full post.
     void setPassTopicMessage(const fnd::Value& post);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
     bool needHidden() const { return needHidden_; }
-    // Hides the tab bar while the page is shown.
+    // Also hides the tab bar while the page is shown.
     void setNeedHidden(bool v);
     const std::string& nibName() const { return nibName_; }
 
-    // NO when the view loads; YES while the list is scrolled down past the picture
-    // (0.853125 × the screen width).
+    // NO when the view loads; YES while the list is scrolled past the head picture.
     bool normalPOP() const override { return normalPOP_; }
     void setNormalPOP(bool v) { normalPOP_ = v; }
+
+    // Opens the item page for an item record (`id`, `name`).
+    void gotoZarvSelfViewController(const fnd::Value& item);
+    // Routes a goods record to the page it opens (the post id handed on).
+    void gotoProduct(const fnd::Value& goods);
+
+    // Replies.
+    void gotoHuiTie();
+    void replyToReply(const fnd::Value& record);
+    void sendReplyDic(const fnd::Value& record, const std::string& content);
+    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) override;
+    void showPingLun();
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
-    // The post as the server last answered it (nil before).
+    // Applies a reply of "topic/info.json" (what its success completion does).
+    void topicLoaded(int64_t code, const fnd::Value& data);
+    // The height of the body row at index (section 3) for the list shown.
+    int32_t bodyRowHeight(size_t index) const;
+
+    // State, for openers and tests.
+    const std::shared_ptr<ui::TableView>& tableView() const { return myTableView_; }
+    const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
+    // The data of the post reply last applied (nil before).
     const fnd::Value& topicMessage() const { return topicMessage_; }
+    bool isLoadIng() const { return isLoadIng_; }
+    bool willShowMoreBtn() const { return willShowMoreBtn_; }
+    const std::string& titleStr() const { return titleStr_; }
+    const std::string& shareURL() const { return shareURL_; }
+    int64_t collectType() const { return collectType_; }
+    const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
+    const fnd::Value& community() const { return community_; }
+    const fnd::Value& articleds() const { return articleds_; }
+    const fnd::Value& masterDic() const { return masterDic_; }
+    int64_t praiseTotal() const { return praiseTotal_; }
+    const fnd::Value& praise() const { return praise_; }
+    const fnd::Value& original() const { return original_; }
+    const fnd::Value& nuser() const { return nuser_; }
+    bool showCare() const { return showCare_; }
+    const fnd::Value& productArray() const { return productArray_; }
+    const fnd::Value& otherTieZiArray() const { return otherTieZiArray_; }
+    int64_t replyTotal() const { return replyTotal_; }
+    const fnd::Value& replyArray() const { return replyArray_; }
+    int64_t seeStartTime() const { return seeStartTime_; }
+    float nowScrollY() const { return nowScrollY_; }
+
+    const std::shared_ptr<ui::View>& tableMainHeadView() const { return tableMainHeadView_; }
+    const std::shared_ptr<ui::View>& tableHeadView() const { return tableHeadView_; }
+    double tableMainHeadViewZarvViewHeight() const { return tableMainHeadViewZarvViewHeight_; }
+    const std::shared_ptr<TagImageView>& firstImageView() const { return firstImageView_; }
+    const std::shared_ptr<TopicZarvView>& zarvView() const { return zarvView_; }
+    const std::shared_ptr<ui::View>& footView() const { return footView_; }
+    const std::shared_ptr<ui::View>& footTextView() const { return footTextView_; }
+    const std::shared_ptr<ui::Label>& footTextLab() const { return footTextLab_; }
+    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
+    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
+    const std::shared_ptr<ui::Button>& showPLBtn() const { return showPLBtn_; }
+    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return showPLHint_; }
+    const std::shared_ptr<ui::View>& footBackView() const { return footBackView_; }
 
 private:
+    void setupNavHeadView();
+    void setupFootView();
+    void setupFootBackView();
     void loadTopic();
+    void topicFailed(int64_t code, const std::string& message);
+    void updateTableHeadViewHeight(const std::string& title, bool hasImage);
+    void updateFirstImageViewDic(const fnd::Value& pic);
+    void moveZarvViewToBar();
+    void openTextInput(const fnd::Value& record, const std::string& title);
+    void openRelatedTopic(const fnd::Value& topic);
+    void openUser(const fnd::Value& user);
+    void buyNow(const fnd::Value& product);
+    void openWeb(const std::string& url);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    void moreReplies(size_t loaded, const fnd::Value& data);
+    void moreRepliesFailed(size_t loaded);
+    void replySent(const fnd::Value& record, const std::string& content);
+    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, size_t index);
+    // The block a body row shows: the block itself, or the unsupported-kind block.
+    fnd::Value bodyBlock(size_t index) const;
 
     int64_t topicNumbel_ = 0;
     fnd::Value passTopicMessage_;
@@ -61,8 +174,46 @@ private:
     uint64_t fromType_ = 0;
     bool needHidden_ = false;
     bool normalPOP_ = false;
+    bool isLoadIng_ = false;
+    bool willShowMoreBtn_ = true;
+    int64_t seeStartTime_ = 0;
+    float nowScrollY_ = 0;
     std::string nibName_;
-    std::shared_ptr<ui::TableView> tableView_;
+    std::string titleStr_;
+    std::string shareURL_;
+    int64_t collectType_ = 0;
+    fnd::Value tieZiMessageArray_ = fnd::Value::array();
+    fnd::Value community_;
+    fnd::Value articleds_ = fnd::Value::array();
+    fnd::Value masterDic_;
+    int64_t praiseTotal_ = 0;
+    fnd::Value praise_;
+    fnd::Value original_;
+    fnd::Value nuser_;
+    bool showCare_ = false;
+    fnd::Value productArray_;
+    fnd::Value otherTieZiArray_;
+    int64_t replyTotal_ = 0;
+    fnd::Value replyArray_ = fnd::Value::array();
+    // The text of a reply that failed to send, offered again to the next input for its target
+    // (the post: null; a reply: its record).
+    std::optional<std::string> unsentText_;
+    fnd::Value unsentTarget_;
+
+    std::shared_ptr<ui::TableView> myTableView_;
+    std::shared_ptr<ui::View> tableMainHeadView_;
+    std::shared_ptr<ui::View> tableHeadView_;
+    double tableMainHeadViewZarvViewHeight_ = 45;
+    std::shared_ptr<TagImageView> firstImageView_;
+    std::shared_ptr<TopicZarvView> zarvView_;
+    std::shared_ptr<ui::View> footView_;
+    std::shared_ptr<ui::View> footTextView_;
+    std::shared_ptr<ui::Label> footTextLab_;
+    std::shared_ptr<ui::View> zanMainView_;
+    std::shared_ptr<ui::Button> zanBtn_;
+    std::shared_ptr<ui::Button> showPLBtn_;
+    std::shared_ptr<QAVReadHintView> showPLHint_;
+    std::shared_ptr<ui::View> footBackView_;
 };
 
 }  // namespace zarv

@@ -20,6 +20,9 @@ public:
 
     int64_t topicNumbel() const { return topicNumbel_; }
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
+    // The address of the post's video, when the opener has it.
+    const std::string& videoURL() const { return videoURL_; }
+    void setVideoURL(std::string url) { videoURL_ = std::move(url); }
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
     // The video's address, when the opener has it (a card of a list).

@@ -201,6 +201,7 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     EXPECT_EQ(target->alpha(), 0);
     auto copies = findAll<TagImageView>(nav->view());
     std::erase(copies, card);
+    std::erase(copies, post->firstImageView());  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
     EXPECT_EQ(copies[0]->tagLabels().size(), 1u);

@@ -1,0 +1,168 @@
+#include "media/VideoDecoder.h"
+
+#include "media/MediaInput.h"
+#include "media/VideoFile.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+
+namespace {
+
+struct CodecCloser {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+void fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+}
+
+// Larger pictures are refused: a frame of a hostile file must not claim gigabytes.
+constexpr int64_t kMaxPixels = 8192ll * 8192;
+
+}  // namespace
+
+struct VideoDecoder::Impl {
+    MediaInput::Context input;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec;
+    std::unique_ptr<AVFrame, CodecCloser> frame;
+    std::unique_ptr<AVPacket, CodecCloser> packet;
+    std::unique_ptr<SwsContext, CodecCloser> scaler;
+    int stream = -1;
+    double timeBase = 0;
+    double duration = 0;
+    double frameRate = 0;
+    bool flushing = false;
+    bool ended = false;
+
+    std::optional<Frame> convert() {
+        const int w = frame->width, h = frame->height;
+        if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) return std::nullopt;
+        scaler.reset(sws_getCachedContext(scaler.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
+                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler) return std::nullopt;
+        Frame out;
+        out.bitmap.width = w;
+        out.bitmap.height = h;
+        out.bitmap.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        uint8_t* planes[4] = {out.bitmap.rgba.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {w * 4, 0, 0, 0};
+        sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
+        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        const AVStream* s = input->streams[stream];
+        const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        out.time = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * timeBase;
+        return out;
+    }
+};
+
+VideoDecoder::VideoDecoder() = default;
+VideoDecoder::~VideoDecoder() = default;
+
+bool VideoDecoder::open(const std::filesystem::path& path, std::string* error) {
+    impl_.reset();
+    auto impl = std::make_unique<Impl>();
+    impl->input = MediaInput::open(path, VideoFile::kMaxBytes, "video", error);
+    if (!impl->input) return false;
+    const AVCodec* decoder = nullptr;
+    impl->stream = av_find_best_stream(impl->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (impl->stream < 0 || !decoder) {
+        fail(error, path.filename().string() + ": no video stream");
+        return false;
+    }
+    AVStream* s = impl->input->streams[impl->stream];
+    impl->codec.reset(avcodec_alloc_context3(decoder));
+    if (!impl->codec || avcodec_parameters_to_context(impl->codec.get(), s->codecpar) < 0 ||
+        avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) {
+        fail(error, path.filename().string() + ": video cannot be decoded");
+        return false;
+    }
+    impl->frame.reset(av_frame_alloc());
+    impl->packet.reset(av_packet_alloc());
+    if (!impl->frame || !impl->packet) return false;
+    impl->timeBase = av_q2d(s->time_base);
+    if (impl->input->duration > 0) impl->duration = static_cast<double>(impl->input->duration) / AV_TIME_BASE;
+    else if (s->duration > 0) impl->duration = static_cast<double>(s->duration) * impl->timeBase;
+    if (s->avg_frame_rate.den > 0 && s->avg_frame_rate.num > 0) impl->frameRate = av_q2d(s->avg_frame_rate);
+    impl_ = std::move(impl);
+    return true;
+}
+
+bool VideoDecoder::isOpen() const { return impl_ != nullptr; }
+void VideoDecoder::close() { impl_.reset(); }
+int VideoDecoder::width() const { return impl_ ? impl_->codec->width : 0; }
+int VideoDecoder::height() const { return impl_ ? impl_->codec->height : 0; }
+double VideoDecoder::duration() const { return impl_ ? impl_->duration : 0; }
+double VideoDecoder::frameRate() const { return impl_ ? impl_->frameRate : 0; }
+
+bool VideoDecoder::seek(double seconds) {
+    if (!impl_) return false;
+    const AVStream* s = impl_->input->streams[impl_->stream];
+    const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+    const int64_t target = start + static_cast<int64_t>(std::max(0.0, seconds) / impl_->timeBase);
+    if (av_seek_frame(impl_->input.get(), impl_->stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
+    avcodec_flush_buffers(impl_->codec.get());
+    impl_->flushing = false;
+    impl_->ended = false;
+    return true;
+}
+
+std::optional<VideoDecoder::Frame> VideoDecoder::nextFrame() {
+    if (!impl_ || impl_->ended) return std::nullopt;
+    auto& d = *impl_;
+    while (true) {
+        const int got = avcodec_receive_frame(d.codec.get(), d.frame.get());
+        if (got == 0) {
+            auto out = d.convert();
+            av_frame_unref(d.frame.get());
+            if (!out) d.ended = true;
+            return out;
+        }
+        if (got != AVERROR(EAGAIN) || d.flushing) {
+            d.ended = true;
+            return std::nullopt;
+        }
+        // Feed the next packet of the stream (or the end, which drains the decoder).
+        while (true) {
+            const int read = av_read_frame(d.input.get(), d.packet.get());
+            if (read < 0) {
+                d.flushing = true;
+                avcodec_send_packet(d.codec.get(), nullptr);
+                break;
+            }
+            const bool ours = d.packet->stream_index == d.stream;
+            const int sent = ours ? avcodec_send_packet(d.codec.get(), d.packet.get()) : 0;
+            av_packet_unref(d.packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN)) {
+                d.ended = true;
+                return std::nullopt;
+            }
+            if (ours) break;
+        }
+    }
+}
+
+std::optional<VideoDecoder::Frame> VideoDecoder::frameAt(double seconds) {
+    if (!impl_) return std::nullopt;
+    if (!seek(seconds)) seek(0);
+    std::optional<Frame> shown;
+    // A little slack for the rounding of the stored times.
+    const double until = seconds + 1e-6;
+    while (auto frame = nextFrame()) {
+        if (shown && frame->time > until) break;
+        shown = std::move(frame);
+        if (shown->time > until) break;  // the first frame is later: it is the one shown
+    }
+    return shown;
+}
+
+}  // namespace media

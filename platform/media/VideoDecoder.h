@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "media/Bitmap.h"
+
+namespace media {
+
+// Decodes the first video stream of a file frame by frame into RGBA pictures with libavcodec and
+// libswscale: open, seek, then next frames in order. The pictures are the stored size (the display
+// rotation is not applied). One decoder reads one file; it may be used from one thread at a time.
+class VideoDecoder {
+public:
+    struct Frame {
+        double time = 0;  // seconds from the start of the stream
+        Bitmap bitmap;
+    };
+
+    VideoDecoder();
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // False (and why, when asked) for a missing, empty, oversized or unreadable file, or one
+    // without a video stream the libraries can decode.
+    bool open(const std::filesystem::path& path, std::string* error = nullptr);
+    bool isOpen() const;
+    void close();
+
+    int width() const;
+    int height() const;
+    double duration() const;     // seconds; 0 when the file does not say
+    double frameRate() const;    // frames a second; 0 when the file does not say
+
+    // Moves to the last key frame at or before the time; the next frames are then decoded from
+    // there (frames before `seconds` included). False when the file cannot seek.
+    bool seek(double seconds);
+    // The next frame in decoding order, or nothing at the end (or on a damaged stream).
+    std::optional<Frame> nextFrame();
+    // The frame shown at that time: the last frame whose time is at or before it (the first
+    // frame for earlier times, the last one for later times).
+    std::optional<Frame> frameAt(double seconds);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace media

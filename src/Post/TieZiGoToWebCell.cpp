@@ -1,0 +1,51 @@
+#include "Post/TieZiGoToWebCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+TieZiGoToWebCell::TieZiGoToWebCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
+    auto cell = std::make_shared<TieZiGoToWebCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 68});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->gotoWebLab_ = std::make_shared<ui::Label>(ui::Rect{(W - 40) / 2, 0, 40, 28});
+    cell->gotoWebLab_->setTextAlignment(ui::TextAlignment::Center);
+    cell->gotoWebLab_->setUserInteractionEnabled(true);
+    cell->gotoWebLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](TieZiGoToWebCell& self, ui::GestureRecognizer&) { self.labAction(); })));
+    cell->gotoWebLab_->setCornerRadius(2);
+    cell->gotoWebLab_->setClipsToBounds(true);
+    cell->gotoWebLab_->setFont(ui::Font::systemFont(13));
+    cell->gotoWebLab_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    cell->gotoWebLab_->setTextColor(ui::Color::white());
+    cell->contentView()->addSubview(cell->gotoWebLab_);
+    return cell;
+}
+
+void TieZiGoToWebCell::setupTieZiGoToWebCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    messageDic_ = block;
+    if (!block.isDictionary()) return;
+    const double W = ui::Screen::main().bounds().width();
+    const std::string b = stringValueForKey(block, "b");
+    gotoWebLab_->setText(b);
+    const double textWidth =
+        VOZedor::labSizeWithStr(fnd::Value(b), ui::Font::systemFont(13), static_cast<double>(static_cast<int>(W - 70))).width;
+    gotoWebLab_->setFrame({0, 0, textWidth + 40, 28});
+    setCenterX(*gotoWebLab_, W / 2);
+}
+
+void TieZiGoToWebCell::labAction() {
+    if (openWEBAction_ && messageDic_.isDictionary()) openWEBAction_(stringValueForKey(messageDic_, "c"));
+}
+
+}  // namespace zarv

@@ -1,0 +1,107 @@
+#include "Post/TieZiImageCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Bundle.h"
+#include "services/PhotoLibrary.h"
+#include "ui/ImageCache.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/StatusBarNotice.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+}  // namespace
+
+TieZiImageCell::TieZiImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
+    auto cell = std::make_shared<TieZiImageCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 270});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->tieZiImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->tieZiImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->tieZiImageView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->tieZiImageView_);
+    cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, 248, 0, 2});
+    cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    cell->contentView()->addSubview(cell->loadingView_);
+
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](TieZiImageCell& self, ui::GestureRecognizer& r) { self.saveImage(r); }));
+    press->setMinimumPressDuration(kSavePressSeconds);
+    cell->tieZiImageView_->addGestureRecognizer(press);
+    cell->loadingView_->setCornerRadius(1);
+    cell->loadingView_->setClipsToBounds(true);
+    return cell;
+}
+
+int32_t TieZiImageCell::tieZiImageCellHeightPIC(const fnd::Value& pic, const fnd::Value& nextTopic) {
+    const int32_t h = intValueForKey(pic, "h");
+    const int32_t w = intValueForKey(pic, "w");
+    if (h == 0 || w == 0) return 0;
+    const double extra = nextTopic.isDictionary() && intValueForKey(nextTopic, "t") == 2 ? 5 : 20;
+    const float ratio = static_cast<float>(h) / static_cast<float>(w);
+    return static_cast<int32_t>(extra + static_cast<double>(ratio) * screenWidth());
+}
+
+void TieZiImageCell::setupTieZiImageCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    const double W = screenWidth();
+    const fnd::Value pic = safeObjectForKey(block, "pic");
+    tieZiImageView_->setUserInteractionEnabled(true);
+    imgStr_ = stringValueForKey(pic, "img");
+    modelImage_ = nullptr;
+    imageData_.clear();
+    tieZiImageView_->setFrame({0, 0, W, static_cast<double>(tieZiImageCellHeightPIC(pic, {}) - 20)});
+    loadingView_->setFrame({-1, 0, 0, 2});
+    setBottom(*loadingView_, bottom(*tieZiImageView_));
+    loadingView_->setHidden(false);
+    const std::string url = imgStr_;
+    tieZiImageView_->setImageWithURL(
+        url, ui::Image::named("默认图500.png"),
+        fnd::bindWeak(this, [](TieZiImageCell& self, ui::ImagePtr image, const std::string&, const std::string& loaded) {
+            if (loaded != self.imgStr_) return;
+            self.modelImage_ = image;
+            self.loadingView_->setHidden(true);
+        }),
+        fnd::bindWeak(this, [](TieZiImageCell& self, int64_t received, int64_t expected) {
+            // An unknown size leaves the bar as it is until the bytes are here.
+            if (expected <= 0) return;
+            const float part = static_cast<float>(received) / static_cast<float>(expected);
+            setWidth(*self.loadingView_, static_cast<double>(part) * screenWidth());
+        }));
+}
+
+std::string TieZiImageCell::albumName() {
+    auto name = fnd::Bundle::main().bundleName();
+    return name.empty() ? "Zarv" : name;
+}
+
+void TieZiImageCell::saveImage(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() != ui::GestureState::Began) return;
+    const std::string album = albumName();
+    tieZiImageView_->setUserInteractionEnabled(false);
+    if (imageData_.empty()) {
+        if (auto bytes = ui::ImageCache::shared()->diskImageData(imgStr_)) imageData_ = std::move(*bytes);
+    }
+    if (imageData_.empty()) {
+        tieZiImageView_->setUserInteractionEnabled(true);
+        ui::StatusBarNotice::show("图片保存失败", ui::StatusBarNotice::Style::Error, 1.5);
+        return;
+    }
+    svc::PhotoLibrary::saveImageData(
+        imageData_, album, fnd::bindWeak(this, [](TieZiImageCell& self, const std::string&, const std::string& error) {
+            self.tieZiImageView_->setUserInteractionEnabled(true);
+            if (error.empty()) ui::StatusBarNotice::show("图片已保存至相册", ui::StatusBarNotice::Style::Success, 1.5);
+            else ui::StatusBarNotice::show("图片保存失败", ui::StatusBarNotice::Style::Error, 1.5);
+        }));
+}
+
+}  // namespace zarv

@@ -1,0 +1,73 @@
+#include "Post/TieZiTextCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+ui::Font fontOf(const fnd::Value& block) {
+    return intValueForKey(block, "title") == 1 ? ui::Font::boldSystemFont(18) : ui::Font::systemFont(17);
+}
+
+}  // namespace
+
+TieZiTextCell::TieZiTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
+    auto cell = std::make_shared<TieZiTextCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 44});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 20});
+    cell->titleLab_->setNumberOfLines(0);
+    cell->contentView()->addSubview(cell->titleLab_);
+    return cell;
+}
+
+fnd::Value TieZiTextCell::unsupportedBlock() {
+    return fnd::Value::dict({{"c", "未知功能,点击跳转AppStore升级最新版本"}, {"title", 1}});
+}
+
+void TieZiTextCell::setupTieZiTextCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    const double W = screenWidth();
+    const bool heading = intValueForKey(block, "title") == 1;
+    const ui::Font font = fontOf(block);
+    titleLab_->setFrame({15, intValueForKey(block, "isProductDetailFirst") == 1 ? 20.0 : 0.0, W - 30, 20});
+    titleLab_->setFont(font);
+    const ui::Color color = heading ? ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0)
+                                    : ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
+    titleLab_->setTextColor(color);
+    titleLab_->setTextAlignment(ui::TextAlignment::Justified);
+    const fnd::Value c = safeObjectForKey(block, "c");
+    if (c.isString()) {
+        const double twoLines = VOZedor::labSizeWithStr(c, font, static_cast<int32_t>(W - 30), 9, 2).height;
+        ui::AttributedText text(c.stringValue());
+        text.addLineSpacing(text.wholeRange(), twoLines < 35 ? 0 : 9);
+        text.addFont(text.wholeRange(), font);
+        text.addColor(text.wholeRange(), color);
+        titleLab_->setAttributedText(text);
+    } else {
+        titleLab_->setAttributedText(ui::AttributedText());
+    }
+    titleLab_->sizeToFit();
+    setWidth(*titleLab_, W - 30);
+}
+
+int32_t TieZiTextCell::tieZiTextCellHeight(const fnd::Value& block) {
+    const double h = VOZedor::labSizeWithStr(safeObjectForKey(block, "c"), fontOf(block),
+                                             static_cast<int32_t>(screenWidth() - 30), 9)
+                         .height;
+    int32_t height = static_cast<int32_t>((h < 30 ? h - 9 : h) + 20);
+    if (intValueForKey(block, "isProductDetailFirst") == 1) height += 20;
+    return height;
+}
+
+}  // namespace zarv

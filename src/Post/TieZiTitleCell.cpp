@@ -1,0 +1,57 @@
+#include "Post/TieZiTitleCell.h"
+
+#include <cmath>
+
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+double measure(const std::string& title) {
+    return VOZedor::labSizeWithStr(fnd::Value(title), ui::Font::boldSystemFont(21),
+                                   static_cast<int32_t>(screenWidth() - 30), 6)
+        .height;
+}
+
+}  // namespace
+
+TieZiTitleCell::TieZiTitleCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
+    auto cell = std::make_shared<TieZiTitleCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 80});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 25, W - 30, 30});
+    cell->titleLab_->setNumberOfLines(0);
+    cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    cell->titleLab_->setFont(ui::Font::boldSystemFont(21));
+    cell->contentView()->addSubview(cell->titleLab_);
+    return cell;
+}
+
+void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
+    setSelectionStyle(SelectionStyle::None);
+    const double W = screenWidth();
+    titleLab_->setFrame({15, 25, W - 30, 30});
+    const double h = measure(title);
+    ui::AttributedText text(title);
+    text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 6);
+    text.addFont(text.wholeRange(), ui::Font::boldSystemFont(21));
+    titleLab_->setAttributedText(text);
+    titleLab_->sizeToFit();
+    setWidth(*titleLab_, W - 30);
+}
+
+int32_t TieZiTitleCell::tieZiTitleCellHeight(const std::string& title) {
+    const double h = measure(title);
+    return static_cast<int32_t>((h < 30 ? h - 6 : h) + 25 + 25);
+}
+
+}  // namespace zarv

@@ -1,0 +1,58 @@
+#include "Post/TieZiVideoTopicCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+fnd::Value coverOf(const fnd::Value& block) {
+    return safeObjectForKey(safeObjectForKey(safeObjectForKey(block, "vtopic"), "video"), "pic");
+}
+
+}  // namespace
+
+TieZiVideoTopicCell::TieZiVideoTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
+    auto cell = std::make_shared<TieZiVideoTopicCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 270});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->myImageView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->myImageView_);
+    cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
+    cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
+    cell->contentView()->addSubview(cell->playImageView_);
+    return cell;
+}
+
+int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const fnd::Value& block) {
+    const fnd::Value cover = coverOf(block);
+    if (!cover.isDictionary()) return 0;
+    const int32_t w = intValueForKey(cover, "w");
+    const int32_t h = intValueForKey(cover, "h");
+    if (w == 0 || h == 0) return 0;
+    return static_cast<int32_t>(static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth() + 20);
+}
+
+void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    const fnd::Value cover = coverOf(block);
+    const int32_t w = intValueForKey(cover, "w");
+    const int32_t h = intValueForKey(cover, "h");
+    if (w != 0 && h != 0) {
+        myImageViewHeight_ = static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth();
+        setHeight(*myImageView_, myImageViewHeight_);
+    }
+    playImageView_->setCenter(myImageView_->center());
+    myImageView_->setImageWithURL(stringValueForKey(cover, "img"), ui::Image::named("默认图500.png"));
+}
+
+}  // namespace zarv

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AppTest.h"
+#include "App/RemoteLoading.h"
+#include "Category/VOZedor.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiImageCell.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/TieZiVideoCell.h"
+#include "UIDriver.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "media/ClipWriter.h"
+#include "services/MediaAuthorization.h"
+#include "services/PhotoLibrary.h"
+#include "ui/Font.h"
+#include "ui/GestureDispatcher.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using svc::PhotoLibrary;
+constexpr double W = 375;
+
+fnd::Value block(const std::string& json) { return fnd::Value::fromJSON(json); }
+
+class BodyRowsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RemoteLoading::install();
+    }
+    // Puts the row in the window, as the page does.
+    template <class Cell>
+    void show(const std::shared_ptr<Cell>& cell) {
+        cell->setFrame({0, 100, W, cell->frame().height()});
+        window()->addSubview(cell);
+    }
+    // The assets of the user album of that title (none when there is no such album).
+    static std::vector<svc::PhotoAssetPtr> album(const std::string& title) {
+        for (const auto& c : PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeAlbum, PhotoLibrary::kSubtypeUserLibrary))
+            if (c->localizedTitle == title) return PhotoLibrary::fetchAssets(*c);
+        return {};
+    }
+    static std::string notice() {
+        auto n = ui::StatusBarNotice::current();
+        return n ? n->text() : std::string();
+    }
+};
+
+TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
+    const auto measure = [](const std::string& text, const ui::Font& font) {
+        return VOZedor::labSizeWithStr(fnd::Value(text), font, static_cast<int32_t>(W - 30), 9).height;
+    };
+    const std::string oneLine = "一行字";
+    const std::string heading = "这是一个很长很长的小标题，它会占用两行的空间来显示完整的内容";
+    struct Case {
+        const char* name;
+        fnd::Value block;
+        int height;
+        double top;
+    };
+    const Case cases[] = {
+        {"one line", block(R"({"t": 1, "c": "一行字"})"), static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20), 0},
+        {"two-line heading", block(R"({"t": 1, "title": 1, "c": ")" + heading + R"("})"),
+         static_cast<int>(measure(heading, ui::Font::boldSystemFont(18)) + 20), 0},
+        {"moved down", block(R"({"t": 1, "c": "一行字", "isProductDetailFirst": 1})"),
+         static_cast<int>(measure(oneLine, ui::Font::systemFont(17)) - 9 + 20) + 20, 20},
+        {"no text", block(R"({"t": 1})"), 11, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TieZiTextCell::tieZiTextCellHeight(c.block), c.height);
+        auto cell = TieZiTextCell::create();
+        cell->setupTieZiTextCell(c.block);
+        EXPECT_EQ(cell->titleLab()->frame().y(), c.top);
+        EXPECT_LE(cell->titleLab()->frame().maxY(), c.height);
+    }
+    EXPECT_GT(measure(heading, ui::Font::boldSystemFont(18)), 35);
+    auto cell = TieZiTextCell::create();
+    cell->setupTieZiTextCell(cases[1].block);
+    EXPECT_EQ(cell->titleLab()->attributedText().lineSpacing(), 9);
+    cell->setupTieZiTextCell(cases[0].block);
+    EXPECT_EQ(cell->titleLab()->attributedText().lineSpacing(), 0);
+}
+
+TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPress) {
+    const std::string url = server.urlFor("pic/topic/t8.png");
+    const auto pic = "{\"t\": 2, \"pic\": {\"img\": \"" + url + "\", \"w\": 750, \"h\": 500}}";
+    auto cell = TieZiImageCell::create();
+    show(cell);
+    cell->setupTieZiImageCell(block(pic));
+    EXPECT_EQ(cell->tieZiImageView()->frame().height(), 250);
+    EXPECT_FALSE(cell->loadingView()->isHidden());
+    runUntil([&] { return cell->modelImage() != nullptr; });
+    EXPECT_TRUE(cell->loadingView()->isHidden());
+    // The load reported its bytes: the bar was full before it went.
+    EXPECT_EQ(cell->loadingView()->frame().width(), W);
+
+    // A press shorter than two seconds saves nothing.
+    const std::string albumName = TieZiImageCell::albumName();
+    ASSERT_FALSE(albumName.empty());
+    longPress(cell->tieZiImageView(), 1.5);
+    runUntilIdle();
+    EXPECT_TRUE(album(albumName).empty());
+    EXPECT_EQ(notice(), "");
+
+    ASSERT_TRUE(longPress(cell->tieZiImageView(), 2.0));
+    EXPECT_FALSE(cell->tieZiImageView()->isUserInteractionEnabled());
+    runUntil([&] { return !album(albumName).empty(); });
+    runUntilIdle();
+    const auto saved = album(albumName);
+    ASSERT_EQ(saved.size(), 1u);
+    std::optional<std::string> bytes;
+    PhotoLibrary::requestImageData(saved[0], [&](std::optional<std::string> b) { bytes = std::move(b); });
+    runUntil([&] { return bytes.has_value(); });
+    EXPECT_EQ(*bytes, *fnd::Files::readFile(server.dataDir() / "pic" / "topic" / "t8.png"));
+    EXPECT_EQ(notice(), "图片已保存至相册");
+    EXPECT_TRUE(cell->tieZiImageView()->isUserInteractionEnabled());
+
+    // Refused by the library: the failure is told and the picture takes touches again.
+    ui::StatusBarNotice::dismissCurrent();
+    svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Denied);
+    ASSERT_TRUE(longPress(cell->tieZiImageView(), 2.0));
+    runUntil([&] { return notice() == "图片保存失败"; });
+    EXPECT_TRUE(cell->tieZiImageView()->isUserInteractionEnabled());
+    EXPECT_EQ(album(albumName).size(), 0u);  // a denied library lists nothing
+    svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::PhotoLibrary, svc::MediaAuthorization::Authorized);
+    EXPECT_EQ(album(albumName).size(), 1u);
+
+    // Nothing downloaded yet: no bytes, the failure is told, touches come back.
+    ui::StatusBarNotice::dismissCurrent();
+    server.hold("pic/topic/t9.png");
+    auto loading = TieZiImageCell::create();
+    show(loading);
+    loading->setupTieZiImageCell(block("{\"t\": 2, \"pic\": {\"img\": \"" + server.urlFor("pic/topic/t9.png") + "\", \"w\": 750, \"h\": 500}}"));
+    ASSERT_TRUE(longPress(loading->tieZiImageView(), 2.0));
+    EXPECT_EQ(notice(), "图片保存失败");
+    EXPECT_TRUE(loading->tieZiImageView()->isUserInteractionEnabled());
+    EXPECT_EQ(album(albumName).size(), 1u);
+    server.release("pic/topic/t9.png");
+    runUntil([&] { return loading->modelImage() != nullptr; });
+}
+
+TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
+    const auto clip = tempDir() / "clip.mov";
+    ASSERT_TRUE(media::ClipWriter::write(clip, 64, 48, 3.0, 0, false));
+    const std::string json = R"({"t": 3, "video": {"url": "file://)" + clip.string() +
+                             R"(", "pic": {"img": "", "w": 640, "h": 480}}})";
+    auto cell = TieZiVideoCell::create();
+    show(cell);
+    cell->setupTieZiVideoCell(block(json));
+    EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(json)), 291);
+    EXPECT_EQ(cell->myImageViewHeight(), 281);
+    ASSERT_TRUE(tap(cell->myImageView()));
+    using State = media::MoviePlayer::PlaybackState;
+    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
+    EXPECT_TRUE(cell->myImageView()->isHidden());
+    advance(500ms);
+    // The page reloads: the same block (an equal copy) keeps the playback going.
+    cell->setupTieZiVideoCell(block(json));
+    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
+    EXPECT_GT(cell->moviePlayer()->currentPlaybackTime(), 0.3);
+
+    // Another player's end stops this one and shows the cover.
+    auto other = media::MoviePlayer::create();
+    other->setContentURL((tempDir() / "none.mov").string());
+    other->play();
+    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
+    EXPECT_FALSE(cell->myImageView()->isHidden());
+    EXPECT_FALSE(cell->playImageView()->isHidden());
+
+    // Its own end does too; a different block stops a playback.
+    ASSERT_TRUE(tap(cell->myImageView()));
+    advance(4s);
+    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
+    EXPECT_FALSE(cell->myImageView()->isHidden());
+    ASSERT_TRUE(tap(cell->myImageView()));
+    cell->setupTieZiVideoCell(block(R"({"t": 3, "video": {"url": "file:///nowhere.mov", "pic": {"w": 640, "h": 480}}})"));
+    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
+
+    // Zero sizes or no cover: no row.
+    for (const char* b : {R"({"t": 3, "video": {"pic": {"w": 640, "h": 0}}})", R"({"t": 3, "video": {"url": "x"}})", R"({"t": 3})"})
+        EXPECT_EQ(TieZiVideoCell::tieZiVideoCellHeight(block(b)), 0) << b;
+}
+
+TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
+    auto cell = TieZiGoToWebCell::create();
+    show(cell);
+    std::vector<std::string> opened;
+    cell->setOpenWEBAction([&](const std::string& url) { opened.push_back(url); });
+    cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})"));
+    EXPECT_EQ(cell->gotoWebLab()->frame().width(), 40);
+    EXPECT_EQ(cell->gotoWebLab()->frame().height(), 28);
+    EXPECT_EQ(cell->gotoWebLab()->frame().midX(), W / 2);
+    cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})"));
+    EXPECT_GT(cell->gotoWebLab()->frame().width(), 40);
+    ASSERT_TRUE(tap(cell->gotoWebLab()));
+    EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:1/b"});
+    // A tap beside the label does nothing.
+    EXPECT_FALSE(ui::GestureDispatcher::tapAt(*window(), {20, 100 + 50}, 1) && opened.size() > 1);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace zarv::test

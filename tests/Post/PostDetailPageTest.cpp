@@ -1,0 +1,546 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "AppTest.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/VOZedor.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Post/TagImageView.h"
+#include "Post/TieZiBuyNowCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/TopicZarvView.h"
+#include "Post/VideoShowController.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Web/SomeWebViewController.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/UserDefaults.h"
+#include "services/SpotlightIndex.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using Page = TieZiDetailViewController;
+
+constexpr double W = 375;
+constexpr double H = 667;
+const double kPicture = W * 0.8531249761581421;
+
+json picture(int w = 750, int h = 500) { return {{"img", "http://127.0.0.1:1/p.png"}, {"w", w}, {"h", h}}; }
+json reply(int i) {
+    return {{"id", 900 + i}, {"c", "回复" + std::to_string(i)}, {"ct", 1718600000000},
+            {"user", {{"uid", 100 + i}, {"nick", "用户" + std::to_string(i)}}}};
+}
+json replies(int n) {
+    json out = json::array();
+    for (int i = 0; i < n; ++i) out.push_back(reply(i));
+    return out;
+}
+// A post reply: the body blocks, with or without related items, a reply count and replies.
+json post(json blocks, bool items = true, int replyTotal = 0, int loaded = 0) {
+    json attachment = {{"topic",
+                        {{"id", 5}, {"title", "周末露营装备清单"}, {"imageText", blocks},
+                         {"user", {{"uid", 3}, {"nick", "作者"}}},
+                         {"imagetags", json::array({{{"name", "帐篷"}, {"left", 20}, {"top", 30}}})}}},
+                       {"replytotal", replyTotal},
+                       {"reply", replies(loaded)}};
+    if (items)
+        attachment["articleds"] = json::array({{{"a", {{"id", 201}, {"name", "帐篷"}}}, {"isattention", 0},
+                                                {"p", {{"id", 401}, {"target", 1}, {"type", 0}, {"url", "http://127.0.0.1:1/g"}}}}});
+    return attachment;
+}
+// Enough text rows to scroll past the screen a few times.
+json longBody() {
+    json blocks = json::array();
+    for (int i = 0; i < 30; ++i) blocks.push_back({{"t", 1}, {"c", "很长的正文第" + std::to_string(i) + "段"}});
+    return blocks;
+}
+
+class PostDetailPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+        QAVLoginUtil::setLoginState(true);
+        fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");
+        fnd::UserDefaults::standard()->setObject(fnd::Value("我"), "selfnick");
+    }
+
+    void TearDown() override {
+        nav_.reset();
+        AppTest::TearDown();
+    }
+
+    // Each page its own post id, so that no cached copy of an earlier one answers first.
+    std::shared_ptr<Page> open(const json& attachment, bool needHidden = false, int code = 200) {
+        server.reply("topic/info.json", Reply::envelope(code, "", attachment));
+        auto page = Page::initWithNibName("TieZiDetailViewController");
+        page->setTopicNumbel(++nextId_);
+        page->setNeedHidden(needHidden);
+        nav_ = showInNavigation(page, true);
+        runUntil([&] { return !page->isLoadIng(); });
+        finishAnimations();
+        return page;
+    }
+    std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
+    static int64_t rows(Page& page, int64_t section) { return page.tableView()->numberOfRows(section); }
+    std::shared_ptr<TieZiReplyCell_2> replyCell(Page& page, int64_t row) {
+        page.tableView()->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
+        return std::dynamic_pointer_cast<TieZiReplyCell_2>(page.tableView()->cellForRow({Page::kSectionReply, row}));
+    }
+    // Types the text into the reply input on top and sends it.
+    void typeAndSend(const std::string& text) {
+        auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+        ASSERT_TRUE(input);
+        input->myTextView()->setText(text);
+        ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+        runUntilIdle();
+        finishAnimations();
+    }
+
+    // Texts of the page's own transient messages.
+    static std::vector<std::string> pageMessages(Page& page) {
+        std::vector<std::string> texts;
+        for (auto& hud : findAll<ui::ProgressHUD>(page.view())) texts.push_back(hud->labelText());
+        return texts;
+    }
+
+    std::shared_ptr<ui::NavigationController> nav_;
+    int64_t nextId_ = 500;
+};
+
+TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
+    server.hold("topic/info.json");
+    auto summary = std::make_shared<Page>();
+    summary->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 5, "title": "晒晒新买的帐篷",
+        "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
+    showInNavigation(summary, true);
+    EXPECT_EQ(summary->titleStr(), "晒晒新买的帐篷");
+    EXPECT_EQ(summary->tableMainHeadView()->frame().height(), 102 + kPicture);
+    EXPECT_FALSE(summary->zarvView()->isHidden());
+    EXPECT_FALSE(summary->zarvView()->isUserInteractionEnabled());
+    EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
+    EXPECT_EQ(summary->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 22);
+
+    // A summary without pictures or item reserves no picture area and hides the layer.
+    auto plain = std::make_shared<Page>();
+    plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
+    showInNavigation(plain, true);
+    EXPECT_EQ(plain->tableMainHeadView()->frame().height(), 45);
+    EXPECT_TRUE(plain->zarvView()->isHidden());
+
+    auto byId = Page::initWithNibName("TieZiDetailViewController");
+    byId->setTopicNumbel(5);
+    showInNavigation(byId, true);
+    EXPECT_EQ(byId->titleStr(), " ");
+    EXPECT_EQ(rows(*byId, Page::kSectionTitle), 1);
+    EXPECT_EQ(byId->tableMainHeadView()->frame().height(), 45);
+    EXPECT_TRUE(byId->zarvView()->isHidden());
+    server.release("topic/info.json");
+}
+
+TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) {
+    struct Case {
+        const char* name;
+        json blocks;
+        bool items;
+        double header;
+        int64_t bodyRows;
+    };
+    const json text = {{"t", 1}, {"c", "正文"}};
+    const Case cases[] = {
+        {"picture first, items", json::array({{{"t", 2}, {"pic", picture()}}, text}), true, 102 + kPicture, 1},
+        {"text first, no items", json::array({text, {{"t", 2}, {"pic", picture()}}}), false, 45, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = open(post(c.blocks, c.items));
+        EXPECT_EQ(page->tableMainHeadView()->frame().height(), c.header);
+        EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
+        EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
+        EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 0);
+        EXPECT_EQ(rows(*page, Page::kSectionHooked), 1);
+        EXPECT_EQ(page->zarvView()->isHidden(), !c.items);
+    }
+
+    // Goods and related posts: a title row each, then goods rows of 120 and pairs of posts.
+    json attachment = post(json::array({text}));
+    attachment["product"] = json::array({{{"id", 1}}, {{"id", 2}}, {{"id", 3}}});
+    attachment["ptopic"] = json::array();
+    for (int i = 0; i < 7; ++i) attachment["ptopic"].push_back({{"id", 70 + i}, {"title", "相关"}});
+    auto page = open(attachment);
+    EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);
+    EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionGoods, 2}).height(), 120);
+    EXPECT_EQ(rows(*page, Page::kSectionRelated), 5);
+}
+
+TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
+    svc::SpotlightIndex::defaultIndex().deleteAllSearchableItems({});
+    auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
+    // A success with another code applies the post but neither the tags nor the index entry.
+    EXPECT_EQ(first->tableView()->numberOfRows(Page::kSectionBody), 1);
+    EXPECT_EQ(first->firstImageView()->tagModels().size(), 0u);
+    runUntilIdle();
+    EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
+
+    auto fresh = open(post(json::array({{{"t", 2}, {"pic", picture()}}})), false, 200);
+    EXPECT_EQ(fresh->firstImageView()->tagModels().size(), 1u);
+    runUntil([] { return !svc::SpotlightIndex::defaultIndex().items().empty(); });
+}
+
+TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
+    auto page = open(post(longBody()), true);
+    auto& table = *page->tableView();
+    auto bar = page->headNavigationView();
+    auto hidden = [&] {
+        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && page->footBackView()->alpha() == 0.5 &&
+               page->footBackView()->frame().maxY() == H && page->zarvView()->frame().y() == 20;
+    };
+    auto shown = [&] {
+        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && page->footBackView()->alpha() == 0 &&
+               page->zarvView()->frame().y() == 65;
+    };
+    struct Step {
+        double y;
+        bool hidden;
+    };
+    // Down past 50 hides; a small way up keeps it hidden; more than 15 up shows; down again hides;
+    // back near the top shows.
+    // Each step is one scroll event, as a quick flick gives.
+    for (auto [y, h] : {Step{40, false}, Step{300, true}, Step{290, true}, Step{270, false}, Step{600, true}, Step{30, false}}) {
+        table.setContentOffset({0, y});
+        finishAnimations();
+        EXPECT_TRUE(h ? hidden() : shown()) << y;
+    }
+    // Within 50 of the end shows the bars too.
+    scrollTo(table, {0, 600});
+    finishAnimations();
+    ASSERT_TRUE(hidden());
+    scrollTo(table, {0, table.contentSize().height - table.frame().height() - 20});
+    finishAnimations();
+    EXPECT_TRUE(shown());
+
+    // Without hiding, or without items, the bars stay; the layer follows a pull beyond the top.
+    for (auto [needHidden, items] : {std::pair{false, true}, {true, false}}) {
+        auto still = open(post(longBody(), items), needHidden);
+        scrollTo(*still->tableView(), {0, 600});
+        finishAnimations();
+        EXPECT_EQ(still->footView()->frame().y(), H - 49);
+        EXPECT_EQ(still->headNavigationView()->frame().maxY(), 65);
+        scrollTo(*still->tableView(), {0, -30});
+        EXPECT_EQ(still->zarvView()->frame().y(), 95);
+    }
+}
+
+TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
+    json blocks = json::array({
+        {{"t", 1}, {"c", "开头"}},
+        {{"t", 2}, {"pic", picture()}},
+        {{"t", 2}, {"pic", picture()}},
+        {{"t", 1}, {"c", "正文"}},
+        {{"t", 2}, {"pic", picture(0, 500)}},
+        {{"t", 3}, {"video", {{"url", "x"}, {"pic", picture(750, 0)}}}},
+        {{"t", 4}, {"product", {{"type", 1}}}},
+        {{"t", 4}, {"product", {{"type", 4}}}},
+        {{"t", 4}, {"product", {{"type", -1}}}},
+        {{"t", 9}},
+        {{"t", 0}},
+        {{"t", 6}, {"b", "看看"}, {"c", "http://127.0.0.1:1/w"}},
+    });
+    auto page = open(post(blocks));
+    const int unsupported = TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    const int expected[] = {TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[0].dump())), 255, 270,
+                            TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump())), 0, 0, 65,
+                            unsupported, unsupported, unsupported, unsupported, 68};
+    ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
+    auto textOf = [&](int row) {
+        page->tableView()->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
+        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(page->tableView()->cellForRow({Page::kSectionBody, row}));
+        return cell ? cell->titleLab()->text() : std::string("(no text row)");
+    };
+    for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
+    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(page->tableView()->cellForRow({Page::kSectionBody, 6})));
+}
+
+TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
+    json blocks = json::array({
+        {{"t", 1}, {"c", "开头"}},
+        {{"t", 2}, {"pic", picture()}},
+        {{"t", 5}},
+        {{"t", 5}, {"topic", {{"id", 77}}}},
+        {{"t", 8}, {"vtopic", {{"id", 88}, {"video", {{"url", "http://127.0.0.1:1/v.mov"}}}}}},
+        {{"t", 9}},
+        {{"t", 4}, {"product", {{"id", 55}, {"target", 0}}}},
+    });
+    auto page = open(post(blocks));
+    const size_t urls = ui::Application::shared().openedURLs().size();
+    auto select = [&](int row) {
+        page->tableView()->userSelectRow({Page::kSectionBody, row});
+        advance(std::chrono::seconds(1));
+        finishAnimations();
+    };
+    auto back = [&] {
+        nav_->popViewController(false);
+        advance(std::chrono::seconds(1));
+        finishAnimations();
+    };
+    select(0);
+    EXPECT_EQ(top(), page);
+    select(1);
+    auto photo = std::dynamic_pointer_cast<PhotoOneShowViewController>(top());
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->imageMessage(), "http://127.0.0.1:1/p.png");
+    back();
+    EXPECT_TRUE(pageMessages(*page).empty());
+    select(2);
+    EXPECT_EQ(pageMessages(*page), std::vector<std::string>{"信息错误"});
+    select(3);
+    auto linked = std::dynamic_pointer_cast<Page>(top());
+    ASSERT_TRUE(linked && linked != page);
+    EXPECT_EQ(linked->fromType(), 20u);
+    EXPECT_EQ(linked->topicNumbel(), 77);
+    EXPECT_TRUE(linked->needHidden());
+    back();
+    select(4);
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->fromType(), 2u);
+    EXPECT_EQ(video->topicNumbel(), 88);
+    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    back();
+    select(5);
+    EXPECT_EQ(ui::Application::shared().openedURLs().size(), urls + 1);
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddresses) {
+    json blocks = json::array({
+        {{"t", 4}, {"product", {{"id", 9}, {"type", 1}, {"title", "手冲壶"}}}},
+        {{"t", 6}, {"b", "活动"}, {"c", "http://127.0.0.1:1/w.html"}},
+        {{"t", 6}, {"b", "别的"}, {"c", "javascript:alert(1)"}},
+    });
+    auto page = open(post(blocks));
+    auto cellAt = [&](int row) {
+        window()->layoutIfNeeded();
+        return page->tableView()->cellForRow({Page::kSectionBody, row});
+    };
+    auto buy = std::dynamic_pointer_cast<TieZiBuyNowCell>(cellAt(0));
+    ASSERT_TRUE(buy);
+    // Signed out: the login sheet, no buy sheet.
+    QAVLoginUtil::setLoginState(false);
+    ASSERT_TRUE(tap(buy->buyBtn()));
+    EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
+    auto loginSheets = findAll<QAVSheetView>(window());
+    ASSERT_EQ(loginSheets.size(), 1u);
+    loginSheets[0]->removeFromSuperview();
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    ASSERT_TRUE(tap(buy->buyBtn()));
+    auto sheets = findAll<ZarvBuySelectView>(page->view());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->fromType(), 20u);
+    sheets[0]->removeFromSuperview();
+
+    auto web = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(1));
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(tap(web->gotoWebLab()));
+    finishAnimations();
+    ASSERT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(top()));
+    nav_->popViewController(false);
+    auto other = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(2));
+    ASSERT_TRUE(tap(other->gotoWebLab()));
+    finishAnimations();
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
+    // The demo post: 25 replies, 20 with the post, 5 more on the server.
+    server.clearReplies("topic/info.json");
+    auto page = Page::initWithNibName("TieZiDetailViewController");
+    page->setTopicNumbel(20001);
+    nav_ = showInNavigation(page, true);
+    runUntil([&] { return !page->isLoadIng(); });
+    ASSERT_EQ(page->replyArray().size(), 20u);
+    auto last = replyCell(*page, 19);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->moreBtn()->currentTitle(), "打开更多回复 (5篇)");
+    ASSERT_TRUE(tap(last->moreBtn()));
+    runUntil([&] { return page->replyArray().size() == 25; });
+    auto sent = lastSent("reply/list.json");
+    EXPECT_EQ(sent->param("tid"), "20001");
+    EXPECT_EQ(sent->param("start"), "20");
+    EXPECT_EQ(sent->param("size"), "20");
+    EXPECT_EQ(rows(*page, Page::kSectionReply), 25);
+    EXPECT_TRUE(replyCell(*page, 19)->moreBtn()->isHidden());
+    EXPECT_TRUE(replyCell(*page, 24)->moreBtn()->isHidden());
+}
+
+TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed" : "empty");
+        auto page = open(post(json::array(), false, 12, 4));
+        server.replyOnce("reply/list.json", fail ? Reply::httpError(500, "") : Reply::envelope(200, "", {{"reply", json::array()}}));
+        auto last = replyCell(*page, 3);
+        ASSERT_TRUE(tap(last->moreBtn()));
+        EXPECT_TRUE(last->activityView()->isAnimating());
+        const size_t before = sentCount("reply/list.json");
+        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+        auto again = replyCell(*page, 3);
+        EXPECT_FALSE(again->moreBtn()->isHidden());
+        EXPECT_EQ(again->moreBtn()->currentTitle(), "打开更多回复 (8篇)");
+        EXPECT_EQ(page->replyArray().size(), 4u);
+        ASSERT_TRUE(tap(again->moreBtn()));
+        EXPECT_EQ(sentCount("reply/list.json"), before + 1);
+        EXPECT_EQ(lastSent("reply/list.json")->param("start"), "4");
+        runUntil([&] { return server.requestCount("reply/list.json") == before + 1; });
+        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+    }
+}
+
+TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
+    // Every reply loaded: the reply is echoed as the new last row.
+    auto page = open(post(json::array(), false, 2, 2));
+    ASSERT_TRUE(tap(page->footTextView()));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回帖");
+    typeAndSend("好看");
+    runUntil([&] { return page->replyArray().size() == 3; });
+    auto sent = lastSent("reply/add.json");
+    EXPECT_EQ(sent->param("c"), "好看");
+    EXPECT_EQ(sent->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_FALSE(sent->hasParam("pid"));
+    auto echo = page->replyArray().at(2);
+    EXPECT_EQ(echo.get("c").stringValue(), "好看");
+    EXPECT_EQ(echo.get("user").get("nick").stringValue(), "我");
+    EXPECT_EQ(echo.get("user").get("uid").intValue(), 7);
+    EXPECT_FALSE(echo.contains("id"));
+    EXPECT_EQ(page->replyTotal(), 3);
+
+    // 5 replies still on the server: no echo, the last row counts 6.
+    auto more = open(post(json::array(), false, 9, 4));
+    ASSERT_TRUE(tap(more->footTextView()));
+    finishAnimations();
+    typeAndSend("路过");
+    runUntil([&] { return more->replyTotal() == 10; });
+    EXPECT_EQ(more->replyArray().size(), 4u);
+    EXPECT_EQ(replyCell(*more, 3)->moreBtn()->currentTitle(), "打开更多回复 (6篇)");
+}
+
+TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
+    auto page = open(post(json::array(), false, 1, 1));
+    server.replyOnce("reply/add.json", Reply::httpError(500, ""));
+    // An answer to a reply: the row's reply button.
+    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    finishAnimations();
+    typeAndSend("请问多少钱");
+    runUntil([&] { return !page->progress() || !page->progress()->isShowing(); });
+    EXPECT_EQ(page->replyArray().size(), 1u);
+    EXPECT_EQ(lastSent("reply/add.json")->param("pid"), "900");
+
+    // Another target opens empty; the same one opens with the text.
+    ASSERT_TRUE(tap(page->footTextView()));
+    finishAnimations();
+    EXPECT_EQ(std::dynamic_pointer_cast<TextInputViewController>(top())->myTextView()->text(), "");
+    nav_->popViewController(false);
+    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回复");
+    EXPECT_EQ(input->myTextView()->text(), "请问多少钱");
+    typeAndSend("请问多少钱");
+    runUntil([&] { return page->replyArray().size() == 2; });
+    // An answer to a reply echoes the answered text and author.
+    EXPECT_EQ(page->replyArray().at(1).get("tc").stringValue(), "回复0");
+    EXPECT_EQ(page->replyArray().at(1).get("pid").intValue(), 900);
+
+    // Signed out: neither the reply box nor a row's reply button opens the input.
+    advance(std::chrono::seconds(2));
+    finishAnimations();
+    QAVLoginUtil::setLoginState(false);
+    for (auto target : {std::shared_ptr<ui::View>(page->footTextView()), std::shared_ptr<ui::View>(replyCell(*page, 0)->replyBtn())}) {
+        ASSERT_TRUE(tap(target));
+        finishAnimations();
+        EXPECT_EQ(top(), page);
+        auto sheets = findAll<QAVSheetView>(window());
+        ASSERT_EQ(sheets.size(), 1u);
+        sheets[0]->removeFromSuperview();
+    }
+}
+
+TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
+    struct Case {
+        bool needHidden, items;
+        double below;  // where the first reply lands, below the list's top edge
+    };
+    for (auto c : {Case{false, true, 95}, Case{true, false, -5}}) {
+        auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
+        const size_t before = sentCount("reply/list.json");
+        ASSERT_TRUE(tap(page->showPLBtn()));
+        auto& table = *page->tableView();
+        EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
+        // 25 loaded: no next page.
+        runUntilIdle();
+        EXPECT_EQ(sentCount("reply/list.json"), before);
+    }
+    // Four of twelve loaded, the last row on screen: the next page comes.
+    auto page = open(post(json::array(), false, 12, 4));
+    const size_t before = sentCount("reply/list.json");
+    ASSERT_TRUE(tap(page->showPLBtn()));
+    EXPECT_EQ(sentCount("reply/list.json"), before + 1);
+    runUntilIdle();
+    // No reply yet: the button opens the reply input.
+    auto empty = open(post(json::array(), false, 0, 0));
+    ASSERT_TRUE(tap(empty->showPLBtn()));
+    finishAnimations();
+    EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+}
+
+TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
+    json attachment = post(json::array());
+    attachment["ptopic"] = json::array({{{"id", 71}, {"type", 4}, {"video", {{"url", "http://127.0.0.1:1/v.mov"}}}},
+                                        {{"id", 72}, {"type", 1}}});
+    attachment["product"] = json::array({{{"id", 55}, {"target", 0}}});
+    auto page = open(attachment);
+    page->tableView()->userSelectRow({Page::kSectionGoods, 1});
+    finishAnimations();
+    EXPECT_EQ(top()->className(), "ShangPinController");
+    nav_->popViewController(false);
+    page->tableView()->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(page->tableView()->cellForRow({Page::kSectionRelated, 1}));
+    ASSERT_TRUE(pair);
+    pair->actionTopic1();
+    finishAnimations();
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->fromType(), 21u);
+    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    nav_->popViewController(false);
+    pair->actionTopic2();
+    finishAnimations();
+    auto next = std::dynamic_pointer_cast<Page>(top());
+    ASSERT_TRUE(next && next != page);
+    EXPECT_EQ(next->fromType(), 21u);
+    EXPECT_EQ(next->topicNumbel(), 72);
+    EXPECT_TRUE(next->needHidden());
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "DemoServer.h"
+#include "ZarvTest.h"
+#include "foundation/Digest.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "media/ClipWriter.h"
+#include "media/MoviePlayer.h"
+#include "media/VideoAsset.h"
+#include "media/VideoDecoder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class VideoPlaybackTest : public zarv::test::ZarvTest {
+protected:
+    // A clip of 10 frames a second whose frame i is one flat grey of level 20 × i: the frame shown
+    // at a time tells which frame was decoded.
+    std::filesystem::path levelsClip(double seconds = 1.0) {
+        auto file = tempDir() / "levels.mov";
+        media::ClipWriter::Options o;
+        o.width = 64;
+        o.height = 48;
+        o.seconds = seconds;
+        o.tone = false;
+        o.source = [](int index, double, media::Bitmap& picture) {
+            for (size_t k = 0; k < picture.rgba.size(); k += 4)
+                picture.rgba[k] = picture.rgba[k + 1] = picture.rgba[k + 2] = static_cast<uint8_t>(20 * index);
+        };
+        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        return file;
+    }
+    static int level(const ui::Image& image) { return image.pixel(image.pixelWidth() / 2, image.pixelHeight() / 2).g; }
+};
+
+TEST_F(VideoPlaybackTest, FramesAtATimeAreTheFramesShownThen) {
+    auto asset = media::VideoAsset::assetWithPath(levelsClip());
+    ASSERT_TRUE(asset);
+    EXPECT_NEAR(asset->duration(), 1.0, 0.11);
+    EXPECT_EQ(asset->naturalWidth(), 64);
+    EXPECT_EQ(asset->naturalHeight(), 48);
+    // Out of order on purpose: every ask seeks.
+    for (auto [seconds, frame] : {std::pair{0.55, 5}, {0.0, 0}, {0.9, 9}, {0.3, 3}, {5.0, 9}, {-1.0, 0}}) {
+        double actual = -1;
+        auto image = asset->copyImageAtTime(seconds, &actual);
+        ASSERT_TRUE(image) << seconds;
+        EXPECT_EQ(image->pixelWidth(), 64);
+        EXPECT_NEAR(level(*image), 20 * frame, 6) << seconds;
+        EXPECT_NEAR(actual, frame / 10.0, 1e-6) << seconds;
+    }
+
+    // Frame by frame from a seek: in order, from the key frame before the time.
+    media::VideoDecoder decoder;
+    ASSERT_TRUE(decoder.open(tempDir() / "levels.mov"));
+    ASSERT_TRUE(decoder.seek(0));
+    int count = 0;
+    double last = -1;
+    while (auto f = decoder.nextFrame()) {
+        EXPECT_GT(f->time, last);
+        last = f->time;
+        ++count;
+    }
+    EXPECT_EQ(count, 10);
+}
+
+TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
+    fnd::Files::writeFileAtomically(tempDir() / "text.mov", "not a video at all, just some words");
+    fnd::Files::writeFileAtomically(tempDir() / "empty.mov", "");
+    std::string error;
+    for (const char* name : {"text.mov", "empty.mov", "missing.mov"}) {
+        EXPECT_FALSE(media::VideoAsset::assetWithPath(tempDir() / name, &error)) << name;
+        EXPECT_FALSE(error.empty()) << name;
+    }
+}
+
+TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {
+    const auto clip = levelsClip();
+    auto player = media::MoviePlayer::create();
+    player->view()->setFrame({0, 0, 200, 100});
+    std::vector<int64_t> reasons;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayer::kPlaybackDidFinishNotification,
+        [&](const fnd::Notification& n) { reasons.push_back(n.userInfo.get(media::MoviePlayer::kFinishReasonKey).intValue()); });
+    player->setContentURL("file://" + clip.string());
+    player->play();
+    ASSERT_TRUE(player->currentFrame());
+    EXPECT_EQ(player->frameView()->frame().width(), 200);
+    EXPECT_NEAR(level(*player->currentFrame()), 0, 6);
+    advance(500ms);
+    EXPECT_NEAR(level(*player->currentFrame()), 100, 6);
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
+    // Stopping says nothing; playing again starts over.
+    player->stop();
+    EXPECT_FALSE(player->currentFrame());
+    advance(2s);
+    EXPECT_TRUE(reasons.empty());
+    player->play();
+    EXPECT_NEAR(level(*player->currentFrame()), 0, 6);
+    advance(2s);
+    EXPECT_EQ(reasons, std::vector<int64_t>{media::MoviePlayer::kFinishReasonPlaybackEnded});
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
+
+    // A file that is no video ends at once with the error reason.
+    fnd::Files::writeFileAtomically(tempDir() / "bad.mov", "garbage");
+    player->setContentURL((tempDir() / "bad.mov").string());
+    player->play();
+    EXPECT_EQ(reasons.back(), media::MoviePlayer::kFinishReasonPlaybackError);
+}
+
+TEST_F(VideoPlaybackTest, WebAddressesAreDownloadedOnceIntoTheVideoCache) {
+    demo::DemoServer server{demo::DemoServer::Options{tempDir() / "data"}};
+    fnd::Files::ensureDirectory(tempDir() / "data" / "video");
+    std::filesystem::copy_file(levelsClip(), tempDir() / "data" / "video" / "a.mov");
+    server.start();
+    const std::string url = server.baseUrl() + "video/a.mov";
+    auto first = media::MoviePlayer::create();
+    first->setContentURL(url);
+    first->play();
+    EXPECT_TRUE(first->isLoading());
+    EXPECT_FALSE(first->currentFrame());
+    runUntil([&] { return first->currentFrame() != nullptr; });
+    const auto cached = media::MoviePlayer::cacheFolder() / fnd::Digest::sha1Hex(url);
+    EXPECT_EQ(media::MoviePlayer::pathForURL(url), cached);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cached));
+    // A second player reads the cached file in place.
+    auto second = media::MoviePlayer::create();
+    second->setContentURL(url);
+    second->play();
+    EXPECT_TRUE(second->currentFrame());
+    EXPECT_EQ(server.requestCount("video/a.mov"), 1u);
+
+    // A failed download tells the end with the error reason.
+    std::vector<int64_t> reasons;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayer::kPlaybackDidFinishNotification,
+        [&](const fnd::Notification& n) { reasons.push_back(n.userInfo.get(media::MoviePlayer::kFinishReasonKey).intValue()); });
+    auto missing = media::MoviePlayer::create();
+    missing->setContentURL(server.baseUrl() + "video/none.mov");
+    missing->play();
+    runUntil([&] { return !reasons.empty(); });
+    EXPECT_EQ(reasons, std::vector<int64_t>{media::MoviePlayer::kFinishReasonPlaybackError});
+    EXPECT_FALSE(std::filesystem::exists(media::MoviePlayer::pathForURL(server.baseUrl() + "video/none.mov")));
+}
+
+}  // namespace

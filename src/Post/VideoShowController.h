@@ -25,9 +25,6 @@ public:
     void setVideoURL(std::string url) { videoURL_ = std::move(url); }
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
-    // The video's address, when the opener has it (a card of a list).
-    const std::string& videoURL() const { return videoURL_; }
-    void setVideoURL(std::string url) { videoURL_ = std::move(url); }
 
 private:
     int64_t topicNumbel_ = 0;

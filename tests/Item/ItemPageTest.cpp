@@ -198,9 +198,11 @@ TEST_F(ItemPageTest, HookTogglesAfterEachAnswerAndAnnouncesOnlySuccess) {
 TEST_F(ItemPageTest, AFailedToggleRestoresTheButtonAndSignedOutAsksToSignIn) {
     open(7);
     server.replyOnce(kHook, Reply::envelope(500, "服务器开小差了"));
+    server.hold(kHook);
     ASSERT_TRUE(tap(page->attentionBtn()));
     finishAnimations();
     EXPECT_EQ(page->attentionBtn()->currentTitle(), "已中Zarv");
+    server.release(kHook);
     answered(kHook);
     EXPECT_EQ(page->attentionBtn()->currentTitle(), "中Zarv");
     EXPECT_EQ(page->flag(), 1);

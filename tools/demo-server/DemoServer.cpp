@@ -143,7 +143,16 @@ struct DemoServer::Impl {
     }
 
     Reply answerFromData(const Request& request) {
-        auto entry = data.read(request.path, baseUrl());
+        // A file named by one of the request's parameters answers ahead of the plain file.
+        Params params = request.query;
+        for (const auto& [name, value] : request.form)
+            if (!params.count(name)) params.emplace(name, value);
+        DataFolder::Entry entry;
+        for (const auto& variant : DataFolder::variantPaths(request.path, params)) {
+            entry = data.read(variant, baseUrl());
+            if (entry.result == DataFolder::Result::Found) break;
+        }
+        if (entry.result != DataFolder::Result::Found) entry = data.read(request.path, baseUrl());
         switch (entry.result) {
         case DataFolder::Result::Found:
             fillPaymentKey(entry.bytes);

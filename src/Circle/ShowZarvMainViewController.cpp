@@ -1,5 +1,7 @@
 #include "Circle/ShowZarvMainViewController.h"
 
+#include "Category/SafeAccess.h"
+
 namespace zarv {
 
 void ShowZarvMainViewController::viewDidLoad() {
@@ -8,6 +10,11 @@ void ShowZarvMainViewController::viewDidLoad() {
         bar->setTitle("晒物活动");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+}
+
+void ShowZarvMainViewController::setActDic(const fnd::Value& act) {
+    actDic_ = act;
+    actNumber_ = longlongForKey(act, "id");
 }
 
 }  // namespace zarv

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "App/QAVBaseViewController.h"
+#include "foundation/Value.h"
 
 namespace zarv {
 
@@ -15,9 +16,13 @@ public:
     // The campaign to show.
     int64_t actNumber() const { return actNumber_; }
     void setActNumber(int64_t v) { actNumber_ = v; }
+    // A campaign record (`id`, `head`, …): the campaign id comes from its `id`.
+    const fnd::Value& actDic() const { return actDic_; }
+    void setActDic(const fnd::Value& act);
 
 private:
     int64_t actNumber_ = 0;
+    fnd::Value actDic_;
 };
 
 }  // namespace zarv

@@ -22,9 +22,13 @@ public:
     // The goods to show.
     int64_t tidNum() const { return tidNum_; }
     void setTidNum(int64_t v) { tidNum_ = v; }
+    // The post the page was opened from (0 for none); handed to the sign-up flow.
+    int64_t topicID() const { return topicID_; }
+    void setTopicID(int64_t v) { topicID_ = v; }
 
 private:
     int64_t tidNum_ = 0;
+    int64_t topicID_ = 0;
     bool normalPOP_ = false;
 };
 

@@ -5,7 +5,7 @@ namespace zarv {
 void ZarvSelfViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("单品");
+        bar->setTitle(articleName_.empty() ? "单品" : articleName_);
         bar->changeStyle(kHeadNavigationStyleLight);
     }
 }

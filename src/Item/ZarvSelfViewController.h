@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
 
@@ -15,9 +16,13 @@ public:
     // The item to show.
     int64_t articleId() const { return articleId_; }
     void setArticleId(int64_t v) { articleId_ = v; }
+    // The item's name, the title until the page's reply arrives.
+    const std::string& articleName() const { return articleName_; }
+    void setArticleName(std::string v) { articleName_ = std::move(v); }
 
 private:
     int64_t articleId_ = 0;
+    std::string articleName_;
 };
 
 }  // namespace zarv

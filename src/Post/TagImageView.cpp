@@ -1,21 +1,35 @@
 #include "Post/TagImageView.h"
 
 #include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
 #include "ui/Font.h"
 
 namespace zarv {
 
-void TagImageView::setImage(ui::ImagePtr image) {
+ui::ImageView& TagImageView::innerImageView() {
     if (!imageView_) {
         imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
         imageView_->setContentMode(ui::ContentMode::ScaleToFill);
         imageView_->setClipsToBounds(true);
         insertSubview(imageView_, 0);
     }
-    imageView_->setImage(image);
+    return *imageView_;
+}
+
+void TagImageView::setImage(ui::ImagePtr image) {
+    innerImageView().setImage(image);
     showImg_ = std::move(image);
     removeTagLabels();
 }
+
+void TagImageView::setImageURLStr(const std::string& url) {
+    innerImageView().setImageWithURL(url, ui::Image::named("默认图500.png"),
+                                     fnd::bindWeak(this, [](TagImageView& self, ui::ImagePtr image, const std::string&, const std::string&) {
+                                         if (image) self.showImg_ = image;
+                                     }));
+}
+
+void TagImageView::setQAVImageModel(const QAVImageModel& model) { setImageURLStr(model.imgStr()); }
 
 void TagImageView::removeTagLabels() {
     for (auto& label : tagLabels_) label->removeFromSuperview();

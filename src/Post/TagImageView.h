@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Post/QAVImageModel.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -22,6 +23,9 @@ public:
     // Shows the picture (in an inner image view made at the view's size on first use) and
     // removes the current tag labels.
     void setImage(ui::ImagePtr image);
+    // Loads a web picture into the inner view; it becomes showImg once it arrives.
+    void setImageURLStr(const std::string& url);
+    void setQAVImageModel(const QAVImageModel& model);
     const ui::ImagePtr& showImg() const { return showImg_; }
     const fnd::Value& tagModels() const { return tagModels_; }
     // Replaces the tag labels.
@@ -30,6 +34,7 @@ public:
     const std::vector<std::shared_ptr<ui::Label>>& tagLabels() const { return tagLabels_; }
 
 private:
+    ui::ImageView& innerImageView();
     void removeTagLabels();
 
     std::shared_ptr<ui::ImageView> imageView_;

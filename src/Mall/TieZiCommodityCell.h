@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One goods inside a longer page (a goods block of a post body, a goods row of an editorial):
+// picture, name, styled price and a label saying what a tap does. The row takes no taps itself;
+// its host hands the goods to the goods router when the row is selected.
+class TieZiCommodityCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiCommodityCell";
+
+    static std::shared_ptr<TieZiCommodityCell> create();
+    TieZiCommodityCell();
+
+    // Fills the row from a body block; it reads the block's `product`.
+    void setupTieZiCommodityCell(const fnd::Value& block);
+    // 155 when the block's `product.accept` is 1 (the marker row shows), else 135.
+    static int32_t tieZiCommodityCell(const fnd::Value& block);
+
+    void setHighlighted(bool highlighted, bool animated = false) override;
+
+    const std::shared_ptr<ui::View>& borderView() const { return borderView_; }
+    const std::shared_ptr<ui::View>& markerView() const { return markerView_; }
+    const std::shared_ptr<ui::ImageView>& pictureView() const { return pictureView_; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
+    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
+    const std::shared_ptr<ui::Label>& buttonLabel() const { return buttonLabel_; }
+
+private:
+    std::shared_ptr<ui::View> borderView_, backView_, markerView_;
+    std::shared_ptr<ui::ImageView> pictureView_;
+    std::shared_ptr<ui::Label> titleLabel_, priceLabel_, buttonLabel_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,74 @@
+#include "Mall/VOZedorProduct.h"
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Circle/TestPhoneController.h"
+#include "Item/ShangPinController.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Web/SomeWebViewController.h"
+
+namespace zarv {
+
+namespace {
+
+void hand(const VOZedorProduct::JumpCallback& jump, const std::shared_ptr<ui::ViewController>& page) {
+    if (jump) jump(page);
+}
+
+void showBuySheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller) {
+    if (!controller || !QAVLoginUtil::getLoginState()) return;
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(controller);
+    sheet->setupBuyMessage(info);
+    sheet->showSelfInView(controller->view(), VOZedorProduct::kFromProductJump);
+}
+
+}  // namespace
+
+void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                              const JumpCallback& jump) {
+    if (!info.isDictionary()) return;
+    switch (intValueForKey(info, "target")) {
+    case 0: {
+        auto page = std::make_shared<ShangPinController>();
+        page->setTidNum(longlongForKey(info, "id"));
+        hand(jump, page);
+        return;
+    }
+    case 1: productJumpTypeMessage(info, controller, jump); return;
+    default: VOZedor::goToAppStore(); return;
+    }
+}
+
+void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                            const JumpCallback& jump) {
+    if (!info.isDictionary()) return;
+    switch (intValueForKey(info, "type")) {
+    case 0: productOnlyJumpWebMessage(info, controller, jump); return;
+    case 1:
+    case 3: showBuySheet(info, controller); return;
+    case 2: {
+        auto page = std::make_shared<TestPhoneController>();
+        page->setProductId(longlongForKey(info, "id"));
+        page->setTopicId(0);
+        hand(jump, page);
+        return;
+    }
+    default: VOZedor::goToAppStore(); return;
+    }
+}
+
+void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>&,
+                                               const JumpCallback& jump) {
+    if (!info.isDictionary()) return;
+    const int64_t goodsId = longlongForKey(info, "id");
+    QAVNetworkUtil::sharedInstance()->productBrowseProductId(goodsId, nullptr, nullptr);
+    auto page = std::make_shared<SomeWebViewController>("Zarv", safeObjectForKey(info, "url"));
+    page->setAutoTitle(true);
+    page->setCommodityID(goodsId);
+    page->setDizhiStr(stringValueForKey(info, "channel"));
+    hand(jump, page);
+}
+
+}  // namespace zarv

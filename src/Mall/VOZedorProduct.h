@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ViewController.h"
+
+namespace zarv {
+
+// The goods routers: where a tapped goods record leads. A page to open is handed to the jump
+// callback, which pushes it (the caller may configure it first); sheets show over the presenting
+// page; everything else opens outside the app.
+class VOZedorProduct {
+public:
+    using JumpCallback = std::function<void(const std::shared_ptr<ui::ViewController>&)>;
+
+    // Page-source code of the single-goods buy sheet opened here.
+    static constexpr uint64_t kFromProductJump = 9;
+
+    // By the record's `target`: 0 the goods editorial page (`id`), 1 on as productJumpTypeMessage,
+    // anything else the App Store page. Nothing for a record that is not a dictionary.
+    static void productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                         const JumpCallback& jump);
+    // By the record's `type`: 0 outside goods, 1 the single-goods buy sheet and 3 the store's sheet
+    // (both behind the login gate), 2 the first page of the sign-up flow, anything else the App
+    // Store page.
+    static void productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                       const JumpCallback& jump);
+    // Outside goods: reports the view to the server, then opens the goods in a web page on its
+    // `url` (the marketplace components are not present).
+    static void productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                          const JumpCallback& jump);
+};
+
+}  // namespace zarv

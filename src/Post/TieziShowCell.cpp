@@ -1,0 +1,77 @@
+#include "Post/TieziShowCell.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    return l;
+}
+
+}  // namespace
+
+TieziShowCell::TieziShowCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieziShowCell> TieziShowCell::create() {
+    auto cell = std::make_shared<TieziShowCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 125});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    cell->picView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
+    cell->picView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->picView_->setClipsToBounds(true);
+    content->addSubview(cell->picView_);
+    cell->videoMark_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
+    cell->videoMark_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    content->addSubview(cell->videoMark_);
+    cell->titleLab_ = label({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
+    cell->titleLab_->setNumberOfLines(3);
+    content->addSubview(cell->titleLab_);
+    cell->headView_ = std::make_shared<ui::ImageView>(ui::Rect{125, 90, 20, 20});
+    cell->headView_->setCornerRadius(10);
+    cell->headView_->setClipsToBounds(true);
+    content->addSubview(cell->headView_);
+    cell->nickLab_ = label({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
+    content->addSubview(cell->nickLab_);
+    cell->replyLab_ = label({W - 105, 90, 45, 20}, 10, rgb(153, 153, 153));
+    content->addSubview(cell->replyLab_);
+    cell->praiseLab_ = label({W - 55, 90, 45, 20}, 10, rgb(153, 153, 153));
+    content->addSubview(cell->praiseLab_);
+    cell->selectBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 40, 10, 30, 30});
+    cell->selectBtn_->setImage(ui::Image::solid(rgb(220, 220, 220), {20, 20})->withRoundedCorners(10));
+    cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);
+    cell->selectBtn_->setUserInteractionEnabled(false);
+    content->addSubview(cell->selectBtn_);
+    return cell;
+}
+
+void TieziShowCell::setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu) {
+    setSelectionStyle(SelectionStyle::None);
+    idNum_ = longlongForKey(post, "id");
+    type_ = intValueForKey(post, "type");
+    videoMark_->setHidden(type_ != 4);
+    url_ = type_ == 4 ? stringValueForKey(safeObjectForKey(post, "video"), "url") : std::string();
+    const fnd::Value picture =
+        isShaiwu == 4 ? safeObjectForKey(post, "pic") : safeObjectAtIndex(safeObjectForKey(post, "pics"), 0);
+    picView_->setImageWithURL(stringValueForKey(picture, "img"), ui::Image::named("默认图500.png"));
+    const fnd::Value user = safeObjectForKey(post, "user");
+    headView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    nickLab_->setText(stringValueForKey(user, "nick"));
+    replyLab_->setText(std::to_string(longlongForKey(post, "reply")));
+    praiseLab_->setText(std::to_string(longlongForKey(post, "praise")));
+    selectBtn_->setSelected(intValueForKey(post, "isSelect") != 0);
+    titleLab_->setText(stringValueForKey(post, "title"));
+}
+
+}  // namespace zarv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A row for one post: picture, title, author, replies and likes, a selection mark and a video
+// mark. Pages read the post's kind, id and video address back from a tapped row.
+class TieziShowCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieziShowCell";
+
+    static std::shared_ptr<TieziShowCell> create();
+    TieziShowCell();
+
+    // Style 4 takes the picture from `pic`, any other the first of `pics`.
+    void setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu);
+    static int32_t setTieziShowCellHeight() { return 125; }
+
+    int64_t idNum() const { return idNum_; }
+    int32_t type() const { return type_; }
+    const std::string& url() const { return url_; }
+
+    const std::shared_ptr<ui::ImageView>& picView() const { return picView_; }
+    const std::shared_ptr<ui::ImageView>& videoMark() const { return videoMark_; }
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::ImageView>& headView() const { return headView_; }
+    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    const std::shared_ptr<ui::Button>& selectBtn() const { return selectBtn_; }
+
+private:
+    std::shared_ptr<ui::ImageView> picView_, videoMark_, headView_;
+    std::shared_ptr<ui::Label> titleLab_, nickLab_, replyLab_, praiseLab_;
+    std::shared_ptr<ui::Button> selectBtn_;
+    int64_t idNum_ = 0;
+    int32_t type_ = 0;
+    std::string url_;
+};
+
+}  // namespace zarv

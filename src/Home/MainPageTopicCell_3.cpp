@@ -70,6 +70,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
     cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMessageHeight});
     cell->detailBtn_->setTitle("查看详情");
     cell->detailBtn_->setTitleColor(rgb(23, 23, 23));
+    cell->detailBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
     cell->detailBtn_->setCornerRadius(1);
     cell->detailBtn_->setClipsToBounds(true);
     cell->detailBtn_->setBorderWidth(1);

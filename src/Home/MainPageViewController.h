@@ -52,6 +52,8 @@ public:
     // Refreshing: the first page (size: the rows loaded, at least 20) and the next (10 rows).
     void headerRereshing() override;
     void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
     void startRereshing();
     void stopRereshing();
 

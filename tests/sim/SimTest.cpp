@@ -430,7 +430,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
-                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls"})
+                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
+                             "32-home-prompt", "33-home-feed", "34-home-categories", "35-home-goods-strips", "36-home-end"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");
@@ -439,6 +440,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     EXPECT_EQ(server_.requestCount("web/campaign.html"), 1u);
     EXPECT_EQ(server_.requestCount("pic/banner/b1.png"), 1u);
     EXPECT_EQ(server_.lastRequest("topic/info.json")->param("tid"), "20001");
+    // The home feed's second page came from its own data file.
+    ASSERT_TRUE(server_.lastRequest("home/home101.json"));
+    EXPECT_GE(server_.requestCount("pic/feed/p16.png"), 1u);
 }
 
 TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {

@@ -86,6 +86,7 @@ void MainPageViewController::viewDidLoad() {
 
     buildHeadView();
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
+    hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
     MessagePageMainViewController::sharedInstance()->loadUnReadCount();

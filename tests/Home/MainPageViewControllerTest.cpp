@@ -332,6 +332,11 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     EXPECT_EQ(text.attributesAt(posts + 1).color, red);
     EXPECT_EQ(text.attributesAt(posts - 1).color, dark);
     EXPECT_EQ(text.lineSpacing(), 6);  // two lines at this width
+    // Where the message fits one line, it has no line spacing.
+    auto wide = QAVPromptView::promptView();
+    wide->setFrame({0, 0, 1200, 667});
+    wide->setPromptViewWithMisstopic(12, 3);
+    EXPECT_EQ(wide->promptLabel()->attributedText().lineSpacing(), 0);
 
     // Nothing else is due: no second prompt, however long.
     advance(5s);

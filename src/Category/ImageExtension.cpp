@@ -1,6 +1,7 @@
 #include "Category/ImageExtension.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -127,6 +128,48 @@ ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {
             out->setPixel(x, y, px);
         }
     }
+    return out;
+}
+
+}  // namespace zarv
+
+namespace zarv {
+
+ui::ImagePtr resizableImage(const ui::ImagePtr& image, const ui::EdgeInsets& capInsets, ui::Size size) {
+    if (!image || image->empty() || size.width <= 0 || size.height <= 0) return nullptr;
+    const double scale = image->scale();
+    const int64_t pixels = static_cast<int64_t>(std::ceil(size.width * scale)) * static_cast<int64_t>(std::ceil(size.height * scale));
+    if (pixels > 64LL * 1000 * 1000) return nullptr;
+    auto out = std::make_shared<ui::Image>(static_cast<int>(std::ceil(size.width * scale)),
+                                           static_cast<int>(std::ceil(size.height * scale)), scale);
+    const ui::Size from = image->size();
+    // Column and row edges in the picture and in the result: caps keep their size (shrunk
+    // together when the result is smaller than both caps).
+    auto edges = [](double total, double first, double last, double target) {
+        double a = first, b = last;
+        if (a + b > target && a + b > 0) {
+            a = target * first / (first + last);
+            b = target - a;
+        }
+        return std::array<double, 4>{0, a, target - b, target};
+    };
+    auto src = [](double total, double first, double last) {
+        return std::array<double, 4>{0, std::min(first, total), std::max(total - last, std::min(first, total)), total};
+    };
+    const auto sx = src(from.width, capInsets.left, capInsets.right);
+    const auto sy = src(from.height, capInsets.top, capInsets.bottom);
+    const auto dx = edges(from.width, capInsets.left, capInsets.right, size.width);
+    const auto dy = edges(from.height, capInsets.top, capInsets.bottom, size.height);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const ui::Rect part{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const ui::Rect target{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (part.isEmpty() || target.isEmpty()) continue;
+            auto piece = image->cropped(part);
+            if (piece && !piece->empty()) out->draw(*piece, target);
+        }
+    }
+    out->setName(image->name());
     return out;
 }
 

@@ -20,6 +20,10 @@ ui::ImagePtr imageCroppingToRect(const ui::ImagePtr& image, const ui::Rect& rect
 // The picture redrawn at its own size.
 ui::ImagePtr imageByCroppingSelf(const ui::ImagePtr& image);
 
+// The picture stretched to size (points) keeping its corners: the cap insets (points) stay as
+// they are, the middle band stretches. nullptr without a picture or for an empty size.
+ui::ImagePtr resizableImage(const ui::ImagePtr& image, const ui::EdgeInsets& capInsets, ui::Size size);
+
 // The picture made upright. An upright picture comes back as the same object.
 ui::ImagePtr fixOrientation(const ui::ImagePtr& image);
 

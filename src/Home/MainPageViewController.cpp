@@ -1,21 +1,699 @@
 #include "Home/MainPageViewController.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "App/InterestSelectViewController.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Category/VOZedorJump.h"
+#include "Category/ViewAddition.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Home/MainImageCell.h"
+#include "Home/MainPageProductCell.h"
+#include "Home/MainPageProductsCell.h"
+#include "Home/MainPageTopicCell_3.h"
+#include "Home/MainPageTopicsCell.h"
+#include "Home/MainTopicListViewController.h"
+#include "Home/QAVPromptView.h"
+#include "Home/TopicListViewController.h"
+#include "Home/ZhuantiController.h"
+#include "Item/MainScreeningViewController.h"
+#include "Mall/VOZedorProduct.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/PhotoTagView.h"
+#include "Post/TagImageView.h"
+#include "Post/TagModel.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVReadHintView.h"
+#include "Widgets/QAVRefreshFooter_Triangle2.h"
+#include "Widgets/QAVRefreshHeader_Blank.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
 namespace zarv {
 
-void MainPageViewController::loadView() {
-    setView(std::make_shared<ui::View>());
-    tableView_ = MainTabBarPage::buildRootPage(*view(), "首页");
+namespace {
+
+using namespace std::chrono_literals;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr double kTopBarHeight = 64;
+constexpr int64_t kFirstPageMinimum = 20;
+constexpr int64_t kNextPageSize = 10;
+
+// The detail page's head picture, the target of the card picture's flight.
+std::shared_ptr<ui::View> headPictureOf(const std::shared_ptr<TieZiDetailViewController>& page) {
+    auto pictures = std::vector<std::shared_ptr<TagImageView>>();
+    std::vector<std::shared_ptr<ui::View>> queue{page->view()};
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (auto picture = std::dynamic_pointer_cast<TagImageView>(queue[i])) return picture;
+        for (const auto& sub : queue[i]->subviews()) queue.push_back(sub);
+    }
+    return nullptr;
 }
 
-void MainPageViewController::headerRereshing() {
-    if (tableView_) tableView_->reloadData();
+}  // namespace
+
+MainPageViewController::MainPageViewController() = default;
+MainPageViewController::~MainPageViewController() = default;
+
+void MainPageViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    const double W = screenWidth();
+    view()->setBackgroundColor(ui::Color::black());
+    if (headNavigationView()) headNavigationView()->setHidden(true);
+
+    observe(kMessagePageUnReadCountChange, &MainPageViewController::messagePageUnReadCountChange);
+
+    buildHeadView();
+    hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
+    hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
+    headView_->addSubview(hintView_);
+    hintView_->setIsShine(true);
+    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+
+    messageArray_ = fnd::Value::array();
+    cellHeightArray_.clear();
+    moreCardArr_.clear();
+    banners_ = fnd::Value::array();
+    canShow_ = false;
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(view()->bounds());
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setEstimatedRowHeight(505);
+    myTableView_->setBackgroundColor(ui::Color::black());
+    myTableView_->registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
+    myTableView_->registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
+    myTableView_->registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
+    myTableView_->registerCellClass(MainPageProductsCell::kReuseIdentifier, [](const std::string&) { return MainPageProductsCell::create(); });
+    myTableView_->registerCellClass(MainPageTopicsCell::kReuseIdentifier, [](const std::string&) { return MainPageTopicsCell::create(); });
+    myTableView_->setSeparatorColor(ui::Color::clear());
+    view()->insertSubviewBelow(myTableView_, headView_);
+
+    myTableView_->changeTableHeaderRefresh<QAVRefreshHeader_Blank>();
+    myTableView_->changeTableFooterRefresh<QAVRefreshFooter_Triangle2>();
+    myTableView_->setQAVContentInsetForTop(0, 49);
+    myTableView_->setContentOffset({0, 0});
+    if (auto mask = myTableView_->maskViewBottom()) mask->setBackgroundColor(ui::Color::black());
+
+    setupTableHeadView();
+    headerRereshing();
 }
 
-// The feed reloads every time the tab is chosen.
+void MainPageViewController::buildHeadView() {
+    const double W = screenWidth();
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
+
+    auto screening = std::make_shared<ui::Button>(ui::Rect{5, 20, 44, 44});
+    screening->setImage(ui::Image::named("首页筛选icon"));
+    screening->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainPageViewController& self, ui::Control&) {
+                             self.gotoMainScreeningViewController();
+                         }));
+    headView_->addSubview(screening);
+
+    refreshImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 - 15, 27, 30, 30});
+    refreshImageView_->setImage(ui::Image::named("缓冲1"));
+    refreshImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    headView_->addSubview(refreshImageView_);
+
+    auto message = std::make_shared<ui::Button>(ui::Rect{W - 49, 20, 44, 44});
+    message->setImage(ui::Image::named("首页消息icon"));
+    message->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainPageViewController& self, ui::Control&) {
+                           self.gotoMessagePageMainViewController();
+                       }));
+    headView_->addSubview(message);
+    view()->addSubview(headView_);
+}
+
+void MainPageViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    if (QAVLoginUtil::getFirstLoginState()) {
+        // The first run belongs to the interest picker; the prompt waits.
+        if (!presentedViewController()) presentViewController(std::make_shared<InterestSelectViewController>(), false);
+        return;
+    }
+    canShow_ = true;
+    showPromptView();
+}
+
 void MainPageViewController::mainTabBarFirstSelect() { headerRereshing(); }
 
 void MainPageViewController::mainTabBarSelectAgain() {
-    if (tableView_) tableView_->setContentOffset({0, 0}, true);
+    if (myTableView_) myTableView_->setContentOffset({0, 0}, true);
+}
+
+// Loading.
+
+void MainPageViewController::startRereshing() {
+    std::vector<ui::ImagePtr> frames;
+    for (const char* name : {"缓冲1", "缓冲1", "缓冲2", "缓冲3", "缓冲4", "缓冲5", "缓冲6", "缓冲6"})
+        if (auto frame = ui::Image::named(name)) frames.push_back(frame);
+    refreshImageView_->setAnimationImages(frames);
+    refreshImageView_->setAnimationDuration(0.25);
+    refreshImageView_->startAnimating();
+    if (myTableView_) myTableView_->headerEndRefreshing();
+}
+
+void MainPageViewController::stopRereshing() {
+    refreshImageView_->stopAnimating();
+    refreshImageView_->setImage(ui::Image::named("缓冲1"));
+}
+
+void MainPageViewController::headerRereshing() {
+    if (!myTableView_) return;
+    startRereshing();
+    const uint64_t serial = ++lastSerial_;
+    firstPageSerial_ = serial;
+    if (nextPageSerial_ != 0) {  // a next page in flight no longer fits the rows to come
+        nextPageSerial_ = 0;
+        myTableView_->footerEndRefreshing();
+    }
+    const int64_t size = std::max<int64_t>(static_cast<int64_t>(messageArray_.size()), kFirstPageMinimum);
+    QAVNetworkUtil::sharedInstance()->zarvHomeStart(
+        0, size, 1,
+        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(serial, code, data);
+        }),
+        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPageFailed(serial);
+        }));
+}
+
+void MainPageViewController::firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data) {
+    if (serial != firstPageSerial_) return;  // a later refresh is on its way
+    if (code == 200) {
+        misstopicNum_ = intValueForKey(data, "misstopic");
+        missdateNum_ = intValueForKey(data, "missdate");
+        showPromptView();
+    }
+    // The page's own array: later pages are appended to it in place.
+    const fnd::Value rows = arrayForKey(data, "datas");
+    messageArray_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
+    cellHeightArray_.clear();
+    total_ = intValueForKey(data, "total");
+    for (size_t i = 0; i < messageArray_.size(); ++i)
+        cellHeightArray_.push_back(cellHeight(messageArray_, static_cast<int64_t>(i)));
+
+    banners_ = fnd::Value::array();
+    const fnd::Value ads = arrayForKey(data, "ads");
+    if (ads.isArray())
+        for (const auto& ad : ads.items())
+            if (safeObjectForKey(safeObjectForKey(ad, "pic"), "img").isString()) banners_.append(ad);
+
+    const fnd::Value cards = arrayForKey(data, "cards");
+    cardArr_ = cards.isArray() ? cards : fnd::Value::array();
+    updateHeadScrollViewContent();
+    updateTableViewHeadView();
+    carousel_->reloadDataWithCompleteBlock({});
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, messageArray_.size());
+    after(500ms, &MainPageViewController::stopRereshing);
+}
+
+void MainPageViewController::firstPageFailed(uint64_t serial) {
+    if (serial == firstPageSerial_) stopRereshing();
+}
+
+void MainPageViewController::footerRereshing() {
+    if (!myTableView_) return;
+    const uint64_t serial = ++lastSerial_;
+    nextPageSerial_ = serial;
+    const auto start = static_cast<int64_t>(messageArray_.size());
+    QAVNetworkUtil::sharedInstance()->zarvHomeStart(
+        start, kNextPageSize, 1,
+        fnd::bindWeak(this, [serial, start](MainPageViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.nextPageArrived(serial, start, data);
+        }),
+        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed(serial);
+        }));
+}
+
+void MainPageViewController::nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data) {
+    if (serial != nextPageSerial_) return;  // superseded by a refresh; its footer has been ended
+    nextPageSerial_ = 0;
+    if (start == static_cast<int64_t>(messageArray_.size())) {
+        // The last old row is measured again: a picture row's height depends on the row after it.
+        if (!cellHeightArray_.empty()) cellHeightArray_.pop_back();
+        myTableView_->insertMessageArray(messageArray_, arrayForKey(data, "datas"), 0, ui::TableViewRowAnimation::None);
+        myTableView_->changeTotal(total_, messageArray_.size());
+    }
+    myTableView_->footerEndRefreshing();
+}
+
+void MainPageViewController::nextPageFailed(uint64_t serial) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    myTableView_->footerEndRefreshing();
+}
+
+// The top bar.
+
+void MainPageViewController::gotoMessagePageMainViewController() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    push(MessagePageMainViewController::sharedInstance());
+    VOZedorAnalytics::analyticsEventId("messagePageSelect",
+                                       [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
+}
+
+void MainPageViewController::gotoMainScreeningViewController() { push(std::make_shared<MainScreeningViewController>()); }
+
+void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
+    if (notification.object.isNil() || !hintView_) return;
+    hintView_->setNumberInt(longlongForKey(notification.object, "unReadCount"));
+}
+
+// The missed-posts prompt.
+
+void MainPageViewController::showPromptView() {
+    if (missdateNum_ == 0 || misstopicNum_ == 0 || !canShow_) return;
+    after(2s, &MainPageViewController::promptDue);
+}
+
+void MainPageViewController::promptDue() {
+    // Two showings may be due (a reply and an appearance): the first shows the counts and spends
+    // them, and a later one finds nothing to show.
+    if (missdateNum_ == 0 || misstopicNum_ == 0) return;
+    if (promptView_) {
+        removeAllSubviews(*promptView_);
+        promptView_->removeFromSuperview();
+    }
+    promptView_ = QAVPromptView::promptView();
+    promptView_->setFrame(ui::Screen::main().bounds());
+    promptView_->setPromptViewWithMisstopic(misstopicNum_, missdateNum_);
+    promptView_->setRightNowBtnClick(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value&, ui::Button&) {
+        auto list = std::make_shared<MainTopicListViewController>();
+        list->setTitleStr("错过的Zarv文");
+        list->setIsMiss(true);
+        self.push(list);
+    }));
+    std::shared_ptr<ui::View> keyWindow = ui::Application::shared().keyWindow();
+    promptView_->willShowSelfInView(keyWindow);
+    misstopicNum_ = 0;
+    missdateNum_ = 0;
+}
+
+// The table header.
+
+double MainPageViewController::carouselHeight() const { return banners_.size() > 0 ? screenWidth() * kCarouselFactor : 0; }
+
+double MainPageViewController::stripHeight(int64_t tiles) const {
+    const double W = screenWidth();
+    const double s = W * kTileFactor, g = W * kGapFactor;
+    const auto cards = static_cast<int64_t>(cardArr_.size());
+    if (cards == 0) return 0;
+    if (std::min(tiles, cards) < 6) return std::trunc(s + 30);
+    return std::trunc(s + 30 + (s + g) * std::ceil((tiles - 4) / 5.0));
+}
+
+void MainPageViewController::setupTableHeadView() {
+    const double W = screenWidth();
+    const double s = W * kTileFactor;
+    showSmallViewCount_ = 5;
+    const double strip = std::trunc(2 * s + 30);
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, strip + W * kCarouselFactor + 15});
+    tableViewHeadView_->setBackgroundColor(ui::Color::black());
+
+    carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
+    auto self = std::static_pointer_cast<MainPageViewController>(shared_from_this());
+    carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(self));
+    carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(self));
+    carousel_->setContinuous(true);
+    carousel_->setAutoPlayTimeInterval(9);
+    carousel_->setBackgroundColor(ui::Color::black());
+    tableViewHeadView_->addSubview(carousel_);
+
+    headViewScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, carousel_->frame().maxY(), W, strip});
+    headViewScrollView_->setBackgroundColor(ui::Color::white());
+    headViewScrollView_->setScrollsToTop(false);
+    tableViewHeadView_->addSubview(headViewScrollView_);
+
+    headLineView_ = lineViewForColor(rgb(238, 238, 238), {0, headViewScrollView_->frame().maxY(), W, 15});
+    headLineView_->setClipsToBounds(true);
+    headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 0, W, 0.5}));
+    headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 14.5, W, 0.5}));
+    tableViewHeadView_->addSubview(headLineView_);
+
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+ui::Rect MainPageViewController::setSmallViewFromNumber(int64_t number) const {
+    const double W = screenWidth();
+    const double s = W * kTileFactor, g = W * kGapFactor;
+    return {g + static_cast<double>(number % 5) * (s + g), 14 + static_cast<double>(number / 5) * (s + g), s, s};
+}
+
+std::shared_ptr<ui::View> MainPageViewController::createSmallViewTag(int64_t tag, const fnd::Value& pic,
+                                                                      const std::string& title) {
+    auto tile = std::make_shared<ui::View>(setSmallViewFromNumber(tag));
+    tile->setBackgroundColor(ui::Color::clear());
+    tile->setTag(tag);
+    auto picture = std::make_shared<ui::ImageView>(tile->bounds());
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(false);
+    picture->setBackgroundColor(ui::Color::black());
+    if (pic.isString()) picture->setImageWithURL(pic.stringValue());
+    tile->addSubview(picture);
+
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 33, 20});
+    label->setBackgroundColor(ui::Color::clear());
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setNumberOfLines(2);
+    label->setTextColor(rgb(247, 247, 247));
+    label->setFont(ui::Font::boldSystemFont(14));
+    label->setText(title);
+    label->sizeToFit();
+    label->setShadow({ui::Color::black(), 0.75, {1, 1}, 0});
+    label->setCenter({tile->bounds().width() / 2, tile->bounds().height() / 2});
+    tile->addSubview(label);
+    return tile;
+}
+
+void MainPageViewController::updateHeadScrollViewContent() {
+    removeAllSubviews(*headViewScrollView_);
+    moreCardArr_.clear();
+    showMoreSmall_.reset();
+    hiddeMoreSmall_.reset();
+    const auto cards = static_cast<int64_t>(cardArr_.size());
+    for (int64_t i = 0; i < cards; ++i) {
+        const fnd::Value card = cardArr_.at(static_cast<size_t>(i));
+        auto tile = createSmallViewTag(i, safeObjectForKey(card, "pic"), stringValueForKey(card, "name"));
+        tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [i](MainPageViewController& self, ui::GestureRecognizer&) { self.headImageAction(i); })));
+        headViewScrollView_->addSubview(tile);
+        if (i >= 5) {
+            moreCardArr_.push_back(tile);
+            tile->setAlpha(0);
+        }
+    }
+    if (cards >= 6) {
+        showMoreSmall_ = createSmallViewTag(4, ui::Image::named("首页分类_更多分类") ? fnd::Value() : fnd::Value(), "更多分类");
+        showMoreSmall_->setBackgroundColor(ui::Color::black());
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(showMoreSmall_->subviews().front()))
+            picture->setImage(ui::Image::named("首页分类_更多分类"));
+        showMoreSmall_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](MainPageViewController& self, ui::GestureRecognizer&) { self.showSamllView(); })));
+        headViewScrollView_->addSubview(showMoreSmall_);
+
+        hiddeMoreSmall_ = createSmallViewTag(cards, fnd::Value(), "<<");
+        hiddeMoreSmall_->setBackgroundColor(ui::Color::black());
+        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(hiddeMoreSmall_->subviews().front()))
+            picture->setImage(ui::Image::named("首页分类_收起"));
+        hiddeMoreSmall_->setAlpha(0);
+        hiddeMoreSmall_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](MainPageViewController& self, ui::GestureRecognizer&) { self.hiddenSamllView(); })));
+        headViewScrollView_->addSubview(hiddeMoreSmall_);
+    }
+    showSmallViewCount_ = 5;
+    chenkHeadSmallView();
+}
+
+void MainPageViewController::chenkHeadSmallView() {
+    const double W = screenWidth();
+    const double h = stripHeight(showSmallViewCount_);
+    const double top = carousel_->isHidden() ? 0 : carousel_->frame().height();
+    headViewScrollView_->setFrame({0, top, W, h});
+    ui::Rect line = headLineView_->frame();
+    line.origin.y = headViewScrollView_->frame().maxY();
+    headLineView_->setFrame(line);
+    ui::Rect head = tableViewHeadView_->frame();
+    head.size.height = top + h + line.height();
+    tableViewHeadView_->setFrame(head);
+}
+
+void MainPageViewController::updateTableViewHeadView() {
+    const double W = screenWidth();
+    if (banners_.size() > 0) {
+        carousel_->setHidden(false);
+        carousel_->setFrame({0, 0, W, W * kCarouselFactor});
+    } else {
+        carousel_->setHidden(true);
+        carousel_->setFrame({0, 0, W, 0});
+    }
+    const double top = carousel_->frame().height();
+    const double h = stripHeight(5);
+    ui::Animation::animateWithDuration(0.3, fnd::bindWeak(this, [top, h, W](MainPageViewController& self) {
+                                           self.headViewScrollView_->setFrame({0, top, W, h});
+                                       }));
+    const double lineTop = top + h;
+    if (lineTop == 0) {
+        headLineView_->setFrame({0, 0, W, 0});
+        headLineView_->setHidden(true);
+    } else {
+        headLineView_->setFrame({0, lineTop, W, h > 0 ? 15.0 : 5.0});
+        headLineView_->setHidden(false);
+    }
+    ui::Rect head = tableViewHeadView_->frame();
+    head.size.height = top + h + headLineView_->frame().height();
+    tableViewHeadView_->setFrame(head);
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+void MainPageViewController::setStripCollapsed(bool collapsed) {
+    showSmallViewCount_ = collapsed ? 5 : static_cast<int64_t>(cardArr_.size());
+    ui::Animation::animateWithDuration(
+        0.3,
+        fnd::bindWeak(this, [collapsed](MainPageViewController& self) {
+            if (self.showMoreSmall_) self.showMoreSmall_->setAlpha(collapsed ? 1 : 0);
+            if (self.hiddeMoreSmall_) self.hiddeMoreSmall_->setAlpha(collapsed ? 0 : 1);
+            for (auto& tile : self.moreCardArr_) tile->setAlpha(collapsed ? 0 : 1);
+            self.chenkHeadSmallView();
+        }),
+        fnd::bindWeak(this, [](MainPageViewController& self, bool) {
+            // The rows move with the taller or shorter header.
+            self.myTableView_->beginUpdates();
+            self.myTableView_->setTableHeaderView(self.tableViewHeadView_);
+            self.myTableView_->endUpdates();
+        }));
+}
+
+void MainPageViewController::showSamllView() { setStripCollapsed(false); }
+
+void MainPageViewController::hiddenSamllView() { setStripCollapsed(true); }
+
+void MainPageViewController::headImageAction(int64_t tag) {
+    if (tag < 0 || tag >= static_cast<int64_t>(cardArr_.size())) return;
+    const fnd::Value card = cardArr_.at(static_cast<size_t>(tag));
+    auto list = std::make_shared<MainTopicListViewController>();
+    list->setHcid(longlongForKey(card, "id"));
+    list->setTitleStr(stringValueForKey(card, "name"));
+    if (auto nav = navigationController()) nav->pushViewController(list, true);
+}
+
+void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (!headView_) return;
+    const double y = scrollView.contentOffset().y;
+    double alpha;
+    if (y < 10) alpha = 0.1;
+    else if (y >= 246) alpha = 0.8;
+    else alpha = std::max(0.1f, static_cast<float>(y) / 307.5f);
+    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, alpha));
+}
+
+// The carousel.
+
+std::vector<LoopSlideItem> MainPageViewController::numberOfLoopSlideView(LoopSlideView&) {
+    std::vector<LoopSlideItem> items;
+    for (const auto& banner : banners_.items())
+        items.emplace_back(stringValueForKey(safeObjectForKey(banner, "pic"), "img"));
+    if (items.empty()) items.emplace_back(std::string());
+    return items;
+}
+
+ui::ContentMode MainPageViewController::contentModeForImageIndex(size_t) { return ui::ContentMode::ScaleToFill; }
+
+std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfZeroBannerView() {
+    return ui::Image::named("默认图500.png");
+}
+
+std::optional<ui::ImagePtr> MainPageViewController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
+    return ui::Image::named("默认图500.png");
+}
+
+void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
+    if (index < banners_.size()) runBannerRouter(banners_.at(index));
+}
+
+void MainPageViewController::runBannerRouter(const fnd::Value& banner) {
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(banner, "type"), safeObjectForKey(banner, "item"), safeObjectForKey(banner, "share"),
+        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
+            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
+            else if (page) self.push(page);
+        }));
+}
+
+// The list.
+
+int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index) {
+    if (!rows.isArray() || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
+    const fnd::Value item = rows.at(static_cast<size_t>(index));
+    switch (intValueForKey(item, "f")) {
+    case 1: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+    case 2:
+    case 5: {
+        const auto next = static_cast<size_t>(index) + 1;
+        return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
+    }
+    case 3: return MainPageProductCell::mainPageProductCellHeight(item);
+    case 4: return MainPageProductsCell::mainPageProductsCellHeight();
+    case 6: return MainPageTopicsCell::mainPageTopicsCellHeight();
+    default: return 0;
+    }
+}
+
+int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(messageArray_.size()); }
+
+double MainPageViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const int64_t row = indexPath.row;
+    if (row < 0) return 0;
+    // Heights are cached in row order as rows are first measured.
+    while (static_cast<int64_t>(cellHeightArray_.size()) <= row && cellHeightArray_.size() < messageArray_.size())
+        cellHeightArray_.push_back(cellHeight(messageArray_, static_cast<int64_t>(cellHeightArray_.size())));
+    return row < static_cast<int64_t>(cellHeightArray_.size()) ? static_cast<double>(cellHeightArray_[row]) : 0;
+}
+
+double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    return heightForRow(tableView, indexPath);
+}
+
+std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= messageArray_.size()) return std::make_shared<ui::TableViewCell>();
+    const fnd::Value item = messageArray_.at(row);
+    switch (intValueForKey(item, "f")) {
+    case 1: return tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier);
+    case 2:
+    case 5: return tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier);
+    case 3: return tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier);
+    case 4: {
+        auto cell = std::dynamic_pointer_cast<MainPageProductsCell>(tableView.dequeueReusableCell(MainPageProductsCell::kReuseIdentifier));
+        cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& goods) {
+            self.runGoodsRouter(goods);
+        }));
+        cell->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
+            auto special = std::make_shared<ZhuantiController>();
+            special->setThemeidNum(longlongForKey(topic, "id"));
+            self.push(special);
+        }));
+        return cell;
+    }
+    case 6: {
+        auto cell = std::dynamic_pointer_cast<MainPageTopicsCell>(tableView.dequeueReusableCell(MainPageTopicsCell::kReuseIdentifier));
+        cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
+            self.openPost(topic, nullptr);
+        }));
+        return cell;
+    }
+    default: return std::make_shared<ui::TableViewCell>();
+    }
+}
+
+void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= messageArray_.size()) return;
+    const fnd::Value item = messageArray_.at(row);
+    switch (intValueForKey(item, "f")) {
+    case 1:
+        if (auto* card = dynamic_cast<MainPageTopicCell_3*>(&cell))
+            card->setupMainPageTopicCell_3(item, fnd::bindWeak(this, [](MainPageViewController& self, PhotoTagView& tag) {
+                                               self.openPhotoTag(tag);
+                                           }));
+        break;
+    case 2:
+    case 5:
+        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(item);
+        break;
+    case 3:
+        if (auto* goods = dynamic_cast<MainPageProductCell*>(&cell)) goods->setupMainPageProductCell(item);
+        break;
+    case 4:
+        if (auto* strip = dynamic_cast<MainPageProductsCell*>(&cell)) strip->setupMainPageProductsCell(safeObjectForKey(item, "ptheme"));
+        break;
+    case 6:
+        if (auto* strip = dynamic_cast<MainPageTopicsCell*>(&cell)) strip->setupMainPageTopicsCell(item);
+        break;
+    default: break;
+    }
+}
+
+void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= messageArray_.size()) return;
+    const fnd::Value item = messageArray_.at(row);
+    switch (intValueForKey(item, "f")) {
+    case 1: openPost(safeObjectForKey(item, "topic"), tableView.cellForRow(indexPath)); break;
+    case 2: runBannerRouter(safeObjectForKey(item, "ad")); break;
+    case 3:
+        runGoodsRouter(safeObjectForKey(item, "product"));
+        break;
+    case 5: {
+        auto campaign = std::make_shared<ShowZarvMainViewController>();
+        campaign->setActDic(safeObjectForKey(item, "act"));
+        push(campaign);
+        break;
+    }
+    default: break;
+    }
+}
+
+void MainPageViewController::runGoodsRouter(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(
+        goods, shared_from_this(),
+        fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& next) { self.push(next); }));
+}
+
+void MainPageViewController::openPost(const fnd::Value& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setNeedHidden(true);
+    page->setFromType(0);
+    page->setPassTopicMessage(topic);
+    if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
+        page->view();  // loaded now: its head picture is the flight's target
+        auto target = headPictureOf(page);
+        auto tabBar = MainTabBarViewController::sharedInstance();
+        if (target && tabBar) {
+            tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
+            return;
+        }
+    }
+    page->setTopicNumbel(longlongForKey(topic, "id"));
+    push(page);
+}
+
+void MainPageViewController::openPhotoTag(PhotoTagView& tag) {
+    if (!tag.tagModel()) return;
+    push(std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value()));
+}
+
+void MainPageViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    auto tabBar = MainTabBarViewController::sharedInstance();
+    auto nav = tabBar ? tabBar->navigationController() : navigationController();
+    if (!nav) nav = navigationController();
+    if (nav) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

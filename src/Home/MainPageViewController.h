@@ -1,27 +1,162 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "App/MainTabBarPage.h"
+#include "App/QAVBaseViewController.h"
+#include "Widgets/LoopSlideViewDataource.h"
+#include "Widgets/LoopSlideViewDelegate.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Notification.h"
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
 #include "ui/TableView.h"
-#include "ui/ViewController.h"
+#include "ui/View.h"
 
 namespace zarv {
 
-// Root page of the home tab of the main tab bar.
-class MainPageViewController : public ui::ViewController, public MainTabBarPage {
+class LoopSlideView;
+class PhotoTagView;
+class QAVPromptView;
+class QAVReadHintView;
+class QAVTableView;
+
+// The home tab's root page: one paged feed of six row kinds under a table header with the banner
+// carousel and the category strip, a floating top bar (message button with its badge, screening
+// button, loading animation) that darkens as the feed scrolls, and the missed-posts prompt.
+class MainPageViewController : public QAVBaseViewController,
+                               public MainTabBarPage,
+                               public QAVTableViewRefreshDelegate,
+                               public ui::TableViewDataSource,
+                               public LoopSlideViewDataource,
+                               public LoopSlideViewDelegate {
 public:
-    void loadView() override;
+    // The category tile's side and the gap between tiles, as fractions of the screen's width.
+    static constexpr double kTileFactor = 0.17866666615009308;
+    static constexpr double kGapFactor = 0.018;
+    static constexpr double kCarouselFactor = 0.921875;
+
+    MainPageViewController();
+    ~MainPageViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     void mainTabBarFirstSelect() override;
     void mainTabBarSelectAgain() override;
 
-    // The page's list; nothing before the view is loaded.
-    std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-    void headerRereshing();
+    // Refreshing: the first page (size: the rows loaded, at least 20) and the next (10 rows).
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+    void startRereshing();
+    void stopRereshing();
+
+    void gotoMessagePageMainViewController();
+    void gotoMainScreeningViewController();
+    void messagePageUnReadCountChange(const fnd::Notification& notification);
+    void showPromptView();
+
+    // The table header.
+    void setupTableHeadView();
+    void updateHeadScrollViewContent();
+    void updateTableViewHeadView();
+    void chenkHeadSmallView();
+    void showSamllView();
+    void hiddenSamllView();
+    std::shared_ptr<ui::View> createSmallViewTag(int64_t tag, const fnd::Value& pic, const std::string& title);
+    ui::Rect setSmallViewFromNumber(int64_t number) const;
+    void headImageAction(int64_t tag);
+
+    // The height of row `index` of `rows` by its kind.
+    static int64_t cellHeight(const fnd::Value& rows, int64_t index);
+
+    // The list.
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    // The carousel.
+    std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
+    ui::ContentMode contentModeForImageIndex(size_t slot) override;
+    std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
+    std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
+    void loopSlideViewDidSelectedAtIndex(LoopSlideView& view, size_t index) override;
+
+    // State, for the tests and the simulator.
+    const std::shared_ptr<ui::View>& headView() const { return headView_; }
+    const std::shared_ptr<ui::ImageView>& refreshImageView() const { return refreshImageView_; }
+    const std::shared_ptr<QAVReadHintView>& hintView() const { return hintView_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const fnd::Value& messageArray() const { return messageArray_; }
+    const std::vector<int64_t>& cellHeightArray() const { return cellHeightArray_; }
+    int32_t total() const { return total_; }
+    const fnd::Value& banners() const { return banners_; }
+    const fnd::Value& cardArr() const { return cardArr_; }
+    int64_t showSmallViewCount() const { return showSmallViewCount_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<LoopSlideView>& carousel() const { return carousel_; }
+    const std::shared_ptr<ui::ScrollView>& headViewScrollView() const { return headViewScrollView_; }
+    const std::shared_ptr<ui::View>& headLineView() const { return headLineView_; }
+    const std::shared_ptr<ui::View>& showMoreSmall() const { return showMoreSmall_; }
+    const std::shared_ptr<ui::View>& hiddeMoreSmall() const { return hiddeMoreSmall_; }
+    const std::vector<std::shared_ptr<ui::View>>& moreCardArr() const { return moreCardArr_; }
+    int32_t misstopicNum() const { return misstopicNum_; }
+    int32_t missdateNum() const { return missdateNum_; }
+    bool canShow() const { return canShow_; }
+    const std::shared_ptr<QAVPromptView>& promptView() const { return promptView_; }
 
 private:
-    std::shared_ptr<ui::TableView> tableView_;
+    void buildHeadView();
+    void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void promptDue();
+    void setStripCollapsed(bool collapsed);
+    void runBannerRouter(const fnd::Value& banner);
+    void runGoodsRouter(const fnd::Value& goods);
+    void openPost(const fnd::Value& topic, const std::shared_ptr<ui::TableViewCell>& cell);
+    void openPhotoTag(PhotoTagView& tag);
+    void push(const std::shared_ptr<ui::ViewController>& page);
+    double carouselHeight() const;
+    double stripHeight(int64_t tiles) const;
+
+    std::shared_ptr<ui::View> headView_;
+    std::shared_ptr<ui::ImageView> refreshImageView_;
+    std::shared_ptr<QAVReadHintView> hintView_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    fnd::Value messageArray_ = fnd::Value::array();
+    std::vector<int64_t> cellHeightArray_;
+    int32_t total_ = 0;
+    fnd::Value banners_ = fnd::Value::array();
+    fnd::Value cardArr_ = fnd::Value::array();
+    std::vector<std::shared_ptr<ui::View>> moreCardArr_;
+    int64_t showSmallViewCount_ = 5;
+    std::shared_ptr<ui::View> tableViewHeadView_;
+    std::shared_ptr<LoopSlideView> carousel_;
+    std::shared_ptr<ui::ScrollView> headViewScrollView_;
+    std::shared_ptr<ui::View> headLineView_;
+    std::shared_ptr<ui::View> showMoreSmall_;
+    std::shared_ptr<ui::View> hiddeMoreSmall_;
+    int32_t misstopicNum_ = 0;
+    int32_t missdateNum_ = 0;
+    bool canShow_ = false;
+    std::shared_ptr<QAVPromptView> promptView_;
+
+    // The latest first-page request and the next page in flight (0: none).
+    uint64_t firstPageSerial_ = 0;
+    uint64_t nextPageSerial_ = 0;
+    uint64_t lastSerial_ = 0;
 };
 
 }  // namespace zarv

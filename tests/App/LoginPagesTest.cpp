@@ -38,6 +38,8 @@ class LoginPagesTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The home feed greets no returning user here: its prompt would lie over the pages.
+        server.reply("home/home101.json", Reply::envelopeText(200, "", R"({"total": 0, "datas": []})"));
         markFirstRunDone();
         launch();
         passSplash();
@@ -307,9 +309,13 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
 
 class InterestPageTest : public LoginPagesTest {
 protected:
+    // In the first run the home page presents the picker each time it comes on screen; the
+    // picker it presents is the one under test.
     std::shared_ptr<InterestSelectViewController> present() {
         fnd::UserDefaults::standard()->removeObjectForKey("isFirstLogin");
         tabBar()->setShowInterestSelectViewController(true);
+        if (auto shown = std::dynamic_pointer_cast<InterestSelectViewController>(tabBar()->presentedViewController()))
+            return shown;
         auto page = std::make_shared<InterestSelectViewController>();
         tabBar()->presentViewController(page, false);
         finishAnimations();

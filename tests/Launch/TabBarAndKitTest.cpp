@@ -195,16 +195,18 @@ TEST_F(TabBarTest, TagMoveFliesTheTaggedPictureAndPopsBackTheSameWay) {
     auto target = std::make_shared<ui::ImageView>(ui::Rect{0, 64, 375, 320});
     post->view()->addSubview(target);
 
+    // The home feed's own tagged pictures are not the flight's copy.
+    auto before = findAll<TagImageView>(nav->view());
     bar->pushViewController(post, card, target, 0.6);
     // While it flies, the views themselves are invisible and a tag picture copy carries the tags.
     EXPECT_EQ(card->alpha(), 0);
     EXPECT_EQ(target->alpha(), 0);
     auto copies = findAll<TagImageView>(nav->view());
-    std::erase(copies, card);
+    std::erase_if(copies, [&](const auto& v) { return std::find(before.begin(), before.end(), v) != before.end(); });
     std::erase(copies, post->firstImageView());  // the page's own head picture
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0]->showImg(), card->showImg());
-    EXPECT_EQ(copies[0]->tagLabels().size(), 1u);
+    EXPECT_EQ(copies[0]->tagArray().size(), 1u);
     EXPECT_EQ(copies[0]->frame(), (ui::Rect{0, 64, 375, 320}));  // its end frame, applied at once
     advance(std::chrono::milliseconds(600));
     runUntilIdle();

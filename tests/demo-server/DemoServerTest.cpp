@@ -130,6 +130,48 @@ TEST_F(DemoServerTest, PathsLeavingTheDataFolderAreRefused) {
     EXPECT_EQ(linked->body.find("secret"), std::string::npos);
 }
 
+TEST_F(DemoServerTest, ParameterVariantAnswersAheadOfThePlainFile) {
+    auto envelope = [](const std::string& which) {
+        return R"({"status":200,"message":")" + which + R"(","attachment":{}})";
+    };
+    writeFile(dataDir() / "home/home101.json", envelope("plain"));
+    writeFile(dataDir() / "home/home101/start=20.json", envelope("start20"));
+    writeFile(dataDir() / "home/home101/size=10.json", envelope("size10"));
+    writeFile(dataDir() / "home/home101/type=a.b.json", envelope("dotted"));
+    writeFile(dataDir() / "home/secret.json", envelope("secret"));
+    writeFile(dataDir() / "topic/info/tid=7.json", envelope("tid7"));
+
+    struct Case {
+        const char* target;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"/home/home101.json?start=0&size=20&type=1", "plain"},
+        {"/home/home101.json?start=20&size=20&type=1", "start20"},
+        // Both have files: the first parameter in name order wins.
+        {"/home/home101.json?start=20&size=10", "size10"},
+        // Values other than letters, digits, '-' and '_' are never looked up.
+        {"/home/home101.json?type=a.b", "plain"},
+        {"/home/home101.json?start=..%2Fsecret", "plain"},
+        {"/home/home101.json?start=", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto res = client().Get(c.target);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(body(res)["message"], c.answer);
+    }
+
+    // A form parameter of a POST names a variant too; without a variant the plain file answers.
+    auto post = client().Post("/topic/info.json?", httplib::Params{{"tid", "7"}});
+    ASSERT_TRUE(post);
+    EXPECT_EQ(body(post)["message"], "tid7");
+    auto other = client().Post("/topic/info.json?", httplib::Params{{"tid", "8"}});
+    ASSERT_TRUE(other);
+    EXPECT_EQ(body(other)["attachment"]["title"], "降噪耳机");
+}
+
 TEST_F(DemoServerTest, ScriptedRepliesOverrideTheFileOnceOrUntilCleared) {
     const std::string path = "topic/info.json";
     server().replyOnce(path, Reply::envelope(201, "已处理", {{"n", 1}}));

@@ -432,9 +432,10 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
+                             "32-home-prompt", "33-home-feed", "34-home-categories", "35-home-goods-strips", "36-home-end",
+
                              "38-post-detail", "39-post-body", "40-post-body-further", "41-post-related-items",
                              "42-post-more-replies", "43-post-video-playing",
-
                              "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
                              "49-community-tab",
                              "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
@@ -448,6 +449,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     EXPECT_EQ(server_.requestCount("web/campaign.html"), 1u);
     EXPECT_EQ(server_.requestCount("pic/banner/b1.png"), 1u);
     EXPECT_EQ(server_.lastRequest("topic/info.json")->param("tid"), "20001");
+    // The home feed's second page came from its own data file.
+    ASSERT_TRUE(server_.lastRequest("home/home101.json"));
+    EXPECT_GE(server_.requestCount("pic/feed/p16.png"), 1u);
 }
 
 TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {

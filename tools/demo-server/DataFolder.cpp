@@ -47,6 +47,32 @@ std::string DataFolder::contentTypeFor(const fs::path& file) {
     return it == types.end() ? "application/octet-stream" : it->second;
 }
 
+namespace {
+
+bool isPlainValue(std::string_view value) {
+    if (value.empty()) return false;
+    for (char c : value) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> DataFolder::variantPaths(std::string_view path,
+                                                  const std::multimap<std::string, std::string>& params) {
+    std::vector<std::string> paths;
+    std::string_view base = path;
+    if (base.size() > 5 && base.substr(base.size() - 5) == ".json") base.remove_suffix(5);
+    for (const auto& [name, value] : params) {
+        if (!isPlainValue(name) || !isPlainValue(value)) continue;
+        paths.push_back(std::string(base) + "/" + name + "=" + value + ".json");
+    }
+    return paths;
+}
+
 DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseUrl) const {
     Entry entry;
     if (!isSafeRequestPath(path)) {

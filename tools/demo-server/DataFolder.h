@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace demo {
 
@@ -35,6 +37,13 @@ public:
     Entry read(std::string_view path, std::string_view baseUrl) const;
 
     static std::string contentTypeFor(const std::filesystem::path& file);
+
+    // The files that may answer a request for `path` with these parameters ahead of the plain
+    // file, in the order they are tried: "PATH/p=v.json" (PATH without ".json") for each
+    // parameter p = v in name order. Only values of ASCII letters, digits, '-' and '_' are
+    // looked up, so a parameter never names a file outside the path's own folder.
+    static std::vector<std::string> variantPaths(std::string_view path,
+                                                 const std::multimap<std::string, std::string>& params);
 
 private:
     std::filesystem::path root_;

@@ -145,30 +145,16 @@ struct DemoServer::Impl {
     // A reply that depends on a parameter comes from a file named by it: "topic/info.json" with
     // tid=20001 is answered by "topic/info/tid=20001.json" when that file exists. Only plain
     // names and values (letters, digits, '_' and '-') are looked up.
-    DataFolder::Entry parameterEntry(const Request& request) {
-        static const std::string kSuffix = ".json";
-        const std::string& path = request.path;
-        if (path.size() <= kSuffix.size() || path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
-            return {};
-        const std::string stem = path.substr(0, path.size() - kSuffix.size());
-        auto plain = [](const std::string& text) {
-            if (text.empty() || text.size() > 64) return false;
-            for (unsigned char c : text)
-                if (!std::isalnum(c) && c != '_' && c != '-') return false;
-            return true;
-        };
-        for (const Params* params : {&request.query, &request.form}) {
-            for (const auto& [name, value] : *params) {
-                if (!plain(name) || !plain(value)) continue;
-                auto entry = data.read(stem + "/" + name + "=" + value + kSuffix, baseUrl());
-                if (entry.result == DataFolder::Result::Found) return entry;
-            }
-        }
-        return {};
-    }
-
     Reply answerFromData(const Request& request) {
-        auto entry = parameterEntry(request);
+        // A file named by one of the request's parameters answers ahead of the plain file.
+        Params params = request.query;
+        for (const auto& [name, value] : request.form)
+            if (!params.count(name)) params.emplace(name, value);
+        DataFolder::Entry entry;
+        for (const auto& variant : DataFolder::variantPaths(request.path, params)) {
+            entry = data.read(variant, baseUrl());
+            if (entry.result == DataFolder::Result::Found) break;
+        }
         if (entry.result != DataFolder::Result::Found) entry = data.read(request.path, baseUrl());
         switch (entry.result) {
         case DataFolder::Result::Found:

@@ -1,0 +1,170 @@
+#include "Home/MainPageProductCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Post/QAVImageModel.h"
+#include "Post/TagImageView.h"
+#include "foundation/BindWeak.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+// Under the picture area: 10 points, the title row (35), the channel and price row (42.5), the
+// related-item strip (45, its last 10 the grey band between cards).
+constexpr double kTitleTop = 10;
+constexpr double kInfoTop = kTitleTop + 35;
+constexpr double kStripTop = kInfoTop + 42.5;
+constexpr double kStripHeight = 35;
+
+}  // namespace
+
+MainPageProductCell::MainPageProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
+    auto cell = std::make_shared<MainPageProductCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 451});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+
+    cell->bigImageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->bigImageView_->setClipsToBounds(true);
+    cell->bigImageView_->setBackgroundColor(ui::Color::black());
+    cell->contentView()->addSubview(cell->bigImageView_);
+
+    cell->titleLab_ = std::make_shared<ui::Label>();
+    cell->titleLab_->setFont(ui::Font::systemFont(19));
+    cell->titleLab_->setNumberOfLines(1);
+    cell->titleLab_->setTextColor(rgb(23, 23, 23));
+    cell->contentView()->addSubview(cell->titleLab_);
+
+    cell->fromLab_ = std::make_shared<ui::Label>();
+    cell->fromLab_->setText("来自");
+    cell->fromLab_->setFont(ui::Font::systemFont(11));
+    cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
+    cell->fromLab_->setTextColor(ui::Color::white());
+    cell->fromLab_->setBackgroundColor(rgb(23, 23, 23));
+    cell->fromLab_->setCornerRadius(1);
+    cell->fromLab_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->fromLab_);
+
+    cell->fromContentLab_ = std::make_shared<ui::Label>();
+    cell->fromContentLab_->setFont(ui::Font::systemFont(12));
+    cell->fromContentLab_->setTextColor(rgb(102, 102, 102));
+    cell->contentView()->addSubview(cell->fromContentLab_);
+
+    cell->priceLab_ = std::make_shared<ui::Label>();
+    cell->priceLab_->setTextAlignment(ui::TextAlignment::Right);
+    cell->contentView()->addSubview(cell->priceLab_);
+
+    cell->topicMessageView_ = std::make_shared<ui::View>();
+    cell->topicMessageView_->setBackgroundColor(rgb(245, 245, 245));
+    cell->topicMessageView_->setUserInteractionEnabled(true);
+    cell->topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));
+    cell->contentView()->addSubview(cell->topicMessageView_);
+    cell->topicHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 25, 25});
+    cell->topicHeadImageView_->setCornerRadius(12.5);
+    cell->topicHeadImageView_->setClipsToBounds(true);
+    cell->topicHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->topicMessageView_->addSubview(cell->topicHeadImageView_);
+    cell->topicContentLab_ = std::make_shared<ui::Label>(ui::Rect{48, 5, W - 63, 25});
+    cell->topicContentLab_->setFont(ui::Font::systemFont(12));
+    cell->topicContentLab_->setTextColor(rgb(102, 102, 102));
+    cell->topicMessageView_->addSubview(cell->topicContentLab_);
+
+    cell->footLine_ = std::make_shared<ui::View>();
+    cell->footLine_->setBackgroundColor(rgb(238, 238, 238));
+    cell->contentView()->addSubview(cell->footLine_);
+    cell->applyPictureArea();
+    return cell;
+}
+
+const std::shared_ptr<TagImageView>& MainPageProductCell::tagImageView() {
+    if (!tagImageView_) {
+        const double W = screenWidth();
+        tagImageView_ = TagImageView::create({0, 0, W, W * kPictureRatio});
+        tagImageView_->setBackgroundColor(ui::Color::clear());
+        bigImageView_->addSubview(tagImageView_);
+    }
+    return tagImageView_;
+}
+
+void MainPageProductCell::applyPictureArea() {
+    const double W = screenWidth();
+    // The constraint takes firstImgAspect off the picture area's width-based height.
+    const double pictureHeight = std::max(0.0, W * kPictureRatio * (W - firstImgAspect_) / W);
+    bigImageView_->setFrame({0, 0, W, pictureHeight});
+    const double top = pictureHeight;
+    titleLab_->setFrame({15, top + kTitleTop, W - 30, 25});
+    fromLab_->setFrame({15, top + kInfoTop + 4, 26, 15});
+    fromContentLab_->setFrame({46, top + kInfoTop + 2, W / 2 - 46, 19});
+    priceLab_->setFrame({W / 2, top + kInfoTop, W / 2 - 15, 23});
+    topicMessageView_->setFrame({0, top + kStripTop, W, kStripHeight});
+    setNeedsLayout();
+}
+
+void MainPageProductCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (footLine_) footLine_->setFrame({0, bounds().height() - 10, bounds().width(), 10});
+}
+
+void MainPageProductCell::setupMainPageProductCell(const fnd::Value& item) {
+    setSelectionStyle(SelectionStyle::None);
+    const fnd::Value product = safeObjectForKey(item, "product");
+    if (!product.isDictionary()) return;
+    productDic_ = product;
+    titleLab_->setText(stringValueForKey(product, "title"));
+    fromContentLab_->setText(stringValueForKey(product, "channel"));
+
+    const ui::Color red = rgb(237, 78, 23), grey = rgb(153, 153, 153);
+    ui::AttributedText price = VOZedor::priceGeneralStyleStr(safeObjectForKey(product, "price"), ui::Font::boldSystemFont(14),
+                                                             red, ui::Font::systemFont(11), red);
+    price.append(" ", ui::TextAttributes::withFont(ui::Font::systemFont(11)));
+    fnd::Value former = safeObjectForKey(product, "yprice");
+    if (!former.isString()) former = fnd::Value("");
+    price.append(VOZedor::priceGeneralStyleStr(former, ui::Font::boldSystemFont(11), grey, ui::Font::systemFont(11), grey));
+    priceLab_->setAttributedText(price);
+
+    const fnd::Value pic = safeObjectForKey(product, "pic");
+    auto picture = tagImageView();
+    if (!pic.isNil()) {
+        firstImgAspect_ = 0;
+        picture->setQAVImageModel(QAVImageModel::modelWithDic(pic));
+    } else {
+        firstImgAspect_ = screenWidth();
+        picture->setQAVImageModel(QAVImageModel{});
+    }
+    applyPictureArea();
+
+    articleDic_ = safeObjectForKey(product, "article");
+    topicContentLab_->setText(stringValueForKey(articleDic_, "tc"));
+    topicHeadImageView_->setImageWithURL(stringValueForKey(articleDic_, "head"), ui::Image::named("默认图100.png"));
+}
+
+void MainPageProductCell::topicViewAction() {
+    if (actionTopicView_ && !articleDic_.isNil()) {
+        auto action = actionTopicView_;
+        action(articleDic_);
+    }
+}
+
+int32_t MainPageProductCell::mainPageProductCellHeight(const fnd::Value& item) {
+    const fnd::Value product = safeObjectForKey(item, "product");
+    if (!product.isDictionary()) return 0;
+    if (safeObjectForKey(product, "pic").isNil()) return 132;
+    const double W = screenWidth();
+    return static_cast<int32_t>(static_cast<int32_t>(W * kPictureRatio + 10) + 35 + 42.5) + 45;
+}
+
+}  // namespace zarv

@@ -1,0 +1,193 @@
+#include "Home/MainPageTopicCell_3.h"
+
+#include <cmath>
+#include <string>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Post/PhotoTagView.h"
+#include "Post/QAVImageModel.h"
+#include "Post/TagImageView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Utf16.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr double kMessageHeight = 26;
+constexpr double kFootLineHeight = 10;
+
+std::shared_ptr<ui::Label> countLabel(double x) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{x, 4, 8, 18});
+    label->setFont(ui::Font::systemFont(13));
+    label->setTextColor(rgb(153, 153, 153));
+    return label;
+}
+
+}  // namespace
+
+MainPageTopicCell_3::MainPageTopicCell_3() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
+    auto cell = std::make_shared<MainPageTopicCell_3>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 505});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+
+    cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 30, 24});
+    cell->titleLab_->setFont(ui::Font::boldSystemFont(19));
+    cell->titleLab_->setTextColor(rgb(23, 23, 23));
+    cell->contentView()->addSubview(cell->titleLab_);
+
+    cell->cLab_ = std::make_shared<ui::Label>(ui::Rect{15, 48, W - 30, 0});
+    cell->cLab_->setFont(ui::Font::systemFont(14));
+    cell->cLab_->setNumberOfLines(3);
+    cell->contentView()->addSubview(cell->cLab_);
+
+    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 60, W, kMessageHeight});
+    cell->contentView()->addSubview(cell->messageView_);
+    cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 6, 14, 14});
+    cell->replyImageView_->setImage(ui::Image::named("首页评论icon"));
+    cell->messageView_->addSubview(cell->replyImageView_);
+    cell->replyLab_ = countLabel(33);
+    cell->messageView_->addSubview(cell->replyLab_);
+    cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{57, 6, 14, 14});
+    cell->praiseImageView_->setImage(ui::Image::named("首页点赞icon"));
+    cell->messageView_->addSubview(cell->praiseImageView_);
+    cell->praiseLab_ = countLabel(74);
+    cell->messageView_->addSubview(cell->praiseLab_);
+
+    cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMessageHeight});
+    cell->detailBtn_->setTitle("查看详情");
+    cell->detailBtn_->setTitleColor(rgb(23, 23, 23));
+    cell->detailBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    cell->detailBtn_->setCornerRadius(1);
+    cell->detailBtn_->setClipsToBounds(true);
+    cell->detailBtn_->setBorderWidth(1);
+    cell->detailBtn_->setBorderColor(rgb(23, 23, 23));
+    cell->detailBtn_->setBackgroundColor(ui::Color::white());
+    cell->detailBtn_->setUserInteractionEnabled(false);
+    cell->messageView_->addSubview(cell->detailBtn_);
+
+    cell->footLine_ = std::make_shared<ui::View>(ui::Rect{0, 495, W, kFootLineHeight});
+    cell->footLine_->setBackgroundColor(rgb(238, 238, 238));
+    cell->contentView()->addSubview(cell->footLine_);
+    return cell;
+}
+
+const std::shared_ptr<TagImageView>& MainPageTopicCell_3::tagImageView() {
+    if (!tagImageView_) {
+        const double W = screenWidth();
+        tagImageView_ = TagImageView::create({0, 0, W, W * kPictureRatio});
+        contentView()->addSubview(tagImageView_);
+        tagImageView_->setUserInteractionEnabled(true);
+        tagImageView_->setBackgroundColor(ui::Color::black());
+    }
+    return tagImageView_;
+}
+
+void MainPageTopicCell_3::setHighlighted(bool highlighted, bool animated) {
+    ui::TableViewCell::setHighlighted(highlighted, animated);
+    if (detailBtn_) detailBtn_->setBackgroundColor(highlighted ? rgb(240, 239, 239) : ui::Color::white());
+}
+
+void MainPageTopicCell_3::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (footLine_) footLine_->setFrame({0, bounds().height() - kFootLineHeight, bounds().width(), kFootLineHeight});
+}
+
+void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, PhotoTagAction photoTagAction) {
+    setSelectionStyle(SelectionStyle::None);
+    const fnd::Value topic = safeObjectForKey(item, "topic");
+    if (!topic.isDictionary()) return;
+    const uint64_t fill = ++fill_;
+    const double W = screenWidth();
+
+    const fnd::Value pics = arrayForKey(topic, "pics");
+    auto picture = tagImageView();
+    double titleTop = 12;
+    if (pics.isArray() && pics.size() > 0) {
+        picture->setHidden(false);
+        const fnd::Value tags = arrayForKey(topic, "imagetags");
+        picture->setImageURLStr(stringValueForKey(pics.at(0), "img"),
+                                fnd::bindWeak(this, [fill, tags, photoTagAction](MainPageTopicCell_3& self) {
+                                    self.picturesLoaded(fill, tags, photoTagAction);
+                                }));
+        titleTop = picture->frame().maxY() + 12;
+    } else {
+        picture->setHidden(true);
+        picture->setQAVImageModel(QAVImageModel{});
+    }
+
+    const int32_t width = static_cast<int32_t>(W - 30);
+    titleLab_->setFrame({15, titleTop, W - 30, titleLab_->frame().height()});
+    const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), safeObjectForKey(topic, "title")).height;
+
+    ui::Rect c{15, titleTop + ht + 12, W - 30, 0};
+    const fnd::Value text = safeObjectForKey(topic, "c");
+    if (text.isString()) {
+        ui::AttributedText attributed(text.stringValue());
+        attributed.addLineSpacing(attributed.wholeRange(), 7);
+        attributed.addFont(attributed.wholeRange(), ui::Font::systemFont(14));
+        attributed.addColor(attributed.wholeRange(), rgb(102, 102, 102));
+        cLab_->setFrame(c);
+        cLab_->setAttributedText(attributed);
+        cLab_->sizeToFit();
+        c = cLab_->frame();
+        c.size.height += 2;
+    } else {
+        cLab_->setAttributedText(ui::AttributedText());
+    }
+    cLab_->setFrame(c);
+
+    ui::Rect message = messageView_->frame();
+    message.origin.y = c.maxY() + 10;
+    messageView_->setFrame(message);
+
+    const std::string reply = std::to_string(intValueForKey(topic, "reply"));
+    const std::string praise = std::to_string(intValueForKey(topic, "praise"));
+    ui::Rect r = replyLab_->frame();
+    r.size.width = 8.0 * fnd::Utf16::length(reply);
+    replyLab_->setFrame(r);
+    replyLab_->setText(reply);
+    ui::Rect p = praiseImageView_->frame();
+    p.origin.x = r.maxX() + 16;
+    praiseImageView_->setFrame(p);
+    ui::Rect pl = praiseLab_->frame();
+    pl.origin.x = p.maxX() + 3;
+    pl.size.width = 8.0 * fnd::Utf16::length(praise);
+    praiseLab_->setFrame(pl);
+    praiseLab_->setText(praise);
+}
+
+void MainPageTopicCell_3::picturesLoaded(uint64_t fill, const fnd::Value& tags, const PhotoTagAction& action) {
+    if (fill != fill_ || !tagImageView_) return;  // the cell shows another post by now
+    tagImageView_->setTagModels(tags, action);
+    tagImageView_->setTouchEnabled(false);
+}
+
+int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const fnd::Value& item) {
+    const fnd::Value topic = safeObjectForKey(item, "topic");
+    if (!topic.isDictionary()) return 0;
+    const double W = screenWidth();
+    const fnd::Value pics = arrayForKey(topic, "pics");
+    const int32_t P = (pics.isArray() && pics.size() > 0) ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
+    const auto width = static_cast<int32_t>(W - 30);
+    const double Ht = VOZedor::labSizeWithStr(safeObjectForKey(topic, "title"), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
+    const fnd::Value c = safeObjectForKey(topic, "c");
+    double T = c.isString() ? VOZedor::labSizeWithStr(c, ui::Font::systemFont(14), width, 7, 3).height : 0;
+    const double Tp = T < 20 ? T - 7 : T;
+    return static_cast<int32_t>(static_cast<int32_t>(P + Ht) + Tp) + 52;
+}
+
+}  // namespace zarv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// A sideways strip of post tiles (picture and two lines of title) under a title bar whose button
+// scrolls two tiles on.
+class MainPageTopicsCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MainPageTopicsCell";
+    static constexpr double kTileStep = 139;
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<MainPageTopicsCell> create();
+    MainPageTopicsCell();
+
+    // Fills the strip from the item's `ts`; the same posts again keep the tiles and the offset.
+    void setupMainPageTopicsCell(const fnd::Value& item);
+    static int32_t mainPageTopicsCellHeight() { return 236; }
+    void setTopicAction(DictAction action) { topicAction_ = std::move(action); }
+    void productTapAction(int64_t tag);
+    void showOtherTopic();
+
+    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
+    const std::shared_ptr<ui::Label>& tLabel() const { return tLabel_; }
+    const std::shared_ptr<ui::Button>& tBtn() const { return tBtn_; }
+    const fnd::Value& messageArray() const { return messageArray_; }
+
+private:
+    std::shared_ptr<ui::ScrollView> myScrollView_;
+    std::shared_ptr<ui::View> headLine_, tView_;
+    std::shared_ptr<ui::Label> tLabel_;
+    std::shared_ptr<ui::Button> tBtn_;
+    std::shared_ptr<ui::View> footLine_;
+    DictAction topicAction_;
+    fnd::Value messageArray_;
+};
+
+}  // namespace zarv

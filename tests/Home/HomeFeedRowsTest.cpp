@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Home/MainImageCell.h"
+#include "Home/MainPageProductCell.h"
+#include "Home/MainPageProductsCell.h"
+#include "Home/MainPageTopicCell_3.h"
+#include "Home/MainPageTopicsCell.h"
+#include "Home/MainPageViewController.h"
+#include "Post/TagImageView.h"
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "ui/Font.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+#include "ui/TextMeasurer.h"
+
+namespace zarv::test {
+namespace {
+
+fnd::Value post(const fnd::Value& title, const fnd::Value& c, bool picture) {
+    auto topic = fnd::Value::dict({{"id", 20101}, {"reply", 7}, {"praise", 218}});
+    if (!title.isNil()) topic.set("title", title);
+    if (!c.isNil()) topic.set("c", c);
+    topic.set("pics", picture ? fnd::Value::array({fnd::Value::dict({{"img", ""}, {"w", 750}, {"h", 640}})})
+                              : fnd::Value::array());
+    return fnd::Value::dict({{"f", 1}, {"topic", topic}});
+}
+
+fnd::Value goods(bool picture) {
+    auto product = fnd::Value::dict({{"title", "主动降噪无线耳机"}, {"channel", "数码旗舰店"}, {"price", "899元"},
+                                     {"article", fnd::Value::dict({{"tc", "说说感受"}, {"head", ""}})}});
+    if (picture) product.set("pic", fnd::Value::dict({{"img", ""}, {"w", 750}, {"h", 640}}));
+    return fnd::Value::dict({{"f", 3}, {"product", product}});
+}
+
+fnd::Value kind(int f) { return fnd::Value::dict({{"f", f}}); }
+
+class HomeFeedRowsTest : public ZarvTest {
+protected:
+    void TearDown() override {
+        ui::Screen::main().setSize({375, 667});
+        ZarvTest::TearDown();
+    }
+};
+
+// The heights that do not depend on texts, on the three phone widths; the page picks the rule by
+// kind and gives a picture row 5 more points right before a post.
+TEST_F(HomeFeedRowsTest, RowHeightsByKindAndWidth) {
+    struct Case {
+        double width;
+        int32_t picture, pictureBeforePost, goods, goodsWithoutPicture;
+    };
+    for (const Case& c : {Case{320, 242, 247, 404, 132}, Case{375, 283, 288, 451, 132}, Case{414, 313, 318, 485, 132}}) {
+        SCOPED_TRACE(c.width);
+        ui::Screen::main().setSize({c.width, 667});
+        auto rows = fnd::Value::array({kind(2), post("标题", {}, false), kind(5), goods(true), goods(false), kind(4), kind(6),
+                                       kind(7), fnd::Value::dict({{"f", 1}}), fnd::Value::dict({{"f", 3}}), kind(2)});
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 0), c.pictureBeforePost);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 2), c.picture);  // before goods
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 3), c.goods);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 4), c.goodsWithoutPicture);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 5), 295);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 6), 236);
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 7), 0);   // an unknown kind
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 8), 0);   // a post without its record
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 9), 0);   // goods without their record
+        EXPECT_EQ(MainPageViewController::cellHeight(rows, 10), c.picture);  // the last row
+    }
+}
+
+// The post card's height from its own texts: the title's measured height, the text's (at most
+// three lines with spacing 7; 7 less when it fits one line, -7 without text) and the picture.
+TEST_F(HomeFeedRowsTest, PostCardHeightFollowsItsTexts) {
+    const double W = 375;
+    const ui::Font titleFont = ui::Font::boldSystemFont(19);
+    auto titleHeight = [&](const std::string& t) { return ui::TextMeasurer::boundingSize(t, titleFont, {W - 30, 99999}).height; };
+    const std::string shortTitle = "周末在家做的手冲咖啡";
+    const std::string longTitle = "用了三个月的降噪耳机，说说真实感受：通勤、办公、跑步、出差四个场景下的续航、佩戴和音质";
+    ASSERT_GT(titleHeight(longTitle), titleHeight(shortTitle));
+    const int32_t picture = static_cast<int32_t>(W * 0.8531249761581421);  // 319
+
+    // Without text the text counts -7; one short line of text counts its height less 7.
+    const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, false));
+    EXPECT_EQ(bare, static_cast<int32_t>(static_cast<int32_t>(25 + titleHeight(shortTitle)) - 7) + 52);
+    const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, true));
+    EXPECT_EQ(withPicture - bare, picture);
+    const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, "很好用", false));
+    EXPECT_GT(oneLine, bare);
+    EXPECT_LT(oneLine - bare, 20);
+    // Longer text grows to three lines and stops there.
+    const std::string para = "通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是夏天戴久了有点闷。";
+    const int32_t two = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para, false));
+    const int32_t three = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para, false));
+    const int32_t many = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, para + para + para + para, false));
+    EXPECT_GT(two, oneLine);
+    EXPECT_GT(three, two);
+    EXPECT_EQ(many, three);
+    EXPECT_GT(MainPageTopicCell_3::mainPageTopicCell_3Height(post(longTitle, {}, false)), bare);
+}
+
+// The card lays its parts out as the height rule counts them.
+TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
+    const std::string para = "通勤地铁上终于能安静听歌了，续航比宣传的还要长一点，就是夏天戴久了有点闷。";
+    for (bool picture : {true, false}) {
+        SCOPED_TRACE(picture);
+        auto item = post("用了三个月的降噪耳机，说说真实感受", para, picture);
+        auto cell = MainPageTopicCell_3::create();
+        cell->setupMainPageTopicCell_3(item, {});
+        EXPECT_NEAR(cell->titleLab()->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
+        EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
+        EXPECT_NEAR(cell->cLab()->frame().minY(), cell->titleLab()->frame().maxY() + 12, 1e-9);
+        EXPECT_NEAR(cell->messageView()->frame().minY(), cell->cLab()->frame().maxY() + 10, 1e-9);
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+        EXPECT_LE(cell->messageView()->frame().maxY(), height);
+        EXPECT_GE(cell->messageView()->frame().maxY(), height - 20);
+        // Counts: 8 points a character, the like icon 16 after the replies.
+        EXPECT_EQ(cell->replyLab()->text(), "7");
+        EXPECT_DOUBLE_EQ(cell->replyLab()->frame().width(), 8);
+        EXPECT_DOUBLE_EQ(cell->praiseImageView()->frame().minX(), cell->replyLab()->frame().maxX() + 16);
+        EXPECT_DOUBLE_EQ(cell->praiseLab()->frame().width(), 24);
+    }
+
+    // A row without its post is left as it was.
+    auto cell = MainPageTopicCell_3::create();
+    cell->setupMainPageTopicCell_3(post("周末在家做的手冲咖啡", {}, false), {});
+    cell->setupMainPageTopicCell_3(kind(1), {});
+    EXPECT_EQ(cell->titleLab()->text(), "周末在家做的手冲咖啡");
+}
+
+TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
+    auto cell = MainPageProductCell::create();
+    std::vector<fnd::Value> opened;
+    cell->setActionTopicView([&](const fnd::Value& article) { opened.push_back(article); });
+
+    cell->setupMainPageProductCell(goods(true));
+    EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
+    EXPECT_NEAR(cell->bigImageView()->frame().height(), 375 * 0.853125, 1e-4);
+    // Without a former price: the price and a trailing space.
+    EXPECT_EQ(cell->priceLab()->attributedText().string(), "899元 ");
+    EXPECT_EQ(cell->titleLab()->text(), "主动降噪无线耳机");
+    EXPECT_EQ(cell->fromContentLab()->text(), "数码旗舰店");
+    ASSERT_TRUE(tap(cell->topicMessageView()));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(stringValueForKey(opened[0], "tc"), "说说感受");
+
+    auto bare = goods(false);
+    bare.get("product").set("yprice", "1099元");
+    cell->setupMainPageProductCell(bare);
+    EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 375);
+    EXPECT_DOUBLE_EQ(cell->bigImageView()->frame().height(), 0);
+    EXPECT_EQ(cell->priceLab()->attributedText().string(), "899元 1099元");
+    // Everything under the picture area still fits the 132 points of the row.
+    EXPECT_LE(cell->topicMessageView()->frame().maxY(), 132);
+}
+
+TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
+    auto cell = MainPageProductsCell::create();
+    auto ps = fnd::Value::array();
+    for (int i = 0; i < 4; ++i)
+        ps.append(fnd::Value::dict({{"id", 30201 + i}, {"title", "好物"}, {"price", "99元"}, {"pic", fnd::Value::dict({{"img", ""}})}}));
+    std::vector<int64_t> goodsTapped;
+    std::vector<int64_t> topics;
+    cell->setProductAction([&](const fnd::Value& g) { goodsTapped.push_back(longlongForKey(g, "id")); });
+    cell->setPthemeAction([&](const fnd::Value& pt) { topics.push_back(longlongForKey(pt, "id")); });
+    cell->myScrollView()->setContentOffset({300, 0});
+    cell->setupMainPageProductsCell(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}}));
+
+    EXPECT_EQ(cell->tLabel()->text(), "秋日出游好物清单");
+    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, 865);
+    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{0, 0}));
+    const auto& tiles = cell->myScrollView()->subviews();
+    ASSERT_EQ(tiles.size(), 5u);
+    EXPECT_DOUBLE_EQ(tiles[2]->frame().minX(), 350);
+    EXPECT_EQ(tiles[4]->frame(), (ui::Rect{690, 0, 165, 205}));
+    ASSERT_TRUE(tap(tiles[2]));
+    ASSERT_TRUE(tap(tiles[4]));
+    EXPECT_EQ(goodsTapped, std::vector<int64_t>{30203});
+    EXPECT_EQ(topics, std::vector<int64_t>{501});
+}
+
+TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) {
+    auto cell = MainPageTopicsCell::create();
+    auto ts = fnd::Value::array();
+    for (int i = 0; i < 5; ++i) ts.append(fnd::Value::dict({{"id", 20301 + i}, {"title", "帖子"}, {"pics", fnd::Value::array()}}));
+    auto item = fnd::Value::dict({{"f", 6}, {"ts", ts}});
+    std::vector<int64_t> opened;
+    cell->setTopicAction([&](const fnd::Value& p) { opened.push_back(longlongForKey(p, "id")); });
+    cell->setupMainPageTopicsCell(item);
+    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, 5 * 139 + 10);
+    auto firstTile = cell->myScrollView()->subviews().at(0);
+
+    // Scrolled, then filled again with the same posts (an equal copy too): nothing moves.
+    cell->myScrollView()->setContentOffset({139, 0});
+    cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", ts.deepCopy()}}));
+    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{139, 0}));
+    EXPECT_EQ(cell->myScrollView()->subviews().at(0), firstTile);
+    // Other posts: new tiles from the start.
+    auto other = ts.deepCopy();
+    other.at(0).set("title", "另一篇");
+    cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", other}}));
+    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_NE(cell->myScrollView()->subviews().at(0), firstTile);
+
+    ASSERT_TRUE(tap(cell->myScrollView()->subviews().at(3)));
+    EXPECT_EQ(opened, std::vector<int64_t>{20304});
+
+    // Two tiles on from the current one, but never past the end.
+    cell->myScrollView()->setContentSize({1000, 165});
+    cell->myScrollView()->setContentOffset({300, 0});
+    cell->showOtherTopic();
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentOffset().x, 556);
+    cell->showOtherTopic();
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentOffset().x, 625);
+}
+
+TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
+    struct Case {
+        fnd::Value item;
+        std::string url;
+    };
+    const Case cases[] = {
+        {fnd::Value::dict({{"f", 2}, {"ad", fnd::Value::dict({{"pic", fnd::Value::dict({{"img", "http://127.0.0.1:9/a.png"}})}})}}),
+         "http://127.0.0.1:9/a.png"},
+        {fnd::Value::dict({{"f", 5}, {"act", fnd::Value::dict({{"head", "http://127.0.0.1:9/c.png"}})}}), "http://127.0.0.1:9/c.png"},
+        {fnd::Value::dict({{"f", 2}}), ""},
+    };
+    for (const auto& c : cases) {
+        auto cell = MainImageCell::create();
+        cell->setupMainImageCell(c.item);
+        EXPECT_EQ(cell->myImageView()->imageURL(), c.url);
+        EXPECT_DOUBLE_EQ(cell->myImageView()->frame().height(), 375 * MainImageCell::kPictureRatio);
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

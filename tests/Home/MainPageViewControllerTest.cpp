@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+
+#include "App/InterestSelectViewController.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
+#include "Home/MainPageTopicCell_3.h"
+#include "Home/MainPageTopicsCell.h"
+#include "Home/MainPageViewController.h"
+#include "Home/MainTopicListViewController.h"
+#include "Home/QAVPromptView.h"
+#include "Home/TopicListViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/PhotoTagView.h"
+#include "Post/TagImageView.h"
+#include "Post/TieZiDetailViewController.h"
+#include "UIDriver.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVTableView.h"
+#include "services/Analytics.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ProgressHUD.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+#include "foundation/UserDefaults.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using demo::Reply;
+using json = nlohmann::json;
+
+const std::string kFeed = "home/home101.json";
+
+json postRow(int64_t id, const std::string& title) {
+    return {{"f", 1}, {"topic", {{"id", id}, {"title", title}, {"pics", json::array()}, {"reply", 1}, {"praise", 2}}}};
+}
+json adRow(int type) {
+    return {{"f", 2}, {"ad", {{"pic", {{"img", ""}}}, {"type", type}, {"item", "20001"}, {"share", json::object()}}}};
+}
+json page(json rows, int total, int misstopic = 0, int missdate = 0, json ads = json::array(), json cards = json::array()) {
+    return {{"total", total}, {"misstopic", misstopic}, {"missdate", missdate}, {"ads", ads}, {"cards", cards}, {"datas", rows}};
+}
+
+class MainPageViewControllerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        markFirstRunDone();
+    }
+    // Launches to the feed, waits for the server's first page and closes the greeting it brings.
+    void start() {
+        launch();
+        passSplash();
+        runUntil([&] { return home() && home()->messageArray().size() > 0; });
+        advance(2100ms);
+        runUntilIdle();
+        for (auto& p : prompts()) p->closeBtnClick();
+        finishAnimations();
+        runUntilIdle();
+    }
+    std::shared_ptr<MainPageViewController> home() {
+        auto bar = tabBar();
+        if (!bar || bar->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<MainPageViewController>(bar->viewControllers()[0]);
+    }
+    std::shared_ptr<ui::ViewController> top() { return tabBar()->navigationController()->topViewController(); }
+    std::vector<std::shared_ptr<QAVPromptView>> prompts() { return findAll<QAVPromptView>(window()); }
+    ui::TableView& list() { return *home()->myTableView(); }
+    void settle() {
+        advance(1s);
+        runUntilIdle();
+    }
+};
+
+TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
+    start();
+    auto sentFirst = lastSent(kFeed);
+    ASSERT_TRUE(sentFirst);
+    EXPECT_EQ(sentFirst->param("start"), "0");
+    EXPECT_EQ(sentFirst->param("size"), "20");
+    EXPECT_EQ(sentFirst->param("type"), "1");
+    EXPECT_EQ(home()->total(), 26);
+    ASSERT_EQ(home()->cellHeightArray().size(), 20u);
+    EXPECT_EQ(home()->cellHeightArray()[2], 288);  // the ad right before a post
+    EXPECT_EQ(home()->cellHeightArray()[12], 283);  // the ad before goods
+    ASSERT_TRUE(home()->myTableView()->footer());
+    EXPECT_TRUE(home()->myTableView()->footer()->superview());
+
+    // The next page: start at the rows held, ten more; the footer goes at the first page's total.
+    pullUp(list());
+    runUntil([&] { return home()->messageArray().size() == 26; });
+    EXPECT_EQ(lastSent(kFeed)->param("start"), "20");
+    EXPECT_EQ(lastSent(kFeed)->param("size"), "10");
+    runUntilIdle();
+    EXPECT_FALSE(home()->myTableView()->footer() && home()->myTableView()->footer()->superview());
+
+    // Back on the tab: the first page at the loaded depth.
+    home()->mainTabBarFirstSelect();
+    EXPECT_EQ(sentCount(kFeed), 3u);
+    EXPECT_EQ(lastSent(kFeed)->param("start"), "0");
+    EXPECT_EQ(lastSent(kFeed)->param("size"), "26");
+}
+
+// A picture row's height depends on the row after it: it is measured again when a page comes.
+TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArrives) {
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子"), adRow(2)}, 3)));
+    start();
+    ASSERT_EQ(home()->cellHeightArray().size(), 2u);
+    EXPECT_EQ(home()->cellHeightArray()[1], 283);
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(3, "下一篇")}, 99)));
+    pullUp(list());
+    runUntil([&] { return home()->messageArray().size() == 3; });
+    list().layoutIfNeeded();
+    ASSERT_GE(home()->cellHeightArray().size(), 2u);
+    EXPECT_EQ(home()->cellHeightArray()[1], 288);
+    // The next page's total is not read: three rows reach the first page's total.
+    EXPECT_FALSE(home()->myTableView()->footer() && home()->myTableView()->footer()->superview());
+
+    // Three rows loaded: a refresh asks for twenty.
+    home()->headerRereshing();
+    EXPECT_EQ(lastSent(kFeed)->param("start"), "0");
+    EXPECT_EQ(lastSent(kFeed)->param("size"), "20");
+    runUntilIdle();
+}
+
+TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarFollowsTheScroll) {
+    start();
+    const double W = 375, s = W * MainPageViewController::kTileFactor, g = W * MainPageViewController::kGapFactor;
+    auto strip = home()->headViewScrollView();
+    EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
+    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), W * 0.921875 + 96 + 15);
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto& tile : strip->subviews())
+            if (tile->alpha() > 0)
+                for (const auto& label : findAll<ui::Label>(tile)) texts.push_back(label->text());
+        return texts;
+    };
+    EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "更多分类"}));
+    // The fifth card lies under "更多分类", which takes the touch.
+    ASSERT_TRUE(tapText(strip, "更多分类"));
+    finishAnimations();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动", "<<"}));
+    EXPECT_DOUBLE_EQ(strip->frame().height(), std::trunc(s + 30 + s + g));
+    EXPECT_EQ(home()->hiddeMoreSmall()->frame(), home()->setSmallViewFromNumber(7));
+    EXPECT_DOUBLE_EQ(home()->hiddeMoreSmall()->frame().minY(), 14 + s + g);
+    ASSERT_TRUE(tapText(strip, "<<"));
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "更多分类"}));
+
+    // A category tile opens its list on the page's stack.
+    ASSERT_TRUE(tapText(strip, "家居"));
+    finishAnimations();
+    auto category = std::dynamic_pointer_cast<MainTopicListViewController>(top());
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->hcid(), 3);
+    EXPECT_EQ(category->titleStr(), "家居");
+    tabBar()->navigationController()->popViewController(false);
+
+    // The top bar darkens with the scroll.
+    struct Case {
+        double y, alpha;
+    };
+    for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 100 / 307.5f}, Case{245, 245 / 307.5f}, Case{246, 0.8}, Case{900, 0.8}}) {
+        SCOPED_TRACE(c.y);
+        list().setContentOffset({0, c.y});
+        EXPECT_NEAR(home()->headView()->backgroundColor().a, c.alpha, 1e-6);
+    }
+}
+
+TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveCardsNeedNoExpandTile) {
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1)));
+    start();
+    finishAnimations();
+    EXPECT_TRUE(home()->carousel()->isHidden());
+    EXPECT_DOUBLE_EQ(home()->headViewScrollView()->frame().height(), 0);
+    EXPECT_TRUE(home()->headLineView()->isHidden());
+    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), 0);
+
+    json cards = json::array();
+    for (int i = 1; i <= 5; ++i) cards.push_back({{"id", i}, {"name", "类" + std::to_string(i)}, {"pic", ""}});
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 0, 0, json::array(), cards)));
+    home()->headerRereshing();
+    runUntil([&] { return home()->cardArr().size() == 5; });
+    finishAnimations();
+    EXPECT_FALSE(home()->showMoreSmall());
+    EXPECT_EQ(home()->headViewScrollView()->subviews().size(), 5u);
+    EXPECT_DOUBLE_EQ(home()->headViewScrollView()->frame().height(), 96);
+    // Cards without banners: the band stays.
+    EXPECT_FALSE(home()->headLineView()->isHidden());
+    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), 96 + 15);
+}
+
+TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
+    json ts = json::array();
+    for (int i = 0; i < 3; ++i) ts.push_back({{"id", 20301 + i}, {"title", "条中帖"}, {"pics", json::array()}});
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(20101, "标题"), adRow(99), json{{"f", 6}, {"ts", ts}}, json{{"f", 9}}}, 4)));
+    start();
+
+    // A post card: the detail page from its nib with the summary.
+    list().userSelectRow(ui::IndexPath::forRow(0, 0));
+    finishAnimations();
+    runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->needHidden());
+    EXPECT_EQ(detail->fromType(), 0u);
+    EXPECT_EQ(detail->nibName(), "TieZiDetailViewController");
+    EXPECT_EQ(longlongForKey(detail->passTopicMessage(), "id"), 20101);
+    tabBar()->navigationController()->popViewController(false);
+    runUntilIdle();
+
+    // An advertisement this version does not know: a message and no page.
+    auto before = top();
+    EXPECT_TRUE(findAll<ui::ProgressHUD>(home()->view()).empty());
+    list().userSelectRow(ui::IndexPath::forRow(1, 0));
+    runUntilIdle();
+    auto huds = findAll<ui::ProgressHUD>(home()->view());
+    ASSERT_EQ(huds.size(), 1u);
+    EXPECT_EQ(huds[0]->labelText(), "当前版本不支持此功能");
+    EXPECT_EQ(top(), before);
+    advance(3s);
+    finishAnimations();
+    runUntilIdle();
+
+    // A post of the posts strip: pushed with its own summary.
+    list().layoutIfNeeded();
+    auto strip = std::dynamic_pointer_cast<MainPageTopicsCell>(list().cellForRow(ui::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(tap(strip->myScrollView()->subviews().at(1)));
+    finishAnimations();
+    detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(longlongForKey(detail->passTopicMessage(), "id"), 20302);
+    EXPECT_EQ(detail->topicNumbel(), 20302);
+    tabBar()->navigationController()->popViewController(false);
+    runUntilIdle();
+
+    // A kind the page does not know: an empty row of no height that opens nothing.
+    EXPECT_DOUBLE_EQ(list().rectForRow(ui::IndexPath::forRow(3, 0)).height(), 0);
+    before = top();
+    list().userSelectRow(ui::IndexPath::forRow(3, 0));
+    runUntilIdle();
+    EXPECT_EQ(top(), before);
+}
+
+TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPassesTheLoginGate) {
+    start();
+    // The first card's picture arrives and its tags are laid on it, with tap toggling off.
+    auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(list().cellForRow(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(card);
+    runUntil([&] { return !card->tagImageView()->tagArray().empty(); });
+    EXPECT_FALSE(card->tagImageView()->touchEnabled());
+    auto tag = card->tagImageView()->tagArray()[0];
+    svc::Analytics::shared().clear();
+    ASSERT_TRUE(tap(tag->ringView()));
+    finishAnimations();
+    auto events = svc::Analytics::shared().eventsNamed("tapAction");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].attributes, fnd::Value::dict({{"title", "降噪耳机"}}));
+    auto tagged = std::dynamic_pointer_cast<TopicListViewController>(top());
+    ASSERT_TRUE(tagged);
+    EXPECT_EQ(tagged->listEnum(), 3);
+    EXPECT_EQ(tagged->attributeId(), 4401);
+    tabBar()->navigationController()->popViewController(false);
+    runUntilIdle();
+
+    // The message button: nobody signed in, the login sheet and no page.
+    auto buttons = findAll<ui::Button>(home()->headView());
+    ASSERT_EQ(buttons.size(), 2u);
+    std::shared_ptr<ui::Button> message = buttons[0]->frame().minX() > buttons[1]->frame().minX() ? buttons[0] : buttons[1];
+    auto before = top();
+    QAVLoginUtil::setLoginState(false);
+    ASSERT_TRUE(tap(message));
+    finishAnimations();
+    EXPECT_EQ(top(), before);
+    EXPECT_TRUE(svc::Analytics::shared().eventsNamed("messagePageSelect").empty());
+    ASSERT_TRUE(findViewByText(window(), "请先登录"));
+    ASSERT_TRUE(tapText(window(), "取消"));
+    finishAnimations();
+    runUntilIdle();
+    // Signed in: the message centre, reported with where it was opened from.
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    ASSERT_TRUE(tap(message));
+    finishAnimations();
+    EXPECT_EQ(top(), MessagePageMainViewController::sharedInstance());
+    auto opened = svc::Analytics::shared().eventsNamed("messagePageSelect");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].attributes, fnd::Value::dict({{"进入来源", "首页进入"}}));
+}
+
+TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCountsAndOpensTheMissedPosts) {
+    server.hold(kFeed);
+    launch();
+    passSplash();
+    server.release(kFeed);
+    runUntil([&] { return home() && home()->messageArray().size() > 0; });
+    runUntilIdle();
+    // The counts came with the reply, after the page appeared: the prompt waits its two seconds.
+    EXPECT_TRUE(prompts().empty());
+    advance(1500ms);
+    runUntilIdle();
+    EXPECT_TRUE(prompts().empty());
+    advance(600ms);
+    runUntilIdle();
+    ASSERT_EQ(prompts().size(), 1u);
+    auto prompt = prompts()[0];
+    EXPECT_EQ(prompt->superview(), ui::Application::shared().keyWindow());
+    EXPECT_EQ(home()->misstopicNum(), 0);
+    EXPECT_EQ(home()->missdateNum(), 0);
+
+    // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
+    const auto text = prompt->promptLabel()->attributedText();
+    EXPECT_EQ(text.string(), "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。");
+    const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+    const auto dark = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
+    const int64_t posts = text.length() - 10;  // "12" sits before "篇最Zarv文。"
+    EXPECT_EQ(text.attributesAt(5).color, red);
+    EXPECT_EQ(text.attributesAt(4).color, dark);
+    EXPECT_EQ(text.attributesAt(6).color, dark);
+    EXPECT_EQ(text.attributesAt(posts).color, red);
+    EXPECT_EQ(text.attributesAt(posts + 1).color, red);
+    EXPECT_EQ(text.attributesAt(posts - 1).color, dark);
+    EXPECT_EQ(text.lineSpacing(), 6);  // two lines at this width
+    // Where the message fits one line, it has no line spacing.
+    auto wide = QAVPromptView::promptView();
+    wide->setFrame({0, 0, 1200, 667});
+    wide->setPromptViewWithMisstopic(12, 3);
+    EXPECT_EQ(wide->promptLabel()->attributedText().lineSpacing(), 0);
+
+    // Nothing else is due: no second prompt, however long.
+    advance(5s);
+    runUntilIdle();
+    EXPECT_EQ(prompts().size(), 1u);
+
+    ASSERT_TRUE(tap(prompt->rightNowBtn()));
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_TRUE(prompts().empty());
+    auto missed = std::dynamic_pointer_cast<MainTopicListViewController>(top());
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(missed->titleStr(), "错过的Zarv文");
+    EXPECT_TRUE(missed->isMiss());
+}
+
+TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePrompt) {
+    start();
+    ASSERT_TRUE(prompts().empty());
+    // The refresh is answered at once from the cache, counts included (3 days, 12 posts), and by
+    // the server with 3 posts and no days: neither brings a prompt.
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 3, 0)));
+    server.hold(kFeed);
+    home()->headerRereshing();
+    EXPECT_EQ(home()->messageArray().size(), 20u);  // the cached page
+    advance(3s);
+    runUntilIdle();
+    EXPECT_TRUE(prompts().empty());
+    server.release(kFeed);
+    runUntil([&] { return home()->messageArray().size() == 1; });
+    advance(3s);
+    runUntilIdle();
+    EXPECT_TRUE(prompts().empty());
+
+    // Both counts from the server: the prompt.
+    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 3, 1)));
+    home()->headerRereshing();
+    runUntil([&] { return home()->missdateNum() == 1; });
+    advance(2s);
+    runUntilIdle();
+    EXPECT_EQ(prompts().size(), 1u);
+}
+
+TEST_F(MainPageViewControllerTest, TheFirstRunPresentsTheInterestPickerAndNoPrompt) {
+    fnd::UserDefaults::standard()->setBool(false, "isFirstLogin");
+    launch();
+    passSplash();
+    runUntil([&] { return home() && home()->messageArray().size() > 0; });
+    advance(3s);
+    runUntilIdle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<InterestSelectViewController>(home()->presentedViewController()));
+    EXPECT_FALSE(home()->canShow());
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_EQ(home()->misstopicNum(), 12);  // kept for an appearance outside the first run
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -215,7 +215,7 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     EXPECT_TRUE(detail->needHidden());
     EXPECT_EQ(detail->fromType(), 0u);
     EXPECT_EQ(detail->nibName(), "TieZiDetailViewController");
-    EXPECT_EQ(longlongForKey(detail->passTopicMessage(), "id"), 20101);
+    EXPECT_EQ(detail->topicNumbel(), 20101);  // the page loads the post the card named
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();
 

@@ -45,6 +45,7 @@ protected:
             [this](ui::ImagePtr image, const PHAsset& asset) { delivered.push_back({image, asset ? asset->localIdentifier : ""}); },
             [this] { ++cancels; }, [this](const std::vector<PHAsset>& selection) { nexts.push_back(ids(selection)); });
         if (inApp) {
+            markFirstRunDone();  // the first run's interest picker would hold the presentation
             launch();
             passSplash();
             nav = tabBar()->navigationController();

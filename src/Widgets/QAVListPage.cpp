@@ -60,7 +60,7 @@ void QAVListPage::firstPageArrived(uint64_t serial, const fnd::Value& data) {
     // The page's own copy: the cached page is shared with the cache's reader, and later pages
     // are appended to it in place.
     rows_ = rowsOf(data).mutableCopy();
-    total_ = intValueForKey(data, "total");
+    total_ = intValueForKey(data, options_.totalKey);
     if (!options_.emptyTitle.empty()) {
         setWaitViewLoading(false);
         noMessageView()->setHidden(rows_.size() > 0);
@@ -93,7 +93,7 @@ void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Val
     nextPageSerial_ = 0;
     if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
         tableView_->insertMessageArray(rows_, rowsOf(data), 0, ui::TableViewRowAnimation::Fade);
-        total_ = intValueForKey(data, "total");
+        total_ = intValueForKey(data, options_.totalKey);
         tableView_->changeTotal(total_, rows_.size());
     }
     if (tableView_) tableView_->footerEndRefreshing();

@@ -31,6 +31,8 @@ public:
     struct Options {
         // The key of the rows' array in the reply's payload.
         std::string rowsKey = "datas";
+        // The key of the server's total in the reply's payload.
+        std::string totalKey = "total";
         int64_t pageSize = 10;
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;

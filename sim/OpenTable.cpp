@@ -10,6 +10,7 @@
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
+#include "Item/ZoomRankViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
@@ -233,6 +234,9 @@ const std::vector<Row>& rows() {
              return true;
          }},
         {"controls", [](std::string* error) { return push(std::make_shared<ControlsPage>(), error); }},
+        // The weekly item ranking over all circles, as the screening and category pages open it.
+        {"ZoomRankViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::ZoomRankViewController>(), error); }},
     };
     return table;
 }

@@ -430,7 +430,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              false);
     EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
-                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls"})
+                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
+                             "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
+                             "69-recommended-items", "70-weekly-ranking"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

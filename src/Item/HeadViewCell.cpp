@@ -120,7 +120,7 @@ void HeadViewCell::layoutTexts(double T) {
 
 void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
     const fnd::Value store = safeObjectForKey(goods, "store");
-    if (!store.isNull()) {
+    if (!store.isNilOrNull()) {
         shangjiaView_->setHidden(false);
         shangjiaName_->setText(stringValueForKey(store, "name"));
         isrzLabel_->setText(intValueForKey(store, "isrz") == 1 ? "认证商家" : "");

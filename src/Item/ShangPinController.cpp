@@ -147,12 +147,15 @@ public:
         button_->titleLabel()->setFont(ui::Font::systemFont(15));
         button_->setBackgroundColor(rgb(237, 78, 23));
         button_->setCornerRadius(2);
-        button_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BodyBuyNowRow& self, ui::Control&) {
-                               if (self.action_) self.action_(self.goods_);
-                           }));
         contentView()->addSubview(button_);
     }
     void setup(const fnd::Value& goods, Action action) {
+        if (!buttonWired_) {  // once the row is owned: the button holds it weakly
+            button_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BodyBuyNowRow& self, ui::Control&) {
+                                   if (self.action_) self.action_(self.goods_);
+                               }));
+            buttonWired_ = true;
+        }
         goods_ = goods;
         action_ = std::move(action);
         title_->setText(stringValueForKey(goods, "title"));
@@ -166,6 +169,7 @@ private:
     std::shared_ptr<ui::Button> button_;
     fnd::Value goods_;
     Action action_;
+    bool buttonWired_ = false;
 };
 
 // How a body block is shown.

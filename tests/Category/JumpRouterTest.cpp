@@ -354,7 +354,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         int32_t code;
         const char* title;
     };
-    for (const Row& row : {Row{1, "好物专题"}, Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{5, "专题"}, Row{6, "商品"}, Row{8, "单品"},
+    for (const Row& row : {Row{1, "好物专题"}, Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{5, "专题"}, Row{8, "单品"},
                            Row{9, "晒物活动"}, Row{13, "视频专题"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");
@@ -372,6 +372,19 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
+    // The goods editorial page draws over its bar: the bar is clear and the page's own button leads back.
+    const Jump goods = banner(6, "7");
+    ASSERT_EQ(goods.calls.size(), 1u);
+    auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
+    ASSERT_TRUE(editorial);
+    EXPECT_EQ(editorial->tidNum(), 7);
+    nav->pushViewController(editorial, true);
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(editorial->headNavigationView()->alpha(), 0);
+    ASSERT_TRUE(tap(editorial->backButton()));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    editorial.reset();
     nav.reset();
     window.reset();
 }

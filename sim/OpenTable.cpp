@@ -11,6 +11,7 @@
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
 #include "Item/NewZarvController.h"
+#include "Item/ZoomRankViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
@@ -326,6 +327,9 @@ const std::vector<Row>& rows() {
              zarv::SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
              return true;
          }},
+        // The weekly item ranking over all circles, as the screening and category pages open it.
+        {"ZoomRankViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::ZoomRankViewController>(), error); }},
     };
     return table;
 }

@@ -1,13 +1,248 @@
 #include "Item/ShangPinController.h"
 
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorLabel.h"
+#include "Circle/TestPhoneController.h"
+#include "Item/HeadViewCell.h"
+#include "Item/ImageCell.h"
+#include "Item/RenzhengController.h"
+#include "Item/TextCell.h"
+#include "Item/TuijianHeadCell.h"
+#include "Mall/TieZiCommodityCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Post/QAVImageModel.h"
+#include "Post/TagImageView.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/MoviePlayerViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
 namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+// The record shown for a block this version cannot show.
+fnd::Value unknownBlockText() {
+    return fnd::Value::dict({{"c", ShangPinController::kUnknownBlockText}, {"title", 1}});
+}
+
+// The body's video, linked-post and buy-now rows. Small rows of the page's own, under the reuse
+// identifiers of the post body's rows.
+class BodyVideoRow : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiVideoCell";
+    BodyVideoRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
+        setSelectionStyle(SelectionStyle::None);
+        setBackgroundColor(ui::Color::white());
+        cover_ = std::make_shared<ui::ImageView>();
+        cover_->setBackgroundColor(ui::Color::black());
+        cover_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        cover_->setClipsToBounds(true);
+        contentView()->addSubview(cover_);
+        play_ = std::make_shared<ui::ImageView>(ui::Image::solid(ui::Color::white(1, 0.85), {50, 50})->withRoundedCorners(25));
+        contentView()->addSubview(play_);
+    }
+    // The cover at the video's own ratio (16:9 without one), and a gap of 20 below.
+    static int32_t height(const fnd::Value& block) {
+        const fnd::Value pic = safeObjectForKey(safeObjectForKey(block, "video"), "pic");
+        const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
+        const double ratio = w > 0 && h > 0 ? h / w : 9.0 / 16.0;
+        return static_cast<int32_t>(screenWidth() * ratio + 20);
+    }
+    void setup(const fnd::Value& block) {
+        const double W = screenWidth(), H = height(block);
+        setFrame({0, 0, W, H});
+        contentView()->setFrame(bounds());
+        cover_->setFrame({0, 0, W, H - 20});
+        play_->setFrame({(W - 50) / 2, (H - 20 - 50) / 2, 50, 50});
+        cover_->setImageWithURL(stringValueForKey(safeObjectForKey(safeObjectForKey(block, "video"), "pic"), "img"),
+                                ui::Image::named("默认图500.png"));
+    }
+
+private:
+    std::shared_ptr<ui::ImageView> cover_, play_;
+};
+
+class BodyTopicRow : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiTopicViewCell";
+    static constexpr int32_t kHeight = 100;
+    BodyTopicRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
+        const double W = screenWidth();
+        setFrame({0, 0, W, kHeight});
+        contentView()->setFrame(bounds());
+        setBackgroundColor(ui::Color::white());
+        box_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 80});
+        box_->setBorderWidth(0.5);
+        box_->setBorderColor(rgb(155, 155, 155));
+        contentView()->addSubview(box_);
+        picture_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 60, 60});
+        picture_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture_->setClipsToBounds(true);
+        box_->addSubview(picture_);
+        title_ = std::make_shared<ui::Label>(ui::Rect{80, 10, W - 20 - 90, 40});
+        title_->setFont(ui::Font::systemFont(15));
+        title_->setNumberOfLines(2);
+        title_->setTextColor(rgb(54, 54, 54));
+        box_->addSubview(title_);
+        mark_ = std::make_shared<ui::Label>(ui::Rect{80, 52, W - 20 - 90, 18});
+        mark_->setFont(ui::Font::systemFont(12));
+        mark_->setTextColor(rgb(153, 153, 153));
+        mark_->setText("查看帖子");
+        box_->addSubview(mark_);
+    }
+    void setup(const fnd::Value& block) {
+        const fnd::Value topic = safeObjectForKey(block, "topic");
+        title_->setText(stringValueForKey(topic, "title"));
+        std::string img = stringValueForKey(safeObjectForKey(topic, "pic"), "img");
+        if (img.empty()) img = stringValueForKey(safeObjectAtIndex(arrayForKey(topic, "pics"), 0), "img");
+        picture_->setImageWithURL(img, ui::Image::named("默认图100.png"));
+    }
+
+private:
+    std::shared_ptr<ui::View> box_;
+    std::shared_ptr<ui::ImageView> picture_;
+    std::shared_ptr<ui::Label> title_, mark_;
+};
+
+class BodyBuyNowRow : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TieZiBuyNowCell";
+    static constexpr int32_t kHeight = 65;
+    using Action = std::function<void(const fnd::Value& goods)>;
+    BodyBuyNowRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
+        const double W = screenWidth();
+        setFrame({0, 0, W, kHeight});
+        contentView()->setFrame(bounds());
+        setBackgroundColor(ui::Color::white());
+        setSelectionStyle(SelectionStyle::None);
+        title_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 130, 20});
+        title_->setFont(ui::Font::systemFont(15));
+        title_->setTextColor(rgb(54, 54, 54));
+        contentView()->addSubview(title_);
+        price_ = std::make_shared<ui::Label>(ui::Rect{15, 34, W - 130, 20});
+        contentView()->addSubview(price_);
+        button_ = std::make_shared<ui::Button>(ui::Rect{W - 105, 15, 90, 35});
+        button_->setTitle("立即购买");
+        button_->setTitleColor(ui::Color::white());
+        button_->titleLabel()->setFont(ui::Font::systemFont(15));
+        button_->setBackgroundColor(rgb(237, 78, 23));
+        button_->setCornerRadius(2);
+        contentView()->addSubview(button_);
+    }
+    void setup(const fnd::Value& goods, Action action) {
+        if (!buttonWired_) {  // once the row is owned: the button holds it weakly
+            button_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BodyBuyNowRow& self, ui::Control&) {
+                                   if (self.action_) self.action_(self.goods_);
+                               }));
+            buttonWired_ = true;
+        }
+        goods_ = goods;
+        action_ = std::move(action);
+        title_->setText(stringValueForKey(goods, "title"));
+        price_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(HeadViewCell::priceText(goods)),
+                                                                     ui::Font::systemFont(16), std::nullopt,
+                                                                     ui::Font::systemFont(11), std::nullopt));
+    }
+
+private:
+    std::shared_ptr<ui::Label> title_, price_;
+    std::shared_ptr<ui::Button> button_;
+    fnd::Value goods_;
+    Action action_;
+    bool buttonWired_ = false;
+};
+
+// How a body block is shown.
+enum class BodyKind { Text, Picture, Video, BuyNow, Commodity, Topic, GoodsUnknown, Unknown };
+
+BodyKind bodyKind(const fnd::Value& block) {
+    switch (intValueForKey(block, "t")) {
+    case 1: return BodyKind::Text;
+    case 2: return BodyKind::Picture;
+    case 3: return BodyKind::Video;
+    case 4:
+        switch (intValueForKey(safeObjectForKey(block, "product"), "type")) {
+        case 1: return BodyKind::BuyNow;
+        case 0: return BodyKind::Commodity;
+        default: return BodyKind::GoodsUnknown;
+        }
+    case 5: return BodyKind::Topic;
+    default: return BodyKind::Unknown;
+    }
+}
+
+}  // namespace
+
+ShangPinController::ShangPinController() = default;
+ShangPinController::~ShangPinController() = default;
 
 void ShangPinController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("商品");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    const double W = screenWidth(), H = view()->frame().height();
+    view()->setBackgroundColor(rgb(242, 242, 242));
+
+    tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
+    tableView_->setBackgroundColor(rgb(242, 242, 242));
+    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    tableView_->registerCellClass(HeadViewCell::kReuseIdentifier, [](const std::string&) { return HeadViewCell::create(); });
+    tableView_->registerCellClass(RenZhengCell::kReuseIdentifier, [](const std::string&) { return RenZhengCell::create(); });
+    tableView_->registerCellClass(TuiJianCell::kReuseIdentifier, [](const std::string&) { return TuiJianCell::create(); });
+    tableView_->registerCellClass(TuijianHeadCell::kReuseIdentifier,
+                                  [](const std::string&) { return TuijianHeadCell::create(); });
+    tableView_->registerCellClass(TextCell::kReuseIdentifier, [](const std::string&) { return TextCell::create(); });
+    tableView_->registerCellClass(ImageCell::kReuseIdentifier, [](const std::string&) { return ImageCell::create(); });
+    tableView_->registerCellClass(TieZiCommodityCell::kReuseIdentifier,
+                                  [](const std::string&) { return TieZiCommodityCell::create(); });
+    tableView_->registerCellClass(BodyVideoRow::kReuseIdentifier,
+                                  [](const std::string&) { return std::make_shared<BodyVideoRow>(); });
+    tableView_->registerCellClass(BodyBuyNowRow::kReuseIdentifier,
+                                  [](const std::string&) { return std::make_shared<BodyBuyNowRow>(); });
+    tableView_->registerCellClass(BodyTopicRow::kReuseIdentifier,
+                                  [](const std::string&) { return std::make_shared<BodyTopicRow>(); });
+    view()->insertSubview(tableView_, 0);
+
+    QAVNetworkUtil::sharedInstance()->zarvProductid(
+        tidNum_,
+        fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.infoArrived(data);
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+
+    headNavigationView()->setAlpha(0);
+
+    fenxiangCell_ = FenxiangCell::fenXiangCell();
+    fenxiangCell_->setDelegate(std::dynamic_pointer_cast<FenxiangCelldelegate>(shared_from_this()));
+    fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
+    view()->addSubview(fenxiangCell_);
+
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backButton_->setImage(ui::Image::named("返回"));
+    backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShangPinController& self, ui::Control&) {
+                               if (auto nav = self.navigationController()) nav->popViewController(true);
+                           }));
+    view()->addSubview(backButton_);
 }
 
 void ShangPinController::viewDidAppear(bool animated) {
@@ -18,6 +253,284 @@ void ShangPinController::viewDidAppear(bool animated) {
 void ShangPinController::viewWillDisappear(bool animated) {
     QAVBaseViewController::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
+}
+
+bool ShangPinController::normalPOP() const {
+    if (normalPOP_) return true;
+    // The transition asks while the page is leaving: the head picture goes over the page first.
+    auto* self = const_cast<ShangPinController*>(this);
+    self->view()->addSubview(self->firstImageView());
+    return false;
+}
+
+std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
+    if (!firstImageView_) {
+        const double W = screenWidth();
+        firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
+        if (pinfo_.isDictionary()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
+    }
+    return firstImageView_;
+}
+
+void ShangPinController::infoArrived(const fnd::Value& data) {
+    pinfo_ = safeObjectForKey(data, "pinfo");
+    push_ = arrayForKey(data, "push");
+    if (!push_.isArray()) push_ = fnd::Value::array();
+    ti_ = arrayForKey(pinfo_, "ti");
+    if (!ti_.isArray()) ti_ = fnd::Value::array();
+    iscoll_ = intValueForKey(pinfo_, "iscoll") == 1;
+    share_ = stringValueForKey(data, "share");
+    shareTitle_ = stringValueForKey(pinfo_, "title");
+    updateShouCangTitle();
+    tableView_->reloadData();
+}
+
+void ShangPinController::updateShouCangTitle() { fenxiangCell_->shouCangBtn()->setTitle(iscoll_ ? "已收藏" : "收藏"); }
+
+// --- table
+
+int64_t ShangPinController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+    case kHeadSection: return 1;
+    case kBodySection: return static_cast<int64_t>(ti_.size());
+    case kUsersSection: return safeObjectForKey(pinfo_, "users").isNilOrNull() ? 0 : 1;
+    case kRecommendSection: {
+        const int64_t n = static_cast<int64_t>(push_.size());
+        return n == 0 ? 0 : n / 2 + n % 2 + 1;
+    }
+    default: return 0;
+    }
+}
+
+int32_t ShangPinController::bodyRowHeight(const fnd::Value& block, const fnd::Value& nextBlock) {
+    switch (bodyKind(block)) {
+    case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
+    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(safeObjectForKey(block, "pic"), nextBlock);
+    case BodyKind::Video: return BodyVideoRow::height(block);
+    case BodyKind::BuyNow: return BodyBuyNowRow::kHeight;
+    case BodyKind::Commodity: return TieZiCommodityCell::tieZiCommodityCell(block);
+    case BodyKind::Topic: return BodyTopicRow::kHeight;
+    case BodyKind::GoodsUnknown:
+    case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText()));
+    }
+    return 0;
+}
+
+double ShangPinController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    switch (path.section) {
+    case kHeadSection: return HeadViewCell::headViewHeight(pinfo_);
+    case kBodySection: {
+        const size_t i = static_cast<size_t>(path.row);
+        return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1));
+    }
+    case kUsersSection: return safeObjectForKey(pinfo_, "users").isNilOrNull() ? 0 : RenZhengCell::renZhengCellHeight();
+    case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight();
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    switch (path.section) {
+    case kHeadSection: {
+        headRow_ = std::dynamic_pointer_cast<HeadViewCell>(table.dequeueReusableCell(HeadViewCell::kReuseIdentifier));
+        headRow_->setupHeadViewCell(pinfo_);
+        if (firstImageView_ && pinfo_.isDictionary())
+            firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
+        return headRow_;
+    }
+    case kBodySection: {
+        const fnd::Value block = safeObjectAtIndex(ti_, static_cast<size_t>(path.row));
+        switch (bodyKind(block)) {
+        case BodyKind::Text: {
+            auto cell = std::dynamic_pointer_cast<TextCell>(table.dequeueReusableCell(TextCell::kReuseIdentifier));
+            cell->setUpTextLabelWithDict(block);
+            return cell;
+        }
+        case BodyKind::Picture: {
+            auto cell = std::dynamic_pointer_cast<ImageCell>(table.dequeueReusableCell(ImageCell::kReuseIdentifier));
+            cell->setUpImagecellWithDict(block);
+            return cell;
+        }
+        case BodyKind::Video: {
+            auto cell = std::dynamic_pointer_cast<BodyVideoRow>(table.dequeueReusableCell(BodyVideoRow::kReuseIdentifier));
+            cell->setup(block);
+            return cell;
+        }
+        case BodyKind::BuyNow: {
+            auto cell = std::dynamic_pointer_cast<BodyBuyNowRow>(table.dequeueReusableCell(BodyBuyNowRow::kReuseIdentifier));
+            cell->setup(safeObjectForKey(block, "product"),
+                        fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
+            return cell;
+        }
+        case BodyKind::Commodity: {
+            auto cell = std::dynamic_pointer_cast<TieZiCommodityCell>(
+                table.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
+            cell->setupTieZiCommodityCell(block);
+            return cell;
+        }
+        case BodyKind::Topic: {
+            auto cell = std::dynamic_pointer_cast<BodyTopicRow>(table.dequeueReusableCell(BodyTopicRow::kReuseIdentifier));
+            cell->setup(block);
+            return cell;
+        }
+        case BodyKind::GoodsUnknown:
+        case BodyKind::Unknown: {
+            auto cell = std::dynamic_pointer_cast<TextCell>(table.dequeueReusableCell(TextCell::kReuseIdentifier));
+            cell->setUpTextLabelWithDict(unknownBlockText());
+            return cell;
+        }
+        }
+        return nullptr;
+    }
+    case kUsersSection: {
+        auto cell = std::dynamic_pointer_cast<RenZhengCell>(table.dequeueReusableCell(RenZhengCell::kReuseIdentifier));
+        cell->setUpRenZhengCell(pinfo_);
+        cell->setDelegate(std::dynamic_pointer_cast<RenZhengCellDelegate>(shared_from_this()));
+        return cell;
+    }
+    default: {
+        if (path.row == 0) return table.dequeueReusableCell(TuijianHeadCell::kReuseIdentifier);
+        auto cell = std::dynamic_pointer_cast<TuiJianCell>(table.dequeueReusableCell(TuiJianCell::kReuseIdentifier));
+        const size_t first = static_cast<size_t>(2 * path.row - 2);
+        cell->setUpTuijianWithDict(safeObjectAtIndex(push_, first), safeObjectAtIndex(push_, first + 1));
+        cell->setDelegate(std::dynamic_pointer_cast<TuiJianCellDelegate>(shared_from_this()));
+        return cell;
+    }
+    }
+}
+
+void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    if (path.section != kBodySection) return;
+    bodyRowTapped(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
+}
+
+void ShangPinController::bodyRowTapped(const fnd::Value& block) {
+    const int32_t t = intValueForKey(block, "t");
+    auto needs = [&](const char* key) {
+        fnd::Value object = safeObjectForKey(block, key);
+        if (object.isNilOrNull()) showProgressViewWithText("信息错误", kProgressError);
+        return object;
+    };
+    switch (t) {
+    case 1: return;
+    case 2: {
+        const fnd::Value pic = needs("pic");
+        if (pic.isNilOrNull()) return;
+        auto viewer = std::make_shared<PhotoOneShowViewController>();
+        viewer->setOnlyShow(true);
+        viewer->setImageMessage(stringValueForKey(pic, "img"));
+        pushPage(viewer);
+        return;
+    }
+    case 3: {
+        const fnd::Value video = needs("video");
+        if (video.isNilOrNull()) return;
+        if (!moviePlayer_) {
+            moviePlayer_ = std::make_shared<ui::MoviePlayerViewController>();
+            moviePlayer_->setControlStyle(ui::MoviePlayerViewController::ControlStyle::Fullscreen);
+            moviePlayer_->setScalingMode(ui::MoviePlayerViewController::ScalingMode::AspectFit);
+        }
+        moviePlayer_->setContentURL(stringValueForKey(video, "url"));
+        moviePlayer_->prepareToPlay();
+        presentViewController(moviePlayer_, true);
+        return;
+    }
+    case 4: {
+        const fnd::Value product = needs("product");
+        if (product.isNilOrNull()) return;
+        VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
+                                                 fnd::bindWeak(this, &ShangPinController::pushPage));
+        return;
+    }
+    case 5: {
+        const fnd::Value topic = needs("topic");
+        if (topic.isNilOrNull()) return;
+        auto page = std::make_shared<TieZiDetailViewController>();
+        page->setFromType(kFromShangPin);
+        page->setTopicNumbel(longlongForKey(topic, "id"));
+        pushPage(page);
+        return;
+    }
+    default: VOZedor::goToAppStore(); return;
+    }
+}
+
+void ShangPinController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+}
+
+void ShangPinController::buyNow(const fnd::Value& goods) {
+    if (!QAVLoginUtil::getLoginState()) return;
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
+    sheet->setupBuyMessage(goods);
+    sheet->showSelfInView(view(), kFromShangPin);
+}
+
+// --- the bar, the users row, the tiles
+
+void ShangPinController::shouCangBtnDidClick(FenxiangCell&, ui::Button& button) {
+    if (collecting_) return;
+    collecting_ = true;
+    button.setEnabled(false);
+    const bool add = !iscoll_;
+    QAVNetworkUtil::sharedInstance()->zarvShangpinShoucangWithProductid(
+        tidNum_, add ? 1 : 2,
+        fnd::bindWeak(this, [add](ShangPinController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.collectAnswered(add);
+        }),
+        fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.collecting_ = false;
+            self.fenxiangCell_->shouCangBtn()->setEnabled(true);
+        }));
+}
+
+void ShangPinController::collectAnswered(bool added) {
+    collecting_ = false;
+    fenxiangCell_->shouCangBtn()->setEnabled(true);
+    iscoll_ = added;
+    showProgressViewWithText(added ? "收藏成功" : "取消收藏成功", kProgressSuccess);
+    updateShouCangTitle();
+}
+
+void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
+    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ShangPinController::shareTo));
+    sheet->showSelfInView(window);
+}
+
+void ShangPinController::shareTo(int64_t snsType) {
+    const ui::ImagePtr image = headRow_ ? headRow_->headImage()->image() : nullptr;
+    auto sns = QAVSNSUtil::sharedInstance();
+    auto done = [](const std::string&, const fnd::Value&) {};
+    auto failed = [](const std::string&) {};
+    if (snsType == 6 || snsType == 7)
+        sns->WXShareForTitle(shareTitle_, "", share_, image, snsType == 6 ? 0 : 1, done, failed);
+    else if (snsType == 1)
+        sns->QQShareForTitle(shareTitle_, "", share_, image, done, failed);
+    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "product_" + std::to_string(tidNum_),
+                                                          [](int64_t, const std::string&, const fnd::Value&) {},
+                                                          [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
+    VOZedorProduct::productJumpTypeMessage(
+        pinfo_, shared_from_this(),
+        fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
+            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicID_);
+            self.pushPage(page);
+        }));
+}
+
+void ShangPinController::renZhengCell(RenZhengCell&, ui::View&) {
+    auto page = std::make_shared<RenzhengController>();
+    page->setIdNum(longlongForKey(pinfo_, "articleid"));
+    pushPage(page);
+}
+
+void ShangPinController::tuiJianCell(TuiJianCell&, ui::ImageView&, const fnd::Value& dict) {
+    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ShangPinController::pushPage));
 }
 
 }  // namespace zarv

@@ -1,23 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Item/FenxiangCell.h"
+#include "Item/RenZhengCell.h"
+#include "Item/TuiJianCell.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
+#include "foundation/Value.h"
+
+namespace ui {
+class MoviePlayerViewController;
+}
 
 namespace zarv {
 
-// The goods editorial page, least form: its bar and the goods id it was opened with. It takes
-// part in the tag move; the editorial comes with the full page.
-class ShangPinController : public QAVBaseViewController, public TagMoveTransitionProtocol {
+class HeadViewCell;
+class QAVTableView;
+class TagImageView;
+
+// The goods editorial page: the head (picture, title, price, store), the editorial body (texts,
+// pictures, videos, goods and linked posts), the verified users who lead to the item's related
+// posts, two-column recommendations, and a bar to share, keep as a favourite and buy.
+class ShangPinController : public QAVBaseViewController,
+                           public TagMoveTransitionProtocol,
+                           public QAVTableViewRefreshDelegate,
+                           public ui::TableViewDataSource,
+                           public FenxiangCelldelegate,
+                           public RenZhengCellDelegate,
+                           public TuiJianCellDelegate {
 public:
+    // Sections of the table.
+    enum Section : int64_t { kHeadSection = 0, kBodySection = 1, kUsersSection = 2, kRecommendSection = 3 };
+    // Page source of the pages and sheets opened from the body.
+    static constexpr uint64_t kFromShangPin = 20;
+    static constexpr const char* kUnknownBlockText = "未知功能,点击跳转AppStore升级最新版本";
+
+    ShangPinController();
+    ~ShangPinController() override;
+
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-
-    // NO from the start; nothing in the page changes it, so the tag-move pop always runs.
-    bool normalPOP() const override { return normalPOP_; }
-    void setNormalPOP(bool v) { normalPOP_ = v; }
 
     // The goods to show.
     int64_t tidNum() const { return tidNum_; }
@@ -25,11 +52,68 @@ public:
     // The post the page was opened from (0 for none); handed to the sign-up flow.
     int64_t topicID() const { return topicID_; }
     void setTopicID(int64_t v) { topicID_ = v; }
+    // YES keeps the plain pop. Asked while NO, the page first lays firstImageView over itself.
+    bool normalPOP() const override;
+    void setNormalPOP(bool v) { normalPOP_ = v; }
+    // The head picture for the page transition, made on first use.
+    std::shared_ptr<TagImageView> firstImageView();
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override { return 4; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRow(ui::TableView&, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+
+    // The bar, the users row and the recommendation tiles.
+    void fenXiangCell(FenxiangCell&, ui::View& fenXiangView) override;
+    void shouCangBtnDidClick(FenxiangCell&, ui::Button& shouCangBtn) override;
+    void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) override;
+    void renZhengCell(RenZhengCell&, ui::View& renZhengView) override;
+    void tuiJianCell(TuiJianCell&, ui::ImageView& imageView, const fnd::Value& dict) override;
+
+    // The goods record, its body blocks and the recommendations as last answered.
+    const fnd::Value& pinfo() const { return pinfo_; }
+    const fnd::Value& ti() const { return ti_; }
+    const fnd::Value& push() const { return push_; }
+    const std::string& share() const { return share_; }
+    bool iscoll() const { return iscoll_; }
+    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<FenxiangCell>& fenxiangCell() const { return fenxiangCell_; }
+    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+    // Null until a video was played.
+    const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
+
+    // The body row heights by block (the next block decides a picture's gap).
+    static int32_t bodyRowHeight(const fnd::Value& block, const fnd::Value& nextBlock);
 
 private:
+    void infoArrived(const fnd::Value& data);
+    void collectAnswered(bool added);
+    void shareTo(int64_t snsType);
+    void bodyRowTapped(const fnd::Value& block);
+    void buyNow(const fnd::Value& goods);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    void updateShouCangTitle();
+
     int64_t tidNum_ = 0;
     int64_t topicID_ = 0;
     bool normalPOP_ = false;
+
+    fnd::Value pinfo_;
+    fnd::Value ti_ = fnd::Value::array();
+    fnd::Value push_ = fnd::Value::array();
+    std::string share_;
+    std::string shareTitle_;
+    bool iscoll_ = false;
+    bool collecting_ = false;
+
+    std::shared_ptr<QAVTableView> tableView_;
+    std::shared_ptr<HeadViewCell> headRow_;
+    std::shared_ptr<FenxiangCell> fenxiangCell_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<TagImageView> firstImageView_;
+    std::shared_ptr<ui::MoviePlayerViewController> moviePlayer_;
 };
 
 }  // namespace zarv

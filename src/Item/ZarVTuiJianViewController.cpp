@@ -1,13 +1,243 @@
 #include "Item/ZarVTuiJianViewController.h"
 
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/ZarVThreeCell.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+std::string hookedText(const fnd::Value& item) { return std::to_string(longlongForKey(item, "attention")) + "人中Zarv"; }
+
+// The peek: one rounded picture in the middle of the screen.
+class PeekPage : public ui::ViewController {
+public:
+    explicit PeekPage(std::string url) : url_(std::move(url)) {}
+    void viewDidLoad() override {
+        const double W = screenWidth(), H = ui::Screen::main().bounds().height();
+        imageView_ = std::make_shared<ui::ImageView>(ui::Rect{20, (H - W - 80) / 2, W - 40, W - 40});
+        imageView_->setBackgroundColor(ui::Color::white());
+        imageView_->setCornerRadius(10);
+        imageView_->setClipsToBounds(true);
+        imageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+        imageView_->setImageWithURL(url_, ui::Image::named("默认图500.png"));
+        view()->addSubview(imageView_);
+    }
+
+private:
+    std::string url_;
+    std::shared_ptr<ui::ImageView> imageView_;
+};
+
+}  // namespace
+
+ZarVTuiJianViewController::~ZarVTuiJianViewController() = default;
+
+double ZarVTuiJianViewController::headHeight() { return (screenWidth() - 24) * 0.5 + 30; }
 
 void ZarVTuiJianViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("Zarv推荐");
-        bar->changeStyle(kHeadNavigationStyleLight);
+    headNavigationView()->setTitle("Zarv推荐");
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+    view()->setBackgroundColor(ui::Color::white());
+
+    tableView_ = QAVTableView::allocQAVTableView();
+    tableView_->setQAVContentInsetForTop(65, 0);
+    tableView_->setContentOffset(tableView_->minimumContentOffset());
+    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->registerCellClass(ZarVThreeCell::kReuseIdentifier, [](const std::string&) { return ZarVThreeCell::create(); });
+    tableView_->setTableFooterView(std::make_shared<ui::View>());
+    tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubviewBelow(tableView_, headNavigationView());
+
+    if (ui::Previewing::forceTouchAvailable())
+        previewingContext_ = ui::Previewing::registerForPreviewing(
+            std::dynamic_pointer_cast<ui::PreviewingDelegate>(shared_from_this()), tableView_);
+
+    const double W = screenWidth();
+    const double card = (W - 24) * 0.5;
+    headMainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
+    headMainView_->setClipsToBounds(true);
+    headView1_ = makeHeadCard({8, 0, card, card + 30}, false);
+    headView2_ = makeHeadCard({16 + card, 0, card, card + 30}, true);
+
+    QAVNetworkUtil::sharedInstance()->articlePushStart(
+        0, kFirstPageSize,
+        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(data);
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::Rect frame, bool right) {
+    HeadCard card;
+    card.view = std::make_shared<ui::View>(frame);
+    const double side = frame.width();
+    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, side - 30});
+    card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    card.image->setClipsToBounds(true);
+    card.image->setCornerRadius(4);
+    card.view->addSubview(card.image);
+    card.name = std::make_shared<ui::Label>(ui::Rect{0, side - 24, side, 22});
+    card.name->setFont(ui::Font::boldSystemFont(15));
+    card.name->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
+    card.view->addSubview(card.name);
+    card.count = std::make_shared<ui::Label>(ui::Rect{0, side, side, 18});
+    card.count->setFont(ui::Font::systemFont(12));
+    card.count->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
+    card.view->addSubview(card.count);
+    card.view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [right](ZarVTuiJianViewController& self, ui::GestureRecognizer&) {
+            self.gotoNextViewController(right ? self.headRightDic_ : self.headLeftDic_);
+        })));
+    headMainView_->addSubview(card.view);
+    return card;
+}
+
+void ZarVTuiJianViewController::firstPageArrived(const fnd::Value& data) {
+    messageArray_ = arrayForKey(data, "as").mutableCopy();
+    if (!messageArray_.isArray()) messageArray_ = fnd::Value::array();
+    total_ = intValueForKey(data, "total");
+    headLeftDic_ = fnd::Value();
+    headRightDic_ = fnd::Value();
+    if (messageArray_.size() > 0) {
+        headLeftDic_ = messageArray_.at(0);
+        messageArray_.removeAt(0);
+        if (messageArray_.size() > 0) {
+            headRightDic_ = messageArray_.at(0);
+            messageArray_.removeAt(0);
+        }
     }
+    updateHeadView();
+    tableView_->reloadData();
+}
+
+void ZarVTuiJianViewController::updateHeadView() {
+    const double W = screenWidth();
+    if (headLeftDic_.isNilOrNull() && headRightDic_.isNilOrNull()) {
+        headMainView_->setFrame({0, 0, W, 0});
+        tableView_->setTableHeaderView(nullptr);
+        return;
+    }
+    headMainView_->setFrame({0, 0, W, headHeight()});
+    fillHeadCard(headView1_, headLeftDic_);
+    headView2_.view->setHidden(headRightDic_.isNilOrNull());
+    if (!headRightDic_.isNilOrNull()) fillHeadCard(headView2_, headRightDic_);
+    tableView_->setTableHeaderView(headMainView_);
+}
+
+void ZarVTuiJianViewController::fillHeadCard(HeadCard& card, const fnd::Value& item) {
+    card.image->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
+    card.name->setText(stringValueForKey(item, "name"));
+    card.count->setText(hookedText(item));
+}
+
+void ZarVTuiJianViewController::footerRereshing() {
+    // The two head items count as loaded.
+    QAVNetworkUtil::sharedInstance()->articlePushStart(
+        static_cast<int64_t>(messageArray_.size()) + 2, kNextPageSize,
+        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.nextPageArrived(data);
+        }),
+        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed();
+        }));
+}
+
+void ZarVTuiJianViewController::nextPageArrived(const fnd::Value& data) {
+    safeAddObjectsFromArray(messageArray_, arrayForKey(data, "as"));
+    total_ = intValueForKey(data, "total");
+    tableView_->footerEndRefreshing();
+    tableView_->reloadData();
+    // The server's total counts the head items too.
+    const uint64_t loaded = messageArray_.size() + (headLeftDic_.isNilOrNull() ? 0 : 1) + (headRightDic_.isNilOrNull() ? 0 : 1);
+    tableView_->changeTotal(total_, loaded);
+}
+
+void ZarVTuiJianViewController::nextPageFailed() { tableView_->footerEndRefreshing(); }
+
+int64_t ZarVTuiJianViewController::numberOfRows(ui::TableView&, int64_t) {
+    return static_cast<int64_t>((messageArray_.size() + 2) / 3);
+}
+
+std::shared_ptr<ui::TableViewCell> ZarVTuiJianViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<ZarVThreeCell>(table.dequeueReusableCell(ZarVThreeCell::kReuseIdentifier));
+    const size_t first = static_cast<size_t>(path.row) * 3;
+    cell->setupZarVThreeCellDic(safeObjectAtIndex(messageArray_, first), safeObjectAtIndex(messageArray_, first + 1),
+                                safeObjectAtIndex(messageArray_, first + 2));
+    cell->setActionOneZarVBtn(
+        fnd::bindWeak(this, [](ZarVTuiJianViewController& self, const fnd::Value& item) { self.gotoNextViewController(item); }));
+    return cell;
+}
+
+double ZarVTuiJianViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZarVThreeCell::zarVThreeHeight(); }
+
+void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
+    if (item.isNilOrNull()) return;
+    auto page = std::make_shared<ZarvSelfViewController>();
+    page->setArticleId(longlongForKey(item, "id"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+bool ZarVTuiJianViewController::getShouldShowRectAndIndexPathWithLocation(ui::Point point) {
+    touchShow1_ = touchShow2_ = false;
+    const double W = screenWidth();
+    const double h = tableView_->tableHeaderView() ? headHeight() : 0;
+    if (h > 0 && !headView1_.view->isHidden() && headView1_.view->frame().contains(point)) {
+        touchShow1_ = true;
+        touchRect_ = headView1_.view->frame();
+        return true;
+    }
+    if (h > 0 && !headView2_.view->isHidden() && headView2_.view->frame().contains(point)) {
+        touchShow2_ = true;
+        touchRect_ = headView2_.view->frame();
+        return true;
+    }
+    const double w = (W - 24) / 3 + 1, l = (W - 24) / 3 + 2;
+    // Nothing left of the rows, above them or beyond the table's width.
+    if (point.x < 10 || point.y < h || point.x >= W) return false;
+    const int64_t column = static_cast<int64_t>(std::min((point.x - 10) / w, 2.0));
+    const int64_t row = static_cast<int64_t>((point.y - h) / l);
+    const int64_t index = 3 * row + column;
+    if (index >= static_cast<int64_t>(messageArray_.size())) return false;
+    touchCount_ = index;
+    touchRect_ = {10 + w * static_cast<double>(column), h + l * static_cast<double>(row), w, l};
+    return true;
+}
+
+fnd::Value ZarVTuiJianViewController::peekedItem() const {
+    if (touchShow1_) return headLeftDic_;
+    if (touchShow2_) return headRightDic_;
+    return safeObjectAtIndex(messageArray_, static_cast<size_t>(touchCount_));
+}
+
+std::shared_ptr<ui::ViewController> ZarVTuiJianViewController::previewingViewControllerForLocation(
+    ui::PreviewingContext& context, ui::Point location) {
+    if (!getShouldShowRectAndIndexPathWithLocation(location)) return nullptr;
+    const fnd::Value item = peekedItem();
+    if (item.isNilOrNull()) return nullptr;
+    context.setSourceRect(touchRect_);
+    return std::make_shared<PeekPage>(stringValueForKey(item, "head"));
+}
+
+void ZarVTuiJianViewController::previewingCommitViewController(ui::PreviewingContext&,
+                                                               const std::shared_ptr<ui::ViewController>&) {
+    const fnd::Value item = peekedItem();
+    if (item.isNilOrNull()) return;
+    auto page = std::make_shared<ZarvSelfViewController>();
+    page->setArticleId(longlongForKey(item, "id"));
+    if (auto nav = navigationController()) nav->pushViewController(page, false);
 }
 
 }  // namespace zarv

@@ -1,13 +1,91 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Previewing.h"
 
 namespace zarv {
 
-// The recommended-items list, least form: its bar; the list comes with the full page.
-class ZarVTuiJianViewController : public QAVBaseViewController {
+class QAVTableView;
+
+// The items the server recommends, titled "Zarv推荐": the first two as large cards side by side
+// above the list, the rest in rows of three. Every item opens its item page; with force touch a
+// firm press peeks the item's picture and pressing on opens it.
+class ZarVTuiJianViewController : public QAVBaseViewController,
+                                  public QAVTableViewRefreshDelegate,
+                                  public ui::TableViewDataSource,
+                                  public ui::PreviewingDelegate {
 public:
+    static constexpr int32_t kFirstPageSize = 20;
+    // Seven full rows.
+    static constexpr int32_t kNextPageSize = 21;
+
+    ~ZarVTuiJianViewController() override;
+
     void viewDidLoad() override;
+
+    // Load more; the list has no pull-down.
+    void footerRereshing() override;
+    bool respondsToFooterRereshing() const override { return true; }
+
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override;
+
+    // Opens the item page of the record.
+    void gotoNextViewController(const fnd::Value& item);
+
+    // Peek: the preview page for a press at location (table coordinates), null for none.
+    std::shared_ptr<ui::ViewController> previewingViewControllerForLocation(ui::PreviewingContext& context,
+                                                                            ui::Point location) override;
+    void previewingCommitViewController(ui::PreviewingContext& context,
+                                        const std::shared_ptr<ui::ViewController>& preview) override;
+    // Which item a press at point lands on: sets the head flags or the row index and the source
+    // rectangle; false when the press is past the items.
+    bool getShouldShowRectAndIndexPathWithLocation(ui::Point point);
+
+    const fnd::Value& messageArray() const { return messageArray_; }
+    int64_t total() const { return total_; }
+    const fnd::Value& headLeftDic() const { return headLeftDic_; }
+    const fnd::Value& headRightDic() const { return headRightDic_; }
+    const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<ui::View>& headMainView() const { return headMainView_; }
+    const std::shared_ptr<ui::View>& headView1() const { return headView1_.view; }
+    const std::shared_ptr<ui::View>& headView2() const { return headView2_.view; }
+    // Null without force touch.
+    const std::shared_ptr<ui::PreviewingContext>& previewingContext() const { return previewingContext_; }
+
+private:
+    struct HeadCard {
+        std::shared_ptr<ui::View> view;
+        std::shared_ptr<ui::ImageView> image;
+        std::shared_ptr<ui::Label> name, count;
+    };
+    void firstPageArrived(const fnd::Value& data);
+    void nextPageArrived(const fnd::Value& data);
+    void nextPageFailed();
+    void updateHeadView();
+    HeadCard makeHeadCard(ui::Rect frame, bool right);
+    void fillHeadCard(HeadCard& card, const fnd::Value& item);
+    fnd::Value peekedItem() const;
+    static double headHeight();
+
+    std::shared_ptr<QAVTableView> tableView_;
+    fnd::Value messageArray_ = fnd::Value::array();
+    int64_t total_ = 0;
+    fnd::Value headLeftDic_, headRightDic_;
+    std::shared_ptr<ui::View> headMainView_;
+    HeadCard headView1_, headView2_;
+    std::shared_ptr<ui::PreviewingContext> previewingContext_;
+    bool touchShow1_ = false, touchShow2_ = false;
+    int64_t touchCount_ = 0;
+    ui::Rect touchRect_{};
 };
 
 }  // namespace zarv

@@ -355,7 +355,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         const char* title;
     };
     // The special topics (1, 5, 13) draw their own heads and back buttons (tests/Home).
-    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{6, "商品"}, Row{8, "物品"}, Row{9, "晒物活动"}}) {
+    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{8, "物品"}, Row{9, "晒物活动"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");
         ASSERT_EQ(jump.calls.size(), 1u);
@@ -372,6 +372,19 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }
+    // The goods editorial page draws over its bar: the bar is clear and the page's own button leads back.
+    const Jump goods = banner(6, "7");
+    ASSERT_EQ(goods.calls.size(), 1u);
+    auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
+    ASSERT_TRUE(editorial);
+    EXPECT_EQ(editorial->tidNum(), 7);
+    nav->pushViewController(editorial, true);
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(editorial->headNavigationView()->alpha(), 0);
+    ASSERT_TRUE(tap(editorial->backButton()));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    editorial.reset();
     nav.reset();
     window.reset();
 }

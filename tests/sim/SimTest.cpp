@@ -213,7 +213,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
-         "\"PhotoOneShowViewController\", \"SendTopicManager\")"},
+         "\"PhotoOneShowViewController\", \"SendTopicManager\", \"ZoomRankViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -433,14 +433,16 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
                              "32-home-prompt", "33-home-feed", "34-home-categories", "35-home-goods-strips", "36-home-end",
-
                              "38-post-detail", "39-post-body", "40-post-body-further", "41-post-related-items",
                              "42-post-more-replies", "43-post-video-playing",
                              "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
                              "49-community-tab",
                              "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
                              "59-photo-picker", "60-photo-picker-marked", "61-photo-album-list", "62-cover-crop",
-                             "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent"})
+                             "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent",
+
+                             "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
+                             "69-recommended-items", "70-weekly-ranking"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+class FenxiangCell;
+
+class FenxiangCelldelegate {
+public:
+    virtual ~FenxiangCelldelegate() = default;
+    virtual void fenXiangCell(FenxiangCell&, ui::View& fenXiangView) {}
+    virtual void shouCangBtnDidClick(FenxiangCell&, ui::Button& shouCangBtn) {}
+    virtual void buyBtnDidClick(FenxiangCell&, ui::Button& buyBtn) {}
+};
+
+// The bar at the bottom of the goods editorial page: share (only while the goods are online),
+// favourite and buy.
+class FenxiangCell : public ui::View {
+public:
+    static constexpr double kHeight = 50;
+
+    // The bar, built with its share area shown or hidden by the `Products_Online` flag.
+    static std::shared_ptr<FenxiangCell> fenXiangCell();
+
+    void setDelegate(const std::shared_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
+    const std::shared_ptr<ui::View>& fenXiangView() const { return fenXiangView_; }
+    const std::shared_ptr<ui::Button>& shouCangBtn() const { return shouCangBtn_; }
+    const std::shared_ptr<ui::Button>& buyBtn() const { return buyBtn_; }
+
+private:
+    std::shared_ptr<ui::View> fenXiangView_;
+    std::shared_ptr<ui::Button> shouCangBtn_, buyBtn_;
+    std::weak_ptr<FenxiangCelldelegate> delegate_;
+};
+
+}  // namespace zarv

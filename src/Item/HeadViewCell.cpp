@@ -1,0 +1,158 @@
+#include "Item/HeadViewCell.h"
+
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+double pictureHeight() { return screenWidth() * HeadViewCell::kPictureRatio; }
+
+ui::Font titleFont() { return ui::Font::boldSystemFont(20); }
+ui::Font priceFont() { return ui::Font::systemFont(21); }
+
+// The title's height with line spacing 6 and no line limit, 6 less when under 40 pt (one line:
+// the spacing below the last line is not drawn).
+double titleHeight(const fnd::Value& title) {
+    const double h = VOZedorLabel::labSizeWithStr(title, titleFont(), textWidth(), 6).height;
+    return h < 40 ? h - 6 : h;
+}
+
+}  // namespace
+
+HeadViewCell::HeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<HeadViewCell> HeadViewCell::create() {
+    auto cell = std::make_shared<HeadViewCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, pictureHeight() + 100});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+
+    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight()});
+    cell->headImage_->setBackgroundColor(ui::Color::black());
+    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->headImage_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->headImage_);
+
+    // The store strip over the picture's bottom: logo, name and the certified mark.
+    cell->shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, pictureHeight() - 50, W, 50});
+    cell->shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
+    cell->shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
+    cell->shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
+    cell->shangjiaImage_->setCornerRadius(15);
+    cell->shangjiaImage_->setBorderWidth(1);
+    cell->shangjiaImage_->setBorderColor(rgb(200, 200, 200));
+    cell->shangjiaImage_->setClipsToBounds(true);
+    cell->shangjiaView_->addSubview(cell->shangjiaImage_);
+    cell->shangjiaName_ = std::make_shared<ui::Label>(ui::Rect{55, 15, W - 150, 20});
+    cell->shangjiaName_->setFont(ui::Font::systemFont(15));
+    cell->shangjiaName_->setTextColor(ui::Color::white());
+    cell->shangjiaView_->addSubview(cell->shangjiaName_);
+    cell->isrzLabel_ = std::make_shared<ui::Label>(ui::Rect{W - 85, 14, 70, 22});
+    cell->isrzLabel_->setFont(ui::Font::systemFont(12));
+    cell->isrzLabel_->setTextColor(ui::Color::white());
+    cell->isrzLabel_->setTextAlignment(ui::TextAlignment::Center);
+    cell->isrzLabel_->setBorderWidth(1);
+    cell->isrzLabel_->setBorderColor(rgb(200, 200, 200));
+    cell->shangjiaView_->addSubview(cell->isrzLabel_);
+    cell->contentView()->addSubview(cell->shangjiaView_);
+
+    cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, pictureHeight() + 20, W - 30, 24});
+    cell->nameLabel_->setFont(titleFont());
+    cell->nameLabel_->setNumberOfLines(0);
+    cell->nameLabel_->setTextColor(rgb(54, 54, 54));
+    cell->contentView()->addSubview(cell->nameLabel_);
+
+    cell->priceLabel_ = std::make_shared<ui::Label>();
+    cell->priceLabel_->setFont(priceFont());
+    cell->contentView()->addSubview(cell->priceLabel_);
+    cell->yuanjiaLabel_ = std::make_shared<ui::Label>();
+    cell->yuanjiaLabel_->setFont(ui::Font::systemFont(13));
+    cell->contentView()->addSubview(cell->yuanjiaLabel_);
+    cell->baoyouLabel_ = std::make_shared<ui::Label>();
+    cell->baoyouLabel_->setFont(ui::Font::systemFont(13));
+    cell->baoyouLabel_->setTextColor(rgb(153, 153, 153));
+    cell->contentView()->addSubview(cell->baoyouLabel_);
+    cell->layoutTexts(titleHeight(fnd::Value()));
+    return cell;
+}
+
+std::string HeadViewCell::priceText(const fnd::Value& goods) {
+    const fnd::Value price = safeObjectForKey(goods, "price");
+    if (intValueForKey(goods, "type") == 1) return VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"));
+    return price.isString() ? price.stringValue() : std::string();
+}
+
+int32_t HeadViewCell::headViewHeight(const fnd::Value& goods) {
+    const double T = titleHeight(safeObjectForKey(goods, "title"));
+    const double P = VOZedorLabel::labSizeWithStr(safeObjectForKey(goods, "price"), priceFont(), textWidth(), 0).height;
+    return static_cast<int32_t>(T + (pictureHeight() + 30) + 10 + P + 25);
+}
+
+void HeadViewCell::layoutTexts(double T) {
+    const double W = screenWidth();
+    const double titleTop = pictureHeight() + 20;
+    nameLabel_->setFrame({15, titleTop, W - 30, std::max(0.0, T)});
+    const double priceTop = titleTop + std::max(0.0, T) + 10;
+    const ui::Size price = priceLabel_->sizeThatFits({W - 30, 40});
+    priceLabel_->setFrame({15, priceTop, std::ceil(price.width), 30});
+    double x = priceLabel_->frame().maxX() + 8;
+    const ui::Size list = yuanjiaLabel_->sizeThatFits({W - 30, 20});
+    yuanjiaLabel_->setFrame({x, priceTop + 8, std::ceil(list.width), 18});
+    if (!yuanjiaLabel_->isHidden()) x = yuanjiaLabel_->frame().maxX() + 8;
+    const ui::Size note = baoyouLabel_->sizeThatFits({W - 30, 20});
+    baoyouLabel_->setFrame({x, priceTop + 8, std::min(std::ceil(note.width), W - 15 - x), 18});
+    setFrame({0, frame().y(), W, pictureHeight() + 30 + std::max(0.0, T) + 10 + 30 + 25});
+    contentView()->setFrame(bounds());
+}
+
+void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
+    const fnd::Value store = safeObjectForKey(goods, "store");
+    if (!store.isNilOrNull()) {
+        shangjiaView_->setHidden(false);
+        shangjiaName_->setText(stringValueForKey(store, "name"));
+        isrzLabel_->setText(intValueForKey(store, "isrz") == 1 ? "认证商家" : "");
+    } else if (!jianbianView_) {
+        shangjiaView_->setHidden(true);
+        jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, pictureHeight() - 100, screenWidth(), 100});
+        jianbianView_->setImage(ui::Image::named("渐变"));
+        contentView()->addSubview(jianbianView_);
+    }
+
+    headImage_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+
+    const fnd::Value title = safeObjectForKey(goods, "title");
+    const std::string text = title.isString() ? title.stringValue() : std::string();
+    // Two lines and more keep the spacing; a single line is set without it.
+    const double twoLines = VOZedorLabel::labSizeWithStr(title, titleFont(), textWidth(), 6, 2).height;
+    ui::AttributedText attributed(text, ui::TextAttributes::withFont(titleFont()));
+    if (twoLines >= 40) attributed.addLineSpacing(attributed.wholeRange(), 6);
+    nameLabel_->setAttributedText(attributed);
+
+    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(goods)), priceFont(),
+                                                                      std::nullopt, ui::Font::systemFont(11), std::nullopt));
+    VOZedorLabel::configLabel(yuanjiaLabel_, goods);
+
+    const fnd::Value note = safeObjectForKey(goods, "c");
+    if (note.isString() && !note.stringValue().empty()) {
+        baoyouLabel_->setText("(" + note.stringValue() + ")");
+        baoyouLabel_->setHidden(false);
+    } else {
+        baoyouLabel_->setHidden(true);
+    }
+    layoutTexts(titleHeight(title));
+}
+
+}  // namespace zarv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The head of the goods editorial page: the goods picture (with the store strip, or a gradient
+// when the goods has no store, over its bottom), the title, the price with the crossed-out list
+// price and a short note in brackets.
+class HeadViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "HeadViewCell";
+    // Height of the picture per point of width.
+    static constexpr double kPictureRatio = 0.853125;
+
+    static std::shared_ptr<HeadViewCell> create();
+    HeadViewCell();
+
+    void setupHeadViewCell(const fnd::Value& goods);
+    // The row's height for the goods record: the title's measured height (6 less under 40 pt),
+    // the picture, the margins and the raw price text's height in the price font.
+    static int32_t headViewHeight(const fnd::Value& goods);
+    // The price text: fen as yuan for type 1, the server's text otherwise.
+    static std::string priceText(const fnd::Value& goods);
+
+    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
+    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
+    const std::shared_ptr<ui::Label>& baoyouLabel() const { return baoyouLabel_; }
+    const std::shared_ptr<ui::Label>& yuanjiaLabel() const { return yuanjiaLabel_; }
+    const std::shared_ptr<ui::View>& shangjiaView() const { return shangjiaView_; }
+    const std::shared_ptr<ui::Label>& shangjiaName() const { return shangjiaName_; }
+    const std::shared_ptr<ui::Label>& isrzLabel() const { return isrzLabel_; }
+    // Null until a goods without a store was shown.
+    const std::shared_ptr<ui::ImageView>& jianbianView() const { return jianbianView_; }
+
+private:
+    void layoutTexts(double titleHeight);
+
+    std::shared_ptr<ui::ImageView> headImage_, shangjiaImage_, jianbianView_;
+    std::shared_ptr<ui::Label> nameLabel_, priceLabel_, baoyouLabel_, yuanjiaLabel_, shangjiaName_, isrzLabel_;
+    std::shared_ptr<ui::View> shangjiaView_;
+};
+
+}  // namespace zarv

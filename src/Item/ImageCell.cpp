@@ -1,0 +1,43 @@
+#include "Item/ImageCell.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+ImageCell::ImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ImageCell> ImageCell::create() {
+    auto cell = std::make_shared<ImageCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 20});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->imageCell_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
+    cell->contentView()->addSubview(cell->imageCell_);
+    return cell;
+}
+
+int32_t ImageCell::setImageCellHeightDict(const fnd::Value& pic, const fnd::Value& nextTopic) {
+    const int32_t h = intValueForKey(pic, "h"), w = intValueForKey(pic, "w");
+    if (h == 0 || w == 0) return 0;
+    const double gap = intValueForKey(nextTopic, "t") == 2 ? 5 : 20;
+    const float ratio = static_cast<float>(h) / static_cast<float>(w);
+    return static_cast<int32_t>(gap + ratio * ui::Screen::main().bounds().width());
+}
+
+void ImageCell::setUpImagecellWithDict(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    imageCell_->setBackgroundColor(ui::Color::black());
+    const fnd::Value pic = safeObjectForKey(block, "pic");
+    if (!model_.imgStr().empty() && model_.imgStr() == stringValueForKey(pic, "img")) return;
+    model_ = QAVImageModel::modelWithDic(pic);
+    imageCell_->setImageWithURL(model_.imgStr(), ui::Image::named("默认图500.png"));
+    imageHeight_ = std::max(0, setImageCellHeightDict(pic, fnd::Value()) - 20);
+    imageCell_->setFrame({0, 0, ui::Screen::main().bounds().width(), imageHeight_});
+    imageCell_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    imageCell_->setClipsToBounds(true);
+}
+
+}  // namespace zarv

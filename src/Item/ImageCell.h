@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Post/QAVImageModel.h"
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A picture of the goods editorial, full width at its own aspect ratio.
+class ImageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ImageCell";
+
+    static std::shared_ptr<ImageCell> create();
+    ImageCell();
+
+    // Fills the row from a picture block ({`pic`}); the same address again leaves the row as it is.
+    void setUpImagecellWithDict(const fnd::Value& block);
+    // The picture's height at the screen's width plus the gap below it: 5 before another picture,
+    // else 20; 0 for a picture without its width or height.
+    static int32_t setImageCellHeightDict(const fnd::Value& pic, const fnd::Value& nextTopic);
+
+    const std::shared_ptr<ui::ImageView>& imageCell() const { return imageCell_; }
+    double imageHeight() const { return imageHeight_; }
+    const QAVImageModel& model() const { return model_; }
+
+private:
+    std::shared_ptr<ui::ImageView> imageCell_;
+    double imageHeight_ = 0;
+    QAVImageModel model_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,56 @@
+#include "Item/RenzhengController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+RenzhengController::RenzhengController()
+    : QAVListPage({.rowsKey = "topics",
+                   .pageSize = kFirstPageSize,
+                   .emptyTitle = "无相关信息",
+                   .emptyContent = "没有搜索到相关帖子"}) {}
+
+void RenzhengController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    headNavigationView()->setTitle("相关帖子");
+    headNavigationView()->setupLeftImage(ui::Image::named("导航返回icon"));
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+}
+
+void RenzhengController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void RenzhengController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    // The first page is short: it shows above the fold; later pages bring ten.
+    QAVNetworkUtil::sharedInstance()->zarvArticleid(idNum_, start == 0 ? kFirstPageSize : kNextPageSize, start,
+                                                    std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> RenzhengController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    cell->setupZoomTopicCell(row(path.row));
+    return cell;
+}
+
+double RenzhengController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    return ZoomTopicCell::zoomTopicCellHeight(row(path.row));
+}
+
+void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    const fnd::Value post = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
+    if (post.isNilOrNull()) return;
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(kFromRenzheng);
+    page->setPassTopicMessage(post);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,58 @@
+#include "Item/TextCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+
+bool isTitle(const fnd::Value& dict) { return intValueForKey(dict, "title") == 1; }
+ui::Font fontFor(const fnd::Value& dict) {
+    return isTitle(dict) ? ui::Font::boldSystemFont(19) : ui::Font::systemFont(17);
+}
+
+}  // namespace
+
+TextCell::TextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TextCell> TextCell::create() {
+    auto cell = std::make_shared<TextCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 44});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->textCellLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 24});
+    cell->textCellLabel_->setNumberOfLines(0);
+    cell->contentView()->addSubview(cell->textCellLabel_);
+    return cell;
+}
+
+double TextCell::setTextLabelHeightWithDict(const fnd::Value& dict) {
+    const double H = VOZedorLabel::labSizeWithStr(safeObjectForKey(dict, "c"), fontFor(dict), textWidth(), 9).height;
+    return (H < 30 ? H - 9 : H) + 20;
+}
+
+void TextCell::setUpTextLabelWithDict(const fnd::Value& dict) {
+    const fnd::Value c = safeObjectForKey(dict, "c");
+    const ui::Font font = fontFor(dict);
+    textCellLabel_->setFont(font);
+    const double grey = (isTitle(dict) ? 54 : 71) / 255.0;
+    textCellLabel_->setTextColor(ui::Color::rgba(grey, grey, grey));
+    ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
+    // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
+    if (VOZedorLabel::labSizeWithStr(c, font, textWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
+    textCellLabel_->setAttributedText(text);
+    const double height = setTextLabelHeightWithDict(dict);
+    setFrame({frame().x(), frame().y(), screenWidth(), height});
+    contentView()->setFrame(bounds());
+    textCellLabel_->setFrame({15, 10, screenWidth() - 30, height - 20});
+}
+
+}  // namespace zarv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A paragraph of the goods editorial: `c` in bold 19 pt when `title` is 1, else in 17 pt, with a
+// line spacing of 9 from two lines on.
+class TextCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TextCell";
+
+    static std::shared_ptr<TextCell> create();
+    TextCell();
+
+    void setUpTextLabelWithDict(const fnd::Value& dict);
+    // The measured height of `c` (9 less under 30 pt) plus 20.
+    static double setTextLabelHeightWithDict(const fnd::Value& dict);
+
+    const std::shared_ptr<ui::Label>& textCellLabel() const { return textCellLabel_; }
+
+private:
+    std::shared_ptr<ui::Label> textCellLabel_;
+};
+
+}  // namespace zarv

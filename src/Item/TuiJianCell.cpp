@@ -1,0 +1,80 @@
+#include "Item/TuiJianCell.h"
+
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+void fillTile(ui::ImageView& picture, ui::Label& label, const fnd::Value& goods) {
+    picture.setBackgroundColor(ui::Color::black());
+    picture.setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    picture.setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture.setClipsToBounds(true);
+    label.setText(stringValueForKey(goods, "title"));
+}
+
+}  // namespace
+
+TuiJianCell::TuiJianCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+int32_t TuiJianCell::tuiJianCellHeight() { return static_cast<int32_t>(screenWidth() * 0.515625); }
+
+std::shared_ptr<TuiJianCell> TuiJianCell::create() {
+    auto cell = std::make_shared<TuiJianCell>();
+    const double W = screenWidth(), H = tuiJianCellHeight();
+    cell->setFrame({0, 0, W, H});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+
+    const double tile = (W - 30) / 2, labelHeight = 36, pictureHeight = H - labelHeight - 10;
+    cell->fartherView_ = std::make_shared<ui::View>(ui::Rect{10, 0, tile, H});
+    cell->contentView()->addSubview(cell->fartherView_);
+    cell->secondView_ = std::make_shared<ui::View>(ui::Rect{20 + tile, 0, tile, H});
+    cell->contentView()->addSubview(cell->secondView_);
+    auto build = [&](ui::View& parent, std::shared_ptr<ui::ImageView>& picture, std::shared_ptr<ui::Label>& label,
+                     bool second) {
+        picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, tile, pictureHeight});
+        picture->setUserInteractionEnabled(true);
+        picture->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(
+            cell.get(), [second](TuiJianCell& self, ui::GestureRecognizer&) { self.pictureTapped(second); })));
+        parent.addSubview(picture);
+        label = std::make_shared<ui::Label>(ui::Rect{0, pictureHeight + 4, tile, labelHeight - 4});
+        label->setFont(ui::Font::systemFont(13));
+        label->setNumberOfLines(2);
+        label->setTextColor(ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0));
+        parent.addSubview(label);
+    };
+    build(*cell->fartherView_, cell->imageView1_, cell->myLabel1_, false);
+    build(*cell->secondView_, cell->imageView2_, cell->myLabel2_, true);
+    return cell;
+}
+
+void TuiJianCell::setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2) {
+    dict1_ = dict1;
+    fillTile(*imageView1_, *myLabel1_, dict1);
+    if (!safeObjectForKey(dict2, "pic").isNilOrNull()) {
+        secondView_->setHidden(false);
+        dict2_ = dict2;
+        fillTile(*imageView2_, *myLabel2_, dict2);
+    } else {
+        secondView_->setHidden(true);
+        dict2_ = fnd::Value();
+    }
+}
+
+void TuiJianCell::pictureTapped(bool second) {
+    auto d = delegate_.lock();
+    if (!d) return;
+    d->tuiJianCell(*this, second ? *imageView2_ : *imageView1_, second ? dict2_ : dict1_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A row of up to three recommended items: picture, name and hooked count each. A tap on a place
+// hands its item record to the row's block.
+class ZarVThreeCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ZarVThreeCell";
+    using ItemAction = std::function<void(const fnd::Value& item)>;
+
+    static std::shared_ptr<ZarVThreeCell> create();
+    ZarVThreeCell();
+
+    // The second and third may be nil: a missing second hides places 2 and 3, a missing third
+    // hides place 3.
+    void setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Value& dic2, const fnd::Value& dic3);
+    static int32_t zarVThreeHeight();
+    // The places' action: the sender's tag (0, 1, 2) picks the place.
+    void zarVAction(ui::Control& sender);
+    void setActionOneZarVBtn(ItemAction action) { actionOneZarVBtn_ = std::move(action); }
+
+    const fnd::Value& topic(size_t place) const { return topics_.at(place); }
+    const std::shared_ptr<ui::Button>& placeView(size_t place) const { return places_.at(place).view; }
+    const std::shared_ptr<ui::ImageView>& imageView(size_t place) const { return places_.at(place).image; }
+    const std::shared_ptr<ui::Label>& nameLabel(size_t place) const { return places_.at(place).name; }
+    const std::shared_ptr<ui::Label>& countLabel(size_t place) const { return places_.at(place).count; }
+
+private:
+    struct Place {
+        std::shared_ptr<ui::Button> view;
+        std::shared_ptr<ui::ImageView> image;
+        std::shared_ptr<ui::Label> name, count;
+    };
+    void fill(size_t place, const fnd::Value& item);
+
+    std::array<Place, 3> places_;
+    std::array<fnd::Value, 3> topics_;
+    ItemAction actionOneZarVBtn_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,74 @@
+#include "Item/ZoomRankCell.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+ZoomRankCell::ZoomRankCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
+    auto cell = std::make_shared<ZoomRankCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 76});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+
+    cell->numberLab_ = std::make_shared<ui::Label>(ui::Rect{8, 26, 36, 24});
+    cell->numberLab_->setFont(ui::Font::boldSystemFont(16));
+    cell->numberLab_->setTextAlignment(ui::TextAlignment::Center);
+    cell->contentView()->addSubview(cell->numberLab_);
+
+    cell->headView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 10, 56, 56});
+    cell->headView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->headView_->setClipsToBounds(true);
+    cell->headView_->setBorderWidth(0.5);
+    cell->headView_->setBorderColor(ui::Color::white(226 / 255.0));
+    cell->contentView()->addSubview(cell->headView_);
+
+    // The top-three mark: a small orange corner over the picture.
+    cell->topImageView_ = std::make_shared<ui::ImageView>(ui::Rect{44, 6, 14, 14});
+    cell->topImageView_->setImage(
+        ui::Image::solid(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0), {14, 14})->withRoundedCorners(7));
+    cell->contentView()->addSubview(cell->topImageView_);
+
+    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{118, 16, W - 118 - 50, 22});
+    cell->contentLab_->setFont(ui::Font::systemFont(16));
+    cell->contentLab_->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
+    cell->contentView()->addSubview(cell->contentLab_);
+
+    cell->attentionLab_ = std::make_shared<ui::Label>(ui::Rect{118, 42, W - 118 - 50, 18});
+    cell->attentionLab_->setFont(ui::Font::systemFont(13));
+    cell->attentionLab_->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
+    cell->contentView()->addSubview(cell->attentionLab_);
+
+    cell->upDownImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 35, 30, 15, 16});
+    cell->contentView()->addSubview(cell->upDownImageView_);
+    return cell;
+}
+
+void ZoomRankCell::setupZoomRankCell(const fnd::Value& item, int64_t rank) {
+    setSelectionStyle(SelectionStyle::None);
+    const bool top = rank >= 1 && rank <= 3;
+    numberLab_->setText(std::to_string(rank) + ".");
+    numberLab_->setTextColor(top ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+    headView_->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图100.png"));
+    contentLab_->setText(stringValueForKey(item, "name"));
+    attentionLab_->setText(std::to_string(longlongForKey(item, "n")));
+    switch (intValueForKey(item, "ud")) {
+    case 1:
+        upDownImageView_->setImage(ui::Image::named("Zarv排行榜上升箭头"));
+        upDownImageView_->setHidden(false);
+        break;
+    case 2:
+        upDownImageView_->setImage(ui::Image::named("Zarv排行榜下降箭头"));
+        upDownImageView_->setHidden(false);
+        break;
+    default: upDownImageView_->setHidden(true); break;
+    }
+    topImageView_->setHidden(!top);
+}
+
+}  // namespace zarv

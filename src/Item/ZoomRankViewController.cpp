@@ -1,0 +1,56 @@
+#include "Item/ZoomRankViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Item/ZoomRankCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+ZoomRankViewController::ZoomRankViewController()
+    : QAVListPage({.rowsKey = "toxic",
+                   .totalKey = "dwtotal",
+                   .pageSize = 20,
+                   .emptyTitle = "无相关信息",
+                   .emptyContent = "没有搜索到相关排行"}) {}
+
+void ZoomRankViewController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    headNavigationView()->setTitle("本周Zarv排行");
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+}
+
+void ZoomRankViewController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(ZoomRankCell::kReuseIdentifier, [](const std::string&) { return ZoomRankCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+    table.setSeparatorColor(ui::Color::white(237 / 255.0));
+}
+
+void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (commid_ != 0)
+        net->articleToxicRankCommid(commid_, start, std::move(success), std::move(failed));
+    else
+        net->articleToxicallrankStrat(start, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<ZoomRankCell>(table.dequeueReusableCell(ZoomRankCell::kReuseIdentifier));
+    cell->setupZoomRankCell(row(path.row), path.row + 1);
+    return cell;
+}
+
+double ZoomRankViewController::heightForRow(ui::TableView&, ui::IndexPath) { return ZoomRankCell::zoomRankCellHeight(); }
+
+void ZoomRankViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    const fnd::Value item = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
+    if (item.isNilOrNull()) return;
+    auto page = std::make_shared<ZarvSelfViewController>();
+    page->setArticleId(longlongForKey(item, "id"));
+    page->setArticleName(stringValueForKey(item, "name"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Category/VOZedorLabel.h"
+#include "Item/FenxiangCell.h"
+#include "Item/HeadViewCell.h"
+#include "Item/ImageCell.h"
+#include "Item/RenZhengCell.h"
+#include "Item/TuiJianCell.h"
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Font.h"
+
+namespace zarv::test {
+namespace {
+
+using fnd::Value;
+
+class GoodsEditorialRowsTest : public ZarvTest {};
+
+TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOtherwise) {
+    struct Case {
+        Value goods;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Value::dict({{"type", 1}, {"price", 12900}}), "129元"},
+        {Value::dict({{"type", 1}, {"price", 12950}}), "129.50元"},
+        {Value::dict({{"type", 1}, {"price", 1999999999}}), "19999999.99元"},  // past float's exact integers
+        {Value::dict({{"type", 0}, {"price", "59元起"}}), "59元起"},
+        {Value::dict({{"type", 3}, {"price", 12950}}), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::priceText(c.goods), c.text) << c.goods.toJSON();
+
+    auto head = HeadViewCell::create();
+    head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}}));
+    EXPECT_EQ(head->priceLabel()->text(), "129.50元");
+    EXPECT_EQ(head->yuanjiaLabel()->text(), "159元");
+    EXPECT_TRUE(head->baoyouLabel()->isHidden());
+    head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}}));
+    EXPECT_TRUE(head->yuanjiaLabel()->isHidden());
+    EXPECT_EQ(head->baoyouLabel()->text(), "(顺丰包邮)");
+    EXPECT_FALSE(head->baoyouLabel()->isHidden());
+}
+
+TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
+    const int32_t width = 345;
+    const ui::Font title = ui::Font::boldSystemFont(20);
+    const std::string oneLine = "降噪耳机";
+    const std::string twoLines = "头戴式主动降噪蓝牙耳机，三十小时续航，折叠收纳，通勤出差都合适";
+    const double T1 = VOZedorLabel::labSizeWithStr(Value(oneLine), title, width, 6).height;
+    const double T2 = VOZedorLabel::labSizeWithStr(Value(twoLines), title, width, 6).height;
+    ASSERT_LT(T1, 40);
+    ASSERT_GE(T2, 40);
+    const double P = VOZedorLabel::labSizeWithStr(Value("59元"), ui::Font::systemFont(21), width, 0).height;
+    ASSERT_GT(P, 0);
+    const double picture = 375 * 0.853125;
+    struct Case {
+        Value goods;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {Value::dict({{"title", oneLine}, {"price", "59元"}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + P + 25)},
+        {Value::dict({{"title", twoLines}, {"price", "59元"}}), static_cast<int32_t>(T2 + picture + 30 + 10 + P + 25)},
+        // A price in fen is not text: it adds nothing.
+        {Value::dict({{"title", oneLine}, {"type", 1}, {"price", 5900}}), static_cast<int32_t>(T1 - 6 + picture + 30 + 10 + 25)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HeadViewCell::headViewHeight(c.goods), c.height) << c.goods.toJSON();
+
+    // One line is set without the spacing, two with 6.
+    auto head = HeadViewCell::create();
+    head->setupHeadViewCell(Value::dict({{"title", oneLine}}));
+    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 0);
+    head->setupHeadViewCell(Value::dict({{"title", twoLines}}));
+    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 6);
+}
+
+TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
+    auto head = HeadViewCell::create();
+    head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}}));
+    EXPECT_FALSE(head->shangjiaView()->isHidden());
+    EXPECT_EQ(head->shangjiaName()->text(), "声学工坊旗舰店");
+    EXPECT_EQ(head->isrzLabel()->text(), "认证商家");
+    EXPECT_FALSE(head->jianbianView());
+    head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "小店"}, {"isrz", 0}})}}));
+    EXPECT_EQ(head->isrzLabel()->text(), "");
+
+    auto bare = HeadViewCell::create();
+    for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Value::dict({{"title", "无店铺"}}));
+    EXPECT_TRUE(bare->shangjiaView()->isHidden());
+    ASSERT_TRUE(bare->jianbianView());
+    EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
+    EXPECT_DOUBLE_EQ(bare->jianbianView()->frame().y(), 375 * 0.853125 - 100);
+}
+
+TEST_F(GoodsEditorialRowsTest, APictureRowRefilledWithTheSameAddressKeepsItsPicture) {
+    auto row = ImageCell::create();
+    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 750}, {"h", 640}})}}));
+    EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
+    EXPECT_EQ(row->imageCell()->imageURL(), "http://127.0.0.1:9/a.png");
+    // Same address, other sizes: nothing changes.
+    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/a.png"}, {"w", 100}, {"h", 300}})}}));
+    EXPECT_DOUBLE_EQ(row->imageHeight(), 320);
+    EXPECT_DOUBLE_EQ(row->model().h(), 640);
+    // Another address takes its own height.
+    row->setUpImagecellWithDict(Value::dict({{"pic", Value::dict({{"img", "http://127.0.0.1:9/b.png"}, {"w", 100}, {"h", 300}})}}));
+    EXPECT_DOUBLE_EQ(row->imageHeight(), 1125);
+    EXPECT_EQ(row->imageCell()->imageURL(), "http://127.0.0.1:9/b.png");
+
+    // Heights: the gap follows the next block; a side of 0 gives no row.
+    const Value pic = Value::dict({{"w", 750}, {"h", 640}});
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 2}})), 325);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value::dict({{"t", 1}})), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(pic, Value()), 340);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 0}, {"h", 640}}), Value()), 0);
+    EXPECT_EQ(ImageCell::setImageCellHeightDict(Value::dict({{"w", 750}, {"h", 0}}), Value()), 0);
+}
+
+TEST_F(GoodsEditorialRowsTest, TheUsersRowShowsAtMostFiveHeads) {
+    EXPECT_DOUBLE_EQ(RenZhengCell::renZhengCellHeight(), (375.0 - 78) / 5 + 58);
+    auto row = RenZhengCell::create();
+    auto users = [](int n) {
+        Value list = Value::array();
+        for (int i = 0; i < n; ++i) list.append(Value::dict({{"head", "http://127.0.0.1:9/u" + std::to_string(i) + ".png"}}));
+        return list;
+    };
+    for (auto [n, shown] : {std::pair{7, 5}, {5, 5}, {2, 2}, {0, 0}}) {
+        SCOPED_TRACE(n);
+        row->setUpRenZhengCell(Value::dict({{"tc", "36位认证用户参与讨论"}, {"users", users(n)}}));
+        int visible = 0;
+        for (auto& head : row->userHeadArr()) visible += head->isHidden() ? 0 : 1;
+        EXPECT_EQ(visible, shown);
+    }
+    EXPECT_EQ(row->renZhengLabel()->text(), "36位认证用户参与讨论");
+    // Heads of (W − 78) / 5 in a row, 7 apart, 8 under the caption; the more icon 10 from the edge.
+    const double s = (375.0 - 78) / 5;
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[4]->frame().x(), 7 + 4 * (s + 7));
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().width(), s);
+    EXPECT_DOUBLE_EQ(row->userHeadArr()[0]->frame().y(), row->renZhengLabel()->frame().maxY() + 8);
+    EXPECT_DOUBLE_EQ(row->padView()->frame().maxX(), 365);
+}
+
+TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
+    for (bool online : {true, false}) {
+        fnd::UserDefaults::standard()->setBool(online, "Products_Online");
+        auto bar = FenxiangCell::fenXiangCell();
+        EXPECT_EQ(bar->fenXiangView()->isHidden(), !online);
+        EXPECT_FALSE(bar->shouCangBtn()->isHidden());
+        EXPECT_FALSE(bar->buyBtn()->isHidden());
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

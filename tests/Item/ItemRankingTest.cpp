@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Item/ZoomRankCell.h"
+#include "Item/ZoomRankViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv::test {
+namespace {
+
+constexpr const char* kAll = "article/toxicallrank.json";
+constexpr const char* kCircle = "article/toxicrank.json";
+
+class ItemRankingTest : public AppTest {
+protected:
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void open(int64_t commid) {
+        page = std::make_shared<ZoomRankViewController>();
+        page->setCommid(commid);
+        nav = showInNavigation(page, true);
+        settle(commid == 0 ? kAll : kCircle);
+    }
+    void settle(const char* path) {
+        runUntil([&] {
+            auto r = lastSent(path);
+            return r && r->answered;
+        });
+        advance(std::chrono::seconds(1));
+    }
+    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    std::shared_ptr<ZoomRankCell> rowAt(int64_t row) {
+        page->tableView()->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
+        page->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ZoomRankCell>(page->tableView()->cellForRow({0, row}));
+    }
+
+    std::shared_ptr<ZoomRankViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ItemRankingTest, AllCirclesOrOneCircleAskTheirOwnRanking) {
+    open(0);
+    EXPECT_EQ(page->headNavigationView()->titleStr(), "本周Zarv排行");
+    EXPECT_FALSE(lastSent(kAll)->hasParam("commid"));
+    EXPECT_EQ(lastSent(kAll)->param("size"), "20");
+    EXPECT_EQ(sentCount(kCircle), 0u);
+
+    open(-3);
+    EXPECT_EQ(lastSent(kCircle)->param("commid"), "-3");
+    EXPECT_EQ(lastSent(kCircle)->param("start"), "0");
+    EXPECT_EQ(sentCount(kAll), 1u);
+}
+
+TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
+    // The demo ranking: moves 1, 2, 0, 1, 3 over and over.
+    open(0);
+    struct Case {
+        int64_t row;
+        const char* number;
+        bool black, topMark, arrow;
+    };
+    const Case cases[] = {
+        {0, "1.", true, true, true},   {1, "2.", true, true, true},    {2, "3.", true, true, false},
+        {3, "4.", false, false, true}, {4, "5.", false, false, false}, {5, "6.", false, false, true},
+        {17, "18.", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto cell = rowAt(c.row);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->numberLab()->text(), c.number);
+        EXPECT_EQ(cell->numberLab()->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+        EXPECT_EQ(cell->topImageView()->isHidden(), !c.topMark);
+        EXPECT_EQ(cell->upDownImageView()->isHidden(), !c.arrow);
+        EXPECT_EQ(cell->contentLab()->text(), stringValueForKey(page->row(c.row), "name"));
+        EXPECT_EQ(cell->attentionLab()->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
+    }
+
+    // One row filled again and again, as a reused row is.
+    auto cell = ZoomRankCell::create();
+    for (auto [ud, arrow] : {std::pair{1, true}, {0, false}, {2, true}, {3, false}, {1, true}, {-1, false}}) {
+        cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}}), 9);
+        EXPECT_EQ(cell->upDownImageView()->isHidden(), !arrow) << ud;
+    }
+    cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}}), 9);
+    EXPECT_TRUE(cell->upDownImageView()->isHidden());
+}
+
+TEST_F(ItemRankingTest, PagesOfTwentyUntilTheTotal) {
+    // Forty-five ranked items, twenty a page from `start`.
+    server.onRequest(kCircle, [](const demo::Request& r) {
+        const int start = std::stoi(r.param("start"));
+        nlohmann::json toxic = nlohmann::json::array();
+        for (int i = start; i < std::min(start + 20, 45); ++i)
+            toxic.push_back({{"id", 500 + i}, {"name", "物件" + std::to_string(i + 1)}, {"n", 900 - i}, {"ud", 0}});
+        return demo::Reply::envelope(200, "", {{"toxic", toxic}, {"dwtotal", 45}});
+    });
+    open(-3);
+    EXPECT_EQ(page->rows().size(), 20u);
+    EXPECT_EQ(page->dwtotal(), 45);
+    EXPECT_TRUE(footerShown());
+    for (auto [start, rows] : {std::pair{"20", 40u}, {"40", 45u}}) {
+        pullUp(*page->tableView());
+        settle(kCircle);
+        EXPECT_EQ(lastSent(kCircle)->param("start"), start);
+        EXPECT_EQ(page->rows().size(), rows);
+    }
+    EXPECT_FALSE(footerShown());
+    const size_t sent = sentCount(kCircle);
+    pullUp(*page->tableView());
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(sentCount(kCircle), sent);
+    EXPECT_EQ(stringValueForKey(page->row(44), "name"), "物件45");
+}
+
+TEST_F(ItemRankingTest, APlaceOpensItsItemPage) {
+    open(0);
+    auto cell = rowAt(3);
+    ASSERT_TRUE(tap(cell));
+    finishAnimations();
+    auto item = std::dynamic_pointer_cast<ZarvSelfViewController>(nav->topViewController());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->articleId(), longlongForKey(page->row(3), "id"));
+    EXPECT_EQ(item->articleName(), stringValueForKey(page->row(3), "name"));
+}
+
+TEST_F(ItemRankingTest, AnEmptyRankingShowsTheEmptyView) {
+    server.reply(kAll, demo::Reply::envelope(200, "", {{"toxic", nlohmann::json::array()}, {"dwtotal", 0}}));
+    open(0);
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(findViewByText(page->view(), "没有搜索到相关排行"));
+    EXPECT_FALSE(footerShown());
+}
+
+}  // namespace
+}  // namespace zarv::test

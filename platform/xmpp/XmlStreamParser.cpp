@@ -113,7 +113,9 @@ struct XmlStreamParser::State {
             return;
         }
         context->_private = this;
-        xmlCtxtUseOptions(context, XML_PARSE_NONET);
+        // NOENT only makes attribute values arrive with their character references resolved: no
+        // entity can be declared (a document type stops the parser, getEntity refuses every name).
+        xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOENT);
         open.clear();
         depth = 0;
         bytesInStanza = 0;

@@ -56,12 +56,43 @@ bool SqliteDatabase::isDamaged() {
 
 SqliteDatabase::~SqliteDatabase() {
     // Statements are finalized by their owners first; close_v2 waits for any left over.
+    finalizeCache();
     sqlite3_close_v2(raw(db_));
+}
+
+void SqliteDatabase::setShouldCacheStatements(bool on) {
+    cacheStatements_ = on;
+    if (!on) finalizeCache();
+}
+
+void SqliteDatabase::finalizeCache() {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(static_cast<sqlite3_stmt*>(stmt));
+    cache_.clear();
+}
+
+void SqliteDatabase::recycle(std::string sql, void* stmt) {
+    auto* s = static_cast<sqlite3_stmt*>(stmt);
+    if (!cacheStatements_ || cache_.count(sql)) {
+        sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    cache_.emplace(std::move(sql), s);
 }
 
 void SqliteDatabase::noteError() { lastError_ = sqlite3_errmsg(raw(db_)); }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
+    if (cacheStatements_) {
+        if (auto it = cache_.find(std::string(sql)); it != cache_.end()) {
+            SqliteStatement cached(this, it->second);
+            cached.cacheKey_ = it->first;
+            cache_.erase(it);
+            clearError();
+            return cached;
+        }
+    }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(raw(db_), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
@@ -78,7 +109,9 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
         return SqliteStatement(this, nullptr);
     }
     clearError();
-    return SqliteStatement(this, stmt);
+    SqliteStatement made(this, stmt);
+    if (cacheStatements_) made.cacheKey_ = std::string(sql);
+    return made;
 }
 
 bool SqliteDatabase::execute(std::string_view sql, const std::vector<Value>& values) {

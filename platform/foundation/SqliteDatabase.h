@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/SqliteStatement.h"
@@ -32,8 +33,15 @@ public:
     // when it reads (also when it is only busy or cannot be reached for now).
     bool isDamaged();
 
-    // Prepares one statement; an invalid statement when the text does not compile.
+    // Prepares one statement; an invalid statement when the text does not compile. With statement
+    // caching on, a text prepared before is taken from the cache (reset, bindings cleared) and goes
+    // back to it when the statement is dropped; a text in use by a live statement is prepared anew.
     SqliteStatement prepare(std::string_view sql);
+    // Statement caching, off by default. Switching it off finalizes the cached statements.
+    void setShouldCacheStatements(bool on);
+    bool shouldCacheStatements() const { return cacheStatements_; }
+    // Statements idle in the cache.
+    size_t cachedStatementCount() const { return cache_.size(); }
     // Prepares, binds the values in order and runs one statement to its end.
     bool execute(std::string_view sql, const std::vector<Value>& values = {});
     // Runs a query with the values bound and hands back every row as a dictionary.
@@ -65,10 +73,15 @@ private:
     static std::unique_ptr<SqliteDatabase> openWithFlags(const std::filesystem::path& path, int flags, std::string* error);
     void noteError();
     void clearError() { lastError_.clear(); }
+    // Takes back a cached statement that its holder dropped (finalizes it when caching is off).
+    void recycle(std::string sql, void* stmt);
+    void finalizeCache();
 
     void* db_;  // sqlite3
     std::filesystem::path path_;
     std::string lastError_;
+    bool cacheStatements_ = false;
+    std::unordered_map<std::string, void*> cache_;  // SQL text -> idle sqlite3_stmt
 };
 
 }  // namespace fnd

@@ -14,19 +14,29 @@ sqlite3_stmt* raw(void* p) { return static_cast<sqlite3_stmt*>(p); }
 
 }  // namespace
 
-SqliteStatement::~SqliteStatement() {
-    if (stmt_) sqlite3_finalize(raw(stmt_));
+SqliteStatement::~SqliteStatement() { release(); }
+
+void SqliteStatement::release() {
+    if (!stmt_) return;
+    if (db_ && !cacheKey_.empty()) db_->recycle(std::move(cacheKey_), stmt_);
+    else sqlite3_finalize(raw(stmt_));
+    stmt_ = nullptr;
+    cacheKey_.clear();
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)), failed_(other.failed_) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      failed_(other.failed_),
+      cacheKey_(std::exchange(other.cacheKey_, {})) {}
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
-        if (stmt_) sqlite3_finalize(raw(stmt_));
+        release();
         db_ = std::exchange(other.db_, nullptr);
         stmt_ = std::exchange(other.stmt_, nullptr);
         failed_ = other.failed_;
+        cacheKey_ = std::exchange(other.cacheKey_, {});
     }
     return *this;
 }
@@ -57,6 +67,31 @@ bool SqliteStatement::bind(int index, const Value& value) {
         return false;
     }
     return true;
+}
+
+bool SqliteStatement::bindInt64(int index, int64_t value) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_int64(raw(stmt_), index, value) == SQLITE_OK) return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
+}
+
+bool SqliteStatement::bindText(int index, std::string_view text) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_text64(raw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
+        return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
+}
+
+bool SqliteStatement::bindNull(int index) {
+    if (!stmt_) return false;
+    if (sqlite3_bind_null(raw(stmt_), index) == SQLITE_OK) return true;
+    failed_ = true;
+    if (db_) db_->noteError();
+    return false;
 }
 
 bool SqliteStatement::bindAll(const std::vector<Value>& values) {

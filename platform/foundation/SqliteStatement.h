@@ -13,7 +13,8 @@ class SqliteDatabase;
 
 // One prepared statement of a SqliteDatabase. Values go in through bind() only (texts, integers,
 // doubles, null); the SQL text itself is fixed when the statement is prepared. Move-only; the
-// statement is finalized when it goes. Used on the thread (serial queue) that owns its database.
+// statement is finalized when it goes (or handed back to its database's statement cache). Used on
+// the thread (serial queue) that owns its database.
 class SqliteStatement {
 public:
     SqliteStatement() = default;
@@ -30,6 +31,10 @@ public:
     // Binds a value to the 1-based parameter index: nil and null as NULL, bool as 0/1, integers,
     // doubles and texts as themselves. Arrays and dictionaries cannot be stored and fail.
     bool bind(int index, const Value& value);
+    // Typed binds for hot loops (no Value made per column).
+    bool bindInt64(int index, int64_t value);
+    bool bindText(int index, std::string_view text);
+    bool bindNull(int index);
     // Binds values to parameters 1, 2, ... in order.
     bool bindAll(const std::vector<Value>& values);
 
@@ -58,8 +63,11 @@ private:
     SqliteStatement(SqliteDatabase* db, void* stmt) : db_(db), stmt_(stmt) {}
 
     SqliteDatabase* db_ = nullptr;
+    void release();
+
     void* stmt_ = nullptr;  // sqlite3_stmt
     bool failed_ = false;
+    std::string cacheKey_;  // the SQL text when the statement goes back to its database's cache
 };
 
 }  // namespace fnd

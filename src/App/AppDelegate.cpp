@@ -83,8 +83,8 @@ bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Va
 void AppDelegate::setAllMessageSendFail() {
     // A message still sending when the app last ended is shown as failed.
     auto store = QAVDatabaseUtil::sharedInstance();
-    store->upDateForTableName(QAVDatabaseUtil::kPrivateMessageTable, "local = 9", "local = 1", nullptr);
-    store->upDateForTableName(QAVDatabaseUtil::kChatLinkTable, "local = 9", "local = 1", nullptr);
+    store->upDateSendingToFailedForTableName(ChatTable::PrivateMessageTable, nullptr);
+    store->upDateSendingToFailedForTableName(ChatTable::ChatLinkTable, nullptr);
 }
 
 void AppDelegate::applicationWillResignActive(ui::Application& application) {

@@ -147,6 +147,7 @@ void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
     if (!safeObjectForKey(xmpp, "ip").isNil()) d->setObject(stringValueForKey(xmpp, "ip"), "kXMPPStreamHostName");
     if (auto port = safeObjectForKey(xmpp, "port"); !port.isNil()) d->setObject(port, "kXMPPStreamHostPort");
     if (auto id = safeObjectForKey(xmpp, "serverid"); !id.isNil()) d->setObject(id, "kXMPPStreamSeverID");
+    if (auto xm = safeObjectForKey(xmpp, "xm"); !xm.isNil()) d->setObject(xm, "xmppxm");
     d->synchronize();
 }
 
@@ -155,7 +156,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
     d->setBool(signedIn, "isuserlogin");
     if (!signedIn) {
         fnd::NotificationCenter::defaultCenter().post(QAVLoginOutNotification);
-        for (const char* key : {"selfuid", "selfnick", "selfbirthday", "selfgender", "selfhead", "hassina"})
+        for (const char* key : {"selfuid", "selfmobile", "selfnick", "selfbirthday", "selfgender", "selfhead", "hassina"})
             d->removeObjectForKey(key);
         d->removeObjectForKey(kSelfToken);
         d->removeObjectForKey(kImUserSig);

@@ -47,7 +47,7 @@ bool QAVNetworkUtil::getUserInfoForToUID(int64_t touid, Block success, Block fai
 
 bool QAVNetworkUtil::privateChatMessage(const PrivateChatMessageModel& m, Block success, Block failed) {
     return send(ApiCall::post("ptpmsg/sendMsg.json?")
-                    .with("content", m.content())
+                    .with("content", m.content() ? fnd::Value(*m.content()) : fnd::Value())
                     .with("touid", m.toUserId())
                     .with("type", m.messageType())
                     .with("excontent", m.excontent())

@@ -4,6 +4,7 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Message/PrivateChatOperation.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
@@ -45,8 +46,7 @@ void MessageInfoOperation::main() {
                 if (intValueForKey(data, "ptpmsgtotal") <= 0) return;
                 auto target = queue.lock();
                 if (!target) target = fnd::OperationQueue::mainQueue();
-                target->addOperationWithBlock(
-                    [] { onMain([] { QAVNetworkUtil::sharedInstance()->getMsgSuccess(nullptr, nullptr); }); });
+                target->addOperation(PrivateChatOperation::newOperation());
             },
             nullptr);
     });

@@ -7,9 +7,8 @@
 
 namespace zarv {
 
-// Fetches the private messages that arrived while the user was away: asks the server how many
-// are waiting (`ptpmsgtotal`) and, when some are, queues an operation on the same queue that
-// fetches them. The messages' storing comes with the chat store's receiving side.
+// Asks the server how many private messages wait (`ptpmsgtotal`) and, when some do, queues a
+// PrivateChatOperation on the same queue to pull them. A failed request does nothing.
 class MessageInfoOperation : public fnd::Operation {
 public:
     // A new operation, not yet queued.

@@ -7,10 +7,12 @@
 #include "App/NetworkResultBlock.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Message/PrivateChatOperation.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Widgets/HeadNavigationView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 
@@ -66,6 +68,9 @@ void MessagePageMainViewController::loadUnReadCount() {
             self.tpreply_ = intValueForKey(data, "tpreply");
             self.systemNotification_ = intValueForKey(data, "pmsg");
             self.changeUnReadCountPtpmsg(self.ptpmsg_);
+            // Private messages wait on the server: one pull starts.
+            if (longlongForKey(data, "ptpmsg") > 0)
+                fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
             fnd::NotificationCenter::defaultCenter().post(
                 kMainTableBarViewControllerHint, {},
                 fnd::Value::dict({{"location", 1}, {"number", intValueForKey(data, "zdnew")}}));

@@ -26,7 +26,8 @@ public:
     void viewWillDisappear(bool animated) override;
 
     // Reloads the counts: the server's message home (start 0) and the chat store's notice count;
-    // each answer announces the new total. A failed server request announces nothing.
+    // each answer announces the new total. A failed server request announces nothing. A home
+    // reply reporting waiting private messages (`ptpmsg` > 0) starts one pull.
     void loadUnReadCount();
     void loadUnReadCountNewTpraise(int32_t count);
     void loadUnReadCountNewTpreply(int32_t count);

@@ -1,62 +1,224 @@
 #include "Message/QAVDatabaseUtil.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "Category/SafeAccess.h"
+#include "Message/ChatUserManager.h"
+#include "Message/MessagePageMainViewController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
+#include "foundation/UserDefaults.h"
 
 namespace zarv {
+
+struct QAVDatabaseUtil::Statement {
+    std::string sql;
+    std::vector<fnd::Value> values;
+};
 
 namespace {
 
 struct TableSchema {
     const char* name;
     const char* create;
-    const char* index;  // made together with a new table, or nullptr
+    std::vector<std::string> columns;
 };
 
 const std::array<TableSchema, 3>& schemas() {
     static const std::array<TableSchema, 3> tables{{
-        {QAVDatabaseUtil::kPrivateMessageTable,
+        {"PrivateMessageTable",
          "CREATE TABLE IF NOT EXISTS PrivateMessageTable (messageId longlong NOT NULL UNIQUE,fromUserId "
          "longlong,toUserId longlong,content text,excontent text,messageType integer,createTime longlong,status "
          "integer,local integer,soundPlay integer,sendFailedStr text,reserveInt1 integer,reserveInt2 "
          "integer,reserveLonglong1 longlong,reserveLonglong2 longlong,reserveText1 text,reserveText2 text)",
-         "CREATE INDEX userId on PrivateMessageTable(fromUserId,toUserId)"},
-        {QAVDatabaseUtil::kPrivateUserTable,
+         {"messageId", "fromUserId", "toUserId", "content", "excontent", "messageType", "createTime", "status", "local",
+          "soundPlay", "sendFailedStr", "reserveInt1", "reserveInt2", "reserveLonglong1", "reserveLonglong2",
+          "reserveText1", "reserveText2"}},
+        {"PrivateUserTable",
          "CREATE TABLE IF NOT EXISTS PrivateUserTable (UID longlong NOT NULL UNIQUE,nick text,head text,vipType "
          "int,gender integer,lableIcon text,isProve intger,reserveInt1 integer,reserveInt2 integer,reserveLonglong1 "
          "longlong,reserveLonglong2 longlong,reserveText1 text,reserveText2 text)",
-         nullptr},
-        {QAVDatabaseUtil::kChatLinkTable,
+         {"UID", "nick", "head", "vipType", "gender", "lableIcon", "isProve", "reserveInt1", "reserveInt2",
+          "reserveLonglong1", "reserveLonglong2", "reserveText1", "reserveText2"}},
+        {"ChatLinkTable",
          "CREATE TABLE IF NOT EXISTS ChatLinkTable (meUID longlong,linkNick text,linkhead text,contentNick "
          "text,content text,messageId longlong,top int,unread int,showPoint int,local int,messageType "
          "int,messageCreateTime longlong,linkType int,linkToId longlong,meUID_LinkToId Text NOT NULL "
          "UNIQUE,reserveInt1 integer,reserveInt2 integer,reserveLonglong1 longlong,reserveLonglong2 "
          "longlong,reserveText1 text,reserveText2 text)",
-         nullptr},
+         {"meUID", "linkNick", "linkhead", "contentNick", "content", "messageId", "top", "unread", "showPoint", "local",
+          "messageType", "messageCreateTime", "linkType", "linkToId", "meUID_LinkToId", "reserveInt1", "reserveInt2",
+          "reserveLonglong1", "reserveLonglong2", "reserveText1", "reserveText2"}},
     }};
     return tables;
 }
 
-bool isStoreTable(std::string_view name) {
-    for (const auto& t : schemas())
-        if (name == t.name) return true;
-    return false;
+const TableSchema& schema(ChatTable table) { return schemas()[static_cast<size_t>(table)]; }
+
+// Made with a new message table.
+constexpr const char* kUserIdIndex = "CREATE INDEX userId on PrivateMessageTable(fromUserId,toUserId)";
+// The conversation page reads one pair newest first; this index hands each direction in order.
+constexpr const char* kPairTimeIndex =
+    "CREATE INDEX IF NOT EXISTS messagePairTime on PrivateMessageTable(fromUserId,toUserId,createTime,messageId)";
+
+constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
+
+constexpr const char* kInsertMessage = "INSERT INTO PrivateMessageTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertUser = "INSERT OR REPLACE INTO PrivateUserTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertLinkGiven =
+    "INSERT OR REPLACE INTO ChatLinkTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kInsertLinkCounted =
+    "INSERT OR REPLACE INTO ChatLinkTable VALUES(?,?,?,?,?,?,?,(SELECT COUNT(status) FROM PrivateMessageTable WHERE "
+    "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?)) AND status = 0),?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+// A page of one pair: each direction is read newest first from the pair index and the two are
+// merged, so a page costs its start and size rather than the whole conversation. The sender's nick
+// and head are joined to the page only.
+#define ZARV_PAGE_COLUMNS "messageId,fromUserId,toUserId,content,excontent,messageType,createTime,status,local,soundPlay,sendFailedStr"
+constexpr const char* kLoadPagePair =
+    "SELECT m.messageId AS messageId,m.fromUserId AS fromUserId,m.toUserId AS toUserId,m.content AS content,"
+    "m.excontent AS excontent,m.messageType AS messageType,m.createTime AS createTime,m.status AS status,"
+    "m.local AS local,m.soundPlay AS soundPlay,m.sendFailedStr AS sendFailedStr,u.head AS head,u.nick AS nick "
+    "FROM (SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
+    "UNION ALL SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
+    "ORDER BY createTime DESC,messageId DESC LIMIT ?,?) AS m "
+    "LEFT OUTER JOIN PrivateUserTable AS u ON m.fromUserId = u.UID ORDER BY m.createTime DESC,m.messageId DESC";
+// A user's notes to themselves: one direction only.
+constexpr const char* kLoadPageSelf =
+    "SELECT m.messageId AS messageId,m.fromUserId AS fromUserId,m.toUserId AS toUserId,m.content AS content,"
+    "m.excontent AS excontent,m.messageType AS messageType,m.createTime AS createTime,m.status AS status,"
+    "m.local AS local,m.soundPlay AS soundPlay,m.sendFailedStr AS sendFailedStr,u.head AS head,u.nick AS nick "
+    "FROM (SELECT " ZARV_PAGE_COLUMNS " FROM PrivateMessageTable WHERE fromUserId=? AND toUserId=? "
+    "ORDER BY createTime DESC,messageId DESC LIMIT ?,?) AS m "
+    "LEFT OUTER JOIN PrivateUserTable AS u ON m.fromUserId = u.UID ORDER BY m.createTime DESC,m.messageId DESC";
+#undef ZARV_PAGE_COLUMNS
+
+bool isColumn(ChatTable table, std::string_view name) {
+    const auto& cols = schema(table).columns;
+    return std::find(cols.begin(), cols.end(), name) != cols.end();
 }
 
+// "a = ? AND b = ?" (or "a = ?,b = ?") of a dictionary's entries in key order, the values appended
+// in the same order. False when a key is not a column or a value cannot be stored.
+bool appendTerms(ChatTable table, const fnd::Value& dict, std::string_view separator, std::string& sql,
+                 std::vector<fnd::Value>& values) {
+    bool first = true;
+    for (const auto& [key, value] : dict.entries()) {
+        if (!isColumn(table, key) || value.isContainer()) {
+            fnd::Log::warn(std::string("chat store: refused column ") + key + " of " + schema(table).name);
+            return false;
+        }
+        if (!first) sql += separator;
+        first = false;
+        sql += key;
+        sql += " = ?";
+        values.push_back(value.isNil() ? fnd::Value::null() : value);
+    }
+    return true;
+}
+
+void bindText(fnd::SqliteStatement& stmt, int index, const std::optional<std::string>& text) {
+    if (text) stmt.bindText(index, *text);
+    else stmt.bindNull(index);
+}
+
+// The attachment is a text in practice; a list or record is kept as its JSON text.
+void bindObject(fnd::SqliteStatement& stmt, int index, const fnd::Value& value) {
+    if (value.isString()) stmt.bindText(index, value.stringValue());
+    else if (value.isContainer()) stmt.bindText(index, value.toJSON());
+    else stmt.bind(index, value);
+}
+
+void bindReserves(fnd::SqliteStatement& stmt, int first, const QAVBaseModel& m) {
+    stmt.bindInt64(first, m.reserveInt1());
+    stmt.bindInt64(first + 1, m.reserveInt2());
+    stmt.bindInt64(first + 2, m.reserveLonglong1());
+    stmt.bindInt64(first + 3, m.reserveLonglong2());
+    bindText(stmt, first + 4, m.reserveText1());
+    bindText(stmt, first + 5, m.reserveText2());
+}
+
+bool writeMessage(fnd::SqliteStatement& stmt, const PrivateChatMessageModel& m) {
+    stmt.reset();
+    stmt.bindInt64(1, m.messageId());
+    stmt.bindInt64(2, m.fromUserId());
+    stmt.bindInt64(3, m.toUserId());
+    bindText(stmt, 4, m.content());
+    bindObject(stmt, 5, m.excontent());
+    stmt.bindInt64(6, m.messageType());
+    stmt.bindInt64(7, m.createTime());
+    stmt.bindInt64(8, m.status());
+    stmt.bindInt64(9, m.local());
+    stmt.bindInt64(10, m.soundPlay());
+    bindText(stmt, 11, m.sendFailedStr());
+    bindReserves(stmt, 12, m);
+    return stmt.run();
+}
+
+bool writeUser(fnd::SqliteStatement& stmt, const PrivateUserMessageModel& u) {
+    stmt.reset();
+    stmt.bindInt64(1, u.UID());
+    bindText(stmt, 2, u.nick());
+    bindText(stmt, 3, u.head());
+    stmt.bindInt64(4, u.vipType());
+    stmt.bindInt64(5, u.gender());
+    bindText(stmt, 6, u.lableIcon());
+    stmt.bindInt64(7, u.isProve());
+    bindReserves(stmt, 8, u);
+    return stmt.run();
+}
+
+bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted) {
+    stmt.reset();
+    int i = 1;
+    stmt.bindInt64(i++, l.meUID());
+    bindText(stmt, i++, l.linkNick());
+    bindText(stmt, i++, l.linkHead());
+    bindText(stmt, i++, l.contentNick());
+    bindText(stmt, i++, l.content());
+    stmt.bindInt64(i++, l.messageId());
+    stmt.bindInt64(i++, l.top());
+    if (counted) {
+        for (int64_t id : {l.meUID(), l.linkToId(), l.linkToId(), l.meUID()}) stmt.bindInt64(i++, id);
+    } else {
+        stmt.bindInt64(i++, l.unread());
+    }
+    stmt.bindInt64(i++, l.showPoint());
+    stmt.bindInt64(i++, l.local());
+    stmt.bindInt64(i++, l.messageType());
+    stmt.bindInt64(i++, l.messageCreateTime());
+    stmt.bindInt64(i++, l.linkType());
+    stmt.bindInt64(i++, l.linkToId());
+    stmt.bindText(i++, std::to_string(l.meUID()) + "_" + std::to_string(l.linkToId()));
+    bindReserves(stmt, i, l);
+    return stmt.run();
+}
+
+int64_t signedInUid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+
+std::string updateFailure(ChatTable table) { return std::string(schema(table).name) + "数据修改失败"; }
+std::string deleteFailure(ChatTable table) { return std::string(schema(table).name) + "数据删除失败"; }
+
+void postOnMain(std::function<void()> work) { fnd::RunLoop::main().post(std::move(work)); }
+
 }  // namespace
+
+const char* QAVDatabaseUtil::tableName(ChatTable table) { return schema(table).name; }
+
+const std::vector<std::string>& QAVDatabaseUtil::columns(ChatTable table) { return schema(table).columns; }
 
 std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() {
     return fnd::ProcessSingleton<QAVDatabaseUtil>::get();
 }
 
-QAVDatabaseUtil::QAVDatabaseUtil() { openCurrentUserDB(); }
+QAVDatabaseUtil::QAVDatabaseUtil() : queue_(std::make_unique<fnd::SerialQueue>(kQueueLabel)) { openCurrentUserDB(); }
 
 QAVDatabaseUtil::~QAVDatabaseUtil() {
     // The queue finishes what was queued before the connection goes.
@@ -74,95 +236,483 @@ std::filesystem::path QAVDatabaseUtil::dbFilePath() {
 }
 
 void QAVDatabaseUtil::openCurrentUserDB() {
-    queue_.reset();
-    database_.reset();
-    std::string error;
     const auto path = dbFilePath();
-    auto db = fnd::SqliteDatabase::open(path, &error);
-    if (db && db->isDamaged()) {
-        // A file that is no database would fail at every launch: it is kept aside and the
-        // store starts empty.
-        const std::string damage = db->lastError();
-        db.reset();
-        std::string moveError;
-        if (auto aside = fnd::Files::moveAside(path, &moveError)) {
-            fnd::Log::error("聊天数据库损坏 (" + damage + ")，已移至 " + aside->string());
-            db = fnd::SqliteDatabase::open(path, &error);
-        } else {
-            error = damage + "; cannot move it aside: " + moveError;
+    std::shared_ptr<fnd::SqliteDatabase> opened;
+    queue_->sync([&] {
+        database_.reset();
+        std::string error;
+        auto db = fnd::SqliteDatabase::open(path, &error);
+        if (db && db->isDamaged()) {
+            // A file that is no database would fail at every launch: it is kept aside and the
+            // store starts empty.
+            const std::string damage = db->lastError();
+            db.reset();
+            std::string moveError;
+            if (auto aside = fnd::Files::moveAside(path, &moveError)) {
+                fnd::Log::error("聊天数据库损坏 (" + damage + ")，已移至 " + aside->string());
+                db = fnd::SqliteDatabase::open(path, &error);
+            } else {
+                error = damage + "; cannot move it aside: " + moveError;
+            }
         }
-    }
-    if (!db) {
-        fnd::Log::error("打开数据库失败 " + error);
-        return;
-    }
-    database_ = std::move(db);
-    if (!createTables()) fnd::Log::error("创建聊天数据表失败 " + database_->lastError());
-    queue_ = std::make_unique<fnd::SerialQueue>(kQueueLabel);
+        if (!db) {
+            fnd::Log::error(std::string(kOpenFailed) + " " + error);
+            return;
+        }
+        db->setShouldCacheStatements(true);
+        if (!createTables(*db)) fnd::Log::error("创建聊天数据表失败 " + db->lastError());
+        opened = std::move(db);
+    });
+    database_ = std::move(opened);
 }
 
-bool QAVDatabaseUtil::createTables() {
+bool QAVDatabaseUtil::createTables(fnd::SqliteDatabase& db) {
     bool ok = true;
     for (const auto& t : schemas()) {
-        if (database_->tableExists(t.name)) continue;
-        if (!database_->execute(t.create)) {
+        const bool isNew = !db.tableExists(t.name);
+        if (isNew && !db.execute(t.create)) {
             ok = false;
             continue;
         }
-        if (t.index && !database_->execute(t.index)) ok = false;
+        if (std::string_view(t.name) != "PrivateMessageTable") continue;
+        if (isNew && !db.execute(kUserIdIndex)) ok = false;
+        if (!db.execute(kPairTimeIndex)) ok = false;
     }
     return ok;
 }
 
-void QAVDatabaseUtil::performOnQueue(std::function<void(fnd::SqliteDatabase&)> work) {
-    if (!queue_ || !database_) return;
+bool QAVDatabaseUtil::createTable(ChatTable table) {
+    auto db = database_;
+    if (!db) return false;
+    bool ok = false;
+    queue_->sync([&] {
+        ok = db->execute(schema(table).create);
+        if (ok && table == ChatTable::PrivateMessageTable) ok = db->execute(kPairTimeIndex);
+    });
+    return ok;
+}
+
+bool QAVDatabaseUtil::clearTable(ChatTable table) {
+    auto db = database_;
+    if (!db) return false;
+    bool ok = false;
+    queue_->sync([&] { ok = db->execute(std::string("DELETE FROM ") + schema(table).name); });
+    return ok;
+}
+
+void QAVDatabaseUtil::perform(std::function<void(fnd::SqliteDatabase&)> work, std::function<void()> closed) {
+    if (!database_) {
+        if (closed) postOnMain(std::move(closed));
+        return;
+    }
     queue_->async([db = database_, work = std::move(work)] { work(*db); });
 }
 
-void QAVDatabaseUtil::upDateForTableName(const std::string& table, const std::string& set, const std::string& where,
-                                         Completion completion) {
-    if (table.empty() || set.empty()) return;
-    const std::string failure = table + "数据修改失败";
-    auto finish = [completion](std::optional<std::string> error) {
-        if (completion) completion(error);
-    };
-    if (!isStoreTable(table)) {
-        fnd::Log::warn("refused update of unknown table " + table);
-        fnd::RunLoop::main().post([finish, failure] { finish(failure); });
-        return;
-    }
-    if (!queue_ || !database_) {
-        fnd::RunLoop::main().post([finish, failure] { finish(failure); });
-        return;
-    }
-    // The table is one of ours; the two clauses are the callers' constant texts.
-    std::string sql = "UPDATE " + table + " SET " + set + " WHERE " + where;
-    queue_->async(
-        [db = database_, sql = std::move(sql), failure]() -> std::optional<std::string> {
-            if (db->execute(sql)) return std::nullopt;
-            fnd::Log::warn(failure + ": " + db->lastError());
-            return failure;
+void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completion completion) {
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [statement = std::move(statement), failure, completion, loop](fnd::SqliteDatabase& db) {
+            std::optional<std::string> error;
+            if (!db.execute(statement.sql, statement.values)) {
+                fnd::Log::warn(failure + ": " + db.lastError());
+                error = failure;
+            }
+            if (completion) loop->post([completion, error] { completion(error); });
         },
-        [finish](std::optional<std::string> error) { finish(std::move(error)); });
+        [completion] {
+            if (completion) completion(std::string(kOpenFailed));
+        });
 }
 
-void QAVDatabaseUtil::loadChatLinkOnly123UnreadMessageCountForUID(int64_t uid, CountCompletion completion) {
-    if (!queue_ || !database_) {
-        if (completion) fnd::RunLoop::main().post([completion] { completion(0); });
+// Messages.
+
+void QAVDatabaseUtil::addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+                                                    Completion completion) {
+    std::vector<std::shared_ptr<ChatLinkModel>> groupRows;
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
+    stored.reserve(messages.size());
+    for (auto& m : messages) {
+        if (!m) continue;
+        if (m->messageType() != kChatMessageTypeGroupCreated) {
+            stored.push_back(std::move(m));
+            continue;
+        }
+        fnd::Value row = fnd::Value::dict({{"meUID", signedInUid()},
+                                           {"linkType", kChatLinkTypeGroupCreated},
+                                           {"linkToId", 5},
+                                           {"linkNick", "创建群组"},
+                                           {"unread", 1}});
+        if (m->content()) row.set("content", *m->content());
+        groupRows.push_back(ChatLinkModel::modelWithDic(row));
+    }
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [stored = std::move(stored), completion, loop](fnd::SqliteDatabase& db) {
+            bool failed = false;
+            const bool committed = db.transaction([&] {
+                auto stmt = db.prepare(kInsertMessage);
+                if (!stmt) return !(failed = true);
+                for (const auto& m : stored) {
+                    if (!writeMessage(stmt, *m)) {
+                        fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " +
+                                       db.lastError());
+                        failed = true;
+                    }
+                }
+                return true;
+            });
+            std::optional<std::string> error;
+            if (failed || (!committed && !stored.empty())) error = "插入privateChatMessage失败";
+            if (completion) loop->post([completion, error] { completion(error); });
+        },
+        [completion] {
+            if (completion) completion(std::string(kOpenFailed));
+        });
+    if (!groupRows.empty()) addChatLinkForArray(std::move(groupRows), [](const auto&) {});
+}
+
+void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {
+    execute({std::string("DELETE FROM PrivateMessageTable WHERE ") + kPairCondition, {uid, toUid, toUid, uid}},
+            deleteFailure(ChatTable::PrivateMessageTable), std::move(completion));
+}
+
+void QAVDatabaseUtil::updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit,
+                                                           Completion completion) {
+    updateDatabaseForTableName(ChatTable::PrivateMessageTable, fnd::Value::dict({{"messageId", messageId}}), edit,
+                               std::move(completion));
+}
+
+void QAVDatabaseUtil::loadPrivateChatMessageForSelfUID(int64_t selfUid, int64_t peerUid, int64_t start, int64_t size,
+                                                       MessagesCompletion completion) {
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [=](fnd::SqliteDatabase& db) {
+            std::vector<fnd::Value> rows;
+            if (selfUid == peerUid) rows = db.query(kLoadPageSelf, {selfUid, selfUid, start, size});
+            else rows = db.query(kLoadPagePair, {selfUid, peerUid, peerUid, selfUid, start, size});
+            if (!completion) return;
+            loop->post([completion, rows = std::move(rows)] {
+                std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
+                messages.reserve(rows.size());
+                for (const auto& row : rows)
+                    messages.push_back(QAVBaseModel::modelWithFMResultSet<PrivateChatMessageModel>(row));
+                completion(std::move(messages));
+            });
+        },
+        [completion] {
+            if (completion) completion({});
+        });
+}
+
+void QAVDatabaseUtil::upDateSendingToFailedForTableName(ChatTable table, Completion completion) {
+    if (table == ChatTable::PrivateUserTable) {
+        postOnMain([completion, failure = updateFailure(table)] {
+            if (completion) completion(failure);
+        });
         return;
     }
-    queue_->async(
-        [db = database_, uid]() -> int32_t {
-            auto stmt = db->prepare("SELECT SUM(unread) FROM ChatLinkTable where meUID = ? AND linkToId = ?");
-            if (!stmt || !stmt.bindAll({fnd::Value(static_cast<long long>(uid)),
-                                        fnd::Value(static_cast<long long>(kNoticeChatUID))}))
-                return 0;
-            if (!stmt.step() || stmt.columnIsNull(0)) return 0;
-            return static_cast<int32_t>(stmt.columnInt64(0));
+    execute({std::string("UPDATE ") + schema(table).name + " SET local = ? WHERE local = ?",
+             {kChatSendStateFailed, kChatSendStateSending}},
+            updateFailure(table), std::move(completion));
+}
+
+void QAVDatabaseUtil::upDateReadStateForSelfUID(int64_t selfUid, int64_t peerUid, Completion completion) {
+    execute({std::string("UPDATE PrivateMessageTable SET status = 1 WHERE ") + kPairCondition + " AND status = 0",
+             {selfUid, peerUid, peerUid, selfUid}},
+            updateFailure(ChatTable::PrivateMessageTable), std::move(completion));
+}
+
+void QAVDatabaseUtil::upDateSoundPlayingToPlayed(Completion completion) {
+    execute({"UPDATE PrivateMessageTable SET soundPlay = 1 WHERE soundPlay = 2", {}},
+            updateFailure(ChatTable::PrivateMessageTable), std::move(completion));
+}
+
+void QAVDatabaseUtil::upDateSoundPlayingForMessageId(int64_t messageId, Completion completion) {
+    execute({"UPDATE PrivateMessageTable SET soundPlay = 2 WHERE messageId = ?", {messageId}},
+            updateFailure(ChatTable::PrivateMessageTable), std::move(completion));
+}
+
+// Peers.
+
+void QAVDatabaseUtil::addPrivateUserMessageForArray(std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
+                                                    Completion completion) {
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [users = std::move(users), completion, loop](fnd::SqliteDatabase& db) {
+            bool failed = false;
+            const bool committed = db.transaction([&] {
+                auto stmt = db.prepare(kInsertUser);
+                if (!stmt) return !(failed = true);
+                for (const auto& u : users)
+                    if (u && !writeUser(stmt, *u)) failed = true;
+                return true;
+            });
+            std::optional<std::string> error;
+            if (failed || (!committed && !users.empty())) error = "插入PrivateUserMessage失败";
+            if (completion) loop->post([completion, error] { completion(error); });
         },
-        [completion](int32_t count) {
-            if (completion) completion(count);
+        [completion] {
+            if (completion) completion(std::string(kOpenFailed));
         });
+}
+
+void QAVDatabaseUtil::updatePrivateUserMessageForUID(int64_t uid, const fnd::Value& edit, Completion completion) {
+    updateDatabaseForTableName(ChatTable::PrivateUserTable, fnd::Value::dict({{"UID", uid}}), edit,
+                               std::move(completion));
+}
+
+void QAVDatabaseUtil::loadPrivateUserMessageForUID(int64_t uid, LoadCompletion<PrivateUserMessageModel> completion) {
+    loadDatabaseForTableName<PrivateUserMessageModel>(ChatTable::PrivateUserTable, fnd::Value::dict({{"UID", uid}}),
+                                                      std::move(completion));
+}
+
+// Conversation rows.
+
+void QAVDatabaseUtil::addChatLinkForArray(std::vector<std::shared_ptr<ChatLinkModel>> links, Completion completion) {
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [links = std::move(links), completion, loop](fnd::SqliteDatabase& db) {
+            bool failed = false;
+            const bool committed = db.transaction([&] {
+                auto counted = db.prepare(kInsertLinkCounted);
+                auto given = db.prepare(kInsertLinkGiven);
+                if (!counted || !given) return !(failed = true);
+                for (const auto& l : links) {
+                    if (!l) continue;
+                    const bool isPrivate = l->linkType() == kChatLinkTypePrivate;
+                    if (!writeLink(isPrivate ? counted : given, *l, isPrivate)) failed = true;
+                }
+                return true;
+            });
+            std::optional<std::string> error;
+            if (failed || (!committed && !links.empty())) error = "插入ChatLink失败";
+            if (completion) loop->post([completion, error] { completion(error); });
+        },
+        [completion] {
+            if (completion) completion(std::string(kOpenFailed));
+        });
+}
+
+void QAVDatabaseUtil::deleteChatLinkForMeUID(int64_t meUid, int64_t linkToId, Completion completion) {
+    deleteDatabaseForTableName(ChatTable::ChatLinkTable, fnd::Value::dict({{"meUID", meUid}, {"linkToId", linkToId}}),
+                               std::move(completion));
+}
+
+void QAVDatabaseUtil::updateChatLinkForMeUID(int64_t meUid, int32_t linkType, int64_t linkToId,
+                                             const fnd::Value& edit, Completion completion) {
+    const fnd::Value select = fnd::Value::dict({{"meUID", meUid}, {"linkType", linkType}, {"linkToId", linkToId}});
+    const fnd::Value changes = edit.isDictionary() ? edit.mutableCopy() : fnd::Value::dictionary();
+    auto self = shared_from_this();
+    // After the write: the notice count is announced, then the caller hears the result.
+    Completion written = [self, completion](const std::optional<std::string>& error) {
+        self->loadChatLinkOnly123UnreadMessageCountForUID(signedInUid(), nullptr);
+        if (completion) completion(error);
+    };
+    checkDatabaseForTableName<ChatLinkModel>(
+        ChatTable::ChatLinkTable, select,
+        [self, select, changes, written, meUid, linkType, linkToId](std::shared_ptr<ChatLinkModel> stored, bool exists,
+                                                                    const std::optional<std::string>&) {
+            if (exists && stored) {
+                UnreadRule rule = UnreadRule::Given;
+                if (linkType == kChatLinkTypePrivate) rule = UnreadRule::RecountPair;
+                else if (stored->messageId() != longlongForKey(changes, "messageId")) rule = UnreadRule::Increment;
+                self->updateRows(ChatTable::ChatLinkTable, select, changes, rule, meUid, linkToId, written);
+                return;
+            }
+            fnd::Value row = select.mutableCopy();
+            for (const auto& [key, value] : changes.entries()) row.set(key, value);
+            auto write = [self, row, written] {
+                self->addChatLinkForArray({ChatLinkModel::modelWithDic(row)}, written);
+            };
+            if (linkType != kChatLinkTypePrivate) {
+                if (!row.contains("unread")) row.set("unread", 1);
+                write();
+                return;
+            }
+            self->loadPrivateUserMessageForUID(
+                linkToId, [row, write, linkToId](std::vector<std::shared_ptr<PrivateUserMessageModel>> users,
+                                                 const std::optional<std::string>&) {
+                    auto peer = users.empty() ? ChatUserManager::sharedInstance()->needLoadPrivateUserID(linkToId)
+                                              : users.front();
+                    if (peer) {
+                        safeSetObject(row, peer->nick() ? fnd::Value(*peer->nick()) : fnd::Value(), "linkNick");
+                        safeSetObject(row, peer->head() ? fnd::Value(*peer->head()) : fnd::Value(), "linkhead");
+                    }
+                    write();
+                });
+        });
+}
+
+void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t linkToId, Completion completion) {
+    upDateLinkContentForLinkType(linkType, linkToId, std::nullopt, std::move(completion));
+}
+
+void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t linkToId,
+                                                   std::optional<std::string> content, Completion completion) {
+    const int64_t me = signedInUid();
+    auto self = shared_from_this();
+    if (linkType == kChatLinkTypePrivate) {
+        loadPrivateChatMessageForSelfUID(
+            me, linkToId, 0, 1,
+            [self, me, linkToId, completion](std::vector<std::shared_ptr<PrivateChatMessageModel>> newest) {
+                if (newest.empty()) return;
+                const auto& m = *newest.front();
+                fnd::Value edit = fnd::Value::dict({{"messageId", m.messageId()},
+                                                    {"messageType", m.messageType()},
+                                                    {"messageCreateTime", m.createTime()},
+                                                    {"local", m.local()}});
+                if (m.content()) edit.set("content", *m.content());
+                self->updateChatLinkForMeUID(me, kChatLinkTypePrivate, linkToId, edit, completion);
+            });
+        return;
+    }
+    if (!content) return;
+    updateChatLinkForMeUID(me, linkType, linkToId,
+                           fnd::Value::dict({{"content", *content}, {"messageType", kChatMessageTypeText}}),
+                           std::move(completion));
+}
+
+void QAVDatabaseUtil::loadChatLinkForUID(int64_t meUid, LoadCompletion<ChatLinkModel> completion) {
+    loadDatabaseForTableName<ChatLinkModel>(ChatTable::ChatLinkTable,
+                                            fnd::Value::dict({{"meUID", meUid}, {"linkToId", kNoticeChatUID}}),
+                                            std::move(completion), LoadOrder{"messageCreateTime"});
+}
+
+void QAVDatabaseUtil::loadChatLinkUnreadMessageCountForUID(int64_t meUid) {
+    loadUnreadCount(meUid, std::nullopt, true, nullptr);
+}
+
+void QAVDatabaseUtil::loadChatLinkUnreadMessageCountForUID(int64_t meUid, CountCompletion completion) {
+    loadUnreadCount(meUid, std::nullopt, true, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadChatLinkOnly123UnreadMessageCountForUID(int64_t meUid, CountCompletion completion) {
+    loadUnreadCount(meUid, std::nullopt, true, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadChatLinkUnreadMessageCountForUID(int64_t meUid, int32_t notLoadLinkType, int64_t linkToId,
+                                                           CountCompletion completion) {
+    std::optional<std::pair<int32_t, int64_t>> leaveOut;
+    if (notLoadLinkType != 0 && linkToId != 0) leaveOut = std::pair{notLoadLinkType, linkToId};
+    loadUnreadCount(meUid, leaveOut, false, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadUnreadCount(int64_t meUid, std::optional<std::pair<int32_t, int64_t>> leaveOut,
+                                      bool onlyNotices, CountCompletion completion) {
+    Statement sum{"SELECT SUM(unread) FROM ChatLinkTable where meUID = ?", {meUid}};
+    if (onlyNotices) {
+        sum.sql += " AND linkToId = ?";
+        sum.values.push_back(kNoticeChatUID);
+    } else if (leaveOut) {
+        sum.sql += " AND (linkType != ? AND linkToId != ?)";
+        sum.values.push_back(leaveOut->first);
+        sum.values.push_back(leaveOut->second);
+    }
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [sum = std::move(sum), completion, loop, meUid](fnd::SqliteDatabase& db) {
+            int32_t count = 0;
+            if (auto stmt = db.prepare(sum.sql); stmt && stmt.bindAll(sum.values) && stmt.step() && !stmt.columnIsNull(0))
+                count = static_cast<int32_t>(stmt.columnInt64(0));
+            if (completion) {
+                loop->post([completion, count] { completion(count); });
+                return;
+            }
+            auto newest = db.query("SELECT * FROM ChatLinkTable WHERE meUID = ? ORDER BY messageCreateTime DESC LIMIT ?,?",
+                                   {meUid, 0, 1});
+            if (newest.size() != 1) return;
+            loop->post([row = newest.front(), count] {
+                auto model = QAVBaseModel::modelWithFMResultSet<ChatLinkModel>(row);
+                fnd::NotificationCenter::defaultCenter().post(
+                    kChatLinkNewMessageAndCount, fnd::Value::dict({{"chatModel", model->toDic()}, {"count", count}}), {},
+                    model);
+            });
+        },
+        [completion] {
+            if (completion) completion(0);
+        });
+}
+
+// Generic operations.
+
+void QAVDatabaseUtil::deleteDatabaseForTableName(ChatTable table, const fnd::Value& select, Completion completion) {
+    Statement statement{std::string("DELETE FROM ") + schema(table).name, {}};
+    if (select.isDictionary() && select.size() > 0) {
+        statement.sql += " WHERE ";
+        if (!appendTerms(table, select, " AND ", statement.sql, statement.values)) {
+            postOnMain([completion, failure = deleteFailure(table)] {
+                if (completion) completion(failure);
+            });
+            return;
+        }
+    }
+    execute(std::move(statement), deleteFailure(table), std::move(completion));
+}
+
+void QAVDatabaseUtil::updateDatabaseForTableName(ChatTable table, const fnd::Value& select, const fnd::Value& edit,
+                                                 Completion completion) {
+    updateRows(table, select, edit, UnreadRule::Given, 0, 0, std::move(completion));
+}
+
+void QAVDatabaseUtil::updateRows(ChatTable table, const fnd::Value& select, const fnd::Value& edit, UnreadRule rule,
+                                 int64_t meUid, int64_t linkToId, Completion completion) {
+    if (!select.isDictionary() || !edit.isDictionary()) {
+        postOnMain([completion] {
+            if (completion) completion(std::string(kBadArguments));
+        });
+        return;
+    }
+    const std::string failure = updateFailure(table);
+    Statement statement{std::string("UPDATE ") + schema(table).name + " SET ", {}};
+    bool ok = appendTerms(table, edit, ",", statement.sql, statement.values);
+    if (ok && rule != UnreadRule::Given) {
+        if (edit.size() > 0) statement.sql += ",";
+        if (rule == UnreadRule::Increment) {
+            statement.sql += "unread = (unread + 1)";
+        } else {
+            statement.sql += "unread = (SELECT COUNT(status) FROM PrivateMessageTable WHERE ";
+            statement.sql += kPairCondition;
+            statement.sql += " AND status = 0)";
+            for (int64_t id : {meUid, linkToId, linkToId, meUid}) statement.values.emplace_back(id);
+        }
+    }
+    // No assignments or no conditions leave a statement that does not compile: it fails as such.
+    statement.sql += " WHERE ";
+    ok = ok && appendTerms(table, select, " AND ", statement.sql, statement.values);
+    if (!ok) {
+        postOnMain([completion, failure] {
+            if (completion) completion(failure);
+        });
+        return;
+    }
+    execute(std::move(statement), failure, std::move(completion));
+}
+
+void QAVDatabaseUtil::loadRows(ChatTable table, const fnd::Value& select, LoadOrder order,
+                               std::function<void(std::vector<fnd::Value>)> done) {
+    Statement statement{std::string("SELECT * FROM ") + schema(table).name + " WHERE ", {}};
+    bool ok = select.isDictionary() && select.size() > 0 &&
+              appendTerms(table, select, " AND ", statement.sql, statement.values);
+    if (ok && !order.descendingColumn.empty()) {
+        ok = isColumn(table, order.descendingColumn);
+        statement.sql += " ORDER BY " + order.descendingColumn + " DESC";
+    }
+    if (ok && order.limitStart >= 0 && order.limitSize >= 0) {
+        statement.sql += " LIMIT ?,?";
+        statement.values.emplace_back(order.limitStart);
+        statement.values.emplace_back(order.limitSize);
+    }
+    if (!ok) {
+        postOnMain([done] { done({}); });
+        return;
+    }
+    auto loop = fnd::RunLoop::mainPtr();
+    perform(
+        [statement = std::move(statement), done, loop](fnd::SqliteDatabase& db) {
+            auto rows = db.query(statement.sql, statement.values);
+            loop->post([done, rows = std::move(rows)]() mutable { done(std::move(rows)); });
+        },
+        [done] { done({}); });
 }
 
 }  // namespace zarv

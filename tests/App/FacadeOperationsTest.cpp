@@ -3,6 +3,8 @@
 // identity of a first page.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include <set>
 
 #include "App/CacheManager.h"
@@ -35,9 +37,10 @@ struct Row {
 
 fnd::Value P(std::initializer_list<std::pair<const std::string, fnd::Value>> items) { return fnd::Value::dict(items); }
 
-std::shared_ptr<PrivateChatMessageModel> chatMessage(int64_t popId, int64_t aId, fnd::Value excontent) {
+std::shared_ptr<PrivateChatMessageModel> chatMessage(int64_t popId, int64_t aId, fnd::Value excontent,
+                                                     std::optional<std::string> content = "这款耳机降噪怎么样?") {
     auto m = std::make_shared<PrivateChatMessageModel>();
-    m->setContent("这款耳机降噪怎么样?");
+    m->setContent(std::move(content));
     m->setToUserId(1024);
     m->setMessageType(1);
     m->setExcontent(std::move(excontent));
@@ -49,6 +52,7 @@ std::shared_ptr<PrivateChatMessageModel> chatMessage(int64_t popId, int64_t aId,
 std::vector<Row> rows() {
     static auto plainMessage = chatMessage(0, 0, {});
     static auto contextMessage = chatMessage(31, 9, "{\"productid\":3}");
+    static auto pictureMessage = chatMessage(0, 0, "/tmp/a.jpg", std::nullopt);
     const fnd::Value stores = fnd::Value::array({P({{"storeid", 11}, {"skuids", "301,302"}, {"nums", "1,2"}})});
     return {
         // Account, messages and notices.
@@ -81,6 +85,8 @@ std::vector<Row> rows() {
         {"private message with context", OP(privateChatMessage(*contextMessage, s, e)), "POST", "ptpmsg/sendMsg.json?",
          P({{"content", "这款耳机降噪怎么样?"}, {"touid", 1024}, {"type", 1}, {"excontent", "{\"productid\":3}"}, {"popid", 31}, {"aid", 9}}),
          nullptr},
+        {"private message without text", OP(privateChatMessage(*pictureMessage, s, e)), "POST", "ptpmsg/sendMsg.json?",
+         P({{"touid", 1024}, {"type", 1}, {"excontent", "/tmp/a.jpg"}}), nullptr},
         {"new messages", OP(getMsgSuccess(s, e)), "POST", "ptpmsg/getMsg.json", P({}), nullptr},
         {"offline messages", OP(getOfflineMessageSuccess(s, e)), "POST", "ptpmsg/getOfflineMessage.json", P({}), nullptr},
         {"message centre", OP(getMsgHomeStart(0, 1, s, e)), "GET", "msg/home.json", P({{"start", 0}, {"size", 20}, {"f", 1}}), nullptr},

@@ -97,24 +97,26 @@ TEST_F(LoginUtilTest, SavingLoginRepliesKeepsWhatTheReplyLeavesOut) {
     QAVLoginUtil::setFirstLoginStateNO();
     defaults()->setBool(true, "Products_Online");
     defaults()->setInteger(9, "kXMPPStreamSeverID");
+    defaults()->setObject("13800138000", "selfmobile");
     QAVLoginUtil::setLoginState(false);
     EXPECT_FALSE(QAVLoginUtil::getFirstLoginState());
     EXPECT_TRUE(defaults()->boolForKey("Products_Online"));
     EXPECT_EQ(defaults()->integerForKey("kXMPPStreamSeverID"), 9);
-    for (const char* key : {"selfuid", "selfnick", "selfgender", "selfhead", "hassina"})
+    for (const char* key : {"selfuid", "selfmobile", "selfnick", "selfgender", "selfhead", "hassina"})
         EXPECT_TRUE(defaults()->objectForKey(key).isNil()) << key;
     EXPECT_EQ(QAVLoginUtil::selfToken(), "");
     EXPECT_EQ(BuySDKUtils::logoutCount(), 2);
 }
 
 TEST_F(LoginUtilTest, LaunchInformationStoresOnlyWhatItCarries) {
-    QAVLoginUtil::saveLaunchInfoWithDict(fnd::Value::dict({{"taobao", 0}, {"xmpp", fnd::Value::dict({{"ip", "10.1.1.1"}, {"port", 5222}, {"serverid", 77}})}}));
+    QAVLoginUtil::saveLaunchInfoWithDict(fnd::Value::dict({{"taobao", 0}, {"xmpp", fnd::Value::dict({{"ip", "10.1.1.1"}, {"port", 5222}, {"serverid", 77}, {"xm", "zarv.chat"}})}}));
     EXPECT_EQ(defaults()->integerForKey("TaoBaoOpenType"), 0);
     EXPECT_FALSE(defaults()->objectForKey("TaoBaoOpenType").isNil());
     EXPECT_EQ(defaults()->integerForKey("kXMPPStreamHostPort"), 5222);
     QAVLoginUtil::saveLaunchInfoWithDict(fnd::Value::dict({{"r", 1}}));
     EXPECT_EQ(defaults()->integerForKey("kXMPPStreamSeverID"), 77);
     EXPECT_EQ(defaults()->stringForKey("kXMPPStreamHostName"), "10.1.1.1");
+    EXPECT_EQ(defaults()->stringForKey("xmppxm"), "zarv.chat");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(ChatStoreTest, FileThatIsNoDatabaseIsSetAsideAndAnEmptyStoreTakesItsPlace
     ChatFile file;
     file.message(1, 1);
     std::optional<std::optional<std::string>> got;
-    store->upDateForTableName("PrivateMessageTable", "local = 9", "local = 1", [&](const auto& e) { got = e; });
+    store->upDateSendingToFailedForTableName(ChatTable::PrivateMessageTable, [&](const auto& e) { got = e; });
     runUntil([&] { return got.has_value(); });
     EXPECT_EQ(*got, std::optional<std::string>());
     EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9));
@@ -83,48 +83,6 @@ TEST_F(ChatStoreTest, FileThatIsNoDatabaseIsSetAsideAndAnEmptyStoreTakesItsPlace
     EXPECT_TRUE(QAVDatabaseUtil::sharedInstance()->isOpen());
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".corrupt-2"));
     EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9));
-}
-
-TEST_F(ChatStoreTest, MarksSendingRowsFailedAndRefusesWhatIsNotItsOwn) {
-    auto store = QAVDatabaseUtil::sharedInstance();
-    ChatFile file;
-    file.message(1, 1);
-    file.message(2, 0);
-    file.message(3, 1);
-    file.link(7, 8, 0, 1);
-    file.link(7, 9, 0, 0);
-
-    struct Case {
-        std::string table, set, where;
-        std::optional<std::string> error;
-    };
-    const std::vector<Case> cases = {
-        {"PrivateMessageTable", "local = 9", "local = 1", std::nullopt},
-        {"ChatLinkTable", "local = 9", "local = 1", std::nullopt},
-        // Not a table of the store: refused before any SQL is made.
-        {"sqlite_master", "local = 9", "local = 1", "sqlite_master数据修改失败"},
-        {"ChatLinkTable; DROP TABLE PrivateMessageTable", "local = 9", "1", "ChatLinkTable; DROP TABLE PrivateMessageTable数据修改失败"},
-        // A second statement after the clause is refused as a whole.
-        {"PrivateMessageTable", "local = 0", "1; DROP TABLE ChatLinkTable", "PrivateMessageTable数据修改失败"},
-        {"PrivateMessageTable", "nosuchcolumn = 1", "1", "PrivateMessageTable数据修改失败"},
-    };
-    for (const auto& c : cases) {
-        std::optional<std::optional<std::string>> got;
-        store->upDateForTableName(c.table, c.set, c.where, [&](const std::optional<std::string>& e) { got = e; });
-        runUntil([&] { return got.has_value(); });
-        EXPECT_EQ(*got, c.error) << c.table << " / " << c.where;
-    }
-    EXPECT_THAT(file.locals("PrivateMessageTable"), ElementsAre(9, 0, 9));
-    EXPECT_THAT(file.locals("ChatLinkTable"), ElementsAre(9, 0));
-
-    // Without a table name or a set text nothing runs and nothing answers.
-    bool called = false;
-    store->upDateForTableName("", "local = 0", "1", [&](const auto&) { called = true; });
-    store->upDateForTableName("ChatLinkTable", "", "1", [&](const auto&) { called = true; });
-    std::optional<int32_t> fence;
-    store->loadChatLinkOnly123UnreadMessageCountForUID(7, [&](int32_t n) { fence = n; });
-    runUntil([&] { return fence.has_value(); });
-    EXPECT_FALSE(called);
 }
 
 TEST_F(ChatStoreTest, NoticeCountSumsOnlyTheOwnersNoticeRows) {
@@ -219,9 +177,9 @@ TEST(PrivateChatMessageModelTest, ReadsStoreRowsAndServerIds) {
     EXPECT_EQ(row->toUserId(), 8);
     EXPECT_EQ(row->content(), "你好");
     EXPECT_EQ(row->local(), kChatSendStateFailed);
-    EXPECT_EQ(row->excontent(), fnd::Value(""));
+    EXPECT_TRUE(row->excontent().isNil()) << "a missing key is no object, not the empty default";
     EXPECT_EQ(row->popId(), 0);
-    auto server = PrivateChatMessageModel::modelWithDic(fnd::Value::dict({{"msgid", 42}, {"excontent", fnd::Value::null()}}));
+    auto server = PrivateChatMessageModel::modelWithSeverDic(fnd::Value::dict({{"msgid", 42}, {"exc", fnd::Value::null()}}));
     EXPECT_EQ(server->messageId(), 42);
     EXPECT_TRUE(server->excontent().isNilOrNull());
 }

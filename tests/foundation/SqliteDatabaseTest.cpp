@@ -60,6 +60,47 @@ TEST_F(SqliteDatabaseTest, TransactionKeepsAllOrNothing) {
     EXPECT_FALSE(fnd::SqliteDatabase::open(tempDir() / "no" / "such" / "folder.db"));
 }
 
+TEST_F(SqliteDatabaseTest, CachedStatementsComeBackFreshAndAreNeverSharedWhileInUse) {
+    ASSERT_TRUE(db->execute("INSERT INTO t (id, name) VALUES (1, 'a'), (2, 'b'), (3, NULL)"));
+    db->setShouldCacheStatements(true);
+    const char* byName = "SELECT id FROM t WHERE name IS ? ORDER BY id";
+    {
+        // Left after its first row, with a value bound.
+        auto stmt = db->prepare(byName);
+        ASSERT_TRUE(stmt.bind(1, "a"));
+        ASSERT_TRUE(stmt.step());
+        EXPECT_EQ(db->cachedStatementCount(), 0u);
+    }
+    EXPECT_EQ(db->cachedStatementCount(), 1u);
+    {
+        // Taken from the cache: from its first row again, and the old value is gone (NULL).
+        auto again = db->prepare(byName);
+        EXPECT_EQ(db->cachedStatementCount(), 0u);
+        ASSERT_TRUE(again.step());
+        EXPECT_EQ(again.columnInt64(0), 3);
+        // The same text while the first is in use: a statement of its own.
+        auto nested = db->prepare(byName);
+        ASSERT_TRUE(nested.bind(1, "b"));
+        ASSERT_TRUE(nested.step());
+        EXPECT_EQ(nested.columnInt64(0), 2);
+        EXPECT_FALSE(again.step());
+    }
+    EXPECT_EQ(db->cachedStatementCount(), 1u) << "one idle statement per text";
+    EXPECT_EQ(db->query(byName, {"b"}).size(), 1u);
+    EXPECT_TRUE(db->execute("INSERT INTO t (id) VALUES (?)", {4}));
+    EXPECT_TRUE(db->execute("INSERT INTO t (id) VALUES (?)", {5}));
+    EXPECT_EQ(db->cachedStatementCount(), 2u);
+    // A failed step does not stay with the cached statement.
+    EXPECT_TRUE(db->execute("CREATE UNIQUE INDEX tid ON t(id)"));
+    EXPECT_FALSE(db->execute("INSERT INTO t (id) VALUES (?)", {5}));
+    EXPECT_TRUE(db->execute("INSERT INTO t (id) VALUES (?)", {6}));
+
+    db->setShouldCacheStatements(false);
+    EXPECT_EQ(db->cachedStatementCount(), 0u);
+    EXPECT_EQ(db->query("SELECT id FROM t").size(), 6u);
+    EXPECT_EQ(db->cachedStatementCount(), 0u);
+}
+
 TEST_F(SqliteDatabaseTest, TellsAFileThatIsNoDatabaseFromAnEmptyOrHealthyOne) {
     std::string page(4096, '\0');
     page.replace(0, 16, "SQLite format 3");  // the header's text, nothing of a database after it

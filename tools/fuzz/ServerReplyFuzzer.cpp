@@ -20,7 +20,7 @@ namespace {
 void readStoredSettings() {
     auto d = fnd::UserDefaults::standard();
     for (const char* key : {"selfuid", "selfgender", "hassina", "TaoBaoOpenType", "kXMPPStreamHostPort",
-                            "kXMPPStreamSeverID", "selfnick", "selfhead", "selfbirthday", "kXMPPStreamHostName",
+                            "kXMPPStreamSeverID", "selfnick", "selfhead", "selfbirthday", "kXMPPStreamHostName", "xmppxm",
                             "FlashingDuration", "Products_Online"}) {
         (void)d->integerForKey(key);
         (void)d->doubleForKey(key);

@@ -211,7 +211,7 @@ void XmppStream::handle(const XmlElement& stanza) {
                     const XmlElement* bound = stanza.child("bind", kBindNamespace);
                     const XmlElement* jid = bound ? bound->child("jid") : nullptr;
                     if (jid)
-                        if (auto parsed = Jid::parse(jid->text())) myJID_ = *parsed;
+                        if (auto parsed = Jid::parse(jid->text())) boundJID_ = *parsed;
                     if (sessionNeeded_) {
                         XmlElement iq("iq");
                         iq.setAttribute("type", "set");
@@ -379,6 +379,7 @@ void XmppStream::ended(const std::string& error) {
     triedAlternative_ = false;
     sessionNeeded_ = false;
     features_ = XmlElement();
+    boundJID_.reset();
     if (!error.empty()) fnd::Log::info("xmpp: stream ended: " + error);
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidDisconnect(*this, error); });
 }

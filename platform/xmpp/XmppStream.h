@@ -48,7 +48,10 @@ public:
     void setHostName(std::string host) { hostName_ = std::move(host); }
     uint16_t hostPort() const { return hostPort_; }
     void setHostPort(uint16_t port) { hostPort_ = port; }
+    // The address the stream signs in as; the next connection signs in with it again.
     const std::optional<Jid>& myJID() const { return myJID_; }
+    // The full address the server bound for this connection (empty until then).
+    const std::optional<Jid>& boundJID() const { return boundJID_; }
     void setMyJID(Jid jid) { myJID_ = std::move(jid); }
     double keepAliveInterval() const { return keepAliveInterval_; }
     void setKeepAliveInterval(double seconds) { keepAliveInterval_ = seconds; }
@@ -110,6 +113,7 @@ private:
     std::string hostName_;
     uint16_t hostPort_ = kDefaultPort;
     std::optional<Jid> myJID_;
+    std::optional<Jid> boundJID_;
     double keepAliveInterval_ = 120;
     bool backgrounding_ = false;
     std::string caFile_;

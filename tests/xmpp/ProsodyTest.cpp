@@ -103,7 +103,7 @@ TEST_P(ProsodyTest, SignsInQueuedPushArrivesAfterPresenceAndReceiptsGoBack) {
     runUntil([&] { return client->messages.size() == 1 || client->authFailed; }, std::chrono::seconds(10));
     ASSERT_FALSE(client->authFailed) << harness->log();
     EXPECT_EQ(stream->isSecure(), tls());
-    EXPECT_EQ(stream->myJID()->full(), "10086@zarv.local/mobile");
+    EXPECT_EQ(stream->boundJID()->full(), "10086@zarv.local/mobile");
     EXPECT_EQ(client->messages[0].child("body")->text(), "{\"f\":2,\"nr\":3}");
 
     sender->sendMessage("10086@zarv.local", "live-1", "{\"f\":3,\"nr\":1}");

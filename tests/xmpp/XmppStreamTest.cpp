@@ -90,7 +90,7 @@ TEST_F(XmppStreamTest, SignsInOverPlainTcpWhenNoTlsIsOffered) {
     auto iqs = server->stanzasNamed("iq");
     ASSERT_EQ(iqs.size(), 1u);
     EXPECT_EQ(iqs[0].child("bind")->child("resource")->text(), "mobile");
-    EXPECT_EQ(stream->myJID()->full(), "user@zarv.local/mobile");  // as the server bound it
+    EXPECT_EQ(stream->boundJID()->full(), "user@zarv.local/mobile");  // as the server bound it
     EXPECT_EQ(events->log, (std::vector<std::string>{"willConnect", "didConnect", "didAuthenticate"}));
     EXPECT_FALSE(stream->isSecure());
 }

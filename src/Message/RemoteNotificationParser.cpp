@@ -50,6 +50,7 @@ bool RemoteNotificationParser::isQuietHour(int hour) { return hour >= 22 || hour
 
 bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload) {
     const int64_t kind = intValueForKey(payload, "f");
+    fnd::Log::info("push payload: kind " + std::to_string(kind));
     int32_t linkType = 0;
     int64_t linkToId = 0;
     auto store = QAVDatabaseUtil::sharedInstance();

@@ -1,7 +1,8 @@
 // zarv-prosody: the chat server of `make run`. Starts prosody (plain configuration) through the
 // harness, queues the demo pushes for the demo user while the app is not yet connected, writes the
 // client port to a file and runs until it is stopped (SIGTERM or SIGINT).
-//   zarv-prosody --dir DIR --token UID:TOKEN [--push-file FILE] [--port-file FILE]
+//   zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]
+// FILE holds a JSON array of payloads, each sent as one message body from the push component.
 #include <signal.h>
 
 #include <chrono>
@@ -24,7 +25,7 @@ void onSignal(int) { stopping = 1; }
 
 int main(int argc, char** argv) {
     zarv::prosody::ProsodyHarness::Options options;
-    std::string uid;
+    std::string uid;  // whom the demo pushes go to
     std::string pushFile;
     std::string portFile;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -35,18 +36,19 @@ int main(int argc, char** argv) {
         } else if (arg == "--token") {
             auto colon = value.find(':');
             if (colon == std::string::npos) return 2;
-            uid = value.substr(0, colon);
-            options.tokens[uid] = value.substr(colon + 1);
+            options.tokens[value.substr(0, colon)] = value.substr(colon + 1);
+        } else if (arg == "--push-to") {
+            uid = value;
         } else if (arg == "--push-file") {
             pushFile = value;
         } else if (arg == "--port-file") {
             portFile = value;
         } else {
-            std::cerr << "usage: zarv-prosody --dir DIR --token UID:TOKEN [--push-file FILE] [--port-file FILE]\n";
+            std::cerr << "usage: zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]\n";
             return 2;
         }
     }
-    if (options.dir.empty() || uid.empty()) return 2;
+    if (options.dir.empty() || options.tokens.empty() || (!pushFile.empty() && uid.empty())) return 2;
     ::signal(SIGTERM, onSignal);
     ::signal(SIGINT, onSignal);
 
@@ -58,13 +60,15 @@ int main(int argc, char** argv) {
     }
     std::cout << "Chat server on 127.0.0.1:" << harness.clientPort() << " (" << options.domain << ")" << std::endl;
 
+    // Kept connected for the run: the app's receipts come back to it.
+    std::shared_ptr<zarv::prosody::ComponentClient> sender;
     if (!pushFile.empty()) {
         std::ifstream in(pushFile);
         std::stringstream text;
         text << in.rdbuf();
         fnd::Value bodies = fnd::Value::fromJSON(text.str());
         auto& loop = fnd::RunLoop::main();
-        auto sender = zarv::prosody::ComponentClient::create(options.componentDomain, options.componentSecret);
+        sender = zarv::prosody::ComponentClient::create(options.componentDomain, options.componentSecret);
         sender->connect(harness.componentPort());
         int n = 0;
         if (bodies.isArray())

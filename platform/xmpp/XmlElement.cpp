@@ -47,6 +47,10 @@ std::string XmlElement::escape(std::string_view text, bool inAttribute) {
             case '>': out += "&gt;"; break;
             case '\'': out += inAttribute ? "&apos;" : "'"; break;
             case '"': out += inAttribute ? "&quot;" : "\""; break;
+            // Written as references so that reading them back does not normalise them away.
+            case '\r': out += "&#13;"; break;
+            case '\n': out += inAttribute ? "&#10;" : "\n"; break;
+            case '\t': out += inAttribute ? "&#9;" : "\t"; break;
             default: out += c;
         }
     }

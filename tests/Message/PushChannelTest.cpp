@@ -91,6 +91,7 @@ protected:
 };
 
 TEST_F(PushChannelTest, SignsInWithTheTimeTaggedPasswordThenPresenceThenBinding) {
+    fnd::UserDefaults::standard()->setObject("tok-old", "kXMPPStreamPassword");  // left by an older version
     signIn();
     const std::string t = fnd::UserDefaults::standard()->stringForKey("XMPPTimeStamp");
     EXPECT_EQ(t, std::to_string(std::chrono::duration_cast<std::chrono::seconds>(loop().wallNow().time_since_epoch()).count()));
@@ -181,14 +182,17 @@ TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsO
     runUntil([&] { return chat->connectionCount() == 2 && !chat->stanzasNamed("presence").empty(); });
     EXPECT_EQ(sentCount("user/info.json"), infos + 1);
 
+    // The visitor that comes back has no token here, so it does not connect, and a retry would
+    // show as a launch request.
+    server.reply("login/visitorLogin.json", demo::Reply::envelope(200, "", {{"user", {{"uid", 100086}}}}));
     newOverlayTexts();
     chat->send("<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>");
     runUntil([&] { return channel()->xmppStream()->isDisconnected(); });
-    EXPECT_EQ(QAVLoginUtil::selfUid(), 0);
+    EXPECT_NE(QAVLoginUtil::selfUid(), kUid);
     EXPECT_TRUE(QAVLoginUtil::selfToken().empty());
     EXPECT_EQ(newOverlayTexts(), (std::vector<std::string>{XMPPActionController::kConflictNotice}));
-    // The sign-out restarted the channel for nobody: one more launch request, no connection.
-    runUntil([&] { return sentCount("user/info.json") == infos + 2; });
+    // The sign-out restarted the channel: one more launch request, no connection without a token.
+    runUntil([&] { return sentCount("user/info.json") == infos + 2 && lastSent("user/info.json")->answered; });
     advance(1500ms);
     runUntilIdle();
     bool showing = false;

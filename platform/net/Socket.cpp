@@ -99,6 +99,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     std::deque<ReadOp> reads;
     bool reading = false;
     bool readPumpPosted = false;
+    bool closeAfterWrites = false;
     std::string buffer;
     std::shared_ptr<std::vector<char>> chunk;
     std::shared_ptr<std::vector<char>> staging;
@@ -172,6 +173,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         writing = false;
         reading = false;
         readPumpPosted = false;
+        closeAfterWrites = false;
         buffer.clear();
         tls.reset();
         tlsPending = false;
@@ -279,6 +281,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
             notify([&](SocketDelegate& d, Socket& s) { d.didWriteData(s, tag); });
         }
         maybeStartHandshake();
+        if (closeAfterWrites && writes.empty()) return disconnect();
         pumpWrites();
     }
 
@@ -492,6 +495,12 @@ void Socket::startTLS(TlsSettings settings) { impl_->startTLS(std::move(settings
 bool Socket::isSecure() const { return impl_->tls != nullptr && !impl_->tlsPending; }
 
 void Socket::disconnect() { impl_->disconnect(); }
+
+void Socket::disconnectAfterWriting() {
+    impl_->reads.clear();
+    if (impl_->state != Impl::State::Connected || impl_->writes.empty()) return impl_->disconnect();
+    impl_->closeAfterWrites = true;
+}
 
 bool Socket::isConnected() const { return impl_->state == Impl::State::Connected; }
 

@@ -60,6 +60,8 @@ public:
     // Closes the connection and drops queued reads and writes; didDisconnect (no error) follows on
     // a later turn.
     void disconnect();
+    // Drops queued reads, lets the queued writes go out, then disconnects.
+    void disconnectAfterWriting();
 
     bool isConnected() const;
     bool isDisconnected() const;

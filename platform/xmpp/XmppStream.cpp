@@ -344,20 +344,23 @@ void XmppStream::disconnect() {
     if (state_ == State::Disconnected) return;
     auto keep = shared_from_this();
     tell([&](XmppStreamDelegate& d) { d.xmppStreamWasToldToDisconnect(*this); });
-    if (socket_ && socket_->isConnected()) socket_->write("</stream:stream>", -1, 0);
     ended("");
 }
 
+// Tells the server why before closing: the socket finishes that write on its own.
 void XmppStream::closeWithError(const std::string& condition, const std::string& error) {
-    if (socket_ && socket_->isConnected())
+    if (socket_ && socket_->isConnected()) {
+        socket_->setDelegate({});
         socket_->write("<stream:error><" + condition + " xmlns='" + kStreamsNamespace + "'/></stream:error></stream:stream>", -1, 0);
+        socket_->disconnectAfterWriting();
+        closing_ = std::move(socket_);
+    }
     fail(error);
 }
 
 void XmppStream::fail(const std::string& error) { ended(error.empty() ? "Disconnected" : error); }
 
-// Ends the connection now; the socket is dropped (its queued closing bytes go with it only when
-// already out), and the delegates hear of it.
+// Ends the connection now and tells the delegates.
 void XmppStream::ended(const std::string& error) {
     if (state_ == State::Disconnected) return;
     auto keep = shared_from_this();
@@ -365,15 +368,9 @@ void XmppStream::ended(const std::string& error) {
     ++attempt_;
     connectTimer_.stop();
     keepAliveTimer_.stop();
-    if (socket_) {
-        socket_->setDelegate({});
-        socket_->disconnect();
-    }
-    // The socket goes on a later turn so that this turn's callers may still hold it.
-    if (socket_) {
-        std::shared_ptr<net::Socket> old(socket_.release());
-        fnd::RunLoop::main().post([old]() {});
-    }
+    // Destroying the socket closes it without further callbacks; a callback of it that is running
+    // now (this may be one) finds its connection over and returns.
+    socket_.reset();
     parser_.reset();
     targets_.clear();
     triedAlternative_ = false;
@@ -388,8 +385,7 @@ void XmppStream::didDisconnect(net::Socket& socket, const net::SocketError& erro
     if (&socket != socket_.get()) return;
     if (state_ == State::Connecting && !targets_.empty()) {
         auto keep = shared_from_this();
-        std::shared_ptr<net::Socket> old(socket_.release());
-        fnd::RunLoop::main().post([old]() {});
+        socket_.reset();
         return connectNextTarget();
     }
     fail(error ? error.description : "The server closed the connection");

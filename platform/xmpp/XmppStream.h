@@ -121,6 +121,8 @@ private:
     size_t maxStanzaBytes_;
 
     std::unique_ptr<net::Socket> socket_;
+    // The previous connection while it sends its stream error.
+    std::unique_ptr<net::Socket> closing_;
     std::unique_ptr<XmlStreamParser> parser_;
     std::vector<SrvResolver::Target> targets_;
     uint64_t attempt_ = 0;

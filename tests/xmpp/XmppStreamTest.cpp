@@ -126,6 +126,17 @@ TEST_F(XmppStreamTest, AnswersIqsAndReceiptsAndDeliversMessages) {
     EXPECT_EQ(receipt.child("received", "urn:xmpp:receipts")->attribute("id"), "m1");
 }
 
+TEST_F(XmppStreamTest, AStanzaOverTheLimitEndsTheStreamWithAPolicyViolation) {
+    stream->setMaxStanzaBytes(64 * 1024);
+    signIn();
+    server->send("<message from='push.zarv.local' id='big'><body>" + std::string(70 * 1024, 'a') + "</body></message>");
+    runUntil([&] { return stream->isDisconnected() && !server->last()->open; });
+    EXPECT_TRUE(events->messages.empty());
+    EXPECT_NE(lastReceived().find("<stream:error><policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"),
+              std::string::npos);
+    EXPECT_EQ(events->log.back(), "lost");
+}
+
 TEST_F(XmppStreamTest, SendsASpaceAfterFortySecondsOfSilence) {
     signIn();
     runUntilIdle();

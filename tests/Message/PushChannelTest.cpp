@@ -48,7 +48,20 @@ protected:
         chat = std::make_unique<ScriptedXmppServer>();
         replyLaunchInfo(100086);
     }
+    // The chat store's queue is serial: once a call queued behind the test's store work answers,
+    // that work is done. Its completions may queue more (a row refresh announces the notice
+    // count), hence a few rounds; nothing of it may outlive the test's run loop.
+    void drainChatStore() {
+        for (int round = 0; round < 3; ++round) {
+            bool drained = false;
+            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
+            runUntil([&] { return drained; });
+            runUntilIdle();
+        }
+    }
     void TearDown() override {
+        channel()->disconnect();
+        drainChatStore();
         channel().reset();
         chat.reset();
         AppTest::TearDown();

@@ -2,6 +2,7 @@
 
 #include "AppTest.h"
 #include "App/QAVLoginUtil.h"
+#include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"
 #include "foundation/Locale.h"
 #include "foundation/UserDefaults.h"
@@ -18,6 +19,21 @@ protected:
         AppTest::SetUp();
         storeUser(10086);
         fnd::Locale::setTimeZone("Asia/Shanghai");
+    }
+    // The chat store's queue is serial: once a call queued behind the test's store work answers,
+    // that work is done. Its completions may queue more (a row refresh announces the notice
+    // count), hence a few rounds; nothing of it may outlive the test's run loop.
+    void drainChatStore() {
+        for (int round = 0; round < 3; ++round) {
+            bool drained = false;
+            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
+            runUntil([&] { return drained; });
+            runUntilIdle();
+        }
+    }
+    void TearDown() override {
+        drainChatStore();
+        AppTest::TearDown();
     }
     void setSwitch(const std::string& prefix, bool on) { fnd::UserDefaults::standard()->setBool(on, prefix + "_10086"); }
     const ui::LocalNotification* lastNotice() {

@@ -166,6 +166,10 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
     host = host.substr(0, host.find_first_of(":/"));
     hosts.append(host);
     settings.set("AppWebHosts", hosts);
+    // The demo's chat server pushes from its component as well as from the domain.
+    fnd::Value senders = settings.get("XMPPPushSenders").isArray() ? settings.get("XMPPPushSenders").mutableCopy() : fnd::Value::array();
+    senders.append("push.zarv.local");
+    settings.set("XMPPPushSenders", senders);
     return fnd::Bundle::writePlist(bundleDir / "AppSettings.plist", settings, error);
 }
 

@@ -14,7 +14,7 @@ uint32_t SystemSoundService::createSystemSoundID(const std::filesystem::path& fi
         return 0;
     }
     uint32_t id = nextId_++;
-    if (id == kVibrate) id = nextId_++;
+    while (id == kVibrate || id == kNewMail) id = nextId_++;
     sounds_[id] = name;
     log_.push_back("create " + std::to_string(id) + " " + name);
     return id;
@@ -24,6 +24,10 @@ void SystemSoundService::playSystemSound(uint32_t id) {
     log_.push_back("play " + std::to_string(id));
     if (id == kVibrate) {
         played_.push_back("vibrate");
+        return;
+    }
+    if (id == kNewMail) {
+        played_.push_back("new-mail");
         return;
     }
     if (auto it = sounds_.find(id); it != sounds_.end()) played_.push_back(it->second);

@@ -17,6 +17,8 @@ class SystemSoundService {
 public:
     // The identifier that vibrates the phone; it needs no file and is never disposed of.
     static constexpr uint32_t kVibrate = 4095;
+    // The phone's built-in "new mail" alert; needs no file, recorded as "new-mail".
+    static constexpr uint32_t kNewMail = 1000;
 
     static std::shared_ptr<SystemSoundService> shared();
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <vector>
+
+#include <asio/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include "foundation/RunLoopIO.h"
 
@@ -24,6 +29,10 @@ SocketError makeError(SocketError::Kind kind, std::string description, int syste
 }
 
 SocketError errorFrom(const asio::error_code& ec) {
+    if (ec == asio::ssl::error::stream_truncated)
+        return makeError(SocketError::Kind::ClosedByPeer, "Socket closed by remote peer", ec.value());
+    if (ec.category() == asio::error::get_ssl_category())
+        return makeError(SocketError::Kind::Tls, ec.message(), ec.value());
     if (ec == asio::error::eof || ec == asio::error::connection_reset || ec == asio::error::broken_pipe)
         return makeError(SocketError::Kind::ClosedByPeer, "Socket closed by remote peer", ec.value());
     if (ec == asio::error::connection_refused)
@@ -52,6 +61,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
 
     struct ReadOp {
         bool toDelimiter = false;
+        bool available = false;
         size_t length = 0;
         std::string delimiter;
         size_t searchFrom = 0;
@@ -89,9 +99,41 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     std::deque<ReadOp> reads;
     bool reading = false;
     bool readPumpPosted = false;
+    bool closeAfterWrites = false;
     std::string buffer;
     std::shared_ptr<std::vector<char>> chunk;
     std::shared_ptr<std::vector<char>> staging;
+
+    // TLS after startTLS: pending from the call until the handshake ends; reads and writes wait.
+    Socket::TlsSettings tlsSettings;
+    bool tlsPending = false;
+    bool handshaking = false;
+    // The TLS layer over the socket. Operations in flight hold it: when the connection ends, they
+    // complete (aborted) against its state, which must still be there.
+    struct TlsLayer {
+        asio::ssl::context context{asio::ssl::context::tls_client};
+        // Made once the context is configured: a stream copies the context's settings.
+        std::optional<asio::ssl::stream<asio::ip::tcp::socket&>> stream;
+    };
+    std::shared_ptr<TlsLayer> tls;
+
+    template <class Buffer, class Handler>
+    void asyncWrite(const Buffer& buffer, Handler handler) {
+        if (tls)
+            asio::async_write(*tls->stream, buffer,
+                              [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) { handler(ec, n); });
+        else
+            asio::async_write(socket, buffer, std::move(handler));
+    }
+
+    template <class Buffer, class Handler>
+    void asyncReadSome(const Buffer& buffer, Handler handler) {
+        if (tls)
+            tls->stream->async_read_some(
+                buffer, [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) { handler(ec, n); });
+        else
+            socket.async_read_some(buffer, std::move(handler));
+    }
 
     template <class F>
     void notify(F&& f) {
@@ -131,7 +173,11 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         writing = false;
         reading = false;
         readPumpPosted = false;
+        closeAfterWrites = false;
         buffer.clear();
+        tls.reset();
+        tlsPending = false;
+        handshaking = false;
     }
 
     void close(const SocketError& error) {
@@ -200,7 +246,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     // small staging buffer: the kernel copies a cache-warm buffer into the socket several times
     // faster than pieces of a large cold one, which more than pays for the copy.
     void pumpWrites() {
-        if (state != State::Connected || writing || writes.empty()) return;
+        if (state != State::Connected || writing || writes.empty() || tlsPending) return;
         WriteOp& op = writes.front();
         if (!op.started) {
             op.started = true;
@@ -213,7 +259,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         writing = true;
         std::weak_ptr<Impl> weak = weak_from_this();
         const uint64_t gen = connection;
-        asio::async_write(socket, asio::buffer(stage->data(), n), [weak, gen, stage](const asio::error_code& ec, size_t written) {
+        asyncWrite(asio::buffer(stage->data(), n), [weak, gen, stage](const asio::error_code& ec, size_t written) {
             auto self = weak.lock();
             if (!self || self->connection != gen) return;
             self->writing = false;
@@ -234,6 +280,8 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
             writes.pop_front();
             notify([&](SocketDelegate& d, Socket& s) { d.didWriteData(s, tag); });
         }
+        maybeStartHandshake();
+        if (closeAfterWrites && writes.empty()) return disconnect();
         pumpWrites();
     }
 
@@ -253,7 +301,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     // Reading: serve the front read from the buffer, else read more.
     void pumpReads() {
         auto keep = shared_from_this();
-        while (state == State::Connected && !reads.empty()) {
+        while (state == State::Connected && !reads.empty() && !tlsPending) {
             ReadOp& op = reads.front();
             if (!op.started) {
                 op.started = true;
@@ -261,7 +309,10 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
             }
             size_t take = 0;
             bool ready = false;
-            if (!op.toDelimiter) {
+            if (op.available) {
+                ready = !buffer.empty();
+                take = std::min(buffer.size(), kReadChunk);
+            } else if (!op.toDelimiter) {
                 ready = buffer.size() >= op.length;
                 take = op.length;
             } else {
@@ -287,18 +338,19 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void startReading() {
-        if (reading || state != State::Connected) return;
+        if (reading || state != State::Connected || tlsPending) return;
         reading = true;
         if (!chunk) chunk = std::make_shared<std::vector<char>>(kReadChunk);
         std::weak_ptr<Impl> weak = weak_from_this();
         const uint64_t gen = connection;
         auto buf = chunk;
-        socket.async_read_some(asio::buffer(*buf), [weak, gen, buf](const asio::error_code& ec, size_t n) {
+        asyncReadSome(asio::buffer(*buf), [weak, gen, buf](const asio::error_code& ec, size_t n) {
             auto self = weak.lock();
             if (!self || self->connection != gen) return;
             self->reading = false;
             if (ec) return self->close(errorFrom(ec));
             self->buffer.append(buf->data(), n);
+            if (self->tlsPending) return self->maybeStartHandshake();
             self->pumpReads();
         });
     }
@@ -314,6 +366,66 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
             auto self = weak.lock();
             if (!self || self->connection != gen) return;
             self->readPumpPosted = false;
+            self->pumpReads();
+        });
+    }
+
+    void startTLS(Socket::TlsSettings settings) {
+        if (state != State::Connected || tlsPending || tls) return;
+        tlsSettings = std::move(settings);
+        tlsPending = true;
+        maybeStartHandshake();
+    }
+
+    bool configureTls(std::string& failure) {
+        tls = std::make_shared<TlsLayer>();
+        asio::ssl::context& context = tls->context;
+        context.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                                asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                                asio::ssl::context::no_tlsv1_1);
+        asio::error_code ec;
+        context.set_default_verify_paths(ec);
+        if (!tlsSettings.caFile.empty()) {
+            context.load_verify_file(tlsSettings.caFile, ec);
+            if (ec) {
+                failure = "The CA file could not be read";
+                return false;
+            }
+        }
+        context.set_verify_mode(asio::ssl::verify_peer);
+        tls->stream.emplace(socket, context);
+        SSL* ssl = tls->stream->native_handle();
+        SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+        if (tlsSettings.peerName.empty() || SSL_set_tlsext_host_name(ssl, tlsSettings.peerName.c_str()) != 1 ||
+            SSL_set1_host(ssl, tlsSettings.peerName.c_str()) != 1) {
+            failure = "No name to verify the server's certificate against";
+            return false;
+        }
+        return true;
+    }
+
+    // Starts the handshake once nothing is in flight.
+    void maybeStartHandshake() {
+        if (!tlsPending || handshaking || writing || reading || state != State::Connected) return;
+        if (!buffer.empty()) return close(makeError(SocketError::Kind::Tls, "Plain data arrived where the TLS handshake should begin"));
+        std::string failure;
+        if (!configureTls(failure)) return close(makeError(SocketError::Kind::Tls, failure));
+        handshaking = true;
+        std::weak_ptr<Impl> weak = weak_from_this();
+        const uint64_t gen = connection;
+        tls->stream->async_handshake(asio::ssl::stream_base::client, [weak, gen, hold = tls](const asio::error_code& ec) {
+            auto self = weak.lock();
+            if (!self || self->connection != gen) return;
+            self->handshaking = false;
+            if (ec) {
+                std::string text = "TLS handshake failed: " + ec.message();
+                return self->close(makeError(SocketError::Kind::Tls, text, ec.value()));
+            }
+            self->tlsPending = false;
+            auto keep = self;
+            self->notify([](SocketDelegate& d, Socket& s) { d.didSecure(s); });
+            if (self->connection != gen) return;
+            self->pumpWrites();
             self->pumpReads();
         });
     }
@@ -370,7 +482,25 @@ void Socket::readToData(std::string delimiter, double timeout, int64_t tag) {
     impl_->queueRead(std::move(op));
 }
 
+void Socket::readAvailable(double timeout, int64_t tag) {
+    Impl::ReadOp op;
+    op.available = true;
+    op.timeout = timeout;
+    op.tag = tag;
+    impl_->queueRead(std::move(op));
+}
+
+void Socket::startTLS(TlsSettings settings) { impl_->startTLS(std::move(settings)); }
+
+bool Socket::isSecure() const { return impl_->tls != nullptr && !impl_->tlsPending; }
+
 void Socket::disconnect() { impl_->disconnect(); }
+
+void Socket::disconnectAfterWriting() {
+    impl_->reads.clear();
+    if (impl_->state != Impl::State::Connected || impl_->writes.empty()) return impl_->disconnect();
+    impl_->closeAfterWrites = true;
+}
 
 bool Socket::isConnected() const { return impl_->state == Impl::State::Connected; }
 

@@ -41,10 +41,27 @@ public:
     void readToLength(size_t length, double timeout, int64_t tag);
     // Reads up to and including the first occurrence of delimiter (e.g. "\r\n\r\n").
     void readToData(std::string delimiter, double timeout, int64_t tag);
+    // Reads whatever has arrived (at least one byte, at most one receive buffer) as soon as there
+    // is something.
+    void readAvailable(double timeout, int64_t tag);
+
+    // Upgrades the open connection to TLS in place (STARTTLS). The server's certificate must chain
+    // to the system's roots or to the certificates of caFile (when given) and must name peerName;
+    // TLS 1.2 at least. Queued reads and writes wait for the handshake, which starts once no read
+    // or write is in flight. Success arrives as didSecure; failure (also plain bytes already
+    // received past the point of the upgrade) closes the socket with an error of kind Tls.
+    struct TlsSettings {
+        std::string peerName;
+        std::string caFile;
+    };
+    void startTLS(TlsSettings settings);
+    bool isSecure() const;
 
     // Closes the connection and drops queued reads and writes; didDisconnect (no error) follows on
     // a later turn.
     void disconnect();
+    // Drops queued reads, lets the queued writes go out, then disconnects.
+    void disconnectAfterWriting();
 
     bool isConnected() const;
     bool isDisconnected() const;

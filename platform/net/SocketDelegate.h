@@ -22,6 +22,8 @@ public:
     // didWriteData instead, so a write that goes out in one piece reports no partial progress.
     virtual void didWritePartialData(Socket& socket, size_t length, int64_t tag) {}
     virtual void didReadData(Socket& socket, const std::string& data, int64_t tag) {}
+    // The TLS handshake that startTLS began has completed.
+    virtual void didSecure(Socket& socket) {}
     // The socket is about to close because of error; didDisconnect follows.
     virtual void willDisconnectWithError(Socket& socket, const SocketError& error) {}
     // The socket closed; error is of kind None after disconnect().

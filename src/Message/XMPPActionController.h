@@ -2,24 +2,105 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ObserverToken.h"
+#include "foundation/TimerHandle.h"
+#include "foundation/Value.h"
+#include "xmpp/XmppReconnect.h"
+#include "xmpp/XmppStream.h"
+
+namespace fnd {
+class UserDefaults;
+}
 
 namespace zarv {
 
-// The chat-channel connection manager. For now it answers the user changes; the XMPP channel
-// itself comes with the chat subsystem.
-class XMPPActionController {
+// The chat push channel: one XMPP connection of the current user (signed in or visitor) that only
+// receives. The server pushes private messages and notices as JSON in message bodies; each body
+// from a configured push sender goes to RemoteNotificationParser. changeUser restarts it for the
+// user now stored: launch information (server address), connect (STARTTLS when offered),
+// authenticate with the time-tagged password, presence, push binding.
+//
+// The token is read from the keychain when the stream connects and never stored elsewhere. One
+// per process, main thread.
+class XMPPActionController : public xmpp::XmppStreamDelegate,
+                             public xmpp::XmppReconnectDelegate,
+                             public std::enable_shared_from_this<XMPPActionController> {
 public:
-    // Made on first use; dropped with the process state.
-    static std::shared_ptr<XMPPActionController> sharedInstance();
+    static constexpr const char* kCheckXMPPStreamConnection = "kCheckXMPPStreamConnection";
+    static constexpr const char* kConflictNotice = "你的账号在其他设备登录，您被迫下线，如需继续使用请重新登录.";
+    static constexpr uint16_t kDefaultPort = 5222;
+    static constexpr double kConnectTimeout = 30;
+    static constexpr double kKeepAliveInterval = 40;
+    static constexpr double kReconnectTimerInterval = 30;
+    static constexpr double kLaunchInfoRetrySeconds = 10;
+    static constexpr double kStreamErrorRetrySeconds = 5;
 
-    // Drops the connection and connects again for the user now stored.
+    // Made on first use (and set up); dropped with the process state.
+    static std::shared_ptr<XMPPActionController> sharedInstance();
+    XMPPActionController();
+    ~XMPPActionController() override;
+
+    // The product's chat domain, the built-in server address, the push senders (bare addresses
+    // after stringprep) and an optional extra CA file: settings of AppSettings.plist.
+    static std::string productDomain();
+    static std::string defaultHostName();
+    static std::vector<std::string> pushSenders();
+
+    // Disconnects when connected, then startConnect.
     void changeUser();
+    void startConnect();
+    // Authenticates again when connected, else changeUser. Nothing in the app calls it.
+    void login();
+    void disconnect();
+    bool isConnected() const;
+    // Starts the reconnection module by hand. Nothing in the app calls it.
+    void mannulReconnect();
+
+    const std::shared_ptr<xmpp::XmppStream>& xmppStream() const { return xmppStream_; }
+    const std::shared_ptr<xmpp::XmppReconnect>& xmppReconnect() const { return xmppReconnect_; }
+    bool isRegistration() const { return isRegistration_; }
+    bool haveChange() const { return haveChange_; }
 
     int changeUserCount() const { return changeUserCount_; }
     // The user id the last changeUser found stored (0 for none).
     int64_t connectingUid() const { return connectingUid_; }
 
+    // xmpp::XmppStreamDelegate
+    void xmppStreamWillConnect(xmpp::XmppStream&) override;
+    void xmppStreamDidConnect(xmpp::XmppStream&) override;
+    void xmppStreamConnectDidTimeout(xmpp::XmppStream&) override;
+    void xmppStreamDidAuthenticate(xmpp::XmppStream&) override;
+    void xmppStreamDidNotAuthenticate(xmpp::XmppStream&, const xmpp::XmlElement& error) override;
+    std::optional<std::string> xmppStreamAlternativeResource(xmpp::XmppStream&, const std::string& conflicting) override;
+    void xmppStreamDidReceiveMessage(xmpp::XmppStream&, const xmpp::XmlElement& message) override;
+    bool xmppStreamDidReceiveIQ(xmpp::XmppStream&, const xmpp::XmlElement& iq) override;
+    void xmppStreamDidReceiveError(xmpp::XmppStream&, const xmpp::XmlElement& error) override;
+    void xmppStreamWasToldToDisconnect(xmpp::XmppStream&) override;
+    void xmppStreamDidDisconnect(xmpp::XmppStream&, const std::string& error) override;
+    // xmpp::XmppReconnectDelegate
+    void xmppReconnectDidDetectAccidentalDisconnect(xmpp::XmppReconnect&, uint32_t flags) override;
+    bool xmppReconnectShouldAttemptAutoReconnect(xmpp::XmppReconnect&, uint32_t flags) override;
+
 private:
+    void setupStream();
+    void launchInfoReceived(const fnd::Value& info);
+    // The JSON body of the message when it may be handed on: from a push sender, of a kind that
+    // carries pushes, and for a private message addressed to the signed-in user.
+    bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload) const;
+    void showConflictNotice();
+
+    std::shared_ptr<fnd::UserDefaults> userDefaults_;
+    std::shared_ptr<xmpp::XmppStream> xmppStream_;
+    std::shared_ptr<xmpp::XmppReconnect> xmppReconnect_;
+    fnd::ObserverToken checkObserver_;
+    fnd::TimerHandle launchInfoRetry_;
+    fnd::TimerHandle streamErrorRetry_;
+    bool haveChange_ = false;
+    bool isRegistration_ = false;
+    bool setUp_ = false;
     int changeUserCount_ = 0;
     int64_t connectingUid_ = 0;
 };

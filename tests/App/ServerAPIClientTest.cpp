@@ -158,9 +158,15 @@ TEST_F(ServerAPIClientTest, EnvelopeStatusesReachTheRightCallbackWithTheRightOve
         {"http 500", [] { return Reply::httpError(500, R"({"status":200})"); }, false, -999, "网络连接失败", {"网络连接失败"}},
         {"dropped", [] { return Reply::closeConnection(); }, false, -999, "网络连接失败", {"网络连接失败"}},
     };
+    // Counted by the notification: after a sign-out the chat channel restarts, and its launch
+    // request may sign a visitor in before the check.
+    int signOuts = 0;
+    auto signOut = fnd::NotificationCenter::defaultCenter().addObserver(QAVLoginOutNotification,
+                                                                        [&](const fnd::Notification&) { ++signOuts; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeUser(7);
+        signOuts = 0;
         server.reply("topic/info.json", c.reply());
         Recorder ok, fail;
         client()->requestWithURLString("topic/info.json", RequestParams::paramsWithRequestParams(fnd::Value::dictionary()),
@@ -177,7 +183,7 @@ TEST_F(ServerAPIClientTest, EnvelopeStatusesReachTheRightCallbackWithTheRightOve
             EXPECT_TRUE(got.calls[0].data.isDictionary());
         }
         EXPECT_EQ(newOverlayTexts(), c.overlays);
-        EXPECT_EQ(QAVLoginUtil::selfUid() == 0, c.signedOut);
+        EXPECT_EQ(signOuts > 0, c.signedOut);
     }
 }
 

@@ -23,7 +23,7 @@ std::filesystem::path makeTempDir() {
 
 void ZarvTest::SetUp() {
     tempDir_ = makeTempDir();
-    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual, virtualStart());
     runSetUpHooks(tempDir_);
     controllersAtStart_ = ui::ViewController::liveCount();
 }

@@ -25,6 +25,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The wall time the test's virtual clock starts at; a test that meets a real server whose
+    // checks read the real time starts at the real time.
+    virtual fnd::WallTime virtualStart() const { return fnd::RunLoop::defaultVirtualStart(); }
+
     fnd::RunLoop& loop() { return fnd::RunLoop::main(); }
     void runUntilIdle() { loop().runUntilIdle(); }
     void advance(fnd::Duration d) { loop().advance(d); }

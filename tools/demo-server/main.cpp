@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
 #include <pthread.h>
+
+#include <nlohmann/json.hpp>
 
 #include "DemoServer.h"
 #include "PublishedPosts.h"
@@ -23,14 +26,15 @@ namespace {
 
 void usage(std::ostream& out) {
     out << "usage: zarv-demo-server --data DIR [--host HOST] [--port N] [--port-file FILE]\n"
-           "                        [--upload-store DIR] [--upload-port N]\n"
+           "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --host HOST       address to listen on (default 127.0.0.1)\n"
            "  --port N          port to listen on; 0 or none picks a free port\n"
            "  --port-file FILE  write the port to FILE once listening\n"
            "  --upload-store DIR  folder of uploaded files (default: a folder under the system's temp)\n"
            "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
-           "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n";
+           "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
+           "  --xmpp-port N     the chat server's port, given in user/info.json\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -55,10 +59,29 @@ bool writePortFile(const std::filesystem::path& file, int port) {
 
 }  // namespace
 
+// The launch information names the chat server of this run (the demo's Prosody) by its port.
+static bool pointChatAt(demo::DemoServer& server, int port) {
+    std::ifstream in(server.dataDir() / "user" / "info.json");
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string body = text.str();
+    const std::string token = "{{base}}";
+    for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at))
+        body.replace(at, token.size(), server.baseUrl());
+    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    if (!reply.is_object() || !reply["attachment"].is_object()) return false;
+    reply["attachment"]["xmpp"]["ip"] = "127.0.0.1";
+    reply["attachment"]["xmpp"]["port"] = port;
+    server.reply("user/info.json", demo::Reply::json(reply));
+    return true;
+}
+
 int main(int argc, char** argv) {
     demo::DemoServer::Options options;
     std::filesystem::path portFile;
     bool haveData = false;
+    int xmppPort = 0;
     demo::UploadService::Options uploadOptions;
     int publishDelayMs = 0;
     uploadOptions.storeDir = std::filesystem::temp_directory_path() / "zarv-upload-store";
@@ -86,6 +109,7 @@ int main(int argc, char** argv) {
             uploadOptions.storeDir = v;
         } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
         } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, publishDelayMs)) {
+        } else if (arg == "--xmpp-port" && value(v) && parsePort(v, xmppPort)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -122,6 +146,10 @@ int main(int argc, char** argv) {
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
+        return 1;
+    }
+    if (xmppPort > 0 && !pointChatAt(server, xmppPort)) {
+        std::cerr << "zarv-demo-server: cannot read user/info.json of the data folder\n";
         return 1;
     }
     if (!portFile.empty() && !writePortFile(portFile, server.port())) {

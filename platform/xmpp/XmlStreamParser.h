@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xmpp/XmlElement.h"
+
+namespace xmpp {
+
+// Reads an XMPP stream incrementally (libxml2's push parser, SAX2 with namespaces): the stream's
+// opening element, one element tree per stanza (each child of the stream root) and the end of
+// the stream. Bytes may be split anywhere, also inside a UTF-8 character.
+//
+// A document type declaration, an undeclared entity or malformed XML is an error, and so is a
+// stanza of more than maxStanzaBytes (counted on the bytes fed since the previous stanza ended,
+// to within one slice of kSlice bytes). After an error the parser takes nothing more until reset.
+class XmlStreamParser {
+public:
+    struct Event {
+        enum class Kind { StreamOpened, Stanza, StreamClosed, Error };
+        Kind kind;
+        // The stream's opening element (without children) or the stanza.
+        XmlElement element;
+        std::string error;
+    };
+
+    static constexpr size_t kDefaultMaxStanzaBytes = 1024 * 1024;
+    static constexpr size_t kSlice = 4096;
+
+    explicit XmlStreamParser(size_t maxStanzaBytes = kDefaultMaxStanzaBytes);
+    ~XmlStreamParser();
+    XmlStreamParser(const XmlStreamParser&) = delete;
+    XmlStreamParser& operator=(const XmlStreamParser&) = delete;
+
+    // Parses more of the stream and answers what it completed, in order.
+    std::vector<Event> feed(std::string_view bytes);
+    // Starts over for a new stream (after STARTTLS or authentication).
+    void reset();
+    bool failed() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace xmpp

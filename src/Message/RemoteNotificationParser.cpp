@@ -1,0 +1,119 @@
+#include "Message/RemoteNotificationParser.h"
+
+#include <chrono>
+
+#include "App/QAVLoginUtil.h"
+#include "Category/SafeAccess.h"
+#include "Message/ChatLinkModel.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Message/PrivateChatMessageModel.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "foundation/Locale.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "media/SystemSoundService.h"
+#include "ui/Application.h"
+
+namespace zarv {
+
+namespace {
+
+bool switchOn(const char* format, int64_t uid) {
+    char key[96];
+    std::snprintf(key, sizeof key, format, static_cast<long long>(uid));
+    return fnd::UserDefaults::standard()->boolForKey(key);
+}
+
+}  // namespace
+
+std::string RemoteNotificationParser::newMessageNotificationName(int64_t senderId) {
+    return "GetNewOneMessageWhitPrivate_" + std::to_string(senderId);
+}
+
+std::string RemoteNotificationParser::defaultAlertText(int64_t kind) {
+    switch (kind) {
+        case 1: return "有人给你发了一条新消息";
+        case 2: return "有人觉得你的帖子够Zarv";
+        case 3: return "你收到新的帖子回复";
+        case 4: return "这么Zarv的帖子你怎能不看？！";
+        case 5: return "Zarv！Zarv！Zarv！Zarv！Zarv！特价Zarv！";
+        case 6: return "全是好东西呀！真的要剁了！";
+        case 7: return "Zarv性都太大了,你可想好了,慎入呀！";
+        case 8: return "Zarv编有重要的事情要告诉你";
+        default: return "收到一条新消息";
+    }
+}
+
+bool RemoteNotificationParser::isQuietHour(int hour) { return hour >= 22 || hour < 8; }
+
+bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload) {
+    const int64_t kind = intValueForKey(payload, "f");
+    fnd::Log::info("push payload: kind " + std::to_string(kind));
+    int32_t linkType = 0;
+    int64_t linkToId = 0;
+    auto store = QAVDatabaseUtil::sharedInstance();
+    if (kind == 1) {
+        auto message = PrivateChatMessageModel::modelWithSeverDic(payload);
+        if (message) {
+            if (message->messageType() == kChatMessageTypeGroupCreated) {
+                linkType = kChatLinkTypeGroupCreated;
+                linkToId = 5;
+            } else {
+                linkType = kChatLinkTypePrivate;
+                linkToId = message->fromUserId();
+            }
+            const int64_t sender = message->fromUserId();
+            // Told whether or not the insert succeeded: a second delivery is still news to the page.
+            store->addPrivateChatMessageForArray({message}, [message, sender, payload](const std::optional<std::string>&) {
+                fnd::NotificationCenter::defaultCenter().post(newMessageNotificationName(sender), payload, {}, message);
+            });
+        }
+    } else if (kind == 2) {
+        MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(static_cast<int32_t>(intValueForKey(payload, "nr")));
+    } else if (kind == 3 || kind == 200) {
+        MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(static_cast<int32_t>(intValueForKey(payload, "nr")));
+    } else {
+        fnd::Log::info("未知推送");
+    }
+    store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
+        fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+    });
+    checkNotificationRingtoneAndDic(payload);
+    return true;
+}
+
+void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value& payload) {
+    const int64_t uid = QAVLoginUtil::selfUid();
+    if (switchOn("NotAcceptMessage_%lld", uid)) return;
+    const bool noSound = switchOn("NotAcceptMessageSound_%lld", uid);
+    const bool noVibration = switchOn("NotAcceptMessageVibration_%lld", uid);
+    bool quiet = false;
+    if (switchOn("kInterferenceFreeTime_%lld", uid)) {
+        const auto now = std::chrono::duration<double>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+        quiet = isQuietHour(fnd::Locale::components(now).hour);
+    }
+    const int64_t kind = intValueForKey(payload, "f");
+    const bool alerting = kind == 1 || kind == 2 || kind == 3 || kind == 8;
+    playWhitType(alerting && !noSound && !quiet, alerting && !noVibration && !quiet);
+    localPush(payload, !noSound && !quiet);
+}
+
+void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
+    auto sounds = media::SystemSoundService::shared();
+    if (sound) sounds->playSystemSound(media::SystemSoundService::kNewMail);
+    if (vibration) sounds->playSystemSound(media::SystemSoundService::kVibrate);
+}
+
+void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSound) {
+    ui::LocalNotification notice;
+    notice.fireDate = fnd::RunLoop::main().wallNow();
+    const fnd::Value alert = safeObjectForKey(payload, "ac");
+    notice.alertBody = alert.isNilOrNull() ? defaultAlertText(intValueForKey(payload, "f")) : stringValueForKey(payload, "ac");
+    notice.userInfo = payload;
+    if (withSound) notice.soundName = "new-mail.caf";
+    ui::Application::shared().scheduleLocalNotification(notice);
+}
+
+}  // namespace zarv

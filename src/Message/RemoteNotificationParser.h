@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/Value.h"
+
+namespace zarv {
+
+// Handles each payload of the chat push channel: stores a private message (f 1) and tells its
+// conversation page, hands like and reply counts (f 2, 3, 200) to the message centre, refreshes
+// the conversation list, then alerts under the user's reminder switches: a sound, a vibration and
+// an immediate local notification. Class operations only, main thread.
+class RemoteNotificationParser {
+public:
+    // "GetNewOneMessageWhitPrivate_<sender id>": the received message went to the store. Object:
+    // the payload; sender: the PrivateChatMessageModel.
+    static std::string newMessageNotificationName(int64_t senderId);
+
+    // payload: the parsed body, nil when it was not JSON. Answers true.
+    static bool parseRemoteNotification(const fnd::Value& payload);
+    static void checkNotificationRingtoneAndDic(const fnd::Value& payload);
+    static void playWhitType(bool sound, bool vibration);
+    static void localPush(const fnd::Value& payload, bool withSound);
+    // The local notice's default text for a kind of payload.
+    static std::string defaultAlertText(int64_t kind);
+    // Do-not-disturb hours: 22:00 to 07:59 local time.
+    static bool isQuietHour(int hour);
+};
+
+}  // namespace zarv

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "AppTest.h"
+#include "App/QAVLoginUtil.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/RemoteNotificationParser.h"
+#include "foundation/Locale.h"
+#include "foundation/UserDefaults.h"
+#include "media/SystemSoundService.h"
+#include "ui/Application.h"
+
+namespace zarv::test {
+namespace {
+
+// The alerting of each payload under the reminder switches.
+class PushPayloadTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(10086);
+        fnd::Locale::setTimeZone("Asia/Shanghai");
+    }
+    // The chat store's queue is serial: once a call queued behind the test's store work answers,
+    // that work is done. Its completions may queue more (a row refresh announces the notice
+    // count), hence a few rounds; nothing of it may outlive the test's run loop.
+    void drainChatStore() {
+        for (int round = 0; round < 3; ++round) {
+            bool drained = false;
+            QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t) { drained = true; });
+            runUntil([&] { return drained; });
+            runUntilIdle();
+        }
+    }
+    void TearDown() override {
+        drainChatStore();
+        AppTest::TearDown();
+    }
+    void setSwitch(const std::string& prefix, bool on) { fnd::UserDefaults::standard()->setBool(on, prefix + "_10086"); }
+    const ui::LocalNotification* lastNotice() {
+        auto& list = ui::Application::shared().scheduledLocalNotifications();
+        return list.empty() ? nullptr : &list.back();
+    }
+};
+
+TEST_F(PushPayloadTest, SoundVibrationAndNoticeFollowTheKindAndTheSwitches) {
+    struct Case {
+        const char* what;
+        const char* payload;  // JSON, or "" for a body that was not JSON
+        std::vector<std::string> switches;
+        std::vector<std::string> heard;
+        const char* text;     // nullptr: no notice
+        bool noticeSound;
+    };
+    const std::vector<Case> cases = {
+        {"like", R"({"f":2,"nr":1})", {}, {"new-mail", "vibrate"}, "有人觉得你的帖子够Zarv", true},
+        {"sound off", R"({"f":3,"nr":1})", {"NotAcceptMessageSound"}, {"vibrate"}, "你收到新的帖子回复", false},
+        {"vibration off", R"({"f":8})", {"NotAcceptMessageVibration"}, {"new-mail"}, "Zarv编有重要的事情要告诉你", true},
+        {"all off", R"({"f":2,"nr":1})", {"NotAcceptMessage"}, {}, nullptr, false},
+        {"reply count 200", R"({"f":200,"nr":2})", {}, {}, "收到一条新消息", true},
+        {"other notice", R"({"f":5,"c":"77"})", {}, {}, "Zarv！Zarv！Zarv！Zarv！Zarv！特价Zarv！", true},
+        {"alert text", R"({"f":4,"ac":"新帖推荐"})", {}, {}, "新帖推荐", true},
+        {"not JSON", "", {}, {}, "收到一条新消息", true},
+    };
+    for (auto& c : cases) {
+        for (auto* s : {"NotAcceptMessage", "NotAcceptMessageSound", "NotAcceptMessageVibration"}) setSwitch(s, false);
+        for (auto& s : c.switches) setSwitch(s, true);
+        ui::Application::shared().cancelAllLocalNotifications();
+        auto sounds = media::SystemSoundService::shared();
+        const size_t heardBefore = sounds->played().size();
+        RemoteNotificationParser::parseRemoteNotification(*c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
+        runUntilIdle();
+        std::vector<std::string> heard(sounds->played().begin() + static_cast<long>(heardBefore), sounds->played().end());
+        EXPECT_EQ(heard, c.heard) << c.what;
+        auto notice = lastNotice();
+        if (!c.text) {
+            EXPECT_EQ(notice, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(notice, nullptr) << c.what;
+        EXPECT_EQ(notice->alertBody, c.text) << c.what;
+        EXPECT_EQ(notice->soundName, c.noticeSound ? "new-mail.caf" : "") << c.what;
+        if (*c.payload) {
+            EXPECT_EQ(notice->userInfo, fnd::Value::fromJSON(c.payload)) << c.what;
+        }
+    }
+}
+
+TEST_F(PushPayloadTest, DoNotDisturbSilencesTheNightOnly) {
+    setSwitch("kInterferenceFreeTime", true);
+    auto sounds = media::SystemSoundService::shared();
+    // The virtual clock starts at 07:00 UTC: 15:00 in Shanghai.
+    struct Case {
+        fnd::Duration after;
+        bool silent;
+    };
+    // 15:00, then 21:59, 22:00, 07:59 next morning, 08:00.
+    const Case cases[] = {{0s, false}, {6h + 59min, false}, {1min, true}, {9h + 59min, true}, {1min, false}};
+    for (auto& c : cases) {
+        advance(c.after);
+        const size_t before = sounds->played().size();
+        ui::Application::shared().cancelAllLocalNotifications();
+        RemoteNotificationParser::parseRemoteNotification(fnd::Value::fromJSON(R"({"f":2,"nr":1})"));
+        runUntilIdle();
+        const auto hour = fnd::Locale::components(
+                              std::chrono::duration<double>(loop().wallNow().time_since_epoch()).count())
+                              .hour;
+        EXPECT_EQ(sounds->played().size() == before, c.silent) << "hour " << hour;
+        ASSERT_NE(lastNotice(), nullptr) << "hour " << hour;
+        EXPECT_EQ(lastNotice()->soundName.empty(), c.silent) << "hour " << hour;
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace zarv::prosody {
+
+// Runs the Debian `prosody` binary for tests and the demo: writes a throwaway configuration (and
+// the test-only authentication module) into a folder, starts the server in the foreground on free
+// ports of 127.0.0.1 (clients and the push component) and stops it by its process id.
+//
+// Two configurations: with a certificate and key, STARTTLS is required; without, the stream stays
+// plain and PLAIN is allowed over it. Accounts are numeric; a password is accepted when it is the
+// first 20 hex digits of MD5(uid + token + timeTag) for the account's token and a timeTag of the
+// last 300 seconds. The component `componentDomain` is the push sender.
+class ProsodyHarness {
+public:
+    struct Options {
+        std::filesystem::path dir;
+        std::string domain = "zarv.local";
+        std::string componentDomain = "push.zarv.local";
+        std::string componentSecret = "zarv-push-secret";
+        std::map<std::string, std::string> tokens;  // uid → token
+        std::filesystem::path certificate;
+        std::filesystem::path privateKey;
+    };
+
+    // The prosody binary, or empty when it is not installed.
+    static std::string binary();
+
+    explicit ProsodyHarness(Options options);
+    ~ProsodyHarness();
+    ProsodyHarness(const ProsodyHarness&) = delete;
+    ProsodyHarness& operator=(const ProsodyHarness&) = delete;
+
+    // Starts the server and waits (10 s at most) until both ports take connections; false with
+    // the reason (and the server's log) otherwise.
+    bool start(std::string* error = nullptr);
+    void stop();
+    bool isRunning() const { return pid_ > 0; }
+
+    uint16_t clientPort() const { return clientPort_; }
+    uint16_t componentPort() const { return componentPort_; }
+    const Options& options() const { return options_; }
+    std::string log() const;
+
+private:
+    void writeConfig() const;
+
+    Options options_;
+    pid_t pid_ = -1;
+    uint16_t clientPort_ = 0;
+    uint16_t componentPort_ = 0;
+};
+
+}  // namespace zarv::prosody

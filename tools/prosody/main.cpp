@@ -1,0 +1,91 @@
+// zarv-prosody: the chat server of `make run`. Starts prosody (plain configuration) through the
+// harness, queues the demo pushes for the demo user while the app is not yet connected, writes the
+// client port to a file and runs until it is stopped (SIGTERM or SIGINT).
+//   zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]
+// FILE holds a JSON array of payloads, each sent as one message body from the push component.
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "ComponentClient.h"
+#include "ProsodyHarness.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+
+namespace {
+
+volatile sig_atomic_t stopping = 0;
+
+void onSignal(int) { stopping = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zarv::prosody::ProsodyHarness::Options options;
+    std::string uid;  // whom the demo pushes go to
+    std::string pushFile;
+    std::string portFile;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string arg = argv[i];
+        const std::string value = argv[i + 1];
+        if (arg == "--dir") {
+            options.dir = value;
+        } else if (arg == "--token") {
+            auto colon = value.find(':');
+            if (colon == std::string::npos) return 2;
+            options.tokens[value.substr(0, colon)] = value.substr(colon + 1);
+        } else if (arg == "--push-to") {
+            uid = value;
+        } else if (arg == "--push-file") {
+            pushFile = value;
+        } else if (arg == "--port-file") {
+            portFile = value;
+        } else {
+            std::cerr << "usage: zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]\n";
+            return 2;
+        }
+    }
+    if (options.dir.empty() || options.tokens.empty() || (!pushFile.empty() && uid.empty())) return 2;
+    ::signal(SIGTERM, onSignal);
+    ::signal(SIGINT, onSignal);
+
+    zarv::prosody::ProsodyHarness harness(options);
+    std::string error;
+    if (!harness.start(&error)) {
+        std::cerr << "zarv-prosody: " << error << "\n";
+        return 1;
+    }
+    std::cout << "Chat server on 127.0.0.1:" << harness.clientPort() << " (" << options.domain << ")" << std::endl;
+
+    // Kept connected for the run: the app's receipts come back to it.
+    std::shared_ptr<zarv::prosody::ComponentClient> sender;
+    if (!pushFile.empty()) {
+        std::ifstream in(pushFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        fnd::Value bodies = fnd::Value::fromJSON(text.str());
+        auto& loop = fnd::RunLoop::main();
+        sender = zarv::prosody::ComponentClient::create(options.componentDomain, options.componentSecret);
+        sender->connect(harness.componentPort());
+        int n = 0;
+        if (bodies.isArray())
+            for (auto& body : bodies.items()) sender->sendMessage(uid + "@" + options.domain, "demo-" + std::to_string(++n), body.toJSON());
+        // A ping answered by the server means the messages before it were taken (and queued offline).
+        xmpp::XmlElement ping("iq");
+        ping.setAttribute("from", options.componentDomain);
+        ping.setAttribute("to", options.domain);
+        ping.setAttribute("type", "get");
+        ping.setAttribute("id", "queued");
+        ping.addChild(xmpp::XmlElement("ping", "urn:xmpp:ping"));
+        sender->send(ping);
+        const bool queued = loop.runUntil([&] { return !sender->received().empty() || sender->failed(); }, std::chrono::seconds(10));
+        std::cout << (queued && !sender->failed() ? "Queued " : "Could not queue ") << n << " demo pushes for " << uid << std::endl;
+    }
+    if (!portFile.empty()) std::ofstream(portFile) << harness.clientPort() << "\n";
+    while (!stopping) ::pause();
+    harness.stop();
+    return 0;
+}

@@ -60,7 +60,7 @@ void QAVListPage::firstPageArrived(uint64_t serial, int64_t code, const fnd::Val
     // The page's own copy: the cached page is shared with the cache's reader, and later pages
     // are appended to it in place.
     rows_ = rowsOf(data).mutableCopy();
-    total_ = intValueForKey(data, "total");
+    total_ = intValueForKey(data, options_.totalKey);
     if (!options_.emptyTitle.empty()) {
         setWaitViewLoading(false);
         noMessageView()->setHidden(rows_.size() > 0);
@@ -73,7 +73,9 @@ void QAVListPage::firstPageArrived(uint64_t serial, int64_t code, const fnd::Val
 }
 
 void QAVListPage::firstPageFailed(uint64_t serial) {
-    if (serial == firstPageSerial_ && tableView_) tableView_->headerEndRefreshing();
+    if (serial != firstPageSerial_) return;
+    if (tableView_) tableView_->headerEndRefreshing();
+    firstPageDidFail();
 }
 
 void QAVListPage::footerRereshing() {
@@ -94,7 +96,7 @@ void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Val
     nextPageSerial_ = 0;
     if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
         tableView_->insertMessageArray(rows_, rowsOf(data), options_.rowsSection, ui::TableViewRowAnimation::Fade);
-        if (options_.totalFromNextPages) total_ = intValueForKey(data, "total");
+        if (options_.totalFromNextPages) total_ = intValueForKey(data, options_.totalKey);
         tableView_->changeTotal(total_, rows_.size());
     }
     if (tableView_) tableView_->footerEndRefreshing();

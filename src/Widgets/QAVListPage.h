@@ -31,6 +31,8 @@ public:
     struct Options {
         // The key of the rows' array in the reply's payload.
         std::string rowsKey = "datas";
+        // The key of the server's total in the reply's payload.
+        std::string totalKey = "total";
         int64_t pageSize = 10;
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;
@@ -77,6 +79,8 @@ protected:
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
     // list reloads: the page reads the rest of the reply here.
     virtual void firstPageDidArrive(int64_t /*code*/, const fnd::Value& /*data*/) {}
+    // The latest first page failed (the control's refreshing has ended).
+    virtual void firstPageDidFail() {}
 
 private:
     void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);

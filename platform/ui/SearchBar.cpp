@@ -49,7 +49,20 @@ SearchBar::SearchBar(Rect frame) : View(frame), barTint_(Color::rgba(201 / 255.0
     field_->setLeftViewMode(TextFieldViewMode::Always);
     relay_ = std::make_shared<Relay>(*this);
     field_->setDelegate(relay_);
-    addSubview(field_);
+}
+
+void SearchBar::assemble() {
+    if (!field_->superview()) addSubview(field_);
+}
+
+void SearchBar::didMoveToSuperview() {
+    View::didMoveToSuperview();
+    assemble();
+}
+
+bool SearchBar::becomeFirstResponder() {
+    assemble();
+    return field_->becomeFirstResponder();
 }
 
 SearchBar::~SearchBar() = default;
@@ -61,6 +74,7 @@ void SearchBar::setBarTintColor(Color c) {
 
 void SearchBar::layoutSubviews() {
     View::layoutSubviews();
+    assemble();
     const Rect b = bounds();
     const double h = std::min(28.0, b.height() - 8);
     field_->setFrame({8, (b.height() - h) / 2, std::max(0.0, b.width() - 16), std::max(0.0, h)});

@@ -33,15 +33,19 @@ public:
     const std::shared_ptr<TextField>& searchField() const { return field_; }
 
     bool canBecomeFirstResponder() const override { return field_->canBecomeFirstResponder(); }
-    bool becomeFirstResponder() override { return field_->becomeFirstResponder(); }
+    bool becomeFirstResponder() override;
     bool resignFirstResponder() override { return field_->resignFirstResponder(); }
     bool isEditing() const { return field_->isFirstResponder(); }
     // The keyboard's search key, as the person presses it.
     void pressSearch() { field_->pressReturn(); }
 
     void layoutSubviews() override;
+    void didMoveToSuperview() override;
 
 private:
+    // The field joins the bar once the bar is owned (on its first move or layout).
+    void assemble();
+
     class Relay;
     friend class Relay;
 

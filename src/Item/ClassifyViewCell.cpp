@@ -65,7 +65,7 @@ void ClassifyViewCell::setClassifyViewCellWithArray(const fnd::Value& items, boo
 }
 
 void ClassifyViewCell::addEntry(size_t index, const fnd::Value& item) {
-    auto entry = std::make_shared<MyClassView1>();
+    auto entry = MyClassView1::create();
     entry->shuxianView()->setHidden(index % 4 == 0);
     entry->titleLabel()->setText(stringValueForKey(item, "name"));
     entry->desLabel()->setText(stringValueForKey(item, "des"));

@@ -50,7 +50,7 @@ void LeibieController::buildViews() {
     const double W = ui::Screen::main().bounds().width();
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
     topBar_->setBackgroundColor(ui::Color::white());
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(ui::Image::named("导航返回icon"));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));

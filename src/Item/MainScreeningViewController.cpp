@@ -62,7 +62,7 @@ void MainScreeningViewController::buildViews() {
     const double W = screen.width();
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
     topBar_->setBackgroundColor(ui::Color::white());
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(ui::Image::named("导航返回icon"));
     backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningViewController& self, ui::Control&) {
                                self.backBtn();

@@ -10,20 +10,24 @@ ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0);
 
 }  // namespace
 
-MyClassView1::MyClassView1(ui::Rect frame) : ui::View(frame) {
-    titleLabel_ = std::make_shared<ui::Label>();
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setFont(ui::Font::systemFont(14));
-    titleLabel_->setTextColor(grey(23));
-    addSubview(titleLabel_);
-    desLabel_ = std::make_shared<ui::Label>();
-    desLabel_->setTextAlignment(ui::TextAlignment::Center);
-    desLabel_->setFont(ui::Font::systemFont(9));
-    desLabel_->setTextColor(grey(153));
-    addSubview(desLabel_);
-    shuxianView_ = std::make_shared<ui::View>();
-    shuxianView_->setBackgroundColor(grey(226));
-    addSubview(shuxianView_);
+MyClassView1::MyClassView1(ui::Rect frame) : ui::View(frame) {}
+
+std::shared_ptr<MyClassView1> MyClassView1::create() {
+    auto view = std::make_shared<MyClassView1>();
+    view->titleLabel_ = std::make_shared<ui::Label>();
+    view->titleLabel_->setTextAlignment(ui::TextAlignment::Center);
+    view->titleLabel_->setFont(ui::Font::systemFont(14));
+    view->titleLabel_->setTextColor(grey(23));
+    view->addSubview(view->titleLabel_);
+    view->desLabel_ = std::make_shared<ui::Label>();
+    view->desLabel_->setTextAlignment(ui::TextAlignment::Center);
+    view->desLabel_->setFont(ui::Font::systemFont(9));
+    view->desLabel_->setTextColor(grey(153));
+    view->addSubview(view->desLabel_);
+    view->shuxianView_ = std::make_shared<ui::View>();
+    view->shuxianView_->setBackgroundColor(grey(226));
+    view->addSubview(view->shuxianView_);
+    return view;
 }
 
 void MyClassView1::layoutSubviews() {

@@ -12,6 +12,8 @@ namespace zarv {
 // at its left edge.
 class MyClassView1 : public ui::View {
 public:
+    // The entry with its three parts (the way to make one).
+    static std::shared_ptr<MyClassView1> create();
     explicit MyClassView1(ui::Rect frame = {});
 
     const fnd::Value& dict() const { return dict_; }

@@ -10,20 +10,20 @@
 
 namespace zarv {
 
-SectionHeaderView::SectionHeaderView(ui::Rect frame) : ui::View(frame) {
-    setBackgroundColor(ui::Color::white());
-    xuanzeBar_ = std::make_shared<ui::ScrollView>(bounds());
-    xuanzeBar_->setShowsHorizontalScrollIndicator(false);
-    xuanzeBar_->setShowsVerticalScrollIndicator(false);
-    xuanzeBar_->setScrollsToTop(false);
-    addSubview(xuanzeBar_);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, ui::Screen::main().bounds().width(), 0.5});
-    line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    addSubview(line);
-}
+SectionHeaderView::SectionHeaderView(ui::Rect frame) : ui::View(frame) {}
 
 std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
-    return std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
+    auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
+    bar->setBackgroundColor(ui::Color::white());
+    bar->xuanzeBar_ = std::make_shared<ui::ScrollView>(bar->bounds());
+    bar->xuanzeBar_->setShowsHorizontalScrollIndicator(false);
+    bar->xuanzeBar_->setShowsVerticalScrollIndicator(false);
+    bar->xuanzeBar_->setScrollsToTop(false);
+    bar->addSubview(bar->xuanzeBar_);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, ui::Screen::main().bounds().width(), 0.5});
+    line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    bar->addSubview(line);
+    return bar;
 }
 
 void SectionHeaderView::layoutSubviews() {

@@ -23,6 +23,7 @@ class SectionHeaderView : public ui::View {
 public:
     static constexpr double kChipHeight = 20;
 
+    // The bar with its scroll strip (the way to make one).
     static std::shared_ptr<SectionHeaderView> sectionHeaderView();
     explicit SectionHeaderView(ui::Rect frame = {});
 

@@ -43,7 +43,7 @@ void ShangpinLiebiaoController::viewDidLoad() {
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
     topBar_->setBackgroundColor(ui::Color::white());
-    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(ui::Image::named("导航返回icon"));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));

@@ -432,7 +432,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
     for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
                              "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
                              "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
-                             "49-community-tab"})
+                             "49-community-tab", "71-screening-tags", "72-screening-results-posts",
+                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

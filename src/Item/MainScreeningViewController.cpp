@@ -131,7 +131,7 @@ void MainScreeningViewController::loadServerMessage() {
 }
 
 void MainScreeningViewController::setupTagViews() {
-    for (auto& sub : tagView_->subviews()) sub->removeFromSuperview();
+    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(tagView_->subviews())) sub->removeFromSuperview();
     tagView_->setUserInteractionEnabled(true);
     const double W = ui::Screen::main().bounds().width();
     double x = 20, y = 0;

@@ -46,6 +46,8 @@ void MainSonTagsViewController::viewDidLoad() {
                                     [](const std::string&) { return SonTagsContentCell::create(); });
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubviewBelow(myTableView_, headNavigationView());
+    setNoMessageViewTitle("无相关信息", "没有相关标签");
+    noMessageView()->setHidden(false);
     headerRereshing();
     setupTableHeadView();
 }
@@ -142,8 +144,7 @@ void MainSonTagsViewController::gotoZoomMainViewController() {
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) {
-    setNoMessageViewTitle("无相关信息", "没有相关标签");
-    noMessageView()->setHidden(allMessageArray_.size() > 0);
+    if (auto empty = noMessageView()) empty->setHidden(allMessageArray_.size() > 0);
     return static_cast<int64_t>(allMessageArray_.size());
 }
 

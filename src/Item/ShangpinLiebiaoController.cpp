@@ -59,6 +59,8 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
 
     QAVListPage::viewDidLoad();
+    // The empty view shows its texts while the first load runs (and after it failed).
+    setWaitViewLoading(false);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setHidden(true);

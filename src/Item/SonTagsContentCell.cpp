@@ -47,7 +47,7 @@ void SonTagsContentCell::setupSonTagsContentCell(const fnd::Value& tagDic1, cons
     const std::array<const fnd::Value*, 3> dics = {&tagDic1, &tagDic2, &tagDic3};
     for (size_t i = 0; i < 3; ++i) {
         tagDics_[i] = *dics[i];
-        const bool has = !dics[i]->isNull();
+        const bool has = dics[i]->isDictionary();
         containers_[i]->setHidden(!has);
         labels_[i]->setText(has ? stringValueForKey(*dics[i], "name") : "");
     }
@@ -56,7 +56,7 @@ void SonTagsContentCell::setupSonTagsContentCell(const fnd::Value& tagDic1, cons
 void SonTagsContentCell::tagLabTapped(int64_t labelTag) {
     if (labelTag < 1 || labelTag > 3) return;
     const fnd::Value& tag = tagDics_[static_cast<size_t>(labelTag - 1)];
-    if (tag.isNull() || !tagLabAction_) return;
+    if (!tag.isDictionary() || !tagLabAction_) return;
     tagLabAction_(tag);
 }
 

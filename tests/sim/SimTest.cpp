@@ -212,7 +212,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"picker-date\", \"picker-area\", "
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
-         "\"ZCTradeView\", \"controls\")"},
+         "\"ZCTradeView\", \"controls\", \"MainScreeningViewController\", \"LeibieController\", "
+         "\"MainSonTagsViewController\", \"ShangpinLiebiaoController\", \"JieguoController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -60,8 +60,12 @@ TEST_F(CategoryPageTest, ModesPlaceTheGridAndOpenTheirTab) {
     for (const Case& c : std::vector<Case>{{false, "1", 211, true}, {true, "2", 140, false}}) {
         SCOPED_TRACE(c.shopping ? "shopping" : "plain");
         server.reply("tag/seachTag.json", Reply::envelope(200, "", {{"tags", tagsJson({"香", "手冲咖啡", "露营"})}}));
+        server.hold("tag/seachTag.json");
         open(c.shopping);
+        runUntil([&] { return server.heldCount("tag/seachTag.json") == 1; });
+        runUntilIdle();
         EXPECT_FALSE(page->collectionView());  // no grid before a reply
+        server.release("tag/seachTag.json");
         runUntil([&] { return page->collectionView() != nullptr; });
         EXPECT_EQ(lastSent("tag/seachTag.json")->param("page"), c.page);
         EXPECT_EQ(page->collectionView()->frame().minY(), c.top);

@@ -185,6 +185,34 @@ TEST_F(ScreeningResultTest, ACachedFirstPageThenTheServersLeavesOnlyTheServersRo
     EXPECT_EQ(results->btn1()->titleForState(ui::Normal), "晒物 · 3");
 }
 
+TEST_F(ScreeningResultTest, AnotherTextOrNoTextNeverShowsTheCachedPageOfAText) {
+    server.reply(kSearch, Reply::envelope(200, "", page(0, 4, 4, 0, 2, 2)));
+    open("香水", 0, true);
+    runUntil([&] { return results->tdatasArray().size() == 4; });
+    bool written = false;
+    CacheManager::afterPendingWrites([&] { written = true; });
+    runUntil([&] { return written; });
+    results.reset();
+    nav.reset();
+
+    server.hold(kSearch);
+    size_t held = 0;
+    for (const std::optional<std::string>& text : {std::optional<std::string>("香"), std::optional<std::string>(""),
+                                                   std::optional<std::string>()}) {
+        SCOPED_TRACE(text.value_or("(none)"));
+        open(text, 0, true);
+        ++held;
+        runUntil([&] { return server.heldCount(kSearch) == held; });
+        runUntilIdle();  // a cached page would have been shown by now
+        EXPECT_EQ(results->tdatasArray().size(), 0u);
+        EXPECT_EQ(table().numberOfRows(0), 0);
+        results.reset();
+        nav.reset();
+    }
+    server.release(kSearch);
+    runUntilIdle();
+}
+
 TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     json reply = page(0, 0, 3, 0, 1, 1);
     reply["tdatas"] = json::array({postJson(2001, 4), postJson(2002, 0), {{"id", 2003}, {"type", 4}}});

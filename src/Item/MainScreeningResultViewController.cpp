@@ -1,5 +1,7 @@
 #include "Item/MainScreeningResultViewController.h"
 
+#include <cstdio>
+
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"

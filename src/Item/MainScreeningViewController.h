@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "App/QAVBaseViewController.h"
@@ -12,6 +13,8 @@
 #include "ui/SearchBar.h"
 
 namespace zarv {
+
+class MainScreeningResultViewController;
 
 // Where a search starts: a search bar, the tags the server proposes as a flow of round buttons
 // and the banner of the weekly item ranking. A tag or a text opens the results: on the posts tab,
@@ -58,7 +61,7 @@ public:
 private:
     void buildViews();
     void layoutScrollContent();
-    void pushResults(const std::function<void(class MainScreeningResultViewController&)>& configure);
+    void pushResults(const std::function<void(MainScreeningResultViewController&)>& configure);
 
     bool onlyScreeningTopic_ = false;
     bool isShopping_ = false;

@@ -1,5 +1,8 @@
 #include "Item/MainSonTagsViewController.h"
 
+#include <cstdio>
+#include <vector>
+
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"

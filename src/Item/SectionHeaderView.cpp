@@ -1,5 +1,7 @@
 #include "Item/SectionHeaderView.h"
 
+#include <vector>
+
 #include "Category/SafeAccess.h"
 #include "foundation/Utf16.h"
 #include "Item/XuanzeButton.h"

@@ -17,6 +17,9 @@ namespace zarv {
 
 namespace {
 
+// The light navigation bar's grey, under the page's own bar.
+const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+
 ui::Color grey(double v) { return ui::Color::rgba(v, v, v); }
 
 constexpr double kBarHeight = 65;
@@ -49,15 +52,15 @@ void LeibieController::viewWillDisappear(bool animated) {
 void LeibieController::buildViews() {
     const double W = ui::Screen::main().bounds().width();
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    topBar_->setBackgroundColor(ui::Color::white());
+    topBar_->setBackgroundColor(kBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(ui::Image::named("导航返回icon"));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));
     topBar_->addSubview(backButton_);
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
-    searchBar_->setBarTintColor(ui::Color::white());
-    searchBar_->searchField()->setBackgroundColor(grey(0.94));
+    searchBar_->setBarTintColor(kBarColor);
+    searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
     topBar_->addSubview(searchBar_);
     view()->addSubview(topBar_);

@@ -15,6 +15,9 @@ namespace zarv {
 
 namespace {
 
+// The light navigation bar's grey, under the page's own bar.
+const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+
 QAVListPage::Options listOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ps";
@@ -42,15 +45,15 @@ void ShangpinLiebiaoController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
-    topBar_->setBackgroundColor(ui::Color::white());
+    topBar_->setBackgroundColor(kBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(ui::Image::named("导航返回icon"));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
     topBar_->addSubview(backButton_);
     mySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, screen.width() - 54, 44});
-    mySearchBar_->setBarTintColor(ui::Color::white());
-    mySearchBar_->searchField()->setBackgroundColor(ui::Color::white(0.94));
+    mySearchBar_->setBarTintColor(kBarColor);
+    mySearchBar_->searchField()->setBackgroundColor(ui::Color::white());
     mySearchBar_->setPlaceholder("搜索商品");
     topBar_->addSubview(mySearchBar_);
 

@@ -12,6 +12,11 @@
 #include "BannerHeaderPage.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
+#include "Item/JieguoController.h"
+#include "Item/LeibieController.h"
+#include "Item/MainScreeningViewController.h"
+#include "Item/MainSonTagsViewController.h"
+#include "Item/ShangpinLiebiaoController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
@@ -330,6 +335,25 @@ const std::vector<Row>& rows() {
         // The weekly item ranking over all circles, as the screening and category pages open it.
         {"ZoomRankViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ZoomRankViewController>(), error); }},
+        // The screening pages that no page of the app opens yet, or opens from a tab.
+        {"MainScreeningViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::MainScreeningViewController>(), error); }},
+        {"LeibieController", [](std::string* error) { return push(std::make_shared<zarv::LeibieController>(), error); }},
+        {"MainSonTagsViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::MainSonTagsViewController>();
+             page->setTagId(301);
+             page->setTagName("手冲咖啡");
+             return push(page, error);
+         }},
+        {"ShangpinLiebiaoController",
+         [](std::string* error) { return push(std::make_shared<zarv::ShangpinLiebiaoController>("手冲咖啡", 301), error); }},
+        {"JieguoController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::JieguoController>();
+             page->setScreeningStr("耳机");
+             return push(page, error);
+         }},
     };
     return table;
 }

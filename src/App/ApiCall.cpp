@@ -16,6 +16,11 @@ ApiCall& ApiCall::with(std::string_view key, const std::string& text) {
     return *this;
 }
 
+ApiCall& ApiCall::with(std::string_view key, const std::optional<std::string>& text) {
+    if (text) safeSetObject(params_, *text, key);
+    return *this;
+}
+
 ApiCall& ApiCall::with(std::string_view key, const fnd::Value& value) {
     safeSetObject(params_, value, key);  // nil is left out
     return *this;

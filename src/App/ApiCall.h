@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,8 @@ public:
     ApiCall& with(std::string_view key, const std::string& text);
     ApiCall& with(std::string_view key, const char* text) { return with(key, std::string(text)); }
     ApiCall& with(std::string_view key, const fnd::Value& value);
+    // A text that may be absent: put when present, an empty text included.
+    ApiCall& with(std::string_view key, const std::optional<std::string>& text);
     template <class T>
     ApiCall& withIf(bool condition, std::string_view key, const T& value) {
         return condition ? with(key, value) : *this;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,8 +103,9 @@ public:
     bool zarvHomeStart(int64_t start, int64_t size, int64_t type, Block success, Block failed);
     bool topicListbyhcidStart(int64_t start, int64_t size, int64_t hcid, Block success, Block failed);
     bool topicListbyMissStart(int64_t start, int64_t size, Block success, Block failed);
-    bool homeSeachContent(const std::string& content, int64_t start, int64_t tagid, int32_t type, Block success,
-                          Block failed);
+    // `c` is left out only when there is no text; an empty text is sent.
+    bool homeSeachContent(const std::optional<std::string>& content, int64_t start, int64_t tagid, int32_t type,
+                          Block success, Block failed);
     bool getByArticleWordid(int64_t wordid, int64_t articleid, int64_t start, Block success, Block failed);
     bool topicListbyTagid(int64_t tagid, int64_t start, Block success, Block failed);
     bool topicListbyArticleid(int64_t articleid, int64_t start, Block success, Block failed);

@@ -23,10 +23,10 @@ bool QAVNetworkUtil::topicListbyMissStart(int64_t start, int64_t size, Block suc
     return send(ApiCall::get("home/miss.json?").page(start, size).cache("MISS_", selfUid()), success, failed);
 }
 
-bool QAVNetworkUtil::homeSeachContent(const std::string& content, int64_t start, int64_t tagid, int32_t type,
-                                      Block success, Block failed) {
+bool QAVNetworkUtil::homeSeachContent(const std::optional<std::string>& content, int64_t start, int64_t tagid,
+                                      int32_t type, Block success, Block failed) {
     return send(ApiCall::get("home/seach.json?").with("c", content).withIf(tagid != 0, "tagid", tagid).with("type", type)
-                    .page(start, 10).cache("_Content_", content, "_Tagid_", tagid),
+                    .page(start, 10).cache("_Content_", content.value_or(""), "_Tagid_", tagid),
                 success, failed);
 }
 

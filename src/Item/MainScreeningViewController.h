@@ -1,13 +1,81 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include "App/QAVBaseViewController.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
 
 namespace zarv {
 
-// The screening page, least form: its bar; the search and the filters come with the full page.
-class MainScreeningViewController : public QAVBaseViewController {
+class MainScreeningResultViewController;
+
+// Where a search starts: a search bar, the tags the server proposes as a flow of round buttons
+// and the banner of the weekly item ranking. A tag or a text opens the results: on the posts tab,
+// or on the goods tab in the mall's shopping mode. The community's topic-only mode shows the
+// search bar alone, with the keyboard up, and loads nothing.
+class MainScreeningViewController : public QAVBaseViewController, public ui::SearchBarDelegate {
 public:
+    static constexpr double kTagHeight = 27;
+    static constexpr double kRowStep = 47;
+    static constexpr double kBannerHeight = 85;
+
+    // Read once, when the view loads.
+    bool onlyScreeningTopic() const { return onlyScreeningTopic_; }
+    void setOnlyScreeningTopic(bool v) { onlyScreeningTopic_ = v; }
+    bool isShopping() const { return isShopping_; }
+    void setIsShopping(bool v) { isShopping_ = v; }
+
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    void loadServerMessage();
+    void setupTagViews();
+    std::shared_ptr<ui::Button> setTagViewMessage(const fnd::Value& tag);
+
+    // The interface's actions.
+    void backBtn();
+    void gotoZoomRankViewController();
+    void actionTagBtn(ui::Control& sender);
+
+    bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
+    void searchBarSearchButtonClicked(ui::SearchBar&) override;
+
+    const fnd::Value& tagsArray() const { return tagsArray_; }
+    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
+    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
+    const std::shared_ptr<ui::View>& paihangView() const { return paihangView_; }
+    const std::shared_ptr<ui::ImageView>& paihangImageView() const { return paihangImageView_; }
+    const std::shared_ptr<ui::Label>& paihangLab() const { return paihangLab_; }
+    const std::shared_ptr<ui::Label>& tagLab() const { return tagLab_; }
+    const std::shared_ptr<ui::View>& tagView() const { return tagView_; }
+    double paihangViewHeight() const { return paihangViewHeight_; }
+    double tagViewHeight() const { return tagViewHeight_; }
+
+private:
+    void buildViews();
+    void layoutScrollContent();
+    void pushResults(const std::function<void(MainScreeningResultViewController&)>& configure);
+
+    bool onlyScreeningTopic_ = false;
+    bool isShopping_ = false;
+    fnd::Value tagsArray_ = fnd::Value::array();
+    double paihangViewHeight_ = kBannerHeight;
+    double tagViewHeight_ = kTagHeight;
+
+    std::shared_ptr<ui::View> topBar_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::SearchBar> searchBar_;
+    std::shared_ptr<ui::ScrollView> myScrollView_;
+    std::shared_ptr<ui::View> paihangView_, tagView_;
+    std::shared_ptr<ui::ImageView> paihangImageView_;
+    std::shared_ptr<ui::Label> paihangLab_, tagLab_;
 };
 
 }  // namespace zarv

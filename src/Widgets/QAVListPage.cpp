@@ -73,7 +73,9 @@ void QAVListPage::firstPageArrived(uint64_t serial, int64_t code, const fnd::Val
 }
 
 void QAVListPage::firstPageFailed(uint64_t serial) {
-    if (serial == firstPageSerial_ && tableView_) tableView_->headerEndRefreshing();
+    if (serial != firstPageSerial_) return;
+    if (tableView_) tableView_->headerEndRefreshing();
+    firstPageDidFail();
 }
 
 void QAVListPage::footerRereshing() {

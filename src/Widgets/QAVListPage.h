@@ -81,6 +81,8 @@ protected:
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
     // list reloads: the page reads the rest of the reply here.
     virtual void firstPageDidArrive(int64_t /*code*/, const fnd::Value& /*data*/) {}
+    // The latest first page failed (the control's refreshing has ended).
+    virtual void firstPageDidFail() {}
 
 private:
     void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);

@@ -213,7 +213,9 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
-         "\"PhotoOneShowViewController\", \"SendTopicManager\", \"ZoomRankViewController\")"},
+         "\"PhotoOneShowViewController\", \"SendTopicManager\", \"ZoomRankViewController\", "
+         "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
+         "\"JieguoController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -440,9 +442,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
                              "59-photo-picker", "60-photo-picker-marked", "61-photo-album-list", "62-cover-crop",
                              "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent",
-
                              "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
-                             "69-recommended-items", "70-weekly-ranking"})
+                             "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
+                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

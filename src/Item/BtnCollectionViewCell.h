@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/CollectionViewCell.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+// A tag of the category grid: its name in a round outlined label that fills the cell.
+class BtnCollectionViewCell : public ui::CollectionViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "BtnCollectionViewCell";
+
+    static std::shared_ptr<BtnCollectionViewCell> create();
+    explicit BtnCollectionViewCell(ui::Rect frame = {});
+
+    void setBtnCollectionViewCellWithDict(const fnd::Value& tag);
+    void setBtnCollectionViewCellWithStr(const std::string& text);
+
+    const std::shared_ptr<ui::Label>& tagLabel() const { return tagLabel_; }
+
+    void layoutSubviews() override;
+
+private:
+    std::shared_ptr<ui::Label> tagLabel_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,90 @@
+#include "Item/JieguoController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/JieguoCell.h"
+#include "Item/LiebiaoCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int64_t kCountSection = 0;
+constexpr int64_t kGoodsSection = 1;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ps";
+    o.totalKey = "ptotal";
+    o.pageSize = 10;
+    o.insetTop = 65;
+    o.insetBottom = 0;
+    o.rowsSection = kGoodsSection;
+    return o;
+}
+
+}  // namespace
+
+JieguoController::JieguoController() : QAVListPage(listOptions()) {}
+
+void JieguoController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("搜索结果");
+    }
+    // The progress view comes once the first request is out; its answer may already be the cache's.
+    if (rows().size() == 0) insertProgressViewForText("努力获取中");
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 64, ui::Screen::main().bounds().width(), 1});
+    line->setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
+    if (auto bar = headNavigationView()) bar->addSubview(line);
+}
+
+void JieguoController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    table.registerCellClass(JieguoCell::kReuseIdentifier, [](const std::string&) { return JieguoCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void JieguoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
+                                                       std::move(success), std::move(failed));
+}
+
+void JieguoController::firstPageDidArrive(int64_t, const fnd::Value&) { removeProgressView(); }
+
+int64_t JieguoController::numberOfRows(ui::TableView& table, int64_t section) {
+    return section == kCountSection ? 1 : QAVListPage::numberOfRows(table, section);
+}
+
+std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.section == kCountSection) {
+        auto cell = std::dynamic_pointer_cast<JieguoCell>(table.dequeueReusableCell(JieguoCell::kReuseIdentifier));
+        cell->setJieguoLabelWithNum(total());
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
+    return cell;
+}
+
+double JieguoController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    return path.section == kCountSection ? JieguoCell::kHeight : LiebiaoCell::kHeight;
+}
+
+void JieguoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    if (path.section != kGoodsSection || path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
+    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(), fnd::bindWeak(this, &JieguoController::pushPage));
+}
+
+void JieguoController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Widgets/QAVListPage.h"
+
+namespace zarv {
+
+// The goods that match a search text: a count row, then the goods ten a page. A goods row opens
+// what the goods router opens for it.
+class JieguoController : public QAVListPage {
+public:
+    JieguoController();
+
+    const std::string& screeningStr() const { return screeningStr_; }
+    void setScreeningStr(std::string text) { screeningStr_ = std::move(text); }
+    // Kept for the opener; the search does not narrow by it.
+    int64_t tagId() const { return tagId_; }
+    void setTagId(int64_t id) { tagId_ = id; }
+
+    void viewDidLoad() override;
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void firstPageDidFail() override { removeProgressView(); }
+
+private:
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+
+    std::string screeningStr_;
+    int64_t tagId_ = 0;
+};
+
+}  // namespace zarv

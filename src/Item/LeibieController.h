@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/EqualSpaceFlowLayout.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/SearchBar.h"
+
+namespace zarv {
+
+class MainScreeningResultViewController;
+
+// The category page: a search bar, the entry to the weekly item ranking with its banner, and the
+// server's tags as round buttons in a wrapping grid. A tag or a text opens the screening results;
+// the shopping mode hides the ranking entry and opens the results on the goods tab.
+class LeibieController : public QAVBaseViewController,
+                         public ui::CollectionViewDataSource,
+                         public EqualSpaceFlowLayoutDelegate,
+                         public ui::SearchBarDelegate {
+public:
+    static constexpr double kItemHeight = 30;
+    static constexpr double kMinItemWidth = 70;
+
+    bool isShopping() const { return isShopping_; }
+    void setIsShopping(bool v) { isShopping_ = v; }
+
+    void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    void updateFenLeiBtnView();
+    void setFlowLayout();
+
+    // The interface's actions.
+    void backBtnClick();
+    void paiHangBtnClick();
+
+    int64_t numberOfItems(ui::CollectionView&, int64_t section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView&, ui::IndexPath path) override;
+    ui::Size sizeForItem(ui::CollectionView&, const ui::CollectionViewFlowLayout&, ui::IndexPath path) override;
+    bool shouldSelectItem(ui::CollectionView&, ui::IndexPath) override { return true; }
+    void didSelectItem(ui::CollectionView&, ui::IndexPath path) override;
+
+    bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
+    void searchBarSearchButtonClicked(ui::SearchBar&) override;
+
+    const fnd::Value& btnArray() const { return btnArray_; }
+    const std::shared_ptr<ui::SearchBar>& searchBar() const { return searchBar_; }
+    const std::shared_ptr<ui::CollectionView>& collectionView() const { return collectionView_; }
+    const std::shared_ptr<ui::View>& paiHangView() const { return paiHangView_; }
+    const std::shared_ptr<ui::ImageView>& paihangImage() const { return paihangImage_; }
+    const std::shared_ptr<ui::Label>& fenLeiLabel() const { return fenLeiLabel_; }
+    double bViewConstrint() const { return bViewConstrint_; }
+
+private:
+    void buildViews();
+    void pushResults(const std::function<void(MainScreeningResultViewController&)>& configure);
+
+    bool isShopping_ = false;
+    fnd::Value btnArray_ = fnd::Value::array();
+    double bViewConstrint_ = 96;
+
+    std::shared_ptr<ui::View> topBar_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::SearchBar> searchBar_;
+    std::shared_ptr<ui::View> paiHangView_;
+    std::shared_ptr<ui::ImageView> paihangImage_;
+    std::shared_ptr<ui::Label> fenLeiLabel_;
+    std::shared_ptr<ui::CollectionView> collectionView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,249 @@
+#include "Item/MainScreeningResultViewController.h"
+
+#include <cstdio>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/LiebiaoCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieziShowCell.h"
+#include "Post/VideoShowController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
+
+constexpr double kCountHeight = 40;
+constexpr double kTabHeight = 49;
+constexpr int64_t kPostsTag = 1;
+constexpr int64_t kGoodsTag = 2;
+
+std::string format(const char* pattern, int64_t a) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, static_cast<int>(a));
+    return buf;
+}
+
+}  // namespace
+
+void MainScreeningResultViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("搜索结果");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    insertProgressViewForText("努力获取中");
+    tdatasArray_ = fnd::Value::array();
+    pdatasArray_ = fnd::Value::array();
+
+    const ui::Rect screen = ui::Screen::main().bounds();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->removeHeaderView();
+    myTableView_->setBackgroundColor(grey(237));
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
+    myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    setupHeadView();
+    view()->insertSubviewBelow(myTableView_, headNavigationView());
+
+    loadServerMessage();
+    updateSelectLine(showLeft_);
+}
+
+void MainScreeningResultViewController::setupHeadView() {
+    const double W = ui::Screen::main().bounds().width();
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCountHeight + kTabHeight});
+    tableViewHeadView_->setBackgroundColor(ui::Color::white());
+    resultLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, kCountHeight});
+    resultLab_->setFont(ui::Font::systemFont(13));
+    resultLab_->setTextColor(grey(153));
+    tableViewHeadView_->addSubview(resultLab_);
+
+    selectBtnView_ = std::make_shared<ui::View>(ui::Rect{0, kCountHeight, W, kTabHeight});
+    selectBtnView_->setBackgroundColor(ui::Color::white());
+    selectBtnView_->setClipsToBounds(true);
+    auto makeTab = [&](int64_t tag, double x, const std::string& title) {
+        auto btn = std::make_shared<ui::Button>(ui::Rect{x, 0, W / 2, 44});
+        btn->setTag(tag);
+        btn->setTitle(title);
+        btn->setTitleColor(grey(51));
+        btn->titleLabel()->setFont(ui::Font::systemFont(15));
+        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningResultViewController& self, ui::Control& c) {
+                           self.updataShowMessage(static_cast<ui::Button&>(c));
+                       }));
+        selectBtnView_->addSubview(btn);
+        return btn;
+    };
+    btn1_ = makeTab(kPostsTag, 0, "晒物");
+    btn2_ = makeTab(kGoodsTag, W / 2, "商品");
+    tableViewHeadView_->addSubview(selectBtnView_);
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+void MainScreeningResultViewController::loadServerMessage() {
+    QAVNetworkUtil::sharedInstance()->homeSeachContent(
+        screeningStr_, 0, tagId_, 0,
+        fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(data);
+        }),
+        fnd::bindWeak(this, [](MainScreeningResultViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.removeProgressView();
+        }));
+}
+
+void MainScreeningResultViewController::firstPageArrived(const fnd::Value& data) {
+    removeProgressView();
+    // A next page asked for the old lists no longer fits them.
+    if (nextPageSerial_ != 0) {
+        nextPageSerial_ = 0;
+        myTableView_->footerEndRefreshing();
+    }
+    tdatasArray_ = fnd::Value::array();
+    pdatasArray_ = fnd::Value::array();
+    ttotal_ = intValueForKey(data, "ttotal");
+    ptotal_ = intValueForKey(data, "ptotal");
+    safeAddObjectsFromArray(tdatasArray_, safeObjectForKey(data, "tdatas"));
+    safeAddObjectsFromArray(pdatasArray_, safeObjectForKey(data, "pdatas"));
+    updateHeadViewBtnStr();
+    applyPaging();
+    myTableView_->reloadData();
+}
+
+void MainScreeningResultViewController::footerRereshing() {
+    const bool posts = showLeft_;
+    const uint64_t serial = ++lastSerial_;
+    nextPageSerial_ = serial;
+    const auto start = static_cast<int64_t>((posts ? tdatasArray_ : pdatasArray_).size());
+    QAVNetworkUtil::sharedInstance()->homeSeachContent(
+        screeningStr_, start, tagId_, posts ? 1 : 2,
+        fnd::bindWeak(this, [serial, posts, start](MainScreeningResultViewController& self, int64_t, const std::string&,
+                                                   const fnd::Value& data) { self.nextPageArrived(serial, posts, start, data); }),
+        fnd::bindWeak(this, [serial](MainScreeningResultViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed(serial);
+        }));
+}
+
+void MainScreeningResultViewController::nextPageArrived(uint64_t serial, bool posts, int64_t start, const fnd::Value& data) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    if (const int64_t t = intValueForKey(data, "ttotal"); t > 0) ttotal_ = t;
+    if (const int64_t p = intValueForKey(data, "ptotal"); p > 0) ptotal_ = p;
+    fnd::Value& list = posts ? tdatasArray_ : pdatasArray_;
+    // The page belongs to the tab it was asked for; a list that changed since is left alone.
+    if (start == static_cast<int64_t>(list.size())) {
+        const fnd::Value rows = arrayForKey(data, posts ? "tdatas" : "pdatas");
+        if (posts == showLeft_) {
+            myTableView_->insertMessageArray(list, rows, 0, ui::TableViewRowAnimation::None);
+        } else {
+            safeAddObjectsFromArray(list, rows);
+        }
+    }
+    myTableView_->footerEndRefreshing();
+    applyPaging();
+}
+
+void MainScreeningResultViewController::nextPageFailed(uint64_t serial) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    myTableView_->footerEndRefreshing();
+}
+
+void MainScreeningResultViewController::applyPaging() {
+    myTableView_->changeTotal(showLeft_ ? ttotal_ : ptotal_, (showLeft_ ? tdatasArray_ : pdatasArray_).size());
+}
+
+void MainScreeningResultViewController::updateHeadViewBtnStr() {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "共搜索出%d篇晒物,%d个商品", static_cast<int>(ttotal_), static_cast<int>(ptotal_));
+    resultLab_->setText(buf);
+    btn1_->setTitle(format("晒物 · %d", ttotal_));
+    btn2_->setTitle(format("商品 · %d", ptotal_));
+}
+
+void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
+    showLeft_ = sender.tag() == kPostsTag;
+    updateSelectLine(showLeft_);
+    applyPaging();
+    myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
+}
+
+void MainScreeningResultViewController::updateSelectLine(bool posts) {
+    const double half = ui::Screen::main().bounds().width() / 2;
+    if (!selectLine_) {
+        selectLine_ = std::make_shared<ui::View>(ui::Rect{0, 44, half, 5});
+        auto line = std::make_shared<ui::View>(ui::Rect{0, 0, half, 1});
+        line->setBackgroundColor(ui::Color::black());
+        selectLine_->addSubview(line);
+        auto bar = std::make_shared<ui::View>(ui::Rect{0, 2, half, 3});
+        bar->setBackgroundColor(ui::Color::black());
+        selectLine_->addSubview(bar);
+        selectBtnView_->addSubview(selectLine_);
+    }
+    auto lineView = selectLine_;
+    ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, ui::AnimationOptionCurveEaseIn, [lineView, posts, half] {
+        ui::Rect f = lineView->frame();
+        f.origin.x = posts ? 0 : half;
+        lineView->setFrame(f);
+    });
+}
+
+int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) {
+    return static_cast<int64_t>((showLeft_ ? tdatasArray_ : pdatasArray_).size());
+}
+
+std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (showLeft_) {
+        auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+        cell->setTieziShowCellWithDict(safeObjectAtIndex(tdatasArray_, static_cast<size_t>(path.row)), 0);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(pdatasArray_, static_cast<size_t>(path.row)));
+    return cell;
+}
+
+double MainScreeningResultViewController::heightForRow(ui::TableView&, ui::IndexPath) {
+    return showLeft_ ? TieziShowCell::setTieziShowCellHeight() : LiebiaoCell::kHeight;
+}
+
+void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    const auto row = static_cast<size_t>(path.row);
+    if (!showLeft_) {
+        if (row >= pdatasArray_.size()) return;
+        VOZedorProduct::productJumpTargetMessage(pdatasArray_.at(row), shared_from_this(),
+                                                 fnd::bindWeak(this, &MainScreeningResultViewController::pushPage));
+        return;
+    }
+    if (row >= tdatasArray_.size()) return;
+    const fnd::Value post = tdatasArray_.at(row);
+    if (intValueForKey(post, "type") == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setFromType(kFromSearchPage);
+        page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
+        page->setTopicNumbel(longlongForKey(post, "id"));
+        pushPage(page);
+        return;
+    }
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(kFromSearchPage);
+    page->setPassTopicMessage(post);
+    pushPage(page);
+}
+
+void MainScreeningResultViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

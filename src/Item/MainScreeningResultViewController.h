@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// What the server finds for a search text, a tag or both, in two tabs: shown posts ("晒物") and
+// goods ("商品"), each with its own count, list and paging. The first page fills both tabs; a
+// next page is asked for the tab shown and lands in that tab, whichever tab is shown when it
+// arrives.
+class MainScreeningResultViewController : public QAVBaseViewController,
+                                          public QAVTableViewRefreshDelegate,
+                                          public ui::TableViewDataSource {
+public:
+    // The page source the post pages are told: the search results.
+    static constexpr uint64_t kFromSearchPage = 5;
+    static constexpr int64_t kPageSize = 10;
+
+    // Set before the push. No text (nullopt) sends no `c`; an empty text is sent as it is.
+    const std::optional<std::string>& screeningStr() const { return screeningStr_; }
+    void setScreeningStr(std::optional<std::string> text) { screeningStr_ = std::move(text); }
+    int64_t tagId() const { return tagId_; }
+    void setTagId(int64_t id) { tagId_ = id; }
+    // True: the posts tab is shown; false: the goods tab.
+    bool showLeft() const { return showLeft_; }
+    void setShowLeft(bool left) { showLeft_ = left; }
+
+    void viewDidLoad() override;
+
+    void loadServerMessage();
+    void footerRereshing() override;
+    bool respondsToFooterRereshing() const override { return true; }
+    // The tab buttons' action: tag 1 the posts tab, any other the goods tab.
+    void updataShowMessage(ui::Button& sender);
+    void updateSelectLine(bool posts);
+    void updateHeadViewBtnStr();
+
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    const fnd::Value& tdatasArray() const { return tdatasArray_; }
+    const fnd::Value& pdatasArray() const { return pdatasArray_; }
+    int64_t ttotal() const { return ttotal_; }
+    int64_t ptotal() const { return ptotal_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<ui::Label>& resultLab() const { return resultLab_; }
+    const std::shared_ptr<ui::Button>& btn1() const { return btn1_; }
+    const std::shared_ptr<ui::Button>& btn2() const { return btn2_; }
+    const std::shared_ptr<ui::View>& selectLine() const { return selectLine_; }
+
+private:
+    void setupHeadView();
+    void firstPageArrived(const fnd::Value& data);
+    void nextPageArrived(uint64_t serial, bool posts, int64_t start, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void applyPaging();
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+
+    std::optional<std::string> screeningStr_;
+    int64_t tagId_ = 0;
+    bool showLeft_ = false;
+    fnd::Value tdatasArray_ = fnd::Value::array();
+    fnd::Value pdatasArray_ = fnd::Value::array();
+    int64_t ttotal_ = 0, ptotal_ = 0;
+    // The next page in flight (0: none).
+    uint64_t nextPageSerial_ = 0, lastSerial_ = 0;
+
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> tableViewHeadView_, selectBtnView_, selectLine_;
+    std::shared_ptr<ui::Label> resultLab_;
+    std::shared_ptr<ui::Button> btn1_, btn2_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,185 @@
+#include "Item/MainSonTagsViewController.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Item/MainScreeningResultViewController.h"
+#include "Item/SonTagsContentCell.h"
+#include "Item/SonTagsTitleCell.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int64_t kTagsPerRow = 3;
+
+fnd::Value groupTags(const fnd::Value& group) {
+    fnd::Value tags = arrayForKey(group, "tags");
+    return tags.isArray() ? tags : fnd::Value::array();
+}
+
+}  // namespace
+
+void MainSonTagsViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    allMessageArray_ = fnd::Value::array();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle(tagName_);
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    const ui::Rect screen = ui::Screen::main().bounds();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(SonTagsTitleCell::kReuseIdentifier, [](const std::string&) { return SonTagsTitleCell::create(); });
+    myTableView_->registerCellClass(SonTagsContentCell::kReuseIdentifier,
+                                    [](const std::string&) { return SonTagsContentCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubviewBelow(myTableView_, headNavigationView());
+    setNoMessageViewTitle("无相关信息", "没有相关标签");
+    noMessageView()->setHidden(false);
+    headerRereshing();
+    setupTableHeadView();
+}
+
+void MainSonTagsViewController::headerRereshing() {
+    QAVNetworkUtil::sharedInstance()->tagSonTagid(
+        tagId_,
+        fnd::bindWeak(this, [](MainSonTagsViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.replyArrived(data);
+        }),
+        fnd::bindWeak(this, [](MainSonTagsViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.myTableView_->headerEndRefreshing();
+        }));
+}
+
+void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
+    allMessageArray_ = arrayForKey(data, "son");
+    if (!allMessageArray_.isArray()) allMessageArray_ = fnd::Value::array();
+    spDic_ = safeObjectForKey(data, "sq");
+    if (!spDic_.isDictionary()) spDic_ = {};
+    setupTableHeadView();
+    myTableView_->reloadData();
+    myTableView_->headerEndRefreshing();
+}
+
+void MainSonTagsViewController::setupTableHeadView() {
+    const double W = ui::Screen::main().bounds().width();
+    if (!tableViewHeadView_) {
+        tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+        tableViewHeadView_->setBackgroundColor(ui::Color::white());
+        for (double y : {30.0, 32.0}) {
+            auto line = std::make_shared<ui::View>(ui::Rect{(W - 145) / 2, y, 145, 0.5});
+            line->setBackgroundColor(ui::Color::black());
+            tableViewHeadView_->addSubview(line);
+        }
+        tableViewHeadLab_ = std::make_shared<ui::Label>(ui::Rect{0, 23, 0, 17});
+        tableViewHeadLab_->setFont(ui::Font::systemFont(17));
+        tableViewHeadLab_->setTextColor(ui::Color::black());
+        tableViewHeadLab_->setBackgroundColor(ui::Color::white());
+        tableViewHeadLab_->setTextAlignment(ui::TextAlignment::Center);
+        tableViewHeadView_->addSubview(tableViewHeadLab_);
+        usersView_ = std::make_shared<ui::View>(ui::Rect{0, 53, 100, 30});
+        tableViewHeadView_->addSubview(usersView_);
+        tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));
+    }
+    if (spDic_.isDictionary()) {
+        const std::string nick = stringValueForKey(spDic_, "nick");
+        tableViewHeadLab_->setText(nick);
+        const double width = VOZedorLabel::labSizeWithStr(fnd::Value(nick), ui::Font::systemFont(17), W).width + 10;
+        tableViewHeadLab_->setFrame({(W - width) / 2, 23, width, 17});
+        usersArray_ = arrayForKey(spDic_, "users");
+        if (!usersArray_.isArray()) usersArray_ = fnd::Value::array();
+    }
+
+    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(usersView_->subviews())) sub->removeFromSuperview();
+    double headHeight = kHeadHeightWithoutMembers;
+    if (usersArray_.size() > 0) {
+        const size_t n = usersArray_.size();
+        for (size_t k = 0; k < n; ++k) {
+            auto pic = std::make_shared<ui::ImageView>(ui::Rect{kMemberStep * static_cast<double>(k), 0, 30, 30});
+            pic->setCornerRadius(15);
+            pic->setClipsToBounds(true);
+            pic->setContentMode(ui::ContentMode::ScaleAspectFill);
+            pic->setImageWithURL(stringValueForKey(usersArray_.at(k), "head"), ui::Image::named("默认图100.png"));
+            usersView_->addSubview(pic);
+        }
+        char text[48];
+        std::snprintf(text, sizeof text, "%d人", intValueForKey(spDic_, "member"));
+        auto count = std::make_shared<ui::Label>(ui::Rect{kMemberStep * static_cast<double>(n), 11, 0, 9});
+        count->setFont(ui::Font::systemFont(9));
+        count->setTextColor(ui::Color::rgba(0.4, 0.4, 0.4));
+        count->setText(text);
+        const double countWidth = VOZedorLabel::labSizeWithStr(fnd::Value(std::string(text)), ui::Font::systemFont(9), W).width;
+        count->setFrame({kMemberStep * static_cast<double>(n), 11, countWidth, 9});
+        usersView_->addSubview(count);
+        auto arrow = std::make_shared<ui::ImageView>(ui::Rect{count->frame().maxX() + 7, 11, 5, 9});
+        arrow->setImage(ui::Image::named("消息界面下半部分箭头"));
+        usersView_->addSubview(arrow);
+        const double rowWidth = arrow->frame().maxX();
+        usersView_->setFrame({(W - rowWidth) / 2, 53, rowWidth, 30});
+        headHeight = kHeadHeight;
+    }
+    tableViewHeadView_->setFrame({0, 0, W, headHeight});
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+void MainSonTagsViewController::gotoZoomMainViewController() {
+    // Until a reply has brought the circle there is nothing to open.
+    if (!spDic_.isDictionary()) return;
+    auto page = std::make_shared<ZoomMainViewController>();
+    page->setZoomDic(spDic_);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) {
+    if (auto empty = noMessageView()) empty->setHidden(allMessageArray_.size() > 0);
+    return static_cast<int64_t>(allMessageArray_.size());
+}
+
+int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section) {
+    const auto t = static_cast<int64_t>(groupTags(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(section))).size());
+    return 1 + (t + kTagsPerRow - 1) / kTagsPerRow;
+}
+
+std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    const fnd::Value group = safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section));
+    if (path.row == 0) {
+        auto cell = std::dynamic_pointer_cast<SonTagsTitleCell>(table.dequeueReusableCell(SonTagsTitleCell::kReuseIdentifier));
+        cell->setupSonTagsTitleCell(stringValueForKey(safeObjectForKey(group, "second"), "name"));
+        return cell;
+    }
+    const fnd::Value tags = groupTags(group);
+    const auto first = static_cast<size_t>(3 * path.row - 3);
+    auto cell = std::dynamic_pointer_cast<SonTagsContentCell>(table.dequeueReusableCell(SonTagsContentCell::kReuseIdentifier));
+    cell->setupSonTagsContentCell(safeObjectAtIndex(tags, first), safeObjectAtIndex(tags, first + 1),
+                                  safeObjectAtIndex(tags, first + 2));
+    cell->setTagLabAction(fnd::bindWeak(this, &MainSonTagsViewController::openResults));
+    return cell;
+}
+
+double MainSonTagsViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    return path.row == 0 ? SonTagsTitleCell::sonTagsTitleCellHeight() : SonTagsContentCell::sonTagsContentCellHeight();
+}
+
+void MainSonTagsViewController::openResults(const fnd::Value& tag) {
+    auto page = std::make_shared<MainScreeningResultViewController>();
+    page->setTagId(longlongForKey(tag, "id"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// The sub-tags of one tag in groups, three to a row, under a head that shows the circle tied to
+// the tag: its name, a few members' pictures and the member count. A sub-tag opens its screening
+// results; the head opens the circle once a reply has brought one.
+class MainSonTagsViewController : public QAVBaseViewController,
+                                  public QAVTableViewRefreshDelegate,
+                                  public ui::TableViewDataSource {
+public:
+    static constexpr double kHeadHeight = 88;
+    static constexpr double kHeadHeightWithoutMembers = 58;
+    static constexpr double kMemberStep = 38;
+
+    int64_t tagId() const { return tagId_; }
+    void setTagId(int64_t id) { tagId_ = id; }
+    const std::string& tagName() const { return tagName_; }
+    void setTagName(std::string name) { tagName_ = std::move(name); }
+
+    void viewDidLoad() override;
+
+    void headerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    void setupTableHeadView();
+    void gotoZoomMainViewController();
+
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    const fnd::Value& allMessageArray() const { return allMessageArray_; }
+    const fnd::Value& spDic() const { return spDic_; }
+    const fnd::Value& usersArray() const { return usersArray_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<ui::Label>& tableViewHeadLab() const { return tableViewHeadLab_; }
+    const std::shared_ptr<ui::View>& usersView() const { return usersView_; }
+
+private:
+    void replyArrived(const fnd::Value& data);
+    void openResults(const fnd::Value& tag);
+
+    int64_t tagId_ = 0;
+    std::string tagName_;
+    fnd::Value allMessageArray_ = fnd::Value::array();
+    fnd::Value spDic_;
+    fnd::Value usersArray_ = fnd::Value::array();
+
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> tableViewHeadView_, usersView_;
+    std::shared_ptr<ui::Label> tableViewHeadLab_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,164 @@
+#include "Item/ShangpinLiebiaoController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/LiebiaoCell.h"
+#include "Item/XuanzeButton.h"
+#include "Mall/VOZedorProduct.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+// The light navigation bar's grey, under the page's own bar.
+const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ps";
+    o.totalKey = "ptotal";
+    o.pageSize = 10;
+    o.insetTop = 0;  // the table itself sits below the bars
+    o.insetBottom = 0;
+    o.emptyTitle = "搜索相关信息";
+    o.emptyContent = "正在搜索相关商品";
+    return o;
+}
+
+// Lists whose goods row can be shifted take the row's constant; the row of other lists keeps its own.
+template <class Cell>
+void applyLeftCont(Cell& cell, double constant) {
+    if constexpr (requires { cell.setLeftCont(constant); }) cell.setLeftCont(constant);
+}
+
+}  // namespace
+
+ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t tagidNum)
+    : QAVListPage(listOptions()), name_(std::move(name)), tagidNum_(tagidNum) {}
+
+void ShangpinLiebiaoController::viewDidLoad() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    // The page's own bar: back button and search bar (built before the list, which goes beneath).
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
+    topBar_->setBackgroundColor(kBarColor);
+    backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
+    backButton_->setImage(ui::Image::named("导航返回icon"));
+    backButton_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
+    topBar_->addSubview(backButton_);
+    mySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, screen.width() - 54, 44});
+    mySearchBar_->setBarTintColor(kBarColor);
+    mySearchBar_->searchField()->setBackgroundColor(ui::Color::white());
+    mySearchBar_->setPlaceholder("搜索商品");
+    topBar_->addSubview(mySearchBar_);
+
+    sectionHeader_ = SectionHeaderView::sectionHeaderView();
+    sectionHeader_->addButtonWithArray(tags_);
+    sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
+
+    QAVListPage::viewDidLoad();
+    // The empty view shows its texts while the first load runs (and after it failed).
+    setWaitViewLoading(false);
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setHidden(true);
+    }
+    mySearchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    sectionHeader_->setDelegate(std::dynamic_pointer_cast<SectionHeaderViewDelegate>(shared_from_this()));
+    view()->addSubview(sectionHeader_);
+    view()->addSubview(topBar_);
+}
+
+void ShangpinLiebiaoController::setupTableView(QAVTableView& table) {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    table.setFrame({0, top_, screen.width(), screen.height() - top_});
+    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+bool ShangpinLiebiaoController::searchesText() const {
+    return tagidNum_ == 0 && searchText_ && !searchText_->empty();
+}
+
+void ShangpinLiebiaoController::headerRereshing() {
+    ++refreshes_;
+    QAVListPage::headerRereshing();
+}
+
+void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
+                                            NetworkResultBlock failed) {
+    auto api = QAVNetworkUtil::sharedInstance();
+    if (searchesText()) {
+        api->zarvSeachContent(*searchText_, 1, start, static_cast<int32_t>(size), 0, std::move(success), std::move(failed));
+    } else {
+        api->zarvTagsProductStrat(start, static_cast<int32_t>(size), tagidNum_, std::move(success), std::move(failed));
+    }
+}
+
+void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+    if (refreshes_ != 1) return;  // later refreshes keep the bar, its tags and the empty texts
+    if (rows().size() == 0) setNoMessageViewTitle("没有相关信息", "没有搜索到相关商品");
+    tags_ = arrayForKey(data, "tags");
+    if (!tags_.isArray()) tags_ = fnd::Value::array();
+    if (tags_.size() > 0) {
+        sectionHeader_->setHidden(false);
+        if (!sectionHeader_->isHaveBtn()) sectionHeader_->addButtonWithArray(tags_);
+        top_ = kBarHeight + kFilterBarHeight;
+    } else if (sectionHeader_->isHaveBtn()) {
+        sectionHeader_->setHidden(false);
+        top_ = kBarHeight + kFilterBarHeight;
+    } else {
+        sectionHeader_->setHidden(true);
+        top_ = kBarHeight;
+    }
+    const ui::Rect screen = ui::Screen::main().bounds();
+    if (auto table = tableView()) table->setFrame({0, top_, screen.width(), screen.height() - top_});
+}
+
+void ShangpinLiebiaoController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
+    bar.resignFirstResponder();
+    tagidNum_ = 0;
+    searchText_ = bar.text();
+    headerRereshing();
+}
+
+void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) {
+    tagidNum_ = longlongForKey(chip.dict(), "id");
+    headerRereshing();
+}
+
+void ShangpinLiebiaoController::leftBtnClick() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+int64_t ShangpinLiebiaoController::numberOfSections(ui::TableView&) {
+    if (auto empty = noMessageView()) empty->setHidden(rows().size() > 0);
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
+    applyLeftCont(*cell, leftContForRow(path.row));
+    return cell;
+}
+
+double ShangpinLiebiaoController::heightForRow(ui::TableView&, ui::IndexPath) { return LiebiaoCell::kHeight; }
+
+void ShangpinLiebiaoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    if (path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
+    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(),
+                                             fnd::bindWeak(this, &ShangpinLiebiaoController::pushPage));
+}
+
+void ShangpinLiebiaoController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Item/SectionHeaderView.h"
+#include "Widgets/QAVListPage.h"
+#include "ui/Button.h"
+#include "ui/SearchBar.h"
+
+namespace zarv {
+
+// The goods of one tag, with a search bar that switches the list to a text search of goods and a
+// bar of related tags (from the first reply) that switches it to another tag. A tag, once set,
+// wins over a text held from an earlier search.
+class ShangpinLiebiaoController : public QAVListPage, public ui::SearchBarDelegate, public SectionHeaderViewDelegate {
+public:
+    static constexpr double kBarHeight = 65;
+    static constexpr double kFilterBarHeight = 45;
+
+    ShangpinLiebiaoController(std::string name, int64_t tagidNum);
+
+    int64_t tagidNum() const { return tagidNum_; }
+    const std::string& name() const { return name_; }
+    // The last text searched (none before the first search).
+    const std::optional<std::string>& searchText() const { return searchText_; }
+    const fnd::Value& tags() const { return tags_; }
+    double top() const { return top_; }
+
+    void viewDidLoad() override;
+    void headerRereshing() override;
+    void leftBtnClick();
+
+    bool searchBarShouldBeginEditing(ui::SearchBar&) override { return true; }
+    void searchBarSearchButtonClicked(ui::SearchBar&) override;
+    void sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) override;
+
+    int64_t numberOfSections(ui::TableView&) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    // The goods row's left constant for a row: 0 on the first, 10 below.
+    static double leftContForRow(int64_t row) { return row == 0 ? 0 : 10; }
+
+    const std::shared_ptr<ui::SearchBar>& mySearchBar() const { return mySearchBar_; }
+    const std::shared_ptr<SectionHeaderView>& sectionHeader() const { return sectionHeader_; }
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+
+private:
+    bool searchesText() const;
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+
+    std::string name_;
+    int64_t tagidNum_ = 0;
+    std::optional<std::string> searchText_;
+    fnd::Value tags_ = fnd::Value::array();
+    double top_ = 0;
+    // Refreshes asked so far: the first is the page's own first load.
+    int64_t refreshes_ = 0;
+
+    std::shared_ptr<ui::View> topBar_;
+    std::shared_ptr<ui::Button> backButton_;
+    std::shared_ptr<ui::SearchBar> mySearchBar_;
+    std::shared_ptr<SectionHeaderView> sectionHeader_;
+};
+
+}  // namespace zarv

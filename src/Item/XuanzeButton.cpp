@@ -1,0 +1,20 @@
+#include "Item/XuanzeButton.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void XuanzeButton::setDict(const fnd::Value& tag) {
+    dict_ = tag;
+    const ui::Color grey = ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0);
+    setTitle(stringValueForKey(tag, "name"));
+    setTitleColor(grey);
+    titleLabel()->setFont(ui::Font::systemFont(12));
+    setBorderColor(grey);
+    setBorderWidth(1 / ui::Screen::main().scale());
+}
+
+}  // namespace zarv

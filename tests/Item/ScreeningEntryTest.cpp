@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Item/ZoomRankViewController.h"
+#include "App/CacheManager.h"
+#include "AppTest.h"
+#include "Item/MainScreeningResultViewController.h"
+#include "Item/MainScreeningViewController.h"
+#include "ScreeningSupport.h"
+#include "UIDriver.h"
+#include "Widgets/HeadNavigationView.h"
+#include "services/Analytics.h"
+#include "ui/Button.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+
+constexpr const char* kTags = "tag/seachTag.json";
+
+class ScreeningEntryTest : public AppTest {
+protected:
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+    void open(bool shopping = false, bool topicOnly = false) {
+        page = std::make_shared<MainScreeningViewController>();
+        page->setIsShopping(shopping);
+        page->setOnlyScreeningTopic(topicOnly);
+        nav = showInNavigation(page, true);
+    }
+    void replyTags(const json& tags) {
+        server.reply(kTags, Reply::envelope(200, "", {{"tags", tags}, {"rankpic", "http://127.0.0.1:1/rank.png"}}));
+    }
+    std::vector<std::shared_ptr<ui::Button>> tagButtons() { return findAll<ui::Button>(page->tagView()); }
+    std::shared_ptr<MainScreeningResultViewController> results() { return topAs<MainScreeningResultViewController>(nav); }
+    std::string eventSource() {
+        auto events = svc::Analytics::shared().eventsNamed("mainSearchSelect");
+        return events.empty() ? "" : events.back().attributes.get("进入来源").stringValue();
+    }
+
+    std::shared_ptr<MainScreeningViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsksNothing) {
+    open(false, true);
+    advance(1s);
+    runUntilIdle();
+    EXPECT_EQ(sentCount(kTags), 0u);
+    EXPECT_TRUE(page->myScrollView()->isHidden());
+    EXPECT_TRUE(page->searchBar()->isEditing());
+    EXPECT_EQ(eventSource(), "社区页面点击");
+
+    // The search still opens the results, on the posts tab.
+    ASSERT_TRUE(typeText("手冲"));
+    page->searchBar()->pressSearch();
+    finishAnimations();
+    ASSERT_TRUE(results());
+    EXPECT_EQ(results()->screeningStr(), std::optional<std::string>("手冲"));
+    EXPECT_TRUE(results()->showLeft());
+    EXPECT_FALSE(page->searchBar()->isEditing());
+}
+
+TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
+    struct Case {
+        bool shopping;
+        std::string page;
+        double banner;
+        bool postsTab;
+    };
+    for (const Case& c : std::vector<Case>{{false, "1", 85, true}, {true, "2", 0, false}}) {
+        SCOPED_TRACE(c.shopping ? "shopping" : "plain");
+        replyTags(tagsJson({"香水", "钢笔"}));
+        open(c.shopping);
+        runUntil([&] { return tagButtons().size() == 2; });
+        EXPECT_EQ(lastSent(kTags)->param("page"), c.page);
+        EXPECT_EQ(page->paihangViewHeight(), c.banner);
+        EXPECT_EQ(page->paihangView()->frame().height(), c.banner);
+        // The banner picture (its placeholder first) only where the banner shows.
+        EXPECT_EQ(page->paihangImageView()->image() != nullptr, !c.shopping);
+        EXPECT_EQ(eventSource(), "首页页面点击");
+
+        ASSERT_TRUE(tapText(page->tagView(), "钢笔"));
+        finishAnimations();
+        ASSERT_TRUE(results());
+        EXPECT_EQ(results()->tagId(), 301);
+        EXPECT_EQ(results()->screeningStr(), std::nullopt);
+        EXPECT_EQ(results()->showLeft(), c.postsTab);
+        nav->popViewController(false);
+
+        // An empty search opens the results with an empty text.
+        page->searchBar()->pressSearch();
+        finishAnimations();
+        ASSERT_TRUE(results());
+        EXPECT_EQ(results()->screeningStr(), std::optional<std::string>(""));
+        EXPECT_EQ(results()->showLeft(), c.postsTab);
+        page.reset();
+        nav.reset();
+        runUntilIdle();
+    }
+}
+
+TEST_F(ScreeningEntryTest, TagsFlowInRowsThatFitTheScreen) {
+    ui::Screen::main().setSize({320, 568});
+    replyTags(tagsJson({"香水", "钢笔", "茶具", "乐高", "滑板", "桌搭", "耳机", "相机", "手表", "咖啡"}));
+    open();
+    runUntil([&] { return tagButtons().size() == 10; });
+    // Buttons in their order (tag value = index).
+    std::vector<double> xs(10, -1), ys(10, -1);
+    for (auto& b : tagButtons()) {
+        EXPECT_EQ(b->frame().width(), 70);
+        EXPECT_EQ(b->frame().height(), 27);
+        ASSERT_TRUE(b->tag() >= 0 && b->tag() < 10);
+        xs[static_cast<size_t>(b->tag())] = b->frame().minX();
+        ys[static_cast<size_t>(b->tag())] = b->frame().minY();
+    }
+    EXPECT_EQ(xs, (std::vector<double>{20, 105, 190, 20, 105, 190, 20, 105, 190, 20}));
+    EXPECT_EQ(ys, (std::vector<double>{0, 0, 0, 47, 47, 47, 94, 94, 94, 141}));
+    EXPECT_EQ(page->tagViewHeight(), 168);
+    EXPECT_EQ(page->tagView()->frame().height(), 168);
+
+    // A very long name is measured within the screen less 70: it takes a row of its own and fits.
+    replyTags(tagsJson({"香水", std::string(60, 'W') + "超长的标签名字"}));
+    page.reset();
+    nav.reset();
+    open();
+    runUntil([&] { return tagButtons().size() == 2; });
+    auto buttons = tagButtons();
+    auto longOne = buttons[0]->tag() == 1 ? buttons[0] : buttons[1];
+    EXPECT_EQ(longOne->frame().minX(), 20);
+    EXPECT_EQ(longOne->frame().minY(), 47);
+    EXPECT_LE(longOne->frame().maxX(), 320 - 20);
+}
+
+TEST_F(ScreeningEntryTest, ACachedListThenTheServersIsLaidOutOnceFromScratch) {
+    replyTags(tagsJson({"香水", "钢笔", "茶具"}));
+    open();
+    runUntil([&] { return tagButtons().size() == 3; });
+    bool written = false;
+    CacheManager::afterPendingWrites([&] { written = true; });
+    runUntil([&] { return written; });
+    page.reset();
+    nav.reset();
+
+    replyTags(tagsJson({"露营", "香薰"}, 500));
+    server.hold(kTags);
+    open();
+    runUntil([&] { return tagButtons().size() == 3; });  // the cached list
+    server.release(kTags);
+    runUntil([&] { return page->tagsArray().size() == 2; });
+    EXPECT_EQ(tagButtons().size(), 2u);
+    EXPECT_TRUE(findViewByText(page->tagView(), "露营"));
+    EXPECT_FALSE(findViewByText(page->tagView(), "香水"));
+    EXPECT_EQ(page->tagViewHeight(), 27);
+}
+
+TEST_F(ScreeningEntryTest, TheBannerOpensTheRankingAndAReplyWithoutTagsEmptiesTheArea) {
+    server.reply(kTags, Reply::envelope(200, "", {{"rankpic", "http://127.0.0.1:1/rank.png"}}));
+    open();
+    runUntil([&] { return sentCount(kTags) == 1 && lastSent(kTags)->answered; });
+    runUntilIdle();
+    EXPECT_TRUE(tagButtons().empty());
+    EXPECT_EQ(page->tagViewHeight(), 27);
+    ASSERT_TRUE(tap(page->paihangView()));
+    finishAnimations();
+    auto top = std::dynamic_pointer_cast<ZoomRankViewController>(nav->topViewController());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->commid(), 0);  // all circles
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,55 @@
+# Plain pictures for the bundle and the demo data: an RGBA pixel buffer, shapes as inside-tests,
+# and an uncompressed-filter PNG writer. The make-* scripts draw flat shapes with it; no artwork.
+#   import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import flatpng
+import struct, zlib
+
+
+def canvas(w, h, colour=(0, 0, 0, 0)):
+    return bytearray(bytes(colour) * (w * h))
+
+
+def png(path, w, h, px):
+    raw = b''.join(b'\x00' + bytes(px[y*w*4:(y+1)*w*4]) for y in range(h))
+    def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + \
+        chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def fill(px, w, h, inside, c):
+    for y in range(h):
+        for x in range(w):
+            if inside(x + 0.5, y + 0.5):
+                i = (y*w + x)*4
+                px[i:i+4] = bytes(c)
+
+
+def rect(x0, y0, x1, y1): return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+def circle(cx, cy, r): return lambda x, y: (x-cx)**2 + (y-cy)**2 <= r*r
+def ring(cx, cy, r0, r1): return lambda x, y: r0*r0 <= (x-cx)**2 + (y-cy)**2 <= r1*r1
+
+
+def rrect(x0, y0, x1, y1, r):
+    def f(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1): return False
+        cx = min(max(x, x0+r), x1-r); cy = min(max(y, y0+r), y1-r)
+        return (x-cx)**2 + (y-cy)**2 <= r*r
+    return f
+
+
+def segment(ax, ay, bx, by, t):
+    """A stroke of width t from (ax, ay) to (bx, by) with round ends."""
+    def f(x, y):
+        dx, dy = bx-ax, by-ay
+        k = max(0, min(1, ((x-ax)*dx + (y-ay)*dy) / (dx*dx + dy*dy)))
+        return (x-ax-k*dx)**2 + (y-ay-k*dy)**2 <= t*t/4
+    return f
+
+
+def tri(ax, ay, bx, by, cx, cy):
+    def s(px, py, x0, y0, x1, y1): return (x1-x0)*(py-y0) - (y1-y0)*(px-x0)
+    def f(x, y):
+        a, b, c = s(x, y, ax, ay, bx, by), s(x, y, bx, by, cx, cy), s(x, y, cx, cy, ax, ay)
+        return (a >= 0 and b >= 0 and c >= 0) or (a <= 0 and b <= 0 and c <= 0)
+    return f

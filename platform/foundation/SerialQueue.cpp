@@ -4,16 +4,17 @@
 
 namespace fnd {
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
-    thread_ = std::thread([this] { loop(); });
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
+    thread_ = std::thread([state = state_] { loop(state); });
+    threadId_ = thread_.get_id();
 }
 
 SerialQueue::~SerialQueue() {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
     }
-    cv_.notify_all();
+    state_->cv.notify_all();
     if (thread_.joinable()) {
         if (isCurrent()) thread_.detach();
         else thread_.join();
@@ -22,10 +23,10 @@ SerialQueue::~SerialQueue() {
 
 void SerialQueue::async(Task work) {
     {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(work));
+        std::lock_guard lock(state_->mutex);
+        state_->tasks.push_back(std::move(work));
     }
-    cv_.notify_one();
+    state_->cv.notify_one();
 }
 
 void SerialQueue::sync(const Task& work) {
@@ -41,15 +42,15 @@ void SerialQueue::sync(const Task& work) {
     done.get_future().wait();
 }
 
-void SerialQueue::loop() {
+void SerialQueue::loop(const std::shared_ptr<State>& state) {
     for (;;) {
         Task task;
         {
-            std::unique_lock lock(mutex_);
-            cv_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-            if (tasks_.empty()) return;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
+            std::unique_lock lock(state->mutex);
+            state->cv.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+            if (state->tasks.empty()) return;
+            task = std::move(state->tasks.front());
+            state->tasks.pop_front();
         }
         task();
     }

@@ -25,7 +25,7 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     const std::string& label() const { return label_; }
-    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
+    bool isCurrent() const { return std::this_thread::get_id() == threadId_; }
 
     void async(Task work);
     // Runs work on the queue, then completion(result) on the main run loop (the loop that was
@@ -49,14 +49,21 @@ public:
     void sync(const Task& work);
 
 private:
-    void loop();
+    // What the thread works from. The thread holds it too, so a task may drop the last owner of
+    // the queue (its destructor then runs on the queue's own thread): the thread finishes the
+    // queued tasks from this state and ends without touching the queue object.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::deque<Task> tasks;
+        bool stopping = false;
+    };
+    static void loop(const std::shared_ptr<State>& state);
 
     std::string label_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Task> tasks_;
-    bool stopping_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
+    std::thread::id threadId_;
 };
 
 }  // namespace fnd

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,33 @@ TEST_F(RunLoopTest, SerialQueueRunsInOrderOffMainAndCompletesOnMain) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(workOffMain);
     EXPECT_TRUE(completionOnMain);
+}
+
+// A task may hold the last reference to the queue's owner: the queue then ends on its own thread,
+// after the tasks queued behind that one, without touching the freed queue (the sanitizer run
+// catches a use after free here).
+TEST_F(RunLoopTest, ASerialQueueReleasedByItsOwnTaskFinishesItsWork) {
+    struct Owner {
+        fnd::SerialQueue queue{"test.owner"};
+    };
+    auto owner = std::make_shared<Owner>();
+    std::atomic<int> ran{0};
+    std::promise<void> released, last;
+    auto releasedFuture = released.get_future();
+    fnd::SerialQueue* queue = &owner->queue;
+    // The last owner goes with this task, once the test has let go of its own.
+    queue->async([keep = owner, &ran, &releasedFuture] {
+        releasedFuture.wait();
+        ++ran;
+    });
+    queue->async([&ran, &last] {
+        ++ran;
+        last.set_value();
+    });
+    owner.reset();
+    released.set_value();
+    last.get_future().wait();
+    EXPECT_EQ(ran.load(), 2);
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAfterTheRealLimit) {

@@ -14,6 +14,9 @@
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
 #include "Mall/TieZiCommodityCell.h"
+#include "Post/TieZiBuyNowCell.h"
+#include "Post/TieZiTopicViewCell.h"
+#include "Post/TieZiVideoCell.h"
 #include "Mall/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/QAVImageModel.h"
@@ -44,133 +47,6 @@ ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0
 fnd::Value unknownBlockText() {
     return fnd::Value::dict({{"c", ShangPinController::kUnknownBlockText}, {"title", 1}});
 }
-
-// The body's video, linked-post and buy-now rows. Small rows of the page's own, under the reuse
-// identifiers of the post body's rows.
-class BodyVideoRow : public ui::TableViewCell {
-public:
-    static constexpr const char* kReuseIdentifier = "TieZiVideoCell";
-    BodyVideoRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
-        setSelectionStyle(SelectionStyle::None);
-        setBackgroundColor(ui::Color::white());
-        cover_ = std::make_shared<ui::ImageView>();
-        cover_->setBackgroundColor(ui::Color::black());
-        cover_->setContentMode(ui::ContentMode::ScaleAspectFill);
-        cover_->setClipsToBounds(true);
-        contentView()->addSubview(cover_);
-        play_ = std::make_shared<ui::ImageView>(ui::Image::solid(ui::Color::white(1, 0.85), {50, 50})->withRoundedCorners(25));
-        contentView()->addSubview(play_);
-    }
-    // The cover at the video's own ratio (16:9 without one), and a gap of 20 below.
-    static int32_t height(const fnd::Value& block) {
-        const fnd::Value pic = safeObjectForKey(safeObjectForKey(block, "video"), "pic");
-        const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
-        const double ratio = w > 0 && h > 0 ? h / w : 9.0 / 16.0;
-        return static_cast<int32_t>(screenWidth() * ratio + 20);
-    }
-    void setup(const fnd::Value& block) {
-        const double W = screenWidth(), H = height(block);
-        setFrame({0, 0, W, H});
-        contentView()->setFrame(bounds());
-        cover_->setFrame({0, 0, W, H - 20});
-        play_->setFrame({(W - 50) / 2, (H - 20 - 50) / 2, 50, 50});
-        cover_->setImageWithURL(stringValueForKey(safeObjectForKey(safeObjectForKey(block, "video"), "pic"), "img"),
-                                ui::Image::named("默认图500.png"));
-    }
-
-private:
-    std::shared_ptr<ui::ImageView> cover_, play_;
-};
-
-class BodyTopicRow : public ui::TableViewCell {
-public:
-    static constexpr const char* kReuseIdentifier = "TieZiTopicViewCell";
-    static constexpr int32_t kHeight = 100;
-    BodyTopicRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
-        const double W = screenWidth();
-        setFrame({0, 0, W, kHeight});
-        contentView()->setFrame(bounds());
-        setBackgroundColor(ui::Color::white());
-        box_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 80});
-        box_->setBorderWidth(0.5);
-        box_->setBorderColor(rgb(155, 155, 155));
-        contentView()->addSubview(box_);
-        picture_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 60, 60});
-        picture_->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture_->setClipsToBounds(true);
-        box_->addSubview(picture_);
-        title_ = std::make_shared<ui::Label>(ui::Rect{80, 10, W - 20 - 90, 40});
-        title_->setFont(ui::Font::systemFont(15));
-        title_->setNumberOfLines(2);
-        title_->setTextColor(rgb(54, 54, 54));
-        box_->addSubview(title_);
-        mark_ = std::make_shared<ui::Label>(ui::Rect{80, 52, W - 20 - 90, 18});
-        mark_->setFont(ui::Font::systemFont(12));
-        mark_->setTextColor(rgb(153, 153, 153));
-        mark_->setText("查看帖子");
-        box_->addSubview(mark_);
-    }
-    void setup(const fnd::Value& block) {
-        const fnd::Value topic = safeObjectForKey(block, "topic");
-        title_->setText(stringValueForKey(topic, "title"));
-        std::string img = stringValueForKey(safeObjectForKey(topic, "pic"), "img");
-        if (img.empty()) img = stringValueForKey(safeObjectAtIndex(arrayForKey(topic, "pics"), 0), "img");
-        picture_->setImageWithURL(img, ui::Image::named("默认图100.png"));
-    }
-
-private:
-    std::shared_ptr<ui::View> box_;
-    std::shared_ptr<ui::ImageView> picture_;
-    std::shared_ptr<ui::Label> title_, mark_;
-};
-
-class BodyBuyNowRow : public ui::TableViewCell {
-public:
-    static constexpr const char* kReuseIdentifier = "TieZiBuyNowCell";
-    static constexpr int32_t kHeight = 65;
-    using Action = std::function<void(const fnd::Value& goods)>;
-    BodyBuyNowRow() : ui::TableViewCell(Style::Default, kReuseIdentifier) {
-        const double W = screenWidth();
-        setFrame({0, 0, W, kHeight});
-        contentView()->setFrame(bounds());
-        setBackgroundColor(ui::Color::white());
-        setSelectionStyle(SelectionStyle::None);
-        title_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 130, 20});
-        title_->setFont(ui::Font::systemFont(15));
-        title_->setTextColor(rgb(54, 54, 54));
-        contentView()->addSubview(title_);
-        price_ = std::make_shared<ui::Label>(ui::Rect{15, 34, W - 130, 20});
-        contentView()->addSubview(price_);
-        button_ = std::make_shared<ui::Button>(ui::Rect{W - 105, 15, 90, 35});
-        button_->setTitle("立即购买");
-        button_->setTitleColor(ui::Color::white());
-        button_->titleLabel()->setFont(ui::Font::systemFont(15));
-        button_->setBackgroundColor(rgb(237, 78, 23));
-        button_->setCornerRadius(2);
-        contentView()->addSubview(button_);
-    }
-    void setup(const fnd::Value& goods, Action action) {
-        if (!buttonWired_) {  // once the row is owned: the button holds it weakly
-            button_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BodyBuyNowRow& self, ui::Control&) {
-                                   if (self.action_) self.action_(self.goods_);
-                               }));
-            buttonWired_ = true;
-        }
-        goods_ = goods;
-        action_ = std::move(action);
-        title_->setText(stringValueForKey(goods, "title"));
-        price_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(HeadViewCell::priceText(goods)),
-                                                                     ui::Font::systemFont(16), std::nullopt,
-                                                                     ui::Font::systemFont(11), std::nullopt));
-    }
-
-private:
-    std::shared_ptr<ui::Label> title_, price_;
-    std::shared_ptr<ui::Button> button_;
-    fnd::Value goods_;
-    Action action_;
-    bool buttonWired_ = false;
-};
 
 // How a body block is shown.
 enum class BodyKind { Text, Picture, Video, BuyNow, Commodity, Topic, GoodsUnknown, Unknown };
@@ -215,12 +91,12 @@ void ShangPinController::viewDidLoad() {
     tableView_->registerCellClass(ImageCell::kReuseIdentifier, [](const std::string&) { return ImageCell::create(); });
     tableView_->registerCellClass(TieZiCommodityCell::kReuseIdentifier,
                                   [](const std::string&) { return TieZiCommodityCell::create(); });
-    tableView_->registerCellClass(BodyVideoRow::kReuseIdentifier,
-                                  [](const std::string&) { return std::make_shared<BodyVideoRow>(); });
-    tableView_->registerCellClass(BodyBuyNowRow::kReuseIdentifier,
-                                  [](const std::string&) { return std::make_shared<BodyBuyNowRow>(); });
-    tableView_->registerCellClass(BodyTopicRow::kReuseIdentifier,
-                                  [](const std::string&) { return std::make_shared<BodyTopicRow>(); });
+    tableView_->registerCellClass(TieZiVideoCell::kReuseIdentifier,
+                                  [](const std::string&) { return TieZiVideoCell::create(); });
+    tableView_->registerCellClass(TieZiBuyNowCell::kReuseIdentifier,
+                                  [](const std::string&) { return TieZiBuyNowCell::create(); });
+    tableView_->registerCellClass(TieZiTopicViewCell::kReuseIdentifier,
+                                  [](const std::string&) { return TieZiTopicViewCell::create(); });
     view()->insertSubview(tableView_, 0);
 
     QAVNetworkUtil::sharedInstance()->zarvProductid(
@@ -306,10 +182,10 @@ int32_t ShangPinController::bodyRowHeight(const fnd::Value& block, const fnd::Va
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
     case BodyKind::Picture: return ImageCell::setImageCellHeightDict(safeObjectForKey(block, "pic"), nextBlock);
-    case BodyKind::Video: return BodyVideoRow::height(block);
-    case BodyKind::BuyNow: return BodyBuyNowRow::kHeight;
+    case BodyKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block);
+    case BodyKind::BuyNow: return TieZiBuyNowCell::tieZiBuyNowCellHeight();
     case BodyKind::Commodity: return TieZiCommodityCell::tieZiCommodityCell(block);
-    case BodyKind::Topic: return BodyTopicRow::kHeight;
+    case BodyKind::Topic: return TieZiTopicViewCell::tieZiTopicViewCell();
     case BodyKind::GoodsUnknown:
     case BodyKind::Unknown: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(unknownBlockText()));
     }
@@ -352,14 +228,14 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
             return cell;
         }
         case BodyKind::Video: {
-            auto cell = std::dynamic_pointer_cast<BodyVideoRow>(table.dequeueReusableCell(BodyVideoRow::kReuseIdentifier));
-            cell->setup(block);
+            auto cell = std::dynamic_pointer_cast<TieZiVideoCell>(table.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
+            cell->setupTieZiVideoCell(block);
             return cell;
         }
         case BodyKind::BuyNow: {
-            auto cell = std::dynamic_pointer_cast<BodyBuyNowRow>(table.dequeueReusableCell(BodyBuyNowRow::kReuseIdentifier));
-            cell->setup(safeObjectForKey(block, "product"),
-                        fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
+            auto cell = std::dynamic_pointer_cast<TieZiBuyNowCell>(table.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
+            cell->setupTtieZiBuyNowCell(safeObjectForKey(block, "product"),
+                                        fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
             return cell;
         }
         case BodyKind::Commodity: {
@@ -369,8 +245,8 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
             return cell;
         }
         case BodyKind::Topic: {
-            auto cell = std::dynamic_pointer_cast<BodyTopicRow>(table.dequeueReusableCell(BodyTopicRow::kReuseIdentifier));
-            cell->setup(block);
+            auto cell = std::dynamic_pointer_cast<TieZiTopicViewCell>(table.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
+            cell->setupTieZiTopicViewCell(block);
             return cell;
         }
         case BodyKind::GoodsUnknown:

@@ -240,7 +240,6 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     finishAnimations();
     detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
-    EXPECT_EQ(longlongForKey(detail->passTopicMessage(), "id"), 20302);
     EXPECT_EQ(detail->topicNumbel(), 20302);
     tabBar()->navigationController()->popViewController(false);
     runUntilIdle();

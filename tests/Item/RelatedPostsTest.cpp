@@ -107,6 +107,7 @@ TEST_F(RelatedPostsTest, ATotalOfFiveHasNoFooterAndNoneShowsTheEmptyView) {
 
 TEST_F(RelatedPostsTest, APostOpensWithItsRecordAndTheSource) {
     open();
+    server.hold("topic/info.json");  // the record as handed over, before the page's own load
     ASSERT_TRUE(tapText(page->view(), "帖子2"));
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
@@ -114,6 +115,7 @@ TEST_F(RelatedPostsTest, APostOpensWithItsRecordAndTheSource) {
     EXPECT_EQ(post->fromType(), 15u);
     EXPECT_EQ(longlongForKey(post->passTopicMessage(), "id"), 9001);
     EXPECT_EQ(stringValueForKey(post->passTopicMessage(), "title"), "帖子2");
+    server.release("topic/info.json");
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     auto detail = topAs<TieZiDetailViewController>(nav);
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 5u);
-    EXPECT_EQ(detail->passTopicMessage().get("id").intValue(), 2002);
+    EXPECT_EQ(detail->topicNumbel(), 2002);  // the post the page loads
     nav->popViewController(false);
     finishAnimations();
 

@@ -1,7 +1,8 @@
-# Plain pictures for the bundle and the demo data: an RGBA pixel buffer, shapes as inside-tests,
-# and an uncompressed-filter PNG writer. The make-* scripts draw flat shapes with it; no artwork.
+# Plain pictures for the bundle and the demo data: an RGBA pixel buffer, shapes as inside-tests
+# (filled flat or anti-aliased) and an uncompressed-filter PNG writer. The make-* scripts draw flat
+# shapes with it; no artwork.
 #   import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__))); import flatpng
-import struct, zlib
+import os, struct, zlib
 
 
 def canvas(w, h, colour=(0, 0, 0, 0)):
@@ -13,6 +14,7 @@ def png(path, w, h, px):
     def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
     data = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + \
         chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
+    os.makedirs(os.path.dirname(path) or '.', exist_ok=True)
     with open(path, 'wb') as f:
         f.write(data)
 
@@ -47,9 +49,36 @@ def segment(ax, ay, bx, by, t):
     return f
 
 
+def polyline(points, t):
+    """Strokes of width t through the points in turn, joined round."""
+    parts = [segment(ax, ay, bx, by, t) for (ax, ay), (bx, by) in zip(points, points[1:])]
+    return lambda x, y: any(part(x, y) for part in parts)
+
+
 def tri(ax, ay, bx, by, cx, cy):
     def s(px, py, x0, y0, x1, y1): return (x1-x0)*(py-y0) - (y1-y0)*(px-x0)
     def f(x, y):
         a, b, c = s(x, y, ax, ay, bx, by), s(x, y, bx, by, cx, cy), s(x, y, cx, cy, ax, ay)
         return (a >= 0 and b >= 0 and c >= 0) or (a <= 0 and b <= 0 and c <= 0)
     return f
+
+
+def blend(px, w, x, y, c, a):
+    """Lays colour c, its alpha scaled by a (0..1), over the pixel at (x, y)."""
+    i = (y*w + x)*4
+    sa = a * c[3] / 255.0
+    da = px[i+3] / 255.0
+    oa = sa + da*(1-sa)
+    if oa <= 0: return
+    for k in range(3):
+        px[i+k] = int((c[k]*sa + px[i+k]*da*(1-sa)) / oa + 0.5)
+    px[i+3] = int(oa*255 + 0.5)
+
+
+def fill_smooth(px, w, h, inside, c, ss=3):
+    """Like fill, but anti-aliased: each pixel is tested at ss x ss points and c is blended over
+    what is there by the share of points inside."""
+    for y in range(h):
+        for x in range(w):
+            n = sum(1 for sy in range(ss) for sx in range(ss) if inside(x + (sx+0.5)/ss, y + (sy+0.5)/ss))
+            if n: blend(px, w, x, y, c, n/(ss*ss))

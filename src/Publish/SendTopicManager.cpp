@@ -355,42 +355,24 @@ std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, 
 
 template <class F>
 auto SendTopicManager::guarded(F f) {
-    const uint64_t token = passToken_;
+    const uint64_t token = pass_.current();
     return fnd::bindWeak(this, [token, f = std::move(f)](SendTopicManager& self, auto&&... args) mutable {
-        if (self.passToken_ != token) return;
+        if (self.pass_.current() != token) return;
         f(self, std::forward<decltype(args)>(args)...);
     });
 }
 
 void SendTopicManager::loadWaitUpLoadFileModel() {
-    {
-        std::lock_guard lock(startMutex_);
-        if (isUploading_) {
-            startAgain_ = true;
-            return;
-        }
-        isUploading_ = true;
-    }
+    if (!pass_.requestStart()) return;
     fnd::postMain(fnd::bindWeak(this, &SendTopicManager::startPass));
 }
 
 void SendTopicManager::goIdle() {
-    {
-        std::lock_guard lock(startMutex_);
-        if (!startAgain_) {
-            isUploading_ = false;
-            return;
-        }
-    }
-    startPass();
+    if (pass_.idleUnlessAsked()) startPass();
 }
 
 void SendTopicManager::startPass() {
-    {
-        std::lock_guard lock(startMutex_);
-        startAgain_ = false;  // the pass reads what was queued before this point
-    }
-    ++passToken_;
+    pass_.begin();  // the pass reads what was queued before this point
     restartTimer_.stop();
     batch_.reset();
     const int64_t uid = QAVLoginUtil::selfUid();
@@ -732,13 +714,9 @@ void SendTopicManager::failedPass(Failure failure) {
 }
 
 void SendTopicManager::endPass(double restartSeconds) {
-    ++passToken_;  // late answers of this pass change nothing
+    pass_.end();  // late answers of this pass change nothing
     waitTimer_.stop();
     batch_.reset();
-    {
-        std::lock_guard lock(startMutex_);
-        isUploading_ = false;
-    }
     restartTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(restartSeconds)),
                                    fnd::bindWeak(this, &SendTopicManager::loadWaitUpLoadFileModel));
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Publish/SendPass.h"
 #include "Publish/ComposerBlock.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TimerHandle.h"
@@ -75,7 +76,7 @@ public:
     bool deleteTopicBatchid(int64_t batchid);
 
     fnd::SerialQueue& databaseMessageQueue();
-    bool isUploading() const { return isUploading_.load(); }
+    bool isUploading() const { return pass_.isRunning(); }
     // Uploads the current batch needs and has finished (main thread).
     int32_t allPicCount() const { return allPicCount_; }
     int32_t uploadOverPicCount() const { return uploadOverPicCount_; }
@@ -129,13 +130,9 @@ private:
     auto guarded(F f);
 
     std::shared_ptr<Names> names_;
-    // A start asked for while a pass runs makes that pass look again before it goes idle.
-    std::mutex startMutex_;
-    std::atomic<bool> isUploading_{false};
-    bool startAgain_ = false;
+    SendPass pass_;
 
     // Main-loop state of the running pass.
-    uint64_t passToken_ = 0;
     std::optional<Batch> batch_;
     size_t blockIndex_ = 0;
     int64_t coverResult_ = -1;

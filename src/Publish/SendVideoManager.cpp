@@ -146,42 +146,24 @@ bool SendVideoManager::deleteTopicAllMessage() {
 
 template <class F>
 auto SendVideoManager::guarded(F f) {
-    const uint64_t token = passToken_;
+    const uint64_t token = pass_.current();
     return fnd::bindWeak(this, [token, f = std::move(f)](SendVideoManager& self, auto&&... args) mutable {
-        if (self.passToken_ != token) return;
+        if (self.pass_.current() != token) return;
         f(self, std::forward<decltype(args)>(args)...);
     });
 }
 
 void SendVideoManager::loadWaitUpLoadFileModel() {
-    {
-        std::lock_guard lock(startMutex_);
-        if (isUploading_) {
-            startAgain_ = true;
-            return;
-        }
-        isUploading_ = true;
-    }
+    if (!pass_.requestStart()) return;
     fnd::postMain(fnd::bindWeak(this, &SendVideoManager::startPass));
 }
 
 void SendVideoManager::goIdle() {
-    {
-        std::lock_guard lock(startMutex_);
-        if (!startAgain_) {
-            isUploading_ = false;
-            return;
-        }
-    }
-    startPass();
+    if (pass_.idleUnlessAsked()) startPass();
 }
 
 void SendVideoManager::startPass() {
-    {
-        std::lock_guard lock(startMutex_);
-        startAgain_ = false;  // the pass reads what was queued before this point
-    }
-    ++passToken_;
+    pass_.begin();  // the pass reads what was queued before this point
     restartTimer_.stop();
     batch_.reset();
     const int64_t uid = QAVLoginUtil::selfUid();
@@ -385,13 +367,9 @@ void SendVideoManager::failedPass() {
 }
 
 void SendVideoManager::endPass(double restartSeconds) {
-    ++passToken_;
+    pass_.end();  // late answers of this pass change nothing
     waitTimer_.stop();
     batch_.reset();
-    {
-        std::lock_guard lock(startMutex_);
-        isUploading_ = false;
-    }
     restartTimer_ = fnd::afterMain(seconds(restartSeconds), fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
 }
 

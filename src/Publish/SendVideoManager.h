@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "Publish/SendPass.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
@@ -66,7 +67,7 @@ public:
     bool deleteTopicBatchid(int64_t batchid, const std::filesystem::path& filePath);
 
     fnd::SerialQueue& databaseMessageQueue();
-    bool isUploading() const { return isUploading_.load(); }
+    bool isUploading() const { return pass_.isRunning(); }
 
 private:
     struct Batch {
@@ -89,11 +90,7 @@ private:
     template <class F>
     auto guarded(F f);
 
-    // A start asked for while a pass runs makes that pass look again before it goes idle.
-    std::mutex startMutex_;
-    std::atomic<bool> isUploading_{false};
-    bool startAgain_ = false;
-    uint64_t passToken_ = 0;
+    SendPass pass_;
     std::optional<Batch> batch_;
     std::map<int64_t, int> failedPasses_;
     std::set<int64_t> skipped_;

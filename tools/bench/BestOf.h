@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace zarv::bench {
 
@@ -17,6 +18,24 @@ double bestOf(F f, int rounds = 5) {
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return fastest;
+}
+
+// Runs the benchmarks the command line asks for (all of them by default).
+inline void runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
+
+// Prints "<what> M ms, <baselineWhat> B ms: R times (target at most T): met" (or "NOT MET") for
+// times in seconds, and returns the program's exit code: 0 when measured / baseline is at most
+// target, else 1.
+inline int ratioReport(const char* what, const char* baselineWhat, double target, double measured, double baseline) {
+    const double ratio = measured / baseline;
+    const bool met = ratio <= target;
+    std::printf("%s %.1f ms, %s %.1f ms: %.2f times (target at most %g): %s\n", what, measured * 1000, baselineWhat,
+                baseline * 1000, ratio, target, met ? "met" : "NOT MET");
+    return met ? 0 : 1;
 }
 
 }  // namespace zarv::bench

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BestOf.h"
 #include "Message/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/RunLoop.h"
@@ -219,9 +220,7 @@ double median(F f, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    zarv::bench::runBenchmarks(argc, argv);
 
     auto& s = setup();
     double storeBest = 1e9, rawBest = 1e9;

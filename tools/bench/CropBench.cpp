@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -64,12 +63,7 @@ BENCHMARK(BM_DecodePhoto)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    zarv::bench::runBenchmarks(argc, argv);
     const double cut = zarv::bench::bestOf(confirm), decoded = zarv::bench::bestOf(decode);
-    const double ratio = cut / decoded;
-    std::printf("crop confirm on 4000 x 3000 %.1f ms, decoding the photo %.1f ms: %.2f times (target at most 1.5): %s\n",
-                cut * 1000, decoded * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");
-    return ratio <= 1.5 ? 0 : 1;
+    return zarv::bench::ratioReport("crop confirm on 4000 x 3000", "decoding the photo", 1.5, cut, decoded);
 }

@@ -4,9 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,12 +79,7 @@ BENCHMARK(BM_MeasureTextsAsOneLabel)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    zarv::bench::runBenchmarks(argc, argv);
     const double layout = zarv::bench::bestOf(layOutAll), labels = zarv::bench::bestOf(measureAll);
-    const double ratio = layout / labels;
-    std::printf("emoticon layout %.1f ms, one label each %.1f ms: %.2f times (target at most 10): %s\n", layout * 1000,
-                labels * 1000, ratio, ratio <= 10 ? "met" : "NOT MET");
-    return ratio <= 10 ? 0 : 1;
+    return zarv::bench::ratioReport("emoticon layout", "one label each", 10, layout, labels);
 }

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 
@@ -107,13 +106,7 @@ BENCHMARK(BM_MeasurePostTexts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    zarv::bench::runBenchmarks(argc, argv);
     const double page = zarv::bench::bestOf(applyAndMeasure), direct = zarv::bench::bestOf(measureDirectly);
-    const double ratio = page / direct;
-    std::printf("post reply applied with every row height %.1f ms, the texts measured directly %.1f ms: %.2f times "
-                "(target at most 2): %s\n",
-                page * 1000, direct * 1000, ratio, ratio <= 2 ? "met" : "NOT MET");
-    return ratio <= 2 ? 0 : 1;
+    return zarv::bench::ratioReport("post reply applied with every row height", "the texts measured directly", 2, page, direct);
 }

@@ -4,10 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,12 +102,7 @@ BENCHMARK(BM_MeasureReplyTexts)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    zarv::bench::runBenchmarks(argc, argv);
     const double heights = zarv::bench::bestOf(heightsAll), direct = zarv::bench::bestOf(measureAll);
-    const double ratio = heights / direct;
-    std::printf("reply row heights %.1f ms, the texts measured directly %.1f ms: %.2f times (target at most 1.5): %s\n",
-                heights * 1000, direct * 1000, ratio, ratio <= 1.5 ? "met" : "NOT MET");
-    return ratio <= 1.5 ? 0 : 1;
+    return zarv::bench::ratioReport("reply row heights", "the texts measured directly", 1.5, heights, direct);
 }

@@ -12,27 +12,17 @@
 
 #include "Home/JieShaoCell.h"
 #include "foundation/Value.h"
-#include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
-#include "ui/TextMeasurer.h"
 #include "BestOf.h"
+#include "SampleText.h"
 
 namespace {
 
 const char* const kWords[] = {"手冲", "咖啡", "滤杯", "，", "陶瓷", "三孔慢流", "新手", "也容易", "冲出", "均匀的", "萃取",
                               "。", "Zarv", "做工", "很细", "价格", "也合适", "推荐", "！", "黄铜", "台灯", "收纳"};
 
-std::string sentence(std::mt19937& rng, size_t characters) {
-    std::string text;
-    size_t n = 0;
-    while (n < characters) {
-        std::string w = kWords[rng() % std::size(kWords)];
-        n += w == "Zarv" ? 4 : w.size() / 3;
-        text += w;
-    }
-    return text;
-}
+std::string sentence(std::mt19937& rng, size_t characters) { return zarv::bench::sentence(rng, characters, kWords); }
 
 struct Row {
     fnd::Value goods;
@@ -70,17 +60,11 @@ int64_t heightsAll() {
 double measureAll() {
     const double width = std::trunc(ui::Screen::main().bounds().width() - 40);
     const ui::Font title = ui::Font::systemFont(18), small = ui::Font::systemFont(14);
-    auto measure = [&](const std::string& text, const ui::Font& font, double spacing, int lines) {
-        ui::AttributedText attributed(text);
-        attributed.addLineSpacing(attributed.wholeRange(), spacing);
-        ui::TextLayoutOptions options;
-        options.numberOfLines = lines;
-        return ui::TextMeasurer::boundingSize(attributed, font, {width, 0}, options).height;
-    };
+    using zarv::bench::textHeight;
     double sum = 0;
     for (const auto& row : rows()) {
-        sum += measure(row.title, title, 7, 0) + measure(row.reasons, small, 6, 3);
-        if (!row.des.empty()) sum += measure(row.des, small, 6, 3);
+        sum += textHeight(row.title, title, width, 7) + textHeight(row.reasons, small, width, 6, 3);
+        if (!row.des.empty()) sum += textHeight(row.des, small, width, 6, 3);
     }
     return sum;
 }

@@ -12,27 +12,17 @@
 
 #include "Home/MainPageViewController.h"
 #include "foundation/Value.h"
-#include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
-#include "ui/TextMeasurer.h"
 #include "BestOf.h"
+#include "SampleText.h"
 
 namespace {
 
 const char* const kWords[] = {"用了", "三个月", "的", "降噪耳机", "，", "说说", "真实感受", "。", "通勤", "地铁上",
                               "终于", "能安静", "听歌了", "续航", "比宣传", "还要长", "Zarv", "手冲咖啡", "黄铜台灯", "！"};
 
-std::string sentence(std::mt19937& rng, size_t characters) {
-    std::string text;
-    size_t n = 0;
-    while (n < characters) {
-        std::string w = kWords[rng() % std::size(kWords)];
-        n += w == "Zarv" ? 4 : w.size() / 3;
-        text += w;
-    }
-    return text;
-}
+std::string sentence(std::mt19937& rng, size_t characters) { return zarv::bench::sentence(rng, characters, kWords); }
 
 struct Feed {
     fnd::Value rows = fnd::Value::array();
@@ -78,15 +68,9 @@ int64_t heightsAll() {
 double measureAll() {
     const double width = std::trunc(ui::Screen::main().bounds().width() - 30);
     const ui::Font title = ui::Font::boldSystemFont(19), body = ui::Font::systemFont(14);
-    ui::TextLayoutOptions threeLines;
-    threeLines.numberOfLines = 3;
     double sum = 0;
-    for (const auto& t : feed().titles) sum += ui::TextMeasurer::boundingSize(t, title, {width, 99999}).height;
-    for (const auto& c : feed().texts) {
-        ui::AttributedText text(c);
-        text.addLineSpacing(text.wholeRange(), 7);
-        sum += ui::TextMeasurer::boundingSize(text, body, {width, 99999}, threeLines).height;
-    }
+    for (const auto& t : feed().titles) sum += zarv::bench::textHeight(t, title, width);
+    for (const auto& c : feed().texts) sum += zarv::bench::textHeight(c, body, width, 7, 3);
     return sum;
 }
 

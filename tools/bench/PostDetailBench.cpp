@@ -10,13 +10,13 @@
 #include <string>
 
 #include "BestOf.h"
+#include "SampleText.h"
 #include "Category/VOZedor.h"
 #include "Post/TieZiDetailViewController.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
-#include "ui/TextMeasurer.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ double measureDirectly() {
     for (const auto& p : data().paragraphs)
         sum += zarv::VOZedor::labSizeWithStr(fnd::Value(p), text, static_cast<int32_t>(W - 30), 9).height;
     for (const auto& r : data().replies)
-        sum += std::floor(ui::TextMeasurer::boundingSize(r, reply, {std::trunc(W - 105), 99999}).height);
+        sum += std::floor(zarv::bench::textHeight(r, reply, std::trunc(W - 105)));
     return sum;
 }
 

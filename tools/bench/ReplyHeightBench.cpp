@@ -13,24 +13,15 @@
 #include "foundation/Value.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
-#include "ui/TextMeasurer.h"
 #include "BestOf.h"
+#include "SampleText.h"
 
 namespace {
 
 const char* const kWords[] = {"这个", "颜色", "真好看", "，", "请问", "在哪里", "买的", "？", "同款", "已经", "收藏",
                               "了", "。", "Zarv", "做工", "很细", "价格", "也合适", "推荐", "！", "黄铜", "台灯"};
 
-std::string sentence(std::mt19937& rng, size_t characters) {
-    std::string text;
-    size_t n = 0;
-    while (n < characters) {
-        std::string w = kWords[rng() % std::size(kWords)];
-        n += w == "Zarv" ? 4 : w.size() / 3;
-        text += w;
-    }
-    return text;
-}
+std::string sentence(std::mt19937& rng, size_t characters) { return zarv::bench::sentence(rng, characters, kWords); }
 
 struct Row {
     fnd::Value record;
@@ -80,9 +71,8 @@ double measureAll() {
     const ui::Font body = ui::Font::systemFont(15), small = ui::Font::systemFont(13);
     double sum = 0;
     for (const auto& row : rows()) {
-        sum += std::floor(ui::TextMeasurer::boundingSize(row.text, body, {std::trunc(W - 105), 99999}).height);
-        if (row.kind != 0)
-            sum += std::floor(ui::TextMeasurer::boundingSize(row.answer, small, {std::trunc(W - 90), 99999}).height);
+        sum += std::floor(zarv::bench::textHeight(row.text, body, std::trunc(W - 105)));
+        if (row.kind != 0) sum += std::floor(zarv::bench::textHeight(row.answer, small, std::trunc(W - 90)));
     }
     return sum;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -132,9 +133,11 @@ TEST_F(GoodsSpecialTest, TheEventNamesOnlyATitleAndAnIdAboveZero) {
 }
 
 TEST_F(GoodsSpecialTest, TheFooterGoesAtTheTotalAndComesBackWhenARefreshReportsMore) {
-    int total = 14;
-    server.onRequest(kPath, [&total](const demo::Request& r) {
+    // Shared with the server's thread, which may still answer a late request after the test.
+    auto serverTotal = std::make_shared<std::atomic<int>>(14);
+    server.onRequest(kPath, [serverTotal](const demo::Request& r) {
         const int start = std::stoi(r.param("start"));
+        const int total = serverTotal->load();
         return Reply::envelope(200, "", page(start, std::min(10, total - start), total));
     });
     open();
@@ -147,7 +150,7 @@ TEST_F(GoodsSpecialTest, TheFooterGoesAtTheTotalAndComesBackWhenARefreshReportsM
     advance(1s);
     EXPECT_FALSE(footerShown());
 
-    total = 30;
+    serverTotal->store(30);
     advance(1s);
     pullToRefresh(table());
     runUntil([&] { return topic->zhuanTiArray().size() == 10 && footerShown(); });

@@ -53,6 +53,7 @@ class MainPageViewControllerTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        server.clearReplies("home/home101.json");  // the demo feed, with its missed-posts counts
         markFirstRunDone();
     }
     // Launches to the feed, waits for the server's first page and closes the greeting it brings.

@@ -434,6 +434,7 @@ TEST_F(PhotoSelectViewControllerTest, RefusedOrMissingCameraLeavesTheTileDark) {
     EXPECT_TRUE(alertShown());
     dismissAlert();
     tap(page->showCameraView());
+    finishAnimations();  // the alert is in before it is answered
     dismissAlert();
     EXPECT_FALSE(page->presentedViewController());
 

@@ -16,8 +16,6 @@ class SocialTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        // The home feed greets no returning user here: its prompt would lie over the pages.
-        server.reply("home/home101.json", demo::Reply::envelopeText(200, "", R"({"total": 0, "datas": []})"));
         markFirstRunDone();
         launch();
         passSplash();

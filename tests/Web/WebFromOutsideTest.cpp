@@ -22,8 +22,6 @@ protected:
         settings.set("AppWebHosts", fnd::Value::array({"zarv.cn", "127.0.0.1"}));
         fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
         app().installApp("weixin");
-        // The home feed greets no returning user here: its prompt would lie over the pages.
-        server.reply("home/home101.json", demo::Reply::envelopeText(200, "", R"({"total": 0, "datas": []})"));
         markFirstRunDone();
         launch();
         passSplash();

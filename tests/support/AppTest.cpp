@@ -19,6 +19,9 @@ namespace zarv::test {
 void AppTest::SetUp() {
     ZarvTest::SetUp();
     server.start();
+    // An empty home feed: the demo feed's missed-posts counts would bring the prompt over whatever
+    // a test that launches the app shows once time passes. The home feed's own tests clear this.
+    server.reply("home/home101.json", demo::Reply::envelopeText(200, "", R"({"total": 0, "datas": []})"));
     // The app's resources, with a Version.plist of the test's own.
     bundleDir_ = tempDir() / "bundle";
     std::filesystem::copy(fnd::Bundle::main().resourcePath(), bundleDir_, std::filesystem::copy_options::recursive);

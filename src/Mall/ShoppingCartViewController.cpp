@@ -277,7 +277,8 @@ void ShoppingCartViewController::updateAllShoppingCartMessage() {
     bool all = shoppingCartMessageArray_.size() > 0;
     for (const auto& store : shoppingCartMessageArray_.items()) {
         bool storeAll = true;
-        for (const auto& goods : safeObjectForKey(store, "products").items())
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
             if (intValueForKey(goods, "select") != 1) storeAll = false;
         store.set("allSelect", fnd::Value(storeAll ? 1 : 0));
         all = all && storeAll;
@@ -291,9 +292,11 @@ void ShoppingCartViewController::updateAllShoppingCartMessage() {
 void ShoppingCartViewController::setupAllPriceNumber() {
     // Whole fen, added as 64-bit integers: no amount is rounded.
     int64_t sum = 0;
-    for (const auto& store : shoppingCartMessageArray_.items())
-        for (const auto& goods : safeObjectForKey(store, "products").items())
+    for (const auto& store : shoppingCartMessageArray_.items()) {
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
             if (intValueForKey(goods, "select") == 1) sum += longlongForKey(goods, "price") * intValueForKey(goods, "pnum");
+    }
     if (sum != oldAllPrice_ && allPriceLab_) {
         allPriceLab_->setTransform(ui::AffineTransform::scale(1.1, 1.1));
         auto label = allPriceLab_;
@@ -343,7 +346,8 @@ void ShoppingCartViewController::gotoPayAction() {
     for (const auto& store : shoppingCartMessageArray_.items()) {
         StoreBuyMessage message;
         message.storeId = longlongForKey(safeObjectForKey(store, "store"), "id");
-        for (const auto& goods : safeObjectForKey(store, "products").items())
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
             if (intValueForKey(goods, "select") == 1)
                 message.products.push_back({longlongForKey(goods, "skuId"), longlongForKey(goods, "pnum")});
         if (!message.products.empty()) list.push_back(std::move(message));

@@ -90,7 +90,10 @@ void ShoppingCartViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    view()->insertSubviewBelow(myTableView_, footMessageView_);
+    // Under the bottom bar and the navigation bar.
+    if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
+    else view()->insertSubviewBelow(myTableView_, footMessageView_);
+    view()->bringSubviewToFront(footMessageView_);
     checkAll_ = false;
     setupAllPriceNumber();
 }

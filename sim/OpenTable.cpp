@@ -17,6 +17,9 @@
 #include "Item/MainScreeningViewController.h"
 #include "Item/MainSonTagsViewController.h"
 #include "Item/ShangpinLiebiaoController.h"
+#include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
@@ -125,6 +128,28 @@ bool openCoverPick(std::string* error) {
         },
         [weakPicker] { popBelow(weakPicker); });
     return push(picker, error);
+}
+
+// The store goods sheet over a goods page, with both buttons, as the goods router shows it.
+bool openSkuSheet(std::string* error) {
+    auto page = std::make_shared<zarv::ProductDetailController>();
+    page->setProductId(3002);
+    if (!push(page, error)) return false;
+    auto option = [](int64_t id, const char* name) { return fnd::Value::dict({{"id", id}, {"name", name}}); };
+    auto goods = fnd::Value::dict(
+        {{"id", 3002}, {"storeId", 21}, {"type", 3}, {"title", "轻薄全面屏智能手机 双卡双待"}, {"price", "5999元起"},
+         {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g4.png"}})},
+         {"standards", fnd::Value::array({fnd::Value::dict({{"name", "颜色"},
+                                                           {"info", fnd::Value::array({option(12, "深空灰"), option(13, "银色"),
+                                                                                       option(14, "远峰蓝")})}}),
+                                          fnd::Value::dict({{"name", "容量"},
+                                                           {"info", fnd::Value::array({option(40, "256G"), option(41, "512G")})}})})},
+         {"skus", fnd::Value::array({fnd::Value::dict({{"id", 305}, {"propertis", "12:40"}, {"price", 599900}}),
+                                     fnd::Value::dict({{"id", 306}, {"propertis", "12:41"}, {"price", 699900}})})}});
+    auto sheet = zarv::BusinessGoodsSelectView::initZarvBuySelectViewDelegate(page);
+    sheet->setupBuyMessage(goods, zarv::BusinessGoodsSelectView::kBothButtons);
+    sheet->showSelfInView(page->view(), 9);
+    return true;
 }
 
 // The newest photo of the camera roll, for the viewer.
@@ -354,6 +379,9 @@ const std::vector<Row>& rows() {
              page->setScreeningStr("耳机");
              return push(page, error);
          }},
+        {"ShoppingCartViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
+        {"BusinessGoodsSelectView", openSkuSheet},
     };
     return table;
 }

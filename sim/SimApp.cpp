@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "Mall/BuySDKUtils.h"
 #include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
 #include "SimScript.h"
@@ -209,6 +210,12 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     const fs::path home = options.home ? *options.home : temp.path / "home";
     fnd::Sandbox::setHome(home);
     fnd::Keychain::setDirectory(keychainFolder(home));
+    // The JD secret is put into the device's keychain at deployment; the simulator's device gets a
+    // throwaway one.
+    std::string jdSecret;
+    if (fnd::Keychain::find(zarv::BuySDKUtils::kJDSecretService, zarv::BuySDKUtils::kJDSecretAccount, &jdSecret) !=
+        fnd::errSecSuccess)
+        zarv::BuySDKUtils::storeJDSecret("sim-throwaway-" + std::to_string(std::random_device{}()));
 #ifdef ZARV_SIM_ALBUM
     seedPhotoLibrary(ZARV_SIM_ALBUM);
     if (options.queuePost && !queuePost(*options.queuePost, ZARV_SIM_ALBUM, &error)) {

@@ -11,6 +11,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
+#include "services/JDKeplerService.h"
+#include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
 #include "services/WeChatApi.h"
@@ -208,7 +210,18 @@ bool SimDriver::vendor(const std::string& service, const std::string& answerName
     if (service == "wechat") svc::WeChatApi::shared().setAnswer(*answer);
     else if (service == "qq") svc::QQApiInterface::shared().setAnswer(*answer);
     else if (service == "weibo") svc::WeiboSDK::shared().setAnswer(*answer);
-    else return fail(error, quoted(service) + " is no vendor (wechat, qq, weibo)");
+    // The marketplaces: their next start-up and return URLs succeed or not; a shown goods page
+    // counts as shown on success.
+    else if (service == "taobao") {
+        const bool ok = *answer == svc::VendorAnswer::Success;
+        svc::TaobaoTradeService::shared().setStartAnswer(ok);
+        svc::TaobaoTradeService::shared().setURLAnswer(ok);
+        svc::TaobaoTradeService::shared().setShowResult(ok ? 1 : 0);
+    } else if (service == "jd") {
+        const bool ok = *answer == svc::VendorAnswer::Success;
+        svc::JDKeplerService::shared().setStartAnswer(ok);
+        svc::JDKeplerService::shared().setURLAnswer(ok);
+    } else return fail(error, quoted(service) + " is no vendor (wechat, qq, weibo, taobao, jd)");
     return true;
 }
 

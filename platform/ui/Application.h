@@ -108,6 +108,17 @@ public:
     void setShortcutItems(std::vector<ShortcutItem> items) { shortcutItems_ = std::move(items); }
     bool isStatusBarHidden() const { return statusBarHidden_; }
     void setStatusBarHidden(bool hidden, bool animated = false) { statusBarHidden_ = hidden; }
+    // The status bar's style: 0 default (dark text), 1 light content. Every change is recorded.
+    int statusBarStyle() const { return statusBarStyle_; }
+    void setStatusBarStyle(int style, bool animated = false) {
+        statusBarStyle_ = style;
+        statusBarStyleChanges_.push_back({style, animated});
+    }
+    struct StatusBarStyleChange {
+        int style;
+        bool animated;
+    };
+    const std::vector<StatusBarStyleChange>& statusBarStyleChanges() const { return statusBarStyleChanges_; }
     bool isNetworkActivityIndicatorVisible() const { return networkIndicator_; }
     void setNetworkActivityIndicatorVisible(bool v) { networkIndicator_ = v; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
@@ -179,6 +190,8 @@ private:
     int64_t badge_ = 0;
     std::vector<ShortcutItem> shortcutItems_;
     bool statusBarHidden_ = false;
+    int statusBarStyle_ = 0;
+    std::vector<StatusBarStyleChange> statusBarStyleChanges_;
     bool networkIndicator_ = false;
     bool idleTimerDisabled_ = false;
     std::vector<OpenedURL> openedURLs_;

@@ -6,7 +6,10 @@
 #include "Category/VOZedor.h"
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
+#include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/BuySDKUtils.h"
 #include "Mall/ZarvBuySelectView.h"
+#include "foundation/UserDefaults.h"
 #include "Web/SomeWebViewController.h"
 
 namespace zarv {
@@ -23,6 +26,15 @@ void showBuySheet(const fnd::Value& info, const std::shared_ptr<ui::ViewControll
     sheet->setupBuyMessage(info);
     sheet->showSelfInView(controller->view(), VOZedorProduct::kFromProductJump);
 }
+
+void showStoreSheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller, int btnType) {
+    if (!controller || !QAVLoginUtil::getLoginState()) return;
+    auto sheet = BusinessGoodsSelectView::initZarvBuySelectViewDelegate(controller);
+    sheet->setupBuyMessage(info, btnType);
+    sheet->showSelfInView(controller->view(), VOZedorProduct::kFromProductJump);
+}
+
+bool started(const char* flag) { return fnd::UserDefaults::standard()->boolForKey(flag); }
 
 }  // namespace
 
@@ -43,11 +55,16 @@ void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std:
 
 void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                             const JumpCallback& jump) {
+    productJumpTypeMessage(info, controller, 0, jump);
+}
+
+void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                            int businessGoodsType, const JumpCallback& jump) {
     if (!info.isDictionary()) return;
-    switch (intValueForKey(info, "type")) {
+    switch (longlongForKey(info, "type")) {
     case 0: productOnlyJumpWebMessage(info, controller, jump); return;
-    case 1:
-    case 3: showBuySheet(info, controller); return;
+    case 1: showBuySheet(info, controller); return;
+    case 3: showStoreSheet(info, controller, businessGoodsType); return;
     case 2: {
         auto page = std::make_shared<TestPhoneController>();
         page->setProductId(longlongForKey(info, "id"));
@@ -59,11 +76,22 @@ void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::s
     }
 }
 
-void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>&,
+void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                                const JumpCallback& jump) {
     if (!info.isDictionary()) return;
     const int64_t goodsId = longlongForKey(info, "id");
     QAVNetworkUtil::sharedInstance()->productBrowseProductId(goodsId, nullptr, nullptr);
+    switch (intValueForKey(info, "channeltype")) {
+    case 2:
+    case 3:
+        if (started(BuySDKUtils::kTaobaoStartedKey) && BuySDKUtils::showTBItemDetailFromController(controller, info))
+            return;
+        break;
+    case 1:
+        if (started(BuySDKUtils::kJDStartedKey) && BuySDKUtils::showJDItemDetailFromController(controller, info)) return;
+        break;
+    default: break;
+    }
     auto page = std::make_shared<SomeWebViewController>("Zarv", safeObjectForKey(info, "url"));
     page->setAutoTitle(true);
     page->setCommodityID(goodsId);

@@ -24,11 +24,15 @@ public:
                                          const JumpCallback& jump);
     // By the record's `type`: 0 outside goods, 1 the single-goods buy sheet and 3 the store's sheet
     // (both behind the login gate), 2 the first page of the sign-up flow, anything else the App
-    // Store page.
+    // Store page. The store's sheet offers both its buttons.
     static void productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                        const JumpCallback& jump);
-    // Outside goods: reports the view to the server, then opens the goods in a web page on its
-    // `url` (the marketplace components are not present).
+    // The same with the store sheet's button choice: 0 both, 1 "加入购物车" only, 2 "立刻购买" only.
+    static void productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
+                                       int businessGoodsType, const JumpCallback& jump);
+    // Outside goods: reports the view to the server; `channeltype` 2 or 3 tries the Taobao
+    // component and 1 the JD component (each only once it has started); anything else, or a
+    // component that does not show it, opens the goods in the in-app web page on its `url`.
     static void productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
                                           const JumpCallback& jump);
 };

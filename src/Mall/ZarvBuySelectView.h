@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Mall/BuySelectView.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -13,27 +16,39 @@
 namespace zarv {
 
 // The single-goods buy sheet: a full-screen view with a dim background and a panel that slides up
-// from the bottom with the goods' picture, title, price and quantity. Callers make it with the
-// presenting page, fill it with a goods dictionary, then show it in the page's view. This form
-// carries the goods and the quantity; the option chips and the order confirmation come with the
-// mall's order pages.
+// from the bottom with the goods' picture, title and price, a colour and a specification group,
+// the quantity and "确定", which opens the order confirmation of the choices. Callers make it with
+// the presenting page (held weakly), fill it with a goods dictionary, then show it in the page's
+// view.
 class ZarvBuySelectView : public ui::View {
 public:
+    using Chips = std::vector<std::shared_ptr<BuySelectView>>;
+
     static constexpr double kPanelHeight = 300;
+    // Top of the first option group (or of the quantity row) on the panel.
+    static constexpr double kFirstRowTop = 112;
 
     // Builds the sheet (not yet on screen) for the presenting page, held weakly.
     static std::shared_ptr<ZarvBuySelectView> initZarvBuySelectViewDelegate(const std::shared_ptr<ui::ViewController>& page);
     ZarvBuySelectView();
+    ~ZarvBuySelectView() override;
 
-    // Fills the sheet from a goods record: `pic`.`img`, `title`, `price` (whole fen). The
-    // quantity starts at 1.
+    // Fills the sheet from a goods record: `pic`.`img`, `title`, `price` (whole fen), the option
+    // lists `color` and `standard` (records labelled by `c`); lays out the groups, the quantity
+    // row and the confirm button. The quantity starts at 1.
     void setupBuyMessage(const fnd::Value& goods);
     // Keeps the page-source code for the order, adds the sheet to view and slides the panel in.
     void showSelfInView(const std::shared_ptr<ui::View>& view, uint64_t fromType);
     // Slides the panel out and removes the sheet.
     void hiddenSelf();
 
-    // "19.99元" for 1999 fen.
+    // "-" does nothing at 1; "+" has no upper bound.
+    void numberSub();
+    void numberAdd();
+    // Hides the sheet and, while the page lives, pushes the confirmation with the choices.
+    virtual void confirmBtnAction();
+
+    // "19.99元" for 1999 fen, exact for every amount.
     static std::string priceText(int64_t fen);
 
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
@@ -43,6 +58,8 @@ public:
     int32_t buyNumber() const { return buyNumber_; }
     void setBuyNumber(int32_t n);
     const fnd::Value& buyMessage() const { return buyMessage_; }
+    const Chips& colorViewArr() const { return colorViewArr_; }
+    const Chips& styleViewArr() const { return styleViewArr_; }
 
     const std::shared_ptr<ui::View>& dimView() const { return dimView_; }
     const std::shared_ptr<ui::View>& panel() const { return panel_; }
@@ -50,20 +67,46 @@ public:
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLab_; }
     const std::shared_ptr<ui::Label>& priceLabel() const { return priceLab_; }
     const std::shared_ptr<ui::Label>& numberLabel() const { return numberLab_; }
+    const std::shared_ptr<ui::Button>& subButton() const { return subBtn_; }
+    const std::shared_ptr<ui::Button>& addButton() const { return addBtn_; }
+    const std::shared_ptr<ui::View>& numberRow() const { return numberRow_; }
 
-private:
+protected:
     void build();
+    // The goods picture and title.
+    void setupPictureAndTitle(const fnd::Value& goods);
+    // An option group titled title from options, each chip labelled by the option's textKey, its
+    // chips kept in group number `group`; placed at top y. The first option starts selected.
+    std::shared_ptr<ui::View> setupSelectMessageView(const fnd::Value& options, size_t group, const std::string& title,
+                                                     const char* textKey, double y);
+    // The quantity row at top y (quantity 1).
+    std::shared_ptr<ui::View> setupSelectNumber(double y);
+    // The separator line at y.
+    void addSeparator(double y);
+    std::shared_ptr<ui::Button> makeActionButton(const std::string& title, ui::Color background, double centerX, double y);
+
+    // The chip list of group number group.
+    virtual Chips& chipList(size_t group);
+    // After every chip tap.
+    virtual void chipTapped() {}
+    // The selected chip's option of a group, or nil.
+    static fnd::Value selectedMessage(const Chips& chips);
 
     std::weak_ptr<ui::ViewController> delegate_;
     fnd::Value buyMessage_;
     uint64_t fromType_ = 0;
     int32_t buyNumber_ = 0;
+    Chips colorViewArr_;
+    Chips styleViewArr_;
     std::shared_ptr<ui::View> dimView_;
     std::shared_ptr<ui::View> panel_;
     std::shared_ptr<ui::ImageView> pictureView_;
     std::shared_ptr<ui::Label> titleLab_;
     std::shared_ptr<ui::Label> priceLab_;
     std::shared_ptr<ui::Label> numberLab_;
+    std::shared_ptr<ui::Button> subBtn_;
+    std::shared_ptr<ui::Button> addBtn_;
+    std::shared_ptr<ui::View> numberRow_;
 };
 
 }  // namespace zarv

@@ -30,6 +30,13 @@ std::string ConfirmationOrderViewController::priceText(int64_t fen) {
            std::to_string(cents);
 }
 
+std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
+    std::vector<std::string> texts;
+    if (colorDic_.isDictionary()) texts.push_back("颜色: " + stringValueForKey(colorDic_, "c"));
+    if (styleDic_.isDictionary()) texts.push_back("规格: " + stringValueForKey(styleDic_, "c"));
+    return texts;
+}
+
 void ConfirmationOrderViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
@@ -54,10 +61,14 @@ void ConfirmationOrderViewController::viewDidLoad() {
     picture->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"));
     card->addSubview(picture);
 
-    auto title = label({97, 38, width - 112, 40}, stringValueForKey(productMessage_, "name"), 14, dark);
+    std::string name = stringValueForKey(productMessage_, "name");
+    if (name.empty()) name = stringValueForKey(productMessage_, "title");
+    auto title = label({97, 38, width - 112, 40}, name, 14, dark);
     title->setNumberOfLines(2);
     card->addSubview(title);
-    card->addSubview(label({97, 78, width - 112, 16}, stringValueForKey(productMessage_, "skuname"), 12, grey));
+    std::string options = stringValueForKey(productMessage_, "skuname");
+    for (const auto& text : optionTexts()) options += (options.empty() ? "" : "  ") + text;
+    card->addSubview(label({97, 78, width - 112, 16}, options, 12, grey));
     card->addSubview(label({97, 94, 140, 18}, priceText(price), 15, red));
     auto quantity = label({width - 95, 94, 80, 18}, "x" + std::to_string(count), 14, dark);
     quantity->setTextAlignment(ui::TextAlignment::Right);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "App/QAVBaseViewController.h"
 #include "foundation/Value.h"
@@ -17,6 +18,14 @@ public:
     // The goods record ("name", "price" in fen, "pic", "storename", optional "skuname").
     const fnd::Value& productMessage() const { return productMessage_; }
     void setProductMessage(const fnd::Value& goods) { productMessage_ = goods; }
+    // The chosen colour and specification option records ({`id`, `c`}), or nil for none: shown as
+    // "颜色: c" and "规格: c"; their ids go with the order (0 for none).
+    const fnd::Value& colorDic() const { return colorDic_; }
+    void setColorDic(const fnd::Value& option) { colorDic_ = option; }
+    const fnd::Value& styleDic() const { return styleDic_; }
+    void setStyleDic(const fnd::Value& option) { styleDic_ = option; }
+    // The option lines shown on the page, in order ("颜色: 深空灰").
+    std::vector<std::string> optionTexts() const;
     int32_t buyCount() const { return buyCount_; }
     void setBuyCount(int32_t count) { buyCount_ = count; }
     // The page source (FromViewControllerType; the web page passes 25).
@@ -30,6 +39,8 @@ public:
 
 private:
     fnd::Value productMessage_;
+    fnd::Value colorDic_;
+    fnd::Value styleDic_;
     int32_t buyCount_ = 1;
     int64_t fromType_ = 0;
 };

@@ -83,7 +83,7 @@ TEST_F(GoodsRoutesTest, TargetsAndTypesLeadToTheirPagesSheetsOrTheStore) {
         EXPECT_EQ(out.sheets, 1u) << type;
     }
     EXPECT_EQ(route(true, goods(5, 1)).storeOpens, 1u);
-    EXPECT_EQ(route(false, goods(1, 9)).storeOpens, 1u);
+    for (int type : {5, 9, -1}) EXPECT_EQ(route(false, goods(1, type)).storeOpens, 1u) << type;
     // Not a record: nothing at all.
     auto none = route(true, fnd::Value("42"));
     EXPECT_TRUE(none.handed.empty());

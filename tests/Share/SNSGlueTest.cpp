@@ -6,6 +6,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "ShareTestSupport.h"
+#include "services/JDKeplerService.h"
+#include "services/TaobaoTradeService.h"
 #include "services/CallbackURL.h"
 #include "services/QQApiInterface.h"
 #include "services/QQOAuth.h"
@@ -224,6 +226,9 @@ TEST_F(SNSGlueTest, RouterDispatchesOnTheRegisteredSchemesOnly) {
     install({"weixin", "mqqapi"});
     svc::WeiboSDK::shared().setAnswer(VendorAnswer::Silent);
     svc::QQApiInterface::shared().setAnswer(VendorAnswer::Silent);
+    // The marketplaces' components turn their return URLs down here: the answer passes through.
+    svc::JDKeplerService::shared().setURLAnswer(false);
+    svc::TaobaoTradeService::shared().setURLAnswer(false);
     const std::string weiboAnswer = "://response?kind=authorize&statusCode=0&uid=1&access_token=t";
     struct Case {
         std::string url;

@@ -204,7 +204,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"scroll 10", "parse: line 1: scroll takes two numbers (scroll 10)"},
         {"wait soon", "parse: line 1: wait takes a number of seconds (wait soon)"},
         {"vendor qq", "parse: line 1: vendor takes two names (vendor qq)"},
-        {"vendor fax success", "line 1: vendor fax success: \"fax\" is no vendor (wechat, qq, weibo)"},
+        {"vendor fax success", "line 1: vendor fax success: \"fax\" is no vendor (wechat, qq, weibo, taobao, jd)"},
         {"vendor qq maybe",
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
@@ -215,7 +215,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
          "\"PhotoOneShowViewController\", \"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
-         "\"JieguoController\")"},
+         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -444,7 +444,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent",
                              "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
                              "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
-                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips"})
+                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips",
+                             "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -1,0 +1,138 @@
+#include "Mall/BusinessGoodsSelectView.h"
+
+#include <cmath>
+
+#include "App/QAVBaseViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+const ui::Color kAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+const ui::Color kBlack = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
+}  // namespace
+
+std::shared_ptr<BusinessGoodsSelectView> BusinessGoodsSelectView::initZarvBuySelectViewDelegate(
+    const std::shared_ptr<ui::ViewController>& page) {
+    auto sheet = std::make_shared<BusinessGoodsSelectView>();
+    sheet->delegate_ = page;
+    sheet->build();
+    return sheet;
+}
+
+void BusinessGoodsSelectView::setupBuyMessage(const fnd::Value& goods, int btnType) {
+    setupPictureAndTitle(goods);
+    const double W = ui::Screen::main().bounds().width();
+    double y = kFirstRowTop;
+    const fnd::Value groups = safeObjectForKey(goods, "standards");
+    selectViewAllArray_.clear();
+    selectViewAllArray_.reserve(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const fnd::Value group = groups.at(i);
+        selectViewAllArray_.emplace_back();
+        auto view = setupSelectMessageView(safeObjectForKey(group, "info"), i, stringValueForKey(group, "name"), "name", y);
+        y = std::floor(view->frame().maxY() + 15);
+        updatePrice();
+    }
+    updatePrice();
+    auto row = setupSelectNumber(y);
+    y = std::floor(row->frame().maxY() + 25);
+    addSeparator(y);
+    auto cart = [&](double centerX) {
+        makeActionButton("加入购物车", kBlack, centerX, y)
+            ->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BusinessGoodsSelectView& self, ui::Control&) {
+                            self.addShoppingBtnAction();
+                        }));
+    };
+    auto buy = [&](double centerX) {
+        makeActionButton("立刻购买", kAccent, centerX, y)
+            ->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BusinessGoodsSelectView& self, ui::Control&) {
+                            self.confirmBtnAction();
+                        }));
+    };
+    switch (btnType) {
+    case kBothButtons:
+        cart(W / 2 - 75);
+        buy(W / 2 + 75);
+        break;
+    case kCartOnly: cart(W / 2); break;
+    case kBuyOnly: buy(W / 2); break;
+    default: break;
+    }
+    ui::Rect p = panel_->frame();
+    panel_->setFrame({p.x(), p.y(), p.width(), y + 110});
+}
+
+std::string BusinessGoodsSelectView::pickedPropertis() const {
+    std::string text;
+    for (const auto& chips : selectViewAllArray_)
+        for (const auto& chip : chips)
+            if (chip->isSelect()) text += std::to_string(longlongForKey(chip->message(), "id")) + ":";
+    if (text.size() < 2) return {};
+    text.pop_back();
+    return text;
+}
+
+void BusinessGoodsSelectView::updatePrice() {
+    selectSkus_ = fnd::Value();
+    const std::string picked = pickedPropertis();
+    if (!picked.empty()) {
+        const fnd::Value skus = safeObjectForKey(buyMessage_, "skus");
+        for (size_t i = 0; i < skus.size(); ++i) {
+            const fnd::Value& sku = skus.at(i);
+            const fnd::Value propertis = safeObjectForKey(sku, "propertis");
+            if (propertis.isString() && propertis.stringValue() == picked) {
+                selectSkus_ = sku;
+                break;
+            }
+        }
+    }
+    const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(longlongForKey(selectSkus_, "price")))
+                                                       : safeObjectForKey(buyMessage_, "price");
+    priceLab_->setAttributedText(
+        VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), kAccent, ui::Font::systemFont(11), kAccent));
+}
+
+void BusinessGoodsSelectView::showError(const std::string& text, int indicator) {
+    if (auto page = std::dynamic_pointer_cast<QAVBaseViewController>(delegate())) page->showProgressViewWithText(text, indicator);
+}
+
+void BusinessGoodsSelectView::addShoppingBtnAction() {
+    if (!selectSkus_.isDictionary()) {
+        showError("请选择商品规则", kProgressError);
+        return;
+    }
+    QAVNetworkUtil::sharedInstance()->addBuyCar(
+        0, longlongForKey(buyMessage_, "storeId"), longlongForKey(buyMessage_, "id"), buyNumber_,
+        longlongForKey(selectSkus_, "id"),
+        fnd::bindWeak(this, [](BusinessGoodsSelectView& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showError("已加入购物车", kProgressSuccess);
+            self.hiddenSelf();
+        }),
+        nullptr);
+}
+
+void BusinessGoodsSelectView::confirmBtnAction() {
+    if (!selectSkus_.isDictionary()) {
+        showError("请选择商品规则", kProgressError);
+        return;
+    }
+    if (auto page = delegate()) {
+        StoreBuyMessage message;
+        message.storeId = longlongForKey(buyMessage_, "storeId");
+        message.products.push_back({longlongForKey(selectSkus_, "id"), buyNumber_});
+        auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
+        checkout->setBuyMessageArray({message});
+        if (auto nav = page->navigationController()) nav->pushViewController(checkout, true);
+    }
+    hiddenSelf();
+}
+
+}  // namespace zarv

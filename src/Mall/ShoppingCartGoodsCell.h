@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/IndexPath.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One cart line: select toggle, picture, name, unit price, the chosen specification chips and the
+// quantity controls; in its invalid form the reason the goods can no longer be bought. A toggle or
+// a quantity step hands the row's copy of the entry to the cart; the row never calls the server.
+class ShoppingCartGoodsCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ShoppingCartGoodsCell";
+    using Change = std::function<void(const fnd::Value& goods, ui::IndexPath index)>;
+
+    static std::shared_ptr<ShoppingCartGoodsCell> create();
+    ShoppingCartGoodsCell();
+
+    void setupShoppingCartGoodsCellMessage(const fnd::Value& goods, ui::IndexPath index, Change change);
+    void setupInvalidCartCellMessage(const fnd::Value& goods);
+    // The last row of its group: the thick band under it.
+    void isLastStoreGoods();
+    // Whole points: the chips' last line top + 71 + 56.5, plus 10 for the last row.
+    static int32_t getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods);
+
+    void actionSelectView();
+    void actionNumberSUB();
+    void actionNumberADD();
+    void setEditing(bool editing, bool animated = false) override;
+
+    int select() const { return select_; }
+    int number() const { return number_; }
+    const fnd::Value& goodsMessage() const { return goodsMessage_; }
+    const std::shared_ptr<ui::ImageView>& selectImageView() const { return selectImageView_; }
+    const std::shared_ptr<ui::View>& selectActionView() const { return selectActionView_; }
+    const std::shared_ptr<ui::ImageView>& goodsImageView() const { return goodsImageView_; }
+    const std::shared_ptr<ui::Label>& goodsNameLab() const { return goodsNameLab_; }
+    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
+    const std::shared_ptr<ui::View>& detailView() const { return detailView_; }
+    const std::shared_ptr<ui::View>& priceNumberView() const { return priceNumberView_; }
+    const std::shared_ptr<ui::Label>& numberSUBLab() const { return numberSUBLab_; }
+    const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }
+    const std::shared_ptr<ui::Label>& numberADDLab() const { return numberADDLab_; }
+    const std::shared_ptr<ui::View>& invalidView() const { return invalidView_; }
+    const std::shared_ptr<ui::Label>& invalidContent() const { return invalidContent_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+
+private:
+    void setupGoodsMessage(const fnd::Value& goods);
+    void setupBuyMessage(const fnd::Value& goods);
+    void changeBuyNumber();
+    void changeSelectImage();
+    void changeLineView(bool thick);
+    void actionNumber(int step);
+    void applyEditing(bool editing);
+    void layoutRow();
+    // Lays the chips of standards out into area (when given); the last line's top.
+    static double layoutChips(const fnd::Value& standards, const std::shared_ptr<ui::View>& area);
+
+    fnd::Value goodsMessage_;
+    ui::IndexPath selfIndexPath_;
+    Change changeBuyMessage_;
+    int select_ = 0;
+    int number_ = 1;
+    bool thickLine_ = false;
+    bool invalid_ = false;
+    double detailViewHeight_ = 14;
+    std::shared_ptr<ui::ImageView> selectImageView_;
+    std::shared_ptr<ui::View> selectActionView_;
+    std::shared_ptr<ui::ImageView> goodsImageView_;
+    std::shared_ptr<ui::Label> goodsNameLab_;
+    std::shared_ptr<ui::Label> priceLab_;
+    std::shared_ptr<ui::View> detailView_;
+    std::shared_ptr<ui::View> priceNumberView_;
+    std::shared_ptr<ui::View> numberView_;
+    std::shared_ptr<ui::Label> numberSUBLab_;
+    std::shared_ptr<ui::Label> numberLab_;
+    std::shared_ptr<ui::Label> numberADDLab_;
+    std::shared_ptr<ui::View> invalidView_;
+    std::shared_ptr<ui::Label> invalidContent_;
+    std::shared_ptr<ui::View> lineView_;
+};
+
+}  // namespace zarv

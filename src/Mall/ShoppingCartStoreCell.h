@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/IndexPath.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The header row of a store in the cart: the store's select-all toggle and its name. A toggle
+// hands the row's copy of the store entry, with its new `allSelect`, to the cart.
+class ShoppingCartStoreCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ShoppingCartStoreCell";
+    static constexpr double kHeight = 52;
+    using Change = std::function<void(const fnd::Value& store, ui::IndexPath index)>;
+
+    static std::shared_ptr<ShoppingCartStoreCell> create();
+    ShoppingCartStoreCell();
+
+    void setupShoppingCartStoreCellMessage(const fnd::Value& store, ui::IndexPath index, Change change);
+    void actionSelectView();
+    void setEditing(bool editing, bool animated = false) override;
+
+    int allSelect() const { return allSelect_; }
+    const fnd::Value& storeMessage() const { return storeMessage_; }
+    const std::shared_ptr<ui::ImageView>& selectImageView() const { return selectImageView_; }
+    const std::shared_ptr<ui::View>& selectActionView() const { return selectActionView_; }
+    const std::shared_ptr<ui::Label>& storeNameLab() const { return storeNameLab_; }
+
+private:
+    void changeSelectImage();
+    void applyEditing(bool editing);
+
+    fnd::Value storeMessage_;
+    ui::IndexPath selfIndexPath_;
+    Change changeStoreMessage_;
+    int allSelect_ = 0;
+    std::shared_ptr<ui::ImageView> selectImageView_;
+    std::shared_ptr<ui::View> selectActionView_;
+    std::shared_ptr<ui::Label> storeNameLab_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,531 @@
+#include "Mall/ShoppingCartViewController.h"
+
+#include <cstdio>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
+#include "Mall/ShoppingCartGoodsCell.h"
+#include "Mall/ShoppingCartStoreCell.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/UserDefaults.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int32_t kPageSize = 10;
+constexpr double kFootHeight = 50;
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+// A list from a reply: an editable copy without null entries.
+fnd::Value listOf(const fnd::Value& data, std::string_view key) {
+    fnd::Value out = fnd::Value::array();
+    const fnd::Value list = safeObjectForKey(data, key);
+    for (size_t i = 0; i < list.size(); ++i)
+        if (!list.at(i).isNilOrNull()) out.append(list.at(i));
+    return out;
+}
+
+std::string idKey(int64_t id) { return std::to_string(id); }
+
+}  // namespace
+
+ShoppingCartViewController::ShoppingCartViewController()
+    : shoppingCartMessageArray_(fnd::Value::array()), invalidCarMessageAttay_(fnd::Value::array()) {}
+
+ShoppingCartViewController::~ShoppingCartViewController() = default;
+
+std::string ShoppingCartViewController::selectionKey() {
+    return "ShoppingSelect_" + std::to_string(QAVLoginUtil::selfUid());
+}
+
+std::string ShoppingCartViewController::totalText(int64_t fen) {
+    const bool negative = fen < 0;
+    const uint64_t abs = negative ? 0 - static_cast<uint64_t>(fen) : static_cast<uint64_t>(fen);
+    char text[48];
+    std::snprintf(text, sizeof text, "￥%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(abs / 100),
+                  static_cast<unsigned long long>(abs % 100));
+    return text;
+}
+
+std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) {
+    static constexpr std::string_view kMarker = "_ZARVTC_";
+    std::string ids;
+    const fnd::Value products = safeObjectForKey(store, "products");
+    for (size_t i = 0; i < products.size(); ++i) ids += idKey(longlongForKey(products.at(i), "buyCarId")) + std::string(kMarker);
+    if (ids.size() > kMarker.size()) ids.resize(ids.size() - kMarker.size());
+    return ids;
+}
+
+void ShoppingCartViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("我的购物车");
+        bar->setupRightStr("编辑");
+        bar->setupRightEnabled(true);
+    }
+    setupFootView();
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setBackgroundColor(ui::Color::clear());
+    myTableView_->registerCellClass(ShoppingCartStoreCell::kReuseIdentifier,
+                                    [](const std::string&) { return ShoppingCartStoreCell::create(); });
+    myTableView_->registerCellClass(ShoppingCartGoodsCell::kReuseIdentifier,
+                                    [](const std::string&) { return ShoppingCartGoodsCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    // Under the bottom bar and the navigation bar.
+    if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
+    else view()->insertSubviewBelow(myTableView_, footMessageView_);
+    view()->bringSubviewToFront(footMessageView_);
+    checkAll_ = false;
+    setupAllPriceNumber();
+}
+
+void ShoppingCartViewController::setupFootView() {
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    footMessageView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
+    footMessageView_->setBackgroundColor(rgb(40, 40, 40));
+    view()->addSubview(footMessageView_);
+
+    allSelectView_ = std::make_shared<ui::View>(ui::Rect{14, 15, 20, 20});
+    allSelectView_->setCornerRadius(10);
+    allSelectView_->setClipsToBounds(true);
+    allSelectView_->setBorderWidth(1);
+    allSelectView_->setBorderColor(ui::Color::white());
+    allSelectView_->setBackgroundColor(ui::Color::clear());
+    footMessageView_->addSubview(allSelectView_);
+    auto allText = std::make_shared<ui::Label>(ui::Rect{40, 15, 40, 20});
+    allText->setText("全选");
+    allText->setFont(ui::Font::systemFont(14));
+    allText->setTextColor(ui::Color::white());
+    footMessageView_->addSubview(allText);
+    allSelectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 80, kFootHeight});
+    allSelectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::GestureRecognizer&) { self.checkAllSelectAction(); })));
+    footMessageView_->addSubview(allSelectActionView_);
+
+    allPriceLab_ = std::make_shared<ui::Label>(ui::Rect{90, 10, W - 210, 30});
+    allPriceLab_->setTextColor(ui::Color::white());
+    footMessageView_->addSubview(allPriceLab_);
+
+    gotoPayBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    gotoPayBtn_->setFrame({W - 110, 0, 110, kFootHeight});
+    gotoPayBtn_->setTitle("去结算");
+    gotoPayBtn_->setTitleColor(ui::Color::white());
+    gotoPayBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
+    gotoPayBtn_->setBackgroundColor(rgb(237, 78, 23));
+    gotoPayBtn_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::Control&) { self.gotoPayAction(); }));
+    footMessageView_->addSubview(gotoPayBtn_);
+}
+
+void ShoppingCartViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    // Fresh every time the cart comes on screen (after a goods page, a store page or checkout).
+    headerRereshing();
+}
+
+void ShoppingCartViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    if (myTableView_ && myTableView_->isEditing()) {
+        myTableView_->setEditing(false, false);
+        myTableView_->reloadData();
+    }
+    pruneSelection();
+}
+
+void ShoppingCartViewController::endEditing() {
+    if (myTableView_ && myTableView_->isEditing()) myTableView_->setEditing(false, false);
+}
+
+// Loading ----------------------------------------------------------------------------------------
+
+void ShoppingCartViewController::headerRereshing() {
+    endEditing();
+    QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
+        0, kPageSize,
+        fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.storesArrived(data, false);
+            self.myTableView_->headerEndRefreshing();
+        }),
+        fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.myTableView_->headerEndRefreshing();
+        }));
+}
+
+void ShoppingCartViewController::footerRereshing() {
+    endEditing();
+    auto failed = fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        self.myTableView_->footerEndRefreshing();
+    });
+    if (static_cast<int64_t>(shoppingCartMessageArray_.size()) < total_) {
+        QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
+            shoppingCartMessageArray_.size(), kPageSize,
+            fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+                self.storesArrived(data, true);
+                self.myTableView_->footerEndRefreshing();
+            }),
+            failed);
+    } else if (static_cast<int64_t>(invalidCarMessageAttay_.size()) < exTotal_) {
+        QAVNetworkUtil::sharedInstance()->getMyBuyCarExStart(
+            static_cast<int64_t>(invalidCarMessageAttay_.size()), kPageSize,
+            fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+                self.invalidArrived(data);
+                self.myTableView_->footerEndRefreshing();
+            }),
+            failed);
+    } else {
+        myTableView_->footerEndRefreshing();
+    }
+}
+
+void ShoppingCartViewController::storesArrived(const fnd::Value& data, bool append) {
+    const fnd::Value stores = listOf(data, "datas");
+    const fnd::Value invalid = listOf(data, "exDatas");
+    if (append) {
+        for (const auto& s : stores.items()) shoppingCartMessageArray_.append(s);
+        for (const auto& g : invalid.items()) invalidCarMessageAttay_.append(g);
+    } else {
+        shoppingCartMessageArray_ = stores;
+        invalidCarMessageAttay_ = invalid;
+    }
+    total_ = intValueForKey(data, "total");
+    exTotal_ = intValueForKey(data, "exTotal");
+    applyPagingRule();
+    setLocalShoppingMessage();
+}
+
+void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
+    exTotal_ = intValueForKey(data, "exTotal");
+    const fnd::Value invalid = listOf(data, "exDatas");
+    const bool hadSection = invalidCarMessageAttay_.size() > 0;
+    const int64_t section = static_cast<int64_t>(shoppingCartMessageArray_.size());
+    std::vector<ui::IndexPath> rows;
+    for (const auto& g : invalid.items()) {
+        rows.push_back(ui::IndexPath::forRow(static_cast<int64_t>(invalidCarMessageAttay_.size()), section));
+        invalidCarMessageAttay_.append(g);
+    }
+    if (hadSection && !rows.empty()) myTableView_->insertRows(rows, ui::TableViewRowAnimation::Fade);
+    else myTableView_->reloadData();
+    applyPagingRule();
+}
+
+void ShoppingCartViewController::applyPagingRule() {
+    myTableView_->changeTotal(exTotal_ + total_,
+                              static_cast<uint64_t>(shoppingCartMessageArray_.size() + invalidCarMessageAttay_.size()));
+}
+
+// Selection --------------------------------------------------------------------------------------
+
+void ShoppingCartViewController::setLocalShoppingMessage() {
+    auto defaults = fnd::UserDefaults::standard();
+    fnd::Value stored = defaults->dictionaryForKey(selectionKey());
+    stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
+    for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i) {
+        const fnd::Value store = shoppingCartMessageArray_.at(i).mutableCopy();
+        const fnd::Value products = listOf(store, "products");
+        fnd::Value updated = fnd::Value::array();
+        for (const auto& item : products.items()) {
+            fnd::Value goods = item.mutableCopy();
+            const std::string key = idKey(longlongForKey(goods, "buyCarId"));
+            const fnd::Value saved = safeObjectForKey(stored, key);
+            if (saved.isDictionary()) {
+                goods.set("select", fnd::Value(longlongForKey(saved, "select")));
+                goods.set("pnum", fnd::Value(longlongForKey(saved, "pnum")));
+            } else {
+                stored.set(key, fnd::Value::dict({{"select", longlongForKey(goods, "select")},
+                                                  {"pnum", longlongForKey(goods, "pnum")}}));
+            }
+            updated.append(goods);
+        }
+        store.set("products", updated);
+        shoppingCartMessageArray_.mutableItems()[i] = store;
+    }
+    defaults->setObject(stored, selectionKey());
+    updateAllShoppingCartMessage();
+}
+
+void ShoppingCartViewController::pruneSelection() {
+    fnd::UserDefaults::standard()->removeObjectForKey(selectionKey());
+    setLocalShoppingMessage();
+}
+
+void ShoppingCartViewController::changeLocalShoppingMessage(const fnd::Value& goods) {
+    auto defaults = fnd::UserDefaults::standard();
+    fnd::Value stored = defaults->dictionaryForKey(selectionKey());
+    stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
+    stored.set(idKey(longlongForKey(goods, "buyCarId")),
+               fnd::Value::dict({{"select", longlongForKey(goods, "select")}, {"pnum", longlongForKey(goods, "pnum")}}));
+    defaults->setObject(stored, selectionKey());
+}
+
+void ShoppingCartViewController::updateAllShoppingCartMessage() {
+    bool all = shoppingCartMessageArray_.size() > 0;
+    for (const auto& store : shoppingCartMessageArray_.items()) {
+        bool storeAll = true;
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
+            if (intValueForKey(goods, "select") != 1) storeAll = false;
+        store.set("allSelect", fnd::Value(storeAll ? 1 : 0));
+        all = all && storeAll;
+    }
+    checkAll_ = all;
+    if (allSelectView_) allSelectView_->setBackgroundColor(checkAll_ ? rgb(255, 49, 0) : ui::Color::clear());
+    setupAllPriceNumber();
+    if (myTableView_) myTableView_->reloadData();
+}
+
+void ShoppingCartViewController::setupAllPriceNumber() {
+    // Whole fen, added as 64-bit integers: no amount is rounded.
+    int64_t sum = 0;
+    for (const auto& store : shoppingCartMessageArray_.items()) {
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
+            if (intValueForKey(goods, "select") == 1) sum += longlongForKey(goods, "price") * intValueForKey(goods, "pnum");
+    }
+    if (sum != oldAllPrice_ && allPriceLab_) {
+        allPriceLab_->setTransform(ui::AffineTransform::scale(1.1, 1.1));
+        auto label = allPriceLab_;
+        ui::Animation::animateWithDuration(0.3, 0, 0.9, 0.9, 0, [label] { label->setTransform(ui::AffineTransform::identity()); });
+    }
+    oldAllPrice_ = sum;
+    if (!allPriceLab_) return;
+    ui::AttributedText text(totalText(sum), ui::TextAttributes::withFont(ui::Font::systemFont(14)));
+    const auto small = ui::TextAttributes::withFont(ui::Font::systemFont(11));
+    text.addAttributes({0, 1}, small);
+    if (text.length() >= 2) text.addAttributes({text.length() - 2, 2}, small);
+    allPriceLab_->setAttributedText(text);
+}
+
+void ShoppingCartViewController::changeBuyMessage(const fnd::Value& goods, ui::IndexPath index) {
+    if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size()) || index.row < 1) return;
+    const fnd::Value store = shoppingCartMessageArray_.at(static_cast<size_t>(index.section)).mutableCopy();
+    const fnd::Value products = safeObjectForKey(store, "products").mutableCopy();
+    if (static_cast<size_t>(index.row - 1) >= products.size()) return;
+    products.mutableItems()[static_cast<size_t>(index.row - 1)] = goods.mutableCopy();
+    store.set("products", products);
+    shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(index.section)] = store;
+    changeLocalShoppingMessage(goods);
+    updateAllShoppingCartMessage();
+}
+
+void ShoppingCartViewController::changeStoreMessage(const fnd::Value& header, ui::IndexPath index) {
+    if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size())) return;
+    const int64_t allSelect = longlongForKey(header, "allSelect");
+    const fnd::Value products =
+        safeObjectForKey(shoppingCartMessageArray_.at(static_cast<size_t>(index.section)), "products").mutableCopy();
+    for (size_t i = 0; i < products.size(); ++i) {
+        fnd::Value goods = products.at(i).mutableCopy();
+        goods.set("select", fnd::Value(allSelect));
+        changeBuyMessage(goods, ui::IndexPath::forRow(static_cast<int64_t>(i) + 1, index.section));
+    }
+}
+
+void ShoppingCartViewController::checkAllSelectAction() {
+    const int next = checkAll_ ? 0 : 1;
+    for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i)
+        changeStoreMessage(fnd::Value::dict({{"allSelect", next}}), ui::IndexPath::forRow(0, static_cast<int64_t>(i)));
+}
+
+void ShoppingCartViewController::gotoPayAction() {
+    std::vector<StoreBuyMessage> list;
+    for (const auto& store : shoppingCartMessageArray_.items()) {
+        StoreBuyMessage message;
+        message.storeId = longlongForKey(safeObjectForKey(store, "store"), "id");
+        const fnd::Value products = safeObjectForKey(store, "products");
+        for (const auto& goods : products.items())
+            if (intValueForKey(goods, "select") == 1)
+                message.products.push_back({longlongForKey(goods, "skuId"), longlongForKey(goods, "pnum")});
+        if (!message.products.empty()) list.push_back(std::move(message));
+    }
+    if (list.empty()) {
+        showProgressViewWithText("未选择购买商品", kProgressError);
+        return;
+    }
+    auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
+    checkout->setBuyMessageArray(std::move(list));
+    if (auto nav = navigationController()) nav->pushViewController(checkout, true);
+}
+
+void ShoppingCartViewController::btnRight() {
+    if (!myTableView_) return;
+    myTableView_->setEditing(!myTableView_->isEditing(), true);
+    if (auto bar = headNavigationView()) {
+        bar->setupRightStr(myTableView_->isEditing() ? "完成" : "修改");
+        bar->setupRightEnabled(true);
+    }
+}
+
+// Table ------------------------------------------------------------------------------------------
+
+bool ShoppingCartViewController::isInvalidSection(int64_t section) const {
+    return section == static_cast<int64_t>(shoppingCartMessageArray_.size()) && invalidCarMessageAttay_.size() > 0;
+}
+
+int64_t ShoppingCartViewController::numberOfSections(ui::TableView&) {
+    setNoMessageViewTitle("暂无商品", "快去疯狂采购吧");
+    if (noMessageView()) noMessageView()->setHidden(shoppingCartMessageArray_.size() > 0);
+    return static_cast<int64_t>(shoppingCartMessageArray_.size()) + (invalidCarMessageAttay_.size() > 0 ? 1 : 0);
+}
+
+int64_t ShoppingCartViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (isInvalidSection(section)) return static_cast<int64_t>(invalidCarMessageAttay_.size());
+    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(section));
+    const size_t count = safeObjectForKey(store, "products").size();
+    return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
+}
+
+double ShoppingCartViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (isInvalidSection(indexPath.section)) {
+        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(
+            goods, indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size()));
+    }
+    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    if (!store.isDictionary()) return 0;
+    if (indexPath.row == 0) return ShoppingCartStoreCell::kHeight;
+    const fnd::Value products = safeObjectForKey(store, "products");
+    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
+    return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(goods, indexPath.row == static_cast<int64_t>(products.size()));
+}
+
+std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (isInvalidSection(indexPath.section)) {
+        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        auto cell = std::dynamic_pointer_cast<ShoppingCartGoodsCell>(tableView.dequeueReusableCell(ShoppingCartGoodsCell::kReuseIdentifier));
+        if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
+        cell->setupInvalidCartCellMessage(goods);
+        if (indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size())) cell->isLastStoreGoods();
+        return cell;
+    }
+    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    if (!store.isDictionary()) return std::make_shared<ui::TableViewCell>();
+    if (indexPath.row == 0) {
+        auto cell = std::dynamic_pointer_cast<ShoppingCartStoreCell>(tableView.dequeueReusableCell(ShoppingCartStoreCell::kReuseIdentifier));
+        if (!cell) return std::make_shared<ui::TableViewCell>();
+        cell->setupShoppingCartStoreCellMessage(
+            store, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& s, ui::IndexPath p) {
+                self.changeStoreMessage(s, p);
+            }));
+        cell->setEditing(tableView.isEditing(), false);
+        return cell;
+    }
+    const fnd::Value products = safeObjectForKey(store, "products");
+    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
+    auto cell = std::dynamic_pointer_cast<ShoppingCartGoodsCell>(tableView.dequeueReusableCell(ShoppingCartGoodsCell::kReuseIdentifier));
+    if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
+    cell->setupShoppingCartGoodsCellMessage(
+        goods, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& g, ui::IndexPath p) {
+            self.changeBuyMessage(g, p);
+        }));
+    if (indexPath.row == static_cast<int64_t>(products.size())) cell->isLastStoreGoods();
+    cell->setEditing(tableView.isEditing(), false);
+    return cell;
+}
+
+void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, true);
+    auto nav = navigationController();
+    if (!nav) return;
+    if (isInvalidSection(indexPath.section)) {
+        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        if (!goods.isDictionary()) return;
+        auto page = std::make_shared<ProductDetailController>();
+        page->setProductId(longlongForKey(goods, "id"));
+        nav->pushViewController(page, true);
+        return;
+    }
+    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    if (!store.isDictionary()) return;
+    if (indexPath.row == 0) {
+        auto page = std::make_shared<ShopHomeController>();
+        page->setStoreId(longlongForKey(safeObjectForKey(store, "store"), "id"));
+        nav->pushViewController(page, true);
+        return;
+    }
+    const fnd::Value goods = safeObjectAtIndex(safeObjectForKey(store, "products"), static_cast<size_t>(indexPath.row - 1));
+    if (!goods.isDictionary()) return;
+    auto page = std::make_shared<ProductDetailController>();
+    page->setProductId(longlongForKey(goods, "id"));
+    nav->pushViewController(page, true);
+}
+
+// Deleting ---------------------------------------------------------------------------------------
+
+void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (isInvalidSection(indexPath.section)) {
+        const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
+        if (!goods.isDictionary()) return;
+        net->delBuyCar(idKey(longlongForKey(goods, "buyCarId")), nullptr, nullptr);
+        const bool only = invalidCarMessageAttay_.size() == 1;
+        invalidCarMessageAttay_.removeAt(static_cast<size_t>(indexPath.row));
+        if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
+        else myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
+        afterDeletion();
+        return;
+    }
+    const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
+    if (!store.isDictionary()) return;
+    const fnd::Value products = safeObjectForKey(store, "products");
+    if (indexPath.row == 0) {
+        auto alert = ui::AlertController::create(
+            "删除", "确定删除‘" + stringValueForKey(safeObjectForKey(store, "store"), "name") + "’的所有商品?",
+            ui::AlertController::Style::Alert);
+        const int64_t section = indexPath.section;
+        alert->addAction({"确定", ui::AlertAction::Style::Destructive,
+                          fnd::bindWeak(this, [section](ShoppingCartViewController& self, const ui::AlertAction&) {
+                              self.deleteStoreIndexPath(section);
+                          })});
+        alert->addAction({"取消", ui::AlertAction::Style::Cancel, nullptr});
+        presentViewController(alert, true);
+        return;
+    }
+    if (products.size() == 1) {
+        deleteStoreIndexPath(indexPath.section);
+        return;
+    }
+    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
+    if (!goods.isDictionary()) return;
+    net->delBuyCar(idKey(longlongForKey(goods, "buyCarId")), nullptr, nullptr);
+    const fnd::Value copy = store.mutableCopy();
+    const fnd::Value remaining = products.mutableCopy();
+    remaining.removeAt(static_cast<size_t>(indexPath.row - 1));
+    copy.set("products", remaining);
+    shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(indexPath.section)] = copy;
+    myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
+    afterDeletion();
+}
+
+void ShoppingCartViewController::deleteStoreIndexPath(int64_t section) {
+    if (section < 0 || section >= static_cast<int64_t>(shoppingCartMessageArray_.size())) return;
+    QAVNetworkUtil::sharedInstance()->delBuyCar(storeDeleteIds(shoppingCartMessageArray_.at(static_cast<size_t>(section))),
+                                                nullptr, nullptr);
+    shoppingCartMessageArray_.removeAt(static_cast<size_t>(section));
+    myTableView_->deleteSections({section}, ui::TableViewRowAnimation::Left);
+    afterDeletion();
+}
+
+void ShoppingCartViewController::afterDeletion() {
+    // The selection, the store toggles, select-all and the total follow the deletion at once.
+    pruneSelection();
+}
+
+}  // namespace zarv

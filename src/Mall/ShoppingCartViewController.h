@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVBaseViewController.h"
+#include "Order/StoreBuyMessage.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// The signed-in user's cart: the server's cart lines grouped by store, then the goods that can no
+// longer be bought. Which lines are selected and in what quantity lives only on this device, per
+// user, in the user defaults under "ShoppingSelect_<uid>" (line id → {select, pnum}); once a line
+// is entered there, the stored values win over the server's. The selected lines go to the
+// multi-store checkout, one record per store.
+class ShoppingCartViewController : public QAVBaseViewController,
+                                   public QAVTableViewRefreshDelegate,
+                                   public ui::TableViewDataSource {
+public:
+    ShoppingCartViewController();
+    ~ShoppingCartViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // Loading.
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    // Changes reported by the rows.
+    void changeBuyMessage(const fnd::Value& goods, ui::IndexPath index);
+    void changeStoreMessage(const fnd::Value& store, ui::IndexPath index);
+    void checkAllSelectAction();
+    void gotoPayAction();
+    void btnRight() override;
+
+    // The user-defaults key of the signed-in user's selection.
+    static std::string selectionKey();
+    // "￥39.80" for 3980 fen.
+    static std::string totalText(int64_t fen);
+    // The `ids` text of a whole store's lines: "11_ZARVTC_12_ZARVTC_13".
+    static std::string storeDeleteIds(const fnd::Value& store);
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    const fnd::Value& shoppingCartMessageArray() const { return shoppingCartMessageArray_; }
+    const fnd::Value& invalidCarMessageAttay() const { return invalidCarMessageAttay_; }
+    int64_t total() const { return total_; }
+    int64_t exTotal() const { return exTotal_; }
+    bool checkAll() const { return checkAll_; }
+    int64_t allPrice() const { return oldAllPrice_; }
+    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& footMessageView() const { return footMessageView_; }
+    const std::shared_ptr<ui::View>& allSelectView() const { return allSelectView_; }
+    const std::shared_ptr<ui::View>& allSelectActionView() const { return allSelectActionView_; }
+    const std::shared_ptr<ui::Label>& allPriceLab() const { return allPriceLab_; }
+    const std::shared_ptr<ui::Button>& gotoPayBtn() const { return gotoPayBtn_; }
+
+private:
+    void setupFootView();
+    void endEditing();
+    void storesArrived(const fnd::Value& data, bool append);
+    void invalidArrived(const fnd::Value& data);
+    void applyPagingRule();
+    // Merges the stored selection into the stores list (stored values win; new lines enter theirs).
+    void setLocalShoppingMessage();
+    // Drops the user's selection and rebuilds it from the lines now listed.
+    void pruneSelection();
+    void changeLocalShoppingMessage(const fnd::Value& goods);
+    void updateAllShoppingCartMessage();
+    void setupAllPriceNumber();
+    void deleteStoreIndexPath(int64_t section);
+    void afterDeletion();
+    bool isInvalidSection(int64_t section) const;
+
+    fnd::Value shoppingCartMessageArray_;
+    fnd::Value invalidCarMessageAttay_;
+    int64_t total_ = 0;
+    int64_t exTotal_ = 0;
+    bool checkAll_ = false;
+    int64_t oldAllPrice_ = 0;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> footMessageView_;
+    std::shared_ptr<ui::View> allSelectView_;
+    std::shared_ptr<ui::View> allSelectActionView_;
+    std::shared_ptr<ui::Label> allPriceLab_;
+    std::shared_ptr<ui::Button> gotoPayBtn_;
+};
+
+}  // namespace zarv

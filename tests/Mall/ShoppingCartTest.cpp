@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
+#include "Mall/ShoppingCartGoodsCell.h"
+#include "Mall/ShoppingCartStoreCell.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/UserDefaults.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using json = nlohmann::json;
+using demo::Reply;
+
+json line(int64_t buyCarId, int64_t price, int pnum, int select, json standards = json::array()) {
+    return {{"buyCarId", buyCarId}, {"id", 3000 + buyCarId}, {"skuId", 500 + buyCarId}, {"price", price},
+            {"pnum", pnum}, {"select", select}, {"title", "商品" + std::to_string(buyCarId)}, {"standards", standards}};
+}
+
+json storeOf(int64_t id, const std::string& name, json lines) {
+    return {{"store", {{"id", id}, {"name", name}}}, {"products", lines}};
+}
+
+Reply cart(json stores, int total, json invalid = json::array(), int exTotal = -1) {
+    if (exTotal < 0) exTotal = static_cast<int>(invalid.size());
+    return Reply::envelope(200, "", {{"datas", stores}, {"total", total}, {"exDatas", invalid}, {"exTotal", exTotal}});
+}
+
+class ShoppingCartTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        signIn(7);
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void signIn(int64_t uid) {
+        storeUser(uid);
+        QAVLoginUtil::setLoginState(true);
+    }
+    // Opens the cart as its openers do (pushed) and waits for the server's first page (a cached
+    // copy may answer before it): until the server has answered and `ready` holds.
+    void open(std::function<bool(ShoppingCartViewController&)> ready = {}) {
+        page = std::make_shared<ShoppingCartViewController>();
+        const size_t before = server.requestsFor("buycar/myBuyCar.json").size();
+        nav = showInNavigation(page, true);
+        if (!ready) ready = [](ShoppingCartViewController& p) { return p.total() > 0 || p.invalidCarMessageAttay().size() > 0; };
+        runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() > before && ready(*page); });
+    }
+    void leave() {
+        nav->popViewController(false);
+        runUntilIdle();
+    }
+    fnd::Value stored() { return fnd::UserDefaults::standard()->dictionaryForKey(ShoppingCartViewController::selectionKey()); }
+    std::shared_ptr<ShoppingCartGoodsCell> goodsRow(int64_t section, int64_t row) {
+        page->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartGoodsCell>(page->tableView()->cellForRow(ui::IndexPath::forRow(row, section)));
+    }
+    std::shared_ptr<ShoppingCartStoreCell> storeRow(int64_t section) {
+        page->tableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<ShoppingCartStoreCell>(page->tableView()->cellForRow(ui::IndexPath::forRow(0, section)));
+    }
+    fnd::Value goods(size_t store, size_t index) {
+        return safeObjectForKey(page->shoppingCartMessageArray().at(store), "products").at(index);
+    }
+
+    std::shared_ptr<ShoppingCartViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 500, 1, 0)})}), 1));
+    open();
+    // First seen: the server's values, entered in the store.
+    EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
+    EXPECT_EQ(stored(), fnd::Value::fromJSON(R"({"11":{"select":1,"pnum":2},"12":{"select":0,"pnum":1}})"));
+    // The user selects line 12 and raises it to 3.
+    tap(goodsRow(0, 2)->selectActionView());
+    tap(goodsRow(0, 2)->numberADDLab());
+    tap(goodsRow(0, 2)->numberADDLab());
+    EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":3})"));
+    leave();
+
+    // Later the server sends other values: the user's win.
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 5, 0), line(12, 500, 9, 0)})}), 1));
+    open();
+    EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
+    EXPECT_EQ(intValueForKey(goods(0, 1), "select"), 1);
+    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 3);
+    EXPECT_EQ(goodsRow(0, 2)->numberLab()->text(), "3");
+    leave();
+
+    // Another user on the device starts from the server's values and keeps their own store.
+    signIn(8);
+    open();
+    EXPECT_EQ(ShoppingCartViewController::selectionKey(), "ShoppingSelect_8");
+    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 9);
+    EXPECT_TRUE(fnd::UserDefaults::standard()->dictionaryForKey("ShoppingSelect_7").isDictionary());
+    leave();
+
+    // A line the server no longer lists leaves the store when the cart is left.
+    signIn(7);
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 5, 0)})}), 1));
+    open([](ShoppingCartViewController& p) {
+        return p.shoppingCartMessageArray().size() == 1 && p.shoppingCartMessageArray().at(0).get("products").size() == 1;
+    });
+    EXPECT_TRUE(stored().contains("12"));
+    leave();
+    EXPECT_FALSE(stored().contains("12"));
+    EXPECT_TRUE(stored().contains("11"));
+}
+
+TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
+    server.reply("buycar/myBuyCar.json",
+                 cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 99900, 1, 0)}),
+                                   storeOf(22, "山野户外装备店", {line(21, 16777217, 1, 0)})}),
+                      2));
+    open();
+    EXPECT_EQ(page->allPriceLab()->text(), "￥39.80");
+    const auto styled = page->allPriceLab()->attributedText();
+    EXPECT_EQ(styled.runs().front().attributes.font->pointSize(), 11);
+    EXPECT_FALSE(page->checkAll());
+
+    // "-" at 1 is ignored; "+" on an unselected line selects it in the same change.
+    auto row = goodsRow(0, 2);
+    EXPECT_FALSE(tap(row->numberSUBLab()) && intValueForKey(goods(0, 1), "pnum") != 1);
+    EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 1);
+    tap(row->numberADDLab());
+    EXPECT_EQ(safeObjectForKey(stored(), "12"), fnd::Value::fromJSON(R"({"select":1,"pnum":2})"));
+    EXPECT_EQ(page->allPriceLab()->text(), "￥2037.80");
+    EXPECT_EQ(storeRow(0)->allSelect(), 1);
+
+    // Select all, then all off; the sum stays exact in fen.
+    tap(page->allSelectActionView());
+    EXPECT_TRUE(page->checkAll());
+    EXPECT_EQ(page->allPrice(), 1990 * 2 + 99900 * 2 + 16777217);
+    EXPECT_EQ(page->allPriceLab()->text(), "￥169809.97");
+    tap(page->allSelectActionView());
+    EXPECT_FALSE(page->checkAll());
+    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    // A store's toggle selects its lines only.
+    tap(storeRow(1)->selectActionView());
+    EXPECT_EQ(page->allPrice(), 16777217);
+    EXPECT_EQ(intValueForKey(goods(0, 0), "select"), 0);
+}
+
+TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
+    server.reply("buycar/myBuyCar.json",
+                 cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 500, 1, 0), line(13, 800, 3, 1)}),
+                                   storeOf(22, "山野户外装备店", {line(21, 45900, 1, 0)})}),
+                      2));
+    open();
+    tap(page->gotoPayBtn());
+    finishAnimations();
+    auto checkout = std::dynamic_pointer_cast<MultipleOrderConfirmationViewController>(nav->topViewController());
+    ASSERT_TRUE(checkout);
+    EXPECT_EQ(checkout->buyMessageArray(), (std::vector<StoreBuyMessage>{{21, {{511, 2}, {513, 3}}}}));
+    nav->popViewController(false);
+    runUntil([&] { return server.requestsFor("buycar/myBuyCar.json").size() == 2; });
+    runUntilIdle();
+
+    tap(page->allSelectActionView());
+    tap(page->allSelectActionView());
+    tap(page->gotoPayBtn());
+    EXPECT_FALSE(findAllByTextContaining(page->view(), "未选择购买商品").empty());
+    EXPECT_EQ(nav->topViewController(), page);
+}
+
+TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
+    server.reply("buycar/myBuyCar.json",
+                 cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 1, 1), line(12, 500, 1, 1), line(13, 800, 1, 0)}),
+                                   storeOf(22, "山野户外装备店", {line(21, 45900, 1, 1)})}),
+                      2));
+    open();
+    EXPECT_EQ(page->allPrice(), 1990 + 500 + 45900);
+    auto table = page->tableView();
+
+    // One line of a store of several: its id alone; the unselected line left makes the store whole.
+    ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(3, 0)));
+    runUntil([&] { return sentCount("buycar/del.json") == 1; });
+    EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "13");
+    EXPECT_EQ(page->shoppingCartMessageArray().at(0).get("products").size(), 2u);
+    EXPECT_TRUE(page->checkAll());
+    EXPECT_FALSE(stored().contains("13"));
+
+    // The only line of a store: the store goes, with that id.
+    ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(1, 1)));
+    runUntil([&] { return sentCount("buycar/del.json") == 2; });
+    EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "21");
+    EXPECT_EQ(page->allPrice(), 1990 + 500);
+
+    // A store header asks first; cancelling keeps everything.
+    ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(0, 0)));
+    finishAnimations();
+    ASSERT_TRUE(pressAlertButton("取消"));
+    runUntilIdle();
+    EXPECT_EQ(page->shoppingCartMessageArray().size(), 1u);
+    ASSERT_TRUE(table->userDeleteRow(ui::IndexPath::forRow(0, 0)));
+    finishAnimations();
+    EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "确定删除‘Zarv自营旗舰店’的所有商品?").empty());
+    ASSERT_TRUE(pressAlertButton("确定"));
+    runUntil([&] { return sentCount("buycar/del.json") == 3; });
+    EXPECT_EQ(lastSent("buycar/del.json")->param("ids"), "11_ZARVTC_12");
+    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+
+    const fnd::Value three = fnd::Value::fromJSON(
+        R"({"products":[{"buyCarId":11},{"buyCarId":12},{"buyCarId":13}]})");
+    EXPECT_EQ(ShoppingCartViewController::storeDeleteIds(three), "11_ZARVTC_12_ZARVTC_13");
+    EXPECT_EQ(ShoppingCartViewController::storeDeleteIds(fnd::Value::fromJSON(R"({"products":[{"buyCarId":11}]})")), "11");
+}
+
+TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
+    json invalid = json::array({line(31, 8900, 1, 0)});
+    invalid[0]["exReason"] = "商品已下架";
+    server.reply("buycar/myBuyCar.json", cart(json::array(), 0, invalid));
+    open();
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_TRUE(findViewByText(page->view(), "暂无商品"));
+    EXPECT_EQ(page->numberOfSections(*page->tableView()), 1);
+    auto row = goodsRow(0, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->invalidContent()->text(), "商品已下架");
+    EXPECT_TRUE(row->selectActionView()->isHidden());
+    EXPECT_TRUE(row->priceNumberView()->isHidden());
+    EXPECT_EQ(page->allPriceLab()->text(), "￥0.00");
+    // Invalid lines never enter the selection store.
+    EXPECT_EQ(stored().size(), 0u);
+    // A tap on it opens its goods page.
+    page->tableView()->userSelectRow(ui::IndexPath::forRow(0, 0));
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<ProductDetailController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->productId(), 3031);
+}
+
+TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
+    json invalid1 = json::array({line(31, 100, 1, 0)});
+    server.replyOnce("buycar/myBuyCar.json",
+                     cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 1, 1)})}), 2, invalid1, 2));
+    server.replyOnce("buycar/myBuyCar.json", cart(json::array({storeOf(22, "山野户外装备店", {line(21, 100, 1, 0)})}), 2,
+                                                  json::array(), 2));
+    server.replyOnce("buycar/myBuyCarEx.json", Reply::envelope(200, "", {{"exDatas", json::array({line(32, 100, 1, 0)})},
+                                                                         {"exTotal", 2}}));
+    open();
+    page->footerRereshing();
+    runUntil([&] { return page->shoppingCartMessageArray().size() == 2; });
+    EXPECT_EQ(lastSent("buycar/myBuyCar.json")->param("start"), "1");
+    EXPECT_EQ(sentCount("buycar/myBuyCarEx.json"), 0u);
+    // The new store's line enters the selection store too.
+    EXPECT_TRUE(stored().contains("21"));
+    page->footerRereshing();
+    runUntil([&] { return page->invalidCarMessageAttay().size() == 2; });
+    EXPECT_EQ(lastSent("buycar/myBuyCarEx.json")->param("start"), "1");
+    // Everything is here: nothing more is asked.
+    const size_t stores = sentCount("buycar/myBuyCar.json"), ex = sentCount("buycar/myBuyCarEx.json");
+    page->footerRereshing();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("buycar/myBuyCar.json") + sentCount("buycar/myBuyCarEx.json"), stores + ex);
+}
+
+TEST(ShoppingCartRowsTest, GoodsRowHeightsFollowTheChipLines) {
+    struct Case {
+        const char* name;
+        fnd::Value standards;
+        bool last;
+        int32_t height;
+    };
+    auto chip = [](const std::string& name, const std::string& value) {
+        return fnd::Value::dict({{"name", name}, {"info", fnd::Value::dict({{"name", value}})}});
+    };
+    const std::string longValue = "超长规格说明文字超长规格说明文字";
+    const std::vector<Case> cases = {
+        {"no chips", fnd::Value::array(), false, 127},
+        {"no chips, last", fnd::Value::array(), true, 137},
+        {"one line", fnd::Value::array({chip("颜色", "深空灰"), chip("容量", "256G")}), false, 127},
+        {"wraps once", fnd::Value::array({chip("颜色", longValue), chip("容量", longValue)}), false, 147},
+        {"wraps twice, last", fnd::Value::array({chip("颜色", longValue), chip("容量", longValue), chip("版本", longValue)}), true,
+         177},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(fnd::Value::dict({{"standards", c.standards}}), c.last),
+                  c.height);
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

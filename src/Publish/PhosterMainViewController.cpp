@@ -84,7 +84,7 @@ void PhosterMainViewController::buildControls() {
     double x = 10;
     for (const auto& [picture, make] : choices) {
         auto b = std::make_shared<ui::Button>(ui::Rect{x, 5, 60, 60});
-        b->setImage(ui::Image::named(picture));
+        if (auto image = ui::Image::named(picture)) b->setImage(image->scaledTo({50, 50}));
         b->setBorderWidth(0.5);
         b->setBorderColor(ui::Color::white(0.8));
         auto templ = make;

@@ -32,7 +32,11 @@ bool LongPressGestureRecognizer::simulateLongPressDrag(Point start, const std::v
         setLocation(v->convertPointFrom(p, nullptr));
         transition(GestureState::Changed);
     }
-    if (state() == GestureState::Began || state() == GestureState::Changed) transition(GestureState::Ended);
+    if (state() == GestureState::Began || state() == GestureState::Changed) {
+        // Lifted where the finger is, wherever the view went meanwhile.
+        if (!onScreen.empty()) setLocation(v->convertPointFrom(onScreen.back(), nullptr));
+        transition(GestureState::Ended);
+    }
     return true;
 }
 

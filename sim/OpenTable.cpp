@@ -21,7 +21,9 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoEditViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/PhotokitController.h"
@@ -159,6 +161,14 @@ zarv::PHAsset newestPhoto() {
         for (const auto& asset : PhotoLibrary::fetchAssets(*album, true))
             if (asset->mediaType == PhotoLibrary::kMediaImage) return asset;
     return nullptr;
+}
+
+// The newest photo of the camera roll at its own size.
+ui::ImagePtr newestPhotoImage(std::string* error) {
+    auto photo = newestPhoto();
+    auto image = photo ? svc::PhotoLibrary::imageNow(*photo, {4096, 4096}) : nullptr;
+    if (!image && error) *error = "the photo library holds no photo";
+    return image;
 }
 
 // A child page of the order list: its title in the middle.
@@ -351,6 +361,27 @@ const std::vector<Row>& rows() {
              viewer->setImageMessage(photo);
              viewer->setOnlyShow(true);
              return push(viewer, error);
+         }},
+        // The tag editor on the newest photo; "下一步" reports the tags it hands back.
+        {"PhotoEditViewController",
+         [](std::string* error) {
+             auto image = newestPhotoImage(error);
+             if (!image) return false;
+             auto editor = std::make_shared<zarv::PhotoEditViewController>();
+             editor->setSourceImage(image);
+             editor->setPhotoEditViewControllerCommid(
+                 0, [](ui::ImagePtr, const std::string& tags, const fnd::Value&) { note("tags " + tags); }, {});
+             return push(editor, error);
+         }},
+        // The poster maker on the newest photo.
+        {"PhosterMainViewController",
+         [](std::string* error) {
+             auto image = newestPhotoImage(error);
+             if (!image) return false;
+             auto poster = std::make_shared<zarv::PhosterMainViewController>();
+             poster->setShowImage(image);
+             poster->setPictureRatio(static_cast<float>(image->size().height / image->size().width));
+             return push(poster, error);
          }},
         // The composer's hand-off starts the send queue, which sends the signed-in user's batches.
         {"SendTopicManager", [](std::string*) {

@@ -171,6 +171,7 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
         if (a.size() == 2) return longPressPoint({num(0), num(1)}, error);
         return a.size() == 1 ? longPressText(a[0], error) : fail(error, "longpress takes a text or a point");
     }
+    if (c.name == "drag" && a.size() == 4) return dragPoints({num(0), num(1)}, {num(2), num(3)}, error);
     if (c.name == "back") return back(error);
     if (c.name == "type" && a.size() == 1) return type(a[0], error);
     if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
@@ -283,6 +284,14 @@ bool SimDriver::longPressPoint(Point p, std::string* error) {
     if (!w->bounds().contains(p)) return fail(error, "the point is off the screen");
     if (ui::GestureDispatcher::longPressAt(*w, p)) return true;
     return fail(error, "nothing at the point answers a long press");
+}
+
+bool SimDriver::dragPoints(Point from, Point to, std::string* error) {
+    auto w = window(error);
+    if (!w) return false;
+    if (!w->bounds().contains(from) || !w->bounds().contains(to)) return fail(error, "the drag leaves the screen");
+    if (ui::GestureDispatcher::touchAt(*w, from, to, 8)) return true;
+    return fail(error, "nothing at the point takes the touch");
 }
 
 bool SimDriver::back(std::string* error) {

@@ -51,6 +51,8 @@ public:
     bool tapPoint(ui::Point p, std::string* error);
     bool longPressText(const std::string& text, std::string* error);
     bool longPressPoint(ui::Point p, std::string* error);
+    // A finger put down at from, moved to to and lifted (raw touches to the view under from).
+    bool dragPoints(ui::Point from, ui::Point to, std::string* error);
     bool back(std::string* error);
     bool type(const std::string& text, std::string* error);
     bool scroll(double dx, double dy, std::string* error);

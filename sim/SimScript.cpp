@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-enum class Args { None, Text, Number, TextOrPoint, TwoNumbers, Name, TwoNames, Rest };
+enum class Args { None, Text, Number, TextOrPoint, TwoNumbers, FourNumbers, Name, TwoNames, Rest };
 
 struct Spec {
     const char* name;
@@ -20,7 +20,7 @@ constexpr Spec kSpecs[] = {
     {"pull", Args::None},         {"alert", Args::Text},       {"camera", Args::Text},      {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
     {"background", Args::None},   {"foreground", Args::None},  {"open", Args::Text},
-    {"vendor", Args::TwoNames},
+    {"vendor", Args::TwoNames},   {"drag", Args::FourNumbers},
 };
 
 const Spec* specFor(const std::string& name) {
@@ -154,6 +154,9 @@ std::optional<std::vector<SimCommand>> SimScript::parse(std::string_view text, s
                 break;
             case Args::TwoNumbers:
                 if (!numbers(2)) return fail(cmd.name + " takes two numbers");
+                break;
+            case Args::FourNumbers:
+                if (!numbers(4)) return fail(cmd.name + " takes four numbers");
                 break;
             case Args::TextOrPoint:
                 if (tokens.size() == 1) break;

@@ -122,6 +122,26 @@ void CairoPainter::strokeRect(const ui::Rect& rect, ui::Color color, double line
     cairo_stroke(cr);
 }
 
+void CairoPainter::rotate(double radians) {
+    if (std::isfinite(radians)) cairo_rotate(ctx(cr_), radians);
+}
+
+void CairoPainter::strokeDashedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const std::vector<double>& pattern) {
+    if (color.isClear() || lineWidth <= 0) return;
+    // cairo takes no pattern whose lengths are negative or all zero: such a pattern draws solid.
+    bool usable = !pattern.empty() && std::all_of(pattern.begin(), pattern.end(), [](double d) { return d >= 0 && std::isfinite(d); }) &&
+                  std::any_of(pattern.begin(), pattern.end(), [](double d) { return d > 0; });
+    cairo_t* cr = ctx(cr_);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    setColor(color);
+    cairo_set_line_width(cr, lineWidth);
+    if (usable) cairo_set_dash(cr, pattern.data(), static_cast<int>(pattern.size()), 0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 void CairoPainter::drawLine(ui::Point from, ui::Point to, ui::Color color, double lineWidth) {
     if (color.isClear() || lineWidth <= 0) return;
     cairo_t* cr = ctx(cr_);

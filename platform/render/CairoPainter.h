@@ -27,11 +27,13 @@ public:
     void restore() override;
     void translate(double dx, double dy) override;
     void scale(double sx, double sy) override;
+    void rotate(double radians) override;
     void clipToRect(const ui::Rect& rect, double cornerRadius) override;
     void setAlpha(double alpha) override;
 
     void fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) override;
     void strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) override;
+    void strokeDashedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const std::vector<double>& pattern) override;
     void drawLine(ui::Point from, ui::Point to, ui::Color color, double lineWidth) override;
     void drawImage(const ui::Image& image, const ui::Rect& rect, ui::ContentMode mode) override;
     void drawImagePart(const ui::Image& image, const ui::Rect& source, const ui::Rect& rect) override;

@@ -61,6 +61,8 @@ void drawTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden) {
         painter.strokeRect(b.insetBy(w / 2, w / 2), view.borderColor(), w, std::max(0.0, radius - w / 2));
     }
 
+    if (const auto& dashed = view.dashedBorder()) painter.strokeDashedRect(b, dashed->color, dashed->lineWidth, dashed->pattern);
+
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);

@@ -185,6 +185,32 @@ bool GestureDispatcher::panAt(View& root, Point from, Point to, double seconds) 
     return dispatchPan(chainAt(root, from), from, to, seconds);
 }
 
+bool GestureDispatcher::longPressDragAt(View& root, Point from, Point to, int steps) {
+    steps = std::max(1, steps);
+    for (const auto& v : chainAt(root, from)) {
+        for (const auto& g : v->gestureRecognizers()) {
+            auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(g);
+            if (!press || !press->isEnabled()) continue;
+            std::vector<Point> path;
+            for (int i = 1; i <= steps; ++i)
+                path.push_back(local(*v, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}));
+            return press->simulateLongPressDrag(local(*v, from), path);
+        }
+    }
+    return false;
+}
+
+bool GestureDispatcher::touchAt(View& root, Point from, Point to, int steps) {
+    root.layoutIfNeeded();
+    auto hit = root.hitTest(from);
+    if (!hit) return false;
+    hit->touchesBegan({Touch{from}});
+    for (int i = 1; i <= steps; ++i)
+        hit->touchesMoved({Touch{{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}}});
+    hit->touchesEnded({Touch{steps > 0 ? to : from}});
+    return true;
+}
+
 bool GestureDispatcher::tap(const std::shared_ptr<View>& view, int taps) {
     Point p;
     auto chain = chainForView(view, p);

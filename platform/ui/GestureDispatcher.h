@@ -41,6 +41,13 @@ public:
     static bool tapAt(View& root, Point p, int taps = 1);
     static bool longPressAt(View& root, Point p, double seconds = 0);
     static bool panAt(View& root, Point from, Point to, double seconds = 0.25);
+    // A press at from, held long enough for the innermost enabled long-press recognizer in the
+    // chain, then moved to to in steps (its Changed states) and lifted there.
+    static bool longPressDragAt(View& root, Point from, Point to, int steps = 4);
+    // A finger put down at from, moved to to in steps and lifted there, as raw touches: the view
+    // hit-tested at from gets touchesBegan, touchesMoved for each step, touchesEnded (a step count
+    // of 0 is a touch that does not move). Answers whether a view was under the finger.
+    static bool touchAt(View& root, Point from, Point to, int steps = 4);
 
     // At the middle of view, hit-tested in its window. A view in no window takes the touch
     // itself (its chain starts at it).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ui/GestureRecognizer.h"
 
 namespace ui {
@@ -14,6 +16,10 @@ public:
     // A press held for `seconds` at location: when long enough, Began, then Ended (actions run for
     // both); a shorter press fails.
     bool simulateLongPress(Point location, double seconds);
+    // A press held long enough at start that then moves through path (Changed at each point) and
+    // lifts at its last point (Ended). Locations are in the recognizer's view as it is when the
+    // press begins; the path stays put on the screen when the view moves under the finger.
+    bool simulateLongPressDrag(Point start, const std::vector<Point>& path);
 
 private:
     double minimumPressDuration_ = 0.5;

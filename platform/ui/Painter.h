@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/AttributedText.h"
 #include "ui/Color.h"
@@ -24,6 +25,8 @@ public:
     virtual void restore() = 0;
     virtual void translate(double dx, double dy) = 0;
     virtual void scale(double sx, double sy) = 0;
+    // Turns the axes clockwise (y points down) by radians around the current origin.
+    virtual void rotate(double radians) = 0;
     // Intersects the clip with the rectangle (rounded by cornerRadius).
     virtual void clipToRect(const Rect& rect, double cornerRadius = 0) = 0;
     // Multiplies the alpha of what is drawn next (until restore()).
@@ -31,6 +34,8 @@ public:
 
     virtual void fillRect(const Rect& rect, Color color, double cornerRadius = 0) = 0;
     virtual void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius = 0) = 0;
+    // The rectangle's outline drawn in dashes: pattern alternates on and off lengths in points.
+    virtual void strokeDashedRect(const Rect& rect, Color color, double lineWidth, const std::vector<double>& pattern) = 0;
     virtual void drawLine(Point from, Point to, Color color, double lineWidth) = 0;
     // The image placed in rect by the content mode. A renderer shows a placeholder box with the
     // image's name for an image that has no pixels.

@@ -45,6 +45,14 @@ void RecordingPainter::fillRect(const Rect& rect, Color color, double r) {
     calls_.push_back("fillRect " + describe(rect) + " " + describe(color) + " r=" + num(r));
 }
 
+void RecordingPainter::rotate(double radians) { calls_.push_back("rotate " + num(radians)); }
+
+void RecordingPainter::strokeDashedRect(const Rect& rect, Color color, double w, const std::vector<double>& pattern) {
+    std::string dashes;
+    for (double d : pattern) dashes += (dashes.empty() ? "" : ",") + num(d);
+    calls_.push_back("strokeDashedRect " + describe(rect) + " " + describe(color) + " w=" + num(w) + " dash=" + dashes);
+}
+
 void RecordingPainter::strokeRect(const Rect& rect, Color color, double w, double r) {
     calls_.push_back("strokeRect " + describe(rect) + " " + describe(color) + " w=" + num(w) + " r=" + num(r));
 }

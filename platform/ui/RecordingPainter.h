@@ -20,10 +20,12 @@ public:
     void restore() override;
     void translate(double dx, double dy) override;
     void scale(double sx, double sy) override;
+    void rotate(double radians) override;
     void clipToRect(const Rect& rect, double cornerRadius) override;
     void setAlpha(double alpha) override;
     void fillRect(const Rect& rect, Color color, double cornerRadius) override;
     void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius) override;
+    void strokeDashedRect(const Rect& rect, Color color, double lineWidth, const std::vector<double>& pattern) override;
     void drawLine(Point from, Point to, Color color, double lineWidth) override;
     void drawImage(const Image& image, const Rect& rect, ContentMode mode) override;
     void drawImagePart(const Image& image, const Rect& source, const Rect& rect) override;

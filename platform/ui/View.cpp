@@ -5,6 +5,7 @@
 #include "foundation/TypeName.h"
 
 #include "ui/GestureRecognizer.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 
@@ -349,5 +350,22 @@ std::shared_ptr<ViewController> View::owningViewController() const {
         if (auto c = cur->controller_.lock()) return c;
     return nullptr;
 }
+
+Point Touch::locationInView(const View& view) const { return view.convertPointFrom(windowLocation, nullptr); }
+
+// The next responder: the page whose root view this is, else the superview.
+#define ZARV_FORWARD_TOUCHES(method)                                  \
+    void View::method(const std::vector<Touch>& touches) {            \
+        if (auto controller = controller_.lock()) {                   \
+            controller->method(touches);                              \
+            return;                                                   \
+        }                                                             \
+        if (auto parent = superview()) parent->method(touches);       \
+    }
+ZARV_FORWARD_TOUCHES(touchesBegan)
+ZARV_FORWARD_TOUCHES(touchesMoved)
+ZARV_FORWARD_TOUCHES(touchesEnded)
+ZARV_FORWARD_TOUCHES(touchesCancelled)
+#undef ZARV_FORWARD_TOUCHES
 
 }  // namespace ui

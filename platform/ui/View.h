@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/Color.h"
 #include "ui/Geometry.h"
+#include "ui/Touch.h"
 
 namespace ui {
 
@@ -55,6 +57,14 @@ public:
     void setBorderWidth(double w) { borderWidth_ = w; }
     Color borderColor() const { return borderColor_; }
     void setBorderColor(Color c) { borderColor_ = c; }
+    // A dashed outline over the whole bounds, drawn above the subviews (a dashed shape layer).
+    struct DashedBorder {
+        double lineWidth = 1;
+        std::vector<double> pattern;  // on, off, … lengths in points
+        Color color = Color::black();
+    };
+    const std::optional<DashedBorder>& dashedBorder() const { return dashedBorder_; }
+    void setDashedBorder(std::optional<DashedBorder> border) { dashedBorder_ = std::move(border); }
     struct Shadow {
         Color color = Color::black();
         double opacity = 0;
@@ -116,6 +126,14 @@ public:
     virtual std::shared_ptr<View> hitTest(Point p);
     virtual bool pointInside(Point p) const;
 
+    // Raw touches, sent to the view that hit testing found under the finger. A view that does not
+    // handle them passes them on: to its controller when it is a page's root view, else to its
+    // superview (the phone's responder chain).
+    virtual void touchesBegan(const std::vector<Touch>& touches);
+    virtual void touchesMoved(const std::vector<Touch>& touches);
+    virtual void touchesEnded(const std::vector<Touch>& touches);
+    virtual void touchesCancelled(const std::vector<Touch>& touches);
+
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
@@ -169,6 +187,7 @@ private:
     double borderWidth_ = 0;
     Color borderColor_ = Color::black();
     Shadow shadow_;
+    std::optional<DashedBorder> dashedBorder_;
     int64_t tag_ = 0;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;

@@ -291,4 +291,15 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     });
 }
 
+#define ZARV_PASS_TOUCHES(method)                                          \
+    void ViewController::method(const std::vector<Touch>& touches) {       \
+        if (auto parent = isViewLoaded() ? view()->superview() : nullptr) \
+            parent->method(touches);                                       \
+    }
+ZARV_PASS_TOUCHES(touchesBegan)
+ZARV_PASS_TOUCHES(touchesMoved)
+ZARV_PASS_TOUCHES(touchesEnded)
+ZARV_PASS_TOUCHES(touchesCancelled)
+#undef ZARV_PASS_TOUCHES
+
 }  // namespace ui

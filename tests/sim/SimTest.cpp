@@ -202,6 +202,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"frobnicate", "parse: line 1: unknown command \"frobnicate\" (frobnicate)"},
         {"shot ok\ntap \"open", "parse: line 2: a quoted text is not closed (tap \"open)"},
         {"scroll 10", "parse: line 1: scroll takes two numbers (scroll 10)"},
+        {"drag 1 2 3", "parse: line 1: drag takes four numbers (drag 1 2 3)"},
         {"wait soon", "parse: line 1: wait takes a number of seconds (wait soon)"},
         {"vendor qq", "parse: line 1: vendor takes two names (vendor qq)"},
         {"vendor fax success", "line 1: vendor fax success: \"fax\" is no vendor (wechat, qq, weibo, taobao, jd)"},
@@ -213,7 +214,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
-         "\"PhotoOneShowViewController\", \"SendTopicManager\", \"ZoomRankViewController\", "
+         "\"PhotoOneShowViewController\", \"PhotoEditViewController\", \"PhosterMainViewController\", "
+         "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\")"},
     };
@@ -445,7 +447,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
                              "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
                              "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips",
-                             "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet"})
+                             "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
+
+                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -114,6 +114,29 @@ bool pinch(const std::shared_ptr<View>& view, double scale, int steps) { return 
 
 bool pan(const std::shared_ptr<View>& view, Point translation) { return GestureDispatcher::pan(view, translation); }
 
+namespace {
+std::shared_ptr<View> topmost(std::shared_ptr<View> view) {
+    if (auto w = view->window()) return w;
+    while (auto up = view->superview()) view = up;
+    return view;
+}
+}  // namespace
+
+bool drag(const std::shared_ptr<View>& view, Point from, Point to, int steps) {
+    if (!view) return false;
+    auto root = topmost(view);
+    root->layoutIfNeeded();
+    return GestureDispatcher::touchAt(*root, view->convertPointTo(from, nullptr), view->convertPointTo(to, nullptr), steps);
+}
+
+bool longPressDrag(const std::shared_ptr<View>& view, Point translation, int steps) {
+    if (!view) return false;
+    auto root = topmost(view);
+    root->layoutIfNeeded();
+    Point from = view->convertPointTo({view->bounds().midX(), view->bounds().midY()}, nullptr);
+    return GestureDispatcher::longPressDragAt(*root, from, {from.x + translation.x, from.y + translation.y}, steps);
+}
+
 bool edgePan(const std::shared_ptr<Window>& window, bool complete) {
     if (!window) return false;
     auto nav = visibleNavigation(window->rootViewController());

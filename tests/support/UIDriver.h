@@ -48,6 +48,13 @@ bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0);
 bool pinch(const std::shared_ptr<ui::View>& view, double scale, int steps = 4);
 // A finger dragged from the view's centre by translation (points).
 bool pan(const std::shared_ptr<ui::View>& view, ui::Point translation);
+// A finger put down at from and moved to to (both in view's coordinates, hit-tested in its window
+// or topmost superview) in steps, then lifted: raw touches to the view under from (steps 0: a
+// touch that does not move).
+bool drag(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to, int steps = 4);
+// A press on the view's centre, held long enough, then moved by translation in steps and lifted
+// (the long-press recognizer's Changed states).
+bool longPressDrag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps = 4);
 // The back swipe on the navigation controller on screen in window (the deepest visible one).
 // complete = false lets go early (the pop is cancelled). The transition ends on the run loop
 // clock (advance or finishAnimations).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ZarvTest.h"
 #include "ui/Button.h"
@@ -12,6 +14,7 @@
 #include "ui/ScreenEdgePanGestureRecognizer.h"
 #include "ui/TableView.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -188,6 +191,93 @@ TEST(GestureDispatcherTest, PanGoesToARecognizerThatTakesItElseScrollsWithTheFin
     EXPECT_EQ(s.log, Log{"edge"});
     // Above the list, nothing moves.
     EXPECT_FALSE(GestureDispatcher::panAt(*s.window, {300, 80}, {300, 20}));
+}
+
+// A view that logs the touches it handles itself, and a page that logs those its root passes on.
+class TouchLog : public View {
+public:
+    TouchLog(Rect frame, Log& log) : View(frame), log_(log) {}
+    void touchesBegan(const std::vector<Touch>& t) override { log_.push_back("view began " + where(t)); }
+    void touchesMoved(const std::vector<Touch>& t) override { log_.push_back("view moved " + where(t)); }
+    void touchesEnded(const std::vector<Touch>& t) override { log_.push_back("view ended " + where(t)); }
+    std::string where(const std::vector<Touch>& t) const {
+        const Point p = t.at(0).locationInView(*this);
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
+
+private:
+    Log& log_;
+};
+
+class TouchPage : public ViewController {
+public:
+    explicit TouchPage(Log& log) : log_(log) {}
+    void touchesBegan(const std::vector<Touch>& t) override { log_.push_back("page began " + where(t)); }
+    void touchesMoved(const std::vector<Touch>& t) override { log_.push_back("page moved " + where(t)); }
+    void touchesEnded(const std::vector<Touch>& t) override { log_.push_back("page ended " + where(t)); }
+    std::string where(const std::vector<Touch>& t) const {
+        const Point p = t.at(0).locationInView(*const_cast<TouchPage*>(this)->view());
+        return std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y));
+    }
+
+private:
+    Log& log_;
+};
+
+TEST(GestureDispatcherTest, RawTouchesGoToTheViewUnderTheFingerOrUpToItsPage) {
+    Log log;
+    auto window = Window::create();
+    window->makeKeyAndVisible();
+    auto page = std::make_shared<TouchPage>(log);
+    window->setRootViewController(page);
+    page->view()->setFrame({0, 0, 375, 667});
+    auto handler = std::make_shared<TouchLog>(Rect{100, 100, 50, 50}, log);
+    auto plain = std::make_shared<View>(Rect{0, 300, 200, 200});
+    auto inner = std::make_shared<View>(Rect{10, 10, 20, 20});
+    plain->addSubview(inner);
+    page->view()->addSubview(handler);
+    page->view()->addSubview(plain);
+
+    // A view that handles touches keeps them, in its own coordinates.
+    EXPECT_TRUE(GestureDispatcher::touchAt(*window, {110, 120}, {130, 120}, 2));
+    EXPECT_EQ(log, (Log{"view began 10,20", "view moved 20,20", "view moved 30,20", "view ended 30,20"}));
+    // A plain view passes them up to the page, which reads them in its root view.
+    log.clear();
+    EXPECT_TRUE(GestureDispatcher::touchAt(*window, {15, 315}, {15, 315}, 0));
+    EXPECT_EQ(log, (Log{"page began 15,315", "page ended 15,315"}));
+    // A view that takes no touches is looked through.
+    log.clear();
+    inner->setUserInteractionEnabled(false);
+    plain->setUserInteractionEnabled(false);
+    handler->setFrame({0, 300, 200, 200});
+    EXPECT_TRUE(GestureDispatcher::touchAt(*window, {15, 315}, {15, 315}, 0));
+    EXPECT_EQ(log, (Log{"view began 15,15", "view ended 15,15"}));
+}
+
+TEST(GestureDispatcherTest, ALongPressDragReportsChangedStatesAlongAPathFixedOnScreen) {
+    Scene s;
+    auto moving = std::make_shared<View>(Rect{50, 50, 100, 100});
+    s.page->addSubview(moving);
+    std::vector<std::pair<GestureState, Point>> seen;
+    auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
+        const Point inPage = g.locationInView(s.page.get());
+        seen.emplace_back(g.state(), inPage);
+        // The view follows the finger, as a dragged tag does.
+        if (g.state() == GestureState::Changed) moving->setCenter(inPage);
+    });
+    moving->addGestureRecognizer(press);
+    ASSERT_TRUE(GestureDispatcher::longPressDragAt(*s.window, {100, 100}, {100, 200}, 4));
+    const std::vector<std::pair<GestureState, Point>> expected = {
+        {GestureState::Began, {100, 100}},   {GestureState::Changed, {100, 125}}, {GestureState::Changed, {100, 150}},
+        {GestureState::Changed, {100, 175}}, {GestureState::Changed, {100, 200}}, {GestureState::Ended, {100, 200}}};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first) << i;
+        EXPECT_NEAR(seen[i].second.x, expected[i].second.x, 1e-9) << i;
+        EXPECT_NEAR(seen[i].second.y, expected[i].second.y, 1e-9) << i;
+    }
+    // Nothing with a long-press recognizer under the finger: nothing takes it.
+    EXPECT_FALSE(GestureDispatcher::longPressDragAt(*s.window, {300, 30}, {300, 60}));
 }
 
 }  // namespace

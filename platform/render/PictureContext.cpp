@@ -1,0 +1,94 @@
+#include "render/PictureContext.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "render/CairoPainter.h"
+#include "ui/AttributedText.h"
+#include "ui/TextMeasurer.h"
+
+namespace render {
+
+namespace {
+constexpr int kMaxPixelSide = 16384;
+}
+
+struct PictureContext::Impl {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    ~Impl() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+    }
+};
+
+PictureContext::PictureContext(int pixelWidth, int pixelHeight) {
+    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxPixelSide || pixelHeight > kMaxPixelSide) return;
+    auto impl = std::make_unique<Impl>();
+    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return;
+    impl->cr = cairo_create(impl->surface);
+    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) return;
+    impl_ = std::move(impl);
+    width_ = pixelWidth;
+    height_ = pixelHeight;
+}
+
+PictureContext::~PictureContext() = default;
+
+void PictureContext::translate(double dx, double dy) {
+    if (impl_ && std::isfinite(dx) && std::isfinite(dy)) cairo_translate(impl_->cr, dx, dy);
+}
+
+void PictureContext::rotate(double radians) {
+    if (impl_ && std::isfinite(radians)) cairo_rotate(impl_->cr, radians);
+}
+
+void PictureContext::flipVertical() {
+    if (impl_) cairo_scale(impl_->cr, 1, -1);
+}
+
+void PictureContext::save() {
+    if (impl_) cairo_save(impl_->cr);
+}
+
+void PictureContext::restore() {
+    if (impl_) cairo_restore(impl_->cr);
+}
+
+void PictureContext::drawImage(const ui::Image& image, const ui::Rect& rect) {
+    if (!impl_ || image.empty() || rect.isEmpty()) return;
+    CairoPainter painter(impl_->cr);
+    painter.drawImage(image, rect, ui::ContentMode::ScaleToFill);
+}
+
+void PictureContext::drawText(const std::string& text, const ui::Rect& rect, const ui::Font& font, ui::Color color,
+                              const ui::TextLayoutOptions& options) {
+    if (!impl_ || text.empty()) return;
+    cairo_save(impl_->cr);
+    ui::TextMeasurer::draw(impl_->cr, ui::AttributedText(text), font, color, rect, options);
+    cairo_restore(impl_->cr);
+}
+
+ui::ImagePtr PictureContext::takePicture() const {
+    if (!impl_) return nullptr;
+    cairo_surface_flush(impl_->surface);
+    auto image = std::make_shared<ui::Image>(width_, height_, 1.0);
+    const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
+    int stride = cairo_image_surface_get_stride(impl_->surface);
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t px = row[x];
+            uint32_t a = px >> 24;
+            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+            image->setPixel(x, y, {un((px >> 16) & 0xff), un((px >> 8) & 0xff), un(px & 0xff), static_cast<uint8_t>(a)});
+        }
+    }
+    return image;
+}
+
+}  // namespace render

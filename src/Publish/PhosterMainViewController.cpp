@@ -1,0 +1,226 @@
+#include "Publish/PhosterMainViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Publish/PosterElementSpec.h"
+#include "foundation/BindWeak.h"
+#include "render/PictureContext.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kPhotoTop = 65;
+// Closer than this to the group's centre, a handle move gives no usable distance or angle.
+constexpr double kHandleDeadZone = 0.5;
+
+}  // namespace
+
+void PhosterMainViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white(0.1));
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("海报");
+        bar->setupRightStr("保存");
+        bar->setupRightEnabled(true);
+    }
+    layoutPhoto();
+    buildControls();
+    setSelectTemplate(true);
+}
+
+void PhosterMainViewController::layoutPhoto() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const float W = static_cast<float>(screen.width());
+    const float A = static_cast<float>(screen.height()) - static_cast<float>(kPhotoTop) - static_cast<float>(kControlHeight);
+    picImageViewLeft_ = picImageViewRight_ = 0;
+    if (pictureRatio_ * W <= A) {
+        picImageViewHeight_ = pictureRatio_ * W;
+    } else {
+        picImageViewHeight_ = A;
+        picImageViewLeft_ = picImageViewRight_ = pictureRatio_ > 0 ? (W - A / pictureRatio_) / 2 : 0;
+    }
+    const ui::Rect photo{picImageViewLeft_, kPhotoTop, screen.width() - picImageViewLeft_ - picImageViewRight_, picImageViewHeight_};
+    picImageView_ = std::make_shared<ui::ImageView>(photo);
+    picImageView_->setContentMode(ui::ContentMode::ScaleToFill);
+    if (showImage_) picImageView_->setImage(showImage_);
+    view()->addSubview(picImageView_);
+    addScrollView_ = std::make_shared<ui::ScrollView>(photo);
+    addScrollView_->setScrollEnabled(false);
+    addScrollView_->setClipsToBounds(false);
+    view()->addSubview(addScrollView_);
+}
+
+void PhosterMainViewController::buildControls() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    controlView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kControlHeight, screen.width(), kControlHeight});
+    controlView_->setBackgroundColor(ui::Color::white());
+    view()->addSubview(controlView_);
+    auto tabButton = [this, &screen](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
+        auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, screen.width() / 2, 30});
+        b->setTitle(title);
+        b->setTitleColor(ui::Color::white(0.6));
+        b->setTitleColor(ui::Color::black(), ui::Selected);
+        b->titleLabel()->setFont(ui::Font::systemFont(14));
+        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](PhosterMainViewController& self, ui::Control&) { (self.*action)(); }));
+        controlView_->addSubview(b);
+        return b;
+    };
+    templateBtn_ = tabButton("模板", 0, &PhosterMainViewController::templateBtnAction);
+    stickerBtn_ = tabButton("贴纸", screen.width() / 2, &PhosterMainViewController::stickerBtnAction);
+
+    const ui::Rect strip{0, 30, screen.width(), kControlHeight - 30};
+    templateScrollView_ = std::make_shared<ui::ScrollView>(strip);
+    stickerScrollView_ = std::make_shared<ui::ScrollView>(strip);
+    controlView_->addSubview(templateScrollView_);
+    controlView_->addSubview(stickerScrollView_);
+    // The template strip offers the two templates; a choice adds its group.
+    const std::vector<std::pair<std::string, fnd::Value (*)()>> choices = {{"phoster_2.png", &Template_02}, {"phoster_4.png", &Template_04}};
+    double x = 10;
+    for (const auto& [picture, make] : choices) {
+        auto b = std::make_shared<ui::Button>(ui::Rect{x, 5, 60, 60});
+        if (auto image = ui::Image::named(picture)) b->setImage(image->scaledTo({50, 50}));
+        b->setBorderWidth(0.5);
+        b->setBorderColor(ui::Color::white(0.8));
+        auto templ = make;
+        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [templ](PhosterMainViewController& self, ui::Control&) { self.addGroup(templ()); }));
+        templateScrollView_->addSubview(b);
+        x += 70;
+    }
+    templateScrollView_->setContentSize({x, strip.height()});
+    auto none = std::make_shared<ui::Label>(ui::Rect{0, 0, screen.width(), strip.height()});
+    none->setText("暂无贴纸");
+    none->setFont(ui::Font::systemFont(13));
+    none->setTextColor(ui::Color::white(0.6));
+    none->setTextAlignment(ui::TextAlignment::Center);
+    stickerScrollView_->addSubview(none);
+}
+
+void PhosterMainViewController::setSelectTemplate(bool select) {
+    selectTemplate_ = select;
+    if (!isViewLoaded()) return;
+    templateScrollView_->setHidden(!select);
+    stickerScrollView_->setHidden(select);
+    templateBtn_->setSelected(select);
+    stickerBtn_->setSelected(!select);
+}
+
+void PhosterMainViewController::viewDidAppear(bool animated) {
+    QAVBaseViewController::viewDidAppear(animated);
+    addGroup(Template_02());
+}
+
+const fnd::Value& PhosterMainViewController::templateArray() {
+    if (!templateArray_.isArray()) templateArray_ = fnd::Value::array();
+    return templateArray_;
+}
+
+const fnd::Value& PhosterMainViewController::stickerArray() {
+    if (!stickerArray_.isArray()) stickerArray_ = fnd::Value::array();
+    return stickerArray_;
+}
+
+std::shared_ptr<VariableView> PhosterMainViewController::addGroup(const fnd::Value& specs) {
+    view();
+    if (auto previous = selectView()) {
+        previous->setIsSelect(false);
+        previous->setChangeSwitch(false);
+    }
+    auto group = VariableView::variableViewWithMessages(specs, addScrollView_);
+    group->setIsSelect(true);
+    selectView_ = group;
+    return group;
+}
+
+std::vector<std::shared_ptr<VariableView>> PhosterMainViewController::groups() const {
+    std::vector<std::shared_ptr<VariableView>> out;
+    if (!addScrollView_) return out;
+    for (const auto& v : addScrollView_->subviews())
+        if (auto g = std::dynamic_pointer_cast<VariableView>(v)) out.push_back(g);
+    return out;
+}
+
+ui::Point PhosterMainViewController::locationOf(const std::vector<ui::Touch>& touches) const {
+    return touches.empty() ? ui::Point{} : touches.front().locationInView(*addScrollView_);
+}
+
+void PhosterMainViewController::touchesBegan(const std::vector<ui::Touch>& touches) {
+    if (touches.empty() || !isViewLoaded()) return;
+    const ui::Point P = locationOf(touches);
+    if (auto group = selectView()) {
+        const ui::Point local = group->convertPointFrom(P, addScrollView_.get());
+        if (group->rotateView()->frame().contains(local)) {
+            group->setChangeSwitch(true);
+            group->willChange();
+        } else if (group->clearView()->frame().contains(local)) {
+            for (auto sub : std::vector<std::shared_ptr<ui::View>>(group->subviews())) sub->removeFromSuperview();
+            group->removeFromSuperview();
+            selectView_.reset();
+        } else if (group->frame().contains(P)) {
+            touchVariableCenterPoint_ = group->center();
+            touchPoint_ = P;
+        } else {
+            group->setIsSelect(false);
+            selectView_.reset();
+        }
+        return;
+    }
+    for (const auto& group : groups()) {
+        if (!selectView() && group->frame().contains(P)) {
+            group->setIsSelect(true);
+            selectView_ = group;
+            // The drag of this same touch starts here.
+            touchVariableCenterPoint_ = group->center();
+            touchPoint_ = P;
+        } else {
+            group->setIsSelect(false);
+            group->setChangeSwitch(false);
+        }
+    }
+}
+
+void PhosterMainViewController::touchesMoved(const std::vector<ui::Touch>& touches) {
+    auto group = selectView();
+    if (touches.empty() || !group) return;
+    const ui::Point P = locationOf(touches);
+    if (group->changeSwitch()) {
+        const ui::Point M = group->center();
+        const float d = VariableView::linearDistancePointA(M, P);
+        if (!(d >= kHandleDeadZone)) return;
+        // The angle with both atan2 arguments scaled to a distance of 1000.
+        const double f = 1000.0 / d;
+        const ui::Point scaled{M.x + (P.x - M.x) * f, M.y + (P.y - M.y) * f};
+        group->didChangeCenterDistance(d, VariableView::handleAngle(scaled, M));
+        return;
+    }
+    group->setCenter(VariableView::deviationPoint(P, {touchVariableCenterPoint_.x - touchPoint_.x, touchVariableCenterPoint_.y - touchPoint_.y}));
+}
+
+void PhosterMainViewController::touchesEnded(const std::vector<ui::Touch>&) {
+    if (auto group = selectView()) group->setChangeSwitch(false);
+}
+
+void PhosterMainViewController::touchesCancelled(const std::vector<ui::Touch>&) {
+    if (auto group = selectView()) group->setChangeSwitch(false);
+}
+
+void PhosterMainViewController::btnRight() {
+    if (!showImage_ || showImage_->empty() || !isViewLoaded()) return;
+    const int w = showImage_->pixelWidth(), h = showImage_->pixelHeight();
+    render::PictureContext context(w, h);
+    if (!context.isValid()) return;
+    const ui::Size size{static_cast<double>(w), static_cast<double>(h)};
+    context.drawImage(*showImage_, {0, 0, size.width, size.height});
+    for (const auto& group : groups()) group->drawSelfViewContentWithContext(context, size);
+    composedImage_ = context.takePicture();
+    picImageView_->setImage(composedImage_);
+    for (auto sub : std::vector<std::shared_ptr<ui::View>>(addScrollView_->subviews())) sub->removeFromSuperview();
+    selectView_.reset();
+}
+
+}  // namespace zarv

@@ -1,0 +1,221 @@
+#include "Publish/PhotoEditViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Publish/TagScreeningViewController.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kTipHeight = 40;
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+void PhotoEditViewController::setPhotoEditViewControllerCommid(int64_t commid, SuccessBlock success, CancelBlock cancel) {
+    commid_ = commid;
+    addTagSuccess_ = std::move(success);
+    addTagCancel_ = std::move(cancel);
+}
+
+std::shared_ptr<ui::Button> PhotoEditViewController::headRightBtn() const {
+    auto bar = headNavigationView();
+    return bar ? bar->headBtnRight() : nullptr;
+}
+
+void PhotoEditViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::black());
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("添加标签");
+        bar->setupRightStr("下一步");
+        bar->setupRightEnabled(true);
+        bar->headBtnRight()->setCornerRadius(2);
+        bar->headBtnRight()->setClipsToBounds(true);
+    }
+    setupViews();
+    setupParams();
+}
+
+void PhotoEditViewController::setupViews() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const double top = HeadNavigationView::barHeight();
+    const double room = std::max(1.0, screen.height() - top - kTipHeight - 20);
+    // The photo as wide as the screen, or as high as the room allows, centred.
+    double w = screen.width(), h = w;
+    if (sourceImage_ && !sourceImage_->empty()) {
+        const ui::Size size = sourceImage_->size();
+        h = w * size.height / size.width;
+        if (h > room) {
+            h = room;
+            w = h * size.width / size.height;
+        }
+    }
+    const ui::Rect photoFrame{(screen.width() - w) / 2, top + std::max(0.0, (room - h) / 2), w, h};
+    photoImageView_ = std::make_shared<ui::ImageView>(photoFrame);
+    photoImageView_->setContentMode(ui::ContentMode::ScaleToFill);
+    photoImageView_->setImage(sourceImage_);
+    view()->addSubview(photoImageView_);
+
+    tagScrollView_ = std::make_shared<ui::ScrollView>(photoFrame);
+    tagScrollView_->setContentSize(photoImageView_->frame().size);
+    tagScrollView_->setScrollEnabled(false);
+    tagScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PhotoEditViewController& self, ui::GestureRecognizer& g) {
+            self.showCreateTagView(g.locationInView(self.tagScrollView_.get()));
+        })));
+    view()->addSubview(tagScrollView_);
+
+    auto tip = std::make_shared<ui::Label>(ui::Rect{0, screen.height() - kTipHeight - 10, screen.width(), kTipHeight});
+    tip->setText("点击图片添加标签");
+    tip->setFont(ui::Font::systemFont(14));
+    tip->setTextColor(ui::Color::white(1, 0.8));
+    tip->setTextAlignment(ui::TextAlignment::Center);
+    tip->setUserInteractionEnabled(false);
+    tipView_ = tip;
+    view()->addSubview(tipView_);
+
+    touchPointView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 8, 8});
+    touchPointView_->setBackgroundColor(ui::Color::black());
+    touchPointView_->setCornerRadius(4);
+    touchPointView_->setClipsToBounds(true);
+    auto dot = std::make_shared<ui::View>(ui::Rect{2, 2, 4, 4});
+    dot->setBackgroundColor(ui::Color::white());
+    dot->setCornerRadius(2);
+    touchPointView_->addSubview(dot);
+}
+
+void PhotoEditViewController::setupParams() { tagArray_.clear(); }
+
+void PhotoEditViewController::showCreateTagView(ui::Point point) {
+    touchPoint_ = point;
+    touchPointView_->setCenter(point);
+    tagScrollView_->addSubview(touchPointView_);
+    openScreening({}, [](PhotoEditViewController& self, bool done, const std::string& name) {
+        if (done) self.addTag(name);
+        self.touchPointView_->removeFromSuperview();
+    });
+}
+
+void PhotoEditViewController::addTag(const std::string& name) {
+    const int32_t side = touchPoint_.x < ui::Screen::main().bounds().width() / 2 ? 1 : 0;
+    auto tag = PhotoTagEditView::initTitle(name, touchPoint_, side);
+    tagArray_.push_back(tag);
+    tipViewUpdata();
+    tag->setupPhotoTagAction(fnd::bindWeak(this, [](PhotoEditViewController& self, PhotoTagEditView& t) { self.tagTapped(t); }));
+    tagScrollView_->addSubview(tag);
+    tipViewUpdata();
+}
+
+void PhotoEditViewController::tagTapped(PhotoTagEditView& tagView) {
+    std::weak_ptr<PhotoTagEditView> weakTag = std::static_pointer_cast<PhotoTagEditView>(tagView.shared_from_this());
+    openScreening(tagView.titleStr(), [weakTag](PhotoEditViewController& self, bool done, const std::string& name) {
+        auto tag = weakTag.lock();
+        if (!done || !tag) return;
+        if (name.empty()) self.removeTag(*tag);
+        else tag->setTitleStr(name);
+    });
+}
+
+void PhotoEditViewController::removeTag(PhotoTagEditView& tag) {
+    auto keep = tag.shared_from_this();
+    tag.removeFromSuperview();
+    std::erase_if(tagArray_, [&](const std::shared_ptr<PhotoTagEditView>& t) { return t.get() == &tag; });
+    tipViewUpdata();
+}
+
+void PhotoEditViewController::openScreening(const std::string& inputText,
+                                            std::function<void(PhotoEditViewController&, bool, const std::string&)> completion) {
+    auto page = std::make_shared<TagScreeningViewController>();
+    page->setType(0);
+    page->setInputText(inputText);
+    std::weak_ptr<TagScreeningViewController> weakPage = page;
+    page->setCompletion(fnd::bindWeak(this, [weakPage, completion](PhotoEditViewController& self, bool done, int64_t,
+                                                                  const std::string& name, const std::string&) {
+        auto shown = weakPage.lock();
+        completion(self, done, name);
+        self.closeScreening(shown);
+    }));
+    addChildViewController(page);
+    page->view()->setFrame(view()->bounds());
+    page->view()->setAlpha(0);
+    view()->addSubview(page->view());
+    screening_ = page;
+    ui::Animation::animateWithDuration(0.3, [weakPage] {
+        if (auto p = weakPage.lock()) p->view()->setAlpha(1);
+    });
+}
+
+void PhotoEditViewController::closeScreening(const std::shared_ptr<TagScreeningViewController>& page) {
+    if (!page) return;
+    page->setCompletion({});  // answered once
+    std::weak_ptr<TagScreeningViewController> weakPage = page;
+    ui::Animation::animateWithDuration(
+        0.3, [weakPage] { if (auto p = weakPage.lock()) p->view()->setAlpha(0); },
+        [weakPage](bool) {
+            auto p = weakPage.lock();
+            if (!p) return;
+            p->view()->removeFromSuperview();
+            p->removeFromParentViewController();
+        });
+}
+
+void PhotoEditViewController::tipViewUpdata() {
+    tipView_->setHidden(!tagScrollView_->subviews().empty());
+}
+
+std::string PhotoEditViewController::escapedTitle(const std::string& title) {
+    return replaceAll(replaceAll(title, "_", "＿"), ",", "，");
+}
+
+std::string PhotoEditViewController::tagString() const {
+    std::string out;
+    for (const auto& tag : tagArray_) {
+        const ui::Point p = tag->getSelfFromSupViewLocation();
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "_%.0f_%.0f_%d,", p.x, p.y, tag->pointIsLeft() ? 1 : 2);
+        out += escapedTitle(tag->titleStr()) + numbers;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+}
+
+fnd::Value PhotoEditViewController::tagRecords() const {
+    auto records = fnd::Value::array();
+    for (const auto& tag : tagArray_) {
+        const ui::Point p = tag->getSelfFromSupViewLocation();
+        records.append(fnd::Value::dict({{"name", tag->titleStr()},
+                                         {"left", p.x},
+                                         {"top", p.y},
+                                         {"type", static_cast<int64_t>(tag->pointIsLeft() ? 1 : 2)}}));
+    }
+    return records;
+}
+
+void PhotoEditViewController::btnRight() {
+    if (!isViewLoaded()) return;
+    if (auto success = addTagSuccess_) success(sourceImage_, tagString(), tagRecords());
+}
+
+void PhotoEditViewController::btnLeft() {
+    if (auto cancel = addTagCancel_) {
+        cancel();
+        return;
+    }
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "AppTest.h"
+#include "MediaFixtures.h"
+#include "Publish/PhosterMainViewController.h"
+#include "Publish/PosterElementSpec.h"
+#include "UIDriver.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The poster maker on a 320 × 568 screen.
+class PhosterMainViewControllerTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ui::Screen::main().setSize({320, 568});
+        window()->setFrame({0, 0, 320, 568});
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+    void open(ui::ImagePtr photo, float ratio) {
+        page = std::make_shared<PhosterMainViewController>();
+        page->setShowImage(std::move(photo));
+        page->setPictureRatio(ratio);
+        nav = showInNavigation(page, true);
+    }
+    // A touch in the placing area moving from from to to (steps 0: no move).
+    bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(page->addScrollView(), from, to, steps); }
+    bool touch(ui::Point at) { return touch(at, at, 0); }
+    static ui::Point middleOf(const ui::View& v, const ui::View& in) {
+        return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, &in);
+    }
+
+    std::shared_ptr<PhosterMainViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(PhosterMainViewControllerTest, ThePhotoTakesTheRoomItsRatioAllows) {
+    struct Case {
+        int width, height;
+        float ratio;
+        double shownHeight, side;
+    };
+    const std::vector<Case> cases = {{1000, 2000, 2.0f, 403, 59.25}, {400, 300, 0.75f, 240, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        open(quadrantPhoto(c.width, c.height), c.ratio);
+        EXPECT_DOUBLE_EQ(page->picImageViewHeight(), c.shownHeight);
+        EXPECT_DOUBLE_EQ(page->picImageViewLeft(), c.side);
+        EXPECT_DOUBLE_EQ(page->picImageViewRight(), c.side);
+        EXPECT_EQ(page->picImageView()->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
+        EXPECT_EQ(page->addScrollView()->frame(), page->picImageView()->frame());
+        EXPECT_EQ(page->controlView()->frame(), (ui::Rect{0, 468, 320, 100}));
+    }
+}
+
+TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
+    open(quadrantPhoto(600, 800), 4.0f / 3);
+    ASSERT_EQ(page->groups().size(), 1u);
+    auto first = page->groups()[0];
+    EXPECT_EQ(page->selectView(), first);
+    EXPECT_TRUE(first->isSelect());
+    EXPECT_EQ(first->saveMessageArray()[0].spec.get("url").stringValue(), "phoster_2.png");
+
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_EQ(page->groups().size(), 2u);
+    EXPECT_EQ(page->selectView(), page->groups()[1]);
+    EXPECT_FALSE(first->isSelect());
+
+    // The strips: the template strip shows, the sticker tab swaps them.
+    EXPECT_TRUE(isVisible(*page->templateScrollView()));
+    ASSERT_TRUE(tapText(page->view(), "贴纸"));
+    EXPECT_FALSE(page->selectTemplate());
+    EXPECT_TRUE(isVisible(*page->stickerScrollView()));
+    EXPECT_FALSE(isVisible(*page->templateScrollView()));
+}
+
+TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySpotSelectsNothing) {
+    open(quadrantPhoto(600, 800), 4.0f / 3);
+    auto group = page->selectView();
+    ASSERT_TRUE(group);
+    const auto area = page->addScrollView();
+    ASSERT_TRUE(touch(middleOf(*group->clearView(), *area)));
+    EXPECT_FALSE(group->superview());
+    EXPECT_TRUE(group->subviews().empty());
+    EXPECT_FALSE(page->selectView());
+    EXPECT_TRUE(page->groups().empty());
+
+    // With a group there again, a touch beside it selects nothing.
+    page->addGroup(Template_04());
+    ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
+    EXPECT_FALSE(page->selectView());
+    ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
+    EXPECT_FALSE(page->selectView());
+}
+
+TEST_F(PhosterMainViewControllerTest, ATouchThatSelectsAGroupDragsItAtOnce) {
+    open(quadrantPhoto(600, 800), 4.0f / 3);
+    auto group = page->selectView();
+    const auto area = page->addScrollView();
+    // A drag of the selected group.
+    const ui::Point c0 = group->center();
+    ASSERT_TRUE(touch(c0, {c0.x + 10, c0.y + 10}));
+    EXPECT_EQ(group->center(), (ui::Point{c0.x + 10, c0.y + 10}));
+    // Deselected by a touch elsewhere, then picked up and moved by one touch.
+    ASSERT_TRUE(touch({5, area->bounds().height() - 5}));
+    ASSERT_FALSE(page->selectView());
+    const ui::Point c1 = group->center();
+    ASSERT_TRUE(touch({c1.x - 20, c1.y}, {c1.x + 10, c1.y + 30}));
+    EXPECT_EQ(page->selectView(), group);
+    EXPECT_NEAR(group->center().x, c1.x + 30, 1e-9);
+    EXPECT_NEAR(group->center().y, c1.y + 30, 1e-9);
+}
+
+TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnoresTheCentreItself) {
+    open(quadrantPhoto(600, 800), 4.0f / 3);
+    auto group = page->selectView();
+    const auto area = page->addScrollView();
+    const ui::Point M = group->center();
+    const ui::Point handle = middleOf(*group->rotateView(), *area);
+    const ui::Point twice{M.x + 2 * (handle.x - M.x), M.y + 2 * (handle.y - M.y)};
+    ASSERT_TRUE(touch(handle, twice));
+    EXPECT_NEAR(group->scaleNumber(), 2, 1e-4);
+    EXPECT_NEAR(group->rotateAngle(), 0, 1e-5);
+    EXPECT_FALSE(group->changeSwitch());  // let go
+    EXPECT_EQ(group->center(), M);
+
+    // Moving the handle onto the centre: the last step is ignored, the values before it stay.
+    const ui::Point grabbed = middleOf(*group->rotateView(), *area);
+    ASSERT_TRUE(touch(grabbed, M, 2));
+    EXPECT_NEAR(group->scaleNumber(), 1, 1e-3);  // halfway
+    EXPECT_TRUE(std::isfinite(group->rotateAngle()));
+}
+
+TEST_F(PhosterMainViewControllerTest, SaveComposesAtThePhotosResolution) {
+    open(quadrantPhoto(1000, 2000), 2.0f);
+    auto group = page->selectView();
+    const auto area = page->addScrollView();
+    const ui::Point inside = middleOf(*group->saveMessageArray()[0].view, *area);
+    const double k = 1000 / area->bounds().width();
+    const auto photo = page->showImage();
+    ASSERT_TRUE(tapText(page->view(), "保存"));
+    auto poster = page->composedImage();
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->pixelWidth(), 1000);
+    EXPECT_EQ(poster->pixelHeight(), 2000);
+    EXPECT_EQ(page->picImageView()->image(), poster);
+    EXPECT_TRUE(area->subviews().empty());
+    EXPECT_FALSE(page->selectView());
+    // The template picture where the group was; the photo elsewhere.
+    const auto p = poster->pixel(static_cast<int>(inside.x * k), static_cast<int>(inside.y * k));
+    EXPECT_EQ(p, (ui::Image::Pixel{0, 150, 136, 255}));
+    EXPECT_EQ(poster->pixel(990, 1990), photo->pixel(990, 1990));
+    EXPECT_EQ(poster->pixel(10, 1000), photo->pixel(10, 1000));
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,116 @@
+#include "media/AVPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+
+namespace media {
+
+namespace {
+std::string& category() {
+    static std::string c;
+    return c;
+}
+}  // namespace
+
+const std::string& AVPlayer::audioCategory() { return category(); }
+void AVPlayer::setAudioCategory(const std::string& c) { category() = c; }
+
+std::shared_ptr<AVPlayer> AVPlayer::playerWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item) {
+    std::shared_ptr<AVPlayer> player(new AVPlayer());
+    player->item_ = item;
+    return player;
+}
+
+AVPlayer::Status AVPlayer::status() const {
+    if (!item_) return StatusUnknown;
+    return static_cast<Status>(item_->status());
+}
+
+CMTime AVPlayer::currentTime() const {
+    const int32_t scale = item_ && item_->duration().timescale ? item_->duration().timescale : 600;
+    return CMTime::make(time_, scale);
+}
+
+void AVPlayer::setRate(double rate) {
+    rate_ = rate;
+    updateTimer();
+}
+
+void AVPlayer::updateTimer() {
+    if (rate_ == 0) {
+        timer_.stop();
+        return;
+    }
+    if (timer_.isRunning()) return;
+    lastTick_ = fnd::RunLoop::main().now();
+    std::weak_ptr<AVPlayer> weak = weak_from_this();
+    const auto interval = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kTickSeconds));
+    timer_ = fnd::RunLoop::main().scheduleTimer(interval, true, [weak](fnd::Timer&) {
+        if (auto self = weak.lock()) self->tick();
+    });
+}
+
+void AVPlayer::tick() {
+    const auto now = fnd::RunLoop::main().now();
+    const double elapsed = std::chrono::duration<double>(now - lastTick_).count();
+    lastTick_ = now;
+    if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || rate_ == 0) return;
+    const double duration = item_->duration().seconds();
+    // Without every byte the time stops where the loaded part ends.
+    const double limit = item_->isComplete() ? duration : std::min(duration, item_->loadedSeconds());
+    time_ = std::min(time_ + elapsed * rate_, limit);
+    item_->playHeadMoved(time_);
+    if (time_ >= duration) reachedEnd();
+}
+
+void AVPlayer::reachedEnd() {
+    rate_ = 0;
+    timer_.stop();
+    auto self = shared_from_this();
+    fnd::NotificationCenter::defaultCenter().post(kDidPlayToEndTimeNotification, {}, {}, item_);
+}
+
+void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) {
+    const double duration = item_ ? item_->duration().seconds() : 0;
+    time_ = std::clamp(seconds, 0.0, std::max(duration, 0.0));
+    if (item_) item_->playHeadMoved(time_);
+    const uint64_t generation = ++seekGeneration_;
+    std::weak_ptr<AVPlayer> weak = weak_from_this();
+    fnd::RunLoop::main().post([weak, generation, completion = std::move(completion)] {
+        auto self = weak.lock();
+        if (!completion) return;
+        // A later seek finishes this one early.
+        completion(self && self->seekGeneration_ == generation);
+    });
+}
+
+ui::ImagePtr AVPlayer::copyCurrentFrame() {
+    if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return nullptr;
+    if (!decoder_.isOpen()) {
+        if (!decoder_.open(item_->filePath())) return nullptr;
+        shown_.reset();
+        next_.reset();
+    }
+    const double t = time_;
+    // Going back, or far ahead, starts again from a key frame; otherwise frames are read in order.
+    if (!shown_ || t < shown_->time || t > shown_->time + 2.0) {
+        decoder_.seek(t);
+        shown_ = decoder_.nextFrame();
+        next_ = decoder_.nextFrame();
+        shownImage_.reset();
+    }
+    while (next_ && next_->time <= t) {
+        shown_ = std::move(next_);
+        next_ = decoder_.nextFrame();
+        shownImage_.reset();
+    }
+    if (!shown_) return nullptr;
+    if (!shownImage_)
+        shownImage_ = ui::Image::fromRGBA(shown_->bitmap.width, shown_->bitmap.height, std::vector<uint8_t>(shown_->bitmap.rgba));
+    return shownImage_;
+}
+
+}  // namespace media

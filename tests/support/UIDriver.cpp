@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
+#include "ui/PanGestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -113,6 +114,25 @@ bool longPress(const std::shared_ptr<View>& view, double seconds) { return Gestu
 bool pinch(const std::shared_ptr<View>& view, double scale, int steps) { return GestureDispatcher::pinch(view, scale, steps); }
 
 bool pan(const std::shared_ptr<View>& view, Point translation) { return GestureDispatcher::pan(view, translation); }
+
+bool panWithVelocity(const std::shared_ptr<View>& view, Point start, Point velocity, int changes) {
+    if (!view) return false;
+    std::shared_ptr<PanGestureRecognizer> pan;
+    for (const auto& g : view->gestureRecognizers())
+        if ((pan = std::dynamic_pointer_cast<PanGestureRecognizer>(g))) break;
+    if (!pan || !pan->beginPan(start, velocity)) return false;
+    Point at = start;
+    for (int i = 0; i < changes; ++i) {
+        at = {at.x + velocity.x / 60, at.y + velocity.y / 60};
+        pan->movePan(at, 1.0 / 60);
+    }
+    pan->endPan();
+    return true;
+}
+
+bool dragSlider(const std::shared_ptr<Slider>& slider, std::initializer_list<double> values) {
+    return slider && slider->performDrag(values);
+}
 
 bool edgePan(const std::shared_ptr<Window>& window, bool complete) {
     if (!window) return false;

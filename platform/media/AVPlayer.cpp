@@ -29,12 +29,27 @@ AVPlayer::Status AVPlayer::status() const {
     return static_cast<Status>(item_->status());
 }
 
+double AVPlayer::currentSeconds() const {
+    if (rate_ == 0 || !timer_.isRunning() || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return time_;
+    const double elapsed = std::chrono::duration<double>(fnd::RunLoop::main().now() - lastTick_).count();
+    return std::min(time_ + elapsed * rate_, playableLimit());
+}
+
+double AVPlayer::playableLimit() const {
+    const double duration = item_->duration().seconds();
+    // Without every byte the time stops where the loaded part ends.
+    return item_->isComplete() ? duration : std::min(duration, item_->loadedSeconds());
+}
+
 CMTime AVPlayer::currentTime() const {
     const int32_t scale = item_ && item_->duration().timescale ? item_->duration().timescale : 600;
-    return CMTime::make(time_, scale);
+    return CMTime::make(currentSeconds(), scale);
 }
 
 void AVPlayer::setRate(double rate) {
+    // The time played so far is kept before the rate changes.
+    time_ = currentSeconds();
+    lastTick_ = fnd::RunLoop::main().now();
     rate_ = rate;
     updateTimer();
 }
@@ -59,9 +74,7 @@ void AVPlayer::tick() {
     lastTick_ = now;
     if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || rate_ == 0) return;
     const double duration = item_->duration().seconds();
-    // Without every byte the time stops where the loaded part ends.
-    const double limit = item_->isComplete() ? duration : std::min(duration, item_->loadedSeconds());
-    time_ = std::min(time_ + elapsed * rate_, limit);
+    time_ = std::min(time_ + elapsed * rate_, playableLimit());
     item_->playHeadMoved(time_);
     if (time_ >= duration) reachedEnd();
 }
@@ -76,6 +89,7 @@ void AVPlayer::reachedEnd() {
 void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) {
     const double duration = item_ ? item_->duration().seconds() : 0;
     time_ = std::clamp(seconds, 0.0, std::max(duration, 0.0));
+    lastTick_ = fnd::RunLoop::main().now();
     if (item_) item_->playHeadMoved(time_);
     const uint64_t generation = ++seekGeneration_;
     std::weak_ptr<AVPlayer> weak = weak_from_this();
@@ -94,7 +108,7 @@ ui::ImagePtr AVPlayer::copyCurrentFrame() {
         shown_.reset();
         next_.reset();
     }
-    const double t = time_;
+    const double t = currentSeconds();
     // Going back, or far ahead, starts again from a key frame; otherwise frames are read in order.
     if (!shown_ || t < shown_->time || t > shown_->time + 2.0) {
         decoder_.seek(t);

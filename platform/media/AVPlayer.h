@@ -34,7 +34,8 @@ public:
     double rate() const { return rate_; }
     void setRate(double rate);
     CMTime currentTime() const;
-    double currentSeconds() const { return time_; }
+    // The time now: between the player's steps it follows the clock.
+    double currentSeconds() const;
     void seekToTime(double seconds, std::function<void(bool finished)> completion = {});
 
     // The frame shown at the current time (nullptr before the item is ready).
@@ -49,6 +50,7 @@ private:
     void tick();
     void updateTimer();
     void reachedEnd();
+    double playableLimit() const;
 
     std::shared_ptr<AVPlayerItem> item_;
     double rate_ = 0;

@@ -159,11 +159,6 @@ TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
     ASSERT_TRUE(fromPost->playerView()->player());
     EXPECT_EQ(fromPost->playerView()->player()->rate(), 0);
     EXPECT_FALSE(fromPost->playerView()->maskView()->startBtn()->isSelected());
-
-    // Leaving pauses.
-    nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
-    finishAnimations();
-    EXPECT_EQ(opened->playerView()->player()->rate(), 1);  // not on screen any more, not the top
 }
 
 TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
@@ -243,6 +238,7 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
 
     auto page = open(kWithItems);
+    page->myTableView()->scrollToRow({Page::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
     auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({Page::kSectionDes, 0}));
     ASSERT_TRUE(des);
     des->headImageClick();

@@ -136,16 +136,16 @@ TEST_F(XYPlayerViewTest, AStallPausesAndResumesASecondLaterUnlessTheUserPaused) 
     advance(1s);
     EXPECT_EQ(view->player()->rate(), 1);
 
-    // A second player, stalled while the user has paused it, stays paused.
+    // A second player, started by the host through the player alone: the user's pause still
+    // stands, so after a stall it stays paused.
     auto paused = player(clip(10, 10, "paused.mov"));
     ready(*paused);
+    paused->player()->play();
+    advance(500ms);
     paused->playerItem()->holdBytesForTesting(0);
     runUntilIdle();
-    // Started by the host through the player alone: the user's pause still stands.
-    paused->player()->play();
-    advance(100ms);
-    runUntilIdle();
     EXPECT_EQ(paused->state(), XYPlayerView::kBuffering);
+    EXPECT_EQ(paused->player()->rate(), 0);
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(paused->player()->rate(), 0);
@@ -281,7 +281,8 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
 
     ASSERT_TRUE(tap(view->maskView()->fullScreenBtn()));
     EXPECT_EQ(fnd::Device::orientation(), 3);
-    advance(8s);  // the controls fade after 7 s, then the clip ends
+    finishAnimations();
+    view->hideMaskView();
     finishAnimations();
     EXPECT_FALSE(view->isMaskShowing());
     advance(3s);

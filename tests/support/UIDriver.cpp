@@ -123,8 +123,9 @@ bool panWithVelocity(const std::shared_ptr<View>& view, Point start, Point veloc
     if (!pan || !pan->beginPan(start, velocity)) return false;
     Point at = start;
     for (int i = 0; i < changes; ++i) {
-        at = {at.x + velocity.x / 60, at.y + velocity.y / 60};
-        pan->movePan(at, 1.0 / 60);
+        // Steps of 1/64 s keep the velocity exact in binary.
+        at = {at.x + velocity.x / 64, at.y + velocity.y / 64};
+        pan->movePan(at, 1.0 / 64);
     }
     pan->endPan();
     return true;

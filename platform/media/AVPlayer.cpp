@@ -103,27 +103,25 @@ void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) 
 
 ui::ImagePtr AVPlayer::copyCurrentFrame() {
     if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return nullptr;
-    if (!decoder_.isOpen()) {
-        if (!decoder_.open(item_->filePath())) return nullptr;
-        shown_.reset();
-        next_.reset();
-    }
+    VideoDecoder* decoder = item_->decoder();
+    if (!decoder) return nullptr;
     const double t = currentSeconds();
-    // Going back, or far ahead, starts again from a key frame; otherwise frames are read in order.
+    // The first ask reads from the start as the file opened; going back, or far ahead, starts
+    // again from a key frame; otherwise frames are read in order.
+    if (!shown_ ? t > 0.5 : (t < shown_->time || t > shown_->time + 2.0)) decoder->seek(t);
     if (!shown_ || t < shown_->time || t > shown_->time + 2.0) {
-        decoder_.seek(t);
-        shown_ = decoder_.nextFrame();
-        next_ = decoder_.nextFrame();
+        shown_ = decoder->nextFrame();
+        next_ = decoder->nextFrame();
         shownImage_.reset();
     }
     while (next_ && next_->time <= t) {
         shown_ = std::move(next_);
-        next_ = decoder_.nextFrame();
+        next_ = decoder->nextFrame();
         shownImage_.reset();
     }
     if (!shown_) return nullptr;
-    if (!shownImage_)
-        shownImage_ = ui::Image::fromRGBA(shown_->bitmap.width, shown_->bitmap.height, std::vector<uint8_t>(shown_->bitmap.rgba));
+    // The pixels move into the picture: a frame is turned into a picture once.
+    if (!shownImage_) shownImage_ = ui::Image::fromRGBA(shown_->bitmap.width, shown_->bitmap.height, std::move(shown_->bitmap.rgba));
     return shownImage_;
 }
 

@@ -58,8 +58,7 @@ private:
     fnd::TimePoint lastTick_{};
     fnd::TimerHandle timer_;
     uint64_t seekGeneration_ = 0;
-    // Decoding for the layer: frames in order from the last seek.
-    VideoDecoder decoder_;
+    // Decoding for the layer (through the item's decoder): frames in order from the last seek.
     std::optional<VideoDecoder::Frame> shown_, next_;
     ui::ImagePtr shownImage_;
 };

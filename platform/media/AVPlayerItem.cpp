@@ -62,9 +62,9 @@ void AVPlayerItem::fetch() {
 }
 
 void AVPlayerItem::openFile() {
-    VideoDecoder decoder;
+    auto decoder = std::make_unique<VideoDecoder>();
     std::string error;
-    if (!decoder.open(path_, &error)) {
+    if (!decoder->open(path_, &error)) {
         fnd::Log::warn("video item cannot be read: " + error);
         // A cached file that holds no video is not used again.
         if (isWeb(url_)) {
@@ -77,7 +77,8 @@ void AVPlayerItem::openFile() {
     std::error_code ec;
     length_ = std::filesystem::file_size(path_, ec);
     complete_ = true;
-    duration_ = CMTime::make(decoder.duration(), kTimescale);
+    duration_ = CMTime::make(decoder->duration(), kTimescale);
+    decoder_ = std::move(decoder);
     status_ = StatusReadyToPlay;
     notify(Key::Status);
     notify(Key::LoadedTimeRanges);

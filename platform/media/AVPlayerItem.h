@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "media/CMTime.h"
+#include "media/VideoDecoder.h"
 
 namespace net {
 class HttpClient;
@@ -62,6 +63,8 @@ public:
     // keeps up again once enough is loaded.
     void playHeadMoved(double seconds);
     double loadedSeconds() const;
+    // The item's decoder once ready, positioned where its player last read (nullptr before).
+    VideoDecoder* decoder() { return decoder_.get(); }
 
 private:
     explicit AVPlayerItem(std::string url);
@@ -87,6 +90,7 @@ private:
     int nextObserver_ = 1;
     std::shared_ptr<net::HttpClient> client_;
     std::shared_ptr<net::HttpTask> download_;
+    std::unique_ptr<VideoDecoder> decoder_;
 };
 
 }  // namespace media

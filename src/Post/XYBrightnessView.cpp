@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <mutex>
 
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
@@ -23,15 +24,14 @@ const ui::Color kInk = ui::Color::rgba(0.25, 0.22, 0.21);
 
 std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() {
     static std::shared_ptr<XYBrightnessView> shared;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
-        // A new app run (each test) gets a new panel in its own window.
+    static std::once_flag hook;
+    // A new app run (each test) gets a new panel in its own window.
+    std::call_once(hook, [] {
         fnd::ProcessState::addResetHook([] {
             if (shared) shared->removeFromSuperview();
             shared.reset();
         });
-    }
+    });
     if (!shared) {
         shared = std::make_shared<XYBrightnessView>();
         shared->setup();

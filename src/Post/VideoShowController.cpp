@@ -289,8 +289,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     switch (indexPath.section) {
     case kSectionAuthor: {
         auto cell = std::static_pointer_cast<TieZiOriginalMessageCell2>(tableView.dequeueReusableCell(TieZiOriginalMessageCell2::kReuseIdentifier));
-        auto frame = cell->userView()->frame();
-        cell->userView()->setFrame({frame.origin.x, 40, frame.size.width, frame.size.height});
+        // The card keeps its own layout: its name line at 40 would lie over the avatar.
         cell->setupTieZiOriginalMessageCell2(nuser_);
         cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
             self.openUser(longlongForKey(user, "uid"));

@@ -107,21 +107,29 @@ ui::ImagePtr AVPlayer::copyCurrentFrame() {
     if (!decoder) return nullptr;
     const double t = currentSeconds();
     // The first ask reads from the start as the file opened; going back, or far ahead, starts
-    // again from a key frame; otherwise frames are read in order.
-    if (!shown_ ? t > 0.5 : (t < shown_->time || t > shown_->time + 2.0)) decoder->seek(t);
-    if (!shown_ || t < shown_->time || t > shown_->time + 2.0) {
-        shown_ = decoder->nextFrame();
-        next_ = decoder->nextFrame();
-        shownImage_.reset();
+    // again from a key frame; otherwise frames are read in order, into the same two buffers.
+    const bool restart = !hasShown_ || t < shown_.time || t > shown_.time + 2.0;
+    if (restart) {
+        if (hasShown_ || t > 0.5) decoder->seek(t);
+        hasShown_ = decoder->nextFrame(shown_);
+        hasNext_ = hasShown_ && decoder->nextFrame(next_);
+        shownImageCurrent_ = false;
     }
-    while (next_ && next_->time <= t) {
-        shown_ = std::move(next_);
-        next_ = decoder->nextFrame();
-        shownImage_.reset();
+    while (hasNext_ && next_.time <= t) {
+        std::swap(shown_, next_);
+        hasNext_ = decoder->nextFrame(next_);
+        shownImageCurrent_ = false;
     }
-    if (!shown_) return nullptr;
-    // The pixels move into the picture: a frame is turned into a picture once.
-    if (!shownImage_) shownImage_ = ui::Image::fromRGBA(shown_->bitmap.width, shown_->bitmap.height, std::move(shown_->bitmap.rgba));
+    if (!hasShown_) return nullptr;
+    if (!shownImageCurrent_) {
+        // A picture that only this player holds takes the new pixels in place; one that was
+        // handed out keeps its pixels and a new picture is made.
+        auto& px = shown_.bitmap;
+        const bool sameSize = shownImage_ && shownImage_->pixelWidth() == px.width && shownImage_->pixelHeight() == px.height;
+        if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->swapRGBA(px.rgba)))
+            shownImage_ = ui::Image::fromRGBA(px.width, px.height, px.rgba);
+        shownImageCurrent_ = true;
+    }
     return shownImage_;
 }
 

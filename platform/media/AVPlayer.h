@@ -59,8 +59,11 @@ private:
     fnd::TimerHandle timer_;
     uint64_t seekGeneration_ = 0;
     // Decoding for the layer (through the item's decoder): frames in order from the last seek.
-    std::optional<VideoDecoder::Frame> shown_, next_;
+    VideoDecoder::Frame shown_, next_;
+    bool hasShown_ = false, hasNext_ = false;
+    // The picture of shown_, refilled in place while nobody else holds it.
     ui::ImagePtr shownImage_;
+    bool shownImageCurrent_ = false;
 };
 
 }  // namespace media

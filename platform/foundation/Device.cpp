@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Random.h"
 #include "foundation/UserDefaults.h"
@@ -18,7 +19,11 @@ struct State {
     std::string name;
     std::string model;
     double scale;
+    int orientation;
+    bool orientationNotifications;
     void setDefaults() {
+        orientation = 1;
+        orientationNotifications = false;
         systemVersion = "10.3.1";
         name = "Zarv Simulator";
         model = "iPhone";
@@ -97,6 +102,32 @@ void Device::setModel(const std::string& model) {
 void Device::setScreenScale(double scale) {
     std::lock_guard lock(state().mutex);
     state().scale = scale;
+}
+
+int Device::orientation() {
+    std::lock_guard lock(state().mutex);
+    return state().orientation;
+}
+
+void Device::setOrientation(int orientation) {
+    bool notify = false;
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().orientation == orientation) return;
+        state().orientation = orientation;
+        notify = state().orientationNotifications;
+    }
+    if (notify) NotificationCenter::defaultCenter().post(kOrientationDidChangeNotification);
+}
+
+void Device::beginGeneratingDeviceOrientationNotifications() {
+    std::lock_guard lock(state().mutex);
+    state().orientationNotifications = true;
+}
+
+bool Device::isGeneratingDeviceOrientationNotifications() {
+    std::lock_guard lock(state().mutex);
+    return state().orientationNotifications;
 }
 
 }  // namespace fnd

@@ -23,6 +23,15 @@ public:
     static void setName(const std::string& name);
     static void setModel(const std::string& model);
     static void setScreenScale(double scale);
+
+    // The device's orientation: 0 unknown, 1 portrait, 2 upside down, 3 landscape left, 4 landscape
+    // right, 5 face up, 6 face down; 1 at start. A change posts kOrientationDidChangeNotification
+    // when notifications were begun (main thread). setOrientation is also the app's forced turn.
+    static constexpr const char* kOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+    static int orientation();
+    static void setOrientation(int orientation);
+    static void beginGeneratingDeviceOrientationNotifications();
+    static bool isGeneratingDeviceOrientationNotifications();
 };
 
 }  // namespace fnd

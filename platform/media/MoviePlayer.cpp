@@ -29,8 +29,9 @@ std::optional<std::filesystem::path> localPath(const std::string& url) {
     return std::filesystem::path(rest);
 }
 
-// One client for every player's downloads.
-std::shared_ptr<net::HttpClient> downloader() {
+}  // namespace
+
+std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() {
     static std::weak_ptr<net::HttpClient> shared;
     auto client = shared.lock();
     if (!client) {
@@ -40,8 +41,6 @@ std::shared_ptr<net::HttpClient> downloader() {
     }
     return client;
 }
-
-}  // namespace
 
 std::shared_ptr<MoviePlayer> MoviePlayer::create() { return std::make_shared<MoviePlayer>(); }
 
@@ -93,7 +92,7 @@ void MoviePlayer::fetch() {
     fnd::Files::ensureDirectory(cacheFolder());
     const uint64_t generation = ++generation_;
     std::weak_ptr<MoviePlayer> weak = weak_from_this();
-    if (!client_) client_ = downloader();
+    if (!client_) client_ = videoDownloader();
     download_ = client_->download(contentURL_, pathForURL(contentURL_), [weak, generation](const net::HttpResult& result) {
         auto self = weak.lock();
         if (!self || generation != self->generation_) return;

@@ -67,6 +67,8 @@ public:
     ui::ImagePtr currentFrame() const { return frameView_->image(); }
 
     static std::filesystem::path cacheFolder();
+    // One HTTP client for every video download (the movie player's and the player items').
+    static std::shared_ptr<net::HttpClient> videoDownloader();
     // Where an http(s) address is kept once downloaded; a local address gives its own path.
     static std::filesystem::path pathForURL(const std::string& url);
 

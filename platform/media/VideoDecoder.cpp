@@ -44,16 +44,17 @@ struct VideoDecoder::Impl {
     bool flushing = false;
     bool ended = false;
 
-    std::optional<Frame> convert() {
+    // Into out, whose pixel buffer is used again when it has the size (no new buffer, no clearing).
+    bool convert(Frame& out) {
         const int w = frame->width, h = frame->height;
-        if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) return std::nullopt;
+        if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) return false;
         scaler.reset(sws_getCachedContext(scaler.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scaler) return std::nullopt;
-        Frame out;
+        if (!scaler) return false;
         out.bitmap.width = w;
         out.bitmap.height = h;
-        out.bitmap.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+        const size_t bytes = static_cast<size_t>(w) * h * 4;
+        if (out.bitmap.rgba.size() != bytes) out.bitmap.rgba.assign(bytes, 0);
         uint8_t* planes[4] = {out.bitmap.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
@@ -61,7 +62,7 @@ struct VideoDecoder::Impl {
         const AVStream* s = input->streams[stream];
         const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
         out.time = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * timeBase;
-        return out;
+        return true;
     }
 };
 
@@ -117,19 +118,25 @@ bool VideoDecoder::seek(double seconds) {
 }
 
 std::optional<VideoDecoder::Frame> VideoDecoder::nextFrame() {
-    if (!impl_ || impl_->ended) return std::nullopt;
+    Frame out;
+    if (!nextFrame(out)) return std::nullopt;
+    return out;
+}
+
+bool VideoDecoder::nextFrame(Frame& out) {
+    if (!impl_ || impl_->ended) return false;
     auto& d = *impl_;
     while (true) {
         const int got = avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (got == 0) {
-            auto out = d.convert();
+            const bool converted = d.convert(out);
             av_frame_unref(d.frame.get());
-            if (!out) d.ended = true;
-            return out;
+            if (!converted) d.ended = true;
+            return converted;
         }
         if (got != AVERROR(EAGAIN) || d.flushing) {
             d.ended = true;
-            return std::nullopt;
+            return false;
         }
         // Feed the next packet of the stream (or the end, which drains the decoder).
         while (true) {
@@ -144,7 +151,7 @@ std::optional<VideoDecoder::Frame> VideoDecoder::nextFrame() {
             av_packet_unref(d.packet.get());
             if (sent < 0 && sent != AVERROR(EAGAIN)) {
                 d.ended = true;
-                return std::nullopt;
+                return false;
             }
             if (ours) break;
         }

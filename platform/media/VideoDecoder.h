@@ -41,6 +41,8 @@ public:
     bool seek(double seconds);
     // The next frame in decoding order, or nothing at the end (or on a damaged stream).
     std::optional<Frame> nextFrame();
+    // The same into `frame`, whose pixel buffer is used again when it already has the size.
+    bool nextFrame(Frame& frame);
     // The frame shown at that time: the last frame whose time is at or before it (the first
     // frame for earlier times, the last one for later times).
     std::optional<Frame> frameAt(double seconds);

@@ -11,6 +11,8 @@ namespace ui {
 enum ControlEvents : uint32_t {
     TouchDown = 1u << 0,
     TouchUpInside = 1u << 6,
+    TouchUpOutside = 1u << 7,
+    TouchCancel = 1u << 8,
     ValueChanged = 1u << 12,
     EditingDidBegin = 1u << 16,
     EditingChanged = 1u << 17,

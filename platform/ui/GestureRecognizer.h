@@ -47,6 +47,10 @@ public:
         simultaneous_ = std::move(f);
     }
     bool shouldRecognizeSimultaneouslyWith(GestureRecognizer& other);
+    // The delegate's gestureRecognizer:shouldReceiveTouch: with the touch's point in the
+    // recognizer's view; a false answer keeps the touch from starting the gesture.
+    void setShouldReceiveTouch(std::function<bool(GestureRecognizer&, Point)> f) { shouldReceiveTouch_ = std::move(f); }
+    bool shouldReceiveTouch(Point p) { return !shouldReceiveTouch_ || shouldReceiveTouch_(*this, p); }
 
     // Where the gesture is, in the recognizer's view (or converted to another view; nullptr is
     // the window).
@@ -70,6 +74,7 @@ private:
         Action action;
     };
     std::vector<Entry> actions_;
+    std::function<bool(GestureRecognizer&, Point)> shouldReceiveTouch_;
     int nextId_ = 1;
     GestureState state_ = GestureState::Possible;
     bool enabled_ = true;

@@ -194,6 +194,12 @@ Image::Pixel Image::pixel(int x, int y) const {
     return {p[0], p[1], p[2], p[3]};
 }
 
+bool Image::swapRGBA(std::vector<uint8_t>& rgba) {
+    if (rgba.size() != pixels_.size()) return false;
+    pixels_.swap(rgba);
+    return true;
+}
+
 void Image::setPixel(int x, int y, Pixel px) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];

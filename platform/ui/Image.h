@@ -75,6 +75,9 @@ public:
     Pixel pixel(int x, int y) const;
     void setPixel(int x, int y, Pixel p);
     const std::vector<uint8_t>& rgba() const { return pixels_; }
+    // Exchanges the pixels with a buffer of the same size (a picture refilled in place, such as a
+    // video's frame); false, and nothing changed, for another size.
+    bool swapRGBA(std::vector<uint8_t>& rgba);
 
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.

@@ -2,15 +2,15 @@
 
 namespace ui {
 
-bool PanGestureRecognizer::beginPan(Point location) {
-    if (!mayBegin() || !acceptsStart(location)) {
+bool PanGestureRecognizer::beginPan(Point location, Point velocity) {
+    if (!shouldReceiveTouch(location) || !mayBegin() || !acceptsStart(location)) {
         transition(GestureState::Failed);
         return false;
     }
     setLocation(location);
     origin_ = location;
     translation_ = {0, 0};
-    velocity_ = {0, 0};
+    velocity_ = velocity;
     transition(GestureState::Began);
     return state() == GestureState::Began;
 }

@@ -17,7 +17,8 @@ public:
     }
     Point velocity() const { return velocity_; }
 
-    bool beginPan(Point location);
+    // The finger starts at location, already moving at `velocity` (points a second) when given.
+    bool beginPan(Point location, Point velocity = {0, 0});
     // The finger at location after `seconds` since the previous step.
     void movePan(Point location, double seconds = 1.0 / 60);
     void endPan(bool cancelled = false);

@@ -1,22 +1,401 @@
 #include "Post/VideoShowController.h"
 
-#include "App/MainTabBarPage.h"
+#include <algorithm>
+#include <cmath>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Circle/TestPhoneController.h"
+#include "Item/ShangPinController.h"
+#include "Mall/VOZedorProduct.h"
+#include "Post/ExceedViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiOriginalMessageCell2.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Post/TieZiSplitLine2Cell.h"
+#include "Post/TieZiSplitLineCell.h"
+#include "Post/TopicZarvView.h"
+#include "Post/VideoGouZarvCell.h"
+#include "Post/XYBrightnessView.h"
+#include "Post/XYPlayerView.h"
+#include "Profile/TadeViewController.h"
+#include "Web/SomeWebViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "net/NetworkStatusMonitor.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
-void VideoShowController::loadView() {
-    setView(std::make_shared<ui::View>());
-    MainTabBarPage::buildRootPage(*view(), "视频");
+namespace {
+
+constexpr double kBarBottom = 65;
+constexpr double kLayerBottom = 122;
+constexpr double kFootHeight = 49;
+
+double screenW() { return ui::Screen::main().bounds().width(); }
+double screenH() { return ui::Screen::main().bounds().height(); }
+
+size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
+
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// A file on this device: "file:///path" or "file://localhost/path", never another host.
+bool isLocalFileAddress(const std::string& url) {
+    if (url.rfind("file:///", 0) == 0) return true;
+    return url.rfind("file://localhost/", 0) == 0;
 }
 
+}  // namespace
+
+VideoShowController::VideoShowController() = default;
+
+VideoShowController::~VideoShowController() {
+    if (playerView_) {
+        playerView_->invalidateTimer();
+        playerView_->cancelAutoFadeOutControlBar();
+    }
+    if (zarvView_) zarvView_->removeTopicZarv();
+}
+
+void VideoShowController::setVideoURL(std::string url) {
+    // Only web addresses and files of this device reach the player.
+    if (!url.empty() && !isWebAddress(url) && !isLocalFileAddress(url)) url.clear();
+    videoURL_ = std::move(url);
+    urlFromOpener_ = !videoURL_.empty();
+}
+
+double VideoShowController::shortScreenCut() {
+    return screenH() <= 500 ? static_cast<double>(static_cast<float>(screenW() * 0.25)) : 0;
+}
+
+bool VideoShowController::hasRelatedItems() const { return countOf(articleds_) > 0; }
+
+void VideoShowController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    XYBrightnessView::sharedBrightnesView();
+    shareImage_ = std::make_shared<ui::ImageView>();
+    willShowMoreBtn_ = true;
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+
+    updatePlayerView();
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    loadVideo();
+    myTableView_->registerCellClass(VideoDesCell::kReuseIdentifier, [](const std::string&) { return VideoDesCell::create(); });
+    myTableView_->registerCellClass(ExceedViewCell::kReuseIdentifier, [](const std::string&) { return ExceedViewCell::create(); });
+    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
+    myTableView_->registerCellClass(VideoGouZarvCell::kReuseIdentifier, [](const std::string&) { return VideoGouZarvCell::create(); });
+    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    myTableView_->registerCellClass(TieZiSplitLine2Cell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLine2Cell::create(); });
+    myTableView_->registerCellClass(TieZiOtherTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiOtherTopicCell::create(); });
+    myTableView_->registerCellClass(TieZiGoToWebCell::kReuseIdentifier, [](const std::string&) { return TieZiGoToWebCell::create(); });
+    myTableView_->registerCellClass(TieZiOriginalMessageCell2::kReuseIdentifier,
+                                    [](const std::string&) { return TieZiOriginalMessageCell2::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setBackgroundColor(ui::Color::white());
+    view()->insertSubview(myTableView_, 0);
+}
+
+void VideoShowController::updatePlayerView() {
+    if (playerView_) playerView_->removeFromSuperview();
+    playerView_ = XYPlayerView::setupXYPlayer();
+    const double W = screenW();
+    playerView_->setFrame({0, kBarBottom, W, W});
+    if (!videoURL_.empty()) updatePlayerURL();
+    view()->addSubview(playerView_);
+}
+
+void VideoShowController::updatePlayerURL() {
+    if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
+}
+
+void VideoShowController::loadVideo() {
+    if (topicNumbel_ <= 0) return;
+    QAVNetworkUtil::sharedInstance()->videoShowTid(
+        topicNumbel_, fromType_ == kFromPush ? 1 : 0,
+        fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void VideoShowController::videoLoaded(const fnd::Value& data) {
+    const fnd::Value topic = safeObjectForKey(data, "topic");
+    messageDict_ = topic;
+    shareURL_ = stringValueForKey(data, "share");
+    titleStr_ = stringValueForKey(topic, "des");
+    praise_ = safeObjectForKey(data, "praise");
+    praiseTotal_ = longlongForKey(topic, "praise");
+    replyTotal_ = intValueForKey(data, "replytotal");
+    collectType_ = longlongForKey(topic, "iscoll");
+    gotoWebArray_ = safeObjectForKey(topic, "imageText");
+    masterDic_ = safeObjectForKey(topic, "user");
+    nuser_ = safeObjectForKey(topic, "nuser");
+    showCare_ = intValueForKey(topic, "showCare") == 1;
+    articleds_ = safeObjectForKey(data, "articleds");
+
+    const fnd::Value video = safeObjectForKey(topic, "video");
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(video, "pic"), "img")));
+
+    replyArray_ = fnd::Value::array();
+    const fnd::Value replies = safeObjectForKey(data, "reply");
+    for (size_t i = 0; i < countOf(replies); ++i) replyArray_.append(safeObjectAtIndex(replies, i));
+
+    // The post's own address only when the opener gave none; the server's address must be a web one.
+    if (videoURL_.empty() && video.isDictionary()) {
+        const std::string url = stringValueForKey(video, "url");
+        if (isWebAddress(url)) {
+            videoURL_ = url;
+            updatePlayerURL();
+        }
+    }
+    otherTieziArrM_ = safeObjectForKey(data, "ptopic");
+    productArray_ = safeObjectForKey(data, "product");
+    loaded_ = true;
+    myTableView_->reloadData();
+    layoutForPost();
+}
+
+void VideoShowController::layoutForPost() {
+    const double W = screenW();
+    const double H = screenH();
+    const double a = shortScreenCut();
+    const bool related = hasRelatedItems();
+    auto layer = zarvView();
+    layer->setHidden(!related);
+    const double top = related ? kLayerBottom : kBarBottom;
+    const double side = related ? W - a : W;
+    myTableView_->setFrame({0, top, W, H - top - kFootHeight});
+    playerView_->setFrame({0, top, W, side});
+    auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, side});
+    header->setBackgroundColor(ui::Color::white());
+    myTableView_->setTableHeaderView(header);
+}
+
+std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
+    if (!zarvView_) {
+        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));
+        view()->addSubview(zarvView_);
+    }
+    zarvView_->setupCommunity(fnd::Value(), articleds_, topicNumbel_,
+                              fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& goods) { self.openGoods(goods); }));
+    return zarvView_;
+}
+
+void VideoShowController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (&scrollView != myTableView_.get() || !playerView_ || !loaded_) return;
+    const double W = screenW();
+    const double y = std::max(scrollView.contentOffset().y, 0.0);
+    const double cut = hasRelatedItems() ? shortScreenCut() + y : y;
+    auto frame = playerView_->frame();
+    playerView_->setFrame({frame.origin.x, frame.origin.y, W, W - std::min(cut, W / 2)});
+}
+
+// Appearance and the network.
+
 void VideoShowController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
+    QAVBaseViewController::viewDidAppear(animated);
     tagMoveViewDidAppear();
+    auto& monitor = net::NetworkStatusMonitor::sharedManager();
+    monitor.setReachabilityStatusChangeBlock(
+        fnd::bindWeak(this, [](VideoShowController& self, net::Reachability::Status status) { self.networkStatusChanged(status); }));
+    monitor.startMonitoring();
 }
 
 void VideoShowController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
+    QAVBaseViewController::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
+    if (playerView_ && playerView_->player()) {
+        playerView_->player()->pause();
+        playerView_->maskView()->startBtn()->setSelected(false);
+    }
+    net::NetworkStatusMonitor::sharedManager().stopMonitoring();
+}
+
+void VideoShowController::networkStatusChanged(int status) {
+    if (status == net::Reachability::ReachableViaWWAN) {
+        trafficAlert_ = ui::AlertView::create(kTrafficTitle, kTrafficMessage, {}, kTrafficStop, {kTrafficGoOn});
+        // This alert has its own answer: no other alert of the page reaches it.
+        trafficAlert_->setClickedHandler(
+            fnd::bindWeak(this, [](VideoShowController& self, ui::AlertView&, int64_t index) { self.trafficAlertAnswered(index); }));
+        trafficAlert_->show();
+        return;
+    }
+    if (status == net::Reachability::ReachableViaWiFi) {
+        // Only the opener's address starts by itself; one that came with the post waits for start.
+        if (!videoURL_.empty() && urlFromOpener_ && playerView_) playerView_->playByHost();
+    }
+}
+
+void VideoShowController::trafficAlertAnswered(int64_t buttonIndex) {
+    if (!playerView_ || !playerView_->player()) return;
+    if (buttonIndex == 1) {
+        playerView_->playByHost();
+    } else if (buttonIndex == 0) {
+        playerView_->player()->pause();
+        playerView_->maskView()->startBtn()->setSelected(false);
+    }
+}
+
+void VideoShowController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+// Table.
+
+int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+    case kSectionAuthor: return nuser_.isDictionary() && showCare_ ? 1 : 0;
+    case kSectionDes: return 1;
+    case kSectionWeb: return static_cast<int64_t>(countOf(gotoWebArray_));
+    case kSectionGoods: {
+        const size_t n = countOf(productArray_);
+        return n ? static_cast<int64_t>(n) + 1 : 0;
+    }
+    case kSectionLikers: return 1;
+    case kSectionReply: return static_cast<int64_t>(countOf(replyArray_));
+    case kSectionRelated: {
+        const size_t n = countOf(otherTieziArrM_);
+        return n ? static_cast<int64_t>((n + 1) / 2 + 1) : 0;
+    }
+    default: return 0;
+    }
+}
+
+double VideoShowController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionAuthor: return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2() + 10;
+    case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_);
+    case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
+    case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
+    case kSectionLikers: return VideoGouZarvCell::setVideoGouZarvCellHeight();
+    case kSectionReply: {
+        const size_t n = countOf(replyArray_);
+        return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
+                                                        replyTotal_ - static_cast<int32_t>(n));
+    }
+    case kSectionRelated: return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionAuthor: {
+        auto cell = std::static_pointer_cast<TieZiOriginalMessageCell2>(tableView.dequeueReusableCell(TieZiOriginalMessageCell2::kReuseIdentifier));
+        // The card keeps its own layout: its name line at 40 would lie over the avatar.
+        cell->setupTieZiOriginalMessageCell2(nuser_);
+        cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
+            self.openUser(longlongForKey(user, "uid"));
+        }));
+        return cell;
+    }
+    case kSectionDes: {
+        auto cell = std::static_pointer_cast<VideoDesCell>(tableView.dequeueReusableCell(VideoDesCell::kReuseIdentifier));
+        cell->setVideoDesCellWithDict(messageDict_);
+        cell->setDelegate(std::dynamic_pointer_cast<VideoDesCellDelegate>(shared_from_this()));
+        return cell;
+    }
+    case kSectionWeb: {
+        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
+        cell->setupTieZiGoToWebCell(safeObjectAtIndex(gotoWebArray_, row));
+        cell->setOpenWEBAction(fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); }));
+        return cell;
+    }
+    case kSectionGoods: {
+        if (row == 0) {
+            auto cell = std::static_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            cell->setupTieZiSplitLineCell("Zarv超值购");
+            return cell;
+        }
+        auto cell = std::static_pointer_cast<ExceedViewCell>(tableView.dequeueReusableCell(ExceedViewCell::kReuseIdentifier));
+        cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+        cell->lineView()->setHidden(row == countOf(productArray_));
+        return cell;
+    }
+    case kSectionLikers: {
+        auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
+        cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
+        return cell;
+    }
+    case kSectionReply: {
+        const size_t n = countOf(replyArray_);
+        auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+        cell->setDelegate(std::dynamic_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
+        const int32_t more = willShowMoreBtn_ ? replyTotal_ - static_cast<int32_t>(n) : 0;
+        cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
+        return cell;
+    }
+    case kSectionRelated:
+    default: {
+        if (row == 0) {
+            auto cell = std::static_pointer_cast<TieZiSplitLine2Cell>(tableView.dequeueReusableCell(TieZiSplitLine2Cell::kReuseIdentifier));
+            cell->setupTieZiSplitLine2Cell("相关推荐");
+            return cell;
+        }
+        auto cell = std::static_pointer_cast<TieZiOtherTopicCell>(tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieziArrM_, 2 * row - 2), safeObjectAtIndex(otherTieziArrM_, 2 * row - 1));
+        cell->setActionOtherTopicBtn(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) { self.openRelatedPost(post); }));
+        return cell;
+    }
+    }
+}
+
+void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section != kSectionGoods || indexPath.row < 1) return;
+    const size_t index = static_cast<size_t>(indexPath.row - 1);
+    if (index < countOf(productArray_)) openGoods(safeObjectAtIndex(productArray_, index));
+}
+
+// Leading away.
+
+void VideoShowController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void VideoShowController::openGoods(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(
+        goods, shared_from_this(),
+        fnd::bindWeak(this, [](VideoShowController& self, const std::shared_ptr<ui::ViewController>& page) {
+            if (!page) return;
+            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicNumbel_);
+            if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(self.topicNumbel_);
+            self.pushPage(page);
+        }));
+}
+
+void VideoShowController::openRelatedPost(const fnd::Value& post) {
+    if (intValueForKey(post, "type") == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
+        page->setTopicNumbel(longlongForKey(post, "id"));
+        pushPage(page);
+        return;
+    }
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(TieZiDetailViewController::kFromRelatedTopic);
+    page->setTopicNumbel(longlongForKey(post, "id"));
+    pushPage(page);
+}
+
+void VideoShowController::openUser(int64_t uid) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(uid);
+    pushPage(page);
+}
+
+void VideoShowController::videoDesDelegate(const std::shared_ptr<ui::ImageView>&, int64_t uid) { openUser(uid); }
+
+void VideoShowController::openWeb(const std::string& url) {
+    auto page = std::make_shared<SomeWebViewController>("", fnd::Value(url));
+    page->setAutoTitle(true);
+    pushPage(page);
 }
 
 }  // namespace zarv

@@ -4,32 +4,159 @@
 #include <memory>
 #include <string>
 
-#include "ui/ViewController.h"
+#include "App/QAVBaseViewController.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/VideoDesCell.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
+#include "foundation/Value.h"
+#include "ui/AlertView.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The video post page. This form shows its bar and remembers the post and the page source it was
-// opened with; the player and the replies come with the full page. It takes part in the tag move
-// and always allows the tag-move pop.
-class VideoShowController : public ui::ViewController, public TagMoveTransitionProtocol {
+class QAVTableView;
+class TopicZarvView;
+class XYPlayerView;
+
+// The page of a video post: the player under the navigation bar (and the related-items layer
+// when the post is about featured items), then a list of the author with the follow button, the
+// description, the web links, the goods, the users who liked it, the replies and the related
+// posts. The player shrinks to half its width's height as the list scrolls up. On Wi-Fi the
+// opener's video starts by itself; on a cellular network every appearance asks first.
+//
+// Sections: 0 author, 1 description, 2 web links, 3 goods, 4 likers, 5 replies, 6 related posts.
+class VideoShowController : public QAVBaseViewController,
+                            public TagMoveTransitionProtocol,
+                            public ui::TableViewDataSource,
+                            public QAVTableViewRefreshDelegate,
+                            public VideoDesCellDelegate,
+                            public TieZiReplyCell_2Protocol {
 public:
-    void loadView() override;
+    static constexpr uint64_t kFromPush = 12;
+    static constexpr const char* kTrafficTitle = "流量使用提示";
+    static constexpr const char* kTrafficMessage = "继续播放，运营商将收取流量费用";
+    static constexpr const char* kTrafficStop = "停止播放";
+    static constexpr const char* kTrafficGoOn = "继续播放";
+    enum Section : int64_t {
+        kSectionAuthor = 0,
+        kSectionDes,
+        kSectionWeb,
+        kSectionGoods,
+        kSectionLikers,
+        kSectionReply,
+        kSectionRelated,
+        kSectionCount
+    };
+
+    VideoShowController();
+    ~VideoShowController() override;
+
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void btnLeft() override;
 
+    // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
     void setTopicNumbel(int64_t id) { topicNumbel_ = id; }
-    // The address of the post's video, when the opener has it.
+    // The address of the post's video, when the opener has it: web addresses, or a file on this
+    // device; anything else is not played.
     const std::string& videoURL() const { return videoURL_; }
-    void setVideoURL(std::string url) { videoURL_ = std::move(url); }
+    void setVideoURL(std::string url);
     uint64_t fromType() const { return fromType_; }
     void setFromType(uint64_t type) { fromType_ = type; }
 
+    // The player, made again with the address when there is one.
+    void updatePlayerView();
+    void updatePlayerURL();
+    // The related-items layer, made on first use and filled with the post's items.
+    std::shared_ptr<TopicZarvView> zarvView();
+
+    // Applies a reply of "topic/vInfo.json" (what its success completion does).
+    void videoLoaded(const fnd::Value& data);
+    // The network monitor's report.
+    void networkStatusChanged(int status);
+    // The traffic alert's answer: 1 plays, 0 pauses.
+    void trafficAlertAnswered(int64_t buttonIndex);
+
+    // VideoDesCellDelegate: another user's page.
+    void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
+    // Replies: the more button comes with the reply actions.
+    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) override {}
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    // State, for tests.
+    const std::shared_ptr<XYPlayerView>& playerView() const { return playerView_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::AlertView>& trafficAlert() const { return trafficAlert_; }
+    const std::shared_ptr<ui::ImageView>& shareImage() const { return shareImage_; }
+    const fnd::Value& messageDict() const { return messageDict_; }
+    const fnd::Value& gotoWebArray() const { return gotoWebArray_; }
+    const fnd::Value& productArray() const { return productArray_; }
+    const fnd::Value& nuser() const { return nuser_; }
+    bool showCare() const { return showCare_; }
+    const fnd::Value& articleds() const { return articleds_; }
+    const fnd::Value& otherTieziArrM() const { return otherTieziArrM_; }
+    const fnd::Value& replyArray() const { return replyArray_; }
+    int32_t replyTotal() const { return replyTotal_; }
+    const fnd::Value& praise() const { return praise_; }
+    int64_t praiseTotal() const { return praiseTotal_; }
+    int64_t collectType() const { return collectType_; }
+    const fnd::Value& masterDic() const { return masterDic_; }
+    const std::string& shareURL() const { return shareURL_; }
+    const std::string& titleStr() const { return titleStr_; }
+    bool willShowMoreBtn() const { return willShowMoreBtn_; }
+    // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
+    static double shortScreenCut();
+
 private:
+    void loadVideo();
+    void layoutForPost();
+    void openGoods(const fnd::Value& goods);
+    void openRelatedPost(const fnd::Value& post);
+    void openUser(int64_t uid);
+    void openWeb(const std::string& url);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    bool hasRelatedItems() const;
+
     int64_t topicNumbel_ = 0;
     uint64_t fromType_ = 0;
     std::string videoURL_;
+    // The address came from the opener (only such an address starts by itself on Wi-Fi).
+    bool urlFromOpener_ = false;
+    std::shared_ptr<XYPlayerView> playerView_;
+    std::shared_ptr<TopicZarvView> zarvView_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::AlertView> trafficAlert_;
+    std::shared_ptr<ui::ImageView> shareImage_;
+    fnd::Value messageDict_;
+    fnd::Value gotoWebArray_;
+    fnd::Value productArray_;
+    fnd::Value nuser_;
+    bool showCare_ = false;
+    fnd::Value articleds_;
+    fnd::Value otherTieziArrM_;
+    fnd::Value replyArray_ = fnd::Value::array();
+    int32_t replyTotal_ = 0;
+    fnd::Value praise_;
+    int64_t praiseTotal_ = 0;
+    int64_t collectType_ = 0;
+    fnd::Value masterDic_;
+    std::string shareURL_;
+    std::string titleStr_;
+    bool willShowMoreBtn_ = true;
+    bool loaded_ = false;
 };
 
 }  // namespace zarv

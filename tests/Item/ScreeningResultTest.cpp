@@ -237,6 +237,8 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     nav->popViewController(false);
     finishAnimations();
 
+    // The post's own reply would replace the record handed on: it waits on the server.
+    server.hold("topic/info.json");
     tapRow(1);
     finishAnimations();
     auto detail = topAs<TieZiDetailViewController>(nav);
@@ -245,6 +247,7 @@ TEST_F(ScreeningResultTest, RowsOpenTheVideoPostThePostOrTheGoods) {
     EXPECT_EQ(detail->topicNumbel(), 2002);  // the post the page loads
     nav->popViewController(false);
     finishAnimations();
+    server.release("topic/info.json");
 
     switchTo(false);
     tapRow(0);

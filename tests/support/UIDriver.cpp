@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
+#include "ui/PanGestureRecognizer.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -135,6 +136,26 @@ bool longPressDrag(const std::shared_ptr<View>& view, Point translation, int ste
     root->layoutIfNeeded();
     Point from = view->convertPointTo({view->bounds().midX(), view->bounds().midY()}, nullptr);
     return GestureDispatcher::longPressDragAt(*root, from, {from.x + translation.x, from.y + translation.y}, steps);
+}
+
+bool panWithVelocity(const std::shared_ptr<View>& view, Point start, Point velocity, int changes) {
+    if (!view) return false;
+    std::shared_ptr<PanGestureRecognizer> pan;
+    for (const auto& g : view->gestureRecognizers())
+        if ((pan = std::dynamic_pointer_cast<PanGestureRecognizer>(g))) break;
+    if (!pan || !pan->beginPan(start, velocity)) return false;
+    Point at = start;
+    for (int i = 0; i < changes; ++i) {
+        // Steps of 1/64 s keep the velocity exact in binary.
+        at = {at.x + velocity.x / 64, at.y + velocity.y / 64};
+        pan->movePan(at, 1.0 / 64);
+    }
+    pan->endPan();
+    return true;
+}
+
+bool dragSlider(const std::shared_ptr<Slider>& slider, std::initializer_list<double> values) {
+    return slider && slider->performDrag(values);
 }
 
 bool edgePan(const std::shared_ptr<Window>& window, bool complete) {

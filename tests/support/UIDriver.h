@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/Geometry.h"
+#include "ui/Slider.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -16,6 +17,7 @@ class Window;
 // The test UI driver: finders over the view tree and the gestures a person makes, each going
 // through the same code a touch would (hit testing, controls' touch events, table and collection
 // row selection, gesture recognizers, scroll delegate calls).
+
 namespace zarv::test {
 
 // Visible means: not hidden, not transparent (alpha >= 0.01), here and in every superview, and
@@ -55,6 +57,12 @@ bool drag(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to, i
 // A press on the view's centre, held long enough, then moved by translation in steps and lifted
 // (the long-press recognizer's Changed states).
 bool longPressDrag(const std::shared_ptr<ui::View>& view, ui::Point translation, int steps = 4);
+// A finger put down at start (in the view) already moving at velocity (points a second), moved
+// `changes` times by a sixtieth of a second at that velocity, then lifted: through the view's own
+// pan recognizer. False when the view has none or the recognizer refuses the touch.
+bool panWithVelocity(const std::shared_ptr<ui::View>& view, ui::Point start, ui::Point velocity, int changes);
+// A finger on a slider's thumb dragged through the values and lifted (inside).
+bool dragSlider(const std::shared_ptr<ui::Slider>& slider, std::initializer_list<double> values);
 // The back swipe on the navigation controller on screen in window (the deepest visible one).
 // complete = false lets go early (the pop is cancelled). The transition ends on the run loop
 // clock (advance or finishAnimations).

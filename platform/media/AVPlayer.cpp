@@ -1,0 +1,136 @@
+#include "media/AVPlayer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+
+namespace media {
+
+namespace {
+std::string& category() {
+    static std::string c;
+    return c;
+}
+}  // namespace
+
+const std::string& AVPlayer::audioCategory() { return category(); }
+void AVPlayer::setAudioCategory(const std::string& c) { category() = c; }
+
+std::shared_ptr<AVPlayer> AVPlayer::playerWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item) {
+    std::shared_ptr<AVPlayer> player(new AVPlayer());
+    player->item_ = item;
+    return player;
+}
+
+AVPlayer::Status AVPlayer::status() const {
+    if (!item_) return StatusUnknown;
+    return static_cast<Status>(item_->status());
+}
+
+double AVPlayer::currentSeconds() const {
+    if (rate_ == 0 || !timer_.isRunning() || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return time_;
+    const double elapsed = std::chrono::duration<double>(fnd::RunLoop::main().now() - lastTick_).count();
+    return std::min(time_ + elapsed * rate_, playableLimit());
+}
+
+double AVPlayer::playableLimit() const {
+    const double duration = item_->duration().seconds();
+    // Without every byte the time stops where the loaded part ends.
+    return item_->isComplete() ? duration : std::min(duration, item_->loadedSeconds());
+}
+
+CMTime AVPlayer::currentTime() const {
+    const int32_t scale = item_ && item_->duration().timescale ? item_->duration().timescale : 600;
+    return CMTime::make(currentSeconds(), scale);
+}
+
+void AVPlayer::setRate(double rate) {
+    // The time played so far is kept before the rate changes.
+    time_ = currentSeconds();
+    lastTick_ = fnd::RunLoop::main().now();
+    rate_ = rate;
+    updateTimer();
+}
+
+void AVPlayer::updateTimer() {
+    if (rate_ == 0) {
+        timer_.stop();
+        return;
+    }
+    if (timer_.isRunning()) return;
+    lastTick_ = fnd::RunLoop::main().now();
+    std::weak_ptr<AVPlayer> weak = weak_from_this();
+    const auto interval = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kTickSeconds));
+    timer_ = fnd::RunLoop::main().scheduleTimer(interval, true, [weak](fnd::Timer&) {
+        if (auto self = weak.lock()) self->tick();
+    });
+}
+
+void AVPlayer::tick() {
+    const auto now = fnd::RunLoop::main().now();
+    const double elapsed = std::chrono::duration<double>(now - lastTick_).count();
+    lastTick_ = now;
+    if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || rate_ == 0) return;
+    const double duration = item_->duration().seconds();
+    time_ = std::min(time_ + elapsed * rate_, playableLimit());
+    item_->playHeadMoved(time_);
+    if (time_ >= duration) reachedEnd();
+}
+
+void AVPlayer::reachedEnd() {
+    rate_ = 0;
+    timer_.stop();
+    auto self = shared_from_this();
+    fnd::NotificationCenter::defaultCenter().post(kDidPlayToEndTimeNotification, {}, {}, item_);
+}
+
+void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) {
+    const double duration = item_ ? item_->duration().seconds() : 0;
+    time_ = std::clamp(seconds, 0.0, std::max(duration, 0.0));
+    lastTick_ = fnd::RunLoop::main().now();
+    if (item_) item_->playHeadMoved(time_);
+    const uint64_t generation = ++seekGeneration_;
+    std::weak_ptr<AVPlayer> weak = weak_from_this();
+    fnd::RunLoop::main().post([weak, generation, completion = std::move(completion)] {
+        auto self = weak.lock();
+        if (!completion) return;
+        // A later seek finishes this one early.
+        completion(self && self->seekGeneration_ == generation);
+    });
+}
+
+ui::ImagePtr AVPlayer::copyCurrentFrame() {
+    if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return nullptr;
+    VideoDecoder* decoder = item_->decoder();
+    if (!decoder) return nullptr;
+    const double t = currentSeconds();
+    // The first ask reads from the start as the file opened; going back, or far ahead, starts
+    // again from a key frame; otherwise frames are read in order, into the same two buffers.
+    const bool restart = !hasShown_ || t < shown_.time || t > shown_.time + 2.0;
+    if (restart) {
+        if (hasShown_ || t > 0.5) decoder->seek(t);
+        hasShown_ = decoder->nextFrame(shown_);
+        hasNext_ = hasShown_ && decoder->nextFrame(next_);
+        shownImageCurrent_ = false;
+    }
+    while (hasNext_ && next_.time <= t) {
+        std::swap(shown_, next_);
+        hasNext_ = decoder->nextFrame(next_);
+        shownImageCurrent_ = false;
+    }
+    if (!hasShown_) return nullptr;
+    if (!shownImageCurrent_) {
+        // A picture that only this player holds takes the new pixels in place; one that was
+        // handed out keeps its pixels and a new picture is made.
+        auto& px = shown_.bitmap;
+        const bool sameSize = shownImage_ && shownImage_->pixelWidth() == px.width && shownImage_->pixelHeight() == px.height;
+        if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->swapRGBA(px.rgba)))
+            shownImage_ = ui::Image::fromRGBA(px.width, px.height, px.rgba);
+        shownImageCurrent_ = true;
+    }
+    return shownImage_;
+}
+
+}  // namespace media

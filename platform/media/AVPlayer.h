@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/TimerHandle.h"
+#include "media/AVPlayerItem.h"
+#include "media/CMTime.h"
+#include "media/VideoDecoder.h"
+#include "ui/Image.h"
+
+namespace media {
+
+// Plays one AVPlayerItem on the main run loop's clock, without sound. While the rate is 1 the
+// time advances with the clock, up to what the item has loaded; at the end the player stops and
+// posts kDidPlayToEndTimeNotification (object: the item). Seeks complete on the next turn.
+// Frames are decoded when asked (PlayerLayer asks when it draws). Main thread only.
+class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
+public:
+    static constexpr const char* kDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
+    enum Status : int { StatusUnknown = 0, StatusReadyToPlay = 1, StatusFailed = 2 };
+    // How often the time moves while playing.
+    static constexpr double kTickSeconds = 1.0 / 30;
+
+    static std::shared_ptr<AVPlayer> playerWithPlayerItem(const std::shared_ptr<AVPlayerItem>& item);
+
+    const std::shared_ptr<AVPlayerItem>& currentItem() const { return item_; }
+    // The item's status.
+    Status status() const;
+    void play() { setRate(1); }
+    void pause() { setRate(0); }
+    double rate() const { return rate_; }
+    void setRate(double rate);
+    CMTime currentTime() const;
+    // The time now: between the player's steps it follows the clock.
+    double currentSeconds() const;
+    void seekToTime(double seconds, std::function<void(bool finished)> completion = {});
+
+    // The frame shown at the current time (nullptr before the item is ready).
+    ui::ImagePtr copyCurrentFrame();
+
+    // The application's audio session category, as the last player view set it.
+    static const std::string& audioCategory();
+    static void setAudioCategory(const std::string& category);
+
+private:
+    AVPlayer() = default;
+    void tick();
+    void updateTimer();
+    void reachedEnd();
+    double playableLimit() const;
+
+    std::shared_ptr<AVPlayerItem> item_;
+    double rate_ = 0;
+    double time_ = 0;
+    fnd::TimePoint lastTick_{};
+    fnd::TimerHandle timer_;
+    uint64_t seekGeneration_ = 0;
+    // Decoding for the layer (through the item's decoder): frames in order from the last seek.
+    VideoDecoder::Frame shown_, next_;
+    bool hasShown_ = false, hasNext_ = false;
+    // The picture of shown_, refilled in place while nobody else holds it.
+    ui::ImagePtr shownImage_;
+    bool shownImageCurrent_ = false;
+};
+
+}  // namespace media

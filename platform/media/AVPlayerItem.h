@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "media/CMTime.h"
+#include "media/VideoDecoder.h"
+
+namespace net {
+class HttpClient;
+class HttpTask;
+}
+
+namespace media {
+
+// One video for an AVPlayer. A file address (or a path) is read in place; an http(s) address is
+// fetched through the HTTP client into Library/Caches/Video under the name the movie player uses,
+// so both players share the cache. The status becomes ready (1) once the file's header and
+// duration can be read, failed (2) on an HTTP error or bytes that hold no video. The values the
+// player view observes (status, loaded ranges, buffer empty, likely to keep up) are reported to
+// observers on the main queue. Main thread only.
+class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
+public:
+    enum Status : int { StatusUnknown = 0, StatusReadyToPlay = 1, StatusFailed = 2 };
+    enum class Key { Status, LoadedTimeRanges, PlaybackBufferEmpty, PlaybackLikelyToKeepUp };
+    using Observer = std::function<void(Key)>;
+    struct TimeRange {
+        CMTime start;
+        CMTime duration;
+    };
+    // The play head must be this far ahead of the loaded end again before playback keeps up.
+    static constexpr double kKeepUpSeconds = 2.0;
+
+    static std::shared_ptr<AVPlayerItem> playerItemWithURL(const std::string& url);
+    ~AVPlayerItem();
+
+    const std::string& url() const { return url_; }
+    Status status() const { return status_; }
+    // The stream's duration once ready; timescale 0 before.
+    CMTime duration() const { return duration_; }
+    // One range from 0 to duration × bytes here ÷ length; empty before the item is ready.
+    std::vector<TimeRange> loadedTimeRanges() const;
+    bool isPlaybackBufferEmpty() const { return bufferEmpty_; }
+    bool isPlaybackLikelyToKeepUp() const { return likelyToKeepUp_; }
+    // Whether every byte is here.
+    bool isComplete() const { return heldBytes_ ? false : complete_; }
+    const std::filesystem::path& filePath() const { return path_; }
+
+    // Observers of the four values, called on the main queue after a change; the id removes one.
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
+    // Test seam over the bytes read: holds the bytes at `bytes` (nothing more arrives), or
+    // releases them (nullopt) so the rest arrives at once.
+    void holdBytesForTesting(std::optional<uint64_t> bytes);
+
+    // Called by the player as its play head moves: the buffer runs empty at the loaded end and
+    // keeps up again once enough is loaded.
+    void playHeadMoved(double seconds);
+    double loadedSeconds() const;
+    // The item's decoder once ready, positioned where its player last read (nullptr before).
+    VideoDecoder* decoder() { return decoder_.get(); }
+
+private:
+    explicit AVPlayerItem(std::string url);
+    void start();
+    void fetch();
+    void openFile();
+    void fail();
+    void notify(Key key);
+    void setBufferEmpty(bool v);
+    void setLikelyToKeepUp(bool v);
+
+    std::string url_;
+    std::filesystem::path path_;
+    Status status_ = StatusUnknown;
+    CMTime duration_;
+    uint64_t length_ = 0;
+    bool complete_ = false;
+    std::optional<uint64_t> heldBytes_;
+    bool bufferEmpty_ = false;
+    bool likelyToKeepUp_ = false;
+    double playHead_ = 0;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
+    std::shared_ptr<net::HttpClient> client_;
+    std::shared_ptr<net::HttpTask> download_;
+    std::unique_ptr<VideoDecoder> decoder_;
+};
+
+}  // namespace media

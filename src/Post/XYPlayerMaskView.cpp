@@ -1,0 +1,78 @@
+#include "Post/XYPlayerMaskView.h"
+
+#include "ui/Font.h"
+#include "ui/Image.h"
+
+namespace zarv {
+
+namespace {
+
+std::shared_ptr<ui::Label> timeLabel(const std::string& text) {
+    auto label = std::make_shared<ui::Label>();
+    label->setFont(ui::Font::systemFont(12));
+    label->setTextColor(ui::Color::white());
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setText(text);
+    return label;
+}
+
+std::shared_ptr<ui::Button> barButton(const std::string& normal, const std::string& selected) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setImage(ui::Image::named(normal), ui::Normal);
+    button->setImage(ui::Image::named(selected), ui::Selected);
+    return button;
+}
+
+}  // namespace
+
+std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
+    auto mask = std::make_shared<XYPlayerMaskView>();
+    mask->setBackgroundColor(ui::Color::clear());
+    // The bars: a shade under the controls so white marks read on any picture.
+    mask->topImageView_ = std::make_shared<ui::ImageView>();
+    mask->topImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.25));
+    mask->addSubview(mask->topImageView_);
+    mask->bottomImageView_ = std::make_shared<ui::ImageView>();
+    mask->bottomImageView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.45));
+    mask->bottomImageView_->setUserInteractionEnabled(true);
+    mask->addSubview(mask->bottomImageView_);
+
+    mask->startBtn_ = barButton("player_play", "player_pause");
+    mask->currentTimeLabel_ = timeLabel("00:00");
+    mask->totalTimeLabel_ = timeLabel("00:00");
+    mask->progressView_ = std::make_shared<ui::ProgressView>();
+    // The buffered fraction is kept but not seen.
+    mask->progressView_->setProgressTintColor(ui::Color::clear());
+    mask->progressView_->setTrackTintColor(ui::Color::clear());
+    mask->videoSlider_ = std::make_shared<ui::Slider>();
+    mask->videoSlider_->setThumbImage(ui::Image::named("slider"));
+    mask->videoSlider_->setMinimumTrackTintColor(ui::Color::white());
+    mask->videoSlider_->setMaximumTrackTintColor(ui::Color::rgba(0.3, 0.3, 0.3, 0.6));
+    mask->fullScreenBtn_ = barButton("player_fullscreen", "player_shrinkscreen");
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             mask->startBtn_, mask->currentTimeLabel_, mask->progressView_, mask->videoSlider_, mask->totalTimeLabel_,
+             mask->fullScreenBtn_})
+        mask->bottomImageView_->addSubview(v);
+    mask->lockBtn_ = barButton("player_unlock", "player_lock");
+    mask->addSubview(mask->lockBtn_);
+    return mask;
+}
+
+void XYPlayerMaskView::layoutSubviews() {
+    const double W = bounds().width();
+    const double H = bounds().height();
+    const double B = kBarHeight;
+    topImageView_->setFrame({0, 0, W, B});
+    bottomImageView_->setFrame({0, H - B, W, B});
+    startBtn_->setFrame({0, 0, B, B});
+    currentTimeLabel_->setFrame({B, 0, 46, B});
+    fullScreenBtn_->setFrame({W - B, 0, B, B});
+    totalTimeLabel_->setFrame({W - B - 46, 0, 46, B});
+    const double sliderX = B + 50;
+    const double sliderW = std::max(0.0, W - 2 * B - 100);
+    progressView_->setFrame({sliderX, B / 2 - 1, sliderW, 2});
+    videoSlider_->setFrame({sliderX, 0, sliderW, B});
+    lockBtn_->setFrame({10, (H - B) / 2, B, B});
+}
+
+}  // namespace zarv

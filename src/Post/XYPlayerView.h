@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Post/XYPlayerMaskView.h"
+#include "foundation/ObserverToken.h"
+#include "foundation/TimerHandle.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
+#include "media/PlayerLayer.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/Label.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/Slider.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The inline video player: the video under a control overlay, a tap to show or hide the controls,
+// a horizontal pan to seek, vertical pans for the volume (right half) and the brightness (left
+// half), full screen by turning the device, a lock, and a pause while the app is in the
+// background. Its host plays and pauses it through player() and keeps the start button in step,
+// and on leaving calls invalidateTimer() and cancelAutoFadeOutControlBar().
+class XYPlayerView : public ui::View {
+public:
+    enum State : int { kBuffering = 0, kPlaying = 1, kStopped = 2, kPause = 3 };
+    static constexpr double kControlsSeconds = 7;
+    static constexpr double kBottomBar = 40;
+
+    static std::shared_ptr<XYPlayerView> setupXYPlayer();
+    XYPlayerView();
+    ~XYPlayerView() override;
+
+    // Builds the player for the address (once per view).
+    void setVideoURL(const std::string& url);
+
+    const std::shared_ptr<media::AVPlayer>& player() const { return player_; }
+    const std::shared_ptr<media::AVPlayerItem>& playerItem() const { return playerItem_; }
+    const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
+    const std::shared_ptr<XYPlayerMaskView>& maskView() const { return maskView_; }
+    const std::shared_ptr<ui::Label>& horizontalLabel() const { return horizontalLabel_; }
+    const std::shared_ptr<ui::ActivityIndicator>& activity() const { return activity_; }
+    const std::shared_ptr<ui::Slider>& volumeViewSlider() const { return volumeViewSlider_; }
+    const std::shared_ptr<ui::PanGestureRecognizer>& panRecognizer() const { return pan_; }
+    const std::shared_ptr<ui::TapGestureRecognizer>& tapRecognizer() const { return tap_; }
+    bool hasTimer() const { return timer_.isRunning(); }
+    void invalidateTimer() { timer_.stop(); timerStopped_ = false; }
+
+    int state() const { return state_; }
+    void setState(int state);
+    double sumTime() const { return sumTime_; }
+    int panDirection() const { return panDirection_; }
+    bool isFullScreen() const { return isFullScreen_; }
+    bool isLocked() const { return isLocked_; }
+    bool isVolume() const { return isVolume_; }
+    bool isMaskShowing() const { return isMaskShowing_; }
+    bool isPauseByUser() const { return isPauseByUser_; }
+    void setIsPauseByUser(bool v) { isPauseByUser_ = v; }
+    bool isLocalVideo() const { return isLocalVideo_; }
+    double sliderLastValue() const { return sliderLastValue_; }
+
+    // The host's start: plays, clears the user's pause and selects the start button.
+    void playByHost();
+
+    void cancelAutoFadeOutControlBar();
+    void autoFadeOutControlBar();
+    void animateShow();
+    void hideMaskView();
+
+    // Actions (also what a person's touches reach).
+    void startAction(ui::Button& button);
+    void fullScreenAction();
+    void lockScreenAction(ui::Button& button);
+    void progressSliderTouchBegan();
+    void progressSliderValueChanged(ui::Slider& slider);
+    void progressSliderTouchEnded(ui::Slider& slider);
+    void tapAction(ui::GestureRecognizer& tap);
+    void panDirection(ui::GestureRecognizer& pan);
+    void onDeviceOrientationChange();
+    void moviePlayDidEnd();
+    void appDidEnterBackground();
+    void appDidEnterPlayGround();
+    void playerTimerAction();
+    void unLockTheScreen();
+    static void interfaceOrientation(int orientation);
+    static std::string durationStringWithTime(int64_t seconds);
+
+    void layoutSubviews() override;
+
+private:
+    void observeItem(media::AVPlayerItem::Key key);
+    void bufferingSomeSecond();
+    void endSlideTheVideo(double seconds);
+    void verticalMoved(double velocity);
+    void horizontalMoved(double velocity);
+    void stopProgressTimer();
+    void restartProgressTimer();
+    void hideHorizontalLabelLater();
+    void setLockScreen(bool locked);
+
+    std::shared_ptr<media::AVPlayerItem> playerItem_;
+    std::shared_ptr<media::AVPlayer> player_;
+    std::shared_ptr<media::PlayerLayer> playerLayer_;
+    std::shared_ptr<XYPlayerMaskView> maskView_;
+    std::shared_ptr<ui::Label> horizontalLabel_;
+    std::shared_ptr<ui::ActivityIndicator> activity_;
+    std::shared_ptr<ui::Slider> volumeViewSlider_;
+    std::shared_ptr<ui::View> volumeView_;
+    std::shared_ptr<ui::PanGestureRecognizer> pan_;
+    std::shared_ptr<ui::TapGestureRecognizer> tap_;
+    fnd::TimerHandle timer_;
+    bool timerStopped_ = false;
+    fnd::TimerHandle fadeTimer_;
+    fnd::TimerHandle hideLabelTimer_;
+    fnd::ObserverToken endObserver_, resignObserver_, activeObserver_, orientationObserver_;
+    int itemObserver_ = 0;
+    int state_ = kStopped;
+    double sumTime_ = 0;
+    int panDirection_ = 0;
+    bool isFullScreen_ = false;
+    bool isLocked_ = false;
+    bool isVolume_ = false;
+    bool isMaskShowing_ = false;
+    bool isPauseByUser_ = false;
+    bool isLocalVideo_ = false;
+    // A buffering wait is pending for this player.
+    bool isBuffering_ = false;
+    double sliderLastValue_ = 0;
+    uint64_t bufferingGeneration_ = 0;
+};
+
+}  // namespace zarv

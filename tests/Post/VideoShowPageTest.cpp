@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+
+#include "AppTest.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "ui/Font.h"
+#include "Post/ExceedViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Post/TopicZarvView.h"
+#include "Post/VideoDesCell.h"
+#include "Post/VideoShowController.h"
+#include "Post/XYPlayerView.h"
+#include "Profile/TadeViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "media/ClipWriter.h"
+#include "net/Reachability.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using demo::Reply;
+using json = nlohmann::json;
+using Page = VideoShowController;
+
+// The demo posts: 22000 with related items, goods, links, likers, replies and five related
+// posts; 22001 without related items and without the author row.
+constexpr int64_t kWithItems = 22000;
+constexpr int64_t kWithoutItems = 22001;
+
+class VideoShowPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+        QAVLoginUtil::setLoginState(true);
+    }
+    void TearDown() override {
+        nav_.reset();
+        AppTest::TearDown();
+    }
+
+    std::shared_ptr<Page> open(int64_t tid, const std::string& url = "", uint64_t from = 0) {
+        auto page = std::make_shared<Page>();
+        page->setTopicNumbel(tid);
+        page->setFromType(from);
+        page->setVideoURL(url);
+        nav_ = showInNavigation(page, true);
+        runUntil([&] { return page->messageDict().isDictionary() && sentCount("topic/vInfo.json") > 0; });
+        runUntilIdle();
+        finishAnimations();
+        return page;
+    }
+    std::string localClip() {
+        const auto file = tempDir() / "clip.mov";
+        media::ClipWriter::Options o;
+        o.width = 32;
+        o.height = 32;
+        o.seconds = 4;
+        o.tone = false;
+        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        return "file://" + file.string();
+    }
+    static int64_t rows(Page& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
+
+    std::shared_ptr<ui::NavigationController> nav_;
+};
+
+TEST_F(VideoShowPageTest, AsksForThePostWithThePushMarkOnlyFromAPush) {
+    for (auto [from, banner] : {std::pair{uint64_t{12}, "1"}, {uint64_t{11}, "0"}, {uint64_t{0}, "0"}}) {
+        open(kWithItems, "", from);
+        auto sent = lastSent("topic/vInfo.json");
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->query.find("tid")->second, "22000");
+        EXPECT_EQ(sent->query.find("banner")->second, banner) << from;
+    }
+}
+
+TEST_F(VideoShowPageTest, SectionsFollowThePost) {
+    auto page = open(kWithItems);
+    EXPECT_EQ(rows(*page, Page::kSectionAuthor), 1);
+    EXPECT_EQ(rows(*page, Page::kSectionDes), 1);
+    EXPECT_EQ(rows(*page, Page::kSectionWeb), 2);
+    EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);  // the title row and three goods
+    EXPECT_EQ(rows(*page, Page::kSectionLikers), 1);
+    EXPECT_EQ(rows(*page, Page::kSectionReply), 4);
+    EXPECT_EQ(rows(*page, Page::kSectionRelated), 4);  // five posts: the title row and three rows
+    auto table = page->myTableView();
+    table->scrollToRow({Page::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
+    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({Page::kSectionRelated, 3}));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->topicView2()->isHidden());
+    // The last goods row has no bottom line.
+    table->scrollToRow({Page::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
+    auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({Page::kSectionGoods, 3}));
+    ASSERT_TRUE(goods);
+    EXPECT_TRUE(goods->lineView()->isHidden());
+
+    auto plain = open(kWithoutItems);
+    EXPECT_EQ(rows(*plain, Page::kSectionAuthor), 0);  // showCare 0
+    EXPECT_EQ(rows(*plain, Page::kSectionGoods), 2);
+    EXPECT_EQ(rows(*plain, Page::kSectionRelated), 3);
+}
+
+TEST_F(VideoShowPageTest, NoGoodsHideTheWholeGoodsSection) {
+    server.reply("topic/vInfo.json", Reply::envelope(200, "", {{"topic", {{"des", "短片"}, {"showCare", 1}, {"nuser", "x"}}}}));
+    auto page = open(99);
+    EXPECT_EQ(rows(*page, Page::kSectionGoods), 0);
+    EXPECT_EQ(rows(*page, Page::kSectionAuthor), 0);  // nuser is no dictionary
+    EXPECT_EQ(rows(*page, Page::kSectionRelated), 0);
+}
+
+TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScrolls) {
+    struct Case {
+        int64_t tid;
+        double width, height, top, side;
+    } cases[] = {{kWithItems, 375, 667, 122, 375}, {kWithItems, 320, 480, 122, 240}, {kWithoutItems, 375, 667, 65, 375},
+                 {kWithoutItems, 320, 480, 65, 320}};
+    for (const auto& c : cases) {
+        ui::Screen::main().setSize({c.width, c.height});
+        auto page = open(c.tid);
+        auto player = page->playerView();
+        EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
+        EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
+        EXPECT_EQ(page->myTableView()->tableHeaderView()->frame().height(), c.side);
+        ASSERT_TRUE(page->zarvView());
+        EXPECT_EQ(page->zarvView()->isHidden(), c.tid == kWithoutItems);
+
+        scrollTo(*page->myTableView(), {0, 40});
+        EXPECT_EQ(player->frame().height(), std::max(c.side - 40, c.width / 2));
+        scrollTo(*page->myTableView(), {0, 900});
+        EXPECT_EQ(player->frame().height(), c.width / 2);
+        scrollTo(*page->myTableView(), {0, -120});
+        EXPECT_EQ(player->frame().height(), c.side);
+        EXPECT_EQ(player->frame().origin.y, c.top);
+    }
+}
+
+TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
+    const std::string clip = localClip();
+    auto opened = open(kWithItems, clip);
+    EXPECT_EQ(opened->videoURL(), clip);  // never replaced by the post's address
+    EXPECT_EQ(opened->playerView()->player()->rate(), 1);
+    EXPECT_TRUE(opened->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_FALSE(opened->playerView()->isPauseByUser());
+
+    auto fromPost = open(kWithoutItems);
+    EXPECT_EQ(fromPost->videoURL(), server.urlFor("video/v3.mov"));
+    ASSERT_TRUE(fromPost->playerView()->player());
+    EXPECT_EQ(fromPost->playerView()->player()->rate(), 0);
+    EXPECT_FALSE(fromPost->playerView()->maskView()->startBtn()->isSelected());
+}
+
+TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
+    auto page = open(kWithItems, localClip());
+    runUntilIdle();
+    ASSERT_TRUE(page->trafficAlert());
+    EXPECT_EQ(page->trafficAlert()->title(), "流量使用提示");
+    EXPECT_EQ(page->trafficAlert()->message(), "继续播放，运营商将收取流量费用");
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    ASSERT_TRUE(pressAlertButton("继续播放"));
+    EXPECT_EQ(page->playerView()->player()->rate(), 1);
+    EXPECT_TRUE(page->playerView()->maskView()->startBtn()->isSelected());
+
+    // Away and back: paused on leaving, asked again on returning.
+    auto first = page->trafficAlert();
+    nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
+    finishAnimations();
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    nav_->popViewController(false);
+    finishAnimations();
+    runUntilIdle();
+    ASSERT_TRUE(page->trafficAlert());
+    EXPECT_NE(page->trafficAlert(), first);
+    ASSERT_TRUE(pressAlertButton("停止播放"));
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_FALSE(page->playerView()->maskView()->startBtn()->isSelected());
+}
+
+TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
+    auto page = open(kWithItems);
+    auto table = page->myTableView();
+    table->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({Page::kSectionRelated, 1}));
+    ASSERT_TRUE(cell);
+    cell->actionTopic1();  // 22001, a video post
+    finishAnimations();
+    auto video = std::dynamic_pointer_cast<Page>(nav_->topViewController());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 22001);
+    EXPECT_EQ(video->videoURL(), server.urlFor("video/v3.mov"));
+    EXPECT_EQ(video->fromType(), 0u);
+    nav_->popViewController(false);
+    finishAnimations();
+    cell->actionTopic2();  // 20002, a picture post
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav_->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 20002);
+    EXPECT_EQ(detail->fromType(), 21u);
+}
+
+TEST_F(VideoShowPageTest, OnlyWebAndLocalFileAddressesReachThePlayer) {
+    struct Case {
+        const char* url;
+        bool kept;
+    } cases[] = {{"http://127.0.0.1:1/v.mov", true}, {"https://a.example/v.mov", true}, {"file:///tmp/v.mov", true},
+                 {"file://localhost/tmp/v.mov", true}, {"file://other.host/v.mov", false}, {"ftp://a.example/v.mov", false},
+                 {"javascript:alert(1)", false}};
+    for (const auto& c : cases) {
+        Page page;
+        page.setVideoURL(c.url);
+        EXPECT_EQ(page.videoURL().empty(), !c.kept) << c.url;
+    }
+}
+
+TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
+    auto cell = VideoDesCell::create();
+    const auto one = fnd::Value::dict({{"des", "短短一行"}});
+    const auto two = fnd::Value::dict({{"des", std::string(40, 'x') + "十分钟学会手冲，第一杯就成功了。磨豆、闷蒸、分三段注水，跟着视频做一遍就会。"}});
+    cell->setVideoDesCellWithDict(one);
+    const double h1 = cell->desLabel()->frame().height();
+    EXPECT_LT(h1, 30);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one), h1 + 26);
+    const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
+    EXPECT_GE(h2, 30);
+    EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
+
+    auto page = open(kWithItems);
+    page->myTableView()->scrollToRow({Page::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
+    auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({Page::kSectionDes, 0}));
+    ASSERT_TRUE(des);
+    des->headImageClick();
+    finishAnimations();
+    EXPECT_EQ(nav_->topViewController(), page);
+    des->setUidNum(1002);
+    des->headImageClick();
+    finishAnimations();
+    auto user = std::dynamic_pointer_cast<TadeViewController>(nav_->topViewController());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 1002);
+}
+
+TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
+    struct Case {
+        json goods;
+        bool certified;
+        const char* button;
+    } cases[] = {{{{"accept", 1}, {"type", 2}}, true, "去报名"}, {{{"accept", 2}, {"type", 0}}, false, "去购买"},
+                 {{{"type", 1}}, false, "去购买"}, {{{"accept", 1}, {"type", 3}}, true, "去购买"}};
+    auto cell = ExceedViewCell::create();
+    for (const auto& c : cases) {
+        cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
+        EXPECT_EQ(cell->isCertifyImg()->isHidden(), !c.certified) << c.goods.dump();
+        EXPECT_EQ(cell->buyLab()->text(), c.button) << c.goods.dump();
+    }
+    cell->setHighlighted(true);
+    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    cell->setHighlighted(false);
+    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::white());
+}
+
+}  // namespace
+}  // namespace zarv::test

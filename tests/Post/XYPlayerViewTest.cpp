@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "AppTest.h"
+#include "App/AppDelegate.h"
+#include "Post/XYBrightnessView.h"
+#include "Post/XYPlayerView.h"
+#include "UIDriver.h"
+#include "foundation/Device.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "media/ClipWriter.h"
+#include "ui/Application.h"
+#include "ui/MPVolumeSlider.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr double kSide = 375;
+
+class XYPlayerViewTest : public AppTest {
+protected:
+    void TearDown() override {
+        for (auto& p : players_) {
+            p->invalidateTimer();
+            p->cancelAutoFadeOutControlBar();
+            p->removeFromSuperview();
+        }
+        players_.clear();
+        AppTest::TearDown();
+    }
+
+    // A small clip of `seconds` at `fps` frames a second, written once per test.
+    std::string clip(double seconds, int fps = 10, const std::string& name = "clip.mov") {
+        const auto file = tempDir() / name;
+        media::ClipWriter::Options o;
+        o.width = 32;
+        o.height = 32;
+        o.seconds = seconds;
+        o.framesPerSecond = fps;
+        o.tone = false;
+        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        return "file://" + file.string();
+    }
+
+    // A player in the window, given the address; the item's first answers are in.
+    std::shared_ptr<XYPlayerView> player(const std::string& url) {
+        auto view = XYPlayerView::setupXYPlayer();
+        view->setFrame({0, 65, kSide, kSide});
+        window()->addSubview(view);
+        view->setVideoURL(url);
+        players_.push_back(view);
+        return view;
+    }
+    void ready(XYPlayerView& view) {
+        runUntil([&] { return view.player()->status() != media::AVPlayer::StatusUnknown; });
+        runUntilIdle();
+    }
+
+    std::vector<std::shared_ptr<XYPlayerView>> players_;
+};
+
+TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
+    auto view = player(clip(5));
+    EXPECT_TRUE(view->isLocalVideo());
+    EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
+    // Not started: the start button waits, and the user counts as having paused.
+    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    EXPECT_TRUE(view->isPauseByUser());
+    EXPECT_EQ(view->player()->rate(), 0);
+    ready(*view);
+    EXPECT_FALSE(view->activity()->isAnimating());
+    ASSERT_TRUE(view->panRecognizer());
+
+    ASSERT_TRUE(tap(view->maskView()->startBtn()));
+    EXPECT_TRUE(view->maskView()->startBtn()->isSelected());
+    EXPECT_FALSE(view->isPauseByUser());
+    advance(2s);
+    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "00:02");
+    EXPECT_EQ(view->maskView()->totalTimeLabel()->text(), "00:05");
+    EXPECT_NEAR(view->maskView()->videoSlider()->value(), 0.4, 0.05);
+    // The layer draws the frame of the time.
+    EXPECT_TRUE(view->player()->copyCurrentFrame());
+
+    ASSERT_TRUE(dragSlider(view->maskView()->videoSlider(), {0.1, 0.6}));
+    runUntilIdle();
+    EXPECT_FALSE(view->activity()->isAnimating());
+    EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
+    EXPECT_EQ(view->player()->rate(), 1);
+    EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 3);
+}
+
+TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner) {
+    auto remote = player(server.urlFor("video/v1.mov"));
+    EXPECT_FALSE(remote->isLocalVideo());
+    EXPECT_EQ(remote->state(), XYPlayerView::kBuffering);
+    EXPECT_TRUE(remote->activity()->isAnimating());
+    ready(*remote);
+    EXPECT_EQ(remote->player()->status(), media::AVPlayer::StatusReadyToPlay);
+    EXPECT_EQ(remote->state(), XYPlayerView::kPlaying);
+    EXPECT_FALSE(remote->activity()->isAnimating());
+    EXPECT_DOUBLE_EQ(remote->maskView()->progressView()->progress(), 1.0);
+
+    // Bytes that are no video: failed, and the spinner stops.
+    auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
+    EXPECT_TRUE(broken->activity()->isAnimating());
+    ready(*broken);
+    EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
+    EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
+    EXPECT_FALSE(broken->activity()->isAnimating());
+}
+
+TEST_F(XYPlayerViewTest, AStallPausesAndResumesASecondLaterUnlessTheUserPaused) {
+    auto view = player(clip(10));
+    ready(*view);
+    auto item = view->playerItem();
+    const auto length = std::filesystem::file_size(item->filePath());
+    item->holdBytesForTesting(length * 3 / 10);  // 3 s of 10
+    runUntilIdle();
+    view->playByHost();
+    advance(3100ms);
+    runUntilIdle();
+    EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
+    EXPECT_TRUE(view->activity()->isAnimating());
+    EXPECT_EQ(view->player()->rate(), 0);
+
+    // The rest arrives: a second after the stall it plays again.
+    item->holdBytesForTesting(std::nullopt);
+    runUntilIdle();
+    EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
+    advance(1s);
+    EXPECT_EQ(view->player()->rate(), 1);
+
+    // A second player, started by the host through the player alone: the user's pause still
+    // stands, so after a stall it stays paused.
+    auto paused = player(clip(10, 10, "paused.mov"));
+    ready(*paused);
+    paused->player()->play();
+    advance(500ms);
+    paused->playerItem()->holdBytesForTesting(0);
+    runUntilIdle();
+    EXPECT_EQ(paused->state(), XYPlayerView::kBuffering);
+    EXPECT_EQ(paused->player()->rate(), 0);
+    advance(1s);
+    runUntilIdle();
+    EXPECT_EQ(paused->player()->rate(), 0);
+    // Becoming active again does not resume it either.
+    fnd::NotificationCenter::defaultCenter().post(ui::Application::kDidBecomeActiveNotification);
+    EXPECT_EQ(paused->player()->rate(), 0);
+}
+
+TEST_F(XYPlayerViewTest, TheSliderHintsAndSeeksOnRelease) {
+    auto view = player(clip(200, 1));
+    ready(*view);
+    ASSERT_EQ(view->playerItem()->duration().seconds(), 200);
+    auto slider = view->maskView()->videoSlider();
+    ASSERT_TRUE(slider->performDrag({0.25, 0.5}, ui::TouchCancel));
+    EXPECT_EQ(view->horizontalLabel()->text(), ">> 01:40 / 03:20");
+    EXPECT_FALSE(view->horizontalLabel()->isHidden());
+    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "01:40");
+    runUntilIdle();
+    EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 100);
+    // Releasing always resumes; the hint goes a second later.
+    EXPECT_EQ(view->player()->rate(), 1);
+    EXPECT_FALSE(view->isPauseByUser());
+    advance(1s);
+    EXPECT_TRUE(view->horizontalLabel()->isHidden());
+    // Dragging back marks the other way.
+    ASSERT_TRUE(dragSlider(slider, {0.4}));
+    EXPECT_EQ(view->horizontalLabel()->text().substr(0, 3), "<< ");
+}
+
+TEST_F(XYPlayerViewTest, HorizontalPansSeekByVelocityWithinTheClip) {
+    auto view = player(clip(200, 1));
+    ready(*view);
+    struct Case {
+        double from, velocity, expected;
+    } cases[] = {{0, 400, 20}, {190, 400, 200}, {5, -400, 0}, {50, -200, 40}};
+    for (const auto& c : cases) {
+        view->player()->seekToTime(c.from);
+        runUntilIdle();
+        ASSERT_TRUE(panWithVelocity(view, {100, 100}, {c.velocity, 0}, 10)) << c.from;
+        EXPECT_EQ(view->panDirection(), 0);
+        runUntilIdle();
+        EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), c.expected) << c.from << " " << c.velocity;
+        EXPECT_EQ(view->player()->rate(), 1);
+        view->player()->pause();
+    }
+}
+
+TEST_F(XYPlayerViewTest, VerticalPansChangeBrightnessOnTheLeftAndVolumeOnTheRight) {
+    auto view = player(clip(3));
+    ready(*view);
+    auto panel = XYBrightnessView::sharedBrightnesView();
+    ASSERT_TRUE(panel->superview());
+    EXPECT_EQ(panel->alpha(), 0);
+    const double brightness = ui::Screen::main().brightness();
+    const double volume = ui::MPVolumeSlider::systemVolume();
+
+    // Upwards on the left half: brighter by 10 × 500 / 10000, the volume untouched.
+    ASSERT_TRUE(panWithVelocity(view, {50, 100}, {0, -500}, 10));
+    EXPECT_EQ(view->panDirection(), 1);
+    EXPECT_NEAR(ui::Screen::main().brightness(), brightness + 0.5, 1e-9);
+    EXPECT_EQ(ui::MPVolumeSlider::systemVolume(), volume);
+    EXPECT_EQ(panel->alpha(), 1);
+
+    // Downwards on the right half: quieter, the brightness untouched.
+    ASSERT_TRUE(panWithVelocity(view, {300, 100}, {0, 200}, 10));
+    EXPECT_NEAR(ui::MPVolumeSlider::systemVolume(), volume - 0.2, 1e-9);
+    EXPECT_NEAR(ui::Screen::main().brightness(), brightness + 0.5, 1e-9);
+
+    // A pan begun on the control bar is not taken.
+    EXPECT_FALSE(panWithVelocity(view, {50, kSide - 20}, {0, -500}, 10));
+    EXPECT_NEAR(ui::Screen::main().brightness(), brightness + 0.5, 1e-9);
+    EXPECT_TRUE(panWithVelocity(view, {50, kSide - 41}, {0, 500}, 1));
+}
+
+TEST_F(XYPlayerViewTest, TheBrightnessPanelCountsSquaresAndFadesThreeSecondsAfterItAppeared) {
+    auto panel = XYBrightnessView::sharedBrightnesView();
+    struct Case {
+        double brightness;
+        int squares;
+    } cases[] = {{0.07, 2}, {0, 1}, {1, 16}, {0.5, 8}};
+    for (auto c : cases) {
+        panel->updateLongView(c.brightness);
+        EXPECT_EQ(panel->visibleSquares(), c.squares) << c.brightness;
+    }
+    ui::Screen::main().setBrightness(0.2);
+    EXPECT_EQ(panel->alpha(), 1);
+    advance(2s);
+    ui::Screen::main().setBrightness(0.3);  // does not extend the time shown
+    advance(1s);
+    finishAnimations();
+    EXPECT_EQ(panel->alpha(), 0);
+    ui::Screen::main().setBrightness(0.07);
+    EXPECT_EQ(panel->alpha(), 1);
+    EXPECT_EQ(panel->visibleSquares(), 2);
+}
+
+TEST_F(XYPlayerViewTest, FullScreenTurnsTheDeviceAndTheLockOnlyUnlocks) {
+    auto view = player(clip(3));
+    ready(*view);
+    auto mask = view->maskView();
+    ASSERT_TRUE(tap(mask->fullScreenBtn()));
+    EXPECT_EQ(fnd::Device::orientation(), 3);
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_TRUE(mask->fullScreenBtn()->isSelected());
+    ASSERT_TRUE(tap(mask->fullScreenBtn()));
+    EXPECT_EQ(fnd::Device::orientation(), 1);
+    EXPECT_FALSE(view->isFullScreen());
+
+    ASSERT_TRUE(tap(mask->fullScreenBtn()));
+    ASSERT_TRUE(tap(mask->lockBtn()));
+    EXPECT_TRUE(view->isLocked());
+    // Locked: turning the device changes nothing of the player.
+    fnd::Device::setOrientation(1);
+    EXPECT_TRUE(view->isFullScreen());
+    fnd::Device::setOrientation(3);
+    ASSERT_TRUE(tap(mask->fullScreenBtn()));
+    EXPECT_FALSE(view->isLocked());
+    EXPECT_FALSE(mask->lockBtn()->isSelected());
+    EXPECT_EQ(fnd::Device::orientation(), 1);
+}
+
+TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResumes) {
+    auto view = player(clip(2));
+    ready(*view);
+    view->playByHost();
+    fnd::NotificationCenter::defaultCenter().post(ui::Application::kWillResignActiveNotification);
+    EXPECT_EQ(view->player()->rate(), 0);
+    EXPECT_EQ(view->state(), XYPlayerView::kPause);
+    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    fnd::NotificationCenter::defaultCenter().post(ui::Application::kDidBecomeActiveNotification);
+    EXPECT_EQ(view->player()->rate(), 1);
+    EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
+
+    ASSERT_TRUE(tap(view->maskView()->fullScreenBtn()));
+    EXPECT_EQ(fnd::Device::orientation(), 3);
+    finishAnimations();
+    view->hideMaskView();
+    finishAnimations();
+    EXPECT_FALSE(view->isMaskShowing());
+    advance(3s);
+    runUntilIdle();
+    EXPECT_EQ(view->state(), XYPlayerView::kStopped);
+    EXPECT_EQ(fnd::Device::orientation(), 1);
+    EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 0);
+    EXPECT_EQ(view->player()->rate(), 0);
+    EXPECT_FALSE(view->maskView()->startBtn()->isSelected());
+    finishAnimations();
+    EXPECT_TRUE(view->isMaskShowing());
+    EXPECT_EQ(view->maskView()->alpha(), 1);
+}
+
+TEST_F(XYPlayerViewTest, AClipShorterThanASecondLeavesTheProgressAlone) {
+    auto view = player(clip(0.5));
+    ready(*view);
+    view->maskView()->videoSlider()->setValue(0.3);
+    view->maskView()->currentTimeLabel()->setText("--");
+    view->playByHost();
+    advance(1s);
+    EXPECT_DOUBLE_EQ(view->maskView()->videoSlider()->value(), 0.3);
+    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "--");
+}
+
+}  // namespace
+}  // namespace zarv::test

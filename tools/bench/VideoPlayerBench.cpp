@@ -1,0 +1,137 @@
+// Playing 10 s of a 480 × 480 clip of 30 frames a second through the video player (AVPlayerItem,
+// AVPlayer, PlayerLayer drawing one frame per tick of the run loop's clock) against decoding and
+// converting the same frames to RGBA directly with libavcodec and libswscale. The player should
+// cost at most 1.3 times the direct decoding, measured in the same run.
+
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "BestOf.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
+#include "media/ClipWriter.h"
+#include "media/PlayerLayer.h"
+#include "ui/RecordingPainter.h"
+
+namespace {
+
+constexpr int kSide = 480;
+constexpr int kFps = 30;
+constexpr double kSeconds = 10;
+
+const std::filesystem::path& clip() {
+    static const std::filesystem::path file = [] {
+        const auto home = std::filesystem::temp_directory_path() / "zarv-bench-video-player";
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+        fnd::Sandbox::setHome(home);
+        std::filesystem::create_directories(home, ec);
+        media::ClipWriter::Options o;
+        o.width = kSide;
+        o.height = kSide;
+        o.seconds = kSeconds;
+        o.framesPerSecond = kFps;
+        o.tone = false;
+        const auto path = home / "clip.mov";
+        if (!media::ClipWriter::write(path, o)) throw std::runtime_error("cannot write the clip");
+        return path;
+    }();
+    return file;
+}
+
+// Every frame decoded and converted to RGBA with the libraries alone.
+int decodeDirectly(const std::filesystem::path& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return 0;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(context, format->streams[stream]->codecpar);
+    avcodec_open2(context, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwsContext* sws = nullptr;
+    std::vector<uint8_t> rgba;
+    int frames = 0;
+    auto drain = [&] {
+        while (avcodec_receive_frame(context, frame) == 0) {
+            sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                                       frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            rgba.resize(size_t(frame->width) * frame->height * 4);
+            uint8_t* planes[1] = {rgba.data()};
+            int strides[1] = {frame->width * 4};
+            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+            benchmark::DoNotOptimize(rgba.data());
+            ++frames;
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(context, packet) == 0) drain();
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(context, nullptr);
+    drain();
+    sws_freeContext(sws);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return frames;
+}
+
+// The player on the virtual clock: a tick of 1/30 s, then the layer draws the frame of the time.
+int playThroughThePlayer(const std::filesystem::path& path) {
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    auto& loop = fnd::RunLoop::main();
+    auto item = media::AVPlayerItem::playerItemWithURL("file://" + path.string());
+    loop.runUntilIdle();
+    auto player = media::AVPlayer::playerWithPlayerItem(item);
+    auto layer = media::PlayerLayer::playerLayerWithPlayer(player);
+    layer->setFrame({0, 0, 375, 375});
+    ui::RecordingPainter painter;
+    player->play();
+    int drawn = 0;
+    const auto tick = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(1.0 / kFps));
+    for (int i = 0; i < int(kSeconds * kFps); ++i) {
+        loop.advance(tick);
+        layer->paint(painter);
+        painter.clear();
+        ++drawn;
+    }
+    return drawn;
+}
+
+void BM_DecodeDirectly(benchmark::State& state) {
+    const auto& path = clip();
+    for (auto _ : state) benchmark::DoNotOptimize(decodeDirectly(path));
+}
+BENCHMARK(BM_DecodeDirectly)->Unit(benchmark::kMillisecond);
+
+void BM_PlayThroughThePlayer(benchmark::State& state) {
+    const auto& path = clip();
+    for (auto _ : state) benchmark::DoNotOptimize(playThroughThePlayer(path));
+}
+BENCHMARK(BM_PlayThroughThePlayer)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zarv::bench::runBenchmarks(argc, argv);
+    const auto& path = clip();
+    const double player = zarv::bench::bestOf([&] { return playThroughThePlayer(path); }, 3);
+    const double direct = zarv::bench::bestOf([&] { return decodeDirectly(path); }, 3);
+    return zarv::bench::ratioReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
+                                    player, direct);
+}

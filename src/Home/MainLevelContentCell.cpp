@@ -154,15 +154,15 @@ int32_t MainLevelContentCell::mainLevelContentCellHeight(const fnd::Value& goods
 }
 
 void MainLevelContentCell::actionCommodityView() {
-    if (actionCommodityZoom_ && !messageDic_.isNull()) actionCommodityZoom_(messageDic_);
+    if (actionCommodityZoom_ && !messageDic_.isNilOrNull()) actionCommodityZoom_(messageDic_);
 }
 
 void MainLevelContentCell::actionTopicView() {
-    if (actionTopicZoom_ && !messageDic_.isNull()) actionTopicZoom_(safeObjectForKey(messageDic_, "topic"));
+    if (actionTopicZoom_ && !messageDic_.isNilOrNull()) actionTopicZoom_(safeObjectForKey(messageDic_, "topic"));
 }
 
 void MainLevelContentCell::actionMoreBtn() {
-    if (actionMoreZoom_ && !messageDic_.isNull()) actionMoreZoom_(messageDic_);
+    if (actionMoreZoom_ && !messageDic_.isNilOrNull()) actionMoreZoom_(messageDic_);
 }
 
 }  // namespace zarv

@@ -129,7 +129,7 @@ void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
 
 void MainTopicListViewController::updateTableHeadView() {
     if (!tableView()) return;
-    if (!ptheme_.isNull()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
+    if (ptheme_.isDictionary()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
     else if (levelArray_.size() > 0) tableView()->setTableHeaderView(setupLevelView());
     else tableView()->setTableHeaderView(nullptr);
 }
@@ -220,7 +220,7 @@ ui::ViewPtr MainTopicListViewController::getLevelSelectView(const fnd::Value& le
 }
 
 void MainTopicListViewController::gotoPtheme() {
-    if (ptheme_.isNull()) return;
+    if (!ptheme_.isDictionary()) return;
     auto special = std::make_shared<ZhuantiController>();
     special->setThemeidNum(longlongForKey(ptheme_, "id"));
     if (auto nav = navigationController()) nav->pushViewController(special, true);

@@ -79,6 +79,8 @@ void TopicListViewController::viewDidLoad() {
 }
 
 void TopicListViewController::setupTableView(QAVTableView& table) {
+    // The empty-content view reads "搜索相关信息" while the first page is on its way.
+    setWaitViewLoading(false);
     table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));

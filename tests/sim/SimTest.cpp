@@ -444,7 +444,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent",
                              "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
                              "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
-                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips"})
+                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips",
+                             "81-category-levels", "82-grading-goods", "83-category-goods-theme", "84-tag-posts",
+                             "85-missed-posts"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -221,7 +221,8 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"grading", {level(1, "入门级"), level(2, "进阶款")}}}));
     advance(1s);
     pullToRefresh(*page->tableView());
-    runUntil([&] { return page->tableView()->tableHeaderView() != nullptr; });
+    // An older cached page may come first.
+    runUntil([&] { return page->levelArray().size() == 2 && page->tableView()->tableHeaderView() != nullptr; });
     ASSERT_TRUE(tapText(page->tableView()->tableHeaderView(), "进阶款"));
     auto grading = std::dynamic_pointer_cast<MainLevelContentViewController>(top());
     ASSERT_TRUE(grading);
@@ -369,7 +370,8 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 24u);
-    EXPECT_EQ(detail->passTopicMessage().get("id").intValue(), 7001);
+    runUntil([&] { return sentCount("topic/info.json") == 1; });
+    EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "7001");
     back();
     ASSERT_TRUE(tap(cell->moreBtn()));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());

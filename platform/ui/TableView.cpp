@@ -365,6 +365,39 @@ void TableView::applyUpdates() {
         reloadData();
         return;
     }
+    // Rows added at the ends of their sections only (the common "load more"): no row moves.
+    const bool appendsOnly = [&]() -> bool {
+        if (!u.deleteRows.empty() || !u.reloadRows.empty() || !u.deleteSections.empty() || !u.insertSections.empty()) return false;
+        if (std::max<int64_t>(0, ds->numberOfSections(*this)) != static_cast<int64_t>(sections_.size())) return false;
+        auto inserts = u.insertRows;
+        std::sort(inserts.begin(), inserts.end());
+        if (std::adjacent_find(inserts.begin(), inserts.end()) != inserts.end()) return false;
+        std::vector<int64_t> added(sections_.size(), 0);
+        for (const auto& p : inserts) {
+            if (p.section < 0 || p.section >= static_cast<int64_t>(sections_.size())) return false;
+            if (p.row < static_cast<int64_t>(sections_[p.section].rowY.size())) return false;
+            ++added[p.section];
+        }
+        // Distinct rows from the old end up, below the new count, as many as the section grew: exactly
+        // its new tail.
+        for (size_t s = 0; s < sections_.size(); ++s) {
+            const int64_t rows = std::max<int64_t>(0, ds->numberOfRows(*this, static_cast<int64_t>(s)));
+            if (static_cast<int64_t>(sections_[s].rowY.size()) + added[s] != rows) return false;
+        }
+        for (const auto& p : inserts)
+            if (p.row >= static_cast<int64_t>(sections_[p.section].rowY.size()) + added[p.section]) return false;
+        return true;
+    }();
+    if (appendsOnly) {
+        // The cells and the selection stay where they are.
+        for (auto* views : {&headers_, &footers_}) {
+            for (auto& [s, v] : *views) v->removeFromSuperview();
+            views->clear();
+        }
+        computeLayout();
+        updateVisibleCells();
+        return;
+    }
     // The model: for each section after the update, the old section it was (or -1, new) and for
     // each row the old row it was (or -1, new or reloaded).
     struct Sec {

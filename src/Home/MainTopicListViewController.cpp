@@ -1,13 +1,335 @@
 #include "Home/MainTopicListViewController.h"
 
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Category/VOZedorJump.h"
+#include "Category/ViewAddition.h"
+#include "Home/MainImageCell.h"
+#include "Home/MainLevelContentViewController.h"
+#include "Home/MainPageProductCell.h"
+#include "Home/MainPageTopicCell_3.h"
+#include "Home/TopicListViewController.h"
+#include "Home/ZhuantiController.h"
+#include "Mall/VOZedorProduct.h"
+#include "Post/PhotoTagView.h"
+#include "Post/TagModel.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
 
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+constexpr int64_t kPostRow = 1;
+constexpr int64_t kBannerRow = 2;
+constexpr int64_t kGoodsRow = 3;
+// The page-source code of a post opened from a home category.
+constexpr uint64_t kFromHomeCategory = 1;
+constexpr double kPickerHead = 38;
+constexpr double kTileGap = 2;
+constexpr double kPickerFoot = 22;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "datas";
+    o.totalKey = "total";
+    o.pageSize = 10;
+    o.insetTop = 65;
+    // The first page's total stands until the next refresh.
+    o.totalFromNextPages = false;
+    return o;
+}
+
+std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::Value& url, const char* placeholder) {
+    auto picture = std::make_shared<ui::ImageView>(frame);
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(false);
+    picture->setImageWithURL(url.isString() ? url.stringValue() : std::string(), ui::Image::named(placeholder));
+    return picture;
+}
+
+}  // namespace
+
+MainTopicListViewController::MainTopicListViewController() : QAVListPage(listOptions()) {}
+
+int64_t MainTopicListViewController::proportionCalculation(int64_t length) {
+    return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(screenWidth()));
+}
+
+double MainTopicListViewController::levelTileHeight() {
+    return static_cast<double>(static_cast<float>(screenWidth()) * 0.29333332f);
+}
+
 void MainTopicListViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    QAVListPage::viewDidLoad();
+}
+
+void MainTopicListViewController::setupTableView(QAVTableView& table) {
+    // The page's own set-up comes before the first request, which follows this hook.
     if (auto bar = headNavigationView()) {
         bar->setTitle(titleStr_);
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+    editProgressViewForText("努力获取中", kProgressSpinner);
+    if (!isMiss_) {
+        const std::string title = titleStr_;
+        VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
+    }
+    cellHeightArray_.clear();
+
+    table.registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
+    table.registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
+    table.registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
+}
+
+void MainTopicListViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (isMiss_) net->topicListbyMissStart(start, size, std::move(success), std::move(failed));
+    else net->topicListbyhcidStart(start, size, hcid_, std::move(success), std::move(failed));
+}
+
+void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+    removeProgressView();
+    cellHeightArray_.clear();
+    if (isMiss_) return;
+    const fnd::Value levels = arrayForKey(data, "grading");
+    levelArray_ = levels.isArray() ? levels : fnd::Value::array();
+    const fnd::Value theme = safeObjectForKey(data, "ptheme");
+    ptheme_ = theme.isDictionary() ? theme : fnd::Value();
+    updateTableHeadView();
+}
+
+void MainTopicListViewController::firstPageDidFail() { removeProgressView(); }
+
+void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
+    // A picture row's height depends on the row after it: the last old row is measured again.
+    if (!cellHeightArray_.empty() && cellHeightArray_.size() >= rows().size()) cellHeightArray_.pop_back();
+}
+
+// The list header.
+
+void MainTopicListViewController::updateTableHeadView() {
+    if (!tableView()) return;
+    if (ptheme_.isDictionary()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
+    else if (levelArray_.size() > 0) tableView()->setTableHeaderView(setupLevelView());
+    else tableView()->setTableHeaderView(nullptr);
+}
+
+ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const fnd::Value& theme) {
+    const double w = screenWidth();
+    const double bannerHeight = static_cast<double>(proportionCalculation(75));
+    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, w, bannerHeight + 20});
+    head->setBackgroundColor(ui::Color::white());
+    head->addSubview(fillingPicture({0, 10, w, bannerHeight}, safeObjectForKey(theme, "head"), "默认图500.png"));
+
+    const double side = static_cast<double>(proportionCalculation(40));
+    double right = w - static_cast<double>(proportionCalculation(60));
+    const fnd::Value pics = arrayForKey(theme, "pics");
+    if (pics.isArray()) {
+        for (const auto& url : pics.items()) {
+            auto ring = std::make_shared<ui::View>(ui::Rect{right - side, (bannerHeight + 20 - side) / 2, side, side});
+            ring->setBackgroundColor(ui::Color::white());
+            ring->setCornerRadius(side / 2);
+            ring->setClipsToBounds(true);
+            ring->setUserInteractionEnabled(false);
+            auto picture = fillingPicture({1, 1, side - 2, side - 2}, url, "默认图100.png");
+            picture->setCornerRadius((side - 2) / 2);
+            ring->addSubview(picture);
+            head->addSubview(ring);
+            right -= side + 7;
+        }
+    }
+    head->setUserInteractionEnabled(true);
+    head->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MainTopicListViewController& self, ui::GestureRecognizer&) { self.gotoPtheme(); })));
+    return head;
+}
+
+ui::ViewPtr MainTopicListViewController::setupLevelView() {
+    const double w = screenWidth();
+    const double m = levelTileHeight();
+    auto picker = std::make_shared<ui::View>(ui::Rect{0, 0, w, kPickerHead});
+    picker->setBackgroundColor(ui::Color::white());
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 13, 100, 13});
+    label->setFont(ui::Font::systemFont(13));
+    label->setTextColor(rgb(71, 71, 71));
+    label->setText("解Zarv传送门");
+    picker->addSubview(label);
+
+    const auto n = static_cast<int64_t>(levelArray_.size());
+    double height = kPickerHead;
+    int64_t first = 0;
+    if (n % 2 == 1) {
+        picker->addSubview(getLevelSelectView(levelArray_.at(0), {0, kPickerHead, w, m}, 0));
+        height += m + kTileGap;
+        first = 1;
+    }
+    const int64_t rest = n - first;
+    for (int64_t i = 0; i < rest; ++i) {
+        const ui::Rect frame{static_cast<double>(i % 2) * (w / 2 + 1), height + static_cast<double>(i / 2) * (m + kTileGap), w / 2 - 1, m};
+        picker->addSubview(getLevelSelectView(levelArray_.at(static_cast<size_t>(i + first)), frame, i + first));
+    }
+    height += (m + kTileGap) * static_cast<double>(rest / 2);
+    height += kPickerFoot;
+    picker->setFrame({0, 0, w, height});
+
+    auto band = std::make_shared<ui::View>(ui::Rect{0, height - 10, w, 10});
+    band->setBackgroundColor(rgb(240, 239, 239));
+    band->addSubview(lineViewForColor(rgb(218, 218, 218), {0, 0, w, 0.5}));
+    band->addSubview(lineViewForColor(rgb(218, 218, 218), {0, 9.5, w, 0.5}));
+    picker->addSubview(band);
+    return picker;
+}
+
+ui::ViewPtr MainTopicListViewController::getLevelSelectView(const fnd::Value& level, const ui::Rect& frame, int64_t tag) {
+    auto tile = std::make_shared<ui::View>(frame);
+    tile->setTag(tag);
+    tile->setClipsToBounds(true);
+    tile->setUserInteractionEnabled(true);
+    const ui::Rect inside{0, 0, frame.width(), frame.height()};
+    tile->addSubview(fillingPicture(inside, safeObjectForKey(level, "head"), "默认图500.png"));
+    auto name = std::make_shared<ui::Label>(inside);
+    name->setBackgroundColor(ui::Color::clear());
+    name->setTextColor(ui::Color::white());
+    name->setFont(ui::Font::boldSystemFont(20));
+    name->setTextAlignment(ui::TextAlignment::Center);
+    name->setText(stringValueForKey(level, "name"));
+    tile->addSubview(name);
+    tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [tag](MainTopicListViewController& self, ui::GestureRecognizer&) { self.levelSelectViewAction(tag); })));
+    return tile;
+}
+
+void MainTopicListViewController::gotoPtheme() {
+    if (!ptheme_.isDictionary()) return;
+    auto special = std::make_shared<ZhuantiController>();
+    special->setThemeidNum(longlongForKey(ptheme_, "id"));
+    if (auto nav = navigationController()) nav->pushViewController(special, true);
+}
+
+void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
+    const fnd::Value level = tag < 0 ? fnd::Value() : safeObjectAtIndex(levelArray_, static_cast<size_t>(tag));
+    auto list = std::make_shared<MainLevelContentViewController>();
+    list->setTitleStr(titleStr_);
+    list->setGradingDic(level);
+    if (auto nav = navigationController()) nav->pushViewController(list, true);
+}
+
+// The rows.
+
+int32_t MainTopicListViewController::measureRow(int64_t index) const {
+    const fnd::Value& all = rows();
+    const fnd::Value item = all.at(static_cast<size_t>(index));
+    switch (intValueForKey(item, "f")) {
+    case kPostRow: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+    case kBannerRow: {
+        const auto next = static_cast<size_t>(index) + 1;
+        return MainImageCell::mainImageCellHeightNextDic(next < all.size() ? all.at(next) : fnd::Value());
+    }
+    case kGoodsRow: return MainPageProductCell::mainPageProductCellHeight(item);
+    default: return 0;
+    }
+}
+
+int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
+
+double MainTopicListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const int64_t row = indexPath.row;
+    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
+    // Heights are kept in row order as rows are first measured.
+    while (static_cast<int64_t>(cellHeightArray_.size()) <= row) cellHeightArray_.push_back(measureRow(static_cast<int64_t>(cellHeightArray_.size())));
+    return cellHeightArray_[static_cast<size_t>(row)];
+}
+
+std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return std::make_shared<ui::TableViewCell>();
+    const fnd::Value item = row(indexPath.row);
+    switch (intValueForKey(item, "f")) {
+    case kPostRow: {
+        auto cell = std::dynamic_pointer_cast<MainPageTopicCell_3>(tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier));
+        cell->setupMainPageTopicCell_3(item, fnd::bindWeak(this, &MainTopicListViewController::openPhotoTag));
+        return cell;
+    }
+    case kBannerRow: {
+        auto cell = std::dynamic_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
+        cell->setupMainImageCell(item);
+        return cell;
+    }
+    case kGoodsRow: {
+        auto cell = std::dynamic_pointer_cast<MainPageProductCell>(tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier));
+        cell->setupMainPageProductCell(item);
+        cell->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
+        return cell;
+    }
+    default: return std::make_shared<ui::TableViewCell>();
+    }
+}
+
+void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
+    const fnd::Value item = row(indexPath.row);
+    switch (intValueForKey(item, "f")) {
+    case kPostRow: {
+        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+        page->setNeedHidden(true);
+        page->setFromType(kFromHomeCategory);
+        page->setPassTopicMessage(safeObjectForKey(item, "topic"));
+        if (auto nav = navigationController()) nav->pushViewController(page, true);
+        break;
+    }
+    case kBannerRow: runBannerRouter(safeObjectForKey(item, "ad")); break;
+    case kGoodsRow:
+        VOZedorProduct::productJumpTargetMessage(safeObjectForKey(item, "product"), shared_from_this(),
+                                                 fnd::bindWeak(this, &MainTopicListViewController::push));
+        break;
+    default: break;
+    }
+}
+
+void MainTopicListViewController::runBannerRouter(const fnd::Value& ad) {
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(ad, "type"), safeObjectForKey(ad, "item"), safeObjectForKey(ad, "share"),
+        fnd::bindWeak(this, [](MainTopicListViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
+            if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
+            else self.push(page);
+        }));
+}
+
+void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
+    if (!tag.tagModel()) return;
+    auto list = std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value());
+    auto tabBar = MainTabBarViewController::sharedInstance();
+    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    if (!nav) nav = navigationController();
+    if (nav) nav->pushViewController(list, true);
+}
+
+void MainTopicListViewController::openArticle(const fnd::Value& article) {
+    push(std::make_shared<TopicListViewController>(2, longlongForKey(article, "id"), fnd::Value()));
+}
+
+void MainTopicListViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
+#include "foundation/Value.h"
+#include "ui/View.h"
 
 namespace zarv {
 
-// The posts of one home category, or the missed posts, least form: a titled, empty list; the rows,
-// the grading levels and the goods theme come with the full page.
-class MainTopicListViewController : public QAVBaseViewController {
+class PhotoTagView;
+
+// The posts of one home category, or the posts the signed-in user missed while away, shown with
+// the home feed's rows (posts, banners and goods cards; other kinds take no room). Above a
+// category's rows: the banner of its goods theme, or else a picker of its grading levels.
+class MainTopicListViewController : public QAVListPage {
 public:
+    MainTopicListViewController();
+
     void viewDidLoad() override;
 
     // The home category.
@@ -21,11 +30,53 @@ public:
     void setIsMiss(bool v) { isMiss_ = v; }
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
+    // The grading levels of the last first page ({id, name, head} each).
+    const fnd::Value& levelArray() const { return levelArray_; }
+    void setLevelArray(const fnd::Value& v) { levelArray_ = v; }
+    // The goods theme of the last first page ({id, head, pics}), or nil.
+    const fnd::Value& ptheme() const { return ptheme_; }
+    const fnd::Value& messageArray() const { return rows(); }
+    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
+
+    // A design length (on the 375-point-wide screen) scaled to this screen, truncated.
+    static int64_t proportionCalculation(int64_t length);
+    // The height of one grading tile: 110/375 of the screen width.
+    static double levelTileHeight();
+
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+    // The banner's tap: the goods special topic of the theme.
+    void gotoPtheme();
+    // A grading tile's tap, by the tile's tag (its level's index).
+    void levelSelectViewAction(int64_t tag);
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void firstPageDidFail() override;
+    void nextPageWillAppend(const fnd::Value& newRows) override;
 
 private:
+    int32_t measureRow(int64_t index) const;
+    void updateTableHeadView();
+    ui::ViewPtr setupDataTableViewHeadView(const fnd::Value& theme);
+    ui::ViewPtr setupLevelView();
+    ui::ViewPtr getLevelSelectView(const fnd::Value& level, const ui::Rect& frame, int64_t tag);
+    void openPhotoTag(PhotoTagView& tag);
+    void openArticle(const fnd::Value& article);
+    void runBannerRouter(const fnd::Value& ad);
+    void push(const std::shared_ptr<ui::ViewController>& page);
+
     int64_t hcid_ = 0;
     bool isMiss_ = false;
     std::string titleStr_;
+    fnd::Value levelArray_ = fnd::Value::array();
+    fnd::Value ptheme_;
+    std::vector<int32_t> cellHeightArray_;
 };
 
 }  // namespace zarv

@@ -1,31 +1,241 @@
 #include "Home/TopicListViewController.h"
 
+#include <optional>
+#include <string>
+
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/ViewAddition.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/SerialQueue.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
 
 namespace zarv {
 
 namespace {
-// The posts of one word of an item.
-constexpr int64_t kTopicListOfArticleWord = 5;
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+enum TopicListKind : int64_t {
+    kCommunityFeed = 0,
+    kMyPosts = 1,
+    kArticlePosts = 2,
+    kTagPosts = 3,
+    kSearchPosts = 4,
+    kArticleWordPosts = 5,
+    kGoodsPosts = 6,
+    kDrafts = 7,
+};
+
+constexpr const char* kDraftCellIdentifier = "TopicListDraftCellIdentifier";
+constexpr const char* kDraftRowsKey = "drafts";
+constexpr double kDraftRowHeight = 60;
+constexpr double kTabBarHeight = 50;
+constexpr double kTopInset = 65;
+// The community feed of the community operation (type 1 is its circle grid).
+constexpr int32_t kCommunityPostsType = 2;
+
+// The queue the drafts are read on, off the main thread.
+fnd::SerialQueue& draftsReadQueue() {
+    static fnd::SerialQueue queue("com.QAV.ZarV.TopicList.drafts");
+    return queue;
+}
+
+QAVListPage::Options listOptions(int64_t kind) {
+    QAVListPage::Options o;
+    o.insetTop = static_cast<int32_t>(kTopInset);
+    o.emptyTitle = "搜索相关信息";
+    o.emptyContent = "正在搜索相关贴子";
+    switch (kind) {
+    case kCommunityFeed:
+    case kSearchPosts: o.totalKey = "ttotal", o.rowsKey = "tdatas"; break;
+    case kMyPosts: o.totalKey = "total", o.rowsKey = "myTopic"; break;
+    case kArticleWordPosts: o.totalKey = "totalt", o.rowsKey = "thm"; break;
+    case kDrafts: o.totalKey = "total", o.rowsKey = kDraftRowsKey; break;
+    default: o.totalKey = "total", o.rowsKey = "topics"; break;
+    }
+    if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTabBarHeight);
+    return o;
+}
+
 }  // namespace
 
 TopicListViewController::TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic)
-    : listEnum_(listEnum), attributeId_(attributeId), attributeDic_(attributeDic) {}
+    : QAVListPage(listOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(attributeDic) {}
+
+int64_t TopicListViewController::wordid() const { return longlongForKey(attributeDic_, "id"); }
 
 void TopicListViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("帖子");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
-    if (listEnum_ == kTopicListOfArticleWord) {
-        if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(attributeDic_, "name") + "相关的帖子");
-        QAVNetworkUtil::sharedInstance()->getByArticleWordid(wordid(), longlongForKey(attributeDic_, "articleid"), 0, {},
-                                                             {});
+    // The kind may have been changed after creation.
+    editOptions() = listOptions(listEnum_);
+    QAVListPage::viewDidLoad();
+}
+
+void TopicListViewController::setupTableView(QAVTableView& table) {
+    // The empty-content view reads "搜索相关信息" while the first page is on its way.
+    setWaitViewLoading(false);
+    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
+
+    auto bar = headNavigationView();
+    if (bar) bar->changeStyle(kHeadNavigationStyleLight);
+    switch (listEnum_) {
+    case kCommunityFeed:
+        if (bar) {
+            bar->setHidden(true);
+            bar->changeStyle(kHeadNavigationStyleDark);
+        }
+        break;
+    case kMyPosts:
+        if (bar) bar->setTitle("我的发帖");
+        break;
+    case kArticleWordPosts:
+        attributeId_ = wordid();
+        if (bar) bar->setTitle(stringValueForKey(attributeDic_, "name") + "相关的帖子");
+        break;
+    case kDrafts:
+        if (bar) bar->setTitle("草稿箱");
+        break;
+    default:
+        if (bar) bar->setTitle("相关帖子");
+        break;
     }
 }
 
-int64_t TopicListViewController::wordid() const { return longlongForKey(attributeDic_, "id"); }
+void TopicListViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    if (listEnum_ > kDrafts || listEnum_ < 0) {
+        // Nothing to ask for: the refresh ends at once on the empty list.
+        if (failed) failed(0, "", fnd::Value());
+        return;
+    }
+    loadSeverMessageStart(start, std::move(success), std::move(failed));
+}
+
+void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    switch (listEnum_) {
+    case kCommunityFeed: net->commHomeType(kCommunityPostsType, static_cast<uint64_t>(start), std::move(success), std::move(failed)); break;
+    case kMyPosts: net->zarvWoDeFatieStart(start, options().pageSize, std::move(success), std::move(failed)); break;
+    case kArticlePosts: net->topicListbyArticleid(attributeId_, start, std::move(success), std::move(failed)); break;
+    case kTagPosts: net->topicListbyTagid(attributeId_, start, std::move(success), std::move(failed)); break;
+    case kSearchPosts: {
+        const fnd::Value content = safeObjectForKey(attributeDic_, "content");
+        const std::optional<std::string> text = content.isString() ? std::optional<std::string>(content.stringValue()) : std::nullopt;
+        // Posts and goods for the first page, posts only after it.
+        net->homeSeachContent(text, start, 0, start == 0 ? 0 : 1, std::move(success), std::move(failed));
+        break;
+    }
+    case kArticleWordPosts:
+        net->getByArticleWordid(attributeId_, longlongForKey(attributeDic_, "articleid"), start, std::move(success), std::move(failed));
+        break;
+    case kGoodsPosts: net->topicListbyProduct(attributeId_, start, std::move(success), std::move(failed)); break;
+    case kDrafts: loadDrafts(std::move(success)); break;
+    default: break;
+    }
+}
+
+void TopicListViewController::loadDrafts(NetworkResultBlock success) {
+    // Reads answer in the order they were asked, so the last one answered is the newest.
+    draftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); },
+                            fnd::bindWeak(this, [success](TopicListViewController& self, std::vector<DraftRecord> drafts) {
+                                fnd::Value rows = fnd::Value::array();
+                                for (const auto& draft : drafts) rows.append(draft.row);
+                                const auto count = static_cast<int64_t>(drafts.size());
+                                self.loadedDrafts_ = std::move(drafts);
+                                if (success) success(200, "", fnd::Value::dict({{kDraftRowsKey, rows}, {"total", count}}));
+                            }));
+}
+
+void TopicListViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
+    cellHeightArray_.clear();
+    if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
+    if (rows().size() == 0) setNoMessageViewTitle("没有相关信息", "没有搜索到相关贴子");
+}
+
+void TopicListViewController::firstPageDidFail() {
+    if (listEnum_ > kDrafts || listEnum_ < 0) {
+        setWaitViewLoading(false);
+        setNoMessageViewTitle("没有相关信息", "没有搜索到相关贴子");
+    }
+}
+
+void TopicListViewController::mainTabBarSelectAgain() {
+    if (tableView()) tableView()->setContentOffset({0, -kTopInset}, true);
+}
+
+int64_t TopicListViewController::numberOfSections(ui::TableView&) {
+    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
+    return 1;
+}
+
+double TopicListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (listEnum_ == kDrafts) return kDraftRowHeight;
+    const int64_t row = indexPath.row;
+    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
+    // Measured once per row: every insertion lays the whole list out again.
+    while (static_cast<int64_t>(cellHeightArray_.size()) <= row)
+        cellHeightArray_.push_back(ZoomTopicCell::zoomTopicCellHeight(rows().at(cellHeightArray_.size())));
+    return cellHeightArray_[static_cast<size_t>(row)];
+}
+
+std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(tableView.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableView&, int64_t row) {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, kDraftCellIdentifier);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    if (row < 0 || static_cast<size_t>(row) >= drafts_.size()) return cell;
+    const DraftRecord& draft = drafts_[static_cast<size_t>(row)];
+    cell->textLabel()->setText(stringValueForKey(draft.row, "titleStr"));
+    int pictures = 0, videos = 0;
+    for (size_t i = 0; i < draft.imageText.size(); ++i) {
+        const ComposerBlock& block = draft.imageText[i];
+        if (i == 0 && block.type == 2 && !block.imgs.empty()) {
+            if (const auto* picture = std::get_if<ui::ImagePtr>(&block.imgs.front())) cell->imageView()->setImage(*picture);
+        }
+        if (block.type == 2) ++pictures;
+        else if (block.type == 3) ++videos;
+    }
+    cell->detailTextLabel()->setText("帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段");
+    cell->detailTextLabel()->setTextColor(rgb(153, 153, 153));
+    return cell;
+}
+
+void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
+    if (listEnum_ == kDrafts) {
+        auto composer = std::make_shared<SendTopicViewController>();
+        composer->setDraftTopicMessage(row(indexPath.row));
+        push(composer);
+        return;
+    }
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(kFromTopicList);
+    page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
+    push(page);
+}
+
+void TopicListViewController::openUser(const fnd::Value& user) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(user, "uid"));
+    push(page);
+}
+
+void TopicListViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
 
 }  // namespace zarv

@@ -1,33 +1,79 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Publish/DraftManager.h"
+#include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 
 namespace zarv {
 
-// The generic post list, least form: its bar and the list it was made for (kind 3 is the posts
-// of one tag, with the tag id; kind 5 the posts of one word of an item, with the word record
-// {id, name, articleid}, which asks for its first page); the rows come with the full page.
-class TopicListViewController : public QAVBaseViewController {
+// One plain list of posts, chosen by its kind when it is made:
+//   0 the community's post feed (no bar; the community tab holds it), 1 the signed-in user's
+//   posts, 2 posts about an item, 3 posts about a photo tag, 4 posts matching a search text
+//   ({content}), 5 posts about one word of an item ({id, name, articleid}), 6 posts about a goods
+//   record, 7 the local drafts.
+// Server rows are post summaries; every post opens its detail page, a head opens the user's page,
+// a draft reopens the composer.
+class TopicListViewController : public QAVListPage {
 public:
+    // What the post detail page reports as the page the post was opened from.
+    static constexpr uint64_t kFromTopicList = 5;
+    static constexpr int64_t kDraftsKind = 7;
+
     TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic);
+
     void viewDidLoad() override;
 
     // The list kind.
     int64_t listEnum() const { return listEnum_; }
-    // The id the list is about (a tag id for kind 3).
+    void setListEnum(int64_t v) { listEnum_ = v; }
+    // The id the list is about (tag, item, goods; kind 5: the word id, taken from the record).
     int64_t attributeId() const { return attributeId_; }
+    void setAttributeId(int64_t v) { attributeId_ = v; }
     // Extra parameters of the list, or nil.
     const fnd::Value& attributeDic() const { return attributeDic_; }
-    // Kind 5: the word's id, from the record (the attribute id is not used).
+    void setAttributeDic(const fnd::Value& v) { attributeDic_ = v; }
+    // Kind 5: the word's id, from the record (the id the opener passed is not used).
     int64_t wordid() const;
+    const fnd::Value& messageArray() const { return rows(); }
+    // Kind 7: the drafts shown, in row order.
+    const std::vector<DraftRecord>& drafts() const { return drafts_; }
+
+    // Sends the kind's request for the rows from `start` (kind 7 reads the drafts store off the
+    // main thread and answers code 200); the list applies an answer before the page hears it.
+    // A kind the page does not know sends nothing and calls neither continuation.
+    void loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed);
+    // The community tab was tapped again while selected: back to the top.
+    void mainTabBarSelectAgain();
+
+    int64_t numberOfSections(ui::TableView& tableView) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void firstPageDidFail() override;
 
 private:
+    void loadDrafts(NetworkResultBlock success);
+    std::shared_ptr<ui::TableViewCell> draftCell(ui::TableView& tableView, int64_t row);
+    void openUser(const fnd::Value& user);
+    void push(const std::shared_ptr<ui::ViewController>& page);
+
     int64_t listEnum_ = 0;
     int64_t attributeId_ = 0;
     fnd::Value attributeDic_;
+    std::vector<DraftRecord> drafts_;
+    // The server rows' heights in row order, as rows are first measured.
+    std::vector<int32_t> cellHeightArray_;
+    // The drafts of the read that answered last, taken when the list accepts its page.
+    std::vector<DraftRecord> loadedDrafts_;
 };
 
 }  // namespace zarv

@@ -95,7 +95,9 @@ void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Val
     if (serial != nextPageSerial_) return;  // superseded; its control has been ended
     nextPageSerial_ = 0;
     if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
-        tableView_->insertMessageArray(rows_, rowsOf(data), options_.rowsSection, ui::TableViewRowAnimation::Fade);
+        const fnd::Value newRows = rowsOf(data);
+        nextPageWillAppend(newRows);
+        tableView_->insertMessageArray(rows_, newRows, options_.rowsSection, ui::TableViewRowAnimation::Fade);
         if (options_.totalFromNextPages) total_ = intValueForKey(data, options_.totalKey);
         tableView_->changeTotal(total_, rows_.size());
     }

@@ -83,6 +83,9 @@ protected:
     virtual void firstPageDidArrive(int64_t /*code*/, const fnd::Value& /*data*/) {}
     // The latest first page failed (the control's refreshing has ended).
     virtual void firstPageDidFail() {}
+    // A next page's rows are about to be appended after the rows held (a page that caches
+    // per-row values drops what depends on the row that follows).
+    virtual void nextPageWillAppend(const fnd::Value& /*newRows*/) {}
 
 private:
     void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);

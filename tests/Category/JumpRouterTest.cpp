@@ -355,7 +355,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         const char* title;
     };
     // The special topics (1, 5, 13) draw their own heads and back buttons (tests/Home).
-    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "帖子"}, Row{8, "物品"}, Row{9, "晒物活动"}}) {
+    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "相关帖子"}, Row{8, "物品"}, Row{9, "晒物活动"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");
         ASSERT_EQ(jump.calls.size(), 1u);

@@ -447,9 +447,11 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
                              "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
                              "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips",
+                             "81-category-levels", "82-grading-goods", "83-category-goods-theme", "84-tag-posts",
+                             "85-missed-posts",
+
                              "77-video-post-playing", "78-video-post-later-frame", "79-video-post-scrolled",
                              "80-related-video-post",
-
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;

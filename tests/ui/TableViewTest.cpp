@@ -160,6 +160,25 @@ TEST_F(TableViewTest, InsertAndDeleteRowsMoveCellsAndContentSize) {
     EXPECT_EQ(visibleTexts().front(), "new B");
 }
 
+TEST_F(TableViewTest, RowsAppendedAtTheEndKeepTheCellsAndTheSelectionAndAskEveryHeightAgain) {
+    table->setContentOffset({0, 4400 - 440});
+    auto last = table->cellForRow({0, 99});
+    ASSERT_TRUE(last);
+    table->selectRow(IndexPath{0, 98}, false, TableViewScrollPosition::None);
+    // The old last row's height changes with what follows it; the new rows come into view.
+    source->heights[{0, 99}] = 60;
+    source->sections[0].push_back("row 100");
+    source->sections[0].push_back("row 101");
+    table->insertRows({{0, 100}, {0, 101}});
+    EXPECT_EQ(table->cellForRow({0, 99}), last);
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 98}));
+    EXPECT_EQ(table->rectForRow({0, 99}), (Rect{0, 99 * 44, 320, 60}));
+    EXPECT_EQ(table->rectForRow({0, 101}), (Rect{0, 99 * 44 + 60 + 44, 320, 44}));
+    EXPECT_EQ(table->contentSize().height, 101 * 44 + 60);
+    table->setContentOffset({0, 101 * 44 + 60 - 440});
+    EXPECT_EQ(visibleTexts().back(), "row 101");
+}
+
 TEST_F(TableViewTest, AnUpdateThatDoesNotAddUpReloadsInsteadOfBreaking) {
     source->sections[0].push_back("one");
     source->sections[0].push_back("two");

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One goods of a grading level: the goods area (picture, channel, title, price, former price),
+// below it one post about the goods when the server sends one, and a button to all posts about
+// the goods when there are at least two.
+class MainLevelContentCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MainLevelContentCell";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<MainLevelContentCell> create();
+
+    void setupMainLevelContentCell(const fnd::Value& goods);
+    // 282 with the button, 242 when the record has the key `topic` (even holding null), else 145.
+    static int32_t mainLevelContentCellHeight(const fnd::Value& goods);
+
+    // The goods area (the record), the post area (the record's `topic`), the button (the record).
+    void setActionCommodityZoom(DictAction f) { actionCommodityZoom_ = std::move(f); }
+    void setActionTopicZoom(DictAction f) { actionTopicZoom_ = std::move(f); }
+    void setActionMoreZoom(DictAction f) { actionMoreZoom_ = std::move(f); }
+    void actionCommodityView();
+    void actionTopicView();
+    void actionMoreBtn();
+
+    const fnd::Value& messageDic() const { return messageDic_; }
+    const std::shared_ptr<ui::View>& commodityView() const { return commodityView_; }
+    const std::shared_ptr<ui::ImageView>& pImageView() const { return pImageView_; }
+    const std::shared_ptr<ui::Label>& channelLab() const { return channelLab_; }
+    const std::shared_ptr<ui::Label>& pTitleLab() const { return pTitleLab_; }
+    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
+    const std::shared_ptr<ui::Label>& yPriceLab() const { return yPriceLab_; }
+    const std::shared_ptr<ui::View>& otherView() const { return otherView_; }
+    const std::shared_ptr<ui::View>& topicView() const { return topicView_; }
+    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
+    const std::shared_ptr<ui::Label>& topicContentLab() const { return topicContentLab_; }
+    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
+    const std::shared_ptr<ui::View>& lastLineView() const { return lastLineView_; }
+    double otherViewHeight() const { return otherViewHeight_; }
+    double topicViewHeight() const { return topicViewHeight_; }
+    double lastLineViewTop() const { return lastLineViewTop_; }
+
+private:
+    // Places the areas below the goods from the three constraint values.
+    void layoutAreas();
+
+    fnd::Value messageDic_;
+    DictAction actionCommodityZoom_, actionTopicZoom_, actionMoreZoom_;
+    std::shared_ptr<ui::View> commodityView_, otherView_, topicView_, lastLineView_;
+    std::shared_ptr<ui::ImageView> pImageView_, topicImageView_;
+    std::shared_ptr<ui::Label> channelLab_, pTitleLab_, priceLab_, yPriceLab_, otherLab_, topicContentLab_;
+    std::shared_ptr<ui::Button> moreBtn_;
+    double otherViewHeight_ = 0;
+    double topicViewHeight_ = 0;
+    double lastLineViewTop_ = 0;
+};
+
+}  // namespace zarv

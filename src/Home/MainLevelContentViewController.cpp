@@ -1,0 +1,109 @@
+#include "Home/MainLevelContentViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Category/ViewAddition.h"
+#include "Home/MainLevelContentCell.h"
+#include "Home/TopicListViewController.h"
+#include "Mall/VOZedorProduct.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+namespace {
+
+// The posts about one goods record.
+constexpr int64_t kTopicListOfGoods = 6;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ps";
+    o.totalKey = "total";
+    o.pageSize = 10;
+    o.insetTop = 65;
+    // The first page's total stands until the next refresh.
+    o.totalFromNextPages = false;
+    return o;
+}
+
+}  // namespace
+
+MainLevelContentViewController::MainLevelContentViewController() : QAVListPage(listOptions()) {}
+
+std::string MainLevelContentViewController::fullTitle() const {
+    return titleStr_ + "·" + stringValueForKey(gradingDic_, "name");
+}
+
+void MainLevelContentViewController::setupTableView(QAVTableView& table) {
+    // The page's own set-up comes before the first request, which follows this hook.
+    const std::string title = fullTitle();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle(title);
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    editProgressViewForText("努力获取中", kProgressSpinner);
+    VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类级别选择", title); });
+    cellHeightArray_.clear();
+
+    table.registerCellClass(MainLevelContentCell::kReuseIdentifier, [](const std::string&) { return MainLevelContentCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
+}
+
+void MainLevelContentViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->productByGradingStart(start, size, longlongForKey(gradingDic_, "id"), std::move(success),
+                                                            std::move(failed));
+}
+
+void MainLevelContentViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
+    removeProgressView();
+    cellHeightArray_.clear();
+}
+
+void MainLevelContentViewController::firstPageDidFail() { removeProgressView(); }
+
+int64_t MainLevelContentViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
+
+double MainLevelContentViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const int64_t row = indexPath.row;
+    if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
+    while (static_cast<int64_t>(cellHeightArray_.size()) <= row)
+        cellHeightArray_.push_back(MainLevelContentCell::mainLevelContentCellHeight(rows().at(cellHeightArray_.size())));
+    return cellHeightArray_[static_cast<size_t>(row)];
+}
+
+std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(tableView.dequeueReusableCell(MainLevelContentCell::kReuseIdentifier));
+    cell->setupMainLevelContentCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    cell->setActionCommodityZoom(fnd::bindWeak(this, &MainLevelContentViewController::openGoods));
+    cell->setActionTopicZoom(fnd::bindWeak(this, &MainLevelContentViewController::openPost));
+    cell->setActionMoreZoom(fnd::bindWeak(this, &MainLevelContentViewController::openMore));
+    return cell;
+}
+
+void MainLevelContentViewController::openGoods(const fnd::Value& goods) {
+    VOZedorProduct::productJumpTargetMessage(goods, shared_from_this(), fnd::bindWeak(this, &MainLevelContentViewController::push));
+}
+
+void MainLevelContentViewController::openPost(const fnd::Value& topic) {
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(kFromGradingLevel);
+    page->setPassTopicMessage(topic);
+    push(page);
+}
+
+void MainLevelContentViewController::openMore(const fnd::Value& goods) {
+    push(std::make_shared<TopicListViewController>(kTopicListOfGoods, longlongForKey(goods, "id"), fnd::Value()));
+}
+
+void MainLevelContentViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -114,7 +114,7 @@ TEST_F(ScreeningEntryTest, PlainAndShoppingModesAskTheirPageAndOpenTheirTab) {
 
 TEST_F(ScreeningEntryTest, TagsFlowInRowsThatFitTheScreen) {
     ui::Screen::main().setSize({320, 568});
-    replyTags(tagsJson({"香水", "钢笔", "茶具", "乐高", "滑板", "桌搭", "耳机", "相机", "手表", "咖啡"}));
+    replyTags(tagsJson({"香水", "钢笔", "茶具", "积木", "滑板", "桌搭", "耳机", "相机", "手表", "咖啡"}));
     open();
     runUntil([&] { return tagButtons().size() == 10; });
     // Buttons in their order (tag value = index).

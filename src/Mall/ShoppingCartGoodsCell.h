@@ -11,7 +11,7 @@
 
 namespace zarv {
 
-// One cart line: select toggle, picture, name, unit price, the chosen specification chips and the
+// One cart line: select toggle, picture, name, unit price, the chosen option chips and the
 // quantity controls; in its invalid form the reason the goods can no longer be bought. A toggle or
 // a quantity step hands the row's copy of the entry to the cart; the row never calls the server.
 class ShoppingCartGoodsCell : public ui::TableViewCell {

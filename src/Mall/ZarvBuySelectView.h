@@ -16,7 +16,7 @@
 namespace zarv {
 
 // The single-goods buy sheet: a full-screen view with a dim background and a panel that slides up
-// from the bottom with the goods' picture, title and price, a colour and a specification group,
+// from the bottom with the goods' picture, title and price, a colour group and a standard group,
 // the quantity and "确定", which opens the order confirmation of the choices. Callers make it with
 // the presenting page (held weakly), fill it with a goods dictionary, then show it in the page's
 // view.

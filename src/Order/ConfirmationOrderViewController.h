@@ -18,7 +18,7 @@ public:
     // The goods record ("name", "price" in fen, "pic", "storename", optional "skuname").
     const fnd::Value& productMessage() const { return productMessage_; }
     void setProductMessage(const fnd::Value& goods) { productMessage_ = goods; }
-    // The chosen colour and specification option records ({`id`, `c`}), or nil for none: shown as
+    // The chosen colour and standard option records ({`id`, `c`}), or nil for none: shown as
     // "颜色: c" and "规格: c"; their ids go with the order (0 for none).
     const fnd::Value& colorDic() const { return colorDic_; }
     void setColorDic(const fnd::Value& option) { colorDic_ = option; }

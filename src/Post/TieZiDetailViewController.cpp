@@ -11,13 +11,11 @@
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
 #include "Circle/ShowZarvMainViewController.h"
-#include "Circle/TestPhoneController.h"
 #include "Item/LiebiaoCell.h"
-#include "Item/ShangPinController.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Mall/TieZiCommodityCell.h"
-#include "Mall/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
+#include "Post/PostRoutes.h"
 #include "Post/QAVImageModel.h"
 #include "Post/TagImageView.h"
 #include "Post/TieZiBuyNowCell.h"
@@ -37,9 +35,7 @@
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
-#include "Web/SomeWebViewController.h"
 #include "Widgets/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
@@ -65,12 +61,6 @@ constexpr float kCampaignRatio = 0.7562500238418579f;
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-bool isWebAddress(const std::string& url) {
-    auto lower = url.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
 
 size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 
@@ -706,9 +696,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
 
 // Leading away.
 
-void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
+void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
     auto page = std::make_shared<ZarvSelfViewController>();
@@ -717,16 +705,7 @@ void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& ite
     pushPage(page);
 }
 
-void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(
-        goods, shared_from_this(),
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (!page) return;
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicNumbel_);
-            if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(self.topicNumbel_);
-            self.pushPage(page);
-        }));
-}
+void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
@@ -735,19 +714,9 @@ void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     sheet->showSelfInView(view(), kFromTopicContent);
 }
 
-void TieZiDetailViewController::openWeb(const std::string& url) {
-    // Only web addresses: a link block never opens another scheme inside the app.
-    if (!isWebAddress(url)) return;
-    auto page = std::make_shared<SomeWebViewController>("", fnd::Value(url));
-    page->setAutoTitle(true);
-    pushPage(page);
-}
+void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
-void TieZiDetailViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    pushPage(page);
-}
+void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::openUser(*this, longlongForKey(user, "uid")); }
 
 void TieZiDetailViewController::openRelatedTopic(const fnd::Value& topic) {
     if (intValueForKey(topic, "type") == 4) {

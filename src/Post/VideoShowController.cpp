@@ -6,10 +6,8 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Circle/TestPhoneController.h"
-#include "Item/ShangPinController.h"
-#include "Mall/VOZedorProduct.h"
 #include "Post/ExceedViewCell.h"
+#include "Post/PostRoutes.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
@@ -20,8 +18,6 @@
 #include "Post/VideoGouZarvCell.h"
 #include "Post/XYBrightnessView.h"
 #include "Post/XYPlayerView.h"
-#include "Profile/TadeViewController.h"
-#include "Web/SomeWebViewController.h"
 #include "Widgets/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -42,7 +38,6 @@ double screenH() { return ui::Screen::main().bounds().height(); }
 
 size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // A file on this device: "file:///path" or "file://localhost/path", never another host.
 bool isLocalFileAddress(const std::string& url) {
@@ -64,7 +59,7 @@ VideoShowController::~VideoShowController() {
 
 void VideoShowController::setVideoURL(std::string url) {
     // Only web addresses and files of this device reach the player.
-    if (!url.empty() && !isWebAddress(url) && !isLocalFileAddress(url)) url.clear();
+    if (!url.empty() && !PostRoutes::isWebAddress(url) && !isLocalFileAddress(url)) url.clear();
     videoURL_ = std::move(url);
     urlFromOpener_ = !videoURL_.empty();
 }
@@ -148,7 +143,7 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     // The post's own address only when the opener gave none; the server's address must be a web one.
     if (videoURL_.empty() && video.isDictionary()) {
         const std::string url = stringValueForKey(video, "url");
-        if (isWebAddress(url)) {
+        if (PostRoutes::isWebAddress(url)) {
             videoURL_ = url;
             updatePlayerURL();
         }
@@ -355,20 +350,9 @@ void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
 
 // Leading away.
 
-void VideoShowController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
+void VideoShowController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
 
-void VideoShowController::openGoods(const fnd::Value& goods) {
-    VOZedorProduct::productJumpTargetMessage(
-        goods, shared_from_this(),
-        fnd::bindWeak(this, [](VideoShowController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (!page) return;
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicNumbel_);
-            if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(self.topicNumbel_);
-            self.pushPage(page);
-        }));
-}
+void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void VideoShowController::openRelatedPost(const fnd::Value& post) {
     if (intValueForKey(post, "type") == 4) {
@@ -384,18 +368,10 @@ void VideoShowController::openRelatedPost(const fnd::Value& post) {
     pushPage(page);
 }
 
-void VideoShowController::openUser(int64_t uid) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    pushPage(page);
-}
+void VideoShowController::openUser(int64_t uid) { PostRoutes::openUser(*this, uid); }
 
 void VideoShowController::videoDesDelegate(const std::shared_ptr<ui::ImageView>&, int64_t uid) { openUser(uid); }
 
-void VideoShowController::openWeb(const std::string& url) {
-    auto page = std::make_shared<SomeWebViewController>("", fnd::Value(url));
-    page->setAutoTitle(true);
-    pushPage(page);
-}
+void VideoShowController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
 }  // namespace zarv

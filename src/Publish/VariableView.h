@@ -23,7 +23,7 @@ namespace zarv {
 class VariableView : public ui::View {
 public:
     struct Element {
-        fnd::Value spec;  // a mutable copy of the specification
+        fnd::Value spec;  // a mutable copy of the element description
         std::shared_ptr<ui::View> view;
     };
     // An element's centre and size in the poster's pixels.
@@ -31,7 +31,7 @@ public:
         double cx = 0, cy = 0, w = 0, h = 0;
     };
 
-    // A group in supView made of the specifications, in their order.
+    // A group in supView made of the element descriptions, in their order.
     static std::shared_ptr<VariableView> variableViewWithMessages(const fnd::Value& specs,
                                                                   const std::shared_ptr<ui::View>& supView);
     void setupStickerMessageDic(const fnd::Value& spec, const std::shared_ptr<ui::View>& supView);

@@ -111,7 +111,7 @@ TEST_F(BuySheetsTest, SingleSheetConfirmsTheChosenOptionsAndQuantity) {
     tap(sheet->subButton());
     EXPECT_EQ(sheet->buyNumber(), 3);
     EXPECT_EQ(sheet->numberLabel()->text(), "3");
-    // Picking the second colour unselects the first; tapping the selected specification leaves none.
+    // Picking the second colour unselects the first; tapping the selected standard leaves none.
     tap(sheet->colorViewArr()[1]);
     EXPECT_FALSE(sheet->colorViewArr()[0]->isSelect());
     tap(sheet->styleViewArr()[0]);

@@ -47,7 +47,7 @@ protected:
     std::shared_ptr<ui::View> area;
 };
 
-TEST_F(VariableViewTest, SpecificationsPlaceTheGroupAndItsElements) {
+TEST_F(VariableViewTest, ElementDescriptionsPlaceTheGroupAndItsElements) {
     auto group = pictureWithText();
     ASSERT_EQ(group->superview(), area);
     ASSERT_EQ(group->saveMessageArray().size(), 2u);

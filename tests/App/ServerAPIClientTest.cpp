@@ -195,6 +195,9 @@ TEST_F(ServerAPIClientTest, WithoutFailedCallback401SignsOutSilentlyButTransport
         EXPECT_EQ(QAVLoginUtil::selfUid(), 7);  // observers run while the keys are still stored
     });
     ASSERT_EQ(client()->token(), "tok-7");
+    // The chat channel signs a visitor in after a sign-out; held, so that the test reads the
+    // signed-out state however fast the server answers.
+    server.hold("login/visitorLogin.json");
     server.replyOnce("topic/info.json", Reply::envelope(401, "x"));
     client()->requestWithURLString("topic/info.json", RequestParams::paramsWithRequestParams(fnd::Value::dictionary()),
                                    nullptr, nullptr);
@@ -204,6 +207,7 @@ TEST_F(ServerAPIClientTest, WithoutFailedCallback401SignsOutSilentlyButTransport
     EXPECT_EQ(client()->token(), "");  // the old token leaves with the user
     EXPECT_GE(XMPPActionController::sharedInstance()->changeUserCount(), 1);
     EXPECT_TRUE(newOverlayTexts().empty());
+    server.release("login/visitorLogin.json");
 
     storeUser(7);
     server.replyOnce("topic/info.json", Reply::httpError(404));

@@ -33,6 +33,8 @@ TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     for (auto [id, local] : {std::pair{1, 1}, {2, 0}, {3, 9}})
         ASSERT_TRUE(db->execute("INSERT INTO PrivateMessageTable (messageId, local) VALUES (?,?)", {id, local}));
     ASSERT_TRUE(db->execute("INSERT INTO ChatLinkTable (meUID_LinkToId, local) VALUES ('7_8', 1)"));
+    // No waiting messages: a pull would add rows of its own to the table read below.
+    server.reply("msg/home.json", demo::Reply::envelopeText(200, "", R"({"ptpmsg": 0})"));
 
     launch();
     runUntil([&] { return locals(*db, "ChatLinkTable") == std::vector<int64_t>{9}; });

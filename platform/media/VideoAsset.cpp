@@ -36,28 +36,10 @@ ui::ImagePtr VideoAsset::copyUprightImageAtTime(double seconds, double* actualTi
     auto frame = decoder_.frameAt(at);
     if (!frame) return nullptr;
     if (actualTime) *actualTime = frame->time;
-    Bitmap upright = rotation_ ? rotated(frame->bitmap, rotation_) : std::move(frame->bitmap);
+    Bitmap upright = rotation_ ? VideoDecoder::rotated(frame->bitmap, rotation_) : std::move(frame->bitmap);
     auto image = ui::Image::fromRGBA(upright.width, upright.height, std::move(upright.rgba));
     if (image) image->setName(path_.filename().string());
     return image;
-}
-
-Bitmap VideoAsset::rotated(const Bitmap& picture, int clockwise) {
-    const int turn = ((clockwise / 90) % 4 + 4) % 4;
-    const int w = picture.width, h = picture.height;
-    Bitmap out;
-    out.width = turn % 2 ? h : w;
-    out.height = turn % 2 ? w : h;
-    out.rgba.resize(picture.rgba.size());
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            int sx = x, sy = y;
-            if (turn == 1) sx = y, sy = h - 1 - x;           // shown (x, y) is stored (y, h - 1 - x)
-            else if (turn == 2) sx = w - 1 - x, sy = h - 1 - y;
-            else if (turn == 3) sx = w - 1 - y, sy = x;
-            std::copy_n(&picture.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4, &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4]);
-        }
-    return out;
 }
 
 }  // namespace media

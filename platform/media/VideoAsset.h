@@ -33,9 +33,6 @@ public:
     // The same picture turned upright, as it is shown.
     ui::ImagePtr copyUprightImageAtTime(double seconds, double* actualTime = nullptr);
 
-    // A picture turned clockwise by a multiple of 90 degrees.
-    static Bitmap rotated(const Bitmap& picture, int clockwise);
-
 private:
     std::filesystem::path path_;
     double duration_ = 0;

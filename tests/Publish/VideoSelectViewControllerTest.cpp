@@ -58,7 +58,9 @@ protected:
 
 TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLengthsAndTheLengthHintGoesAfterTwoSeconds) {
     const auto file = smallClip();
-    for (int i = 0; i < 7; ++i) saveVideo(file);
+    for (int i = 0; i < 6; ++i) saveVideo(file);
+    // The newest, shown first: stored turned, its thumbnail upright.
+    saveVideo(clip("tall.mov", {.width = 64, .height = 36, .rotation = 90, .tone = false, .quadrants = true}));
     auto page = openPicker();
     EXPECT_EQ(page->headTitleLab()->text(), "相机胶卷");
     EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 602}));
@@ -75,6 +77,14 @@ TEST_F(VideoSelectViewControllerTest, SevenVideosFillThreeRowsOfThreeWithTheirLe
     EXPECT_EQ(first->videoView(2)->frame().x(), 375 - s);
     EXPECT_EQ(first->videoLab(0)->frame(), (ui::Rect{0, s - 15, s, 15}));
     EXPECT_EQ(first->videoLab(0)->text(), "1.00");
+    // The thumbnails are the videos' first frames.
+    auto thumb = first->videoView(0)->image();
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->pixelWidth() < thumb->pixelHeight(), true);
+    EXPECT_TRUE(near(thumb->pixel(2, 2), kRed));
+    EXPECT_TRUE(near(thumb->pixel(thumb->pixelWidth() / 2, thumb->pixelHeight() - 3), kGreen));
+    ASSERT_TRUE(first->videoView(1)->image());
+    EXPECT_TRUE(near(first->videoView(1)->image()->pixel(4, 4), kBlue));
     EXPECT_FALSE(first->videoLab(2)->isHidden());
 
     auto last = row(*page, 2);

@@ -1,5 +1,7 @@
 #include "OpenTable.h"
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -27,6 +29,8 @@
 #include "Publish/PhotoEditViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectViewController.h"
+#include "Publish/VideoCoverChangeViewController.h"
+#include "Publish/VideoSelectViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/TabListSelectViewController.h"
@@ -164,6 +168,46 @@ zarv::PHAsset newestPhoto() {
         for (const auto& asset : PhotoLibrary::fetchAssets(*album, true))
             if (asset->mediaType == PhotoLibrary::kMediaImage) return asset;
     return nullptr;
+}
+
+// The file of the album's clip whose length is about that many seconds.
+std::filesystem::path albumClip(double seconds, std::string* error) {
+    using svc::PhotoLibrary;
+    for (const auto& album : PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular))
+        for (const auto& asset : PhotoLibrary::fetchAssets(*album))
+            if (asset->mediaType == PhotoLibrary::kMediaVideo && std::abs(asset->duration - seconds) < 1)
+                return PhotoLibrary::folder() / asset->fileName;
+    if (error) *error = "the photo library holds no clip of " + std::to_string(static_cast<int>(seconds)) + " s";
+    return {};
+}
+
+// The album video picker, presented as the recording page presents it; a trimmed clip is noted
+// and the picker closed.
+bool openVideoSelect(std::string* error) {
+    auto picker = std::make_shared<zarv::VideoSelectViewController>();
+    std::weak_ptr<ui::ViewController> weakPicker = picker;
+    auto close = [weakPicker] {
+        if (auto page = weakPicker.lock()) page->dismissViewController(true);
+    };
+    picker->setVideoSelectViewControllerSuccess(
+        [close](const std::filesystem::path& url) {
+            note("video " + url.filename().string());
+            close();
+        },
+        close);
+    return present(picker, true, error);
+}
+
+// The cover choice on the album's 12-second clip; "完成" notes the cover's size.
+bool openVideoCoverChange(std::string* error) {
+    const auto clip = albumClip(12, error);
+    if (clip.empty()) return false;
+    return push(zarv::VideoCoverChangeViewController::initWithVideoURL(clip,
+                                                                       [](ui::ImagePtr cover) {
+                                                                           note("cover " + std::to_string(cover->pixelWidth()) + "x" +
+                                                                                std::to_string(cover->pixelHeight()));
+                                                                       }),
+                error);
 }
 
 // The newest photo of the camera roll at its own size.
@@ -444,6 +488,8 @@ const std::vector<Row>& rows() {
                                                          "声屿 H9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
              return push(page, error);
          }},
+        {"VideoSelectViewController", openVideoSelect},
+        {"VideoCoverChangeViewController", openVideoCoverChange},
     };
     return table;
 }

@@ -413,6 +413,13 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The demo goods (id 1), as a store page or the cart opens it.
+        {"ProductDetailController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ProductDetailController>();
+             page->setProductId(1);
+             return push(page, error);
+         }},
     };
     return table;
 }

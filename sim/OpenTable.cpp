@@ -490,6 +490,13 @@ const std::vector<Row>& rows() {
          }},
         {"VideoSelectViewController", openVideoSelect},
         {"VideoCoverChangeViewController", openVideoCoverChange},
+        // The demo goods (id 1), as a store page or the cart opens it.
+        {"ProductDetailController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ProductDetailController>();
+             page->setProductId(1);
+             return push(page, error);
+         }},
     };
     return table;
 }

@@ -219,7 +219,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
-         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\")"},
+         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
+         "\"ProductDetailController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -457,7 +458,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
                              "140-category-tabs", "141-item-search", "142-item-screening",
-                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip"})
+                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
+                             "200-goods-detail", "201-goods-description", "202-goods-related-posts",
+                             "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -50,7 +50,6 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForHeader(ui::TableView&, int64_t) override { return 0; }
     double heightForFooter(ui::TableView&, int64_t) override { return 0; }
-    bool shouldHighlightRow(ui::TableView&, ui::IndexPath) override { return false; }
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
 private:

@@ -24,6 +24,7 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -272,12 +273,17 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ConfirmationOrderViewController>();
              page->setProductMessage(fnd::Value::dict({{"id", 30021},
-                                                       {"storename", "Zarv自营旗舰店"},
-                                                       {"name", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
-                                                       {"skuname", "颜色：雾白"},
-                                                       {"price", 26800},
+                                                       {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
                                                        {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g1.png"}})}}));
+             page->setColorDic(fnd::Value::dict({{"id", 6}, {"c", "雾白"}}));
              page->setBuyCount(2);
+             return push(page, error);
+         }},
+        // The multi-store checkout of two demo stores.
+        {"MultipleOrderConfirmationViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::MultipleOrderConfirmationViewController>();
+             page->setBuyMessageArray({{11, {{301, 1}, {305, 2}}}, {12, {{321, 1}}}});
              return push(page, error);
          }},
         // The picker sheet's three modes: the birthday and the city of the profile editor, the

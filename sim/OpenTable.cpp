@@ -10,6 +10,7 @@
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
+#include "Circle/TestPhoneController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Item/JieguoController.h"
@@ -413,6 +414,14 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
+        {"TestPhoneController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TestPhoneController>();
+             page->setProductId(3009);
+             page->setTopicId(20001);
+             return push(page, error);
+         }},
     };
     return table;
 }

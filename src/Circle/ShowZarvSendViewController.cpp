@@ -54,7 +54,12 @@ void ShowZarvSendViewController::setupViews() {
     myTextView_->setFont(ui::Font::systemFont(17));
     myScrollView_->addSubview(myTextView_);
     myScrollView_->setContentSize({W, H + 100});
-    myTextView_->becomeFirstResponder();
+}
+
+void ShowZarvSendViewController::viewDidAppear(bool animated) {
+    QAVBaseViewController::viewDidAppear(animated);
+    // The keyboard opens with the page.
+    if (!keyboardOpened_) keyboardOpened_ = myTextView_->becomeFirstResponder();
 }
 
 void ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow(const fnd::Notification& notification) {

@@ -20,6 +20,7 @@ class ShowZarvSendViewController : public QAVBaseViewController, public ui::Aler
 public:
     void viewDidLoad() override;
     void setupViews() override;
+    void viewDidAppear(bool animated) override;
 
     int64_t actid() const { return actid_; }
     void setActid(int64_t v) { actid_ = v; }
@@ -47,6 +48,7 @@ private:
     std::shared_ptr<TagImageView> topicHeadImageV_;
     std::shared_ptr<ui::TextView> myTextView_;
     std::shared_ptr<ui::AlertView> leaveAlert_;
+    bool keyboardOpened_ = false;
 };
 
 }  // namespace zarv

@@ -12,6 +12,7 @@
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
+#include "Circle/TestPhoneController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Item/ZarvScreeningViewController.h"
@@ -501,6 +502,12 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ProductDetailController>();
              page->setProductId(1);
+        // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
+        {"TestPhoneController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TestPhoneController>();
+             page->setProductId(3009);
+             page->setTopicId(20001);
              return push(page, error);
          }},
     };

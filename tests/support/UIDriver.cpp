@@ -13,6 +13,7 @@
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -205,6 +206,13 @@ bool typeText(const std::string& text) {
     if (auto f = std::dynamic_pointer_cast<TextField>(responder)) return f->insertText(text);
     if (auto t = std::dynamic_pointer_cast<TextView>(responder)) return t->insertText(text);
     return false;
+}
+
+std::vector<std::string> shownHUDTexts(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::string> out;
+    for (auto& hud : findAll<ProgressHUD>(root))
+        if (hud->isShowing()) out.push_back(hud->labelText());
+    return out;
 }
 
 bool pressAlertButton(const std::string& title) {

@@ -91,6 +91,9 @@ bool typeText(const std::string& text);
 // Presses the button titled title on the frontmost alert view, action sheet or alert controller,
 // then runs the posted work (handlers run after the dismissal).
 bool pressAlertButton(const std::string& title);
+
+// The texts of the progress overlays showing under root (a page's view holds its own).
+std::vector<std::string> shownHUDTexts(const std::shared_ptr<ui::View>& root);
 // Ends running view animations, moves the clock past the push, pop and presentation transitions
 // (0.4 s) so their completions run, then ends custom navigation transitions still open.
 void finishAnimations();

@@ -502,6 +502,8 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ProductDetailController>();
              page->setProductId(1);
+             return push(page, error);
+         }},
         // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
         {"TestPhoneController",
          [](std::string* error) {

@@ -220,8 +220,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
-         "\"ProductDetailController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", \"TestPhoneController\")"},
+         "\"ProductDetailController\", \"TestPhoneController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

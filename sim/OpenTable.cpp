@@ -21,6 +21,7 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Profile/ZarvbiViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -413,6 +414,13 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The coin page, which no page opens, with the signed-in user's coin count.
+        {"ZarvbiViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ZarvbiViewController>();
+             page->setCoinNum(120);
+             return push(page, error);
+         }},
     };
     return table;
 }

@@ -471,14 +471,8 @@ void HomePageMainViewController::btnLeft() {
 }
 
 void HomePageMainViewController::invite(int64_t snsType) {
-    auto glue = QAVSNSUtil::sharedInstance();
-    auto ok = [](const std::string&, const fnd::Value&) {};
-    auto failed = [](const std::string&) {};
-    if (snsType == QAVSNSUtil::kSNSTypeWeChat || snsType == QAVSNSUtil::kSNSTypeWeChatMoments)
-        glue->WXShareForTitle(titleStr_, "", shareStr_, nullptr, snsType == QAVSNSUtil::kSNSTypeWeChat ? 0 : 1, ok, failed);
-    else if (snsType == QAVSNSUtil::kSNSTypeQQ)
-        glue->QQShareForTitle(titleStr_, "", shareStr_, nullptr, ok, failed);
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "friend_" + std::to_string(selfuid()), nothing, nothing);
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, titleStr_, "", shareStr_, nullptr,
+                                               "friend_" + std::to_string(selfuid()));
 }
 
 void HomePageMainViewController::gotoSheZhiViewController() {

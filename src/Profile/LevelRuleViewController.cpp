@@ -98,7 +98,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     current->sizeToFit();
     scrollView_->addSubview(current);
     scrollView_->addSubview(badge(stringValueForKey(message, "levelpic"), {current->frame().maxX() + 8, y, 28, 15},
-                                  ui::ContentMode::Left, current, 1));
+                                  ui::ContentMode::ScaleAspectFit, current, 1));
     add(current->frame().height() + 22);
 
     auto band = [&] {

@@ -26,6 +26,7 @@
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
+#include "Profile/ZarvbiViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -510,6 +511,13 @@ const std::vector<Row>& rows() {
              auto page = std::make_shared<zarv::TestPhoneController>();
              page->setProductId(3009);
              page->setTopicId(20001);
+             return push(page, error);
+         }},
+        // The coin page, which no page opens, with the signed-in user's coin count.
+        {"ZarvbiViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ZarvbiViewController>();
+             page->setCoinNum(120);
              return push(page, error);
          }},
     };

@@ -77,7 +77,9 @@ std::shared_ptr<ui::TableViewCell> DraftViewController::cellForRow(ui::TableView
     cell->detailTextLabel()->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
     if (!record.imageText.empty() && record.imageText.front().type == 2 && !record.imageText.front().imgs.empty())
         if (const auto* image = std::get_if<ui::ImagePtr>(&record.imageText.front().imgs.front()); image && *image)
-            cell->imageView()->setImage(*image);
+            if (const ui::Size size = (*image)->size(); size.width > 0 && size.height > 0)
+                // The cover as a thumbnail of the row's height.
+                cell->imageView()->setImage((*image)->scaledTo({(kRowHeight - 10) * size.width / size.height, kRowHeight - 10}));
     return cell;
 }
 

@@ -104,14 +104,12 @@ SendTopicViewController::~SendTopicViewController() {
 
 void SendTopicViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    const double W = screenWidth();
     if (auto bar = headNavigationView()) {
         bar->setTitle(kPageTitle);
-        bar->setupRightStr(kSendTitle);
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setupRightEnabled(true);
-        bar->headBtnRight()->setFrame({W - 60, 30, 50, 25});
     }
+    setRightTitle(kSendTitle);
     observe(ui::Keyboard::kWillShowNotification, &SendTopicViewController::sendTopicViewControllerKeyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &SendTopicViewController::sendTopicViewControllerKeyboardWillHide);
     buildViews();
@@ -180,19 +178,20 @@ void SendTopicViewController::buildViews() {
     for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) tableViewFootView_->addSubview(b);
     tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 70, W, 0.5}));
 
-    auto categoryCaption = std::make_shared<ui::Label>(ui::Rect{10, 85, 80, 20});
+    // The category row: its caption and the chosen name inside the button.
+    tagsBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 71, W, 49}, ui::ButtonType::Custom);
+    tagsBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionTags(); }));
+    auto categoryCaption = std::make_shared<ui::Label>(ui::Rect{10, 14, 80, 20});
     categoryCaption->setText("分类标签");
     categoryCaption->setFont(ui::Font::systemFont(14));
     categoryCaption->setTextColor(grey(54));
-    tableViewFootView_->addSubview(categoryCaption);
-    tagLab_ = std::make_shared<ui::Label>(ui::Rect{100, 85, W - 130, 20});
+    tagsBtn_->addSubview(categoryCaption);
+    tagLab_ = std::make_shared<ui::Label>(ui::Rect{100, 14, W - 130, 20});
     tagLab_->setText(kNoCategoryText);
     tagLab_->setFont(ui::Font::systemFont(14));
     tagLab_->setTextColor(grey(157));
     tagLab_->setTextAlignment(ui::TextAlignment::Right);
-    tableViewFootView_->addSubview(tagLab_);
-    tagsBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 71, W, 49}, ui::ButtonType::Custom);
-    tagsBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionTags(); }));
+    tagsBtn_->addSubview(tagLab_);
     tableViewFootView_->addSubview(tagsBtn_);
     tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 120, W, 0.5}));
 
@@ -203,6 +202,13 @@ void SendTopicViewController::buildViews() {
     articleView_->setClipsToBounds(true);
     tableViewFootView_->addSubview(articleView_);
     layoutFoot();
+}
+
+void SendTopicViewController::setRightTitle(const std::string& title) {
+    auto bar = headNavigationView();
+    if (!bar) return;
+    bar->setupRightStr(title);
+    bar->headBtnRight()->setFrame({screenWidth() - 60, 30, 50, 25});
 }
 
 const std::shared_ptr<TagImageView>& SendTopicViewController::topicHeadImageV() {
@@ -670,8 +676,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd:
             self.willShowTextView_->setFrame({5, 0, target.width() - 10, target.height()});
         }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
-            if (self.textInputComplete_)
-                if (auto bar = self.headNavigationView()) bar->setupRightStr(kDoneTitle);
+            if (self.textInputComplete_) self.setRightTitle(kDoneTitle);
         }));
 }
 
@@ -693,7 +698,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillHide(const fnd:
             self.willShowTextView_->setFrame({5, 0, back.width() - 10, back.height()});
         }),
         fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
-            if (auto bar = self.headNavigationView()) bar->setupRightStr(kSendTitle);
+            self.setRightTitle(kSendTitle);
             ui::Animation::animateWithDuration(
                 0.2, fnd::bindWeak(&self, [](SendTopicViewController& s) { s.willShowView_->setAlpha(0); }),
                 fnd::bindWeak(&self, [](SendTopicViewController& s, bool) {

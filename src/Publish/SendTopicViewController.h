@@ -184,6 +184,7 @@ public:
 
 private:
     void buildViews();
+    void setRightTitle(const std::string& title);
     void layoutHead();
     void layoutFoot();
     void applyTitle(const std::string& title);

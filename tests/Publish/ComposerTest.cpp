@@ -14,6 +14,9 @@
 #include "Post/TagImageView.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
+#include "Publish/PhotoSelectView.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "services/PhotoLibrary.h"
 #include "Publish/SendTopicImageCell.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicTextCell.h"
@@ -107,6 +110,7 @@ protected:
     }
     // The text page: types text and confirms.
     void addParagraph(const std::string& s) {
+        reachBottom(*page->myTableView());
         ASSERT_TRUE(tap(page->inputTextButton()));
         finishAnimations();
         auto input = top<TextInputViewController>();
@@ -118,6 +122,7 @@ protected:
     }
     // The category page and the item search as a person uses them.
     void chooseCategory(const std::string& name) {
+        reachBottom(*page->myTableView());
         ASSERT_TRUE(tap(page->tagsButton()));
         finishAnimations();
         auto tabs = top<TabListSelectViewController>();
@@ -128,6 +133,7 @@ protected:
         finishAnimations();
     }
     void chooseItem(const std::string& name) {
+        reachBottom(*page->myTableView());
         ASSERT_TRUE(tap(page->zarvButton()));
         finishAnimations();
         auto search = top<TagScreeningViewController>();
@@ -552,6 +558,52 @@ TEST_F(ComposerTest, LeavingAsksFirstAndReturnsToTheBackupBox) {
     ASSERT_TRUE(pressAlertButton("放弃编辑"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), box);
+}
+
+TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
+    for (int i = 0; i < 2; ++i) {
+        advance(1s);
+        const auto file = tempDir() / ("photo" + std::to_string(i) + ".jpg");
+        ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(40, 30, 0)));
+        svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { r.createAssetFromImageFile(file); });
+        runUntilIdle();
+    }
+    open([](SendTopicViewController& p) {
+        p.setSendType(1);
+        p.setHeadImage(quadrantPhoto(100, 85));
+    });
+    ASSERT_TRUE(tap(page->titleLab()));
+    advance(1s);
+    ASSERT_TRUE(typeText("秋天的第一杯咖啡"));
+    page->btnRight();
+    advance(1s);
+    addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
+    reachBottom(*page->myTableView());
+    ASSERT_TRUE(tap(page->inputImgButton()));
+    finishAnimations();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    runUntilIdle();
+    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(picker->headRightBtn()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_THAT(types(), ElementsAre(1, 2, 2));
+    chooseCategory("美食");
+    chooseItem("复古旁轴相机");
+    page->btnRight();
+    finishAnimations();
+
+    runUntil([&] { return published.postsFor("topic/edit.json").size() == 1; });
+    const auto post = published.postsFor("topic/edit.json")[0];
+    EXPECT_EQ(post.param("title"), "秋天的第一杯咖啡");
+    EXPECT_EQ(post.param("tabids"), "26");
+    EXPECT_EQ(post.param("articleid"), "1001");
+    EXPECT_NE(post.param("firstpic"), "");
+    // The paragraph, then both photos by their media ids.
+    EXPECT_THAT(post.param("ti"), ::testing::MatchesRegex("1_ZARVT_.*_ZARVTC_2_ZARVT_[1-9][0-9]*_ZARVTC_2_ZARVT_[1-9][0-9]*"));
+    EXPECT_EQ(sentCount("topic/edit.json"), 1u);
 }
 
 // ---- Backup box.

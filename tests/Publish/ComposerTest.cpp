@@ -14,6 +14,8 @@
 #include "Post/TagImageView.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "ui/Keyboard.h"
 #include "Publish/PhotoSelectView.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "services/PhotoLibrary.h"
@@ -463,6 +465,86 @@ TEST_F(ComposerTest, AVideoReturnWritesItsCoverUnderAFreeName) {
     for (const auto& n : names) EXPECT_FALSE(std::filesystem::exists(CacheManager::upLoadFileFolder() / n)) << n;
 }
 
+TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
+    advance(1s);
+    const auto file = tempDir() / "photo.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(40, 30, 0)));
+    std::string id;
+    svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { id = r.createAssetFromImageFile(file); });
+    runUntilIdle();
+    const json post = {{"id", 8801},
+                       {"imageText",
+                        {{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/c.jpg"}, {"mid", 55}}}},
+                         {{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.jpg"}, {"mid", 9}, {"w", 600}, {"h", 400}}}}}}};
+    open([&](SendTopicViewController& p) {
+        p.setTid(8801);
+        p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
+    });
+    ASSERT_EQ(page->messageArray()[0].fields.get("mid").intValue(), 9);
+
+    // "更换" on the server picture: a single pick without title; the block becomes the asset.
+    ASSERT_TRUE(tap(row(0)));
+    ASSERT_TRUE(pressAlertButton("更换"));
+    finishAnimations();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxSelectCount(), 1);
+    EXPECT_EQ(picker->titleString(), "");
+    runUntilIdle();
+    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    const auto& replaced = page->messageArray()[0];
+    ASSERT_EQ(replaced.type, 2);
+    const auto* asset = std::get_if<svc::PhotoAssetPtr>(&replaced.imgs.front());
+    ASSERT_TRUE(asset && *asset);
+    EXPECT_EQ((*asset)->localIdentifier, id);
+    EXPECT_TRUE(replaced.fields.get("mid").isNil());
+
+    // The cover: "修改封面图", then the crop; back on the composer with a cover to upload.
+    EXPECT_EQ(page->editHeadMID(), 55);
+    scrollTo(*page->myTableView(), page->myTableView()->minimumContentOffset());
+    endDeceleration(*page->myTableView());
+    ASSERT_TRUE(tap(page->editHeadBtn()));
+    finishAnimations();
+    picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->titleString(), "修改封面图");
+    runUntilIdle();
+    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    runUntilIdle();
+    finishAnimations();
+    auto crop = top<PhotoCutViewController>();
+    ASSERT_TRUE(crop);
+    crop->btnRight();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(page->editHeadMID(), 0);
+    ASSERT_TRUE(page->headImage());
+    EXPECT_EQ(page->topicHeadImageV()->showImg(), page->headImage());
+}
+
+TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
+    DraftRecord copy;
+    copy.imageText = {text("第一段", "content"), text("第二段", "content")};
+    open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
+    auto table = page->myTableView();
+    const ui::Rect r = table->rectForRow({0, 1});
+    ASSERT_TRUE(tap(row(1)));
+    const double offset = table->contentOffset().y;
+    EXPECT_EQ(page->willShowView()->superview(), page->view());
+    advance(1s);  // the keyboard's animation
+    EXPECT_EQ(page->willShowView()->frame(), (ui::Rect{0, 65, W, H - 65 - ui::Keyboard::shared().height()}));
+    EXPECT_EQ(page->headNavigationView()->titleStr(), "增加正文");
+    page->btnRight();
+    advance(1s);
+    // Back over the row it came from, then gone.
+    EXPECT_DOUBLE_EQ(page->willShowView()->frame().y(), table->frame().y() + r.y() - offset + 1);
+    EXPECT_FALSE(page->willShowView()->superview());
+}
+
 // ---- Hand-off.
 
 TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns) {
@@ -510,8 +592,27 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     EXPECT_THAT(main[0], ElementsAre("0", "26", "1", "秋天的第一杯咖啡", "1001,1003,1001", "0"));
     auto rows = readQueueRows("SELECT type, content FROM TopicMessageTable ORDER BY location");
     EXPECT_THAT(rows, ElementsAre(ElementsAre("1", "周末在山里的小店喝到的手冲，分享给大家。"), ElementsAre("2", "photo-9")));
-    // A new post keeps a backup.
+    // A new post keeps a backup (written behind the queue's store).
+    SendQueueDatabase::sharedInstance()->queue().sync([] {});
     EXPECT_EQ(DraftManager::sharedInstance()->loadDraftTopic().size(), 1u);
+}
+
+TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
+    server.hold("apiv2/allinone.json");
+    server.hold("topic/edit.json");
+    const json post = {{"id", 8801}, {"title", "旧标题"}, {"tabid", 26}, {"imageText", {{{"t", 1}, {"c", "正文"}}}}};
+    open([&](SendTopicViewController& p) {
+        p.setTid(8801);
+        p.setSendType(1);
+        p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
+    });
+    runUntil([&] { return page->selectArticle().size() == 3; });
+    page->btnRight();
+    finishAnimations();
+    EXPECT_THAT(readQueueRows("SELECT tid, commid, titleStr, topicTags, headImgMID FROM WaitSendTopicTable"),
+                ElementsAre(ElementsAre("8801", "26", "旧标题", "1001,1006,1003", "-1")));
+    SendQueueDatabase::sharedInstance()->queue().sync([] {});  // where a backup would be written
+    EXPECT_TRUE(DraftManager::sharedInstance()->loadDraftTopic().empty());
 }
 
 TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {

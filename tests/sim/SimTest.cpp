@@ -221,7 +221,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
          "\"ProductDetailController\", \"TestPhoneController\", "
-         "\"ZarvbiViewController\")"},
+         "\"ZarvbiViewController\", "
+         "\"composer-edit\", \"DraftViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -466,7 +467,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "260-campaign-home", "261-campaign-entries", "262-campaign-entry", "263-campaign-entry-liked",
                              "264-campaign-reply-input", "265-tour-phone-check", "266-tour-form", "267-tour-departure",
                              "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
-                             "185-coin-rules"})
+                             "185-coin-rules", "143-composer-cover",
+                             "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

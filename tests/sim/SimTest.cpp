@@ -218,7 +218,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\")"},
+         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
+         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -455,7 +456,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "80-related-video-post",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
-                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip"})
+                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
+                             "140-category-tabs", "141-item-search", "142-item-screening"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

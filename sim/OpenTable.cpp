@@ -31,6 +31,7 @@
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoSelectViewController.h"
+#include "Publish/VideoShotMainViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/TabListSelectViewController.h"
@@ -462,6 +463,16 @@ const std::vector<Row>& rows() {
         {"BusinessGoodsSelectView", openSkuSheet},
         {"VideoSelectViewController", openVideoSelect},
         {"VideoCoverChangeViewController", openVideoCoverChange},
+        // The recording page, with a return block that logs what the preview page hands back.
+        {"VideoShotMainViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::VideoShotMainViewController>();
+             page->setReturnMessage([](const std::string& fileName, ui::ImagePtr cover) {
+                 note("video " + fileName + " with a cover of " + std::to_string(cover ? cover->pixelWidth() : 0) + "x" +
+                      std::to_string(cover ? cover->pixelHeight() : 0));
+             });
+             return push(page, error);
+         }},
         // The publishing pages' category list and item search, with blocks that log what they get
         // (the search's block pops it, as its openers do).
         {"TabListSelectViewController",

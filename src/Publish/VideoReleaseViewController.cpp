@@ -278,9 +278,9 @@ std::shared_ptr<ui::View> VideoReleaseViewController::createNewArticleView(const
     auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50});
     remove->setBackgroundColor(ui::Color::clear());
     remove->setImage(ui::Image::named("分享关闭"));
-    std::weak_ptr<ui::View> weakRow = row;
-    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [weakRow](VideoReleaseViewController& self, ui::Control&) {
-                          if (auto r = weakRow.lock()) self.removeArticleView(r);
+    // The row is the button's superview.
+    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::Control& sender) {
+                          if (auto r = sender.superview()) self.removeArticleView(r);
                       }));
     row->addSubview(remove);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 49.5, W, 0.5});

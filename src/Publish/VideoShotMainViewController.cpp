@@ -395,14 +395,13 @@ void VideoShotMainViewController::videoLocalAction() {
     after(kCloseDelay, fnd::Task(fnd::bindWeak(this, [](VideoShotMainViewController& self) {
               self.removeProgressView();
               auto picker = std::make_shared<VideoSelectViewController>();
-              std::weak_ptr<VideoSelectViewController> weakPicker = picker;
               picker->setVideoSelectViewControllerSuccess(
-                  fnd::bindWeak(&self, [weakPicker](VideoShotMainViewController& page, const fs::path& url) {
-                      if (auto shown = weakPicker.lock()) shown->dismissViewController(true);
+                  fnd::bindWeak(&self, [](VideoShotMainViewController& page, const fs::path& url) {
+                      page.dismissViewController(true);  // the picker it presents
                       page.openRelease(url);
                   }),
-                  fnd::bindWeak(&self, [weakPicker](VideoShotMainViewController& page) {
-                      if (auto shown = weakPicker.lock()) shown->dismissViewController(true);
+                  fnd::bindWeak(&self, [](VideoShotMainViewController& page) {
+                      page.dismissViewController(true);
                       page.checkAuthoritySessionStartRunning();
                   }));
               self.presentViewController(picker, true);

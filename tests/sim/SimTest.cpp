@@ -218,7 +218,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
+         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", \"VideoShotMainViewController\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\")"},
     };
     for (const auto& c : cases) {
@@ -457,6 +457,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
                              "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
+                             "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category",
+                             "127-video-item-search",
                              "140-category-tabs", "141-item-search", "142-item-screening"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");

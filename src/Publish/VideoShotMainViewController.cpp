@@ -421,10 +421,10 @@ void VideoShotMainViewController::setupTipTextContent() {
     if (index >= tipArray_.size()) return;
     const fnd::Value tip = tipArray_.at(index);
     tipLab_->setText(stringValueForKey(tip, "c"));
+    // One line as wide as the text.
     ui::Rect label = tipLab_->frame();
-    label.size.width = 100;
+    label.size = tipLab_->sizeThatFits({1e4, 1e4});
     tipLab_->setFrame(label);
-    tipLab_->sizeToFit();
     const double W = screenBounds().width();
     auto bubble = tipView_;
     auto lab = tipLab_;

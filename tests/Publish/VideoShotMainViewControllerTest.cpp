@@ -259,6 +259,9 @@ TEST_F(VideoShotMainViewControllerTest, TipsShowTwoSecondsIntoTheRecordingStayTh
     EXPECT_EQ(page->tipView()->alpha(), 1);
     EXPECT_EQ(page->tipLab()->text(), "保持手机稳定，画面更清晰");
     EXPECT_DOUBLE_EQ(page->tipView()->frame().x() + page->tipView()->frame().width(), W - 20);
+    // The bubble holds the whole line (12 characters of 13 points).
+    EXPECT_GE(page->tipLab()->frame().width(), 12 * 13 - 1);
+    EXPECT_DOUBLE_EQ(page->tipView()->frame().width(), page->tipLab()->frame().width() + 30);
     advance(2s);
     EXPECT_EQ(page->tipView()->alpha(), 1);  // its 3 s are not over
     advance(1s);

@@ -34,6 +34,7 @@
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoSelectViewController.h"
+#include "Publish/VideoShotMainViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
@@ -482,6 +483,18 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        {"VideoSelectViewController", openVideoSelect},
+        {"VideoCoverChangeViewController", openVideoCoverChange},
+        // The recording page, with a return block that logs what the preview page hands back.
+        {"VideoShotMainViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::VideoShotMainViewController>();
+             page->setReturnMessage([](const std::string& fileName, ui::ImagePtr cover) {
+                 note("video " + fileName + " with a cover of " + std::to_string(cover ? cover->pixelWidth() : 0) + "x" +
+                      std::to_string(cover ? cover->pixelHeight() : 0));
+             });
+             return push(page, error);
+         }},
         // The publishing pages' category list and item search, with blocks that log what they get
         // (the search's block pops it, as its openers do).
         {"TabListSelectViewController",
@@ -529,8 +542,6 @@ const std::vector<Row>& rows() {
                                                          "声屿 H9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
              return push(page, error);
          }},
-        {"VideoSelectViewController", openVideoSelect},
-        {"VideoCoverChangeViewController", openVideoCoverChange},
         // The demo goods (id 1), as a store page or the cart opens it.
         {"ProductDetailController",
          [](std::string* error) {

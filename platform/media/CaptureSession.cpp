@@ -8,6 +8,7 @@
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "media/CaptureDevice.h"
+#include "media/CaptureMovieFileOutput.h"
 
 namespace media {
 
@@ -68,7 +69,10 @@ void fillRect(Bitmap& b, int x0, int y0, int w, int h, std::array<uint8_t, 3> c)
 
 CaptureSession::CaptureSession() = default;
 
-CaptureSession::~CaptureSession() { stopRunning(); }
+CaptureSession::~CaptureSession() {
+    stopRunning();
+    for (const auto& output : movieOutputs_) output->session_ = nullptr;
+}
 
 void CaptureSession::frameSize(Preset preset, int& width, int& height) {
     switch (preset) {
@@ -78,10 +82,35 @@ void CaptureSession::frameSize(Preset preset, int& width, int& height) {
     }
 }
 
+bool CaptureSession::canAddInput(const std::shared_ptr<CaptureDevice>& device) const {
+    if (!device) return false;
+    return device->mediaType() == CaptureDevice::MediaType::Audio ? !audioInput_ : !input_;
+}
+
 bool CaptureSession::addInput(const std::shared_ptr<CaptureDevice>& device) {
     if (!canAddInput(device)) return false;
-    input_ = device;
+    (device->mediaType() == CaptureDevice::MediaType::Audio ? audioInput_ : input_) = device;
     return true;
+}
+
+void CaptureSession::removeInput(const std::shared_ptr<CaptureDevice>& device) {
+    if (device && device == input_) input_.reset();
+    if (device && device == audioInput_) audioInput_.reset();
+}
+
+bool CaptureSession::canAddOutput(const std::shared_ptr<CaptureMovieFileOutput>& output) const {
+    return output && !output->session_ && movieOutputs_.empty();
+}
+
+bool CaptureSession::addOutput(const std::shared_ptr<CaptureMovieFileOutput>& output) {
+    if (!canAddOutput(output)) return false;
+    output->session_ = this;
+    movieOutputs_.push_back(output);
+    return true;
+}
+
+void CaptureSession::detach(CaptureMovieFileOutput* output) {
+    std::erase_if(movieOutputs_, [output](const auto& o) { return o.get() == output; });
 }
 
 bool CaptureSession::addOutput(const std::shared_ptr<CaptureVideoDataOutput>& output) {
@@ -101,6 +130,7 @@ void CaptureSession::startRunning() {
 
 void CaptureSession::stopRunning() {
     if (!running_) return;
+    for (const auto& output : movieOutputs_) output->stopRecording();
     running_ = false;
     if (generation_ != counts().generation) return;
     ++counts().stops;

@@ -10,9 +10,11 @@
 namespace media {
 
 class CaptureDevice;
+class CaptureMovieFileOutput;
 class CaptureVideoDataOutput;
 
-// A capture session of the camera: one camera as its input, outputs, a preset that sets the
+// A capture session of the camera: one camera and the microphone as its inputs, outputs (a movie
+// file output records segments), a preset that sets the
 // frame size, and running or not. The frames are synthetic: a moving test pattern (colour bars
 // that slide one step a frame) with the frame number in its corner, 30 frames a second on the
 // main run loop's clock from the moment the session started (a virtual clock in tests). Starts
@@ -32,14 +34,23 @@ public:
     // Low 192 × 144, Medium 480 × 360, High 1280 × 720.
     static void frameSize(Preset preset, int& width, int& height);
 
-    bool canAddInput(const std::shared_ptr<CaptureDevice>& device) const { return device && !input_; }
-    // False (nothing added) for no camera or a second input.
+    // One camera and one microphone at a time.
+    bool canAddInput(const std::shared_ptr<CaptureDevice>& device) const;
+    // False (nothing added) for no device or a second camera (microphone).
     bool addInput(const std::shared_ptr<CaptureDevice>& device);
+    void removeInput(const std::shared_ptr<CaptureDevice>& device);
     bool addOutput(const std::shared_ptr<CaptureVideoDataOutput>& output);
+    bool canAddOutput(const std::shared_ptr<CaptureMovieFileOutput>& output) const;
+    bool addOutput(const std::shared_ptr<CaptureMovieFileOutput>& output);
+    void beginConfiguration() {}
+    void commitConfiguration() {}
+    // The camera, and the microphone.
     const std::shared_ptr<CaptureDevice>& input() const { return input_; }
+    const std::shared_ptr<CaptureDevice>& audioInput() const { return audioInput_; }
     const std::vector<std::shared_ptr<CaptureVideoDataOutput>>& outputs() const { return outputs_; }
 
     // Starting a running session or stopping a stopped one changes nothing (and is not counted).
+    // Stopping ends the movie output's recording.
     void startRunning();
     void stopRunning();
     bool isRunning() const { return running_; }
@@ -59,8 +70,13 @@ public:
     static int runningCount();
 
 private:
+    friend class CaptureMovieFileOutput;
+    void detach(CaptureMovieFileOutput* output);
+
     Preset preset_ = Preset::High;
     std::shared_ptr<CaptureDevice> input_;
+    std::shared_ptr<CaptureDevice> audioInput_;
+    std::vector<std::shared_ptr<CaptureMovieFileOutput>> movieOutputs_;
     std::vector<std::shared_ptr<CaptureVideoDataOutput>> outputs_;
     bool running_ = false;
     fnd::TimePoint startedAt_{};

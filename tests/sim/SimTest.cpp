@@ -222,7 +222,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
          "\"ProductDetailController\", \"TestPhoneController\", "
          "\"ZarvbiViewController\", "
-         "\"composer-edit\", \"DraftViewController\")"},
+         "\"composer-edit\", \"DraftViewController\", "
+         "\"VideoShotMainViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -468,7 +469,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "264-campaign-reply-input", "265-tour-phone-check", "266-tour-form", "267-tour-departure",
                              "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
                              "185-coin-rules", "143-composer-cover",
-                             "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box"})
+                             "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
+                             "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category", "127-video-item-search"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

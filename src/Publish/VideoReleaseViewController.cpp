@@ -1,0 +1,384 @@
+#include "Publish/VideoReleaseViewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "Category/SafeAccess.h"
+#include "Publish/SendTopicViewController.h"
+#include "Publish/TabListSelectViewController.h"
+#include "Publish/TagScreeningViewController.h"
+#include "Publish/VideoCoverChangeViewController.h"
+#include "Publish/VideoUtils.h"
+#include "Widgets/HeadNavigationView.h"
+#include "foundation/BindWeak.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
+#include "media/PlayerLayer.h"
+#include "media/VideoAsset.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRowHeight = 50;
+const ui::Color kLineGrey = ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0);
+const ui::Color kTextGrey = ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
+
+ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
+
+std::shared_ptr<ui::Label> rowTitle(const std::string& text) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, 15, 120, 20});
+    label->setText(text);
+    label->setFont(ui::Font::systemFont(15));
+    label->setTextColor(ui::Color::hex(0x333333));
+    return label;
+}
+
+}  // namespace
+
+VideoReleaseViewController::VideoReleaseViewController() = default;
+VideoReleaseViewController::~VideoReleaseViewController() = default;
+
+void VideoReleaseViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle(kTitle);
+        bar->setupRightStr(kDoneTitle);
+        bar->setupRightEnabled(true);
+        bar->headBtnRight()->setFrame({screenBounds().width() - 60, 30, 50, 25});
+    }
+    setupParams();
+    setupViews();
+    playVideo();
+    observe(ui::Keyboard::kWillShowNotification, &VideoReleaseViewController::keyboardWillShow);
+    observe(ui::Keyboard::kWillHideNotification, &VideoReleaseViewController::keyboardWillHide);
+}
+
+// The page's body: the preview, the caption, the cover and category rows, the related items.
+void VideoReleaseViewController::setupViews() {
+    const ui::Rect screen = screenBounds();
+    const double W = screen.width();
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, W, screen.height() - 65});
+    myScrollView_->setBackgroundColor(ui::Color::hex(0xf2f2f2));
+    myScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
+    view()->insertSubview(myScrollView_, 0);
+
+    const double side = W - 174;
+    auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W, side + 130});
+    top->setBackgroundColor(ui::Color::white());
+    myScrollView_->addSubview(top);
+    showCameraView_ = std::make_shared<ui::View>(ui::Rect{87, 15, side, side});
+    showCameraView_->setBackgroundColor(ui::Color::black());
+    showCameraView_->setClipsToBounds(true);
+    top->addSubview(showCameraView_);
+    showPlayImageView_ = std::make_shared<ui::ImageView>(ui::Rect{87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50});
+    showPlayImageView_->setImage(ui::Image::named("视频拍摄_重播"));
+    showPlayImageView_->setUserInteractionEnabled(true);
+    showPlayImageView_->setHidden(true);
+    showPlayImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.playAgain(); })));
+    top->addSubview(showPlayImageView_);
+
+    myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, side + 30, W - 20, 90});
+    myTextView_->setFont(ui::Font::systemFont(14));
+    top->addSubview(myTextView_);
+    pLab_ = std::make_shared<ui::Label>(ui::Rect{15, side + 36, W - 30, 18});
+    pLab_->setText("说说这段视频…");
+    pLab_->setFont(ui::Font::systemFont(14));
+    pLab_->setTextColor(ui::Color::hex(0xaaaaaa));
+    pLab_->setUserInteractionEnabled(false);
+    top->addSubview(pLab_);
+    double y = top->frame().height() + 10;
+
+    myCoverView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, 70});
+    myCoverView_->setBackgroundColor(ui::Color::white());
+    auto coverTitle = rowTitle("封面");
+    coverTitle->setFrame({15, 25, 120, 20});
+    myCoverView_->addSubview(coverTitle);
+    myCoverImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 75, 10, 50, 50});
+    myCoverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    myCoverImageView_->setClipsToBounds(true);
+    myCoverImageView_->setBorderWidth(0.5);
+    myCoverImageView_->setBorderColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    myCoverImageView_->setImage(coverImage_);
+    myCoverView_->addSubview(myCoverImageView_);
+    myCoverView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionCoverView(); })));
+    myScrollView_->addSubview(myCoverView_);
+    y += 70 + 10;
+
+    myTagView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, kRowHeight});
+    myTagView_->setBackgroundColor(ui::Color::white());
+    myTagView_->addSubview(rowTitle("分类"));
+    myTagLab_ = std::make_shared<ui::Label>(ui::Rect{120, 15, W - 145, 20});
+    myTagLab_->setTextAlignment(ui::TextAlignment::Right);
+    myTagLab_->setFont(ui::Font::systemFont(14));
+    myTagLab_->setTextColor(ui::Color::hex(0x999999));
+    myTagLab_->setText("选择分类");
+    myTagView_->addSubview(myTagLab_);
+    myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
+    myScrollView_->addSubview(myTagView_);
+    y += kRowHeight + 10;
+
+    auto addRow = std::make_shared<ui::View>(ui::Rect{0, y, W, kRowHeight});
+    addRow->setBackgroundColor(ui::Color::white());
+    addRow->addSubview(rowTitle("相关物品"));
+    addArticleButton_ = std::make_shared<ui::Button>(ui::Rect{W - 110, 10, 95, 30});
+    addArticleButton_->setTitle("添加相关物品");
+    addArticleButton_->setTitleColor(ui::Color::rgba(1, 52 / 255.0, 0));
+    addArticleButton_->titleLabel()->setFont(ui::Font::systemFont(13));
+    addArticleButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::Control&) {
+                                     self.actionZarv();
+                                 }));
+    addRow->addSubview(addArticleButton_);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, kRowHeight - 0.5, W, 0.5});
+    line->setBackgroundColor(kLineGrey);
+    addRow->addSubview(line);
+    myScrollView_->addSubview(addRow);
+    y += kRowHeight;
+
+    articleView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, 0});
+    articleView_->setBackgroundColor(ui::Color::white());
+    articleView_->setClipsToBounds(true);
+    myScrollView_->addSubview(articleView_);
+    myScrollView_->setContentSize({W, y + 20});
+
+    observe(ui::TextView::kTextDidChangeNotification, &VideoReleaseViewController::textChanged);
+}
+
+// The cover: the clip's first frame; a clip without one cannot be posted.
+void VideoReleaseViewController::setupParams() {
+    selectArticle_.clear();
+    coverImage_ = VideoUtils::thumbnailImageForVideo(media::VideoAsset::assetWithPath(videoURL_), 0);
+    if (coverImage_) return;
+    editProgressViewForText(kNoFrameText, kProgressError);
+    after(std::chrono::seconds(1), fnd::Task(fnd::bindWeak(this, [](VideoReleaseViewController& self) {
+              self.removeProgressView();
+              std::error_code ec;
+              if (!self.videoURL_.empty()) fs::remove(self.videoURL_, ec);
+              if (auto nav = self.navigationController()) nav->popToRootViewController(true);
+          })));
+}
+
+// Playback.
+
+void VideoReleaseViewController::playVideo() {
+    showPlayImageView_->setHidden(true);
+    if (videoURL_.empty()) {
+        showProgressViewWithText(kNoURLText, kProgressError);
+        return;
+    }
+    if (playerLayer_) playerLayer_->removeFromSuperview();
+    auto item = media::AVPlayerItem::playerItemWithURL(videoURL_.string());
+    videoPlayer_ = media::AVPlayer::playerWithPlayerItem(item);
+    playerLayer_ = media::PlayerLayer::playerLayerWithPlayer(videoPlayer_);
+    const double side = showCameraView_->bounds().width();
+    playerLayer_->setFrame({0, 0, side, side});
+    showCameraView_->addSubview(playerLayer_);
+    videoPlayer_->play();
+    if (!observingEnd_) {
+        observingEnd_ = true;
+        observe(media::AVPlayer::kDidPlayToEndTimeNotification, &VideoReleaseViewController::playbackFinished);
+    }
+}
+
+void VideoReleaseViewController::playbackFinished(const fnd::Notification& note) {
+    if (!videoPlayer_ || note.sender != std::static_pointer_cast<void>(videoPlayer_->currentItem())) return;
+    showPlayImageView_->setHidden(false);
+}
+
+void VideoReleaseViewController::playAgain() {
+    if (!videoPlayer_) return;
+    showPlayImageView_->setHidden(true);
+    videoPlayer_->seekToTime(0);
+    videoPlayer_->play();
+}
+
+// The rows.
+
+void VideoReleaseViewController::actionCoverView() {
+    if (videoURL_.empty()) return;
+    auto page = VideoCoverChangeViewController::initWithVideoURL(
+        videoURL_, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::ImagePtr cover) {
+            self.coverImage_ = cover;
+            self.myCoverImageView_->setImage(std::move(cover));
+        }));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void VideoReleaseViewController::actionTagView() {
+    view()->endEditing(true);
+    auto page = TabListSelectViewController::initWithReturnTabMessage(
+        fnd::bindWeak(this, [](VideoReleaseViewController& self, const fnd::Value& tab) {
+            self.tabMessage_ = tab;
+            self.myTagLab_->setText(stringValueForKey(tab, "name"));
+        }));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void VideoReleaseViewController::actionZarv() {
+    if (selectArticle_.size() >= kMaxArticles) {
+        showProgressViewWithText(kTooManyText, kProgressError);
+        return;
+    }
+    auto search = std::make_shared<TagScreeningViewController>();
+    search->setupScreeningType(1, fnd::bindWeak(
+        this, [](VideoReleaseViewController& self, bool done, int64_t articleId, const std::string& name, const std::string& head) {
+            // Back to this page, then the item joins the list.
+            auto nav = self.navigationController();
+            auto me = std::static_pointer_cast<ui::ViewController>(self.shared_from_this());
+            if (nav) nav->popToViewController(me, true);
+            if (done) self.addNewArticleNuber(articleId, name, head);
+        }));
+    if (auto nav = navigationController()) nav->pushViewController(search, true);
+}
+
+void VideoReleaseViewController::addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head) {
+    if (selectArticle_.size() >= kMaxArticles) return;
+    Article article{articleId, name, head, nullptr};
+    article.view = createNewArticleView(article);
+    const size_t n = selectArticle_.size();
+    article.view->setTag(static_cast<int64_t>(n));
+    ui::Rect f = article.view->frame();
+    f.origin.y = static_cast<double>(n) * kArticleRowHeight;
+    article.view->setFrame(f);
+    articleView_->addSubview(article.view);
+    selectArticle_.push_back(std::move(article));
+    layoutArticles();
+}
+
+std::shared_ptr<ui::View> VideoReleaseViewController::createNewArticleView(const Article& article) {
+    const double W = screenBounds().width();
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kArticleRowHeight});
+    row->setUserInteractionEnabled(true);
+    auto picture = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 30, 30});
+    picture->setCornerRadius(15);
+    picture->setClipsToBounds(true);
+    picture->setImageWithURL(article.head, ui::Image::named("默认图100.png"));
+    row->addSubview(picture);
+    auto name = std::make_shared<ui::Label>(ui::Rect{50, 15, W - 120, 20});
+    name->setFont(ui::Font::systemFont(13));
+    name->setTextColor(kTextGrey);
+    name->setBackgroundColor(ui::Color::clear());
+    name->setText(article.name);
+    row->addSubview(name);
+    auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50});
+    remove->setBackgroundColor(ui::Color::clear());
+    remove->setImage(ui::Image::named("分享关闭"));
+    // The row is the button's superview.
+    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::Control& sender) {
+                          if (auto r = sender.superview()) self.removeArticleView(r);
+                      }));
+    row->addSubview(remove);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 49.5, W, 0.5});
+    line->setBackgroundColor(kLineGrey);
+    row->addSubview(line);
+    return row;
+}
+
+// A row leaves by its own entry (not by a tag that a removal still running may have made stale),
+// and takes no taps while it goes.
+void VideoReleaseViewController::removeArticleView(const std::shared_ptr<ui::View>& row) {
+    auto it = std::find_if(selectArticle_.begin(), selectArticle_.end(), [&](const Article& a) { return a.view == row; });
+    if (it == selectArticle_.end()) return;
+    selectArticle_.erase(it);
+    row->setUserInteractionEnabled(false);
+    ui::Animation::animateWithDuration(
+        0.3,
+        [row] {
+            ui::Rect f = row->frame();
+            f.origin.x = -f.width();
+            row->setFrame(f);
+            row->setAlpha(0);
+        },
+        fnd::bindWeak(this, [row](VideoReleaseViewController& self, bool) {
+            for (const auto& sub : std::vector(row->subviews())) sub->removeFromSuperview();
+            row->removeFromSuperview();
+            ui::Animation::animateWithDuration(0.3, fnd::bindWeak(&self, [](VideoReleaseViewController& page) { page.layoutArticles(); }));
+        }));
+}
+
+void VideoReleaseViewController::layoutArticles() {
+    for (size_t k = 0; k < selectArticle_.size(); ++k) {
+        auto& row = selectArticle_[k].view;
+        ui::Rect f = row->frame();
+        f.origin.y = static_cast<double>(k) * kArticleRowHeight;
+        row->setFrame(f);
+        row->setTag(static_cast<int64_t>(k));
+    }
+    ui::Rect f = articleView_->frame();
+    f.size.height = articleViewHeight();
+    articleView_->setFrame(f);
+    myScrollView_->setContentSize({f.width(), f.y() + f.height() + 20});
+}
+
+double VideoReleaseViewController::articleViewHeight() const { return static_cast<double>(selectArticle_.size()) * kArticleRowHeight; }
+
+// The caption and the keyboard.
+
+void VideoReleaseViewController::textChanged(const fnd::Notification& note) {
+    if (note.sender != std::static_pointer_cast<void>(myTextView_)) return;
+    pLab_->setHidden(!myTextView_->text().empty());
+}
+
+void VideoReleaseViewController::keyboardWillShow(const fnd::Notification& note) {
+    const double k = doubleValueForKey(safeObjectForKey(note.userInfo, "frameEnd"), "height");
+    const ui::Rect text = myTextView_->superview() ? myTextView_->frame() : ui::Rect{};
+    const double gap = std::floor(screenBounds().height() - (text.y() + text.height()) - myScrollView_->frame().y());
+    if (k > gap) myScrollView_->setContentOffset({0, k - gap}, true);
+    pLab_->setHidden(true);
+}
+
+void VideoReleaseViewController::keyboardWillHide(const fnd::Notification&) {
+    myScrollView_->setContentOffset({0, 0}, true);
+    pLab_->setHidden(!myTextView_->text().empty());
+}
+
+// Leaving.
+
+void VideoReleaseViewController::btnRight() {
+    if (!returnMessage_) return;
+    auto block = returnMessage_;
+    block(videoURL_.filename().string(), myCoverImageView_->image());
+    returnToComposer();
+}
+
+void VideoReleaseViewController::btnLeft() {
+    auto alert = ui::AlertController::create("退出", "是否放弃编辑？这样视频将不被保存", ui::AlertController::Style::Alert);
+    alert->addAction({"继续编辑", ui::AlertAction::Style::Cancel, nullptr});
+    alert->addAction({"放弃编辑", ui::AlertAction::Style::Default,
+                      fnd::bindWeak(this, [](VideoReleaseViewController& self, const ui::AlertAction&) {
+                          std::error_code ec;
+                          if (!self.videoURL_.empty()) fs::remove(self.videoURL_, ec);
+                          self.returnToComposer();
+                      })});
+    presentViewController(alert, true);
+}
+
+// Back to the nearest composer under this page, else to the root.
+void VideoReleaseViewController::returnToComposer() {
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (std::dynamic_pointer_cast<SendTopicViewController>(*it)) {
+            nav->popToViewController(*it, true);
+            return;
+        }
+    nav->popToRootViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVBaseViewController.h"
+#include "foundation/Notification.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextView.h"
+
+namespace media {
+class AVPlayer;
+class PlayerLayer;
+}  // namespace media
+
+namespace zarv {
+
+// "预览及封面": plays the finished clip, shows its cover (the first frame, or one chosen on the cover
+// page), and carries a caption, a category row and up to 8 related items. "完成" hands the clip's
+// file name and the cover to the block and returns to the composer (else to the root); back asks
+// before throwing the clip away.
+class VideoReleaseViewController : public QAVBaseViewController {
+public:
+    using ReturnMessage = std::function<void(const std::string& fileName, ui::ImagePtr cover)>;
+    static constexpr const char* kTitle = "预览及封面";
+    static constexpr const char* kDoneTitle = "完成";
+    static constexpr const char* kNoFrameText = "视频信息错误";
+    static constexpr const char* kNoURLText = "视频地址错误";
+    static constexpr const char* kTooManyText = "最多关联8个相关物品";
+    static constexpr size_t kMaxArticles = 8;
+    static constexpr double kArticleRowHeight = 50;
+
+    // One related item: its id, name, picture address (may be empty) and its row.
+    struct Article {
+        int64_t id = 0;
+        std::string name;
+        std::string head;
+        std::shared_ptr<ui::View> view;
+    };
+
+    VideoReleaseViewController();
+    ~VideoReleaseViewController() override;
+
+    void viewDidLoad() override;
+
+    const std::filesystem::path& videoURL() const { return videoURL_; }
+    void setVideoURL(const std::filesystem::path& url) { videoURL_ = url; }
+    int64_t isSendActNumber() const { return isSendActNumber_; }
+    void setIsSendActNumber(int64_t actNumber) { isSendActNumber_ = actNumber; }
+    const ReturnMessage& returnMessage() const { return returnMessage_; }
+    void setReturnMessage(ReturnMessage block) { returnMessage_ = std::move(block); }
+
+    // What a person touches.
+    void btnLeft() override;
+    void btnRight() override;
+    void playAgain();
+    void actionCoverView();
+    void actionTagView();
+    void actionZarv();
+    void addNewArticleNuber(int64_t articleId, const std::string& name, const std::string& head);
+    void removeArticleView(const std::shared_ptr<ui::View>& row);
+
+    const std::vector<Article>& selectArticle() const { return selectArticle_; }
+    const fnd::Value& tabMessage() const { return tabMessage_; }
+    double articleViewHeight() const;
+    const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
+    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
+    const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
+    const std::shared_ptr<ui::ImageView>& showPlayImageView() const { return showPlayImageView_; }
+    const std::shared_ptr<ui::TextView>& myTextView() const { return myTextView_; }
+    const std::shared_ptr<ui::Label>& pLab() const { return pLab_; }
+    const std::shared_ptr<ui::View>& myTagView() const { return myTagView_; }
+    const std::shared_ptr<ui::Label>& myTagLab() const { return myTagLab_; }
+    const std::shared_ptr<ui::View>& articleView() const { return articleView_; }
+    const std::shared_ptr<ui::Button>& addArticleButton() const { return addArticleButton_; }
+    const std::shared_ptr<ui::View>& myCoverView() const { return myCoverView_; }
+    const std::shared_ptr<ui::ImageView>& myCoverImageView() const { return myCoverImageView_; }
+
+private:
+    void setupParams();
+    void setupViews();
+    void playVideo();
+    void playbackFinished(const fnd::Notification& note);
+    void keyboardWillShow(const fnd::Notification& note);
+    void keyboardWillHide(const fnd::Notification& note);
+    void textChanged(const fnd::Notification& note);
+    std::shared_ptr<ui::View> createNewArticleView(const Article& article);
+    void layoutArticles();
+    void returnToComposer();
+
+    std::filesystem::path videoURL_;
+    int64_t isSendActNumber_ = 0;
+    ReturnMessage returnMessage_;
+
+    ui::ImagePtr coverImage_;
+    bool observingEnd_ = false;
+    std::vector<Article> selectArticle_;
+    fnd::Value tabMessage_;
+    std::shared_ptr<media::AVPlayer> videoPlayer_;
+    std::shared_ptr<media::PlayerLayer> playerLayer_;
+
+    std::shared_ptr<ui::ScrollView> myScrollView_;
+    std::shared_ptr<ui::View> showCameraView_;
+    std::shared_ptr<ui::ImageView> showPlayImageView_;
+    std::shared_ptr<ui::TextView> myTextView_;
+    std::shared_ptr<ui::Label> pLab_;
+    std::shared_ptr<ui::View> myTagView_;
+    std::shared_ptr<ui::Label> myTagLab_;
+    std::shared_ptr<ui::View> articleView_;
+    std::shared_ptr<ui::Button> addArticleButton_;
+    std::shared_ptr<ui::View> myCoverView_;
+    std::shared_ptr<ui::ImageView> myCoverImageView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Publish/SendTopicViewController.h"
+#include "Publish/TabListSelectViewController.h"
+#include "Publish/TagScreeningViewController.h"
+#include "Publish/VideoCoverChangeViewController.h"
+#include "Publish/VideoReleaseViewController.h"
+#include "VideoTestSupport.h"
+#include "media/AVPlayer.h"
+#include "media/ClipWriter.h"
+#include "ui/AlertController.h"
+#include "ui/ProgressHUD.h"
+
+namespace zarv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class VideoReleaseViewControllerTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        // Red for its first second, then green: the first frame tells the default cover.
+        clipFile = VideoUtils::tempFileURLCount(0);
+        media::ClipWriter::Options o;
+        o.width = 64;
+        o.height = 64;
+        o.seconds = 2;
+        o.tone = false;
+        o.source = [](int n, double, media::Bitmap& p) {
+            for (size_t k = 0; k < p.rgba.size(); k += 4) p.rgba[k + (n < 10 ? 0 : 1)] = 220;
+        };
+        ASSERT_TRUE(media::ClipWriter::write(clipFile, o));
+    }
+    // The page pushed over a plain root, with the composer between them when asked.
+    std::shared_ptr<VideoReleaseViewController> openPage(bool withComposer = false, bool withBlock = true,
+                                                         const fs::path& file = {}, bool settle = true) {
+        auto page = std::make_shared<VideoReleaseViewController>();
+        page->setVideoURL(file.empty() ? clipFile : file);
+        page->setIsSendActNumber(7);
+        if (withBlock)
+            page->setReturnMessage([this](const std::string& name, ui::ImagePtr cover) { returned.push_back({name, cover}); });
+        nav = showInNavigation(std::make_shared<ui::ViewController>());
+        if (withComposer) {
+            composer = std::make_shared<SendTopicViewController>();
+            nav->pushViewController(composer, false);
+            nav->pushViewController(std::make_shared<ui::ViewController>(), false);  // a page between
+        }
+        nav->pushViewController(page, false);
+        if (settle) finishAnimations();
+        runUntilIdle();
+        return page;
+    }
+    static std::vector<double> tops(const VideoReleaseViewController& page) {
+        std::vector<double> out;
+        for (const auto& a : page.selectArticle()) out.push_back(a.view->frame().y());
+        return out;
+    }
+    static std::vector<int64_t> tags(const VideoReleaseViewController& page) {
+        std::vector<int64_t> out;
+        for (const auto& a : page.selectArticle()) out.push_back(a.view->tag());
+        return out;
+    }
+    std::string transientMessage(VideoReleaseViewController& page) {
+        std::string text;
+        for (const auto& v : page.view()->subviews())
+            if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(v); hud && hud->isShowing()) text = hud->labelText();
+        return text;
+    }
+    void TearDown() override {
+        composer.reset();
+        nav.reset();
+        VideoTest::TearDown();
+    }
+
+    struct Returned {
+        std::string name;
+        ui::ImagePtr cover;
+    };
+    fs::path clipFile;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::shared_ptr<SendTopicViewController> composer;
+    std::vector<Returned> returned;
+};
+
+TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameAndReturnsToTheComposer) {
+    auto page = openPage(true);
+    EXPECT_EQ(page->headNavigationView()->headBtnRight()->frame(), (ui::Rect{315, 30, 50, 25}));
+    EXPECT_EQ(page->showCameraView()->frame().width(), 375 - 174);
+    ASSERT_TRUE(page->videoPlayer());
+    EXPECT_EQ(page->videoPlayer()->rate(), 1);
+    // The replay mark shows at the end of the clip, and a tap on it plays it again.
+    EXPECT_TRUE(page->showPlayImageView()->isHidden());
+    advance(2500ms);
+    EXPECT_FALSE(page->showPlayImageView()->isHidden());
+    tap(page->showPlayImageView());
+    runUntilIdle();
+    EXPECT_TRUE(page->showPlayImageView()->isHidden());
+    EXPECT_EQ(page->videoPlayer()->rate(), 1);
+
+    auto cover = page->myCoverImageView()->image();
+    ASSERT_TRUE(cover);
+    EXPECT_TRUE(near(cover->pixel(32, 32), kRed));
+    page->btnRight();
+    finishAnimations();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].name, clipFile.filename().string());
+    EXPECT_EQ(returned[0].cover, cover);
+    EXPECT_EQ(nav->topViewController(), composer);
+    EXPECT_TRUE(fs::exists(clipFile));
+}
+
+TEST_F(VideoReleaseViewControllerTest, WithoutAComposerDoneReturnsToTheRootAndWithoutABlockItDoesNothing) {
+    for (bool withBlock : {true, false}) {
+        SCOPED_TRACE(withBlock);
+        returned.clear();
+        auto page = openPage(false, withBlock);
+        page->btnRight();
+        finishAnimations();
+        EXPECT_EQ(returned.size(), withBlock ? 1u : 0u);
+        EXPECT_EQ(nav->topViewController() == page, !withBlock);
+        EXPECT_EQ(nav->viewControllers().size(), withBlock ? 1u : 2u);
+        nav.reset();
+        page.reset();
+        runUntilIdle();
+    }
+}
+
+TEST_F(VideoReleaseViewControllerTest, AClipWithoutFramesIsDeletedAfterASecondAndThePageReturnsToTheRoot) {
+    const auto broken = VideoUtils::tempFileURLCount(0);
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(broken, "no frames"));
+    auto page = openPage(true, true, broken, false);
+    ASSERT_TRUE(page->progress());
+    EXPECT_EQ(page->progress()->labelText(), "视频信息错误");
+    advance(900ms);
+    EXPECT_TRUE(fs::exists(broken));
+    advance(100ms);
+    finishAnimations();
+    EXPECT_FALSE(fs::exists(broken));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_TRUE(returned.empty());
+}
+
+TEST_F(VideoReleaseViewControllerTest, BackAsksFirstAndGivingUpDeletesTheClip) {
+    auto page = openPage(true);
+    page->btnLeft();
+    finishAnimations();
+    auto alert = std::dynamic_pointer_cast<ui::AlertController>(page->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "退出");
+    EXPECT_EQ(alert->message(), "是否放弃编辑？这样视频将不被保存");
+    ASSERT_TRUE(pressAlertButton("继续编辑"));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_TRUE(fs::exists(clipFile));
+
+    page->btnLeft();
+    finishAnimations();
+    ASSERT_TRUE(pressAlertButton("放弃编辑"));
+    finishAnimations();
+    EXPECT_FALSE(fs::exists(clipFile));
+    EXPECT_EQ(nav->topViewController(), composer);
+    EXPECT_TRUE(returned.empty());
+}
+
+TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClosesTheGap) {
+    auto page = openPage();
+    // One through the item search, as a person adds it.
+    tap(page->addArticleButton());
+    finishAnimations();
+    auto search = std::dynamic_pointer_cast<TagScreeningViewController>(nav->topViewController());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->type(), 1);
+    search->chooseTag(fnd::Value::dict({{"id", 501}, {"name", "复古旁轴相机"}}));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    ASSERT_EQ(page->selectArticle().size(), 1u);
+    EXPECT_EQ(page->selectArticle()[0].id, 501);
+    EXPECT_EQ(page->selectArticle()[0].name, "复古旁轴相机");
+
+    page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
+    page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
+    EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
+    EXPECT_EQ(page->articleView()->frame().height(), 150);
+
+    // The first row's remove button: the others move up.
+    auto first = page->selectArticle()[0].view;
+    tap(std::dynamic_pointer_cast<ui::Button>(first->subviews()[2]));
+    EXPECT_EQ(page->selectArticle().size(), 2u);
+    EXPECT_FALSE(first->isUserInteractionEnabled());  // it takes no taps while it goes
+    advance(300ms);
+    finishAnimations();
+    EXPECT_EQ(first->superview(), nullptr);
+    EXPECT_EQ(tops(*page), (std::vector<double>{0, 50}));
+    EXPECT_EQ(tags(*page), (std::vector<int64_t>{0, 1}));
+    EXPECT_EQ(page->articleViewHeight(), 100);
+    EXPECT_EQ(page->articleView()->frame().height(), 100);
+    EXPECT_EQ(page->selectArticle()[0].id, 502);
+
+    for (int64_t id = 504; page->selectArticle().size() < 8; ++id) page->addNewArticleNuber(id, "物品", "");
+    const size_t depth = nav->viewControllers().size();
+    tap(page->addArticleButton());
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), depth);  // no search opens
+    EXPECT_EQ(transientMessage(*page), "最多关联8个相关物品");
+    EXPECT_EQ(page->selectArticle().size(), 8u);
+}
+
+TEST_F(VideoReleaseViewControllerTest, ACoverChosenOnTheCoverPageIsTheOneHandedBackAndTheCategoryRowShowsItsTab) {
+    auto page = openPage(true);
+    tap(page->myCoverView());
+    finishAnimations();
+    auto coverPage = std::dynamic_pointer_cast<VideoCoverChangeViewController>(nav->topViewController());
+    ASSERT_TRUE(coverPage);
+    runUntil([&] { return coverPage->coverProgressBar()->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+    drag(coverPage->coverProgressBar(), {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
+    coverPage->btnRight();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    auto chosen = page->myCoverImageView()->image();
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(near(chosen->pixel(32, 32), kGreen));
+
+    tap(page->myTagView());
+    finishAnimations();
+    auto tabs = std::dynamic_pointer_cast<TabListSelectViewController>(nav->topViewController());
+    ASSERT_TRUE(tabs);
+    tabs->chooseTab(fnd::Value::dict({{"id", 3}, {"name", "穿搭"}}));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+    EXPECT_EQ(page->myTagLab()->text(), "穿搭");
+
+    page->btnRight();
+    finishAnimations();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(returned[0].cover, chosen);
+}
+
+}  // namespace
+}  // namespace zarv::test

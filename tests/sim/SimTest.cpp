@@ -217,7 +217,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"PhotoOneShowViewController\", \"PhotoEditViewController\", \"PhosterMainViewController\", "
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\")"},
+         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
+         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -454,6 +455,7 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "80-related-video-post",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
+                             "140-category-tabs", "141-item-search", "142-item-screening",
                              "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");

@@ -210,7 +210,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
          "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
-         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"MultipleOrderConfirmationViewController\", \"picker-date\", \"picker-area\", "
+         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"MultipleOrderConfirmationViewController\", \"MyOrderFatherController\", \"DingdanXiangqingController\", \"picker-date\", \"picker-area\", "
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
@@ -456,7 +456,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
                              "140-category-tabs", "141-item-search", "142-item-screening",
-                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout"})
+                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout",
+                             "244-orders-all", "245-orders-awaiting-receipt", "246-confirm-receipt", "247-tracking-page",
+                             "248-order-detail"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -23,12 +23,18 @@ std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const 
 
 std::shared_ptr<LogisticsCell> LogisticsCell::create() {
     auto cell = std::make_shared<LogisticsCell>();
-    cell->wuliuView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](LogisticsCell& self, ui::GestureRecognizer&) { self.wuliuViewTapped(); })));
+    cell->watchLogisticsArea();
     return cell;
 }
 
-LogisticsCell::LogisticsCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+void LogisticsCell::watchLogisticsArea() {
+    wuliuView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](LogisticsCell& self, ui::GestureRecognizer&) { self.wuliuViewTapped(); })));
+}
+
+LogisticsCell::LogisticsCell() : LogisticsCell(kReuseIdentifier) {}
+
+LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     auto content = contentView();

@@ -19,13 +19,15 @@ public:
 
     static std::shared_ptr<LogisticsCell> create();
     LogisticsCell();
+    explicit LogisticsCell(const char* reuseIdentifier);
 
     static double setLogisticsCellHeight() { return kHeight; }
     void setWuLiuView(WuLiuView callback) { wuLiuView_ = std::move(callback); }
     // Fills what the record carries: `ostatus`, `express` {`name`, `expressno`}, `up`, and the
     // receiver `takeover` {`name`, `adress`, `mobile`}; what it does not carry stays empty.
     void setLogisticsCellWithDict(const fnd::Value& record);
-    void wuliuViewTapped();
+    // The logistics area was touched.
+    virtual void wuliuViewTapped();
 
     const std::shared_ptr<ui::View>& wuliuView() const { return wuliuView_; }
     const std::shared_ptr<ui::Label>& fahuozhuangtai() const { return fahuozhuangtai_; }
@@ -35,6 +37,10 @@ public:
     const std::shared_ptr<ui::Label>& shouhuoren() const { return shouhuoren_; }
     const std::shared_ptr<ui::Label>& adress() const { return adress_; }
     const std::shared_ptr<ui::Label>& lianxiNum() const { return lianxiNum_; }
+
+protected:
+    // The tap recogniser of the logistics area, reaching the cell weakly.
+    void watchLogisticsArea();
 
 private:
     WuLiuView wuLiuView_;

@@ -13,6 +13,7 @@
 #include "Order/OrderDetailCell.h"
 #include "Order/StoreHeaderCell.h"
 #include "Order/TuikuanViewCell.h"
+#include "Order/WuliuViewCell.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"
@@ -259,6 +260,26 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
     EXPECT_NE(findViewByText(nav->topViewController()->view(), "我是物流信息"), nullptr);
     nav->setViewControllers({std::make_shared<ui::ViewController>()});
     window()->setRootViewController(nullptr);
+}
+
+TEST_F(OrderRowsTest, TheDelegateFormOfTheShippingSectionTellsItsDelegate) {
+    struct Listener : WuliuViewCellDelegate {
+        int taps = 0;
+        void wuliuViewCell(WuliuViewCell&, ui::View&) override { ++taps; }
+    };
+    auto listener = std::make_shared<Listener>();
+    auto cell = WuliuViewCell::create();
+    cell->setWuliuViewCellWithDict(fnd::Value::dict({{"ostatus", 200}}));
+    EXPECT_EQ(cell->fahuozhuangtai()->text(), "卖家已发货");
+    EXPECT_EQ(WuliuViewCell::setWuliuViewCellHeight(), 240);
+    int callbacks = 0;
+    cell->setWuLiuView([&](LogisticsCell&) { ++callbacks; });
+    cell->setDelegate(listener);
+    show(cell, 240);
+    ASSERT_TRUE(tap(cell->wuliuView()));
+    EXPECT_EQ(listener->taps, 1);
+    EXPECT_EQ(callbacks, 0);
+    cell->removeFromSuperview();
 }
 
 }  // namespace

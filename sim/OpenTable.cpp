@@ -25,8 +25,10 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Order/DingdanXiangqingController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "Profile/ZarvbiViewController.h"
+#include "Order/MyOrderFatherController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -301,6 +303,33 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::MultipleOrderConfirmationViewController>();
              page->setBuyMessageArray({{11, {{301, 1}, {305, 2}}}, {12, {{321, 1}}}});
+             return push(page, error);
+         }},
+        // The order pager (the Me page's order entry is not built yet).
+        {"MyOrderFatherController",
+         [](std::string* error) { return push(std::make_shared<zarv::MyOrderFatherController>(), error); }},
+        // The order detail of a demo goods record.
+        {"DingdanXiangqingController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::DingdanXiangqingController>();
+             const std::string base = zarv::AppSettings::interfaceServerPath();
+             page->setDict(fnd::Value::dict(
+                 {{"id", 3001},
+                  {"orderid", 9802},
+                  {"orderno", "ZV2026121009802"},
+                  {"title", "头戴式主动降噪蓝牙耳机 三十小时续航"},
+                  {"pic", fnd::Value::dict({{"img", base + "pic/goods/g1.png"}})},
+                  {"color", fnd::Value::dict({{"c", "曜石黑"}})},
+                  {"standard", fnd::Value::dict({{"c", "标准版"}})},
+                  {"num", 1},
+                  {"totalfee", 129900},
+                  {"ostatus", 200},
+                  {"express", fnd::Value::dict({{"name", "顺丰速运"}, {"expressno", "SF1409823309802"}})},
+                  {"up", 1765447200000},
+                  {"creattime", 1765274400000},
+                  {"paytime", 1765274700000},
+                  {"takeover", fnd::Value::dict({{"name", "林晓"}, {"mobile", "13900139000"}, {"adress", "上海市 徐汇区 漕溪北路88号 圣爱大厦1203室"}})},
+                  {"user", fnd::Value::dict({{"head", base + "pic/head/u2.png"}, {"nick", "声学实验室旗舰店"}})}}));
              return push(page, error);
          }},
         // The picker sheet's three modes: the birthday and the city of the profile editor, the

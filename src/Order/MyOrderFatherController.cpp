@@ -1,13 +1,183 @@
 #include "Order/MyOrderFatherController.h"
 
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Item/ShangPinController.h"
+#include "Item/ShangpinLiebiaoController.h"
+#include "Mall/NewShoppingController.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
+#include "Order/AllOrderViewController.h"
+#include "Order/CashierViewController.h"
+#include "Order/GoodsListViewController.h"
+#include "Order/LogisticsController.h"
+#include "Order/ProductEvationController.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "Order/WaitEvaluaOrderController.h"
+#include "Order/WaitPayOrderController.h"
+#include "Order/WaitSignOrderController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Web/SomeWebViewController.h"
+#include "Widgets/ContainerViewController.h"
+#include "Widgets/Topbar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
 namespace zarv {
+
+namespace {
+
+// A decimal id of a posting: "123" → 123; anything else (or nothing) → 0.
+int64_t idOf(const fnd::Value& info, std::string_view key) {
+    const std::string text = stringValueForKey(info, key);
+    try {
+        size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        return static_cast<int64_t>(value);
+    } catch (...) {
+        return 0;
+    }
+}
+
+// Only tracking pages on the web open from an order.
+bool isWebAddress(const std::string& url) {
+    auto startsWith = [&](std::string_view scheme) {
+        if (url.size() < scheme.size()) return false;
+        for (size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+}  // namespace
 
 void MyOrderFatherController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("我的订单");
         bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("我的订单");
     }
+    observe(kTiaozhuantongzhi, &MyOrderFatherController::selector);
+    creatBottmView();
+}
+
+void MyOrderFatherController::creatBottmView() {
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    auto holder = std::make_shared<ui::View>(ui::Rect{0, 65, W, H - 65});
+    view()->addSubview(holder);
+
+    listPages_ = {std::make_shared<AllOrderViewController>(), std::make_shared<WaitPayOrderController>(),
+                  std::make_shared<WaitSignOrderController>(), std::make_shared<WaitEvaluaOrderController>()};
+    const char* titles[] = {"全部", "待付款", "待收货", "待评价"};
+    std::vector<std::shared_ptr<ui::ViewController>> pages;
+    for (size_t i = 0; i < listPages_.size(); ++i) {
+        listPages_[i]->setTitle(titles[i]);
+        pages.push_back(listPages_[i]);
+    }
+    container_ = std::make_shared<ContainerViewController>();
+    addChildViewController(container_);
+    container_->view()->setFrame(holder->bounds());
+    if (auto bar = container_->headNavigationView()) bar->setHidden(true);
+    holder->addSubview(container_->view());
+    container_->didMoveToParentViewController(shared_from_this());
+    container_->setViewControllers(pages);
+    container_->topbar()->setFrame({0, 0, W, ContainerViewController::kTopbarHeight});
+}
+
+bool MyOrderFatherController::isTopmostPager() {
+    auto nav = navigationController();
+    if (!nav) return false;
+    const auto& stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (std::dynamic_pointer_cast<MyOrderFatherController>(*it)) return it->get() == this;
+    return false;
+}
+
+void MyOrderFatherController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void MyOrderFatherController::selector(const fnd::Notification& notification) {
+    if (!isTopmostPager()) return;  // one posting, one action
+    const fnd::Value& info = notification.userInfo;
+    const std::string name = stringValueForKey(info, "name");
+    if (name == "ProductEvationController") {
+        auto page = std::make_shared<ProductEvationController>();
+        page->setProductArray(safeObjectForKey(info, "array"));
+        page->setOrderId(idOf(info, "orderId"));
+        push(page);
+    } else if (name == "qushouhou") {
+        auto page = std::make_shared<GoodsListViewController>();
+        page->setStoreDic(safeObjectForKey(info, "message"));
+        push(page);
+    } else if (name == "quzhifu") {
+        openCashier(safeObjectForKey(info, "message"));
+    } else if (name == "QuerenShouhuo") {
+        confirmReceipt(idOf(info, "orderId"));
+    } else if (name == "ProductDetailController") {
+        auto page = std::make_shared<ProductDetailController>();
+        page->setProductId(idOf(info, "productId"));
+        push(page);
+    } else if (name == "LogisticsController") {
+        auto page = std::make_shared<LogisticsController>();
+        page->setTitleStr(stringValueForKey(info, "title"));
+        page->setOrderidNum(idOf(info, "orderId"));
+        push(page);
+    } else if (name == "ShopHomeController") {
+        auto page = std::make_shared<ShopHomeController>();
+        page->setStoreId(idOf(info, "storeId"));
+        push(page);
+    } else if (name == "chakanwuliu") {
+        const std::string url = stringValueForKey(info, "logisMessage");
+        if (!isWebAddress(url)) return;
+        push(std::make_shared<SomeWebViewController>("物流信息", fnd::Value(url)));
+    } else {
+        showProgressViewWithText(kUnknownFunction);
+    }
+}
+
+void MyOrderFatherController::openCashier(const fnd::Value& message) {
+    auto cashier = std::make_shared<CashierViewController>();
+    const auto& request = cashier->commodityModel();
+    request->setOrderId(longlongForKey(message, "orderid"));
+    request->setOrderNO(stringValueForKey(message, "orderno"));
+    const std::string pdes = stringValueForKey(message, "pdes");
+    request->setProductName(pdes);
+    request->setProductDescription(pdes);
+    request->setPrice(longlongForKey(message, "totalfee"));
+    request->setPayProcessType(QAVPayCommodityModel::kProcessStoreOrder);
+    request->setFromType(kStoreOrderFromType);
+    push(cashier);
+}
+
+void MyOrderFatherController::confirmReceipt(int64_t orderId) {
+    QAVNetworkUtil::sharedInstance()->newSignSorderId(
+        orderId,
+        [](int64_t, const std::string&, const fnd::Value&) {
+            fnd::NotificationCenter::defaultCenter().post(kShuaxinjiemian);
+        },
+        nullptr);
+}
+
+void MyOrderFatherController::btnLeft() {
+    auto nav = navigationController();
+    if (!nav) return;
+    if (!isAloneShow_) {
+        nav->popViewController(true);
+        return;
+    }
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const auto& page = *it;
+        if (std::dynamic_pointer_cast<TieZiDetailViewController>(page) || std::dynamic_pointer_cast<ShangPinController>(page) ||
+            std::dynamic_pointer_cast<ShangpinLiebiaoController>(page) || std::dynamic_pointer_cast<NewShoppingController>(page) ||
+            std::dynamic_pointer_cast<SomeWebViewController>(page)) {
+            nav->popToViewController(page, true);
+            return;
+        }
+    }
+    nav->popToRootViewController(true);
 }
 
 }  // namespace zarv

@@ -116,6 +116,11 @@ void QAVTableView::applyInsets() {
     setScrollIndicatorInsets({static_cast<double>(contentInsetTop_), 0, static_cast<double>(contentInsetBottom_), 0});
 }
 
+void QAVTableView::setContentSize(ui::Size size) {
+    ui::TableView::setContentSize(size);
+    contentOffsetChanged();
+}
+
 void QAVTableView::contentOffsetChanged() {
     const double y = contentOffset().y;
     if (maskViewTop_) {

@@ -61,6 +61,10 @@ public:
         }
     }
 
+    // The bottom cover follows the end of the content also when the content grows or shrinks
+    // without a scroll (a reload).
+    void setContentSize(ui::Size size) override;
+
     // Take the control out of the view hierarchy; the slot keeps it.
     void removeHeaderView();
     void removeFooterView();

@@ -123,6 +123,12 @@ TEST_F(QAVTableViewTest, InsetsAndCovers) {
     EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 1000);
     table->setContentOffset({0, 500});
     EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 500 + 667 - 49);
+    // Content that grows without a scroll (a reload) pushes the cover down with it: it never
+    // covers rows.
+    table->setContentOffset({0, 0});
+    table->setContentSize({375, 300});
+    table->setContentSize({375, 2000});
+    EXPECT_DOUBLE_EQ(table->maskViewBottom()->frame().y(), 2000);
 }
 
 TEST_F(QAVTableViewTest, AtRestTheInsetsAreTheStoredOnesAndTheFooterWaitsBelowTheContent) {

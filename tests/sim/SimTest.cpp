@@ -209,21 +209,21 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
         {"vendor qq maybe",
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
-         "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
-         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"MultipleOrderConfirmationViewController\", \"picker-date\", \"picker-area\", "
-         "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
-         "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
-         "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
-         "\"PhotoOneShowViewController\", \"PhotoEditViewController\", \"PhosterMainViewController\", "
-         "\"SendTopicManager\", \"ZoomRankViewController\", "
-         "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
-         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
-         "\"ProductDetailController\", \"TestPhoneController\", "
-         "\"ZarvbiViewController\", "
-         "\"composer-edit\", \"DraftViewController\", "
-         "\"VideoShotMainViewController\")"},
+         "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", \"ShareTieZiViewController\", "
+         "\"ConfirmationOrderViewController\", \"MultipleOrderConfirmationViewController\", "
+         "\"MyOrderFatherController\", \"DingdanXiangqingController\", \"picker-date\", \"picker-area\", "
+         "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", "
+         "\"SecondPageTbar\", \"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", "
+         "\"ContainerViewController\", \"ZCTradeView\", \"controls\", \"NewZarvController\", "
+         "\"PhotoSelectViewController\", \"cover-pick\", \"PhotoOneShowViewController\", "
+         "\"PhotoEditViewController\", \"PhosterMainViewController\", \"SendTopicManager\", "
+         "\"ZoomRankViewController\", \"MainScreeningViewController\", \"LeibieController\", "
+         "\"MainSonTagsViewController\", \"ShangpinLiebiaoController\", \"JieguoController\", "
+         "\"ShoppingCartViewController\", \"BusinessGoodsSelectView\", \"VideoSelectViewController\", "
+         "\"VideoCoverChangeViewController\", \"VideoShotMainViewController\", \"TabListSelectViewController\", "
+         "\"TagScreeningViewController\", \"composer-edit\", \"DraftViewController\", "
+         "\"ZarvScreeningViewController\", \"ProductDetailController\", \"TestPhoneController\", "
+         "\"ZarvbiViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -470,7 +470,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
                              "185-coin-rules", "143-composer-cover",
                              "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
-                             "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category", "127-video-item-search"})
+                             "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category", "127-video-item-search",
+                             "244-orders-all", "245-orders-awaiting-receipt", "246-confirm-receipt", "247-tracking-page", "248-order-detail"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

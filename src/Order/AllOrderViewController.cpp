@@ -1,0 +1,7 @@
+#include "Order/AllOrderViewController.h"
+
+namespace zarv {
+
+AllOrderViewController::AllOrderViewController() : OrderListPage(Kind{0, 20, true, Logistics::WhenShipped}) {}
+
+}  // namespace zarv

@@ -1,0 +1,76 @@
+#include "Order/DingdanXiangqingController.h"
+
+#include "Order/DanhaoCell.h"
+#include "Order/LogisticsCell.h"
+#include "Order/TuikuanViewCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void DingdanXiangqingController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("订单详情");
+    }
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setQAVContentInsetForTop(65, 0);
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(LogisticsCell::kReuseIdentifier, [](const std::string&) { return LogisticsCell::create(); });
+    myTableView_->registerCellClass(TuikuanViewCell::kReuseIdentifier, [](const std::string&) { return TuikuanViewCell::create(); });
+    myTableView_->registerCellClass(DanhaoCell::kReuseIdentifier, [](const std::string&) { return DanhaoCell::create(); });
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    view()->insertSubview(myTableView_, 0);
+}
+
+double DingdanXiangqingController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case 0: return LogisticsCell::setLogisticsCellHeight();
+        case 1: return TuikuanViewCell::setTuikuanViewCellHeight();
+        default: return DanhaoCell::setDanhaoCellHeight();
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> DingdanXiangqingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        auto cell = std::dynamic_pointer_cast<LogisticsCell>(tableView.dequeueReusableCell(LogisticsCell::kReuseIdentifier));
+        if (!cell) cell = LogisticsCell::create();
+        cell->setLogisticsCellWithDict(dict_);
+        cell->setWuLiuView(fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); }));
+        return cell;
+    }
+    if (indexPath.section == 1) {
+        auto cell = std::dynamic_pointer_cast<TuikuanViewCell>(tableView.dequeueReusableCell(TuikuanViewCell::kReuseIdentifier));
+        if (!cell) cell = TuikuanViewCell::create();
+        cell->setTuikuanViewCellWithDict(dict_);
+        // The refund has no page behind it yet.
+        cell->setTuikuanButton(nullptr);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<DanhaoCell>(tableView.dequeueReusableCell(DanhaoCell::kReuseIdentifier));
+    if (!cell) cell = DanhaoCell::create();
+    cell->setDanhaoCellWithDict(dict_);
+    return cell;
+}
+
+void DingdanXiangqingController::showLogistics() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    auto page = std::make_shared<ui::ViewController>();
+    page->view()->setBackgroundColor(ui::Color::rgba(1, 0, 0));
+    auto text = std::make_shared<ui::Label>(ui::Rect{0, 0, screen.width(), 40});
+    text->setFont(ui::Font::systemFont(30));
+    text->setTextColor(ui::Color::white());
+    text->setTextAlignment(ui::TextAlignment::Center);
+    text->setText("我是物流信息");
+    text->setCenter({screen.width() / 2, screen.height() / 2});
+    page->view()->addSubview(text);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

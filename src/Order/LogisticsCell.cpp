@@ -1,0 +1,97 @@
+#include "Order/LogisticsCell.h"
+
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    parent->addSubview(l);
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<LogisticsCell> LogisticsCell::create() {
+    auto cell = std::make_shared<LogisticsCell>();
+    cell->watchLogisticsArea();
+    return cell;
+}
+
+void LogisticsCell::watchLogisticsArea() {
+    wuliuView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](LogisticsCell& self, ui::GestureRecognizer&) { self.wuliuViewTapped(); })));
+}
+
+LogisticsCell::LogisticsCell() : LogisticsCell(kReuseIdentifier) {}
+
+LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto content = contentView();
+    const ui::Color dark = ui::Color::hex(0x333333), grey = ui::Color::hex(0x999999);
+
+    auto state = std::make_shared<ui::View>(ui::Rect{0, 0, W, 80});
+    state->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    content->addSubview(state);
+    fahuozhuangtai_ = label(state, {15, 18, W - 30, 22}, 17, ui::Color::white());
+    daojishi_ = label(state, {15, 44, W - 30, 18}, 13, ui::Color::white());
+
+    wuliuView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 70});
+    wuliuView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(wuliuView_);
+    wuliuxinxi_ = label(wuliuView_, {15, 14, W - 45, 20}, 14, dark);
+    timexinxi_ = label(wuliuView_, {15, 40, W - 45, 16}, 12, grey);
+    label(wuliuView_, {W - 25, 0, 15, 70}, 16, grey)->setText("›");
+
+    auto receiver = std::make_shared<ui::View>(ui::Rect{0, 160, W, 80});
+    receiver->setBackgroundColor(ui::Color::white());
+    content->addSubview(receiver);
+    shouhuoren_ = label(receiver, {15, 12, W / 2 - 15, 20}, 15, dark);
+    lianxiNum_ = label(receiver, {W / 2, 12, W / 2 - 15, 20}, 15, dark);
+    lianxiNum_->setTextAlignment(ui::TextAlignment::Right);
+    adress_ = label(receiver, {15, 38, W - 30, 34}, 13, ui::Color::hex(0x666666));
+    adress_->setNumberOfLines(2);
+}
+
+void LogisticsCell::setLogisticsCellWithDict(const fnd::Value& record) {
+    const fnd::Value status = safeObjectForKey(record, "ostatus");
+    std::string state;
+    if (status.isNumber()) {
+        switch (status.intValue()) {
+            case 0: state = "等待买家付款"; break;
+            case 100: state = "等待卖家发货"; break;
+            case 200: state = "卖家已发货"; break;
+            case 300: state = "交易成功"; break;
+            default: break;
+        }
+    }
+    fahuozhuangtai_->setText(state);
+    daojishi_->setText("");
+    const fnd::Value express = safeObjectForKey(record, "express");
+    const std::string courier = stringValueForKey(express, "name"), number = stringValueForKey(express, "expressno");
+    wuliuxinxi_->setText(courier.empty() && number.empty() ? "" : courier + " " + number);
+    const int64_t up = longlongForKey(record, "up");
+    timexinxi_->setText(up > 0 ? QAV_TimeStampCless::qavTimeStampWith(2, up) : "");
+    const fnd::Value takeover = safeObjectForKey(record, "takeover");
+    const std::string name = stringValueForKey(takeover, "name");
+    shouhuoren_->setText(name.empty() ? "" : "收货人：" + name);
+    lianxiNum_->setText(stringValueForKey(takeover, "mobile"));
+    const std::string place = stringValueForKey(takeover, "adress");
+    adress_->setText(place.empty() ? "" : "收货地址：" + place);
+}
+
+void LogisticsCell::wuliuViewTapped() {
+    if (wuLiuView_) wuLiuView_(*this);
+}
+
+}  // namespace zarv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The shipping section of the order detail: state, latest logistics text and time, and the
+// receiver. Touching the logistics area calls the cell's callback.
+class LogisticsCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "LogisticsCell";
+    static constexpr double kHeight = 240;
+    using WuLiuView = std::function<void(LogisticsCell& cell)>;
+
+    static std::shared_ptr<LogisticsCell> create();
+    LogisticsCell();
+    explicit LogisticsCell(const char* reuseIdentifier);
+
+    static double setLogisticsCellHeight() { return kHeight; }
+    void setWuLiuView(WuLiuView callback) { wuLiuView_ = std::move(callback); }
+    // Fills what the record carries: `ostatus`, `express` {`name`, `expressno`}, `up`, and the
+    // receiver `takeover` {`name`, `adress`, `mobile`}; what it does not carry stays empty.
+    void setLogisticsCellWithDict(const fnd::Value& record);
+    // The logistics area was touched.
+    virtual void wuliuViewTapped();
+
+    const std::shared_ptr<ui::View>& wuliuView() const { return wuliuView_; }
+    const std::shared_ptr<ui::Label>& fahuozhuangtai() const { return fahuozhuangtai_; }
+    const std::shared_ptr<ui::Label>& daojishi() const { return daojishi_; }
+    const std::shared_ptr<ui::Label>& wuliuxinxi() const { return wuliuxinxi_; }
+    const std::shared_ptr<ui::Label>& timexinxi() const { return timexinxi_; }
+    const std::shared_ptr<ui::Label>& shouhuoren() const { return shouhuoren_; }
+    const std::shared_ptr<ui::Label>& adress() const { return adress_; }
+    const std::shared_ptr<ui::Label>& lianxiNum() const { return lianxiNum_; }
+
+protected:
+    // The tap recogniser of the logistics area, reaching the cell weakly.
+    void watchLogisticsArea();
+
+private:
+    WuLiuView wuLiuView_;
+    std::shared_ptr<ui::View> wuliuView_;
+    std::shared_ptr<ui::Label> fahuozhuangtai_, daojishi_, wuliuxinxi_, timexinxi_, shouhuoren_, adress_, lianxiNum_;
+};
+
+}  // namespace zarv

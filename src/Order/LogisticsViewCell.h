@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The shipment of an order on its way: courier, tracking number, shipping time and the button that
+// asks the order pager for the courier's tracking page.
+class LogisticsViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "LogisticsViewCell";
+    static constexpr double kHeight = 58;
+
+    static std::shared_ptr<LogisticsViewCell> create();
+    LogisticsViewCell();
+
+    static double setupLogisticsViewCellHeight() { return kHeight; }
+    void setupLogisticsViewCellWithDict(const fnd::Value& order);
+    void lookLogistBtnClick();
+
+    const std::string& logisMessage() const { return logisMessage_; }
+    const std::shared_ptr<ui::Button>& lookLogistBtn() const { return lookLogistBtn_; }
+    const std::shared_ptr<ui::Label>& logistName() const { return logistName_; }
+    const std::shared_ptr<ui::Label>& logistNum() const { return logistNum_; }
+    const std::shared_ptr<ui::Label>& logistTime() const { return logistTime_; }
+
+private:
+    std::string logisMessage_;
+    std::shared_ptr<ui::Button> lookLogistBtn_;
+    std::shared_ptr<ui::Label> logistName_, logistNum_, logistTime_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,154 @@
+#include "Order/OrderClassCell.h"
+
+#include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/NotificationCenterMainQueue.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Order/MyOrderFatherController.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kButtonY = 9;
+constexpr double kButtonHeight = 30;
+constexpr double kRightMargin = 15;
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+std::shared_ptr<OrderClassCell> OrderClassCell::create() {
+    auto cell = std::make_shared<OrderClassCell>();
+    cell->payClassBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](OrderClassCell& self, ui::Control&) {
+                                      self.payClassBtnClick();
+                                  }));
+    cell->afterSalesBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](OrderClassCell& self, ui::Control&) {
+                                        self.afterSalesBtnClick();
+                                    }));
+    return cell;
+}
+
+OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    moneyLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 200, kHeight});
+    moneyLabel_->setFont(ui::Font::systemFont(14));
+    moneyLabel_->setTextColor(rgb(51, 51, 51));
+    contentView()->addSubview(moneyLabel_);
+
+    payClassBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    payClassBtn_->setFrame({W - kRightMargin - 90, kButtonY, 90, kButtonHeight});
+    payClassBtn_->setCornerRadius(1);
+    payClassBtn_->setClipsToBounds(true);
+    payClassBtn_->setTitleColor(ui::Color::white());
+    payClassBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    setRemoveHighlightEffect(*payClassBtn_, true);
+    contentView()->addSubview(payClassBtn_);
+
+    afterSalesBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    afterSalesBtn_->setFrame({W - 95 - 70, kButtonY, 70, kButtonHeight});
+    afterSalesBtn_->setBorderWidth(1);
+    afterSalesBtn_->setBorderColor(rgb(237, 78, 23));
+    afterSalesBtn_->setCornerRadius(1);
+    afterSalesBtn_->setClipsToBounds(true);
+    afterSalesBtn_->setTitle("申请售后");
+    afterSalesBtn_->setTitleColor(rgb(237, 78, 23));
+    afterSalesBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    afterSalesBtn_->setHidden(true);
+    contentView()->addSubview(afterSalesBtn_);
+}
+
+double OrderClassCell::afterBtnRight() const {
+    const ui::Rect f = afterSalesBtn_->frame();
+    return ui::Screen::main().bounds().width() - (f.x() + f.width());
+}
+
+void OrderClassCell::setPayButton(const std::string& title, const ui::Color& color, double width) {
+    const double W = ui::Screen::main().bounds().width();
+    payClassBtn_->setTitle(title);
+    payClassBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(color));
+    payClassBtn_->setFrame({W - kRightMargin - width, kButtonY, width, kButtonHeight});
+    payClassBtn_->setHidden(false);
+}
+
+void OrderClassCell::setAfterButton(double width, double right) {
+    const double W = ui::Screen::main().bounds().width();
+    afterSalesBtn_->setFrame({W - right - width, kButtonY, width, kButtonHeight});
+    afterSalesBtn_->setHidden(false);
+}
+
+void OrderClassCell::setupOrderClassCellWithDict(const fnd::Value& order, int64_t classNum) {
+    messageDic_ = order;
+    orderId_ = std::to_string(longlongForKey(order, "orderid"));
+    orderNo_ = stringValueForKey(order, "orderno");
+    const std::string amount = QAVPayCommodityModel::yuanText(longlongForKey(order, "totalfee")) + "元";
+    const ui::Color red = rgb(237, 78, 23);
+    switch (classNum) {
+        case 0:
+            moneyLabel_->setText("应付款：" + amount);
+            setPayButton("去支付", red, 90);
+            afterSalesBtn_->setHidden(true);
+            break;
+        case 100:
+            moneyLabel_->setText("实付款：" + amount);
+            setPayButton("待发货", rgb(218, 218, 218), 90);
+            afterSalesBtn_->setHidden(true);
+            break;
+        case 200:
+            moneyLabel_->setText("实付款：" + amount);
+            setPayButton("确认收货", red, 90);
+            afterSalesBtn_->setHidden(true);
+            break;
+        case 300:
+            moneyLabel_->setText("实付款：" + amount);
+            if (intValueForKey(order, "appraise") == 0) {
+                setPayButton("去评价", red, 70);
+                setAfterButton(70, 95);
+            } else {
+                payClassBtn_->setHidden(true);
+                setAfterButton(90, 15);
+            }
+            break;
+        default:
+            // A status this version does not know: no amount and no action, rather than what an
+            // earlier order of the reused row showed.
+            moneyLabel_->setText("");
+            payClassBtn_->setHidden(true);
+            afterSalesBtn_->setHidden(true);
+            break;
+    }
+}
+
+void OrderClassCell::payClassBtnClick() {
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    const std::string title = payClassBtn_->titleForState(ui::Normal);
+    if (title == "去支付") {
+        const fnd::Value message = fnd::Value::dict({{"orderid", static_cast<long long>(longlongForKey(messageDic_, "orderid"))},
+                                                     {"orderno", stringValueForKey(messageDic_, "orderno")},
+                                                     {"totalfee", static_cast<long long>(longlongForKey(messageDic_, "totalfee"))},
+                                                     {"pdes", stringValueForKey(messageDic_, "pdes")}});
+        postSafeNotification(center, kTiaozhuantongzhi, fnd::Value::dict({{"name", "quzhifu"}, {"message", message}}));
+    } else if (title == "待发货") {
+        return;
+    } else if (title == "确认收货") {
+        if (signBtnClickBlock_) signBtnClickBlock_(orderId_);
+    } else {
+        postSafeNotification(center, kTiaozhuantongzhi,
+                             fnd::Value::dict({{"name", "ProductEvationController"},
+                                               {"array", safeObjectForKey(messageDic_, "products")},
+                                               {"orderId", orderId_}}));
+    }
+}
+
+void OrderClassCell::afterSalesBtnClick() {
+    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
+                         fnd::Value::dict({{"name", "qushouhou"}, {"message", messageDic_}, {"orderId", orderId_}}));
+}
+
+}  // namespace zarv

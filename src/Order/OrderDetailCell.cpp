@@ -1,0 +1,118 @@
+#include "Order/OrderDetailCell.h"
+
+#include "Category/NotificationCenterMainQueue.h"
+#include "Category/SafeAccess.h"
+#include "Order/MyOrderFatherController.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/TextMeasurer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kTagsX = 100;
+
+ui::Color tagGrey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
+
+}  // namespace
+
+std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const fnd::Value& standards) {
+    const ui::Font font = ui::Font::systemFont(12);
+    const double limit = ui::Screen::main().bounds().width() - 115;
+    std::vector<Tag> tags;
+    double x = 0, y = 0;
+    for (size_t i = 0; i < standards.size(); ++i) {
+        const fnd::Value& standard = standards.at(i);
+        Tag tag;
+        tag.name = stringValueForKey(standard, "name") + ":";
+        tag.value = stringValueForKey(safeObjectForKey(standard, "info"), "name");
+        tag.nameWidth = ui::TextMeasurer::boundingSize(tag.name, font, {0, 0}).width;
+        tag.valueWidth = ui::TextMeasurer::boundingSize(tag.value, font, {0, 0}).width;
+        const double width = tag.nameWidth + 1 + tag.valueWidth;
+        if (x + width > limit) {
+            x = 0;
+            y += kLineStep;
+        }
+        tag.frame = {x, y, width, kTagHeight};
+        x += width + kTagGap;
+        tags.push_back(std::move(tag));
+    }
+    return tags;
+}
+
+double OrderDetailCell::setupOrderDetailCellHeight(const fnd::Value& goods) {
+    if (!goods.isDictionary()) return 0;
+    const auto tags = layoutTags(arrayForKey(goods, "standards"));
+    return kBaseHeight + (tags.empty() ? 0 : tags.back().frame.y());
+}
+
+std::shared_ptr<OrderDetailCell> OrderDetailCell::create() {
+    auto cell = std::make_shared<OrderDetailCell>();
+    cell->contentView()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](OrderDetailCell& self, ui::GestureRecognizer&) { self.tap(); })));
+    return cell;
+}
+
+OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    setBackgroundColor(ui::Color::hex(0xf8f8f8));
+    contentView()->setBackgroundColor(ui::Color::hex(0xf8f8f8));
+    productImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 72, 72});
+    productImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    productImage_->setClipsToBounds(true);
+    contentView()->addSubview(productImage_);
+    productName_ = std::make_shared<ui::Label>(ui::Rect{kTagsX, 10, W - kTagsX - 60, 36});
+    productName_->setFont(ui::Font::systemFont(14));
+    productName_->setTextColor(ui::Color::hex(0x333333));
+    productName_->setNumberOfLines(2);
+    contentView()->addSubview(productName_);
+    productNum_ = std::make_shared<ui::Label>(ui::Rect{W - 60, 10, 45, 16});
+    productNum_->setFont(ui::Font::systemFont(13));
+    productNum_->setTextColor(ui::Color::hex(0x666666));
+    productNum_->setTextAlignment(ui::TextAlignment::Right);
+    contentView()->addSubview(productNum_);
+    productView_ = std::make_shared<ui::View>(ui::Rect{kTagsX, 56, W - 115, kTagHeight});
+    contentView()->addSubview(productView_);
+}
+
+void OrderDetailCell::setupOrderDetailCellWithDict(const fnd::Value& goods) {
+    productId_ = std::to_string(longlongForKey(goods, "id"));
+    productName_->setText(stringValueForKey(goods, "title"));
+    productImage_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    productNum_->setText("×" + std::to_string(intValueForKey(goods, "pnum")));
+
+    for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(productView_->subviews())) sub->removeFromSuperview();
+    const ui::Font font = ui::Font::systemFont(12);
+    double lastY = 0;
+    for (const auto& tag : layoutTags(arrayForKey(goods, "standards"))) {
+        auto box = std::make_shared<ui::View>(tag.frame);
+        box->setBackgroundColor(ui::Color::clear());
+        auto name = std::make_shared<ui::Label>(ui::Rect{0, 0, tag.nameWidth, kTagHeight});
+        name->setFont(font);
+        name->setTextColor(tagGrey());
+        name->setText(tag.name);
+        box->addSubview(name);
+        auto value = std::make_shared<ui::Label>(ui::Rect{tag.nameWidth + 1, 0, tag.valueWidth, kTagHeight});
+        value->setFont(font);
+        value->setTextColor(tagGrey());
+        value->setText(tag.value);
+        box->addSubview(value);
+        productView_->addSubview(box);
+        lastY = tag.frame.y();
+    }
+    ui::Rect f = productView_->frame();
+    productView_->setFrame({f.x(), f.y(), f.width(), lastY + kTagHeight});
+}
+
+void OrderDetailCell::tap() {
+    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
+                         fnd::Value::dict({{"name", "ProductDetailController"}, {"productId", productId_}}));
+}
+
+}  // namespace zarv

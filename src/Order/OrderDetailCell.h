@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "ui/Geometry.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One goods line of an order in the order lists: picture, title, quantity and the chosen
+// specification as tags ("颜色:" then the value) that wrap into lines 20 pt apart. A tap on the row
+// asks the order pager for the goods page.
+class OrderDetailCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "OrderDetailCell";
+    static constexpr double kBaseHeight = 93;
+    static constexpr double kTagHeight = 12;
+    static constexpr double kLineStep = 20;
+    static constexpr double kTagGap = 20;
+
+    // Where each tag of a `standards` list goes, and its two labels' widths.
+    struct Tag {
+        std::string name, value;  // "颜色:", "曜石黑"
+        double nameWidth = 0, valueWidth = 0;
+        ui::Rect frame;
+    };
+    static std::vector<Tag> layoutTags(const fnd::Value& standards);
+
+    static std::shared_ptr<OrderDetailCell> create();
+    OrderDetailCell();
+
+    // 0 for no goods; else 93 plus the y of the tags' last line.
+    static double setupOrderDetailCellHeight(const fnd::Value& goods);
+    void setupOrderDetailCellWithDict(const fnd::Value& goods);
+    void tap();
+
+    const std::string& productId() const { return productId_; }
+    const std::shared_ptr<ui::ImageView>& productImage() const { return productImage_; }
+    const std::shared_ptr<ui::Label>& productName() const { return productName_; }
+    const std::shared_ptr<ui::Label>& productNum() const { return productNum_; }
+    const std::shared_ptr<ui::View>& productView() const { return productView_; }
+    double productViewHeight() const { return productView_->frame().height(); }
+
+private:
+    std::string productId_;
+    std::shared_ptr<ui::ImageView> productImage_;
+    std::shared_ptr<ui::Label> productName_, productNum_;
+    std::shared_ptr<ui::View> productView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/AlertView.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// The family of the order pager's four lists: pages through "sorder/my.json" with its own type and
+// shows each order as one section (store header, a row per goods, for orders on their way a
+// logistics row, and the action row). It reloads from the start on "shuaxinjiemian", and asks the
+// user before it hands a confirmation of receipt to the pager.
+//
+// Requests are sequenced: a refresh drops the answer of a load-more still out, and a next page
+// whose start no longer fits the orders held is dropped.
+class OrderListPage : public QAVBaseViewController,
+                      public QAVTableViewRefreshDelegate,
+                      public ui::TableViewDataSource,
+                      public ui::AlertViewDelegate {
+public:
+    enum class Logistics { None, WhenShipped, Always };
+    struct Kind {
+        int32_t type = 0;
+        int64_t pageSize = 10;
+        // The refresh asks for at least pageSize and for as many as are loaded.
+        bool refreshKeepsLength = false;
+        Logistics logistics = Logistics::None;
+    };
+    static constexpr const char* kEmptyTitle = "您还没有相关订单";
+    static constexpr const char* kEmptyContent = "可以去看看有哪些想买的";
+
+    explicit OrderListPage(Kind kind);
+    ~OrderListPage() override;
+
+    void viewDidLoad() override;
+
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForHeader(ui::TableView&, int64_t) override { return 0; }
+    double heightForFooter(ui::TableView&, int64_t) override { return 0; }
+
+    // The confirm-receipt dialogue.
+    void clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) override;
+    const std::shared_ptr<ui::AlertView>& emptyMessage() const { return emptyMessage_; }
+
+    const fnd::Value& messageArray() const { return messageArray_; }
+    int32_t total() const { return total_; }
+    const std::string& orderId() const { return orderId_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const Kind& kind() const { return kind_; }
+    // Whether an order of that status has a logistics row on this page.
+    bool hasLogisticsRow(int64_t status) const;
+
+private:
+    void shuaxinjiemian(const fnd::Notification&);
+    void firstPageArrived(uint64_t serial, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPageArrived(uint64_t serial, size_t start, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void askToConfirmReceipt(const std::string& orderId);
+    void showEmptyContent();
+
+    Kind kind_;
+    fnd::Value messageArray_ = fnd::Value::array();
+    int32_t total_ = 0;
+    std::string orderId_;
+    std::shared_ptr<ui::AlertView> emptyMessage_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
+};
+
+}  // namespace zarv

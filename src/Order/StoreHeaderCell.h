@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The store header of an order in the order lists: the shop's picture and name and the order's
+// status. A tap on the row asks the order pager for the shop page.
+class StoreHeaderCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "StoreHeaderCell";
+    static constexpr double kHeight = 68;
+
+    static std::shared_ptr<StoreHeaderCell> create();
+    StoreHeaderCell();
+
+    static double setupStoreHeaderCellHeight() { return kHeight; }
+    // The order's `store` and its status: 0 "待付款", 100 "待发货", 200 "待收货", 300 "已完成";
+    // any other status leaves the label empty.
+    void setupStoreHeaderCellWithDict(const fnd::Value& store, int64_t classNum);
+    void tap();
+
+    const std::string& storeId() const { return storeId_; }
+    const std::shared_ptr<ui::ImageView>& storeHeadImage() const { return storeHeadImage_; }
+    const std::shared_ptr<ui::Label>& storeName() const { return storeName_; }
+    const std::shared_ptr<ui::Label>& payClassLab() const { return payClassLab_; }
+
+private:
+    std::string storeId_;
+    std::shared_ptr<ui::ImageView> storeHeadImage_;
+    std::shared_ptr<ui::Label> storeName_, payClassLab_;
+};
+
+}  // namespace zarv

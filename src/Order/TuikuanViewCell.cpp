@@ -1,0 +1,120 @@
+#include "Order/TuikuanViewCell.h"
+
+#include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/SafeAccess.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    parent->addSubview(l);
+    return l;
+}
+
+std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, const char* title) {
+    auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    b->setFrame(frame);
+    b->setTitle(title);
+    b->setTitleColor(rgb(51, 51, 51));
+    b->titleLabel()->setFont(ui::Font::systemFont(14));
+    parent->addSubview(b);
+    return b;
+}
+
+}  // namespace
+
+std::shared_ptr<TuikuanViewCell> TuikuanViewCell::create() {
+    auto cell = std::make_shared<TuikuanViewCell>();
+    cell->tuikuanBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](TuikuanViewCell& self, ui::Control&) {
+                                     self.tuikuanBtnClick();
+                                 }));
+    // The seller and goods areas take their taps (no action behind them yet).
+    for (const auto& area : {cell->shangjiaView_, cell->dianjiView_})
+        area->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
+    return cell;
+}
+
+TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto content = contentView();
+    const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
+
+    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 45});
+    shangjiaView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(shangjiaView_);
+    headIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 8, 29, 29});
+    headIcon_->setCornerRadius(14.5);
+    headIcon_->setClipsToBounds(true);
+    shangjiaView_->addSubview(headIcon_);
+    shangjia_ = label(shangjiaView_, {54, 0, W - 70, 45}, 15, dark);
+
+    dianjiView_ = std::make_shared<ui::View>(ui::Rect{0, 55, W, 100});
+    dianjiView_->setBackgroundColor(rgb(248, 248, 248));
+    content->addSubview(dianjiView_);
+    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
+    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    shangpinIcon_->setClipsToBounds(true);
+    dianjiView_->addSubview(shangpinIcon_);
+    shangpinTitle_ = label(dianjiView_, {105, 10, W - 120, 36}, 14, dark);
+    shangpinTitle_->setNumberOfLines(2);
+    colorLabel_ = label(dianjiView_, {105, 50, W - 180, 14}, 12, grey);
+    guigeLabel_ = label(dianjiView_, {105, 68, W - 180, 14}, 12, grey);
+    shuliangLabel_ = label(dianjiView_, {W - 75, 68, 60, 14}, 12, dark);
+    shuliangLabel_->setTextAlignment(ui::TextAlignment::Right);
+
+    auto money = std::make_shared<ui::View>(ui::Rect{0, 155, W, 40});
+    money->setBackgroundColor(ui::Color::white());
+    content->addSubview(money);
+    jineLabel_ = label(money, {15, 0, W - 30, 40}, 14, rgb(237, 78, 23));
+    jineLabel_->setTextAlignment(ui::TextAlignment::Right);
+
+    auto actions = std::make_shared<ui::View>(ui::Rect{0, 195, W, 50});
+    actions->setBackgroundColor(ui::Color::white());
+    content->addSubview(actions);
+    tuikuanBtn_ = button(actions, {W - 85, 10, 70, 30}, "退款");
+    tuikuanBtn_->setBorderWidth(1);
+    tuikuanBtn_->setBorderColor(rgb(255, 73, 26));
+    tuikuanBtn_->setTitleColor(rgb(255, 73, 26));
+    tuikuanBtn_->setCornerRadius(1);
+    tuikuanBtn_->setClipsToBounds(true);
+    setRemoveHighlightEffect(*tuikuanBtn_, true);
+    lianxiMaijia_ = button(actions, {15, 10, 90, 30}, "联系卖家");
+    callMaijia_ = button(actions, {110, 10, 90, 30}, "拨打电话");
+}
+
+void TuikuanViewCell::setTuikuanViewCellWithDict(const fnd::Value& record) {
+    record_ = record;
+    shangpinIcon_->setImageWithURL(stringValueForKey(safeObjectForKey(record, "pic"), "img"), ui::Image::named("默认图500.png"));
+    titleText_ = stringValueForKey(record, "title");
+    shangpinTitle_->setText(titleText_);
+    colorLabel_->setText("颜色：" + stringValueForKey(safeObjectForKey(record, "color"), "c"));
+    guigeLabel_->setText("规格：" + stringValueForKey(safeObjectForKey(record, "standard"), "c"));
+    shuliangLabel_->setText("X" + std::to_string(longlongForKey(record, "num")));
+    refundFee_ = longlongForKey(record, "totalfee");
+    jineLabel_->setText("实付款：" + QAVPayCommodityModel::yuanText(refundFee_) + "元");
+    const fnd::Value user = safeObjectForKey(record, "user");
+    headIcon_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    shangjia_->setText(stringValueForKey(user, "nick"));
+    idText_ = std::to_string(longlongForKey(record, "id"));
+    orderIdText_ = std::to_string(longlongForKey(record, "orderid"));
+    orderNo_ = stringValueForKey(record, "orderno");
+}
+
+void TuikuanViewCell::tuikuanBtnClick() {
+    if (tuikuanButton_) tuikuanButton_(*this, record_);
+}
+
+}  // namespace zarv

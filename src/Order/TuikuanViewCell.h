@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The goods section of the order detail: the seller, the goods with colour, specification and
+// quantity, the amount paid, and the refund, contact and call buttons.
+class TuikuanViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "TuikuanViewCell";
+    static constexpr double kHeight = 245;
+    using TuikuanButton = std::function<void(TuikuanViewCell& cell, const fnd::Value& record)>;
+
+    static std::shared_ptr<TuikuanViewCell> create();
+    TuikuanViewCell();
+
+    static double setTuikuanViewCellHeight() { return kHeight; }
+    void setTuikuanViewCellWithDict(const fnd::Value& record);
+    void setTuikuanButton(TuikuanButton callback) { tuikuanButton_ = std::move(callback); }
+    void tuikuanBtnClick();
+
+    // Kept for the refund: the amount in fen, the title and the ids as text.
+    int64_t refundFee() const { return refundFee_; }
+    const std::string& titleText() const { return titleText_; }
+    const std::string& idText() const { return idText_; }
+    const std::string& orderIdText() const { return orderIdText_; }
+    const std::string& orderNo() const { return orderNo_; }
+
+    const std::shared_ptr<ui::ImageView>& headIcon() const { return headIcon_; }
+    const std::shared_ptr<ui::Label>& shangjia() const { return shangjia_; }
+    const std::shared_ptr<ui::View>& shangjiaView() const { return shangjiaView_; }
+    const std::shared_ptr<ui::ImageView>& shangpinIcon() const { return shangpinIcon_; }
+    const std::shared_ptr<ui::Label>& shangpinTitle() const { return shangpinTitle_; }
+    const std::shared_ptr<ui::Label>& colorLabel() const { return colorLabel_; }
+    const std::shared_ptr<ui::Label>& guigeLabel() const { return guigeLabel_; }
+    const std::shared_ptr<ui::Label>& shuliangLabel() const { return shuliangLabel_; }
+    const std::shared_ptr<ui::Label>& jineLabel() const { return jineLabel_; }
+    const std::shared_ptr<ui::View>& dianjiView() const { return dianjiView_; }
+    const std::shared_ptr<ui::Button>& tuikuanBtn() const { return tuikuanBtn_; }
+    const std::shared_ptr<ui::Button>& lianxiMaijia() const { return lianxiMaijia_; }
+    const std::shared_ptr<ui::Button>& callMaijia() const { return callMaijia_; }
+
+private:
+    fnd::Value record_;
+    int64_t refundFee_ = 0;
+    std::string titleText_, idText_, orderIdText_, orderNo_;
+    TuikuanButton tuikuanButton_;
+    std::shared_ptr<ui::ImageView> headIcon_, shangpinIcon_;
+    std::shared_ptr<ui::Label> shangjia_, shangpinTitle_, colorLabel_, guigeLabel_, shuliangLabel_, jineLabel_;
+    std::shared_ptr<ui::View> shangjiaView_, dianjiView_;
+    std::shared_ptr<ui::Button> tuikuanBtn_, lianxiMaijia_, callMaijia_;
+};
+
+}  // namespace zarv

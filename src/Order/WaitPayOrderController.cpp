@@ -1,0 +1,7 @@
+#include "Order/WaitPayOrderController.h"
+
+namespace zarv {
+
+WaitPayOrderController::WaitPayOrderController() : OrderListPage(Kind{1, 10, false, Logistics::None}) {}
+
+}  // namespace zarv

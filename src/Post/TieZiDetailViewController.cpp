@@ -216,6 +216,7 @@ void TieZiDetailViewController::setupParams() {
     auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
     save->setMinimumPressDuration(2);
     firstImageView_->addGestureRecognizer(save);
+    firstImageView_->setUserInteractionEnabled(true);
     tableHeadView_->addSubview(firstImageView_);
 
     zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));

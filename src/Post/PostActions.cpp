@@ -19,6 +19,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
 #include "ui/Window.h"
 
 namespace zarv {
@@ -275,6 +276,28 @@ void PostActions::actionShare() {
     // Nothing to share before the post's address has arrived.
     if (shareURL_.empty()) return;
     shareSheet_ = QAVSheetView::showShareSheet(fnd::bindWeak(this, [](PostActions& self, int64_t code) { self.shareTo(code); }));
+}
+
+std::shared_ptr<ui::View> PostActions::addShareStrip(ui::View& bar) {
+    if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return nullptr;
+    const double w = ui::Screen::main().bounds().width();
+    auto strip = std::make_shared<ui::View>(ui::Rect{w - 155, 32, 100, 20});
+    strip->setBackgroundColor(ui::Color::clear());
+    strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PostActions& self, ui::GestureRecognizer&) { self.actionShare(); })));
+    auto rule = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
+    rule->setBackgroundColor(rgb(153, 153, 153));
+    strip->addSubview(rule);
+    const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{30.0 * i, 0, 30, 20});
+        button->setBackgroundColor(ui::Color::clear());
+        button->setImage(ui::Image::named(icons[i]), ui::Normal);
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PostActions& self, ui::Control&) { self.actionShare(); }));
+        strip->addSubview(button);
+    }
+    bar.addSubview(strip);
+    return strip;
 }
 
 void PostActions::shareTo(int64_t code) {

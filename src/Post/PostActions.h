@@ -79,6 +79,9 @@ public:
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
     void actionShare();
     void shareTo(int64_t snsType);
+    // When the products are online: the strip of share icons on the navigation bar, each opening
+    // the share sheet, as the strip itself does. Answers the strip (nullptr otherwise).
+    std::shared_ptr<ui::View> addShareStrip(ui::View& bar);
 
 private:
     void favourite();

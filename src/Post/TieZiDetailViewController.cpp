@@ -139,6 +139,7 @@ void TieZiDetailViewController::viewDidLoad() {
     setupFootBackView();
     setupFootView();
     actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->addShareStrip(*headNavigationView());
     actions_->setShareContent(titleStr_, shareURL_, [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
         auto view = weak.lock();
         return view ? view->showImg() : nullptr;

@@ -90,6 +90,7 @@ void VideoShowController::viewDidLoad() {
     actions_->setTopicId(topicNumbel_);
     footView();
     actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->addShareStrip(*headNavigationView());
     actions_->setShareContent({}, {}, [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
         auto view = weak.lock();
         return view ? view->image() : nullptr;

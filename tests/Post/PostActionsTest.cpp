@@ -324,6 +324,14 @@ TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {
     EXPECT_TRUE(findAll<QAVSheetView>(window()).empty());
 
     auto page = openDetail(post());
+    // The bar's share icons open the sheet too.
+    std::shared_ptr<ui::Button> moments;
+    for (auto& b : findAll<ui::Button>(page->headNavigationView()))
+        if (b->imageForState(ui::Normal) == ui::Image::named("朋友圈ShareIcon")) moments = b;
+    ASSERT_TRUE(moments);
+    ASSERT_TRUE(tap(moments));
+    ASSERT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
+    findAll<QAVSheetView>(window())[0]->removeFromSuperview();
     struct Case {
         int64_t code;
         std::string channel;

@@ -368,7 +368,6 @@ TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
     runUntilIdle();
     EXPECT_FALSE(ui::StatusBarNotice::current());
     head->setImage(ui::Image::solid(ui::Color::red(), {120, 100}, 1));
-    const size_t before = svc::PhotoLibrary::fetchAssetCollections(svc::PhotoLibrary::kTypeAlbum, svc::PhotoLibrary::kSubtypeAlbumRegular).size();
     // A press shorter than two seconds does nothing.
     EXPECT_FALSE(longPress(head, 1.5));
     ASSERT_TRUE(longPress(head, 2.1));
@@ -378,7 +377,13 @@ TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
     ASSERT_TRUE(ui::StatusBarNotice::current());
     EXPECT_EQ(ui::StatusBarNotice::current()->text(), "图片已保存至相册");
     EXPECT_TRUE(head->isUserInteractionEnabled());
-    EXPECT_GE(svc::PhotoLibrary::fetchAssetCollections(svc::PhotoLibrary::kTypeAlbum, svc::PhotoLibrary::kSubtypeAlbumRegular).size(), before);
+    // Saved three times the size of the shown picture, into the app's album.
+    int saved = 0;
+    for (const auto& album : svc::PhotoLibrary::fetchAssetCollections(svc::PhotoLibrary::kTypeAlbum,
+                                                                      svc::PhotoLibrary::kSubtypeUserLibrary))
+        for (const auto& asset : svc::PhotoLibrary::fetchAssets(*album))
+            if (asset->pixelWidth == 360 && asset->pixelHeight == 300) ++saved;
+    EXPECT_EQ(saved, 1);
 
     // A failed save says so and gives the touches back.
     svc::PhotoLibrary::setChangeFailure("磁盘已满");

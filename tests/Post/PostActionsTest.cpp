@@ -276,6 +276,9 @@ TEST_F(PostActionsTest, FavouriteReportAndEditGoThroughTheSheet) {
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
     ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->tid(), page->topicNumbel());
+    EXPECT_EQ(composer->sendType(), 1);
+    EXPECT_EQ(composer->editTopicMessage().get("title").stringValue(), "露营装备");
 }
 
 TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {

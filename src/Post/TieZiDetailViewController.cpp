@@ -36,14 +36,18 @@
 #include "Post/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
 #include "Publish/PhotoOneShowViewController.h"
+#include "Publish/PhotokitController.h"
 #include "Widgets/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Bundle.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
+#include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/StatusBarNotice.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextView.h"
 
@@ -94,6 +98,17 @@ TieZiDetailViewController::TieZiDetailViewController() : nibName_("TieZiDetailVi
 
 TieZiDetailViewController::~TieZiDetailViewController() {
     if (zarvView_) zarvView_->removeTopicZarv();
+    sendReadingTime();
+}
+
+void TieZiDetailViewController::sendReadingTime() {
+    // A page that never knew its post has nothing to report.
+    if (topicNumbel_ <= 0 || seeStartTime_ <= 0) return;
+    const int64_t elapsed = timeStamp() - seeStartTime_;
+    if (elapsed < 11000) return;
+    QAVNetworkUtil::sharedInstance()->setTopicVsTid(topicNumbel_, elapsed / 1000,
+                                                    [](int64_t, const std::string&, const fnd::Value&) {},
+                                                    [](int64_t, const std::string&, const fnd::Value&) {});
 }
 
 void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {
@@ -110,13 +125,25 @@ void TieZiDetailViewController::setNeedHidden(bool v) {
 
 void TieZiDetailViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    willShowMoreBtn_ = true;
     normalPOP_ = false;
     isLoadIng_ = true;
     setupNavHeadView();
+    auto self = std::dynamic_pointer_cast<QAVBaseViewController>(shared_from_this());
+    // The helpers before the list asks for rows.
+    myTableView_ = std::make_shared<ui::TableView>();
+    replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "回帖");
+    actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionHooked, PostActions::Options{"topic_", true});
     setupParams();
+    replies_->setTopicId(topicNumbel_);
+    actions_->setTopicId(topicNumbel_);
     setupFootBackView();
     setupFootView();
+    actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->addShareStrip(*headNavigationView());
+    actions_->setShareContent(titleStr_, shareURL_, [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
+        auto view = weak.lock();
+        return view ? view->showImg() : nullptr;
+    });
     seeStartTime_ = timeStamp();
 }
 
@@ -146,7 +173,8 @@ void TieZiDetailViewController::setupParams() {
     const double H = screenHeight();
     auto root = view();
 
-    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kBarHiddenBottom, W, H - kBarHiddenBottom});
+    if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
+    myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCellClass(TieZiTitleCell::kReuseIdentifier, [](const std::string&) { return TieZiTitleCell::create(); });
@@ -186,6 +214,10 @@ void TieZiDetailViewController::setupParams() {
     tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
     tableMainHeadView_->addSubview(tableHeadView_);
     firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
+    auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
+    save->setMinimumPressDuration(2);
+    firstImageView_->addGestureRecognizer(save);
+    firstImageView_->setUserInteractionEnabled(true);
     tableHeadView_->addSubview(firstImageView_);
 
     zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));
@@ -300,7 +332,6 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     shareURL_ = stringValueForKey(data, "share");
     const fnd::Value topic = safeObjectForKey(data, "topic");
     passTopicMessage_ = topic;
-    collectType_ = longlongForKey(topic, "iscoll");
     const fnd::Value blocks = safeObjectForKey(topic, "imageText");
     fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
     community_ = safeObjectForKey(topic, "community");
@@ -320,25 +351,18 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
     zarvView_->setUserInteractionEnabled(true);
 
     masterDic_ = safeObjectForKey(topic, "user");
-    praiseTotal_ = longlongForKey(topic, "praise");
-    praise_ = safeObjectForKey(data, "praise");
     original_ = safeObjectForKey(topic, "writer");
     nuser_ = safeObjectForKey(topic, "nuser");
     productArray_ = safeObjectForKey(data, "product");
 
-    if (intValueForKey(praise_, "ispraise") != 0) {
-        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Normal);
-        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Highlighted);
-    } else {
-        zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
-        zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
-    }
+    actions_->setShareText(titleStr_, shareURL_);
+    actions_->setPost(safeObjectForKey(data, "praise"), longlongForKey(topic, "praise"), longlongForKey(topic, "iscoll"),
+                      masterDic_, topic);
 
     otherTieZiArray_ = safeObjectForKey(data, "ptopic");
-    replyTotal_ = longlongForKey(data, "replytotal");
-    showPLHint_->setNumberInt(replyTotal_);
-    const fnd::Value replies = safeObjectForKey(data, "reply");
-    replyArray_ = replies.isArray() ? replies.mutableCopy() : fnd::Value::array();
+    const int64_t replyTotal = longlongForKey(data, "replytotal");
+    showPLHint_->setNumberInt(replyTotal);
+    replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
     showCare_ = intValueForKey(topic, "showCare") == 1;
 
     if (code == 200) {
@@ -427,7 +451,7 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
         return showCare_ && nuser_.isDictionary() ? 1 : 0;
     case kSectionBody: return static_cast<int64_t>(countOf(tieZiMessageArray_));
     case kSectionHooked: return masterDic_.isDictionary() ? 1 : 0;
-    case kSectionReply: return static_cast<int64_t>(countOf(replyArray_));
+    case kSectionReply: return static_cast<int64_t>(replies_->count());
     case kSectionGoods: {
         const size_t n = countOf(productArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
@@ -471,12 +495,8 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
         if (original_.isDictionary()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_);
         return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
     case kSectionBody: return bodyRowHeight(row);
-    case kSectionHooked: return VideoGouZarvCell::setVideoGouZarvCellHeight();
-    case kSectionReply: {
-        const size_t n = countOf(replyArray_);
-        return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
-                                                        static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)));
-    }
+    case kSectionHooked: return PostActions::likersRowHeight();
+    case kSectionReply: return replies_->heightForRow(row);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
     case kSectionRelated:
         return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
@@ -584,24 +604,8 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
             return cell;
         }
     case kSectionBody: return bodyCell(tableView, row);
-    case kSectionHooked: {
-        auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
-        cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
-        return cell;
-    }
-    case kSectionReply: {
-        const size_t n = countOf(replyArray_);
-        auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
-        cell->setDelegate(std::dynamic_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
-        cell->setReplyAction(
-            fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& record) { self.replyToReply(record); }));
-        auto user = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& u) { self.openUser(u); });
-        cell->setUserHeadAction(user);
-        cell->setToUserLabAction(user);
-        const int32_t more = willShowMoreBtn_ ? static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)) : 0;
-        cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
-        return cell;
-    }
+    case kSectionHooked: return actions_->likersCell(tableView);
+    case kSectionReply: return replies_->cellForRow(tableView, row);
     case kSectionGoods:
         if (row == 0) {
             auto cell =
@@ -736,128 +740,47 @@ void TieZiDetailViewController::openRelatedTopic(const fnd::Value& topic) {
 
 // Replies.
 
-void TieZiDetailViewController::gotoHuiTie() {
-    if (!QAVLoginUtil::getLoginState()) return;
-    openTextInput(fnd::Value(), "回帖");
-}
+void TieZiDetailViewController::gotoHuiTie() { replies_->gotoHuiTie(); }
 
-void TieZiDetailViewController::replyToReply(const fnd::Value& record) {
-    // Answers to replies pass the same gate as answers to the post.
-    if (!QAVLoginUtil::getLoginState()) return;
-    openTextInput(record, "回复");
-}
-
-void TieZiDetailViewController::openTextInput(const fnd::Value& record, const std::string& title) {
-    auto input = std::make_shared<TextInputViewController>();
-    input->setNeedRepeatConfirmation(true);
-    input->setupTextInputComplete(
-        [weak = std::weak_ptr<TieZiDetailViewController>(
-             std::static_pointer_cast<TieZiDetailViewController>(shared_from_this())),
-         record](const std::string& text) {
-            auto self = weak.lock();
-            if (!self || text.empty()) return;
-            self->sendReplyDic(record, text);
-        },
-        title, std::string("发送"));
-    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
-    if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
-    pushPage(input);
-}
+void TieZiDetailViewController::replyToReply(const fnd::Value& record) { replies_->replyToReply(record); }
 
 void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
-    editProgressViewForText("正在回复");
-    auto page = std::static_pointer_cast<TieZiDetailViewController>(shared_from_this());
-    // The completions keep the page until they have run.
-    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
-        topicNumbel_, longlongForKey(record, "id"), content,
-        [page, record, content](int64_t, const std::string&, const fnd::Value&) { page->replySent(record, content); },
-        [page, record, content](int64_t, const std::string&, const fnd::Value&) {
-            page->removeProgressView();
-            page->unsentText_ = content;
-            page->unsentTarget_ = record;
-        });
+    replies_->sendReplyDic(record, content);
 }
 
-void TieZiDetailViewController::replySent(const fnd::Value& record, const std::string& content) {
-    editProgressViewForText("回复成功", kProgressSuccess);
-    removeProgressViewForAfterDelay(1.5, {});
-    unsentText_.reset();
-    unsentTarget_ = fnd::Value();
-    replyTotal_ += 1;
-    const size_t n = countOf(replyArray_);
-    if (replyTotal_ > static_cast<int64_t>(n) + 1) {
-        if (n > 0) myTableView_->reloadRows({{kSectionReply, static_cast<int64_t>(n - 1)}}, ui::TableViewRowAnimation::None);
-        return;
-    }
-    auto defaults = fnd::UserDefaults::standard();
-    auto echo = fnd::Value::dict(
-        {{"c", content},
-         {"user", fnd::Value::dict({{"head", defaults->objectForKey("selfhead")},
-                                    {"nick", defaults->objectForKey("selfnick")},
-                                    {"uid", QAVLoginUtil::selfUid()}})},
-         {"ct", timeStamp()}});
-    if (!record.isNil()) {
-        safeSetObject(echo, longlongForKey(record, "id"), "pid");
-        safeSetObject(echo, safeObjectForKey(record, "c"), "tc");
-        safeSetObject(echo, safeObjectForKey(record, "user"), "touser");
-    }
-    safeAddObject(replyArray_, echo);
-    // The old last row loses its place as the last one.
-    std::vector<ui::IndexPath> reload;
-    if (n > 0) reload.push_back({kSectionReply, static_cast<int64_t>(n - 1)});
-    myTableView_->insertRows({{kSectionReply, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
-    if (!reload.empty()) myTableView_->reloadRows(reload, ui::TableViewRowAnimation::None);
-}
-
-void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
-    const size_t n = countOf(replyArray_);
-    auto page = std::static_pointer_cast<TieZiDetailViewController>(shared_from_this());
-    QAVNetworkUtil::sharedInstance()->topicReplyListTid(
-        topicNumbel_, static_cast<int64_t>(n),
-        [page, n](int64_t, const std::string&, const fnd::Value& data) { page->moreReplies(n, data); },
-        [page, n](int64_t, const std::string&, const fnd::Value&) { page->moreRepliesFailed(n); });
-}
-
-void TieZiDetailViewController::moreReplies(size_t loaded, const fnd::Value& data) {
-    const fnd::Value more = safeObjectForKey(data, "reply");
-    const size_t m = countOf(more);
-    if (countOf(replyArray_) != loaded) return;  // the list changed meanwhile: this page is stale
-    if (loaded == 0) return;
-    const ui::IndexPath last{kSectionReply, static_cast<int64_t>(loaded - 1)};
-    if (m == 0) {
-        // Nothing came: the row keeps its more button, so that the user can ask again.
-        myTableView_->reloadRows({last}, ui::TableViewRowAnimation::None);
-        return;
-    }
-    std::vector<ui::IndexPath> added;
-    for (size_t i = 0; i < m; ++i) added.push_back({kSectionReply, static_cast<int64_t>(loaded + i)});
-    willShowMoreBtn_ = false;
-    myTableView_->reloadRows({last}, ui::TableViewRowAnimation::None);
-    willShowMoreBtn_ = true;
-    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, safeObjectAtIndex(more, i));
-    myTableView_->insertRows(added, ui::TableViewRowAnimation::Automatic);
-}
-
-void TieZiDetailViewController::moreRepliesFailed(size_t loaded) {
-    // The row is filled again, so that its spinner stops and its button can be tapped again.
-    if (loaded == 0 || countOf(replyArray_) != loaded) return;
-    myTableView_->reloadRows({{kSectionReply, static_cast<int64_t>(loaded - 1)}}, ui::TableViewRowAnimation::None);
-}
+void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { replies_->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    const size_t n = countOf(replyArray_);
-    const ui::Rect rect = n > 0 ? myTableView_->rectForRow({kSectionReply, 0}) : ui::Rect{};
-    if (rect.x() == 0 && rect.y() == 0) {
-        gotoHuiTie();
-        return;
-    }
-    const double d = (needHidden_ ? 0 : 45) + (countOf(articleds_) == 0 ? -5 : 50);
-    myTableView_->setContentOffset({rect.x(), rect.y() - d}, false);
-    if (replyTotal_ > static_cast<int64_t>(n) && n <= 5) {
-        if (auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(
-                myTableView_->cellForRow({kSectionReply, static_cast<int64_t>(n - 1)})))
-            cell->actionMore();
-    }
+    replies_->showPingLun((needHidden_ ? 0 : 45) + (countOf(articleds_) == 0 ? -5 : 50));
+}
+
+// Actions.
+
+void TieZiDetailViewController::btnRight() { actions_->btnRight(); }
+
+void TieZiDetailViewController::actionZan() { actions_->actionZan(); }
+
+void TieZiDetailViewController::actionShare() { actions_->actionShare(); }
+
+void TieZiDetailViewController::saveImage(ui::GestureRecognizer& recognizer) {
+    const ui::ImagePtr shown = firstImageView_ ? firstImageView_->showImg() : nullptr;
+    if (!shown || recognizer.state() != ui::GestureState::Began) return;
+    std::string album = fnd::Bundle::main().bundleName();
+    if (album.empty()) album = "Zarv";
+    const ui::ImagePtr marked = VOZedor::addImage(shown, ui::Image::named("share.png"), {40, 40});
+    firstImageView_->setUserInteractionEnabled(false);
+    auto weak = std::weak_ptr<TagImageView>(firstImageView_);
+    // Touches come back on every completion; the notice says how the save went.
+    PhotokitController::sharedInstance()->willSaveSoure(
+        marked, 1, album,
+        [weak](const std::vector<PHAsset>&) {
+            ui::StatusBarNotice::show("图片已保存至相册", ui::StatusBarNotice::Style::Success, 1.5);
+            if (auto view = weak.lock()) view->setUserInteractionEnabled(true);
+        },
+        [weak](const std::string&) {
+            ui::StatusBarNotice::show("图片保存失败", ui::StatusBarNotice::Style::Error, 1.5);
+            if (auto view = weak.lock()) view->setUserInteractionEnabled(true);
+        });
 }
 
 }  // namespace zarv

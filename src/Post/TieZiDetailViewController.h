@@ -6,6 +6,8 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Post/PostActions.h"
+#include "Post/PostReplies.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -62,6 +64,8 @@ public:
     void viewWillDisappear(bool animated) override;
     void setupParams() override;
     void btnLeft() override;
+    // The options sheet.
+    void btnRight() override;
 
     // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
@@ -90,6 +94,14 @@ public:
     void sendReplyDic(const fnd::Value& record, const std::string& content);
     void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) override;
     void showPingLun();
+    // Actions on the post: like, options, share.
+    void actionZan();
+    void actionShare();
+    // A press on the head picture: from its beginning, the picture with the app's mark goes into
+    // the album named after the app.
+    void saveImage(ui::GestureRecognizer& recognizer);
+    const std::shared_ptr<PostActions>& actions() const { return actions_; }
+    const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
@@ -112,23 +124,23 @@ public:
     // The data of the post reply last applied (nil before).
     const fnd::Value& topicMessage() const { return topicMessage_; }
     bool isLoadIng() const { return isLoadIng_; }
-    bool willShowMoreBtn() const { return willShowMoreBtn_; }
+    bool willShowMoreBtn() const { return replies_ ? replies_->willShowMoreBtn() : true; }
     const std::string& titleStr() const { return titleStr_; }
     const std::string& shareURL() const { return shareURL_; }
-    int64_t collectType() const { return collectType_; }
+    int64_t collectType() const { return actions_ ? actions_->collectType() : 0; }
     const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
     const fnd::Value& community() const { return community_; }
     const fnd::Value& articleds() const { return articleds_; }
     const fnd::Value& masterDic() const { return masterDic_; }
-    int64_t praiseTotal() const { return praiseTotal_; }
-    const fnd::Value& praise() const { return praise_; }
+    int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
+    fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
     const fnd::Value& original() const { return original_; }
     const fnd::Value& nuser() const { return nuser_; }
     bool showCare() const { return showCare_; }
     const fnd::Value& productArray() const { return productArray_; }
     const fnd::Value& otherTieZiArray() const { return otherTieZiArray_; }
-    int64_t replyTotal() const { return replyTotal_; }
-    const fnd::Value& replyArray() const { return replyArray_; }
+    int64_t replyTotal() const { return replies_ ? replies_->replyTotal() : 0; }
+    fnd::Value replyArray() const { return replies_ ? replies_->replyArray() : fnd::Value::array(); }
     int64_t seeStartTime() const { return seeStartTime_; }
     float nowScrollY() const { return nowScrollY_; }
 
@@ -155,15 +167,12 @@ private:
     void updateTableHeadViewHeight(const std::string& title, bool hasImage);
     void updateFirstImageViewDic(const fnd::Value& pic);
     void moveZarvViewToBar();
-    void openTextInput(const fnd::Value& record, const std::string& title);
     void openRelatedTopic(const fnd::Value& topic);
     void openUser(const fnd::Value& user);
     void buyNow(const fnd::Value& product);
     void openWeb(const std::string& url);
     void pushPage(const std::shared_ptr<ui::ViewController>& page);
-    void moreReplies(size_t loaded, const fnd::Value& data);
-    void moreRepliesFailed(size_t loaded);
-    void replySent(const fnd::Value& record, const std::string& content);
+    void sendReadingTime();
     std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, size_t index);
     // The block a body row shows: the block itself, or the unsupported-kind block.
     fnd::Value bodyBlock(size_t index) const;
@@ -175,30 +184,22 @@ private:
     bool needHidden_ = false;
     bool normalPOP_ = false;
     bool isLoadIng_ = false;
-    bool willShowMoreBtn_ = true;
     int64_t seeStartTime_ = 0;
     float nowScrollY_ = 0;
     std::string nibName_;
     std::string titleStr_;
     std::string shareURL_;
-    int64_t collectType_ = 0;
     fnd::Value tieZiMessageArray_ = fnd::Value::array();
     fnd::Value community_;
     fnd::Value articleds_ = fnd::Value::array();
     fnd::Value masterDic_;
-    int64_t praiseTotal_ = 0;
-    fnd::Value praise_;
     fnd::Value original_;
     fnd::Value nuser_;
     bool showCare_ = false;
     fnd::Value productArray_;
     fnd::Value otherTieZiArray_;
-    int64_t replyTotal_ = 0;
-    fnd::Value replyArray_ = fnd::Value::array();
-    // The text of a reply that failed to send, offered again to the next input for its target
-    // (the post: null; a reply: its record).
-    std::optional<std::string> unsentText_;
-    fnd::Value unsentTarget_;
+    std::shared_ptr<PostActions> actions_;
+    std::shared_ptr<PostReplies> replies_;
 
     std::shared_ptr<ui::TableView> myTableView_;
     std::shared_ptr<ui::View> tableMainHeadView_;

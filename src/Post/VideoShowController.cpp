@@ -19,11 +19,15 @@
 #include "Post/XYBrightnessView.h"
 #include "Post/XYPlayerView.h"
 #include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "net/NetworkStatusMonitor.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "foundation/UserDefaults.h"
+#include "Category/ViewFrame.h"
 
 namespace zarv {
 
@@ -74,12 +78,23 @@ void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     XYBrightnessView::sharedBrightnesView();
     shareImage_ = std::make_shared<ui::ImageView>();
-    willShowMoreBtn_ = true;
-    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+    setupNavHeadView();
 
     updatePlayerView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    auto self = std::dynamic_pointer_cast<QAVBaseViewController>(shared_from_this());
+    replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "评论");
+    replies_->setTopicId(topicNumbel_);
+    actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionLikers, PostActions::Options{"vtopic_", false});
+    actions_->setTopicId(topicNumbel_);
+    footView();
+    actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->addShareStrip(*headNavigationView());
+    actions_->setShareContent({}, {}, [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
+        auto view = weak.lock();
+        return view ? view->image() : nullptr;
+    });
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     loadVideo();
     myTableView_->registerCellClass(VideoDesCell::kReuseIdentifier, [](const std::string&) { return VideoDesCell::create(); });
@@ -96,6 +111,74 @@ void VideoShowController::viewDidLoad() {
     myTableView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(myTableView_, 0);
 }
+
+void VideoShowController::setupNavHeadView() {
+    auto bar = headNavigationView();
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupRightImage(ui::Image::named("更多橘色icon"));
+}
+
+std::shared_ptr<ui::View> VideoShowController::footView() {
+    if (footView_) return footView_;
+    const double W = screenW();
+    const auto rgb = [](int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); };
+    footView_ = std::make_shared<ui::View>(ui::Rect{0, screenH() - kFootHeight, W, kFootHeight});
+    footView_->setBackgroundColor(rgb(240, 239, 239));
+    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    rule->setBackgroundColor(rgb(178, 178, 178));
+    footView_->addSubview(rule);
+    auto box = std::make_shared<ui::View>(ui::Rect{10, 7, W - 120, 35});
+    box->setBackgroundColor(ui::Color::white());
+    box->setCornerRadius(2);
+    box->setClipsToBounds(true);
+    box->setUserInteractionEnabled(true);
+    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](VideoShowController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
+    footView_->addSubview(box);
+    footTextLab_ = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*box) - 10, 15});
+    footTextLab_->setFont(ui::Font::systemFont(15));
+    footTextLab_->setBackgroundColor(ui::Color::clear());
+    footTextLab_->setTextColor(rgb(146, 146, 146));
+    footTextLab_->setText("评论:");
+    footTextLab_->setUserInteractionEnabled(false);
+    box->addSubview(footTextLab_);
+    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
+    footView_->addSubview(zanMainView_);
+    zanBtn_ = std::make_shared<ui::Button>(zanMainView_->bounds());
+    zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+    zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
+    zanBtn_->setCornerRadius(2);
+    zanBtn_->setClipsToBounds(true);
+    zanMainView_->addSubview(zanBtn_);
+    showPLBtn_ = std::make_shared<ui::Button>(ui::Rect{left(*zanMainView_) - 50, top(*zanMainView_), 40, 35});
+    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Normal);
+    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
+    showPLBtn_->setCornerRadius(2);
+    showPLBtn_->setClipsToBounds(true);
+    showPLBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShowController& self, ui::Control&) { self.showPingLun(); }));
+    footView_->addSubview(showPLBtn_);
+    showPLHint_ = QAVReadHintView::readHintViewWithCenterPoint({right(*showPLBtn_) - 7, top(*showPLBtn_) + 2});
+    showPLHint_->setIsCanPoint(false);
+    footView_->addSubview(showPLHint_);
+    view()->addSubview(footView_);
+    return footView_;
+}
+
+void VideoShowController::btnRight() { actions_->btnRight(); }
+
+void VideoShowController::actionZan() { actions_->actionZan(); }
+
+void VideoShowController::actionShare() { actions_->actionShare(); }
+
+void VideoShowController::gotoHuiTie() { replies_->gotoHuiTie(); }
+
+void VideoShowController::sendReplyDic(const fnd::Value& record, const std::string& content) {
+    replies_->sendReplyDic(record, content);
+}
+
+void VideoShowController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { replies_->tieZiReplyCell_2ActionMore(cell); }
+
+void VideoShowController::showPingLun() { replies_->showPingLun(screenW() / 2); }
 
 void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
@@ -123,10 +206,6 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     messageDict_ = topic;
     shareURL_ = stringValueForKey(data, "share");
     titleStr_ = stringValueForKey(topic, "des");
-    praise_ = safeObjectForKey(data, "praise");
-    praiseTotal_ = longlongForKey(topic, "praise");
-    replyTotal_ = intValueForKey(data, "replytotal");
-    collectType_ = longlongForKey(topic, "iscoll");
     gotoWebArray_ = safeObjectForKey(topic, "imageText");
     masterDic_ = safeObjectForKey(topic, "user");
     nuser_ = safeObjectForKey(topic, "nuser");
@@ -136,9 +215,12 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     const fnd::Value video = safeObjectForKey(topic, "video");
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(video, "pic"), "img")));
 
-    replyArray_ = fnd::Value::array();
-    const fnd::Value replies = safeObjectForKey(data, "reply");
-    for (size_t i = 0; i < countOf(replies); ++i) replyArray_.append(safeObjectAtIndex(replies, i));
+    actions_->setShareText(titleStr_, shareURL_);
+    actions_->setPost(safeObjectForKey(data, "praise"), longlongForKey(topic, "praise"), longlongForKey(topic, "iscoll"),
+                      masterDic_, topic);
+    const int64_t replyTotal = intValueForKey(data, "replytotal");
+    replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
+    showPLHint_->setNumberInt(replyTotal);
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
     if (videoURL_.empty() && video.isDictionary()) {
@@ -252,7 +334,7 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
         return n ? static_cast<int64_t>(n) + 1 : 0;
     }
     case kSectionLikers: return 1;
-    case kSectionReply: return static_cast<int64_t>(countOf(replyArray_));
+    case kSectionReply: return static_cast<int64_t>(replies_->count());
     case kSectionRelated: {
         const size_t n = countOf(otherTieziArrM_);
         return n ? static_cast<int64_t>((n + 1) / 2 + 1) : 0;
@@ -268,12 +350,8 @@ double VideoShowController::heightForRow(ui::TableView&, ui::IndexPath indexPath
     case kSectionDes: return VideoDesCell::setVideoDesCellHeightWithDict(messageDict_);
     case kSectionWeb: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
-    case kSectionLikers: return VideoGouZarvCell::setVideoGouZarvCellHeight();
-    case kSectionReply: {
-        const size_t n = countOf(replyArray_);
-        return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
-                                                        replyTotal_ - static_cast<int32_t>(n));
-    }
+    case kSectionLikers: return PostActions::likersRowHeight();
+    case kSectionReply: return replies_->heightForRow(row);
     case kSectionRelated: return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
     default: return 0;
     }
@@ -314,19 +392,8 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         cell->lineView()->setHidden(row == countOf(productArray_));
         return cell;
     }
-    case kSectionLikers: {
-        auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
-        cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
-        return cell;
-    }
-    case kSectionReply: {
-        const size_t n = countOf(replyArray_);
-        auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
-        cell->setDelegate(std::dynamic_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
-        const int32_t more = willShowMoreBtn_ ? replyTotal_ - static_cast<int32_t>(n) : 0;
-        cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
-        return cell;
-    }
+    case kSectionLikers: return actions_->likersCell(tableView);
+    case kSectionReply: return replies_->cellForRow(tableView, row);
     case kSectionRelated:
     default: {
         if (row == 0) {

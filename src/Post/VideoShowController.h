@@ -5,6 +5,8 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Post/PostActions.h"
+#include "Post/PostReplies.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -16,6 +18,7 @@
 
 namespace zarv {
 
+class QAVReadHintView;
 class QAVTableView;
 class TopicZarvView;
 class XYPlayerView;
@@ -57,6 +60,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void btnLeft() override;
+    // The options sheet.
+    void btnRight() override;
 
     // Set by openers before the push.
     int64_t topicNumbel() const { return topicNumbel_; }
@@ -83,8 +88,23 @@ public:
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
-    // Replies: the more button comes with the reply actions.
-    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) override {}
+    // Replies and actions, as on the post detail page.
+    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) override;
+    void gotoHuiTie();
+    void sendReplyDic(const fnd::Value& record, const std::string& content);
+    // The comment button: the first reply half a screen width below the list's top.
+    void showPingLun();
+    void actionZan();
+    void actionShare();
+    // The foot bar (reply box, comment button, like button), made on first use.
+    std::shared_ptr<ui::View> footView();
+    const std::shared_ptr<ui::Label>& footTextLab() const { return footTextLab_; }
+    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
+    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
+    const std::shared_ptr<ui::Button>& showPLBtn() const { return showPLBtn_; }
+    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return showPLHint_; }
+    const std::shared_ptr<PostActions>& actions() const { return actions_; }
+    const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
     // Table.
     int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
@@ -108,20 +128,21 @@ public:
     bool showCare() const { return showCare_; }
     const fnd::Value& articleds() const { return articleds_; }
     const fnd::Value& otherTieziArrM() const { return otherTieziArrM_; }
-    const fnd::Value& replyArray() const { return replyArray_; }
-    int32_t replyTotal() const { return replyTotal_; }
-    const fnd::Value& praise() const { return praise_; }
-    int64_t praiseTotal() const { return praiseTotal_; }
-    int64_t collectType() const { return collectType_; }
+    fnd::Value replyArray() const { return replies_ ? replies_->replyArray() : fnd::Value::array(); }
+    int32_t replyTotal() const { return replies_ ? static_cast<int32_t>(replies_->replyTotal()) : 0; }
+    fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
+    int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
+    int64_t collectType() const { return actions_ ? actions_->collectType() : 0; }
     const fnd::Value& masterDic() const { return masterDic_; }
     const std::string& shareURL() const { return shareURL_; }
     const std::string& titleStr() const { return titleStr_; }
-    bool willShowMoreBtn() const { return willShowMoreBtn_; }
+    bool willShowMoreBtn() const { return replies_ ? replies_->willShowMoreBtn() : true; }
     // a of the layout: a quarter of the width on screens at most 500 points high, else 0.
     static double shortScreenCut();
 
 private:
     void loadVideo();
+    void setupNavHeadView();
     void layoutForPost();
     void openGoods(const fnd::Value& goods);
     void openRelatedPost(const fnd::Value& post);
@@ -147,15 +168,17 @@ private:
     bool showCare_ = false;
     fnd::Value articleds_;
     fnd::Value otherTieziArrM_;
-    fnd::Value replyArray_ = fnd::Value::array();
-    int32_t replyTotal_ = 0;
-    fnd::Value praise_;
-    int64_t praiseTotal_ = 0;
-    int64_t collectType_ = 0;
+    std::shared_ptr<PostActions> actions_;
+    std::shared_ptr<PostReplies> replies_;
+    std::shared_ptr<ui::View> footView_;
+    std::shared_ptr<ui::Label> footTextLab_;
+    std::shared_ptr<ui::View> zanMainView_;
+    std::shared_ptr<ui::Button> zanBtn_;
+    std::shared_ptr<ui::Button> showPLBtn_;
+    std::shared_ptr<QAVReadHintView> showPLHint_;
     fnd::Value masterDic_;
     std::string shareURL_;
     std::string titleStr_;
-    bool willShowMoreBtn_ = true;
     bool loaded_ = false;
 };
 

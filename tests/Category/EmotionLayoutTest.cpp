@@ -110,6 +110,19 @@ TEST_F(EmotionLayoutTest, CodesBecomePicturesAndTextFlowsAroundThem) {
     EXPECT_EQ(wrapped->frame().width(), std::trunc(textWidth(lead)));
 }
 
+TEST_F(EmotionLayoutTest, TheChatKeyboardsCodesAreDrawnWithTheirKeysPictures) {
+    // Codes of the chat's emoji keys that the list file does not name, one with no key at all.
+    for (auto [code, picture] : {std::pair{"[路过]", "11.png"}, {"[奥特曼]", "69.png"}, {"[震到]", "88.png"}}) {
+        Placed placed(VOZedor::tuwenhunpai(std::string("看") + code, 300, kFont));
+        ASSERT_EQ(placed.pictures.size(), 1u) << code;
+        EXPECT_EQ(placed.pictures[0]->image(), ui::Image::named(picture)) << code;
+    }
+    // A code the list file names keeps its own picture.
+    Placed listed(VOZedor::tuwenhunpai("[微笑]", 300, kFont));
+    ASSERT_EQ(listed.pictures.size(), 1u);
+    EXPECT_EQ(listed.pictures[0]->image(), ui::Image::named("emotion_01.png"));
+}
+
 TEST_F(EmotionLayoutTest, LongTextFillsLinesWithinTheWidth) {
     const std::string text = "[微笑]周末去了一家新开的咖啡店，环境很好，手冲也不错[点赞]推荐给大家，价格也还算合理[哈哈]";
     for (int32_t width : {245, 120, 60}) {

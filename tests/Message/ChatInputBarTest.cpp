@@ -529,10 +529,9 @@ TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     // The next note writes a new SaveAudio.aac and keeps the first.
     holdDown();
     advance(2500ms);
-    advance(1s);  // a later second, a new name
     lift();
     ASSERT_EQ(page->sent.size(), 2u);
-    EXPECT_EQ(page->sent[1].extra.get("soundTime").intValue(), 3500);
+    EXPECT_EQ(page->sent[1].extra.get("soundTime").intValue(), 2500);
     EXPECT_EQ(upSounds().size(), 2u);
 }
 

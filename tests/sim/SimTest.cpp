@@ -458,6 +458,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
 
                              "77-video-post-playing", "78-video-post-later-frame", "79-video-post-scrolled",
                              "80-related-video-post",
+                             "100-post-liked", "101-post-options", "102-post-share-sheet", "103-video-reply-input",
+                             "104-video-reply-sent",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
                              "140-category-tabs", "141-item-search", "142-item-screening",

@@ -1,0 +1,308 @@
+#include "Post/PostActions.h"
+
+#include "App/QAVBaseViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Post/PostRoutes.h"
+#include "Post/VideoGouZarvCell.h"
+#include "Publish/SendTopicViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+void moveUp(ui::View& view, double points) {
+    auto f = view.frame();
+    f.origin.y -= points;
+    view.setFrame(f);
+}
+
+}  // namespace
+
+PostActions::PostActions(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+                         int64_t likersSection, Options options)
+    : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {}
+
+void PostActions::setPost(const fnd::Value& praise, int64_t praiseTotal, int64_t collectType, const fnd::Value& author,
+                          const fnd::Value& post) {
+    praise_ = praise;
+    praiseTotal_ = praiseTotal;
+    collectType_ = collectType;
+    masterDic_ = author;
+    post_ = post;
+    showLiked(intValueForKey(praise_, "ispraise") != 0);
+}
+
+void PostActions::setShareContent(std::string title, std::string url, std::function<ui::ImagePtr()> picture) {
+    titleStr_ = std::move(title);
+    shareURL_ = std::move(url);
+    sharePicture_ = std::move(picture);
+}
+
+void PostActions::setLikeViews(const std::shared_ptr<ui::View>& holder, const std::shared_ptr<ui::Button>& button) {
+    zanMainView_ = holder;
+    zanBtn_ = button;
+    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PostActions& self, ui::Control&) { self.actionZan(); }));
+}
+
+bool PostActions::isOwnPost() const {
+    const int64_t author = longlongForKey(masterDic_, "uid");
+    const int64_t self = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    return author > 0 && self > 0 && author == self;
+}
+
+// --- Likes
+
+double PostActions::likersRowHeight() { return VideoGouZarvCell::setVideoGouZarvCellHeight(); }
+
+std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView) {
+    auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
+    cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
+    return cell;
+}
+
+void PostActions::showLiked(bool liked) {
+    auto button = zanBtn_.lock();
+    if (!button) return;
+    if (liked) {
+        button->setImage(ui::Image::named("赞已点击"), ui::Normal);
+        button->setImage(ui::Image::named("赞已点击"), ui::Highlighted);
+    } else {
+        button->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+        button->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
+    }
+}
+
+void PostActions::actionZan() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    // One request at a time: a tap while one is out is ignored.
+    if (liking_) return;
+    const bool like = intValueForKey(praise_, "ispraise") == 0;
+    const int64_t before = praiseTotal_;
+    zanAnimate(like);
+    liking_ = true;
+    auto self = shared_from_this();
+    auto page = page_.lock();
+    QAVNetworkUtil::sharedInstance()->attentionTid(
+        topicId_, like ? 1 : 2, [self, page, like](int64_t, const std::string&, const fnd::Value&) { self->liked(like); },
+        [self, page, like, before](int64_t, const std::string&, const fnd::Value&) { self->likeFailed(like, before); });
+}
+
+void PostActions::liked(bool like) {
+    liking_ = false;
+    auto defaults = fnd::UserDefaults::standard();
+    const int64_t self = defaults->integerForKey("selfuid");
+    fnd::Value users = fnd::Value::array();
+    const fnd::Value old = safeObjectForKey(praise_, "users");
+    for (size_t i = 0; old.isArray() && i < old.size(); ++i) users.append(old.at(i));
+    if (like) {
+        users.insert(0, fnd::Value::dict({{"nick", defaults->stringForKey("selfnick")},
+                                          {"head", defaults->objectForKey("selfhead")},
+                                          {"uid", self}}));
+    } else {
+        for (size_t i = 0; i < users.size(); ++i)
+            if (longlongForKey(users.at(i), "uid") == self) {
+                users.removeAt(i);
+                break;
+            }
+    }
+    praise_ = fnd::Value::dict(
+        {{"ct", longlongForKey(praise_, "ct")}, {"ispraise", int64_t{like ? 1 : 0}}, {"users", users}});
+    if (auto table = tableView_.lock()) table->reloadSections({likersSection_}, ui::TableViewRowAnimation::None);
+}
+
+void PostActions::likeFailed(bool like, int64_t totalBefore) {
+    liking_ = false;
+    // The look goes back to the state the server still holds.
+    praiseTotal_ = totalBefore;
+    showLiked(!like);
+}
+
+void PostActions::zanAnimate(bool liked) {
+    if (liked) praiseTotal_ += 1;
+    else if (praiseTotal_ > 0) praiseTotal_ -= 1;
+    showLiked(liked);
+    auto holder = zanMainView_.lock();
+    if (!holder) return;
+    auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 20, 18});
+    mark->setBackgroundColor(ui::Color::clear());
+    mark->setImage(ui::Image::named(liked ? "赞特效" : "取消赞特效"));
+    mark->setCenter({holder->bounds().midX(), holder->bounds().midY()});
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 18, 20, 8});
+    label->setBackgroundColor(ui::Color::clear());
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFont(ui::Font::boldSystemFont(10));
+    label->setText(liked ? "+1" : "-1");
+    label->setTextColor(liked ? rgb(255, 50, 0) : rgb(153, 153, 153));
+    mark->addSubview(label);
+    holder->insertSubview(mark, 0);
+    auto fade = [mark] {
+        ui::Animation::animateWithDuration(
+            0.3,
+            [mark] {
+                mark->setTransform(ui::AffineTransform::scale(1.2, 1.2));
+                mark->setAlpha(0);
+            },
+            [mark](bool) { mark->removeFromSuperview(); });
+    };
+    if (liked) {
+        ui::Animation::animateWithDuration(0.2, [mark] { moveUp(*mark, 35); }, [mark, fade](bool) {
+            ui::Animation::animateWithDuration(0.8, 0, 0.2, 0.2, 0, [mark] { moveUp(*mark, 5); }, [fade](bool) { fade(); });
+        });
+    } else {
+        ui::Animation::animateWithDuration(0.6, [mark] { moveUp(*mark, 40); }, [fade](bool) { fade(); });
+    }
+}
+
+// --- Options
+
+void PostActions::btnRight() {
+    auto page = page_.lock();
+    if (!page) return;
+    auto sheet = ui::ActionSheet::create("选项", std::static_pointer_cast<PostActions>(shared_from_this()), "取消", "",
+                                         {collectType_ != 0 ? "取消收藏" : "收藏", "举报"});
+    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
+    if (isOwnPost()) {
+        if (options_.canEdit) sheet->addButtonWithTitle("修改");
+        sheet->addButtonWithTitle("删除");
+    }
+    sheet_ = sheet;
+    sheet->showInView(page->view());
+}
+
+void PostActions::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == sheet.cancelButtonIndex()) return;
+    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
+    if (title == "收藏" || title == "取消收藏") favourite();
+    else if (title == "举报") report();
+    else if (title == "修改" && options_.canEdit && isOwnPost()) edit();
+    else if (title == "删除" && isOwnPost()) confirmDelete();
+    else if (title == "分享") actionShare();
+}
+
+void PostActions::favourite() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    if (collecting_) return;
+    collecting_ = true;
+    const bool was = collectType_ != 0;
+    auto self = shared_from_this();
+    auto page = page_.lock();
+    QAVNetworkUtil::sharedInstance()->topicCollectTid(
+        topicId_, was ? 2 : 1,
+        [self, page, was](int64_t, const std::string&, const fnd::Value&) {
+            self->collecting_ = false;
+            if (page) page->showProgressViewWithText(was ? "取消收藏" : "收藏成功", kProgressSuccess);
+            self->collectType_ = was ? 0 : 1;
+        },
+        [self, page](int64_t, const std::string&, const fnd::Value&) { self->collecting_ = false; });
+}
+
+void PostActions::report() {
+    auto page = page_.lock();
+    if (!page) return;
+    auto input = std::make_shared<TextInputViewController>();
+    input->setupTextInputComplete(
+        fnd::bindWeak(this,
+                      [](PostActions& self, const std::string& text) {
+                          if (text.empty()) return;
+                          auto page = self.page_.lock();
+                          QAVNetworkUtil::sharedInstance()->topicReportTid(
+                              self.topicId_, text,
+                              [page](int64_t, const std::string&, const fnd::Value&) {
+                                  if (page) page->showProgressViewWithText("举报成功", kProgressSuccess);
+                              },
+                              [](int64_t, const std::string&, const fnd::Value&) {});
+                      }),
+        std::string("举报"), std::string("发送"));
+    PostRoutes::push(*page, input);
+}
+
+void PostActions::edit() {
+    auto page = page_.lock();
+    if (!page) return;
+    auto composer = std::make_shared<SendTopicViewController>();
+    composer->setTid(topicId_);
+    composer->setSendType(1);
+    composer->setEditTopicMessage(post_);
+    PostRoutes::push(*page, composer);
+}
+
+void PostActions::confirmDelete() {
+    deleteAlertView_ = ui::AlertView::create("提示", "确定要删除该贴吗?", {}, "取消", {"删除"});
+    // This alert has its own answer; cancelling it does nothing.
+    deleteAlertView_->setClickedHandler(fnd::bindWeak(this, [](PostActions& self, ui::AlertView&, int64_t index) {
+        if (index == 1) self.deleteTopic();
+    }));
+    deleteAlertView_->show();
+}
+
+void PostActions::deleteTopic() {
+    auto self = shared_from_this();
+    auto page = page_.lock();
+    QAVNetworkUtil::sharedInstance()->topicDelTid(
+        topicId_,
+        [self, page](int64_t, const std::string&, const fnd::Value&) {
+            fnd::NotificationCenter::defaultCenter().post(kDelTopicSuccessNotification, {},
+                                                          fnd::Value::dict({{"Tid", self->topicId_}}));
+            if (!page) return;
+            page->editProgressViewForText("帖子删除成功", kProgressSuccess);
+            page->removeProgressViewForAfterDelay(1.5, [page] {
+                if (auto nav = page->navigationController()) nav->popViewController(true);
+            });
+        },
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+// --- Share
+
+void PostActions::actionShare() {
+    // Nothing to share before the post's address has arrived.
+    if (shareURL_.empty()) return;
+    shareSheet_ = QAVSheetView::showShareSheet(fnd::bindWeak(this, [](PostActions& self, int64_t code) { self.shareTo(code); }));
+}
+
+std::shared_ptr<ui::View> PostActions::addShareStrip(ui::View& bar) {
+    if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return nullptr;
+    const double w = ui::Screen::main().bounds().width();
+    auto strip = std::make_shared<ui::View>(ui::Rect{w - 155, 32, 100, 20});
+    strip->setBackgroundColor(ui::Color::clear());
+    strip->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PostActions& self, ui::GestureRecognizer&) { self.actionShare(); })));
+    auto rule = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
+    rule->setBackgroundColor(rgb(153, 153, 153));
+    strip->addSubview(rule);
+    const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{30.0 * i, 0, 30, 20});
+        button->setBackgroundColor(ui::Color::clear());
+        button->setImage(ui::Image::named(icons[i]), ui::Normal);
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PostActions& self, ui::Control&) { self.actionShare(); }));
+        strip->addSubview(button);
+    }
+    bar.addSubview(strip);
+    return strip;
+}
+
+void PostActions::shareTo(int64_t code) {
+    QAVSNSUtil::sharedInstance()->shareWebPage(code, titleStr_, "", shareURL_, sharePicture_ ? sharePicture_() : nullptr,
+                                               options_.shareFunctionPrefix + std::to_string(topicId_));
+}
+
+}  // namespace zarv

@@ -1,0 +1,179 @@
+#include "Post/PostReplies.h"
+
+#include "App/QAVBaseViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
+#include "Post/PostRoutes.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/BindWeak.h"
+#include "foundation/UserDefaults.h"
+#include "ui/TextView.h"
+
+namespace zarv {
+
+PostReplies::PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+                         int64_t section, std::string boxTitle)
+    : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
+
+void PostReplies::setReplies(const fnd::Value& replies, int64_t total) {
+    replyArray_ = replies.isArray() ? replies.mutableCopy() : fnd::Value::array();
+    replyTotal_ = total;
+}
+
+size_t PostReplies::count() const { return replyArray_.isArray() ? replyArray_.size() : 0; }
+
+double PostReplies::heightForRow(size_t row) const {
+    const size_t n = count();
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n,
+                                                    static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)));
+}
+
+std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableView, size_t row) {
+    const size_t n = count();
+    auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    cell->setDelegate(std::static_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
+    cell->setReplyAction(fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& record) { self.replyToReply(record); }));
+    auto user = fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& u) {
+        if (auto page = self.page_.lock()) PostRoutes::openUser(*page, longlongForKey(u, "uid"));
+    });
+    cell->setUserHeadAction(user);
+    cell->setToUserLabAction(user);
+    const int32_t more = willShowMoreBtn_ ? static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)) : 0;
+    cell->setupTieZiReplyCell_2(safeObjectAtIndex(replyArray_, row), row == 0, row + 1 == n, more);
+    return cell;
+}
+
+void PostReplies::gotoHuiTie() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    openTextInput(fnd::Value(), boxTitle_);
+}
+
+void PostReplies::replyToReply(const fnd::Value& record) {
+    // Answers to replies pass the same gate as answers to the post.
+    if (!QAVLoginUtil::getLoginState()) return;
+    openTextInput(record, "回复");
+}
+
+void PostReplies::openTextInput(const fnd::Value& record, const std::string& title) {
+    auto page = page_.lock();
+    if (!page) return;
+    auto input = std::make_shared<TextInputViewController>();
+    input->setNeedRepeatConfirmation(true);
+    input->setupTextInputComplete(
+        fnd::bindWeak(this,
+                      [record](PostReplies& self, const std::string& text) {
+                          if (!text.empty()) self.sendReplyDic(record, text);
+                      }),
+        title, std::string("发送"));
+    const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
+    if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
+    PostRoutes::push(*page, input);
+}
+
+void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& content) {
+    auto page = page_.lock();
+    if (!page) return;
+    page->editProgressViewForText("正在回复");
+    // The completions keep the page and the replies until they have run.
+    auto self = shared_from_this();
+    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
+        topicId_, longlongForKey(record, "id"), content,
+        [self, page, record, content](int64_t, const std::string&, const fnd::Value&) { self->replySent(record, content); },
+        [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
+            page->removeProgressView();
+            self->unsentText_ = content;
+            self->unsentTarget_ = record;
+        });
+}
+
+void PostReplies::reloadRow(size_t row) {
+    if (auto table = tableView_.lock()) table->reloadRows({{section_, static_cast<int64_t>(row)}}, ui::TableViewRowAnimation::None);
+}
+
+void PostReplies::replySent(const fnd::Value& record, const std::string& content) {
+    auto page = page_.lock();
+    auto table = tableView_.lock();
+    if (!page || !table) return;
+    page->editProgressViewForText("回复成功", kProgressSuccess);
+    page->removeProgressViewForAfterDelay(1.5, {});
+    unsentText_.reset();
+    unsentTarget_ = fnd::Value();
+    replyTotal_ += 1;
+    const size_t n = count();
+    if (replyTotal_ > static_cast<int64_t>(n) + 1) {
+        if (n > 0) reloadRow(n - 1);
+        return;
+    }
+    auto defaults = fnd::UserDefaults::standard();
+    auto echo = fnd::Value::dict({{"c", content},
+                                  {"user", fnd::Value::dict({{"head", defaults->objectForKey("selfhead")},
+                                                             {"nick", defaults->objectForKey("selfnick")},
+                                                             {"uid", QAVLoginUtil::selfUid()}})},
+                                  {"ct", timeStamp()}});
+    if (!record.isNil()) {
+        safeSetObject(echo, longlongForKey(record, "id"), "pid");
+        safeSetObject(echo, safeObjectForKey(record, "c"), "tc");
+        safeSetObject(echo, safeObjectForKey(record, "user"), "touser");
+    }
+    safeAddObject(replyArray_, echo);
+    table->insertRows({{section_, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
+    // The old last row loses its place as the last one.
+    if (n > 0) reloadRow(n - 1);
+}
+
+void PostReplies::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
+    const size_t n = count();
+    auto self = shared_from_this();
+    auto page = page_.lock();
+    QAVNetworkUtil::sharedInstance()->topicReplyListTid(
+        topicId_, static_cast<int64_t>(n),
+        [self, page, n](int64_t, const std::string&, const fnd::Value& data) { self->moreReplies(n, data); },
+        [self, page, n](int64_t, const std::string&, const fnd::Value&) { self->moreRepliesFailed(n); });
+}
+
+void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
+    auto table = tableView_.lock();
+    if (!table) return;
+    const fnd::Value more = safeObjectForKey(data, "reply");
+    const size_t m = more.isArray() ? more.size() : 0;
+    if (count() != loaded) return;  // the list changed meanwhile: this page is stale
+    if (loaded == 0) return;
+    if (m == 0) {
+        // Nothing came: the row keeps its more button, so that the user can ask again.
+        reloadRow(loaded - 1);
+        return;
+    }
+    std::vector<ui::IndexPath> added;
+    for (size_t i = 0; i < m; ++i) added.push_back({section_, static_cast<int64_t>(loaded + i)});
+    willShowMoreBtn_ = false;
+    reloadRow(loaded - 1);
+    willShowMoreBtn_ = true;
+    for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, safeObjectAtIndex(more, i));
+    table->insertRows(added, ui::TableViewRowAnimation::Automatic);
+}
+
+void PostReplies::moreRepliesFailed(size_t loaded) {
+    // The row is filled again, so that its spinner stops and its button can be tapped again.
+    if (loaded == 0 || count() != loaded) return;
+    reloadRow(loaded - 1);
+}
+
+void PostReplies::showPingLun(double offsetBelowTop) {
+    auto table = tableView_.lock();
+    if (!table) return;
+    const size_t n = count();
+    const ui::Rect rect = n > 0 ? table->rectForRow({section_, 0}) : ui::Rect{};
+    if (rect.x() == 0 && rect.y() == 0) {
+        gotoHuiTie();
+        return;
+    }
+    table->setContentOffset({rect.x(), rect.y() - offsetBelowTop}, false);
+    if (replyTotal_ > static_cast<int64_t>(n) && n <= 5) {
+        if (auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(table->cellForRow({section_, static_cast<int64_t>(n - 1)})))
+            cell->actionMore();
+    }
+}
+
+}  // namespace zarv

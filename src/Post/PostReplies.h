@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Post/TieZiReplyCell_2.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVBaseViewController;
+
+// The replies section of a post page (the post detail page and the video post page): the rows
+// with their heights, answering the post from the reply box or a reply from its row on the text
+// input page, the local echo of a sent reply, the next 20 replies from the last row's more button
+// and the comment button's jump to the first reply. Answering needs a signed-in user; the text of
+// a failed send is offered again to the next input for the same target. The page owns it and
+// hands it its list once loaded. Main thread only.
+class PostReplies : public TieZiReplyCell_2Protocol, public std::enable_shared_from_this<PostReplies> {
+public:
+    // page: the host (pushes, progress messages); tableView and section: where the rows are;
+    // boxTitle: the title of the input page of the reply box ("回帖", "评论").
+    PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+                int64_t section, std::string boxTitle);
+
+    void setTopicId(int64_t id) { topicId_ = id; }
+    int64_t topicId() const { return topicId_; }
+    // The post reply's replies and count.
+    void setReplies(const fnd::Value& replies, int64_t total);
+
+    const fnd::Value& replyArray() const { return replyArray_; }
+    int64_t replyTotal() const { return replyTotal_; }
+    bool willShowMoreBtn() const { return willShowMoreBtn_; }
+    size_t count() const;
+
+    // The section's rows.
+    double heightForRow(size_t row) const;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, size_t row);
+
+    // The reply box.
+    void gotoHuiTie();
+    // A row's reply button.
+    void replyToReply(const fnd::Value& record);
+    void sendReplyDic(const fnd::Value& record, const std::string& content);
+    // The last row's more button.
+    void tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) override;
+    // The comment button: the first reply scrolled to offsetBelowTop under the list's top and the
+    // next replies asked for when few are loaded; the reply box when there is no reply row.
+    void showPingLun(double offsetBelowTop);
+
+private:
+    void openTextInput(const fnd::Value& record, const std::string& title);
+    void replySent(const fnd::Value& record, const std::string& content);
+    void moreReplies(size_t loaded, const fnd::Value& data);
+    void moreRepliesFailed(size_t loaded);
+    void reloadRow(size_t row);
+
+    std::weak_ptr<QAVBaseViewController> page_;
+    std::weak_ptr<ui::TableView> tableView_;
+    int64_t section_ = 0;
+    std::string boxTitle_;
+    int64_t topicId_ = 0;
+    fnd::Value replyArray_ = fnd::Value::array();
+    int64_t replyTotal_ = 0;
+    bool willShowMoreBtn_ = true;
+    std::optional<std::string> unsentText_;
+    fnd::Value unsentTarget_;
+};
+
+}  // namespace zarv

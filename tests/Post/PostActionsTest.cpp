@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Post/PostActions.h"
+#include "Post/TagImageView.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/VideoShowController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "services/PhotoLibrary.h"
+#include "services/QQApiInterface.h"
+#include "services/WeChatApi.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using Detail = TieZiDetailViewController;
+using Video = VideoShowController;
+
+// The post reply of either page: author 3 unless told, likes, favourite state, share address.
+json post(int64_t author = 3, int64_t praiseCount = 3, int64_t iscoll = 0, json users = json::array(),
+          const std::string& share = "https://www.zarv.cn/t/5", int replyTotal = 0, int loaded = 0) {
+    json replies = json::array();
+    for (int i = 0; i < loaded; ++i)
+        replies.push_back({{"id", 900 + i}, {"c", "回复" + std::to_string(i)}, {"ct", 1718600000000},
+                           {"user", {{"uid", 100 + i}, {"nick", "用户" + std::to_string(i)}}}});
+    return {{"topic",
+             {{"id", 5}, {"title", "露营装备"}, {"des", "露营短片"}, {"praise", praiseCount}, {"iscoll", iscoll},
+              {"imageText", json::array()}, {"user", {{"uid", author}, {"nick", "作者"}}},
+              {"video", {{"pic", {{"img", ""}}}}}}},
+            {"praise", {{"ct", 1718600000000}, {"ispraise", 0}, {"users", users}}},
+            {"share", share},
+            {"replytotal", replyTotal},
+            {"reply", replies}};
+}
+
+class PostActionsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+        QAVLoginUtil::setLoginState(true);
+        auto defaults = fnd::UserDefaults::standard();
+        defaults->setBool(true, "firstTieZiDetailViewController");
+        defaults->setObject(fnd::Value("我"), "selfnick");
+        defaults->setObject(fnd::Value("http://127.0.0.1:1/me.png"), "selfhead");
+        W = ui::Screen::main().bounds().width();
+    }
+    void TearDown() override {
+        nav_.reset();
+        AppTest::TearDown();
+    }
+    std::shared_ptr<Detail> openDetail(const json& attachment) {
+        server.reply("topic/info.json", Reply::envelope(200, "", attachment));
+        auto page = Detail::initWithNibName("TieZiDetailViewController");
+        page->setTopicNumbel(++nextId_);
+        nav_ = showInNavigation(page, true);
+        runUntil([&] { return !page->isLoadIng(); });
+        finishAnimations();
+        return page;
+    }
+    std::shared_ptr<Video> openVideo(const json& attachment) {
+        server.reply("topic/vInfo.json", Reply::envelope(200, "", attachment));
+        auto page = std::make_shared<Video>();
+        page->setTopicNumbel(++nextId_);
+        nav_ = showInNavigation(page, true);
+        runUntil([&] { return page->messageDict().isDictionary(); });
+        runUntilIdle();
+        finishAnimations();
+        return page;
+    }
+    std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
+    // The options sheet on screen, its titles in index order.
+    std::vector<std::string> sheetTitles(PostActions& actions) {
+        std::vector<std::string> titles;
+        for (int64_t i = 0; actions.sheet() && i < actions.sheet()->numberOfButtons(); ++i)
+            titles.push_back(actions.sheet()->buttonTitleAtIndex(i));
+        return titles;
+    }
+    std::vector<std::string> hudTexts(ui::ViewController& page) {
+        std::vector<std::string> texts;
+        for (auto& hud : findAll<ui::ProgressHUD>(page.view())) texts.push_back(hud->labelText());
+        return texts;
+    }
+    // The floating marks now over the like button.
+    static std::vector<std::string> marks(ui::View& holder) {
+        std::vector<std::string> out;
+        for (auto& label : findAll<ui::Label>(holder.shared_from_this())) out.push_back(label->text());
+        return out;
+    }
+    void answerSent(const std::string& path) {
+        runUntil([&] { auto s = lastSent(path); return s && s->answered; });
+        runUntilIdle();
+    }
+
+    std::shared_ptr<ui::NavigationController> nav_;
+    int64_t nextId_ = 700;
+    double W = 375;
+};
+
+// --- Likes
+
+TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
+    auto page = openDetail(post(3, 3));
+
+    server.hold("topic/praise.json");
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(page->praiseTotal(), 4);
+    EXPECT_EQ(page->zanBtn()->imageForState(ui::Normal), ui::Image::named("赞已点击"));
+    auto labels = findAll<ui::Label>(page->zanMainView());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->text(), "+1");
+    EXPECT_EQ(labels[0]->textColor(), ui::Color::rgba(1, 50 / 255.0, 0));
+    // A second tap while the request is out does nothing.
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(page->praiseTotal(), 4);
+    runUntil([&] { return server.heldCount("topic/praise.json") == 1; });
+    server.release("topic/praise.json");
+    answerSent("topic/praise.json");
+    EXPECT_EQ(sentCount("topic/praise.json"), 1u);
+    auto sent = lastSent("topic/praise.json");
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->param("tid"), std::to_string(page->topicNumbel()));
+    EXPECT_EQ(sent->param("type"), "1");
+    EXPECT_EQ(page->praise().get("ispraise").intValue(), 1);
+    ASSERT_EQ(page->praise().get("users").size(), 1u);
+    EXPECT_EQ(page->praise().get("users").at(0).get("uid").intValue(), 7);
+    EXPECT_EQ(page->praise().get("users").at(0).get("nick").stringValue(), "我");
+    // The mark rises and fades, then goes.
+    advance(std::chrono::seconds(2));
+    finishAnimations();
+    EXPECT_TRUE(marks(*page->zanMainView()).empty());
+
+    // Signed out: the login sheet, no request, no mark.
+    QAVLoginUtil::setLoginState(false);
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(sentCount("topic/praise.json"), 1u);
+    EXPECT_TRUE(marks(*page->zanMainView()).empty());
+    EXPECT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
+}
+
+TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) {
+    auto page = openDetail(post(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}})));
+    // Make the post a liked one: the like succeeds first.
+    ASSERT_TRUE(tap(page->zanBtn()));
+    answerSent("topic/praise.json");
+    finishAnimations();
+    ASSERT_EQ(page->praise().get("ispraise").intValue(), 1);
+    EXPECT_EQ(page->praise().get("users").size(), 2u);
+    // Counts below zero are not shown: at 0 an unlike stays 0, sends 2 and shows "-1" in grey.
+    page->actions()->setPost(page->praise(), 0, 0, page->masterDic(), {});
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(page->praiseTotal(), 0);
+    auto labels = findAll<ui::Label>(page->zanMainView());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front()->text(), "-1");
+    EXPECT_EQ(labels.front()->textColor(), ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0));
+    answerSent("topic/praise.json");
+    EXPECT_EQ(lastSent("topic/praise.json")->param("type"), "2");
+    EXPECT_EQ(page->praise().get("users").size(), 1u);  // the user's own entry went
+    finishAnimations();
+
+    // A failed like: the button and the count come back, no second mark.
+    page->actions()->setPost(page->praise(), 5, 0, page->masterDic(), {});
+    server.reply("topic/praise.json", Reply::httpError(500));
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(page->praiseTotal(), 6);
+    answerSent("topic/praise.json");
+    EXPECT_EQ(page->praiseTotal(), 5);
+    EXPECT_EQ(page->zanBtn()->imageForState(ui::Normal), ui::Image::named("帖子_赞"));
+    EXPECT_EQ(page->praise().get("ispraise").intValue(), 0);
+    EXPECT_EQ(marks(*page->zanMainView()).size(), 1u);
+}
+
+// --- Options
+
+TEST_F(PostActionsTest, TheOptionsSheetOffersWhatTheUserMayDo) {
+    struct Case {
+        int64_t author;
+        int64_t self;
+        int64_t iscoll;
+        bool online;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Case> cases = {
+        {3, 7, 0, false, {"收藏", "举报", "取消"}},
+        {3, 7, 2, true, {"取消收藏", "举报", "取消", "分享"}},
+        {7, 7, 0, true, {"收藏", "举报", "取消", "分享", "修改", "删除"}},
+        {0, 0, 0, false, {"收藏", "举报", "取消"}},  // no author id: never own
+    };
+    for (const auto& c : cases) {
+        fnd::UserDefaults::standard()->setInteger(c.self, "selfuid");
+        auto page = openDetail(post(c.author, 1, c.iscoll));
+        fnd::UserDefaults::standard()->setBool(c.online, "Products_Online");
+        page->btnRight();
+        const auto got = sheetTitles(*page->actions());
+        std::string joined;
+        for (auto& t : got) joined += t + ",";
+        EXPECT_EQ(got, c.titles) << c.author << " " << c.iscoll << " got " << joined;
+        page->actions()->sheet()->removeFromSuperview();
+    }
+}
+
+TEST_F(PostActionsTest, FavouriteReportAndEditGoThroughTheSheet) {
+    auto page = openDetail(post(7, 1, 2));
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("取消收藏"));
+    answerSent("topic/collect.json");
+    EXPECT_EQ(lastSent("topic/collect.json")->param("type"), "2");
+    EXPECT_EQ(hudTexts(*page), std::vector<std::string>{"取消收藏"});
+    EXPECT_EQ(page->collectType(), 0);
+    advance(std::chrono::seconds(3));
+    page->btnRight();
+    EXPECT_EQ(sheetTitles(*page->actions()).front(), "收藏");
+    ASSERT_TRUE(pressAlertButton("收藏"));
+    answerSent("topic/collect.json");
+    EXPECT_EQ(lastSent("topic/collect.json")->param("type"), "1");
+    EXPECT_EQ(page->collectType(), 1);
+
+    // Report: an empty text sends nothing; a text goes as reasons.
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("举报"));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "举报");
+    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(sentCount("topic/report.json"), 0u);
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("举报"));
+    finishAnimations();
+    input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    input->myTextView()->setText("广告");
+    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    answerSent("topic/report.json");
+    EXPECT_EQ(lastSent("topic/report.json")->param("reasons"), "广告");
+
+    // Edit: the composer with the post.
+    while (top() != page) {
+        nav_->popViewController(false);
+        finishAnimations();
+    }
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("修改"));
+    finishAnimations();
+    auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->tid(), page->topicNumbel());
+    EXPECT_EQ(composer->sendType(), 1);
+    EXPECT_EQ(composer->editTopicMessage().get("title").stringValue(), "露营装备");
+}
+
+TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
+    auto page = openDetail(post(7));
+    std::vector<fnd::Value> posted;
+    std::vector<std::string> hudWhenPosted;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        PostActions::kDelTopicSuccessNotification, [&](const fnd::Notification& n) {
+            posted.push_back(n.userInfo);
+            hudWhenPosted = hudTexts(*page);
+        });
+    // Cancelling the confirmation leaves the post alone.
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("删除"));
+    EXPECT_EQ(page->actions()->deleteAlertView()->message(), "确定要删除该贴吗?");
+    ASSERT_TRUE(pressAlertButton("取消"));
+    runUntilIdle();
+    EXPECT_EQ(sentCount("topic/del.json"), 0u);
+
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("删除"));
+    ASSERT_TRUE(pressAlertButton("删除"));
+    answerSent("topic/del.json");
+    EXPECT_EQ(lastSent("topic/del.json")->param("tid"), std::to_string(page->topicNumbel()));
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].get("Tid").intValue(), page->topicNumbel());
+    EXPECT_TRUE(hudWhenPosted.empty());
+    EXPECT_EQ(hudTexts(*page), std::vector<std::string>{"帖子删除成功"});
+    advance(std::chrono::milliseconds(1400));
+    EXPECT_EQ(top(), page);
+    advance(std::chrono::milliseconds(200));
+    finishAnimations();
+    EXPECT_NE(top(), page);
+}
+
+// --- Share
+
+TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {
+    ui::Application::shared().installApp("weixin");
+    ui::Application::shared().installApp("mqqapi");
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");
+    fnd::UserDefaults::standard()->setBool(true, "Products_Online");
+    // Before the address arrived nothing opens.
+    auto early = openDetail(post(3, 1, 0, json::array(), ""));
+    early->actionShare();
+    EXPECT_TRUE(findAll<QAVSheetView>(window()).empty());
+
+    auto page = openDetail(post());
+    // The bar's share icons open the sheet too.
+    std::shared_ptr<ui::Button> moments;
+    for (auto& b : findAll<ui::Button>(page->headNavigationView()))
+        if (b->imageForState(ui::Normal) == ui::Image::named("朋友圈ShareIcon")) moments = b;
+    ASSERT_TRUE(moments);
+    ASSERT_TRUE(tap(moments));
+    ASSERT_EQ(findAll<QAVSheetView>(window()).size(), 1u);
+    findAll<QAVSheetView>(window())[0]->removeFromSuperview();
+    struct Case {
+        int64_t code;
+        std::string channel;
+    };
+    const auto tid = std::to_string(page->topicNumbel());
+    for (const auto& c : std::vector<Case>{{6, "wx_topic_" + tid}, {7, "wx_topic_" + tid}, {1, "qq_topic_" + tid},
+                                           {3, "wb_topic_" + tid}}) {
+        page->actionShare();
+        auto sheets = findAll<QAVSheetView>(window());
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0]->titleLab()->text(), "分享到");
+        page->actions()->shareTo(c.code);
+        sheets[0]->removeFromSuperview();
+        answerSent("share/info.json");
+        EXPECT_EQ(lastSent("share/info.json")->param("c"), c.channel) << c.code;
+    }
+    const auto& messages = svc::WeChatApi::shared().messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, "露营装备");
+    EXPECT_EQ(messages[0].webpageUrl, "https://www.zarv.cn/t/5");
+    EXPECT_EQ(messages[0].scene, 0);
+    EXPECT_EQ(messages[1].scene, 1);
+}
+
+// --- The head picture and the reading time
+
+TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
+    json withHead = post();
+    withHead["topic"]["imageText"] = json::array({{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}}}});
+    auto page = openDetail(withHead);
+    auto head = page->firstImageView();
+    // No picture yet: nothing.
+    ASSERT_TRUE(longPress(head, 2.1));
+    runUntilIdle();
+    EXPECT_FALSE(ui::StatusBarNotice::current());
+    head->setImage(ui::Image::solid(ui::Color::red(), {120, 100}, 1));
+    // A press shorter than two seconds does nothing.
+    EXPECT_FALSE(longPress(head, 1.5));
+    ASSERT_TRUE(longPress(head, 2.1));
+    EXPECT_FALSE(head->isUserInteractionEnabled());
+    runUntilIdle();
+    advance(std::chrono::milliseconds(100));
+    ASSERT_TRUE(ui::StatusBarNotice::current());
+    EXPECT_EQ(ui::StatusBarNotice::current()->text(), "图片已保存至相册");
+    EXPECT_TRUE(head->isUserInteractionEnabled());
+    // Saved three times the size of the shown picture, into the app's album.
+    int saved = 0;
+    for (const auto& album : svc::PhotoLibrary::fetchAssetCollections(svc::PhotoLibrary::kTypeAlbum,
+                                                                      svc::PhotoLibrary::kSubtypeUserLibrary))
+        for (const auto& asset : svc::PhotoLibrary::fetchAssets(*album))
+            if (asset->pixelWidth == 360 && asset->pixelHeight == 300) ++saved;
+    EXPECT_EQ(saved, 1);
+
+    // A failed save says so and gives the touches back.
+    svc::PhotoLibrary::setChangeFailure("磁盘已满");
+    ASSERT_TRUE(longPress(head, 2.1));
+    runUntilIdle();
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(ui::StatusBarNotice::current()->text(), "图片保存失败");
+    EXPECT_TRUE(head->isUserInteractionEnabled());
+}
+
+TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
+    struct Case {
+        std::chrono::milliseconds stay;
+        std::string seconds;  // "" for no report
+    };
+    for (const auto& c : std::vector<Case>{{std::chrono::milliseconds(10000), ""},
+                                           {std::chrono::milliseconds(11000), "11"},
+                                           {std::chrono::milliseconds(75000), "75"}}) {
+        const size_t sentBefore = sentCount("topic/vs.json");
+        auto page = openDetail(post());
+        const int64_t tid = page->topicNumbel();
+        // The page counts whole seconds: the stay ends on the second it names.
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+        advance(std::chrono::milliseconds(page->seeStartTime() + c.stay.count() - now));
+        nav_->popViewController(false);
+        finishAnimations();
+        page.reset();
+        nav_.reset();
+        runUntilIdle();
+        if (c.seconds.empty()) {
+            EXPECT_EQ(sentCount("topic/vs.json"), sentBefore) << c.stay.count();
+        } else {
+            ASSERT_EQ(sentCount("topic/vs.json"), sentBefore + 1) << c.stay.count();
+            EXPECT_EQ(lastSent("topic/vs.json")->param("s"), c.seconds);
+            EXPECT_EQ(lastSent("topic/vs.json")->param("tid"), std::to_string(tid));
+        }
+    }
+    // A page without a post id sends nothing.
+    auto blank = Detail::initWithNibName("TieZiDetailViewController");
+    nav_ = showInNavigation(blank, true);
+    advance(std::chrono::seconds(30));
+    const size_t sentBefore = sentCount("topic/vs.json");
+    nav_.reset();
+    blank.reset();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("topic/vs.json"), sentBefore);
+}
+
+// --- The video post page
+
+TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
+    fnd::UserDefaults::standard()->setBool(true, "Products_Online");
+    auto page = openVideo(post(7, 2, 0, json::array(), "https://www.zarv.cn/v/5", 2, 2));
+    EXPECT_EQ(page->footView()->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 49, W, 49}));
+    EXPECT_EQ(page->footTextLab()->text(), "评论:");
+    // Author: delete but never edit; indices 0 favourite, 1 report, 2 cancel.
+    page->btnRight();
+    EXPECT_EQ(sheetTitles(*page->actions()), (std::vector<std::string>{"收藏", "举报", "取消", "分享", "删除"}));
+    page->actions()->sheet()->removeFromSuperview();
+
+    // The reply box reads "评论" and the reply is echoed as the last row.
+    ASSERT_TRUE(tap(page->footTextLab()->superview()));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "评论");
+    input->myTextView()->setText("拍得好");
+    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    runUntil([&] { return page->replyArray().size() == 3; });
+    EXPECT_EQ(page->replyArray().at(2).get("c").stringValue(), "拍得好");
+    EXPECT_EQ(page->myTableView()->numberOfRows(Video::kSectionReply), 3);
+    EXPECT_EQ(lastSent("reply/add.json")->param("tid"), std::to_string(page->topicNumbel()));
+
+    // The comment button puts the first reply half a width below the list's top.
+    advance(std::chrono::seconds(2));  // the "回复成功" message has gone
+    ASSERT_TRUE(tap(page->showPLBtn()));
+    const auto first = page->myTableView()->rectForRow({Video::kSectionReply, 0});
+    EXPECT_EQ(page->myTableView()->contentOffset().y, first.y() - W / 2);
+
+    // Shares report under "vtopic_".
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");
+    page->actions()->shareTo(3);
+    answerSent("share/info.json");
+    EXPECT_EQ(lastSent("share/info.json")->param("c"), "wb_vtopic_" + std::to_string(page->topicNumbel()));
+
+    // Like from the video foot bar.
+    ASSERT_TRUE(tap(page->zanBtn()));
+    answerSent("topic/praise.json");
+    EXPECT_EQ(page->praiseTotal(), 3);
+    EXPECT_EQ(page->praise().get("ispraise").intValue(), 1);
+}
+
+}  // namespace
+}  // namespace zarv::test

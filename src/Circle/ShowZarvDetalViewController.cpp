@@ -7,6 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Post/PostActions.h"
 #include "Post/XYBrightnessView.h"
 #include "Profile/TadeViewController.h"
 #include "Share/QAVSNSUtil.h"
@@ -117,7 +118,8 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    ReplyThread::registerCell(*myTableView_);
+    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier,
+                                    [](const std::string&) { return TieZiReplyCell_2::create(); });
     myTableView_->registerCellClass(kPlainCell, [](const std::string& id) {
         return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
     });
@@ -128,20 +130,20 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
-    auto page = std::static_pointer_cast<ShowZarvDetalViewController>(shared_from_this());
-    replies_ = ReplyThread::create(
-        page, myTableView_, 0,
-        [this](int64_t start, NetworkResultBlock success, NetworkResultBlock failed) {
-            QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(joinNumbel_, start, 10, std::move(success), std::move(failed));
-        },
-        [this](int64_t pid, const std::string& text, NetworkResultBlock success, NetworkResultBlock failed) {
-            QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, joinNumbel_, pid, std::move(success), std::move(failed));
-        },
-        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t uid) {
-            auto user = std::make_shared<TadeViewController>();
-            user->setUidNum(uid);
-            if (auto nav = self.navigationController()) nav->pushViewController(user, true);
-        }));
+    replies_ = std::make_shared<PostReplies>(std::static_pointer_cast<QAVBaseViewController>(shared_from_this()),
+                                             myTableView_, 0, "回帖");
+    PostReplies::Source source;
+    source.send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t pid, const std::string& text,
+                                         NetworkResultBlock success, NetworkResultBlock failed) {
+        QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, self.joinNumbel_, pid, std::move(success), std::move(failed));
+    });
+    source.more = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t start, NetworkResultBlock success,
+                                         NetworkResultBlock failed) {
+        QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(self.joinNumbel_, start, 10, std::move(success), std::move(failed));
+    });
+    source.echoWhenNoneLoaded = true;
+    source.emptyPageEndsMore = true;
+    replies_->setSource(std::move(source));
 
     if (passTopicMessage_.isDictionary()) {
         joinNumbel_ = longlongForKey(passTopicMessage_, "id");
@@ -231,7 +233,7 @@ void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
     praiseTotal_ = longlongForKey(info, "praise");
     isPraise_ = intValueForKey(data, "praise") == 1;
     updateZanButton();
-    replies_->takeFirstPage(safeObjectForKey(data, "reply"), longlongForKey(data, "replytotal"));
+    replies_->setReplies(safeObjectForKey(data, "reply"), longlongForKey(data, "replytotal"));
     myTableView_->reloadData();
 }
 
@@ -247,18 +249,22 @@ void ShowZarvDetalViewController::viewWillDisappear(bool animated) {
 
 // The list: the replies.
 
-int64_t ShowZarvDetalViewController::numberOfRows(ui::TableView&, int64_t) { return replies_->numberOfRows(); }
+int64_t ShowZarvDetalViewController::numberOfRows(ui::TableView&, int64_t) {
+    return static_cast<int64_t>(replies_->count());
+}
 
 double ShowZarvDetalViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    return replies_->heightForRow(indexPath.row);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= replies_->count()) return 0;
+    return replies_->heightForRow(static_cast<size_t>(indexPath.row));
 }
 
 std::shared_ptr<ui::TableViewCell> ShowZarvDetalViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= replies_->numberOfRows()) return table.dequeueReusableCell(kPlainCell);
-    return replies_->cellForRow(table, indexPath.row);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= replies_->count())
+        return table.dequeueReusableCell(kPlainCell);
+    return replies_->cellForRow(table, static_cast<size_t>(indexPath.row));
 }
 
-void ShowZarvDetalViewController::gotoHuiTie() { replies_->replyToPost(); }
+void ShowZarvDetalViewController::gotoHuiTie() { replies_->gotoHuiTie(); }
 
 // Sharing, reporting and the author.
 
@@ -383,49 +389,7 @@ void ShowZarvDetalViewController::zanAnimate(bool liked) {
     praiseTotal_ += liked ? 1 : -1;
     isPraise_ = liked;
     updateZanButton();
-    // The floating "+1" or "-1" rises from behind the button and fades.
-    auto effect = std::make_shared<ui::ImageView>(ui::Rect{10, 8.5, 20, 18});
-    effect->setBackgroundColor(ui::Color::clear());
-    effect->setImage(ui::Image::named(liked ? "赞特效" : "取消赞特效"));
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 18, 20, 8});
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setFont(ui::Font::boldSystemFont(10));
-    label->setText(liked ? "+1" : "-1");
-    label->setTextColor(liked ? rgb(255, 50, 0) : rgb(153, 153, 153));
-    effect->addSubview(label);
-    zanMainView_->insertSubviewBelow(effect, zanBtn_);
-    std::weak_ptr<ui::ImageView> weakEffect = effect;
-    auto fade = [weakEffect] {
-        ui::Animation::animateWithDuration(
-            0.3,
-            [weakEffect] {
-                if (auto e = weakEffect.lock()) {
-                    e->setTransform(ui::AffineTransform::scale(1.2, 1.2));
-                    e->setAlpha(0);
-                }
-            },
-            [weakEffect](bool) {
-                if (auto e = weakEffect.lock()) e->removeFromSuperview();
-            });
-    };
-    const double rise = liked ? 35 : 40;
-    ui::Animation::animateWithDuration(
-        liked ? 0.2 : 0.6,
-        [weakEffect, rise] {
-            if (auto e = weakEffect.lock()) setTop(*e, e->frame().y() - rise);
-        },
-        [weakEffect, liked, fade](bool) {
-            if (!liked) {
-                fade();
-                return;
-            }
-            ui::Animation::animateWithDuration(
-                0.8, 0, 0.2, 0.2, ui::AnimationOptionNone,
-                [weakEffect] {
-                    if (auto e = weakEffect.lock()) setTop(*e, e->frame().y() - 5);
-                },
-                [fade](bool) { fade(); });
-        });
+    PostActions::floatLikeMark(*zanMainView_, liked);
 }
 
 }  // namespace zarv

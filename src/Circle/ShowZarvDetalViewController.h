@@ -6,7 +6,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Post/CellularPlayGuard.h"
-#include "Post/ReplyThread.h"
+#include "Post/PostReplies.h"
 #include "Post/XYPlayerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -48,7 +48,7 @@ public:
     const fnd::Value& masterDic() const { return masterDic_; }
     bool isPraise() const { return isPraise_; }
     int64_t praiseTotal() const { return praiseTotal_; }
-    const std::shared_ptr<ReplyThread>& replies() const { return replies_; }
+    const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
     int64_t numberOfSections(ui::TableView&) override { return 1; }
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -108,7 +108,7 @@ private:
     uint64_t praiseSerial_ = 0;
 
     std::shared_ptr<QAVTableView> myTableView_;
-    std::shared_ptr<ReplyThread> replies_;
+    std::shared_ptr<PostReplies> replies_;
     std::shared_ptr<ui::View> tableMainHeadView_;
     std::shared_ptr<ui::ImageView> mainImageView_;
     std::shared_ptr<ui::Label> mainContentLab_;

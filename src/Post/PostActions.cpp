@@ -139,12 +139,14 @@ void PostActions::zanAnimate(bool liked) {
     if (liked) praiseTotal_ += 1;
     else if (praiseTotal_ > 0) praiseTotal_ -= 1;
     showLiked(liked);
-    auto holder = zanMainView_.lock();
-    if (!holder) return;
+    if (auto holder = zanMainView_.lock()) floatLikeMark(*holder, liked);
+}
+
+void PostActions::floatLikeMark(ui::View& holder, bool liked) {
     auto mark = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 20, 18});
     mark->setBackgroundColor(ui::Color::clear());
     mark->setImage(ui::Image::named(liked ? "赞特效" : "取消赞特效"));
-    mark->setCenter({holder->bounds().midX(), holder->bounds().midY()});
+    mark->setCenter({holder.bounds().midX(), holder.bounds().midY()});
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 18, 20, 8});
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
@@ -152,7 +154,7 @@ void PostActions::zanAnimate(bool liked) {
     label->setText(liked ? "+1" : "-1");
     label->setTextColor(liked ? rgb(255, 50, 0) : rgb(153, 153, 153));
     mark->addSubview(label);
-    holder->insertSubview(mark, 0);
+    holder.insertSubview(mark, 0);
     auto fade = [mark] {
         ui::Animation::animateWithDuration(
             0.3,

@@ -72,6 +72,8 @@ public:
     void actionZan();
     // The button, the count and the floating mark for a like (true) or an unlike.
     void zanAnimate(bool liked);
+    // The "+1" (or "-1") that rises from behind a like button in its holder and fades.
+    static void floatLikeMark(ui::View& holder, bool liked);
     // The button's pictures for the liked state.
     void showLiked(bool liked);
     // The navigation bar's options button.

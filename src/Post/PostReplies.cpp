@@ -78,14 +78,19 @@ void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& cont
     page->editProgressViewForText("正在回复");
     // The completions keep the page and the replies until they have run.
     auto self = shared_from_this();
-    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
-        topicId_, longlongForKey(record, "id"), content,
-        [self, page, record, content](int64_t, const std::string&, const fnd::Value&) { self->replySent(record, content); },
-        [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
-            page->removeProgressView();
-            self->unsentText_ = content;
-            self->unsentTarget_ = record;
-        });
+    NetworkResultBlock sent = [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
+        self->replySent(record, content);
+    };
+    NetworkResultBlock failed = [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
+        page->removeProgressView();
+        self->unsentText_ = content;
+        self->unsentTarget_ = record;
+    };
+    const int64_t pid = longlongForKey(record, "id");
+    if (source_.send)
+        source_.send(pid, content, std::move(sent), std::move(failed));
+    else
+        QAVNetworkUtil::sharedInstance()->topicReplyAddTid(topicId_, pid, content, std::move(sent), std::move(failed));
 }
 
 void PostReplies::reloadRow(size_t row) {
@@ -102,7 +107,8 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
     unsentTarget_ = fnd::Value();
     replyTotal_ += 1;
     const size_t n = count();
-    if (replyTotal_ > static_cast<int64_t>(n) + 1) {
+    // With replies still unloaded the new one belongs after them: only the more count grows.
+    if (replyTotal_ > static_cast<int64_t>(n) + 1 && (n > 0 || !source_.echoWhenNoneLoaded)) {
         if (n > 0) reloadRow(n - 1);
         return;
     }
@@ -127,10 +133,15 @@ void PostReplies::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
     const size_t n = count();
     auto self = shared_from_this();
     auto page = page_.lock();
-    QAVNetworkUtil::sharedInstance()->topicReplyListTid(
-        topicId_, static_cast<int64_t>(n),
-        [self, page, n](int64_t, const std::string&, const fnd::Value& data) { self->moreReplies(n, data); },
-        [self, page, n](int64_t, const std::string&, const fnd::Value&) { self->moreRepliesFailed(n); });
+    NetworkResultBlock arrived = [self, page, n](int64_t, const std::string&, const fnd::Value& data) {
+        self->moreReplies(n, data);
+    };
+    NetworkResultBlock failed = [self, page, n](int64_t, const std::string&, const fnd::Value&) { self->moreRepliesFailed(n); };
+    if (source_.more)
+        source_.more(static_cast<int64_t>(n), std::move(arrived), std::move(failed));
+    else
+        QAVNetworkUtil::sharedInstance()->topicReplyListTid(topicId_, static_cast<int64_t>(n), std::move(arrived),
+                                                            std::move(failed));
 }
 
 void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
@@ -140,7 +151,7 @@ void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     const size_t m = more.isArray() ? more.size() : 0;
     if (count() != loaded) return;  // the list changed meanwhile: this page is stale
     if (loaded == 0) return;
-    if (m == 0) {
+    if (m == 0 && !source_.emptyPageEndsMore) {
         // Nothing came: the row keeps its more button, so that the user can ask again.
         reloadRow(loaded - 1);
         return;
@@ -150,6 +161,7 @@ void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     willShowMoreBtn_ = false;
     reloadRow(loaded - 1);
     willShowMoreBtn_ = true;
+    if (m == 0) return;
     for (size_t i = 0; i < m; ++i) safeAddObject(replyArray_, safeObjectAtIndex(more, i));
     table->insertRows(added, ui::TableViewRowAnimation::Automatic);
 }

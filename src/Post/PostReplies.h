@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "App/NetworkResultBlock.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -18,15 +20,29 @@ class QAVBaseViewController;
 // input page, the local echo of a sent reply, the next 20 replies from the last row's more button
 // and the comment button's jump to the first reply. Answering needs a signed-in user; the text of
 // a failed send is offered again to the next input for the same target. The page owns it and
-// hands it its list once loaded. Main thread only.
+// hands it its list once loaded. Main thread only. The replies of other things (a campaign entry)
+// come through a source of their own.
 class PostReplies : public TieZiReplyCell_2Protocol, public std::enable_shared_from_this<PostReplies> {
 public:
+    // Where the replies come from and go to, when not a post's.
+    struct Source {
+        // Sends a reply; pid is the id of the reply answered, 0 for the post itself.
+        std::function<void(int64_t pid, const std::string& text, NetworkResultBlock success, NetworkResultBlock failed)> send;
+        // Asks for the replies from start; the answer holds them under "reply".
+        std::function<void(int64_t start, NetworkResultBlock success, NetworkResultBlock failed)> more;
+        // A reply sent while none is loaded is echoed (a post's waits for the list).
+        bool echoWhenNoneLoaded = false;
+        // An empty next page takes the more button away (a post's keeps it, to ask again).
+        bool emptyPageEndsMore = false;
+    };
+
     // page: the host (pushes, progress messages); tableView and section: where the rows are;
     // boxTitle: the title of the input page of the reply box ("回帖", "评论").
     PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                 int64_t section, std::string boxTitle);
 
     void setTopicId(int64_t id) { topicId_ = id; }
+    void setSource(Source source) { source_ = std::move(source); }
     int64_t topicId() const { return topicId_; }
     // The post reply's replies and count.
     void setReplies(const fnd::Value& replies, int64_t total);
@@ -63,6 +79,7 @@ private:
     int64_t section_ = 0;
     std::string boxTitle_;
     int64_t topicId_ = 0;
+    Source source_;
     fnd::Value replyArray_ = fnd::Value::array();
     int64_t replyTotal_ = 0;
     bool willShowMoreBtn_ = true;

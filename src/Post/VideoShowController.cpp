@@ -22,7 +22,6 @@
 #include "Widgets/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
-#include "net/NetworkStatusMonitor.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
@@ -277,45 +276,19 @@ void VideoShowController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void VideoShowController::viewDidAppear(bool animated) {
     QAVBaseViewController::viewDidAppear(animated);
     tagMoveViewDidAppear();
-    auto& monitor = net::NetworkStatusMonitor::sharedManager();
-    monitor.setReachabilityStatusChangeBlock(
-        fnd::bindWeak(this, [](VideoShowController& self, net::Reachability::Status status) { self.networkStatusChanged(status); }));
-    monitor.startMonitoring();
+    if (!playGuard_) {
+        // Only the opener's address starts by itself on Wi-Fi; one that came with the post waits for start.
+        playGuard_ = CellularPlayGuard::create(
+            fnd::bindWeak(this, [](VideoShowController& self) { return self.playerView_; }),
+            fnd::bindWeak(this, [](VideoShowController& self) { return !self.videoURL_.empty() && self.urlFromOpener_; }));
+    }
+    playGuard_->start();
 }
 
 void VideoShowController::viewWillDisappear(bool animated) {
     QAVBaseViewController::viewWillDisappear(animated);
     tagMoveViewWillDisappear();
-    if (playerView_ && playerView_->player()) {
-        playerView_->player()->pause();
-        playerView_->maskView()->startBtn()->setSelected(false);
-    }
-    net::NetworkStatusMonitor::sharedManager().stopMonitoring();
-}
-
-void VideoShowController::networkStatusChanged(int status) {
-    if (status == net::Reachability::ReachableViaWWAN) {
-        trafficAlert_ = ui::AlertView::create(kTrafficTitle, kTrafficMessage, {}, kTrafficStop, {kTrafficGoOn});
-        // This alert has its own answer: no other alert of the page reaches it.
-        trafficAlert_->setClickedHandler(
-            fnd::bindWeak(this, [](VideoShowController& self, ui::AlertView&, int64_t index) { self.trafficAlertAnswered(index); }));
-        trafficAlert_->show();
-        return;
-    }
-    if (status == net::Reachability::ReachableViaWiFi) {
-        // Only the opener's address starts by itself; one that came with the post waits for start.
-        if (!videoURL_.empty() && urlFromOpener_ && playerView_) playerView_->playByHost();
-    }
-}
-
-void VideoShowController::trafficAlertAnswered(int64_t buttonIndex) {
-    if (!playerView_ || !playerView_->player()) return;
-    if (buttonIndex == 1) {
-        playerView_->playByHost();
-    } else if (buttonIndex == 0) {
-        playerView_->player()->pause();
-        playerView_->maskView()->startBtn()->setSelected(false);
-    }
+    if (playGuard_) playGuard_->stop();
 }
 
 void VideoShowController::btnLeft() {

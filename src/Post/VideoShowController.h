@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Post/CellularPlayGuard.h"
 #include "Post/PostActions.h"
 #include "Post/PostReplies.h"
 #include "Post/TieZiReplyCell_2.h"
@@ -38,10 +39,6 @@ class VideoShowController : public QAVBaseViewController,
                             public TieZiReplyCell_2Protocol {
 public:
     static constexpr uint64_t kFromPush = 12;
-    static constexpr const char* kTrafficTitle = "流量使用提示";
-    static constexpr const char* kTrafficMessage = "继续播放，运营商将收取流量费用";
-    static constexpr const char* kTrafficStop = "停止播放";
-    static constexpr const char* kTrafficGoOn = "继续播放";
     enum Section : int64_t {
         kSectionAuthor = 0,
         kSectionDes,
@@ -81,10 +78,6 @@ public:
 
     // Applies a reply of "topic/vInfo.json" (what its success completion does).
     void videoLoaded(const fnd::Value& data);
-    // The network monitor's report.
-    void networkStatusChanged(int status);
-    // The traffic alert's answer: 1 plays, 0 pauses.
-    void trafficAlertAnswered(int64_t buttonIndex);
 
     // VideoDesCellDelegate: another user's page.
     void videoDesDelegate(const std::shared_ptr<ui::ImageView>& userIcon, int64_t uid) override;
@@ -119,7 +112,8 @@ public:
     // State, for tests.
     const std::shared_ptr<XYPlayerView>& playerView() const { return playerView_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::AlertView>& trafficAlert() const { return trafficAlert_; }
+    // The cellular data alert of the last appearance, if any.
+    std::shared_ptr<ui::AlertView> trafficAlert() const { return playGuard_ ? playGuard_->trafficAlert() : nullptr; }
     const std::shared_ptr<ui::ImageView>& shareImage() const { return shareImage_; }
     const fnd::Value& messageDict() const { return messageDict_; }
     const fnd::Value& gotoWebArray() const { return gotoWebArray_; }
@@ -159,7 +153,7 @@ private:
     std::shared_ptr<XYPlayerView> playerView_;
     std::shared_ptr<TopicZarvView> zarvView_;
     std::shared_ptr<QAVTableView> myTableView_;
-    std::shared_ptr<ui::AlertView> trafficAlert_;
+    std::shared_ptr<CellularPlayGuard> playGuard_;
     std::shared_ptr<ui::ImageView> shareImage_;
     fnd::Value messageDict_;
     fnd::Value gotoWebArray_;

@@ -480,7 +480,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     // All loaded: a reply to a reply is echoed with its answered text and user.
     server.clearReplies(kEntry);
     auto target = page->replies()->replyArray().at(0);
-    page->replies()->replyTo(target);
+    page->replies()->replyToReply(target);
     finishAnimations();
     answerTextPage("同问");
     runUntil([&] { return table.numberOfRows(0) == 7; });

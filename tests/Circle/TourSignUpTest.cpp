@@ -45,7 +45,8 @@ protected:
         form->setProductId(3009);
         form->setTopicId(20001);
         nav = showInNavigation(form, true);
-        runUntil([&] { return form->myTableView() != nullptr; });
+        runUntil([&] { return form->myTableView() != nullptr && form->cardType() == cardType && sent().unanswered() == 0; });
+        form->myTableView()->layoutIfNeeded();
         return form;
     }
     std::shared_ptr<MinorMessageCell> companion(MaterialViewController& form, int64_t row) {

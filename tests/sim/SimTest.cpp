@@ -210,14 +210,17 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "line 1: vendor qq maybe: \"maybe\" is no answer (success, cancel, fail, nonetwork, refuse, silent)"},
         {"open \"首页\"",
          "line 1: open \"首页\": nothing is called \"首页\" (known: \"login\", \"InterestSelectViewController\", "
-         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"picker-date\", \"picker-area\", "
+         "\"ShareTieZiViewController\", \"ConfirmationOrderViewController\", \"MultipleOrderConfirmationViewController\", \"picker-date\", \"picker-area\", "
          "\"picker-list\", \"XYPickerView\", \"TextInputViewController\", \"LoopSlideView\", \"SecondPageTbar\", "
          "\"CustomAlertView-menu\", \"CustomAlertView-card\", \"QAVSheetAlertView\", \"ContainerViewController\", "
          "\"ZCTradeView\", \"controls\", \"NewZarvController\", \"PhotoSelectViewController\", \"cover-pick\", "
          "\"PhotoOneShowViewController\", \"PhotoEditViewController\", \"PhosterMainViewController\", "
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\")"},
+         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
+         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
+         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
+         "\"ProductDetailController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -453,7 +456,12 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "77-video-post-playing", "78-video-post-later-frame", "79-video-post-scrolled",
                              "80-related-video-post",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
-                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved"})
+                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
+                             "140-category-tabs", "141-item-search", "142-item-screening",
+                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
+                             "200-goods-detail", "201-goods-description", "202-goods-related-posts",
+                             "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews",
+                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -49,6 +49,8 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "foundation/Value.h"
+#include "Message/ChatLinkViewController.h"
+#include "Message/XiaoxiViewController.h"
 #include "services/PhotoLibrary.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -503,6 +505,10 @@ const std::vector<Row>& rows() {
              page->setProductId(1);
              return push(page, error);
          }},
+        {"XiaoxiViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::XiaoxiViewController>(), error); }},
+        {"ChatLinkViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::ChatLinkViewController>(), error); }},
     };
     return table;
 }

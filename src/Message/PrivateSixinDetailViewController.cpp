@@ -7,6 +7,7 @@
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/ChatLinkViewController.h"
+#include "Message/LY_UnifiedChatInputBoxView.h"
 #include "Message/PrivateChatSendOperation.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
@@ -93,8 +94,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     touchView_->setHidden(true);
     touchView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::GestureRecognizer&) {
-            self.touchView_->setHidden(true);
-            self.changeTableViewBottom(0, 0.25);
+            if (self.unifiedInputBoxView_) self.unifiedInputBoxView_->cleanAll();
         })));
     view()->addSubview(touchView_);
 
@@ -110,6 +110,12 @@ void PrivateSixinDetailViewController::viewDidLoad() {
 
 void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
+    if (!unifiedInputBoxView_) {
+        auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
+        unifiedInputBoxView_ = LY_UnifiedChatInputBoxView::initWithEnum(0, self, touid_, 0);
+        view()->addSubview(unifiedInputBoxView_);
+    }
+    unifiedInputBoxView_->addKeyboardNotification();
     setupRead();
 }
 
@@ -283,7 +289,7 @@ int64_t PrivateSixinDetailViewController::nextTime(bool picture) {
     return time;
 }
 
-void PrivateSixinDetailViewController::sendMessageWhit(int32_t kind, const std::string& data, const fnd::Value& other) {
+void PrivateSixinDetailViewController::sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) {
     std::shared_ptr<PrivateChatSendOperation> op;
     switch (kind) {
     case kSendText: {
@@ -348,8 +354,8 @@ bool PrivateSixinDetailViewController::copyRow(int64_t row) {
 
 // ---- the input bar's room
 
-void PrivateSixinDetailViewController::changeTableViewBottom(double hIn, double duration) {
-    const double h = std::trunc(hIn);
+void PrivateSixinDetailViewController::changeTableViewBottom(int covered, double duration) {
+    const double h = covered;
     touchView_->setHidden(h < 61);
     const double W = ui::Screen::main().bounds().width();
     const double T = std::trunc(myTableView_->bounds().height());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "App/QAVBaseViewController.h"
+#include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Message/PrivateChatMessageModel.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/PrivateUserMessageModel.h"
@@ -25,10 +26,13 @@ namespace zarv {
 // Local ids (the send times) strictly increase on the page: each is at least the last one issued
 // and the newest loaded time plus one, and at least now (whole seconds × 1000); a picture adds the
 // number of pictures sent before it from the page.
+class LY_UnifiedChatInputBoxView;
+
 class PrivateSixinDetailViewController : public QAVBaseViewController,
                                          public ui::TableViewDataSource,
                                          public QAVChatMessageBaseCellDeleaget,
-                                         public PrivateSixinDetailJumpProtocol {
+                                         public PrivateSixinDetailJumpProtocol,
+                                         public LY_UnifiedChatInputBoxViewDelegate {
 public:
     // The kinds the input bar hands over.
     enum SendKind : int32_t { kSendText = 0, kSendPicture = 1, kSendSound = 2 };
@@ -59,8 +63,8 @@ public:
     void setCarryMessages(fnd::Value v) { carryMessages_ = std::move(v); }
 
     // The input bar's requests: a finished message, and how far the bar stands above its rest.
-    void sendMessageWhit(int32_t kind, const std::string& data, const fnd::Value& other);
-    void changeTableViewBottom(double h, double duration);
+    void sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) override;
+    void changeTableViewBottom(int h, double duration) override;
 
     // Rows.
     void sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) override;
@@ -85,6 +89,7 @@ public:
     const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
     const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& touchView() const { return touchView_; }
+    const std::shared_ptr<LY_UnifiedChatInputBoxView>& unifiedInputBoxView() const { return unifiedInputBoxView_; }
     bool loadMoerIng() const { return loadMoerIng_; }
     int32_t picSendTimeAdd() const { return picSendTimeAdd_; }
 
@@ -121,6 +126,7 @@ private:
     std::shared_ptr<PrivateChatMessageModel> sendPrivateModel_;
     std::shared_ptr<ui::TableView> myTableView_;
     std::shared_ptr<ui::View> touchView_;
+    std::shared_ptr<LY_UnifiedChatInputBoxView> unifiedInputBoxView_;
 };
 
 }  // namespace zarv

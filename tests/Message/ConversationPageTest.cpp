@@ -15,6 +15,7 @@
 #include "Message/PrivateChatSendOperation.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Message/LY_UnifiedChatInputBoxView.h"
 #include "Message/QAVChatMessageGroupTextCell.h"
 #include "UIDriver.h"
 #include "UploadService.h"
@@ -22,6 +23,8 @@
 #include "foundation/SqliteDatabase.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
+#include "ui/Window.h"
+#include "ui/GestureDispatcher.h"
 
 namespace zarv::test {
 namespace {
@@ -235,10 +238,13 @@ TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
 
 TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
     auto page = open();
-    page->sendMessageWhit(PrivateSixinDetailViewController::kSendText, "这款耳机什么时候补货？", {});
+    // Typed into the input bar's field and sent with the Send key.
+    ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {150, 645}));
+    ASSERT_TRUE(typeText("这款耳机什么时候补货？"));
+    typeText("\n");  // the bar takes the Send key itself
     runUntil([&] { return !page->messageArray().empty() && page->messageArray().back()->local() == 0; });
     EXPECT_EQ(page->messageArray().size(), 1u);
-    EXPECT_EQ(page->messageArray().back()->messageId(), 880001);
+    EXPECT_EQ(page->messageArray().back()->messageId(), 880101);
     EXPECT_EQ(*page->messageArray().back()->content(), "这款耳机什么时候补货？");
     EXPECT_FALSE(findAllByTextContaining(page->view(), "这款耳机什么时候补货").empty());
 }

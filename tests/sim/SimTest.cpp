@@ -220,7 +220,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
-         "\"ProductDetailController\")"},
+         "\"ProductDetailController\", \"XiaoxiViewController\", \"ChatLinkViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -461,7 +461,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
                              "200-goods-detail", "201-goods-description", "202-goods-related-posts",
                              "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews",
-                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout"})
+                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout",
+                             "160-message-centre", "161-notice-conversation", "162-conversation-sent", "163-likes-received",
+                             "164-reminder-settings", "165-conversation-list"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

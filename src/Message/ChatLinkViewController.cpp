@@ -27,7 +27,9 @@ void ChatLinkViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(self);
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    myTableView_->setQAVContentInsetForTop(headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64);
+    const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
+    myTableView_->setQAVContentInsetForTop(top);
+    myTableView_->setContentOffset({0, -static_cast<double>(top)});
     myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     myTableView_->registerCellClass(ChatLinkCell::kReuseIdentifier, [](const std::string&) { return ChatLinkCell::create(); });
     view()->insertSubview(myTableView_, 0);

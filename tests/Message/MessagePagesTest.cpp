@@ -149,7 +149,10 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     runUntil([&] { return !page->messageArray().empty() && page->messageArray()[0]->linkNick() == std::optional<std::string>("Zarv小秘书"); });
     fence();
     EXPECT_FALSE(isVisible(*page->noMessageView()));
-    auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(*page->myTableView(), 0, 0));
+    // The first row shows under the navigation bar.
+    auto& table = *page->myTableView();
+    EXPECT_GE(table.rectForRow(ui::IndexPath::forRow(0, 0)).y() - table.contentOffset().y, bottom(*page->headNavigationView()));
+    auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(table, 0, 0));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->nameLab()->text(), "Zarv小秘书");
     EXPECT_EQ(cell->contentLab()->text(), "欢迎来到Zarv");

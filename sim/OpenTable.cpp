@@ -58,6 +58,8 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "foundation/Value.h"
+#include "Message/ChatLinkViewController.h"
+#include "Message/XiaoxiViewController.h"
 #include "services/PhotoLibrary.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -593,6 +595,10 @@ const std::vector<Row>& rows() {
              page->setCoinNum(120);
              return push(page, error);
          }},
+        {"XiaoxiViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::XiaoxiViewController>(), error); }},
+        {"ChatLinkViewController",
+         [](std::string* error) { return push(std::make_shared<zarv::ChatLinkViewController>(), error); }},
     };
     return table;
 }

@@ -56,6 +56,7 @@ bool tokenize(std::string_view line, std::vector<Token>& out, std::string& why) 
                     break;
                 }
                 if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                else if (c == '\\' && i < line.size() && line[i] == 'n') c = '\n', ++i;  // a line break (the Send key)
                 t.text += c;
             }
             if (!closed) {

@@ -1,5 +1,7 @@
 #include "ui/GestureDispatcher.h"
 
+#include "ui/TextView.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TextView.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -56,6 +59,12 @@ std::shared_ptr<T> nearestAncestor(const View& view) {
 bool deliverTouch(const Chain& chain, const std::shared_ptr<Control>& control, Point rootPoint) {
     if (control) return control->performTap(local(*control, rootPoint));
     for (const auto& v : chain) {
+        // A tap into a text view starts editing there.
+        if (auto text = std::dynamic_pointer_cast<TextView>(v)) {
+            if (!text->isEditable()) continue;
+            text->tap();
+            return true;
+        }
         if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
             auto table = nearestAncestor<TableView>(*cell);
             auto path = table ? table->indexPathForCell(*cell) : std::nullopt;

@@ -7,9 +7,19 @@
 #include "App/NetworkResultBlock.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/VOZedorJump.h"
+#include "Message/GouZarvViewController.h"
+#include "Message/MessageInfoOperation.h"
+#include "Message/MessagePageMainCell.h"
 #include "Message/PrivateChatOperation.h"
+#include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "Message/ZoomMessageCell.h"
+#include "Profile/HuiTieViewController.h"
 #include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
@@ -44,6 +54,92 @@ void MessagePageMainViewController::viewDidLoad() {
         bar->setTitle("消息");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+    messageArray_ = fnd::Value::array();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(ui::Screen::main().bounds());
+    auto self = std::static_pointer_cast<MessagePageMainViewController>(shared_from_this());
+    myTableView_->setRefreshDelegate(self);
+    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    myTableView_->registerCellClass(ZoomMessageCell::kReuseIdentifier, [](const std::string&) { return ZoomMessageCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->setQAVContentInsetForTop(65, 0);
+    myTableView_->setContentOffset({0, -65});
+    const char* icons[] = {"我的跟帖", "我的赞", "我的聊天"};
+    const char* titles[] = {"回复我的", "收到的赞", "我的通知"};
+    for (int i = 0; i < 3; ++i) mainCells_[i] = MessagePageMainCell::create(icons[i], titles[i]);
+}
+
+std::shared_ptr<MessagePageMainCell> MessagePageMainViewController::mainCell(int index) const {
+    return index >= 0 && index < 3 ? mainCells_[index] : nullptr;
+}
+
+int64_t MessagePageMainViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == 0) return 3;
+    if (section == 1) return static_cast<int64_t>(messageArray_.size());
+    return 0;
+}
+
+std::shared_ptr<ui::TableViewCell> MessagePageMainViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.section == 0 && path.row >= 0 && path.row < 3) {
+        auto& cell = mainCells_[path.row];
+        const int64_t counts[] = {tpreply_, tpraise_, ptpmsg_};
+        cell->hint()->setNumberInt(counts[path.row]);
+        return cell;
+    }
+    auto cell = std::static_pointer_cast<ZoomMessageCell>(table.dequeueReusableCell(ZoomMessageCell::kReuseIdentifier));
+    cell->setupZoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+    return cell;
+}
+
+double MessagePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    if (path.section == 0) return MessagePageMainCell::kHeight;
+    return ZoomMessageCell::zoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+}
+
+void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    auto nav = navigationController();
+    if (path.section == 0) {
+        std::shared_ptr<ui::ViewController> page;
+        if (path.row == 0) {
+            // The count goes with the tap; the total follows at the next reload.
+            tpreply_ = 0;
+            mainCells_[0]->hint()->setNumberInt(0);
+            page = std::make_shared<HuiTieViewController>();
+        } else if (path.row == 1) {
+            tpraise_ = 0;
+            mainCells_[1]->hint()->setNumberInt(0);
+            page = std::make_shared<GouZarvViewController>();
+        } else {
+            auto chat = std::make_shared<PrivateSixinDetailViewController>();
+            chat->setTouid(kNoticeChatUID);
+            chat->setToUserNick(std::string("我的通知"));
+            page = chat;
+        }
+        if (nav) nav->pushViewController(page, true);
+        return;
+    }
+    const fnd::Value notice = safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row));
+    if (!notice.isDictionary() || notice.entries().empty()) {
+        showProgressViewWithText("信息错误", kProgressError);
+        return;
+    }
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(notice, "type"), safeObjectForKey(notice, "item"), safeObjectForKey(notice, "share"),
+        fnd::bindWeak(this, [](MessagePageMainViewController& self, const std::shared_ptr<ui::ViewController>& page,
+                               bool handled) {
+            if (!handled) {
+                self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
+                return;
+            }
+            if (page)
+                if (auto nav = self.navigationController()) nav->pushViewController(page, true);
+        }));
+}
+
+void MessagePageMainViewController::reloadCounters() {
+    if (myTableView_) myTableView_->reloadSections({0}, ui::TableViewRowAnimation::None);
 }
 
 void MessagePageMainViewController::viewWillAppear(bool animated) {
@@ -52,6 +148,7 @@ void MessagePageMainViewController::viewWillAppear(bool animated) {
     loadUnReadCountNewSystemNotification(0);
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
     loadUnReadCount();
+    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation());
 }
 
 void MessagePageMainViewController::viewWillDisappear(bool animated) {
@@ -63,24 +160,33 @@ void MessagePageMainViewController::loadUnReadCount() {
     QAVNetworkUtil::sharedInstance()->getMsgHomeStart(
         0, isShowing_ ? 1 : 0,
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&,
-                               const fnd::Value& data) {
-            self.tpraise_ = intValueForKey(data, "tpraise");
-            self.tpreply_ = intValueForKey(data, "tpreply");
-            self.systemNotification_ = intValueForKey(data, "pmsg");
-            self.changeUnReadCountPtpmsg(self.ptpmsg_);
-            // Private messages wait on the server: one pull starts.
-            if (longlongForKey(data, "ptpmsg") > 0)
-                fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
-            fnd::NotificationCenter::defaultCenter().post(
-                kMainTableBarViewControllerHint, {},
-                fnd::Value::dict({{"location", 1}, {"number", intValueForKey(data, "zdnew")}}));
-        }),
-        nullptr);
+                               const fnd::Value& data) { self.homeArrived(data); }),
+        fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            if (self.myTableView_) self.myTableView_->headerEndRefreshing();
+        }));
     const int64_t uid = fnd::UserDefaults::standard()->integerForKey("selfuid");
     QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
             self.changeUnReadCountPtpmsg(count);
         }));
+}
+
+void MessagePageMainViewController::homeArrived(const fnd::Value& data) {
+    tpraise_ = intValueForKey(data, "tpraise");
+    tpreply_ = intValueForKey(data, "tpreply");
+    systemNotification_ = intValueForKey(data, "pmsg");
+    changeUnReadCountPtpmsg(ptpmsg_);
+    // Private messages wait on the server: one pull starts.
+    if (longlongForKey(data, "ptpmsg") > 0)
+        fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
+    fnd::NotificationCenter::defaultCenter().post(
+        kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", intValueForKey(data, "zdnew")}}));
+    const fnd::Value datas = safeObjectForKey(data, "datas");
+    messageArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
+    if (myTableView_) {
+        myTableView_->reloadData();
+        myTableView_->headerEndRefreshing();
+    }
 }
 
 void MessagePageMainViewController::loadUnReadCountNewTpraise(int32_t count) {
@@ -100,6 +206,7 @@ void MessagePageMainViewController::loadUnReadCountNewSystemNotification(int32_t
 
 void MessagePageMainViewController::changeUnReadCountPtpmsg(int64_t count) {
     ptpmsg_ = count;
+    reloadCounters();
     // Counts come from the server; the sum is taken wide and kept within the 32-bit total.
     const int64_t total = int64_t{tpreply_} + tpraise_ + static_cast<int32_t>(ptpmsg_) + systemNotification_;
     showUnReadNumber_ = static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));

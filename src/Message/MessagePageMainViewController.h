@@ -5,6 +5,9 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
@@ -13,9 +16,15 @@ inline constexpr const char* kChatLinkNewMessageAndCount = "ChatLinkNewMessageAn
 
 // The message centre: one page for the whole process. It owns the app-wide unread total (replies
 // + likes + the notice conversation's unread messages + system notices) and announces every new
-// total with MessagePageUnReadCountChange, object {unReadCount}. This form carries the counts;
-// the rows and the notice list come with the page's full build.
-class MessagePageMainViewController : public QAVBaseViewController {
+// total with MessagePageUnReadCountChange, object {unReadCount}. The page shows the three counter
+// rows (replies, likes, the notice conversation) above the server's notices of one reply; a row
+// tap clears its count (the total follows at the next reload) and opens its page.
+class MessagePageMainCell;
+class QAVTableView;
+
+class MessagePageMainViewController : public QAVBaseViewController,
+                                      public ui::TableViewDataSource,
+                                      public QAVTableViewRefreshDelegate {
 public:
     // Made on first use; dropped with the process state. Creating it also lets the navigation
     // bars' badges ask it for a reload.
@@ -29,6 +38,20 @@ public:
     // each answer announces the new total. A failed server request announces nothing. A home
     // reply reporting waiting private messages (`ptpmsg` > 0) starts one pull.
     void loadUnReadCount();
+    void headerRereshing() override { loadUnReadCount(); }
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return false; }
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRow(ui::TableView&, ui::IndexPath path) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+
+    const fnd::Value& messageArray() const { return messageArray_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    // Rows 0 to 2 of the first section (null before the view is loaded).
+    std::shared_ptr<MessagePageMainCell> mainCell(int index) const;
     void loadUnReadCountNewTpraise(int32_t count);
     void loadUnReadCountNewTpreply(int32_t count);
     void loadUnReadCountNewSystemNotification(int32_t count);
@@ -46,6 +69,8 @@ private:
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);
     void loginSucceeded(const fnd::Notification& notification);
+    void homeArrived(const fnd::Value& data);
+    void reloadCounters();
 
     int32_t tpraise_ = 0;
     int32_t tpreply_ = 0;
@@ -53,6 +78,9 @@ private:
     int32_t systemNotification_ = 0;
     int32_t showUnReadNumber_ = 0;
     bool isShowing_ = false;
+    fnd::Value messageArray_ = fnd::Value::array();
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<MessagePageMainCell> mainCells_[3];
 };
 
 }  // namespace zarv

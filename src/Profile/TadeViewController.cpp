@@ -1,6 +1,9 @@
 #include "Profile/TadeViewController.h"
 
+#include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Message/PrivateUserMessageModel.h"
 #include "Category/SafeAccess.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -25,6 +28,28 @@ void TadeViewController::viewDidLoad() {
     cityLab_->setTextColor(ui::Color::gray());
     cityLab_->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(cityLab_);
+    privateChatBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 90) / 2, 226, 90, 30});
+    privateChatBtn_->setTitle("私聊");
+    privateChatBtn_->setTitleColor(ui::Color::white());
+    privateChatBtn_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    privateChatBtn_->setCornerRadius(15);
+    privateChatBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeViewController& self, ui::Control& c) {
+                                   self.tadeHeadCell(static_cast<ui::Button&>(c));
+                               }));
+    view()->addSubview(privateChatBtn_);
+}
+
+void TadeViewController::tadeHeadCell(ui::Button& button) {
+    if (&button != privateChatBtn_.get()) return;
+    if (!QAVLoginUtil::getLoginState()) return;
+    if (uidNum_ == QAVLoginUtil::selfUid()) {
+        showProgressViewWithText("自己？");
+        return;
+    }
+    auto page = std::make_shared<PrivateSixinDetailViewController>();
+    page->setTouid(uidNum_);
+    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(userInfo_));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 void TadeViewController::viewWillAppear(bool animated) {

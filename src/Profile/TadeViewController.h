@@ -5,6 +5,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -18,6 +19,10 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void btnLeft() override;
+    // The head's buttons; "私聊" (behind the login gate) opens the conversation with this user,
+    // or says "自己？" on one's own page.
+    void tadeHeadCell(ui::Button& button);
+    const std::shared_ptr<ui::Button>& privateChatButton() const { return privateChatBtn_; }
 
     int64_t uidNum() const { return uidNum_; }
     void setUidNum(int64_t uid) { uidNum_ = uid; }
@@ -33,6 +38,7 @@ private:
     fnd::Value userInfo_;
     std::shared_ptr<ui::ImageView> headView_;
     std::shared_ptr<ui::Label> nickLab_, cityLab_;
+    std::shared_ptr<ui::Button> privateChatBtn_;
 };
 
 }  // namespace zarv

@@ -4,6 +4,8 @@
 //   zarv-demo-server --data DIR [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +145,12 @@ int main(int argc, char** argv) {
         uploads.attach(server);
         published.attach(server);
         published.setAnswerDelay(std::chrono::milliseconds(publishDelayMs));
+        // Each sent chat message gets an id of its own and the time it arrived.
+        server.onRequest("ptpmsg/sendMsg.json", [next = std::make_shared<std::atomic<int64_t>>(880101)](const demo::Request&) {
+            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::system_clock::now().time_since_epoch()).count();
+            return demo::Reply::envelope(200, "", {{"msgid", next->fetch_add(1)}, {"ct", now * 1000}, {"exc", ""}});
+        });
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";

@@ -1,0 +1,128 @@
+#include "Message/ChatLinkCell.h"
+
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Message/ChatUserManager.h"
+#include "Message/PrivateChatMessageModel.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+std::shared_ptr<ChatLinkCell> ChatLinkCell::create() {
+    auto cell = std::make_shared<ChatLinkCell>();
+    cell->layout();
+    return cell;
+}
+
+ChatLinkCell::ChatLinkCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void ChatLinkCell::layout() {
+    const double W = ui::Screen::main().bounds().width();
+    setFrame({0, 0, W, 70});
+    auto content = contentView();
+    content->setFrame(bounds());
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 50, 50});
+    nickHeadLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, 40, 18});
+    nickHeadLab_->setFont(ui::Font::systemFont(11));
+    nickHeadLab_->setTextColor(ui::Color::white());
+    nickHeadLab_->setBackgroundColor(rgb(237, 78, 23));
+    nickHeadLab_->setTextAlignment(ui::TextAlignment::Center);
+    nickHeadLab_->setText("小组");
+    nameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, W - 180, 18});
+    nameLab_->setFont(ui::Font::systemFont(15));
+    nameLab_->setTextColor(rgb(54, 54, 54));
+    sendFaile_ = std::make_shared<ui::ImageView>(ui::Rect{70, 41, 16, 16});
+    contentLab_ = std::make_shared<ui::Label>(ui::Rect{70, 40, W - 120, 17});
+    contentLab_->setFont(ui::Font::systemFont(13));
+    contentLab_->setTextColor(rgb(153, 153, 153));
+    timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 15, 100, 15});
+    timeLab_->setFont(ui::Font::systemFont(11));
+    timeLab_->setTextColor(rgb(153, 153, 153));
+    timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             headImageView_, nickHeadLab_, nameLab_, sendFaile_, contentLab_, timeLab_})
+        content->addSubview(v);
+}
+
+std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
+    std::string text;
+    if (model.local() == kChatSendStateFailed) text = "发送失败:";
+    else if (model.local() == kChatSendStateSending) text = "正在发送:";
+    else if (model.linkType() == 2 && model.contentNick() && !model.contentNick()->empty()) text = *model.contentNick() + ":";
+    switch (model.messageType()) {
+    case kChatMessageTypePicture:
+    case 7:
+    case 8: return text + "[图片]";
+    case kChatMessageTypeVoice: return text + "[语音]";
+    case kChatMessageTypeShareCard: return text + "[项目推荐]";
+    default: return text + model.content().value_or("");
+    }
+}
+
+void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) {
+    const double W = ui::Screen::main().bounds().width();
+    headImageView_->setCornerRadius(25);
+    headImageView_->setClipsToBounds(true);
+    const bool group = model.linkType() == 2;
+    nickLbaSpace_ = group ? 116 : 70;
+    nickHeadLab_->setHidden(!group);
+    setLeft(*nameLab_, nickLbaSpace_);
+    if (!newNumber_) {
+        newNumber_ = QAVReadHintView::readHintViewWithTopLeftPoint({W - 35, 38});
+        contentView()->addSubview(newNumber_);
+    }
+    newNumber_->setIsCanPoint(model.showPoint() == 1);
+    newNumber_->setNumberInt(model.unread());
+
+    switch (model.linkType()) {
+    case 4:
+        headImageView_->setImage(ui::Image::named("小组通知"));
+        nameLab_->setText(model.linkNick().value_or(""));
+        break;
+    case 3:
+        headImageView_->setImage(ui::Image::named("小组申请通知"));
+        nameLab_->setText(model.linkNick().value_or(""));
+        break;
+    case 5:
+        headImageView_->setImage(ui::Image::named("创建群组"));
+        nameLab_->setText("创建群组");
+        break;
+    default:
+        setuplinkHead(model.linkHead(), model.linkNick());
+        if ((!model.linkHead() || !model.linkNick()) && model.linkType() == 1) {
+            if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(model.linkToId()))
+                setuplinkHead(peer->head(), peer->nick());
+        }
+        break;
+    }
+
+    if (model.local() == kChatSendStateFailed || model.local() == kChatSendStateSending) {
+        sendFaile_->setHidden(false);
+        sendFaile_->setImage(ui::Image::named(model.local() == kChatSendStateFailed ? "link_发送失败" : "link_发送中"));
+        contentLeftConstraint_ = 92;
+    } else {
+        sendFaile_->setHidden(true);
+        contentLeftConstraint_ = 70;
+    }
+    setLeft(*contentLab_, contentLeftConstraint_);
+    contentLab_->setText(previewText(model));
+    timeLab_->setText(model.messageCreateTime() == 0 ? std::string()
+                                                     : QAV_TimeStampCless::qavTimeStampWith(1, model.messageCreateTime()));
+}
+
+void ChatLinkCell::setuplinkHead(const std::optional<std::string>& head, const std::optional<std::string>& nick) {
+    if (head) headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(fnd::Value(*head)), ui::Image::named("默认图100.png"));
+    else headImageView_->setImage(ui::Image::named("默认图100.png"));
+    if (nick) nameLab_->setText(*nick);
+}
+
+}  // namespace zarv

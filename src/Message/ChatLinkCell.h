@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "Message/ChatLinkModel.h"
+#include "Widgets/QAVReadHintView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One conversation of the list: the peer's avatar and name, a preview of the last message (with
+// its sending or failed mark), its time and the unread badge. A row whose peer is not known yet
+// asks the peer cache; the list redraws once the cache has copied the peer into the row.
+class ChatLinkCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ChatLinkCellID";
+
+    static std::shared_ptr<ChatLinkCell> create();
+    ChatLinkCell();
+
+    void showChatLinkCellForChatLinkModel(const ChatLinkModel& model);
+    // The preview text of a row: a send-state prefix, then the kind's stand-in or the text.
+    static std::string previewText(const ChatLinkModel& model);
+
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::Label>& nickHeadLab() const { return nickHeadLab_; }
+    const std::shared_ptr<ui::ImageView>& sendFaile() const { return sendFaile_; }
+    const std::shared_ptr<QAVReadHintView>& newNumber() const { return newNumber_; }
+    double nickLbaSpace() const { return nickLbaSpace_; }
+    double contentLeftConstraint() const { return contentLeftConstraint_; }
+
+private:
+    void layout();
+    void setuplinkHead(const std::optional<std::string>& head, const std::optional<std::string>& nick);
+
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_, contentLab_, timeLab_, nickHeadLab_;
+    std::shared_ptr<ui::ImageView> sendFaile_;
+    std::shared_ptr<QAVReadHintView> newNumber_;
+    double nickLbaSpace_ = 70;
+    double contentLeftConstraint_ = 70;
+};
+
+}  // namespace zarv

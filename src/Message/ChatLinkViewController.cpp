@@ -1,0 +1,108 @@
+#include "Message/ChatLinkViewController.h"
+
+#include "App/QAVLoginUtil.h"
+#include "Category/ViewFrame.h"
+#include "Message/ChatLinkCell.h"
+#include "Message/MessageInfoOperation.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/OperationQueue.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void ChatLinkViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    observe(kChatLinkUpDateNotification, &ChatLinkViewController::linksChanged);
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("我的通知");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(ui::Screen::main().bounds());
+    auto self = std::static_pointer_cast<ChatLinkViewController>(shared_from_this());
+    myTableView_->setRefreshDelegate(self);
+    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
+    myTableView_->setQAVContentInsetForTop(top);
+    myTableView_->setContentOffset({0, -static_cast<double>(top)});
+    myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    myTableView_->registerCellClass(ChatLinkCell::kReuseIdentifier, [](const std::string&) { return ChatLinkCell::create(); });
+    view()->insertSubview(myTableView_, 0);
+}
+
+void ChatLinkViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    headerRereshing();
+}
+
+void ChatLinkViewController::viewDidAppear(bool animated) {
+    QAVBaseViewController::viewDidAppear(animated);
+    QAVDatabaseUtil::sharedInstance()->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
+}
+
+void ChatLinkViewController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ChatLinkViewController::linksChanged(const fnd::Notification&) { loadLinkMessage(); }
+
+void ChatLinkViewController::headerRereshing() {
+    fnd::OperationQueue::currentQueue()->addOperation(MessageInfoOperation::newOperation());
+    loadLinkMessage();
+}
+
+void ChatLinkViewController::loadLinkMessage() {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    store->loadChatLinkForUID(
+        QAVLoginUtil::selfUid(),
+        fnd::bindWeak(this, [](ChatLinkViewController& self, std::vector<std::shared_ptr<ChatLinkModel>> rows,
+                               const std::optional<std::string>&) {
+            self.messageArray_ = std::move(rows);
+            self.myTableView_->headerEndRefreshing();
+            self.myTableView_->reloadData();
+        }));
+    store->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
+}
+
+int64_t ChatLinkViewController::numberOfSections(ui::TableView&) {
+    setNoMessageViewTitle("无相关信息", "没有搜聊天记录");
+    if (noMessageView()) noMessageView()->setHidden(!messageArray_.empty());
+    return 1;
+}
+
+int64_t ChatLinkViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(messageArray_.size()); }
+
+std::shared_ptr<ui::TableViewCell> ChatLinkViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return std::make_shared<ui::TableViewCell>();
+    auto cell = std::static_pointer_cast<ChatLinkCell>(table.dequeueReusableCell(ChatLinkCell::kReuseIdentifier));
+    cell->showChatLinkCellForChatLinkModel(*messageArray_[static_cast<size_t>(path.row)]);
+    return cell;
+}
+
+void ChatLinkViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return;
+    const auto& link = messageArray_[static_cast<size_t>(path.row)];
+    if (link->linkType() != 1) return;
+    auto page = std::make_shared<PrivateSixinDetailViewController>();
+    page->setTouid(link->linkToId());
+    page->setToUserNick(link->linkNick());
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) {
+    if (style != ui::TableViewCellEditingStyle::Delete || path.row < 0 ||
+        path.row >= static_cast<int64_t>(messageArray_.size()))
+        return;
+    const auto link = messageArray_[static_cast<size_t>(path.row)];
+    QAVDatabaseUtil::sharedInstance()->deleteChatLinkForMeUID(QAVLoginUtil::selfUid(), link->linkToId(), nullptr);
+    messageArray_.erase(messageArray_.begin() + path.row);
+    if (!messageArray_.empty()) table.deleteRows({path}, ui::TableViewRowAnimation::Left);
+    else table.reloadData();
+}
+
+}  // namespace zarv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "App/QAVBaseViewController.h"
+#include "Message/ChatLinkModel.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class QAVTableView;
+
+// "我的通知": the signed-in user's conversation rows from the chat store, newest first. Every
+// appearance and every pull fetches the messages that arrived while the app was away, then
+// reloads; a row change anywhere reloads too. A private-chat row opens its conversation; a swipe
+// deletes the row and keeps its messages.
+class ChatLinkViewController : public QAVBaseViewController,
+                               public ui::TableViewDataSource,
+                               public QAVTableViewRefreshDelegate {
+public:
+    static constexpr double kRowHeight = 70;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void btnLeft() override;
+
+    void loadLinkMessage();
+    void headerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return false; }
+
+    int64_t numberOfSections(ui::TableView&) override;
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
+    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
+    bool canEditRow(ui::TableView&, ui::IndexPath) override { return true; }
+    void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) override;
+
+    const std::vector<std::shared_ptr<ChatLinkModel>>& messageArray() const { return messageArray_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+
+private:
+    void linksChanged(const fnd::Notification&);
+
+    std::vector<std::shared_ptr<ChatLinkModel>> messageArray_;
+    std::shared_ptr<QAVTableView> myTableView_;
+};
+
+}  // namespace zarv

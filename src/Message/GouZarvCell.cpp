@@ -1,0 +1,98 @@
+#include "Message/GouZarvCell.h"
+
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+std::shared_ptr<GouZarvCell> GouZarvCell::create() {
+    auto cell = std::make_shared<GouZarvCell>();
+    cell->layout();
+    return cell;
+}
+
+GouZarvCell::GouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void GouZarvCell::layout() {
+    const double W = ui::Screen::main().bounds().width();
+    setFrame({0, 0, W, 164});
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto content = contentView();
+    content->setFrame(bounds());
+    content->setBackgroundColor(rgb(240, 239, 239));
+    auto card = std::make_shared<ui::View>(ui::Rect{0, 10, W, 154});
+    card->setBackgroundColor(ui::Color::white());
+    content->addSubview(card);
+
+    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 60});
+    userView_->setUserInteractionEnabled(true);
+    userView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTaDeViewController(); })));
+    card->addSubview(userView_);
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 41, 41});
+    headImageView_->setCornerRadius(20.5);
+    headImageView_->setClipsToBounds(true);
+    userView_->addSubview(headImageView_);
+    nameLab_ = std::make_shared<ui::Label>(ui::Rect{61, 13, W - 160, 16});
+    nameLab_->setFont(ui::Font::systemFont(13));
+    nameLab_->setTextColor(rgb(54, 54, 54));
+    userView_->addSubview(nameLab_);
+    hintLab_ = std::make_shared<ui::Label>(ui::Rect{61, 33, 120, 15});
+    hintLab_->setFont(ui::Font::systemFont(12));
+    hintLab_->setTextColor(rgb(153, 153, 153));
+    hintLab_->setText("赞了你的帖子");
+    userView_->addSubview(hintLab_);
+    timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 13, 100, 15});
+    timeLab_->setFont(ui::Font::systemFont(11));
+    timeLab_->setTextColor(rgb(153, 153, 153));
+    timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    userView_->addSubview(timeLab_);
+
+    topicView_ = std::make_shared<ui::View>(ui::Rect{10, 64, W - 20, 80});
+    topicView_->setBackgroundColor(rgb(246, 246, 246));
+    topicView_->setUserInteractionEnabled(true);
+    topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTopicViewController(); })));
+    card->addSubview(topicView_);
+    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 80, 80});
+    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    topicImageView_->setClipsToBounds(true);
+    topicView_->addSubview(topicImageView_);
+    topicTitleLab_ = std::make_shared<ui::Label>(ui::Rect{90, 10, W - 120, 60});
+    topicTitleLab_->setFont(ui::Font::systemFont(12));
+    topicTitleLab_->setTextColor(rgb(54, 54, 54));
+    topicTitleLab_->setNumberOfLines(3);
+    topicView_->addSubview(topicTitleLab_);
+}
+
+void GouZarvCell::setupGouZarvCell(const fnd::Value& record) {
+    userDic_ = safeObjectAtIndex(safeObjectForKey(record, "users"), 0);
+    topicDic_ = safeObjectForKey(record, "beReplyModel");
+    headImageView_->setImageWithURL(stringValueForKey(userDic_, "head"), ui::Image::named("默认图100.png"));
+    nameLab_->setText(stringValueForKey(userDic_, "nick"));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(record, "ct")));
+    topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topicDic_, "firstpic"), "img"),
+                                     ui::Image::named("默认图100.png"));
+    topicTitleLab_->setText(stringValueForKey(topicDic_, "title"));
+}
+
+void GouZarvCell::goToTaDeViewController() {
+    if (userViewAction_ && userDic_.isDictionary()) userViewAction_(userDic_);
+}
+
+void GouZarvCell::goToTopicViewController() {
+    if (topicViewAction_ && topicDic_.isDictionary()) topicViewAction_(topicDic_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One like received: who liked (avatar, nick) and when, and the liked post's picture and title.
+// Touching the person runs userViewAction with the liker, touching the post topicViewAction with
+// the post.
+class GouZarvCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "GouZarvCell";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    // The row as its layout builds it.
+    static std::shared_ptr<GouZarvCell> create();
+    GouZarvCell();
+
+    void setupGouZarvCell(const fnd::Value& record);
+    static int32_t gouZarvCellHeight() { return 164; }
+    void goToTaDeViewController();
+    void goToTopicViewController();
+
+    void setUserViewAction(DictAction a) { userViewAction_ = std::move(a); }
+    void setTopicViewAction(DictAction a) { topicViewAction_ = std::move(a); }
+    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& topicDic() const { return topicDic_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::View>& userView() const { return userView_; }
+    const std::shared_ptr<ui::View>& topicView() const { return topicView_; }
+    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
+    const std::shared_ptr<ui::Label>& topicTitleLab() const { return topicTitleLab_; }
+
+private:
+    void layout();
+
+    fnd::Value userDic_;
+    fnd::Value topicDic_;
+    DictAction userViewAction_;
+    DictAction topicViewAction_;
+    std::shared_ptr<ui::View> userView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_;
+    std::shared_ptr<ui::Label> timeLab_;
+    std::shared_ptr<ui::Label> hintLab_;
+    std::shared_ptr<ui::View> topicView_;
+    std::shared_ptr<ui::ImageView> topicImageView_;
+    std::shared_ptr<ui::Label> topicTitleLab_;
+};
+
+}  // namespace zarv

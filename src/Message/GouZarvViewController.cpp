@@ -1,0 +1,67 @@
+#include "Message/GouZarvViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Message/GouZarvCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+GouZarvViewController::GouZarvViewController()
+    : QAVListPage({.rowsKey = "bePra", .pageSize = 20, .emptyTitle = "无相关信息", .emptyContent = "没有搜索到相关赞"}) {}
+
+void GouZarvViewController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    headNavigationView()->setTitle("收到的赞");
+    headNavigationView()->changeStyle(kHeadNavigationStyleLight);
+}
+
+void GouZarvViewController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(GouZarvCell::kReuseIdentifier, [](const std::string&) { return GouZarvCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->topicBePraiseStrat(start, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<GouZarvCell>(table.dequeueReusableCell(GouZarvCell::kReuseIdentifier));
+    cell->setupGouZarvCell(row(path.row));
+    cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& user) { self.openUser(user); }));
+    cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& topic) { self.openTopic(topic); }));
+    return cell;
+}
+
+double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
+
+void GouZarvViewController::openUser(const fnd::Value& user) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(user, "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void GouZarvViewController::openTopic(const fnd::Value& topic) {
+    std::shared_ptr<ui::ViewController> page;
+    if (intValueForKey(topic, "type") == 4) {
+        auto video = std::make_shared<VideoShowController>();
+        video->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
+        video->setFromType(kFromBePraise);
+        video->setTopicNumbel(longlongForKey(topic, "tid"));
+        page = video;
+    } else {
+        auto post = std::make_shared<TieZiDetailViewController>();
+        post->setTopicNumbel(longlongForKey(topic, "tid"));
+        post->setFromType(kFromBePraise);
+        page = post;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,438 @@
+#include "Message/PrivateSixinDetailViewController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "Category/TimeStamp.h"
+#include "Message/ChatLinkModel.h"
+#include "Message/ChatLinkViewController.h"
+#include "Message/LY_UnifiedChatInputBoxView.h"
+#include "Message/PrivateChatSendOperation.h"
+#include "Message/QAVChatActShareCell.h"
+#include "Message/QAVChatMessageCardCell.h"
+#include "Message/QAVChatMessageGroupPicCell.h"
+#include "Message/QAVChatMessageGroupSoundCell.h"
+#include "Message/QAVChatMessageGroupTextCell.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/QAVSoundPlayManager.h"
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "foundation/OperationQueue.h"
+#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr const char* kTextID = "QAVChatMessageGroupTextCellID";
+constexpr const char* kPicID = "QAVChatMessageGroupPicCellID";
+constexpr const char* kSoundID = "QAVChatMessageGroupSoundCellID";
+constexpr const char* kCardID = "QAVChatMessageCardCellID";
+constexpr const char* kShareID = "QAVChatActShareCellID";
+
+bool isPicture(int32_t type) { return type == 2 || type == 7 || type == 8; }
+
+}  // namespace
+
+std::string PrivateSixinDetailViewController::pushedMessageNotificationName(int64_t peer) {
+    return "GetNewOneMessageWhitPrivate_" + std::to_string(peer);
+}
+
+int64_t PrivateSixinDetailViewController::selfUid() const { return QAVLoginUtil::selfUid(); }
+
+int32_t PrivateSixinDetailViewController::heightFor(const PrivateChatMessageModel& m) {
+    const int32_t type = m.messageType();
+    if (isPicture(type)) return QAVChatMessageGroupPicCell::returnCellHeight();
+    if (type == kChatMessageTypeVoice) return QAVChatMessageGroupSoundCell::returnCellHeight();
+    if (type == kChatMessageTypeCardList) return QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m);
+    if (type == kChatMessageTypeShareCard) return QAVChatActShareCell::QAVChatActShareCardCellHeight();
+    return QAVChatMessageGroupTextCell::returnCellHeight(m.content());
+}
+
+// ---- building
+
+void PrivateSixinDetailViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (pUser_) {
+        if (touid_ == 0) touid_ = pUser_->UID();
+        if (!toUserNick_) toUserNick_ = pUser_->nick();
+    }
+    const ui::Rect screen = ui::Screen::main().bounds();
+    view()->setBackgroundColor(rgb(240, 239, 239));
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        if (toUserNick_) bar->setTitle(*toUserNick_);
+    }
+
+    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width(), screen.height() - 44});
+    myTableView_->setBackgroundColor(ui::Color::clear());
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 65}));
+    myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 5}));
+    myTableView_->setScrollIndicatorInsets({60, 0, 0, 0});
+    auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
+    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    myTableView_->registerCellClass(kTextID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupTextCell>(); });
+    myTableView_->registerCellClass(kPicID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupPicCell>(); });
+    myTableView_->registerCellClass(kSoundID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupSoundCell>(); });
+    myTableView_->registerCellClass(kCardID, [](const std::string&) { return QAVChatMessageCardCell::create(); });
+    myTableView_->registerCellClass(kShareID, [](const std::string&) { return QAVChatActShareCell::create(); });
+    view()->insertSubview(myTableView_, 0);
+
+    touchView_ = std::make_shared<ui::View>(ui::Rect{0, 45, screen.width(), screen.height()});
+    touchView_->setBackgroundColor(ui::Color::clear());
+    touchView_->setHidden(true);
+    touchView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::GestureRecognizer&) {
+            if (self.unifiedInputBoxView_) self.unifiedInputBoxView_->cleanAll();
+        })));
+    view()->addSubview(touchView_);
+
+    observe("GetNewMessageWhitPrivate_" + std::to_string(touid_), &PrivateSixinDetailViewController::showNormal);
+    observe(PrivateChatSendOperation::showDownNotificationName(touid_), &PrivateSixinDetailViewController::showDown);
+    observe(pushedMessageNotificationName(touid_), &PrivateSixinDetailViewController::pushedMessage);
+    observe(QAVSoundPlayManager::kSoundPlayOver, &PrivateSixinDetailViewController::soundPlayOver);
+
+    if (carryMessages_.isArray()) storeCarried();
+    else loadPrivateMessage(true);
+    QAVDatabaseUtil::sharedInstance()->loadChatLinkUnreadMessageCountForUID(selfUid());
+}
+
+void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    if (!unifiedInputBoxView_) {
+        auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
+        unifiedInputBoxView_ = LY_UnifiedChatInputBoxView::initWithEnum(0, self, touid_, 0);
+        view()->addSubview(unifiedInputBoxView_);
+    }
+    unifiedInputBoxView_->addKeyboardNotification();
+    setupRead();
+}
+
+void PrivateSixinDetailViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    setupRead();
+}
+
+void PrivateSixinDetailViewController::btnLeft() {
+    auto nav = navigationController();
+    if (!nav) return;
+    for (const auto& page : nav->viewControllers()) {
+        if (std::dynamic_pointer_cast<ChatLinkViewController>(page)) {
+            nav->popToViewController(page, true);
+            return;
+        }
+    }
+    nav->popViewController(true);
+}
+
+// ---- loading
+
+void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
+    const int64_t size = std::max<int64_t>(kPageSize, static_cast<int64_t>(messageArray_.size()));
+    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(
+        selfUid(), touid_, 0, size,
+        fnd::bindWeak(this, [showDown](PrivateSixinDetailViewController& self,
+                                       std::vector<std::shared_ptr<PrivateChatMessageModel>> rows) {
+            if (!rows.empty()) {
+                self.replaceMessages(std::move(rows));
+                self.updateMyTableViewAndSowDown(showDown);
+            } else if (self.isZinxun_) {
+                self.greet();
+            }
+        }));
+}
+
+void PrivateSixinDetailViewController::replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst) {
+    std::lock_guard lock(messageLock_);
+    messageArray_.clear();
+    cellHeightArray_.clear();
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
+        cellHeightArray_.push_back(heightFor(**it));
+        messageArray_.push_back(std::move(*it));
+    }
+}
+
+void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) {
+    if (loadMoerIng_) return;
+    loadMoerIng_ = true;
+    const int64_t start = static_cast<int64_t>(messageArray_.size());
+    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(
+        selfUid(), touid_, start, kPageSize,
+        fnd::bindWeak(this, [](PrivateSixinDetailViewController& self,
+                               std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
+            const size_t oldCount = self.messageArray_.size();
+            {
+                std::lock_guard lock(self.messageLock_);
+                for (auto& m : older) {
+                    self.cellHeightArray_.insert(self.cellHeightArray_.begin(), heightFor(*m));
+                    self.messageArray_.insert(self.messageArray_.begin(), m);
+                }
+            }
+            self.myTableView_->reloadData();
+            const size_t newCount = self.messageArray_.size();
+            if (newCount - oldCount > 1)
+                self.myTableView_->scrollToRow({0, static_cast<int64_t>(newCount - oldCount - 1)},
+                                               ui::TableViewScrollPosition::Top, false);
+            self.loadMoerIng_ = false;
+        }));
+}
+
+void PrivateSixinDetailViewController::updateMyTableViewAndSowDown(bool showDown) {
+    const double oldContentHeight = myTableView_->contentSize().height;
+    myTableView_->reloadData();
+    const double contentHeight = myTableView_->contentSize().height;
+    const double tableHeight = myTableView_->bounds().height();
+    if (contentHeight > tableHeight && !messageArray_.empty() &&
+        (showDown || myTableView_->contentOffset().y > std::trunc(oldContentHeight) - tableHeight - kFollowMargin)) {
+        myTableView_->scrollToRow({0, static_cast<int64_t>(messageArray_.size()) - 1}, ui::TableViewScrollPosition::Bottom,
+                                  false);
+    }
+}
+
+void PrivateSixinDetailViewController::showDown(const fnd::Notification&) { loadPrivateMessage(true); }
+
+void PrivateSixinDetailViewController::showNormal(const fnd::Notification&) { loadPrivateMessage(false); }
+
+void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& notification) {
+    // The parser posts the stored record as the sender, the server's dictionary as the object.
+    auto message = notification.sender ? std::static_pointer_cast<PrivateChatMessageModel>(notification.sender)
+                                       : PrivateChatMessageModel::modelWithSeverDic(notification.object);
+    if (!message) return;
+    {
+        std::lock_guard lock(messageLock_);
+        // A message delivered twice shows once.
+        for (const auto& m : messageArray_)
+            if (m->messageId() == message->messageId()) return;
+        messageArray_.push_back(message);
+        cellHeightArray_.push_back(heightFor(*message));
+    }
+    updateMyTableViewAndSowDown(false);
+}
+
+void PrivateSixinDetailViewController::soundPlayOver(const fnd::Notification&) {
+    QAVDatabaseUtil::sharedInstance()->upDateSoundPlayingToPlayed(
+        fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
+            self.loadPrivateMessage(false);
+        }));
+}
+
+void PrivateSixinDetailViewController::greet() {
+    auto hello = std::make_shared<PrivateChatMessageModel>();
+    hello->setContent(std::string("我是Zarv顾问，请问有什么可以帮到您?"));
+    hello->setFromUserId(touid_);
+    hello->setToUserId(selfUid());
+    hello->setCreateTime(timeStamp());
+    auto store = QAVDatabaseUtil::sharedInstance();
+    store->addPrivateChatMessageForArray(
+        {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
+            {
+                std::lock_guard lock(self.messageLock_);
+                self.messageArray_ = {hello};
+                self.cellHeightArray_ = {heightFor(*hello)};
+            }
+            self.updateMyTableViewAndSowDown(true);
+        }));
+    auto link = std::make_shared<ChatLinkModel>();
+    link->setMeUID(selfUid());
+    link->setLinkType(1);
+    link->setLinkToId(touid_);
+    store->addChatLinkForArray({link}, nullptr);
+}
+
+void PrivateSixinDetailViewController::storeCarried() {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    std::vector<std::shared_ptr<PrivateUserMessageModel>> users;
+    for (const auto& u : carryUsers_.items()) users.push_back(PrivateUserMessageModel::modelWithSeverDic(u));
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
+    for (const auto& m : carryMessages_.items())
+        if (auto made = PrivateChatMessageModel::modelWithSeverDic(m)) messages.push_back(made);
+    const int64_t peer = touid_;
+    store->addPrivateUserMessageForArray(users, nullptr);
+    store->addPrivateChatMessageForArray(
+        messages, fnd::bindWeak(this, [peer](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
+            self.loadPrivateMessage(true);
+            QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(1, peer, nullptr);
+        }));
+}
+
+void PrivateSixinDetailViewController::setupRead() {
+    const int64_t me = selfUid();
+    const int64_t peer = touid_;
+    auto store = QAVDatabaseUtil::sharedInstance();
+    store->upDateReadStateForSelfUID(me, peer, [store, me, peer](const std::optional<std::string>&) {
+        store->updateDatabaseForTableName(
+            ChatTable::ChatLinkTable, fnd::Value::dict({{"meUID", me}, {"linkType", 1}, {"linkToId", peer}}),
+            fnd::Value::dict({{"unread", 0}}),
+            [store, me](const std::optional<std::string>&) { store->loadChatLinkUnreadMessageCountForUID(me); });
+    });
+}
+
+// ---- sending
+
+int64_t PrivateSixinDetailViewController::nextTime(bool picture) {
+    const int64_t lastLoaded = messageArray_.empty() ? 0 : messageArray_.back()->createTime();
+    int64_t time = std::max(lastLoaded + 1, timeStamp());
+    if (picture) time += picSendTimeAdd_++;
+    time = std::max(time, lastIssued_ + 1);
+    lastIssued_ = time;
+    return time;
+}
+
+void PrivateSixinDetailViewController::sendMessageWhit(int kind, const std::string& data, const fnd::Value& other) {
+    std::shared_ptr<PrivateChatSendOperation> op;
+    switch (kind) {
+    case kSendText: {
+        fnd::Value context = other.isDictionary() ? other.mutableCopy() : fnd::Value::dictionary();
+        if (fromPopId_ > 0) context.set("popid", fromPopId_);
+        if (fromAId_ > 0) context.set("aid", fromAId_);
+        op = PrivateChatSendOperation::initSendTextContent(data, touid_, nextTime(false), context);
+        break;
+    }
+    case kSendPicture:
+        op = PrivateChatSendOperation::initSendPicContent(data, touid_, nextTime(true));
+        break;
+    case kSendSound:
+        op = PrivateChatSendOperation::initSendSoundContent(data, longlongForKey(other, "soundTime"), touid_,
+                                                            nextTime(false));
+        break;
+    default:
+        return;
+    }
+    fnd::OperationQueue::create("PrivateChatSend")->addOperation(op);
+}
+
+void PrivateSixinDetailViewController::sendAgain(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    sendPrivateModel_ = message;
+    auto alert = ui::AlertView::create("重发", "确定要重发词条信息吗?", {}, "取消", {"确定"});
+    alert->setClickedHandler(fnd::bindWeak(this, [](PrivateSixinDetailViewController& self, ui::AlertView&, int64_t index) {
+        if (index == 1) self.resendConfirmed();
+    }));
+    alert->show();
+}
+
+void PrivateSixinDetailViewController::resendConfirmed() {
+    auto m = sendPrivateModel_;
+    if (!m) return;
+    std::shared_ptr<PrivateChatSendOperation> op;
+    switch (m->messageType()) {
+    case kChatMessageTypeText:
+        op = PrivateChatSendOperation::initSendTextContent(std::nullopt, m->toUserId(), m->createTime());
+        break;
+    case kChatMessageTypePicture:
+        op = PrivateChatSendOperation::initSendPicContent(std::nullopt, m->toUserId(), m->createTime());
+        break;
+    case kChatMessageTypeVoice:
+        op = PrivateChatSendOperation::initSendSoundContent(std::nullopt, 0, m->toUserId(), m->createTime());
+        break;
+    default:
+        return;
+    }
+    fnd::OperationQueue::create("PrivateChatSend")->addOperation(op);
+}
+
+bool PrivateSixinDetailViewController::canCopyRow(int64_t row) const {
+    return row >= 0 && row < static_cast<int64_t>(messageArray_.size()) &&
+           messageArray_[static_cast<size_t>(row)]->messageType() == kChatMessageTypeText;
+}
+
+bool PrivateSixinDetailViewController::copyRow(int64_t row) {
+    if (!canCopyRow(row)) return false;
+    ui::Pasteboard::general().setString(messageArray_[static_cast<size_t>(row)]->content().value_or(""));
+    return true;
+}
+
+// ---- the input bar's room
+
+void PrivateSixinDetailViewController::changeTableViewBottom(int covered, double duration) {
+    const double h = covered;
+    touchView_->setHidden(h < 61);
+    const double W = ui::Screen::main().bounds().width();
+    const double T = std::trunc(myTableView_->bounds().height());
+    const double content = myTableView_->contentSize().height;
+    auto table = myTableView_;
+    const uint32_t options = ui::AnimationOptionBeginFromCurrentState | (7u << 16);
+    if (h <= 60) {
+        ui::Animation::animateWithDuration(duration, 0, options, [table, h, W, T] { table->setFrame({0, -h, W, T}); });
+        return;
+    }
+    if (content > T - h) {
+        const double shift = std::min(h, h - T + content);
+        ui::Animation::animateWithDuration(duration, 0, options, [table, shift, W, T] { table->setFrame({0, -shift, W, T}); });
+        if (content > T) table->setContentOffset({0, content - T}, true);
+    }
+}
+
+// ---- table
+
+int64_t PrivateSixinDetailViewController::numberOfRows(ui::TableView&, int64_t) {
+    return static_cast<int64_t>(messageArray_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return std::make_shared<ui::TableViewCell>();
+    const auto& m = messageArray_[static_cast<size_t>(path.row)];
+    auto page = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+    const int32_t type = m->messageType();
+    std::shared_ptr<ui::TableViewCell> cell;
+    if (isPicture(type)) {
+        auto c = std::static_pointer_cast<QAVChatMessageGroupPicCell>(table.dequeueReusableCell(kPicID));
+        c->setdelegate(page);
+        c->showQAVChatMessagePrivatePicCellForModel(m);
+        cell = c;
+    } else if (type == kChatMessageTypeVoice) {
+        auto c = std::static_pointer_cast<QAVChatMessageGroupSoundCell>(table.dequeueReusableCell(kSoundID));
+        c->setdelegate(page);
+        c->showQAVChatMessagePrivateSoundCellForModel(m);
+        cell = c;
+    } else if (type == kChatMessageTypeCardList) {
+        auto c = std::static_pointer_cast<QAVChatMessageCardCell>(table.dequeueReusableCell(kCardID));
+        c->setDelegate(page);
+        c->showQAVChatMessageCardFor(m);
+        cell = c;
+    } else if (type == kChatMessageTypeShareCard) {
+        auto c = std::static_pointer_cast<QAVChatActShareCell>(table.dequeueReusableCell(kShareID));
+        c->setDelegate(page);
+        c->setUpQAVChatActShareCardCell(m);
+        cell = c;
+    } else {
+        auto c = std::static_pointer_cast<QAVChatMessageGroupTextCell>(table.dequeueReusableCell(kTextID));
+        c->setdelegate(page);
+        c->showQAVChatMessagePrivateTextCellForModel(m);
+        // The edit menu's one action on text rows: copy.
+        if (c->contentView()->gestureRecognizers().empty())
+            c->contentView()->addGestureRecognizer(std::make_shared<ui::LongPressGestureRecognizer>(
+                fnd::bindWeak(this, [weakCell = std::weak_ptr<QAVChatMessageGroupTextCell>(c)](
+                                        PrivateSixinDetailViewController& self, ui::GestureRecognizer& g) {
+                    auto shown = weakCell.lock();
+                    if (!shown || g.state() != ui::GestureState::Began) return;
+                    for (size_t i = 0; i < self.messageArray_.size(); ++i)
+                        if (self.messageArray_[i] == shown->baseModel()) self.copyRow(static_cast<int64_t>(i));
+                })));
+        cell = c;
+    }
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    return cell;
+}
+
+double PrivateSixinDetailViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(cellHeightArray_.size())) return 0;
+    return cellHeightArray_[static_cast<size_t>(path.row)];
+}
+
+void PrivateSixinDetailViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    if (scrollView.contentOffset().y < 0 && !loadMoerIng_)
+        loadPrivateMessageMoreWihtCount(static_cast<int64_t>(messageArray_.size()));
+}
+
+}  // namespace zarv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "ui/Button.h"
+#include "ui/Switch.h"
+
+namespace zarv {
+
+// "消息提醒": the signed-in user's reminder switches for pushes (messages, sound, vibration,
+// do-not-disturb), stored per user in the user defaults as the push parser reads them, and the
+// clearing of the user's chat messages. With messages off, sound and vibration show off and
+// cannot be changed; turning messages on again on the same page brings back their earlier state.
+class XiaoxiViewController : public QAVBaseViewController {
+public:
+    static std::string notAcceptMessageKey(int64_t uid);
+    static std::string notAcceptSoundKey(int64_t uid);
+    static std::string notAcceptVibrationKey(int64_t uid);
+    static std::string interferenceFreeKey(int64_t uid);
+
+    void viewDidLoad() override;
+    void btnLeft() override;
+
+    void messageSwitch(ui::Switch& sender);
+    void soundSwitch(ui::Switch& sender);
+    void vibrationSwitch(ui::Switch& sender);
+    void disturbSwitch(ui::Switch& sender);
+    void emptyButton();
+
+    const std::shared_ptr<ui::Switch>& messageSwitchView() const { return messageSwitch_; }
+    const std::shared_ptr<ui::Switch>& soundSwitchView() const { return soundSwitch_; }
+    const std::shared_ptr<ui::Switch>& vibrationSwitchView() const { return vibrationSwitch_; }
+    const std::shared_ptr<ui::Switch>& disturbSwitchView() const { return disturbSwitch_; }
+    const std::shared_ptr<ui::Button>& emptyBtn() const { return emptyBtn_; }
+
+private:
+    // The stored values as the page last read or wrote them (the three "not accept" values and
+    // do-not-disturb), shared by every instance of the page.
+    struct Stored {
+        bool notMessage = false, notSound = false, notVibration = false, disturb = false;
+    };
+    static Stored& stored();
+    void buildRows();
+    void storeAll();
+    void clearMessages();
+    void cleared(bool ok);
+
+    std::shared_ptr<ui::Switch> messageSwitch_, soundSwitch_, vibrationSwitch_, disturbSwitch_;
+    std::shared_ptr<ui::Button> emptyBtn_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One notice of the message centre: the sender's fixed avatar and name, the text of the first
+// block, its relative time and, for the further blocks with pictures, the pictures one under the
+// other at 62.5 % of the screen's width with a details label. A picture whose width or height is
+// not above 0 counts as none.
+class ZoomMessageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ZoomMessageCell";
+
+    static std::shared_ptr<ZoomMessageCell> create();
+    ZoomMessageCell();
+
+    void setupZoomMessageCell(const fnd::Value& notice);
+    static int32_t zoomMessageCell(const fnd::Value& notice);
+
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
+    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::View>& imagesView() const { return imagesView_; }
+    const std::shared_ptr<ui::Label>& xiangqingLab() const { return xiangqingLab_; }
+    double imageViewHeight() const { return imageViewHeight_; }
+
+private:
+    void layout();
+
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> nameLab_, contentLab_, timeLab_, xiangqingLab_;
+    std::shared_ptr<ui::View> imagesView_;
+    double imageViewHeight_ = 0;
+};
+
+}  // namespace zarv

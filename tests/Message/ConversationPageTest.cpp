@@ -1,0 +1,269 @@
+// The conversation page against the chat store and the demo server: paging from the newest
+// messages back, following the bottom, pushed messages, read marking, local ids of sent
+// messages, resend and copy, and sending end to end.
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "Category/TimeStamp.h"
+#include "Message/ChatLinkModel.h"
+#include "Message/PrivateChatSendOperation.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/LY_UnifiedChatInputBoxView.h"
+#include "Message/QAVChatMessageGroupTextCell.h"
+#include "UIDriver.h"
+#include "UploadService.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/SqliteDatabase.h"
+#include "ui/NavigationController.h"
+#include "ui/Pasteboard.h"
+#include "ui/Window.h"
+#include "ui/GestureDispatcher.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+
+constexpr int64_t kSelf = 7;
+constexpr int64_t kPeer = 1003;
+constexpr int64_t kBase = 1718500000000;  // before the virtual clock's now
+
+std::shared_ptr<PrivateChatMessageModel> stored(int64_t id, int64_t from, int32_t type = 1, int32_t status = 1) {
+    auto m = std::make_shared<PrivateChatMessageModel>();
+    m->setMessageId(id);
+    m->setCreateTime(kBase + id * 1000);
+    m->setFromUserId(from);
+    m->setToUserId(from == kSelf ? kPeer : kSelf);
+    m->setMessageType(type);
+    m->setStatus(status);
+    m->setContent("消息 " + std::to_string(id));
+    m->setExcontent(fnd::Value(type == 3 ? R"({"time":2000,"url":"http://127.0.0.1:1/a.aac"})" : ""));
+    return m;
+}
+
+class ConversationPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(kSelf);
+    }
+    void TearDown() override {
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void store(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages) {
+        bool done = false;
+        QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(std::move(messages), [&](const auto&) { done = true; });
+        runUntil([&] { return done; });
+    }
+    // A round trip through the store queue after everything queued so far.
+    void fence() {
+        runUntilIdle();
+        bool done = false;
+        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kSelf, [&](int32_t) { done = true; });
+        runUntil([&] { return done; });
+        runUntilIdle();
+    }
+    std::shared_ptr<PrivateSixinDetailViewController> open(int64_t peer = kPeer) {
+        auto page = std::make_shared<PrivateSixinDetailViewController>();
+        page->setTouid(peer);
+        page->setToUserNick(std::string("咖啡因少女"));
+        nav = showInNavigation(page, true);
+        fence();
+        return page;
+    }
+    std::vector<int64_t> ids(const PrivateSixinDetailViewController& page) {
+        std::vector<int64_t> out;
+        for (auto& m : page.messageArray()) out.push_back(m->messageId());
+        return out;
+    }
+    std::vector<int64_t> sentTimes() {
+        std::vector<int64_t> out;
+        for (auto& r : fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
+                           ->query("SELECT createTime FROM PrivateMessageTable WHERE fromUserId = 7 ORDER BY createTime"))
+            out.push_back(r.get("createTime").intValue());
+        return out;
+    }
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReload) {
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
+    for (int64_t id = 1; id <= 45; ++id) all.push_back(stored(id, id % 2 ? kPeer : kSelf));
+    store(all);
+    auto page = open();
+    ASSERT_EQ(page->messageArray().size(), 20u);
+    EXPECT_EQ(page->messageArray().front()->messageId(), 26);
+    EXPECT_EQ(page->messageArray().back()->messageId(), 45);
+    auto& table = *page->myTableView();
+    // The newest row's bottom at the table's bottom, above the 5-point footer.
+    EXPECT_NEAR(table.contentOffset().y, table.contentSize().height - table.bounds().height() - 5, 1) << "shows the newest";
+
+    const size_t expected[] = {40, 45, 45};
+    for (size_t pull = 0; pull < 3; ++pull) {
+        SCOPED_TRACE(pull);
+        table.setContentOffset({0, 0});
+        pullToRefresh(table);
+        fence();
+        EXPECT_EQ(page->messageArray().size(), expected[pull]);
+        EXPECT_FALSE(page->loadMoerIng());
+        if (pull == 2) {
+            EXPECT_LE(table.contentOffset().y, 0) << "nothing new: no scroll";
+        }
+    }
+    EXPECT_EQ(page->messageArray().front()->messageId(), 1);
+
+    // A send makes the page reload as deep as it has been paged: the newest 45.
+    page->sendMessageWhit(PrivateSixinDetailViewController::kSendText, "在吗", {});
+    runUntil([&] { return page->messageArray().back()->content() == std::optional<std::string>("在吗"); });
+    EXPECT_EQ(page->messageArray().size(), 45u);
+    EXPECT_EQ(page->messageArray().front()->messageId(), 2);
+}
+
+TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowOnce) {
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
+    for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, kPeer));
+    store(all);
+    auto page = open();
+    auto& table = *page->myTableView();
+    auto push = [&](int64_t id) {
+        auto m = stored(id, kPeer, 1, 0);
+        fnd::NotificationCenter::defaultCenter().post(PrivateSixinDetailViewController::pushedMessageNotificationName(kPeer),
+                                                      fnd::Value(), {}, m);
+    };
+    push(100);
+    EXPECT_EQ(page->messageArray().back()->messageId(), 100);
+    EXPECT_NEAR(table.contentOffset().y, table.contentSize().height - table.bounds().height() - 5, 1) << "near the bottom: follows";
+
+    push(100);  // delivered twice
+    EXPECT_EQ(page->messageArray().size(), 21u);
+
+    table.setContentOffset({0, 0});  // reading far above
+    push(101);
+    EXPECT_EQ(page->messageArray().size(), 22u);
+    EXPECT_EQ(table.contentOffset().y, 0);
+}
+
+TEST_F(ConversationPageTest, AppearingAndLeavingMarkTheConversationRead) {
+    store({stored(1, kPeer, 1, 0), stored(2, kPeer, 1, 0), stored(3, 55, 1, 0)});
+    auto link = std::make_shared<ChatLinkModel>();
+    link->setMeUID(kSelf);
+    link->setLinkType(1);
+    link->setLinkToId(kPeer);
+    bool linked = false;
+    QAVDatabaseUtil::sharedInstance()->addChatLinkForArray({link}, [&](const auto&) { linked = true; });
+    runUntil([&] { return linked; });
+    auto unread = [&] {
+        fence();
+        auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+        return std::make_pair(db->query("SELECT COUNT(*) AS n FROM PrivateMessageTable WHERE status = 0")[0].get("n").intValue(),
+                              db->query("SELECT unread FROM ChatLinkTable WHERE linkToId = 1003")[0].get("unread").intValue());
+    };
+    EXPECT_EQ(unread(), std::make_pair(int64_t{3}, int64_t{2}));
+    auto page = open();
+    EXPECT_EQ(unread(), std::make_pair(int64_t{1}, int64_t{0})) << "the other conversation stays unread";
+
+    store({stored(4, kPeer, 1, 0)});  // arrives while the page is open
+    nav->popViewController(false);
+    finishAnimations();
+    EXPECT_EQ(unread(), std::make_pair(int64_t{1}, int64_t{0}));
+}
+
+TEST_F(ConversationPageTest, LocalIdsOfSentMessagesStrictlyIncrease) {
+    server.hold("ptpmsg/sendMsg.json");
+    server.hold("apiv2/allinone.json");
+    auto page = open();
+    const int64_t now = timeStamp();
+    for (int i = 0; i < 3; ++i) page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic" + std::to_string(i), {});
+    runUntil([&] { return sentTimes().size() == 3; });
+    EXPECT_EQ(sentTimes(), (std::vector<int64_t>{now, now + 1, now + 2}));
+    EXPECT_EQ(page->picSendTimeAdd(), 3);
+
+    advance(std::chrono::seconds(5));
+    page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, "pic3", {});
+    runUntil([&] { return sentTimes().size() == 4; });
+    EXPECT_EQ(sentTimes().back(), now + 5000 + 3);
+
+    // A text in the same second as the shown last message takes its time + 1.
+    page->sendMessageWhit(PrivateSixinDetailViewController::kSendText, "好的", {});
+    runUntil([&] { return sentTimes().size() == 5; });
+    EXPECT_EQ(sentTimes().back(), now + 5000 + 4);
+    page->sendMessageWhit(7, "unknown kind", {});
+    fence();
+    EXPECT_EQ(sentTimes().size(), 5u);
+    server.release("apiv2/allinone.json");
+    server.release("ptpmsg/sendMsg.json");
+}
+
+TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
+    auto failed = stored(1, kSelf);
+    failed->setLocal(9);
+    failed->setSendFailedStr(std::string("网络错误"));
+    store({failed, stored(2, kPeer, 3)});
+    auto page = open();
+    auto cells = findAll<QAVChatMessageGroupTextCell>(page->myTableView());
+    ASSERT_EQ(cells.size(), 1u);
+    ASSERT_TRUE(tap(cells[0]->sendFailedView()));
+    ASSERT_TRUE(pressAlertButton("取消"));
+    fence();
+    EXPECT_EQ(sentCount("ptpmsg/sendMsg.json"), 0u);
+    ASSERT_TRUE(tap(cells[0]->sendFailedView()));
+    ASSERT_TRUE(pressAlertButton("确定"));
+    runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
+    EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "消息 1");
+
+    EXPECT_TRUE(page->canCopyRow(0));
+    EXPECT_FALSE(page->canCopyRow(1)) << "no copy on a voice row";
+    ui::Pasteboard::general().setString("");
+    EXPECT_FALSE(page->copyRow(1));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "");
+    ASSERT_TRUE(page->copyRow(0));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "消息 1");
+}
+
+TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
+    auto page = std::make_shared<PrivateSixinDetailViewController>();
+    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(fnd::Value::dict({{"uid", kPeer}, {"nick", "咖啡因少女"}})));
+    showInNavigation(page, true);
+    EXPECT_EQ(page->touid(), kPeer);
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "咖啡因少女");
+}
+
+TEST_F(ConversationPageTest, TextIsConfirmedByTheServerEndToEnd) {
+    auto page = open();
+    // Typed into the input bar's field and sent with the Send key.
+    ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {150, 645}));
+    ASSERT_TRUE(typeText("这款耳机什么时候补货？"));
+    typeText("\n");  // the bar takes the Send key itself
+    runUntil([&] { return !page->messageArray().empty() && page->messageArray().back()->local() == 0; });
+    EXPECT_EQ(page->messageArray().size(), 1u);
+    EXPECT_EQ(page->messageArray().back()->messageId(), 880101);
+    EXPECT_EQ(*page->messageArray().back()->content(), "这款耳机什么时候补货？");
+    EXPECT_FALSE(findAllByTextContaining(page->view(), "这款耳机什么时候补货").empty());
+}
+
+TEST_F(ConversationPageTest, FailedUploadIsResentAndConfirmed) {
+    demo::UploadService uploads(demo::UploadService::Options{tempDir() / "store"});
+    uploads.start();
+    uploads.attach(server);
+    uploads.faultOnce(demo::UploadService::Fault::cutAt(-1));
+    auto page = open();
+    page->sendMessageWhit(PrivateSixinDetailViewController::kSendPicture, std::string(2000, 'p'), {});
+    runUntil([&] { return !page->messageArray().empty() && page->messageArray().back()->local() == 9; });
+    EXPECT_EQ(page->messageArray().back()->sendFailedStr().value_or(""), "上传文件失败");
+    page->sendAgain(page->messageArray().back());
+    ASSERT_TRUE(pressAlertButton("确定"));
+    runUntil([&] { return page->messageArray().back()->local() == 0; });
+    EXPECT_EQ(page->messageArray().size(), 1u);
+    uploads.stop();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,431 @@
+// The pages around the conversations: the conversation list, the reminder settings, the message
+// centre with its rows and notices, the likes received list, and the profile pages' ways in.
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/ViewFrame.h"
+#include "Message/ChatLinkCell.h"
+#include "Message/ChatLinkViewController.h"
+#include "Message/GouZarvCell.h"
+#include "Message/GouZarvViewController.h"
+#include "Message/MessagePageMainCell.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "Message/XiaoxiViewController.h"
+#include "Message/ZoomMessageCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/HuiTieViewController.h"
+#include "Profile/ShezhiController.h"
+#include "Profile/TadeViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/SqliteDatabase.h"
+#include "foundation/UserDefaults.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Switch.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+
+constexpr int64_t kSelf = 7;
+
+std::shared_ptr<ui::TableViewCell> rowCell(ui::TableView& table, int64_t section, int64_t row) {
+    table.scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Top, false);
+    table.layoutIfNeeded();
+    return table.cellForRow(ui::IndexPath::forRow(row, section));
+}
+
+class MessagePagesTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(kSelf);
+    }
+    void TearDown() override {
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void fence() {
+        runUntilIdle();
+        bool done = false;
+        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kSelf, [&](int32_t) { done = true; });
+        runUntil([&] { return done; });
+        runUntilIdle();
+    }
+    template <class Page>
+    std::shared_ptr<Page> open(std::shared_ptr<Page> page) {
+        nav = showInNavigation(page, true);
+        fence();
+        return page;
+    }
+    // Texts of the transient messages shown on a page since the last call.
+    std::vector<std::string> pageMessages(const std::shared_ptr<ui::ViewController>& page) {
+        std::vector<std::string> out;
+        for (auto& hud : findAll<ui::ProgressHUD>(page->view())) {
+            if (std::find(seen_.begin(), seen_.end(), hud.get()) != seen_.end()) continue;
+            seen_.push_back(hud.get());
+            out.push_back(hud->labelText());
+        }
+        return out;
+    }
+    std::vector<const ui::View*> seen_;
+    std::shared_ptr<ui::ViewController> top() {
+        finishAnimations();
+        return nav->topViewController();
+    }
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+// ---- the conversation list
+
+TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
+    struct Case {
+        int32_t local, type, linkType;
+        std::optional<std::string> contentNick;
+        std::string preview;
+    };
+    const Case cases[] = {
+        {9, 2, 1, std::nullopt, "发送失败:[图片]"}, {1, 3, 1, std::nullopt, "正在发送:[语音]"},
+        {0, 6, 1, std::nullopt, "[项目推荐]"},      {0, 8, 1, std::nullopt, "[图片]"},
+        {0, 1, 1, std::nullopt, "到货了吗"},         {0, 1, 2, std::string("阿青"), "阿青:到货了吗"},
+        {9, 1, 2, std::string("阿青"), "发送失败:到货了吗"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preview);
+        ChatLinkModel link;
+        link.setLocal(c.local);
+        link.setMessageType(c.type);
+        link.setLinkType(c.linkType);
+        link.setContentNick(c.contentNick);
+        link.setContent(std::string("到货了吗"));
+        EXPECT_EQ(ChatLinkCell::previewText(link), c.preview);
+        auto cell = ChatLinkCell::create();
+        cell->showChatLinkCellForChatLinkModel(link);
+        EXPECT_EQ(!cell->sendFaile()->isHidden(), c.local == 9 || c.local == 1);
+        EXPECT_EQ(cell->contentLeftConstraint(), c.local == 9 || c.local == 1 ? 92 : 70);
+    }
+}
+
+TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKeepingTheMessages) {
+    server.reply("ptpmsg/getOfflineMessage.json", Reply::envelope(200, "", {{"ptpmsgtotal", 0}}));
+    server.reply("user/getUsers.json", Reply::envelope(200, "", json::array({{{"uid", 123}, {"nick", "Zarv小秘书"}, {"head", "http://127.0.0.1:1/u5.png"}}})));
+    auto message = std::make_shared<PrivateChatMessageModel>();
+    message->setMessageId(1);
+    message->setFromUserId(123);
+    message->setToUserId(kSelf);
+    message->setMessageType(1);
+    message->setContent(std::string("欢迎来到Zarv"));
+    message->setCreateTime(1718500000000);
+    bool stored = false;
+    QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray({message}, [&](const auto&) { stored = true; });
+    runUntil([&] { return stored; });
+
+    auto page = open(std::make_shared<ChatLinkViewController>());
+    EXPECT_TRUE(page->messageArray().empty());
+    EXPECT_TRUE(isVisible(*page->noMessageView()));
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜聊天记录");
+
+    // The row appears with the store's change; a row without the peer is redrawn once the peer
+    // cache has copied the peer into it.
+    bool linked = false;
+    QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(1, 123, [&](const auto&) { linked = true; });
+    runUntil([&] { return linked; });
+    runUntil([&] { return !page->messageArray().empty() && page->messageArray()[0]->linkNick() == std::optional<std::string>("Zarv小秘书"); });
+    fence();
+    EXPECT_FALSE(isVisible(*page->noMessageView()));
+    // The first row shows under the navigation bar.
+    auto& table = *page->myTableView();
+    EXPECT_GE(table.rectForRow(ui::IndexPath::forRow(0, 0)).y() - table.contentOffset().y, bottom(*page->headNavigationView()));
+    auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(table, 0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->nameLab()->text(), "Zarv小秘书");
+    EXPECT_EQ(cell->contentLab()->text(), "欢迎来到Zarv");
+
+    ASSERT_TRUE(tap(cell));
+    auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->touid(), 123);
+    // Back from the conversation returns to the list.
+    chat->btnLeft();
+    EXPECT_EQ(top(), page);
+    // The refresh of the list's return has run out.
+    runUntil([&] { return lastSent("ptpmsg/getOfflineMessage.json")->answered; });
+    fence();
+    ASSERT_EQ(page->messageArray().size(), 1u);
+
+    page->commitEditingStyle(*page->myTableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    fence();
+    EXPECT_TRUE(page->messageArray().empty());
+    EXPECT_TRUE(isVisible(*page->noMessageView()));
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM ChatLinkTable")[0].get("n").intValue(), 0);
+    EXPECT_EQ(db->query("SELECT COUNT(*) AS n FROM PrivateMessageTable")[0].get("n").intValue(), 1);
+}
+
+TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
+    ChatLinkModel link;
+    link.setLinkType(1);
+    link.setShowPoint(1);
+    auto cell = ChatLinkCell::create();
+    cell->showChatLinkCellForChatLinkModel(link);
+    advance(std::chrono::milliseconds(250));
+    EXPECT_FALSE(cell->newNumber()->backgroundView()->isHidden());
+    EXPECT_EQ(cell->newNumber()->backgroundView()->frame().size, (ui::Size{8, 8}));
+    link.setShowPoint(0);
+    cell->showChatLinkCellForChatLinkModel(link);
+    advance(std::chrono::milliseconds(250));
+    EXPECT_TRUE(cell->newNumber()->backgroundView()->isHidden());
+}
+
+// ---- reminder settings
+
+TEST_F(MessagePagesTest, ReminderSwitchesDefaultsKeysPerUserAndTheMessagesSwitch) {
+    auto page = open(std::make_shared<XiaoxiViewController>());
+    auto on = [&] {
+        return std::vector<bool>{page->messageSwitchView()->isOn(), page->soundSwitchView()->isOn(),
+                                 page->vibrationSwitchView()->isOn(), page->disturbSwitchView()->isOn()};
+    };
+    EXPECT_EQ(on(), (std::vector<bool>{true, true, true, false}));
+
+    tap(page->vibrationSwitchView());  // vibration off
+    tap(page->messageSwitchView());    // messages off
+    EXPECT_EQ(on(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(page->soundSwitchView()->isEnabled());
+    auto d = fnd::UserDefaults::standard();
+    EXPECT_TRUE(d->boolForKey("NotAcceptMessage_7"));
+    EXPECT_TRUE(d->boolForKey("NotAcceptMessageSound_7"));
+    EXPECT_TRUE(d->boolForKey("NotAcceptMessageVibration_7"));
+    tap(page->messageSwitchView());  // on again: the earlier choices come back and are stored
+    EXPECT_EQ(on(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(page->soundSwitchView()->isEnabled());
+    EXPECT_FALSE(d->boolForKey("NotAcceptMessageSound_7"));
+    EXPECT_TRUE(d->boolForKey("NotAcceptMessageVibration_7"));
+    tap(page->disturbSwitchView());
+    EXPECT_TRUE(d->boolForKey("kInterferenceFreeTime_7"));
+    tap(page->messageSwitchView());  // leave with messages off
+    nav->popViewController(false);
+    finishAnimations();
+
+    auto again = open(std::make_shared<XiaoxiViewController>());
+    EXPECT_FALSE(again->soundSwitchView()->isOn());
+    EXPECT_FALSE(again->soundSwitchView()->isEnabled());
+    EXPECT_TRUE(again->disturbSwitchView()->isOn());
+    nav->popViewController(false);
+    finishAnimations();
+
+    storeUser(8);  // another account on the device starts with the defaults
+    auto other = open(std::make_shared<XiaoxiViewController>());
+    EXPECT_TRUE(other->messageSwitchView()->isOn());
+    EXPECT_TRUE(other->soundSwitchView()->isOn());
+    EXPECT_FALSE(other->disturbSwitchView()->isOn());
+}
+
+TEST_F(MessagePagesTest, ClearingRemovesOnlyThisUsersConversationsAndMessages) {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
+    for (auto [id, from, to] : std::vector<std::tuple<int64_t, int64_t, int64_t>>{{1, 7, 55}, {2, 55, 7}, {3, 8, 55}, {4, 55, 8}}) {
+        auto m = std::make_shared<PrivateChatMessageModel>();
+        m->setMessageId(id);
+        m->setFromUserId(from);
+        m->setToUserId(to);
+        messages.push_back(m);
+    }
+    std::vector<std::shared_ptr<ChatLinkModel>> links;
+    for (int64_t me : {7, 8}) {
+        auto l = std::make_shared<ChatLinkModel>();
+        l->setMeUID(me);
+        l->setLinkType(1);
+        l->setLinkToId(55);
+        links.push_back(l);
+    }
+    int done = 0;
+    store->addPrivateChatMessageForArray(messages, [&](const auto&) { ++done; });
+    store->addChatLinkForArray(links, [&](const auto&) { ++done; });
+    runUntil([&] { return done == 2; });
+    auto count = [&](const char* sql) {
+        fence();
+        return fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query(sql)[0].get("n").intValue();
+    };
+
+    auto page = open(std::make_shared<XiaoxiViewController>());
+    tap(page->emptyBtn());
+    ASSERT_TRUE(pressAlertButton("取消"));
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 4);
+    pageMessages(page);
+    tap(page->emptyBtn());
+    ASSERT_TRUE(pressAlertButton("确定"));
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable WHERE fromUserId = 7 OR toUserId = 7"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM ChatLinkTable WHERE meUID = 8"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) AS n FROM ChatLinkTable WHERE meUID = 7"), 0);
+    EXPECT_THAT(pageMessages(page), ::testing::Contains("已清除所有消息"));
+    advance(std::chrono::seconds(3));
+}
+
+// ---- the message centre
+
+TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
+    const json notices = json::array({
+        {{"type", 0}, {"ct", 1718500000000}, {"imageText", json::array({{{"c", "一行字"}}})}},
+        {{"type", 0}, {"ct", 1718500000000},
+         {"imageText", json::array({{{"c", "两张图"}}, {{"pic", {{"img", "http://127.0.0.1:1/a.png"}, {"w", 400}, {"h", 300}}}},
+                                    {{"pic", {{"img", "http://127.0.0.1:1/b.png"}, {"w", 0}, {"h", 300}}}},
+                                    {{"pic", {{"img", "http://127.0.0.1:1/c.png"}, {"w", 300}, {"h", 600}}}}})}},
+        {{"type", 999}, {"ct", 1718500000000}, {"imageText", json::array({{{"c", "新功能"}}})}},
+    });
+    server.reply("msg/home.json", Reply::envelope(200, "", {{"tpreply", 2}, {"tpraise", 3}, {"pmsg", 4}, {"ptpmsg", 0}, {"zdnew", 0}, {"datas", notices}}));
+    auto centre = MessagePageMainViewController::sharedInstance();
+    centre->loadUnReadCountNewSystemNotification(5);
+    std::vector<int64_t> totals;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        kMessagePageUnReadCountChange, [&](const fnd::Notification& n) { totals.push_back(n.object.get("unReadCount").intValue()); });
+    nav = showInNavigation(centre, true);
+    EXPECT_EQ(totals.front(), 0) << "appearing sets the system count to 0 at once";
+    runUntil([&] { return centre->messageArray().size() == 3; });
+    fence();
+    EXPECT_EQ(centre->showUnReadNumber(), 2 + 3 + 4);
+
+    // Heights: one line t + 20 + 56 + 5; pictures K × h / w + 5 each, a zero width counts as none.
+    const int32_t K = static_cast<int32_t>(ui::Screen::main().bounds().width() * 0.625);
+    const int32_t one = ZoomMessageCell::zoomMessageCell(fnd::Value::fromJSON(notices[0].dump()));
+    const int32_t two = ZoomMessageCell::zoomMessageCell(fnd::Value::fromJSON(notices[1].dump()));
+    EXPECT_GE(one, 20 + 56 + 5 + 15);
+    EXPECT_LE(one, 20 + 56 + 5 + 34);
+    EXPECT_EQ(two, (one - 5) + int32_t(K * 300.0f / 400) + 5 + int32_t(K * 600.0f / 300) + 5 + 20);
+
+    // The counter rows show their counts; a tap clears that count without a new total.
+    auto likes = centre->mainCell(1);
+    EXPECT_EQ(likes->hint()->numberInt(), 3);
+    const size_t announced = totals.size();
+    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 1)));
+    EXPECT_EQ(centre->tpraise(), 0);
+    EXPECT_EQ(likes->hint()->numberInt(), 0);
+    EXPECT_EQ(totals.size(), announced);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GouZarvViewController>(top()));
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 0)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<HuiTieViewController>(top()));
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 2)));
+    auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->touid(), 123);
+    EXPECT_EQ(chat->toUserNick(), std::optional<std::string>("我的通知"));
+    nav->popViewController(false);
+    finishAnimations();
+
+    // A notice of a kind this version does not know.
+    pageMessages(centre);
+    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 1, 2)));
+    EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
+
+    // Three pushed likes count at once.
+    const int32_t others = centre->showUnReadNumber() - centre->tpraise();
+    centre->loadUnReadCountNewTpraise(3);
+    EXPECT_EQ(totals.back(), others + 3);
+    nav->popViewController(false);
+    finishAnimations();
+    nav.reset();
+    advance(std::chrono::seconds(2));
+}
+
+// ---- likes received
+
+TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
+    auto likes = [](int from, int n) {
+        json list = json::array();
+        for (int i = from; i < from + n; ++i)
+            list.push_back({{"users", json::array({{{"uid", 1000 + i}, {"nick", "用户" + std::to_string(i)}, {"head", ""}}})},
+                            {"ct", 1718500000000},
+                            {"beReplyModel", {{"tid", 20000 + i}, {"type", i == 1 ? 4 : 1}, {"title", "帖子"},
+                                              {"video", {{"url", "http://127.0.0.1:1/v.mov"}}}}}});
+        return list;
+    };
+    server.onRequest("topic/bePraise.json", [&](const demo::Request& r) {
+        const int start = std::stoi(r.param("start"));
+        return Reply::envelope(200, "", {{"total", 45}, {"bePra", likes(start, std::min(20, 45 - start))}});
+    });
+    auto page = open(std::make_shared<GouZarvViewController>());
+    runUntil([&] { return page->rows().size() == 20; });
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "收到的赞");
+    auto& table = *page->tableView();
+    for (size_t expected : {40u, 45u}) {
+        pullUp(table);
+        runUntil([&] { return page->rows().size() == expected; });
+        advance(std::chrono::milliseconds(500));
+    }
+    EXPECT_FALSE(table.footer() && table.footer()->superview()) << "all loaded: the footer goes";
+    table.setContentOffset({0, 0});
+    pullToRefresh(table);
+    runUntil([&] { return page->rows().size() == 20; });
+    advance(std::chrono::milliseconds(500));
+
+    auto cell = std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0));
+    ASSERT_TRUE(tap(cell->userView()));
+    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 1000);
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tap(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0))->topicView()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiDetailViewController>(top()));
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tap(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 1))->topicView()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<VideoShowController>(top()));
+    nav->popViewController(false);
+    finishAnimations();
+}
+
+// ---- profile pages
+
+TEST_F(MessagePagesTest, SettingsRowAndPrivateChatButtonOpenTheirPages) {
+    auto settings = open(std::make_shared<ShezhiController>());
+    ASSERT_TRUE(tap(rowCell(*settings->tableView(), 0, 0)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<XiaoxiViewController>(top()));
+    nav->popViewController(false);
+    finishAnimations();
+
+    server.reply("user/hisPage.json", Reply::envelope(200, "", {{"user", {{"uid", 1003}, {"nick", "咖啡因少女"}, {"head", ""}}}}));
+    auto tade = std::make_shared<TadeViewController>();
+    tade->setUidNum(1003);
+    nav->pushViewController(tade, false);
+    finishAnimations();
+    runUntil([&] { return tade->nickLabel()->text() == "咖啡因少女"; });
+    QAVLoginUtil::setLoginState(true);
+    ASSERT_TRUE(tap(tade->privateChatButton()));
+    auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->touid(), 1003);
+    EXPECT_EQ(chat->headNavigationView()->titleLab()->text(), "咖啡因少女");
+    nav->popViewController(false);
+    finishAnimations();
+
+    tade->setUidNum(kSelf);
+    pageMessages(tade);
+    ASSERT_TRUE(tap(tade->privateChatButton()));
+    EXPECT_THAT(pageMessages(tade), ::testing::Contains("自己？"));
+    EXPECT_EQ(top(), tade);
+    advance(std::chrono::seconds(2));
+}
+
+}  // namespace
+}  // namespace zarv::test

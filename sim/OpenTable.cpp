@@ -10,6 +10,7 @@
 #include "App/InterestSelectViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
+#include "Circle/ComTabBarController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Item/JieguoController.h"
@@ -413,6 +414,9 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The circle tab: its directory shows first (nothing in the app opens it).
+        {"ComTabBarController",
+         [](std::string* error) { return push(std::make_shared<zarv::ComTabBarController>(), error); }},
     };
     return table;
 }

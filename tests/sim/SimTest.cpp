@@ -217,7 +217,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"PhotoOneShowViewController\", \"PhotoEditViewController\", \"PhosterMainViewController\", "
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\")"},
+         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
+         "\"ComTabBarController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -453,7 +454,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "77-video-post-playing", "78-video-post-later-frame", "79-video-post-scrolled",
                              "80-related-video-post",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
-                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved"})
+                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
+                             "220-community-newest", "221-community-title-menu", "222-theme-list",
+                             "223-circle-directory", "224-circle-home"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

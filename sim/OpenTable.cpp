@@ -13,6 +13,7 @@
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
 #include "Circle/TestPhoneController.h"
+#include "Circle/ComTabBarController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Item/ZarvScreeningViewController.h"
@@ -599,6 +600,9 @@ const std::vector<Row>& rows() {
          [](std::string* error) { return push(std::make_shared<zarv::XiaoxiViewController>(), error); }},
         {"ChatLinkViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ChatLinkViewController>(), error); }},
+        // The circle tab: its directory shows first (nothing in the app opens it).
+        {"ComTabBarController",
+         [](std::string* error) { return push(std::make_shared<zarv::ComTabBarController>(), error); }},
     };
     return table;
 }

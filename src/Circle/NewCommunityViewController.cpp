@@ -1,22 +1,525 @@
 #include "Circle/NewCommunityViewController.h"
 
+#include <algorithm>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Category/VOZedorJump.h"
+#include "Circle/ActivityListController.h"
+#include "Circle/CustomTitleView.h"
+#include "Circle/ExpertViewCell.h"
+#include "Circle/NewScreenViewController.h"
+#include "Circle/TableChoseView.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/PostViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/UserImageView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
 
-void NewCommunityViewController::loadView() {
-    setView(std::make_shared<ui::View>());
-    tableView_ = MainTabBarPage::buildRootPage(*view(), "晒物");
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+// The page source the post pages report for the community tab.
+constexpr uint64_t kFromCommunityHome = 2;
+constexpr int32_t kExpertsListType = 2;
+constexpr const char* kEmptyFollowsText = "快去关注Zarv友，一起以Zarv攻Zarv吧";
+
+}  // namespace
+
+NewCommunityViewController::NewCommunityViewController() = default;
+NewCommunityViewController::~NewCommunityViewController() = default;
+
+std::shared_ptr<ui::TableView> NewCommunityViewController::tableView() const { return myTableView_; }
+
+void NewCommunityViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    insertProgressViewForText("努力获取中");
+    addNoMessage();
+    isQuanbu_ = true;
+    addTitleView();
+    darenName_ = "热门";
+    messageArray_ = fnd::Value::array();
+    banners_ = fnd::Value::array();
+    buttonArray_ = fnd::Value::array();
+    daRenArray_ = fnd::Value::array();
+    tagsArray_ = fnd::Value::array();
+
+    // The round publish button over the list's lower right.
+    const double W = screenWidth();
+    videoButton_ = std::make_shared<ui::Button>(ui::Rect{W - 70, screenHeight() - 49 - 70, 55, 55});
+    videoButton_->setBackgroundColor(rgb(237, 78, 23));
+    videoButton_->setTitle("+");
+    videoButton_->setTitleColor(ui::Color::white());
+    videoButton_->titleLabel()->setFont(ui::Font::systemFont(30));
+    videoButton_->setCornerRadius(videoButton_->frame().height() / 2);
+    videoButton_->setClipsToBounds(true);
+    videoButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewCommunityViewController& self, ui::Control&) {
+                                self.videoButtonClick();
+                            }));
+    view()->addSubview(videoButton_);
+
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("");
+        bar->setupRightImage(ui::Image::named("社区消息Icon"));
+        bar->setupHintView();
+        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+    }
+    setCells();
+    headerRereshingHasCache(true);
 }
 
-void NewCommunityViewController::headerRereshingHasCache(bool useCache) {
-    if (tableView_) tableView_->reloadData();
+void NewCommunityViewController::addNoMessage() {
+    const double W = screenWidth();
+    noMessageImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 110, W, W * 0.508});
+    noMessageImage_->setImage(ui::Image::named("快去关注Zarv友"));
+    noMessageImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    noMessageImage_->setAlpha(0);
+    view()->addSubview(noMessageImage_);
+    noMessageLabel_ = std::make_shared<ui::Label>(ui::Rect{0, noMessageImage_->frame().maxY() + 20, W, 20});
+    noMessageLabel_->setText(kEmptyFollowsText);
+    noMessageLabel_->setFont(ui::Font::systemFont(14));
+    noMessageLabel_->setTextAlignment(ui::TextAlignment::Center);
+    noMessageLabel_->setTextColor(rgb(143, 145, 167));
+    noMessageLabel_->setAlpha(0);
+    view()->addSubview(noMessageLabel_);
 }
+
+void NewCommunityViewController::setEmptyStateAlpha(double alpha) {
+    noMessageImage_->setAlpha(alpha);
+    noMessageLabel_->setAlpha(alpha);
+}
+
+void NewCommunityViewController::addTitleView() {
+    auto bar = headNavigationView();
+    if (!bar) return;
+    if (titleView_) titleView_->removeFromSuperview();
+    const double W = screenWidth();
+    const double barHeight = HeadNavigationView::barHeight();
+    titleView_ = std::make_shared<ui::View>(ui::Rect{(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35});
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, isQuanbu_ ? 10.0 : 5.0, 40, 20});
+    button->setTitle("晒物");
+    button->setTitleColor(ui::Color::white());
+    button->titleLabel()->setFont(ui::Font::systemFont(17));
+    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewCommunityViewController& self, ui::Control&) {
+                          self.titleBtnClick();
+                      }));
+    titleView_->addSubview(button);
+    auto arrow = std::make_shared<ui::ImageView>(
+        ui::Rect{button->frame().maxX() + 2, button->frame().midY() - 1 - 4, 13, 8});
+    arrow->setImage(ui::Image::named("视频首页下拉箭头.png"));
+    titleView_->addSubview(arrow);
+    starLabel_.reset();
+    if (!isQuanbu_) {
+        starLabel_ = std::make_shared<ui::Label>(ui::Rect{8, button->frame().maxY() + 1, 40, 10});
+        starLabel_->setText("关注的人");
+        starLabel_->setFont(ui::Font::systemFont(9));
+        starLabel_->setTextColor(ui::Color::white());
+        starLabel_->setTextAlignment(ui::TextAlignment::Center);
+        titleView_->addSubview(starLabel_);
+    }
+    titleView_->setUserInteractionEnabled(true);
+    titleView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](NewCommunityViewController& self, ui::GestureRecognizer&) { self.titleBtnClick(); })));
+    bar->addSubview(titleView_);
+}
+
+void NewCommunityViewController::setCells() {
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(view()->bounds());
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setQAVContentInsetForTop(65, 49);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });
+    myTableView_->registerCellClass(ExpertViewCell::kReuseIdentifier, [](const std::string&) { return ExpertViewCell::create(); });
+    view()->insertSubview(myTableView_, 0);
+}
+
+void NewCommunityViewController::setupTableHeadView() {
+    if (!myTableView_) return;
+    const double W = screenWidth();
+    const bool hasBanners = banners_.isArray() && banners_.size() > 0;
+    const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
+    const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, carouselHeight + barHeight});
+    tableViewHeadView_->setClipsToBounds(true);
+    kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
+    if (hasBanners) {
+        auto self = std::dynamic_pointer_cast<NewCommunityViewController>(shared_from_this());
+        kdv_->setDatasource(std::static_pointer_cast<LoopSlideViewDataource>(self));
+        kdv_->setDelegate(std::static_pointer_cast<LoopSlideViewDelegate>(self));
+        kdv_->setAutoPlayTimeInterval(9);
+        kdv_->setContinuous(banners_.size() != 1);
+        kdv_->reloadDataWithCompleteBlock({});
+    }
+    tableViewHeadView_->addSubview(kdv_);
+    myChoseView_ = TableChoseView::tableChoseView();
+    myChoseView_->setFrame({0, carouselHeight, W, barHeight});
+    myChoseView_->setHidden(!isQuanbu_);
+    myChoseView_->setDelegate(std::dynamic_pointer_cast<TableChoseViewDelegate>(shared_from_this()));
+    myChoseView_->setTableChoseViewWithArray(buttonArray_);
+    tableViewHeadView_->addSubview(myChoseView_);
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+// Tab hooks.
 
 void NewCommunityViewController::mainTabBarFirstSelect() {
-    if (tableView_) headerRereshingHasCache(false);
+    if (myTableView_) headerRereshingHasCache(false);
 }
 
 void NewCommunityViewController::mainTabBarSelectAgain() {
-    if (tableView_) tableView_->setContentOffset({0, -65}, true);
+    if (myTableView_) myTableView_->setContentOffset({0, -65}, true);
+}
+
+// Loading.
+
+int64_t NewCommunityViewController::firstPageSize() const {
+    return std::max<int64_t>(static_cast<int64_t>(messageArray_.size()), kPageSize);
+}
+
+uint64_t NewCommunityViewController::beginFirstPage() {
+    const uint64_t serial = ++lastSerial_;
+    firstPageSerial_ = serial;
+    if (nextPageSerial_ != 0) {
+        nextPageSerial_ = 0;
+        if (myTableView_) myTableView_->footerEndRefreshing();
+    }
+    return serial;
+}
+
+void NewCommunityViewController::headerRereshingHasCache(bool hasCache) {
+    const uint64_t serial = beginFirstPage();
+    auto failed = fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
+                                               const fnd::Value&) { self.firstPageFailed(serial); });
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (isQuanbu_) {
+        setEmptyStateAlpha(0);
+        net->newCommunityType(typeNum_, 0, 0, firstPageSize(),
+                              fnd::bindWeak(this, [serial, hasCache](NewCommunityViewController& self, int64_t code,
+                                                                     const std::string&, const fnd::Value& data) {
+                                  self.allFirstPageArrived(serial, hasCache, code, data);
+                              }),
+                              failed);
+    } else {
+        net->newCaresStrat(0, kPageSize,
+                           fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
+                                                        const fnd::Value& data) { self.caresFirstPageArrived(serial, data); }),
+                           failed);
+    }
+}
+
+void NewCommunityViewController::replaceRows(const fnd::Value& data) {
+    messageArray_ = fnd::Value::array();
+    total_ = intValueForKey(data, "total");
+    const fnd::Value rows = arrayForKey(data, "datas");
+    for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) messageArray_.append(rows.at(i));
+}
+
+void NewCommunityViewController::allFirstPageArrived(uint64_t serial, bool hasCache, int64_t code, const fnd::Value& data) {
+    if (serial != firstPageSerial_) return;
+    removeProgressView();
+    if (code == 1000 && !hasCache) return;
+    banners_ = arrayForKey(data, "ads");
+    buttonArray_ = arrayForKey(data, "button");
+    tagsArray_ = arrayForKey(data, "tabs");
+    if (typeNum_ == 0) setupTableHeadView();
+    daRenArray_ = arrayForKey(data, "daren");
+    replaceRows(data);
+    if (!myTableView_) return;
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, messageArray_.size());
+    myTableView_->headerEndRefreshing();
+}
+
+void NewCommunityViewController::caresFirstPageArrived(uint64_t serial, const fnd::Value& data) {
+    if (serial != firstPageSerial_) return;
+    removeProgressView();
+    daRenArray_ = fnd::Value::array();
+    banners_ = fnd::Value::array();
+    setupTableHeadView();
+    replaceRows(data);
+    setEmptyStateAlpha(messageArray_.size() == 0 ? 1 : 0);
+    if (!myTableView_) return;
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, messageArray_.size());
+    myTableView_->headerEndRefreshing();
+}
+
+void NewCommunityViewController::firstPageFailed(uint64_t serial) {
+    if (serial != firstPageSerial_) return;
+    removeProgressView();
+    if (myTableView_) myTableView_->headerEndRefreshing();
+}
+
+void NewCommunityViewController::footerRereshing() {
+    const uint64_t serial = ++lastSerial_;
+    nextPageSerial_ = serial;
+    const auto start = static_cast<int64_t>(messageArray_.size());
+    auto success = fnd::bindWeak(this, [serial, start](NewCommunityViewController& self, int64_t, const std::string&,
+                                                       const fnd::Value& data) { self.nextPageArrived(serial, start, data); });
+    auto failed = fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
+                                               const fnd::Value&) { self.nextPageFailed(serial); });
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (isQuanbu_) net->newCommunityType(typeNum_, 0, start, kPageSize, success, failed);
+    else net->newCaresStrat(start, kPageSize, success, failed);
+}
+
+void NewCommunityViewController::nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    if (start != static_cast<int64_t>(messageArray_.size())) {  // the rows changed meanwhile
+        if (myTableView_) myTableView_->footerEndRefreshing();
+        return;
+    }
+    total_ = intValueForKey(data, "total");
+    const fnd::Value rows = arrayForKey(data, "datas");
+    for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) messageArray_.append(rows.at(i));
+    if (!myTableView_) return;
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, messageArray_.size());
+    myTableView_->footerEndRefreshing();
+}
+
+void NewCommunityViewController::nextPageFailed(uint64_t serial) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    if (myTableView_) myTableView_->footerEndRefreshing();
+}
+
+// Sort bar.
+
+void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui::Button& button) {
+    const std::string title = button.titleForState(ui::Normal);
+    typeNum_ = title == "热门" ? 0 : title == "最新" ? 1 : 2;
+    const uint64_t serial = beginFirstPage();
+    QAVNetworkUtil::sharedInstance()->newCommunityType(
+        typeNum_, 0, 0, firstPageSize(),
+        fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.sortArrived(serial, data);
+        }),
+        // A failed sort changes nothing; the next refresh uses the new sort.
+        fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            if (serial == self.firstPageSerial_) self.firstPageSerial_ = 0;
+        }));
+}
+
+void NewCommunityViewController::sortArrived(uint64_t serial, const fnd::Value& data) {
+    if (serial != firstPageSerial_) return;
+    replaceRows(data);
+    if (!myTableView_) return;
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, messageArray_.size());
+}
+
+void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
+    if (type == 2) {
+        auto page = std::make_shared<TopicSpecialViewController>();
+        page->setThemeId(contentId);
+        push(page);
+    } else if (type == 1) {
+        push(std::make_shared<ActivityListController>());
+    }
+}
+
+// Title drop-down.
+
+void NewCommunityViewController::titleBtnClick() {
+    auto dropDown = CustomTitleView::initWithClickBlock(
+        fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const std::string& title, ui::Button&) {
+            if (title == "全部") {
+                self.isQuanbu_ = true;
+                self.addTitleView();
+                self.typeNum_ = 0;
+                self.darenName_ = "热门";
+            } else {
+                if (!QAVLoginUtil::getLoginState()) return;  // the gate shows the login sheet
+                self.isQuanbu_ = false;
+                self.addTitleView();
+            }
+            self.headerRereshing();
+        }),
+        {}, isQuanbu_);
+    dropDown->showViewInView(view());
+}
+
+// Publishing.
+
+void NewCommunityViewController::videoButtonClick() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    auto nav = navigationController();
+    if (!nav) return;
+    std::weak_ptr<ui::NavigationController> weakNav = nav;
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setMaxSelectCount(1);
+    picker->setTitleString("选择封面图");
+    picker->setPhotoSelectViewControllerSuccess(
+        [weakNav](ui::ImagePtr picture) {
+            auto nav = weakNav.lock();
+            if (!nav) return;
+            auto cut = std::make_shared<PhotoCutViewController>();
+            cut->setSourceImage(picture);
+            cut->setPhotoCutViewControllerSuccess(
+                [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
+                    auto nav = weakNav.lock();
+                    if (!nav) return;
+                    auto composer = std::make_shared<SendTopicViewController>();
+                    composer->setSendType(1);
+                    composer->setTid(0);
+                    composer->setHeadImage(cropped);
+                    nav->pushViewController(composer, true);
+                },
+                [weakNav] {
+                    if (auto nav = weakNav.lock()) nav->popViewController(true);
+                });
+            nav->pushViewController(cut, true);
+        },
+        [weakNav] {
+            if (auto nav = weakNav.lock()) nav->popViewController(true);
+        });
+    nav->pushViewController(picker, true);
+}
+
+// Navigation bar.
+
+void NewCommunityViewController::btnLeft() {
+    auto page = std::make_shared<NewScreenViewController>();
+    page->setTagsArray(tagsArray_);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void NewCommunityViewController::btnRight() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    push(MessagePageMainViewController::sharedInstance());
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
+                                       [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
+}
+
+// Carousel.
+
+std::vector<LoopSlideItem> NewCommunityViewController::numberOfLoopSlideView(LoopSlideView&) {
+    std::vector<LoopSlideItem> items;
+    for (size_t i = 0; banners_.isArray() && i < banners_.size(); ++i)
+        items.emplace_back(stringValueForKey(safeObjectForKey(banners_.at(i), "pic"), "img"));
+    if (items.empty()) items.emplace_back(std::string());
+    return items;
+}
+
+ui::ContentMode NewCommunityViewController::contentModeForImageIndex(size_t) { return ui::ContentMode::ScaleAspectFill; }
+
+std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfZeroBannerView() {
+    return ui::Image::named("默认图500.png");
+}
+
+std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
+    return ui::Image::named("默认图500.png");
+}
+
+void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
+    if (!banners_.isArray() || index >= banners_.size()) return;
+    const fnd::Value banner = banners_.at(index);
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(banner, "type"), safeObjectForKey(banner, "item"), safeObjectForKey(banner, "share"),
+        fnd::bindWeak(this, [](NewCommunityViewController& self, const std::shared_ptr<ui::ViewController>& page, bool ok) {
+            if (!ok) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
+            else if (page) self.push(page);
+        }));
+}
+
+// Cards.
+
+void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
+                                               const std::string& urlStr) {
+    if (typeNum == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(urlStr);
+        page->setFromType(kFromCommunityHome);
+        page->setTopicNumbel(topicNum);
+        push(page);
+        return;
+    }
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setTopicNumbel(topicNum);
+    page->setFromType(kFromCommunityHome);
+    push(page);
+}
+
+void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(uid);
+    push(page);
+}
+
+// The list.
+
+int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == 0) return daRenArray_.isArray() && daRenArray_.size() > 0 ? 1 : 0;
+    return static_cast<int64_t>((messageArray_.size() + 1) / 2);
+}
+
+std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        auto cell = std::dynamic_pointer_cast<ExpertViewCell>(tableView.dequeueReusableCell(ExpertViewCell::kReuseIdentifier));
+        cell->setExpertCellWithArray(daRenArray_, darenName_);
+        cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
+            auto page = std::make_shared<TadeViewController>();
+            page->setUidNum(longlongForKey(head.dict(), "uid"));
+            self.push(page);
+        }));
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<PostViewCell>(tableView.dequeueReusableCell(PostViewCell::kReuseIdentifier));
+    const auto left = static_cast<size_t>(indexPath.row * 2);
+    const fnd::Value dict1 = left < messageArray_.size() ? messageArray_.at(left) : fnd::Value();
+    const fnd::Value dict2 = left + 1 < messageArray_.size() ? messageArray_.at(left + 1) : fnd::Value();
+    cell->setPostCellWithDict1(dict1, dict2);
+    cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
+    return cell;
+}
+
+double NewCommunityViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return indexPath.section == 0 ? ExpertViewCell::setExpertCellHeight() : PostViewCell::setPostCellHeight();
+}
+
+void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    // Only the experts row leads on: to the popular experts.
+    if (indexPath.section != 0) return;
+    auto page = std::make_shared<FansViewController>();
+    page->setListUID(QAVLoginUtil::selfUid());
+    page->setListType(kExpertsListType);
+    push(page);
+}
+
+void NewCommunityViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    auto tabBar = MainTabBarViewController::sharedInstance();
+    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    if (!nav) nav = navigationController();
+    if (nav) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -1,27 +1,145 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "App/MainTabBarPage.h"
+#include "App/QAVBaseViewController.h"
+#include "Circle/TableChoseViewDelegate.h"
+#include "Post/PostViewCellDelegate.h"
+#include "Widgets/LoopSlideViewDataource.h"
+#include "Widgets/LoopSlideViewDelegate.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
-#include "ui/ViewController.h"
 
 namespace zarv {
 
-// Root page of the show tab of the main tab bar.
-class NewCommunityViewController : public ui::ViewController, public MainTabBarPage {
-public:
-    void loadView() override;
+class CustomTitleView;
+class LoopSlideView;
+class QAVTableView;
+class TableChoseView;
 
+// Root page of the show tab ("晒物"): the community's posts two to a row under a banner carousel,
+// the sort bar with its theme buttons and the popular experts. The title drop-down switches to
+// the posts of followed people; around the list sit the search, the message centre and the round
+// publish button.
+//
+// Every first-page request (refresh, tab selection, sort, mode switch) supersedes the ones before
+// it and any next page in flight: their late answers are dropped, so two requests' rows never mix.
+class NewCommunityViewController : public QAVBaseViewController,
+                                   public MainTabBarPage,
+                                   public QAVTableViewRefreshDelegate,
+                                   public ui::TableViewDataSource,
+                                   public LoopSlideViewDataource,
+                                   public LoopSlideViewDelegate,
+                                   public TableChoseViewDelegate,
+                                   public PostViewCellDelegate {
+public:
+    static constexpr double kBannerRatio = 0.46666666865348816;
+    static constexpr double kChoseBarHeight = 47.5;
+    static constexpr int64_t kPageSize = 10;
+
+    NewCommunityViewController();
+    ~NewCommunityViewController() override;
+
+    void viewDidLoad() override;
+
+    // Tab hooks: a new selection reloads without the cached page; a repeated tap goes to the top.
     void mainTabBarFirstSelect() override;
     void mainTabBarSelectAgain() override;
 
-    // The page's list; nothing before the view is loaded.
-    std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-    void headerRereshingHasCache(bool useCache);
+    void headerRereshing() override { headerRereshingHasCache(true); }
+    void headerRereshingHasCache(bool hasCache);
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    void btnLeft() override;
+    void btnRight() override;
+    void titleBtnClick();
+    void videoButtonClick();
+
+    // The sort bar.
+    void tableChoseViewZiXinBtnClick(TableChoseView& view, ui::Button& button) override;
+    void tableChoseViewContentId(int64_t contentId, int32_t type) override;
+    // The post cards.
+    void postViewCell(PostViewCell& cell, ui::View& card, int64_t topicNum, int32_t typeNum,
+                      const std::string& urlStr) override;
+    void postViewCell(PostViewCell& cell, ui::View& head, int64_t uid) override;
+    // The carousel.
+    std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
+    ui::ContentMode contentModeForImageIndex(size_t slot) override;
+    std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
+    std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
+    void loopSlideViewDidSelectedAtIndex(LoopSlideView& view, size_t index) override;
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+    bool isQuanbu() const { return isQuanbu_; }
+    int32_t typeNum() const { return typeNum_; }
+    const std::string& darenName() const { return darenName_; }
+    const fnd::Value& messageArray() const { return messageArray_; }
+    const fnd::Value& banners() const { return banners_; }
+    const fnd::Value& buttonArray() const { return buttonArray_; }
+    const fnd::Value& daRenArray() const { return daRenArray_; }
+    const fnd::Value& tagsArray() const { return tagsArray_; }
+    int64_t total() const { return total_; }
+    // Null before the view is loaded.
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    std::shared_ptr<ui::TableView> tableView() const;
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<LoopSlideView>& kdv() const { return kdv_; }
+    const std::shared_ptr<TableChoseView>& myChoseView() const { return myChoseView_; }
+    const std::shared_ptr<ui::ImageView>& noMessageImageView() const { return noMessageImage_; }
+    const std::shared_ptr<ui::Label>& noMessageLabel() const { return noMessageLabel_; }
+    const std::shared_ptr<ui::View>& titleView() const { return titleView_; }
+    const std::shared_ptr<ui::Label>& starLabel() const { return starLabel_; }
+    const std::shared_ptr<ui::Button>& videoButton() const { return videoButton_; }
 
 private:
-    std::shared_ptr<ui::TableView> tableView_;
+    void addNoMessage();
+    void addTitleView();
+    void setCells();
+    void setupTableHeadView();
+    void setEmptyStateAlpha(double alpha);
+    // Starts a first-page request: later answers of earlier ones, and any next page, are dropped.
+    uint64_t beginFirstPage();
+    void allFirstPageArrived(uint64_t serial, bool hasCache, int64_t code, const fnd::Value& data);
+    void caresFirstPageArrived(uint64_t serial, const fnd::Value& data);
+    void sortArrived(uint64_t serial, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void replaceRows(const fnd::Value& data);
+    int64_t firstPageSize() const;
+    void push(const std::shared_ptr<ui::ViewController>& page);
+
+    bool isQuanbu_ = true;
+    int32_t typeNum_ = 0;
+    std::string darenName_;
+    fnd::Value messageArray_, banners_, buttonArray_, daRenArray_, tagsArray_;
+    int64_t total_ = 0;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> tableViewHeadView_;
+    std::shared_ptr<LoopSlideView> kdv_;
+    std::shared_ptr<TableChoseView> myChoseView_;
+    std::shared_ptr<ui::ImageView> noMessageImage_;
+    std::shared_ptr<ui::Label> noMessageLabel_;
+    std::shared_ptr<ui::View> titleView_;
+    std::shared_ptr<ui::Label> starLabel_;
+    std::shared_ptr<ui::Button> videoButton_;
+    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
 };
 
 }  // namespace zarv

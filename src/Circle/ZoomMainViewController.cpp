@@ -1,21 +1,319 @@
 #include "Circle/ZoomMainViewController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Circle/ZoomTopNoticeCell.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Item/ZoomRankViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/SendTopicManager.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-void ZoomMainViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        const std::string nick = stringValueForKey(zoomDic_, "nick");
-        bar->setTitle(nick.empty() ? "圈子" : nick);
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr const char* kDelTopicNotification = "kDelTopicSuccessNotification";
+constexpr uint64_t kFromCommunityDetail = 3;
+// The circle's identity above the owner block.
+constexpr double kIdentityHeight = 110;
+constexpr double kAvatarSide = 30;
+constexpr double kAvatarStep = 37;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "topics";
+    o.totalKey = "total";
+    o.rowsSection = 1;
+    o.insetTop = 20;
+    return o;
 }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    return l;
+}
+
+std::string longText(int64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+ZoomMainViewController::ZoomMainViewController() : QAVListPage(listOptions()) {}
+ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const fnd::Value& circle) {
     zoomDic_ = circle;
-    zoomId_ = longlongForKey(circle, "id");
+    commid_ = longlongForKey(circle, "id");
+}
+
+void ZoomMainViewController::setupTableView(QAVTableView& table) {
+    if (auto bar = headNavigationView()) {
+        bar->setHidden(true);  // the header has its own back control
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    buildHeadView();
+    if (zoomDic_.isDictionary()) {
+        commid_ = longlongForKey(zoomDic_, "id");
+        setupHeadMessage(zoomDic_);
+    }
+    table.registerCellClass(ZoomTopNoticeCell::kReuseIdentifier, [](const std::string&) { return ZoomTopNoticeCell::create(); });
+    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableFooterView(std::make_shared<ui::View>());
+    layoutOwnerBlock();
+    table.setTableHeaderView(tableViewHeadView_);
+    observe(kSendTopicSuccessNotification, &ZoomMainViewController::sendTopicOK);
+    observe(kDelTopicNotification, &ZoomMainViewController::delTopic);
+}
+
+void ZoomMainViewController::buildHeadView() {
+    const double W = screenWidth();
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeightWithoutOwners});
+    tableViewHeadView_->setBackgroundColor(ui::Color::white());
+    tableViewHeadView_->setClipsToBounds(true);
+
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44});
+    backBtn_->setTitle("‹");
+    backBtn_->titleLabel()->setFont(ui::Font::systemFont(30));
+    backBtn_->setTitleColor(rgb(54, 54, 54));
+    backBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) { self.blackAction(); }));
+    tableViewHeadView_->addSubview(backBtn_);
+    topicBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 7, 50, 30});
+    topicBtn_->setTitle("发帖");
+    topicBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    topicBtn_->setTitleColor(rgb(237, 78, 23));
+    topicBtn_->addAction(ui::TouchUpInside,
+                         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) { self.createTopic(); }));
+    tableViewHeadView_->addSubview(topicBtn_);
+
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 46, 54, 54});
+    headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    tableViewHeadView_->addSubview(headImageView_);
+    headTitleLab_ = label({80, 50, W - 180, 22}, 17, rgb(54, 54, 54));
+    tableViewHeadView_->addSubview(headTitleLab_);
+    auto memberCaption = label({80, 76, 52, 18}, 12, rgb(153, 153, 153));
+    memberCaption->setText("中Zarv数");
+    tableViewHeadView_->addSubview(memberCaption);
+    zhongZarvNumberLab_ = label({132, 76, 100, 18}, 12, rgb(237, 78, 23));
+    tableViewHeadView_->addSubview(zhongZarvNumberLab_);
+
+    renZhengBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, 58, 75, 28});
+    renZhengBtn_->setTitle("我也有");
+    renZhengBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    renZhengBtn_->setTitleColor(rgb(237, 78, 23));
+    renZhengBtn_->setTitleColor(ui::Color::white(), ui::Highlighted);
+    renZhengBtn_->setBorderWidth(0.5);
+    renZhengBtn_->setBorderColor(rgb(237, 78, 23));
+    renZhengBtn_->setBackgroundImage(ui::Image::solid(rgb(240, 90, 43), {75, 28}), ui::Highlighted);
+    renZhengBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) {
+                                self.createCertificationTopic();
+                            }));
+    tableViewHeadView_->addSubview(renZhengBtn_);
+
+    // The owner block: the ranking row, the owner count line and the avatars.
+    renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, kIdentityHeight, W, renZhengViewHeight_});
+    renZhengView_->setClipsToBounds(true);
+    auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 8});
+    band->setBackgroundColor(rgb(240, 239, 239));
+    renZhengView_->addSubview(band);
+    rankView_ = std::make_shared<ui::View>(ui::Rect{0, 8, W, 44});
+    for (int i = 0; i < 3; ++i) {
+        auto image = std::make_shared<ui::ImageView>(ui::Rect{15 + i * 75.0, 7, kAvatarSide, kAvatarSide});
+        image->setCornerRadius(3);
+        image->setClipsToBounds(true);
+        image->setHidden(true);
+        rankView_->addSubview(image);
+        paiHangImgViews_.push_back(image);
+        auto figure = label({50 + i * 75.0, 7, 36, kAvatarSide}, 12, rgb(237, 78, 23));
+        figure->setHidden(true);
+        rankView_->addSubview(figure);
+        paiHangLabs_.push_back(figure);
+    }
+    paiHangLastLab_ = label({W - 135, 7, 120, kAvatarSide}, 12, rgb(153, 153, 153));
+    paiHangLastLab_->setTextAlignment(ui::TextAlignment::Right);
+    rankView_->addSubview(paiHangLastLab_);
+    rankView_->setUserInteractionEnabled(true);
+    rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
+    renZhengView_->addSubview(rankView_);
+    renZhengLab_ = label({15, 60, W - 30, 20}, 13, rgb(54, 54, 54));
+    renZhengView_->addSubview(renZhengLab_);
+    renZhengUsersView_ = std::make_shared<ui::View>(ui::Rect{15, 60, W - 20, kAvatarSide});
+    renZhengView_->addSubview(renZhengUsersView_);
+    tableViewHeadView_->addSubview(renZhengView_);
+}
+
+void ZoomMainViewController::setupHeadMessage(const fnd::Value& circle) {
+    headImageView_->setImageWithURL(stringValueForKey(circle, "head"), ui::Image::named("默认图500.png"));
+    headImageView_->setCornerRadius(15);
+    headImageView_->setClipsToBounds(true);
+    headImageView_->setBorderWidth(0.5);
+    headImageView_->setBorderColor(rgb(94, 94, 94));
+    headTitleLab_->setText(stringValueForKey(circle, "nick"));
+    zhongZarvNumberLab_->setText(longText(longlongForKey(circle, "member")));
+}
+
+void ZoomMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->commInfoCommid(commid_, static_cast<uint64_t>(start), std::move(success),
+                                                     std::move(failed));
+}
+
+void ZoomMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+    dwtotal_ = longlongForKey(data, "dwtotal");
+    toxic_ = arrayForKey(data, "toxic");
+    renzhengTotal_ = longlongForKey(data, "rztotal");
+    users_ = arrayForKey(data, "users");
+    topArray_ = arrayForKey(data, "top");
+    if (!topArray_.isArray()) topArray_ = fnd::Value::array();
+    setupTableViewMessage();
+}
+
+void ZoomMainViewController::setupTableViewMessage() {
+    for (size_t i = 0; i < 3; ++i) {
+        paiHangImgViews_[i]->setHidden(true);
+        paiHangLabs_[i]->setHidden(true);
+    }
+    const size_t ranked = toxic_.isArray() ? std::min<size_t>(toxic_.size(), 3) : 0;
+    for (size_t i = 0; i < ranked; ++i) {
+        const fnd::Value item = toxic_.at(i);
+        paiHangImgViews_[i]->setHidden(false);
+        paiHangImgViews_[i]->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
+        paiHangLabs_[i]->setHidden(false);
+        const fnd::Value ratio = safeObjectForKey(item, "ratio");
+        if (ratio.isString()) paiHangLabs_[i]->setText(ratio.stringValue());
+        else paiHangLabs_[i]->setText(std::to_string(static_cast<int32_t>(ratio.isNumber() ? ratio.intValue() : 0)));
+    }
+    paiHangLastLab_->setText("本版共" + longText(dwtotal_) + "个Zarv");
+    renZhengLab_->setText(renzhengTotal_ != 0 ? "认证已拥有(" + longText(renzhengTotal_) + ")" : "尚无人认证拥有");
+    layoutOwnerBlock();
+    if (tableView()) tableView()->setTableHeaderView(tableViewHeadView_);
+}
+
+void ZoomMainViewController::layoutOwnerBlock() {
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(renZhengUsersView_->subviews())) v->removeFromSuperview();
+    const double W = screenWidth();
+    const size_t count = users_.isArray() ? users_.size() : 0;
+    double headHeight = kHeadHeightWithoutOwners;
+    if (count > 0) {
+        headHeight = kHeadHeightWithOwners;
+        renZhengViewHeight_ = 135;
+        renZhengUsersViewTop_ = 38;
+        renZhengUsersView_->setHidden(false);
+        const auto k = static_cast<int64_t>(std::trunc((W - 20) / kAvatarStep));
+        const size_t shown = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(k - 1, 0)), count);
+        for (size_t i = 0; i < shown; ++i) {
+            auto avatar = std::make_shared<ui::ImageView>(ui::Rect{kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide});
+            avatar->setImageWithURL(stringValueForKey(users_.at(i), "head"), ui::Image::named("默认图100.png"));
+            avatar->setCornerRadius(kAvatarSide / 2);
+            avatar->setClipsToBounds(true);
+            renZhengUsersView_->addSubview(avatar);
+        }
+    } else {
+        renZhengViewHeight_ = 97;
+        renZhengUsersViewTop_ = 0;
+        renZhengUsersView_->setHidden(true);
+    }
+    renZhengView_->setFrame({0, kIdentityHeight, W, renZhengViewHeight_});
+    renZhengUsersView_->setFrame({15, renZhengLab_->frame().y() + renZhengUsersViewTop_, W - 20, kAvatarSide});
+    tableViewHeadView_->setFrame({0, 0, W, headHeight});
+}
+
+// The list.
+
+int64_t ZoomMainViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == 0) return topArray_.isArray() ? static_cast<int64_t>(topArray_.size()) : 0;
+    return static_cast<int64_t>(rows().size());
+}
+
+std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        auto cell = std::dynamic_pointer_cast<ZoomTopNoticeCell>(tableView.dequeueReusableCell(ZoomTopNoticeCell::kReuseIdentifier));
+        const bool last = indexPath.row + 1 == static_cast<int64_t>(topArray_.size());
+        cell->setupZoomTopNoticeCell(safeObjectAtIndex(topArray_, static_cast<size_t>(indexPath.row)), last);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(tableView.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true);
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const fnd::Value& user) {
+        self.openUser(user);
+    }));
+    return cell;
+}
+
+double ZoomMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 0)
+        return ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(indexPath.row + 1 == static_cast<int64_t>(topArray_.size()));
+    return ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true);
+}
+
+void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    const fnd::Value& list = indexPath.section == 0 ? topArray_ : rows();
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
+    openPost(list.at(static_cast<size_t>(indexPath.row)));
+}
+
+void ZoomMainViewController::openPost(const fnd::Value& post) {
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(kFromCommunityDetail);
+    page->setTopicNumbel(longlongForKey(post, "id"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void ZoomMainViewController::openUser(const fnd::Value& user) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(user, "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+// Actions.
+
+void ZoomMainViewController::gotoZoomRankViewController() {
+    auto page = std::make_shared<ZoomRankViewController>();
+    page->setCommid(commid_);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+// Both post buttons only ask a visitor to sign in.
+void ZoomMainViewController::createCertificationTopic() { QAVLoginUtil::getLoginState(); }
+void ZoomMainViewController::createTopic() { QAVLoginUtil::getLoginState(); }
+
+void ZoomMainViewController::blackAction() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ZoomMainViewController::sendTopicOK(const fnd::Notification&) {
+    if (tableView()) headerRereshing();
+}
+
+void ZoomMainViewController::delTopic(const fnd::Notification& notification) {
+    const int64_t tid = longlongForKey(notification.userInfo, "Tid");
+    const fnd::Value& list = rows();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (longlongForKey(list.at(i), "id") != tid) continue;
+        list.removeAt(i);
+        if (tableView()) tableView()->deleteRows({{1, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
+        return;
+    }
 }
 
 }  // namespace zarv

@@ -1,25 +1,91 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
 
 namespace zarv {
 
-// The circle home page, least form: a page titled "圈子" that the share-the-post page returns to.
-class ZoomMainViewController : public QAVBaseViewController {
+// The home of one circle: its icon, name and members, its three top-ranked items, the users
+// verified as owners, then its pinned posts and notices and its posts in pages. Opened with the
+// circle record; reloads when a post is sent and drops a post when it is deleted.
+class ZoomMainViewController : public QAVListPage {
 public:
-    void viewDidLoad() override;
+    static constexpr double kHeadHeightWithOwners = 245;
+    static constexpr double kHeadHeightWithoutOwners = 207;
+
+    ZoomMainViewController();
+    ~ZoomMainViewController() override;
 
     // A circle record (`id`, `head`, `nick`, `member`): its `id` is the circle the page shows.
     const fnd::Value& zoomDic() const { return zoomDic_; }
     void setZoomDic(const fnd::Value& circle);
-    int64_t zoomId() const { return zoomId_; }
+    int64_t commid() const { return commid_; }
+    void setCommid(int64_t v) { commid_ = v; }
+    int64_t zoomId() const { return commid_; }
+
+    void setupHeadMessage(const fnd::Value& circle);
+    void setupTableViewMessage();
+    void sendTopicOK(const fnd::Notification& notification);
+    void delTopic(const fnd::Notification& notification);
+    void gotoZoomRankViewController();
+    void createCertificationTopic();
+    void createTopic();
+    void blackAction();
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+    const fnd::Value& topArray() const { return topArray_; }
+    const fnd::Value& toxic() const { return toxic_; }
+    const fnd::Value& users() const { return users_; }
+    int64_t dwtotal() const { return dwtotal_; }
+    int64_t renzhengTotal() const { return renzhengTotal_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& headTitleLab() const { return headTitleLab_; }
+    const std::shared_ptr<ui::Label>& zhongZarvNumberLab() const { return zhongZarvNumberLab_; }
+    const std::vector<std::shared_ptr<ui::ImageView>>& paiHangImgViews() const { return paiHangImgViews_; }
+    const std::vector<std::shared_ptr<ui::Label>>& paiHangLabs() const { return paiHangLabs_; }
+    const std::shared_ptr<ui::Label>& paiHangLastLab() const { return paiHangLastLab_; }
+    const std::shared_ptr<ui::Label>& renZhengLab() const { return renZhengLab_; }
+    const std::shared_ptr<ui::View>& renZhengUsersView() const { return renZhengUsersView_; }
+    double renZhengViewHeight() const { return renZhengViewHeight_; }
+    double renZhengUsersViewTop() const { return renZhengUsersViewTop_; }
+    const std::shared_ptr<ui::Button>& renZhengBtn() const { return renZhengBtn_; }
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
 
 private:
+    void buildHeadView();
+    void layoutOwnerBlock();
+    void openUser(const fnd::Value& user);
+    void openPost(const fnd::Value& post);
+
     fnd::Value zoomDic_;
-    int64_t zoomId_ = 0;
+    int64_t commid_ = 0;
+    fnd::Value topArray_ = fnd::Value::array(), toxic_ = fnd::Value::array(), users_ = fnd::Value::array();
+    int64_t dwtotal_ = 0, renzhengTotal_ = 0;
+    double renZhengViewHeight_ = 97, renZhengUsersViewTop_ = 0;
+    std::shared_ptr<ui::View> tableViewHeadView_, rankView_, renZhengView_, renZhengUsersView_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::Label> headTitleLab_, zhongZarvNumberLab_, paiHangLastLab_, renZhengLab_;
+    std::vector<std::shared_ptr<ui::ImageView>> paiHangImgViews_;
+    std::vector<std::shared_ptr<ui::Label>> paiHangLabs_;
+    std::shared_ptr<ui::Button> renZhengBtn_, backBtn_, topicBtn_;
 };
 
 }  // namespace zarv

@@ -1,0 +1,57 @@
+#include "Circle/ActivityListController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Circle/ActivityViewCell.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "ts";
+    o.totalKey = "total";
+    o.pageSize = 10;
+    o.emptyTitle = "无相关信息";
+    o.emptyContent = "没有搜索到相关内容";
+    return o;
+}
+
+}  // namespace
+
+ActivityListController::ActivityListController() : QAVListPage(listOptions()) {}
+
+void ActivityListController::setupTableView(QAVTableView& table) {
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("全部活动");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    table.registerCellClass(ActivityViewCell::kReuseIdentifier, [](const std::string&) { return ActivityViewCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void ActivityListController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->newCommunityHuodongstrat(start, size, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<ActivityViewCell>(tableView.dequeueReusableCell(ActivityViewCell::kReuseIdentifier));
+    if (indexPath.row < static_cast<int64_t>(rows().size())) cell->setActivityViewCellWithDict(row(indexPath.row));
+    return cell;
+}
+
+double ActivityListController::heightForRow(ui::TableView&, ui::IndexPath) { return ActivityViewCell::setActivityViewCell(); }
+
+void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
+    auto page = std::make_shared<TopicSpecialViewController>();
+    page->setThemeId(longlongForKey(row(indexPath.row), "id"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

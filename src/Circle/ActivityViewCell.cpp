@@ -1,0 +1,65 @@
+#include "Circle/ActivityViewCell.h"
+
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+}  // namespace
+
+ActivityViewCell::ActivityViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
+    auto cell = std::make_shared<ActivityViewCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, setActivityViewCell()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->headImage_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->headImage_);
+    cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, W * kPictureRatio - 1, 0, 1});
+    cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    cell->loadingView_->setCornerRadius(1);
+    cell->loadingView_->setClipsToBounds(true);
+    cell->loadingView_->setHidden(true);
+    cell->contentView()->addSubview(cell->loadingView_);
+    return cell;
+}
+
+double ActivityViewCell::setActivityViewCell() { return screenWidth() * 0.46533334255218506; }
+
+void ActivityViewCell::setActivityViewCellWithDict(const fnd::Value& theme) {
+    // Reports of an earlier picture of a reused cell are ignored by the image view.
+    loadingView_->setHidden(true);
+    headImage_->setImageWithURL(
+        stringValueForKey(theme, "head"), ui::Image::named("默认图500.png"),
+        fnd::bindWeak(this, [](ActivityViewCell& self, const ui::ImagePtr&, const std::string&, const std::string&) {
+            self.loadingEnded();
+        }),
+        fnd::bindWeak(this, [](ActivityViewCell& self, int64_t received, int64_t expected) {
+            self.loadingProgress(received, expected);
+        }));
+}
+
+void ActivityViewCell::loadingProgress(int64_t received, int64_t expected) {
+    if (expected <= 0) return;
+    const double W = screenWidth();
+    const double bottom = headImage_->frame().maxY();
+    if (received * 10 < expected) {
+        loadingView_->setFrame({-1, bottom - 1, 0, 1});
+        loadingView_->setHidden(false);
+    }
+    const double width = static_cast<double>(static_cast<float>(received) / static_cast<float>(expected)) * W;
+    const auto f = loadingView_->frame();
+    loadingView_->setFrame({f.x(), f.y(), width, f.height()});
+}
+
+void ActivityViewCell::loadingEnded() { loadingView_->setHidden(true); }
+
+}  // namespace zarv

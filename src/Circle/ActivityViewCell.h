@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One theme of the theme list: its picture the width of the screen, with a thin bar along the
+// picture's bottom that follows the download.
+class ActivityViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ActivityViewCell";
+    static constexpr double kPictureRatio = 0.46666666865348816;
+
+    static std::shared_ptr<ActivityViewCell> create();
+    ActivityViewCell();
+
+    void setActivityViewCellWithDict(const fnd::Value& theme);
+    // A little shorter than the picture.
+    static double setActivityViewCell();
+
+    // A download's progress (received, expected bytes) and its end.
+    void loadingProgress(int64_t received, int64_t expected);
+    void loadingEnded();
+
+    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
+    const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
+
+private:
+    std::shared_ptr<ui::ImageView> headImage_;
+    std::shared_ptr<ui::View> loadingView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,124 @@
+#include "Circle/ComTabBarController.h"
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Circle/ComMainViewController.h"
+#include "Home/TopicListViewController.h"
+#include "Item/MainScreeningViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVReadHintView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+constexpr int32_t kCommunityTab = 1;
+}  // namespace
+
+ComTabBarController::ComTabBarController() = default;
+ComTabBarController::~ComTabBarController() = default;
+
+void ComTabBarController::viewDidLoad() {
+    ui::TabBarController::viewDidLoad();
+    btnArray_.clear();
+    hintObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        kMainTableBarViewControllerHint, fnd::bindWeak(this, &ComTabBarController::changeFootHint));
+    setupViews();
+}
+
+void ComTabBarController::setupViews() {
+    if (isTabBarHidden()) return;  // once
+    setTabBarHidden(true);
+    view()->setBackgroundColor(ui::Color::clear());
+    const double W = ui::Screen::main().bounds().width();
+
+    headNav_ = HeadNavigationView::initWithDelegate(shared_from_this(), "", kHeadNavigationStyleDark);
+    headNav_->setupLeftImage(ui::Image::named("社区搜索"), {1, 18, 55, 45});
+    headNav_->setupRightImage(ui::Image::named("社区消息Icon"));
+    headNav_->setupHintView();
+    for (int i = 0; i < 2; ++i) {
+        auto button = std::make_shared<ui::Button>(
+            ui::Rect{i * 70.0 + (W - 140) / 2, headNav_->frame().height() - 7 - 29, 70, 29});
+        button->setTag(i);
+        button->titleLabel()->setFont(ui::Font::systemFont(17));
+        button->setAdjustsImageWhenHighlighted(false);
+        button->setTitle(i == 0 ? "中Zarv" : "发现");
+        button->setTitleColor(i == 0 ? ui::Color::white(0.6) : ui::Color::white());
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ComTabBarController& self, ui::Control& control) {
+                              self.pressTabbarButton(static_cast<ui::Button&>(control));
+                          }));
+        if (i == 0) {
+            hint_ = QAVReadHintView::readHintViewWithTopLeftPoint({button->frame().width() - 18, -3});
+            hint_->setNumberInt(0);
+            hint_->setUserInteractionEnabled(false);
+            button->addSubview(hint_);
+        }
+        headNav_->addSubview(button);
+        btnArray_.push_back(button);
+    }
+    view()->addSubview(headNav_);
+
+    fvc_ = std::make_shared<TopicListViewController>(0, 0, fnd::Value());
+    mvc_ = std::make_shared<ComMainViewController>();
+    setViewControllers({fvc_, mvc_});
+    pressTabbarButton(*btnArray_[1]);
+}
+
+void ComTabBarController::viewWillAppear(bool animated) {
+    ui::TabBarController::viewWillAppear(animated);
+    if (headNav_) headNav_->changeStyle(kHeadNavigationStyleDark);
+}
+
+void ComTabBarController::pressTabbarButton(ui::Button& button) {
+    for (const auto& b : btnArray_) b->setTitleColor(b.get() == &button ? ui::Color::white() : ui::Color::white(0.6));
+    if (button.tag() == 0) {
+        fnd::NotificationCenter::defaultCenter().post(kMainTableBarViewControllerHint, fnd::Value(),
+                                                      fnd::Value::dict({{"location", kCommunityTab}, {"number", 0}}));
+        QAVNetworkUtil::sharedInstance()->cleanZDNewSuccess({}, {});
+    }
+    setSelectedIndex(button.tag());
+    if (headNav_) view()->bringSubviewToFront(headNav_);
+}
+
+void ComTabBarController::changeFootHint(const fnd::Notification& notification) {
+    if (!hint_ || intValueForKey(notification.userInfo, "location") != kCommunityTab) return;
+    hint_->setIsCanPoint(intValueForKey(notification.userInfo, "number") > 0);
+}
+
+void ComTabBarController::btnLeft() {
+    auto page = std::make_shared<MainScreeningViewController>();
+    page->setOnlyScreeningTopic(true);
+    push(page);
+}
+
+void ComTabBarController::btnRight() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    push(MessagePageMainViewController::sharedInstance());
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
+                                       [](const fnd::Value& attributes) { attributes.set("进入来源", "社区首页进入"); });
+}
+
+void ComTabBarController::mainTabBarFirstSelect() {
+    if (mvc_) mvc_->mainTabBarFirstSelect();
+}
+
+void ComTabBarController::mainTabBarSelectAgain() {
+    if (fvc_) fvc_->mainTabBarSelectAgain();
+    if (mvc_) mvc_->mainTabBarSelectAgain();
+}
+
+void ComTabBarController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "App/MainTabBarPage.h"
+#include "Widgets/HeadNavigationDelegate.h"
+#include "foundation/Notification.h"
+#include "foundation/ObserverToken.h"
+#include "ui/Button.h"
+#include "ui/TabBarController.h"
+
+namespace zarv {
+
+class ComMainViewController;
+class HeadNavigationView;
+class QAVReadHintView;
+class TopicListViewController;
+
+// The circle tab: two pages behind two title buttons in its own bar, "中Zarv" (the posts of the
+// user's hooked items, with a dot for new ones) and "发现" (the circle directory, shown first).
+class ComTabBarController : public ui::TabBarController, public HeadNavigationDelegate, public MainTabBarPage {
+public:
+    ComTabBarController();
+    ~ComTabBarController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    void pressTabbarButton(ui::Button& button);
+    void changeFootHint(const fnd::Notification& notification);
+    void btnLeft() override;
+    void btnRight() override;
+    void mainTabBarFirstSelect() override;
+    void mainTabBarSelectAgain() override;
+
+    const std::shared_ptr<HeadNavigationView>& headNav() const { return headNav_; }
+    const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
+    const std::shared_ptr<QAVReadHintView>& hint() const { return hint_; }
+    const std::shared_ptr<TopicListViewController>& fvc() const { return fvc_; }
+    const std::shared_ptr<ComMainViewController>& mvc() const { return mvc_; }
+
+private:
+    void setupViews();
+    void push(const std::shared_ptr<ui::ViewController>& page);
+
+    std::shared_ptr<HeadNavigationView> headNav_;
+    std::vector<std::shared_ptr<ui::Button>> btnArray_;
+    std::shared_ptr<QAVReadHintView> hint_;
+    std::shared_ptr<TopicListViewController> fvc_;
+    std::shared_ptr<ComMainViewController> mvc_;
+    fnd::ObserverToken hintObserver_;
+};
+
+}  // namespace zarv

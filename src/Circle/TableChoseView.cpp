@@ -1,0 +1,111 @@
+#include "Circle/TableChoseView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::View> separator(double x) {
+    auto line = std::make_shared<ui::View>(ui::Rect{x, 15, 0.5, 17});
+    line->setBackgroundColor(rgb(23, 23, 23));
+    return line;
+}
+
+}  // namespace
+
+std::shared_ptr<TableChoseView> TableChoseView::tableChoseView() {
+    const double W = ui::Screen::main().bounds().width();
+    auto bar = std::make_shared<TableChoseView>(ui::Rect{0, 0, W, kHeight});
+    bar->setBackgroundColor(ui::Color::white());
+    const char* titles[] = {"热门", "最新", "最Zarv"};
+    std::shared_ptr<ui::Button>* slots[] = {&bar->reMenBtn_, &bar->zuiXinBtn_, &bar->zuiZarvBtn_};
+    for (int i = 0; i < 3; ++i) {
+        auto b = std::make_shared<ui::Button>(ui::Rect{5.0 + i * 50.0, 0, 50, 47});
+        b->setTitle(titles[i]);
+        b->titleLabel()->setFont(ui::Font::systemFont(14));
+        b->setTitleColor(i == 0 ? rgb(235, 78, 23) : rgb(102, 102, 102));
+        b->addAction(ui::TouchUpInside, fnd::bindWeak(bar.get(), [i](TableChoseView& self, ui::Control&) {
+                         if (i == 0) self.reMenBtnClick();
+                         else if (i == 1) self.zuiXinBtnClick();
+                         else self.zuiZarvBtnClick();
+                     }));
+        bar->addSubview(b);
+        *slots[i] = b;
+    }
+    bar->rightView_ = std::make_shared<ui::View>(ui::Rect{W, 0, 0, 47});
+    bar->rightView_->setBackgroundColor(ui::Color::white());
+    bar->addSubview(bar->rightView_);
+    return bar;
+}
+
+void TableChoseView::sortPressed(const std::shared_ptr<ui::Button>& pressed) {
+    for (const auto& b : {reMenBtn_, zuiXinBtn_, zuiZarvBtn_})
+        b->setTitleColor(b == pressed ? rgb(235, 78, 23) : rgb(102, 102, 102));
+    if (auto d = delegate()) d->tableChoseViewZiXinBtnClick(*this, *pressed);
+}
+
+void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(rightView_->subviews())) v->removeFromSuperview();
+    messageArray_ = entries;
+    if (!entries.isArray() || entries.size() == 0) {
+        rightWidth_ = 0;
+        layoutRightView();
+        return;
+    }
+    rightView_->addSubview(separator(0));
+    double x = 1;
+    const auto font = ui::Font::systemFont(14);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const fnd::Value& entry = entries.at(i);
+        const std::string name = stringValueForKey(entry, "name");
+        const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, 100).width;
+        const double width = std::max(textWidth + 18, 55.0);
+        auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, width, 47});
+        b->setTag(intValueForKey(entry, "type"));
+        b->setTitle(name);
+        b->titleLabel()->setFont(font);
+        b->setTitleColor(rgb(23, 23, 23));
+        b->setBackgroundColor(ui::Color::white());
+        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TableChoseView& self, ui::Control& control) {
+                         self.actionBtn(static_cast<ui::Button&>(control));
+                     }));
+        b->addSubview(separator(width));
+        rightView_->addSubview(b);
+        x = std::trunc(x + width + 1);
+    }
+    rightWidth_ = x;
+    layoutRightView();
+}
+
+void TableChoseView::layoutRightView() {
+    rightView_->setFrame({bounds().width() - rightWidth_, 0, rightWidth_, 47});
+}
+
+void TableChoseView::actionBtn(ui::Button& button) {
+    auto d = delegate();
+    if (!d || !messageArray_.isArray() || messageArray_.size() == 0) return;
+    // Of entries of one kind, the last one counts.
+    int64_t contentId = 0;
+    int32_t type = 0;
+    for (size_t i = 0; i < messageArray_.size(); ++i) {
+        const fnd::Value& entry = messageArray_.at(i);
+        if (intValueForKey(entry, "type") == button.tag()) {
+            contentId = longlongForKey(entry, "c");
+            type = intValueForKey(entry, "type");
+        }
+    }
+    d->tableChoseViewContentId(contentId, type);
+}
+
+}  // namespace zarv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Circle/TableChoseViewDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The community tab's sort bar: three sort buttons at the left ("热门", "最新" and "最Zarv"), the
+// chosen one in the accent colour, and at the right one button per entry the server sends.
+class TableChoseView : public ui::View {
+public:
+    static constexpr double kHeight = 47.5;
+
+    static std::shared_ptr<TableChoseView> tableChoseView();
+    using ui::View::View;
+
+    // Keeps the entries and rebuilds the right-hand buttons.
+    void setTableChoseViewWithArray(const fnd::Value& entries);
+    void reMenBtnClick() { sortPressed(reMenBtn_); }
+    void zuiXinBtnClick() { sortPressed(zuiXinBtn_); }
+    void zuiZarvBtnClick() { sortPressed(zuiZarvBtn_); }
+    void actionBtn(ui::Button& button);
+
+    std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<TableChoseViewDelegate>& d) { delegate_ = d; }
+    const fnd::Value& messageArray() const { return messageArray_; }
+    const std::shared_ptr<ui::Button>& reMenBtn() const { return reMenBtn_; }
+    const std::shared_ptr<ui::Button>& zuiXinBtn() const { return zuiXinBtn_; }
+    const std::shared_ptr<ui::Button>& zuiZarvBtn() const { return zuiZarvBtn_; }
+    const std::shared_ptr<ui::View>& rightView() const { return rightView_; }
+    double rightWidth() const { return rightWidth_; }
+
+private:
+    void sortPressed(const std::shared_ptr<ui::Button>& pressed);
+    void layoutRightView();
+
+    std::shared_ptr<ui::Button> reMenBtn_, zuiXinBtn_, zuiZarvBtn_;
+    std::shared_ptr<ui::View> rightView_;
+    double rightWidth_ = 0;
+    fnd::Value messageArray_;
+    std::weak_ptr<TableChoseViewDelegate> delegate_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The circle directory's post row: the twin of ZoomTopicCell laid out by frames. Its picture row
+// is three squares of a third of the width, 2 points apart; its height is ZoomTopicCell's.
+class ZoomTopicCell_2 : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ZoomTopicCell_2";
+    using DictAction = std::function<void(const fnd::Value&)>;
+
+    static std::shared_ptr<ZoomTopicCell_2> create();
+    ZoomTopicCell_2();
+
+    void setupZoomTopicCell_2(const fnd::Value& post) { setupZoomTopicCell_2(post, false, true, 0); }
+    void setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn) { setupZoomTopicCell_2(post, isCommIn, true, 0); }
+    void setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+
+    static int32_t zoomTopicCell_2Height(const fnd::Value& post) { return zoomTopicCell_2Height(post, false, true, 0); }
+    static int32_t zoomTopicCell_2Height(const fnd::Value& post, bool isCommIn) {
+        return zoomTopicCell_2Height(post, isCommIn, true, 0);
+    }
+    static int32_t zoomTopicCell_2Height(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+
+    void setFromLabAction(DictAction f) { fromLabAction_ = std::move(f); }
+    void setUserHeadImageViewAction(DictAction f) { userHeadImageViewAction_ = std::move(f); }
+    void fromViewTapped();
+    void headTapped();
+
+    const std::shared_ptr<ui::View>& fromView() const { return fromView_; }
+    const std::shared_ptr<ui::Label>& fromContentLab() const { return fromContentLab_; }
+    const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+    const std::shared_ptr<ui::View>& imageMainView() const { return imageMainView_; }
+    const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
+    const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
+    const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    const std::shared_ptr<ui::ImageView>& replyImageView() const { return replyImageView_; }
+    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return praiseImageView_; }
+    // Made on first use.
+    const std::shared_ptr<ui::View>& bottomLineView();
+
+private:
+    std::shared_ptr<ui::View> fromView_, hotView_, imageMainView_, messageView_, bottomLineView_;
+    std::shared_ptr<ui::Label> fromLab_, fromContentLab_, titleLab_, timeLab_, imageCountLab_, nickLab_, replyLab_,
+        praiseLab_;
+    std::shared_ptr<ui::ImageView> headImageView_, replyImageView_, praiseImageView_;
+    std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
+    fnd::Value zoomDic_, userDic_;
+    DictAction fromLabAction_, userHeadImageViewAction_;
+};
+
+}  // namespace zarv

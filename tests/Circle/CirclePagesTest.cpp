@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/MainTabBarViewController.h"
+#include "AppTest.h"
+#include "Circle/ComMainViewController.h"
+#include "Circle/ComTabBarController.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Circle/ZoomTopNoticeCell.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Circle/ZoomTopicCell_2.h"
+#include "Home/TopicListViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/SendTopicManager.h"
+#include "UIDriver.h"
+#include "Widgets/QAVReadHintView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kDirectory = "comm/home.json";
+constexpr const char* kCircle = "comm/info.json";
+
+json pics(int n) {
+    json list = json::array();
+    for (int i = 0; i < n; ++i) list.push_back({{"img", ""}});
+    return list;
+}
+json topic(int64_t id, int pictures = 1) {
+    return {{"id", id}, {"title", "帖子" + std::to_string(id)}, {"pics", pics(pictures)}, {"picnum", pictures},
+            {"reply", 12}, {"praise", 1234}, {"user", {{"uid", 500 + id}, {"nick", "作者"}}},
+            {"community", {{"id", 11}, {"nick", "数码控"}}}};
+}
+json circles(int n) {
+    json list = json::array();
+    for (int i = 0; i < n; ++i) list.push_back({{"id", 11 + i}, {"nick", "圈" + std::to_string(i)}, {"head", ""}, {"member", 9}});
+    return list;
+}
+json directoryPage(int circleCount, json rows, int total) {
+    return {{"comm", circles(circleCount)}, {"ttotal", total}, {"tdatas", rows}};
+}
+void postNotification(const std::string& name, const fnd::Value& userInfo = {}) {
+    fnd::NotificationCenter::defaultCenter().post(name, fnd::Value(), userInfo);
+}
+
+// The rows of the circle pages.
+
+class CircleRowsTest : public ZarvTest {
+protected:
+    void TearDown() override {
+        ui::Screen::main().setSize({375, 667});
+        ZarvTest::TearDown();
+    }
+};
+
+TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
+    struct Case {
+        double width;
+        int pictures;
+        int32_t height;
+    };
+    for (const Case c : {Case{320, 0, 132}, Case{320, 5, 242}, Case{375, 3, 258}, Case{414, 2, 270}, Case{414, 0, 132}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.pictures));
+        ui::Screen::main().setSize({c.width, 667});
+        const fnd::Value post = fnd::Value::fromJSON(topic(1, c.pictures).dump());
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post), c.height);
+        EXPECT_EQ(ZoomTopicCell_2::zoomTopicCell_2Height(post), ZoomTopicCell::zoomTopicCellHeight(post));
+        auto cell = ZoomTopicCell_2::create();
+        cell->setupZoomTopicCell_2(post);
+        const double W = c.width, D = std::trunc((W - 24) / 3);
+        const auto main = cell->imageMainView()->frame();
+        EXPECT_EQ(main.width(), W - 20);
+        EXPECT_EQ(main.height(), c.pictures ? D : 0);
+        for (int i = 0; i < std::min(c.pictures, 3); ++i) {
+            EXPECT_FALSE(cell->imgViews()[i]->isHidden());
+            EXPECT_EQ(cell->imgViews()[i]->frame(), (ui::Rect{i * (D + 2), 0, D, D}));
+        }
+        EXPECT_EQ(cell->imageCountLab()->isHidden(), c.pictures < 4);
+        if (c.pictures >= 4) {
+            EXPECT_EQ(cell->imageCountLab()->text(), "5张");
+            EXPECT_EQ(main.x() + cell->imageCountLab()->frame().maxX(), W - 25);
+        }
+        EXPECT_EQ(cell->messageView()->frame().y(), main.maxY() + 18);
+        EXPECT_EQ(cell->bottomLineView()->frame().y(), cell->messageView()->frame().maxY());
+        // Counts 8 points a character, laid from the right edge.
+        EXPECT_EQ(cell->praiseLab()->frame().maxX(), W - 10);
+        EXPECT_EQ(cell->praiseLab()->frame().width(), 32);
+        EXPECT_EQ(cell->praiseImageView()->frame().maxX(), cell->praiseLab()->frame().x() - 3);
+        EXPECT_EQ(cell->replyLab()->frame().maxX(), cell->praiseImageView()->frame().x() - 8);
+        EXPECT_EQ(cell->replyLab()->frame().width(), 16);
+        EXPECT_EQ(cell->replyImageView()->frame().maxX(), cell->replyLab()->frame().x() - 3);
+    }
+}
+
+TEST_F(CircleRowsTest, ANoticeRowShowsItsTagAndLineAndAnUnknownKindKeepsTheTag) {
+    auto cell = ZoomTopNoticeCell::create();
+    struct Case {
+        int identity;
+        bool last;
+        std::string tag;
+    };
+    for (const Case& c : {Case{2, false, "公告"}, Case{3, true, "公告"}, Case{1, true, "置顶"}}) {
+        cell->setupZoomTopNoticeCell(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}}), c.last);
+        EXPECT_EQ(cell->titleLab()->text(), c.tag);
+        EXPECT_EQ(cell->lineView()->isHidden(), !c.last);
+        EXPECT_EQ(ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(c.last), c.last ? 51 : 42);
+    }
+    EXPECT_EQ(cell->contentLab()->text(), "规范");
+}
+
+// The circle tab and its directory.
+
+class CircleDirectoryTest : public AppTest {
+protected:
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        tabs.reset();
+        AppTest::TearDown();
+    }
+    void open() {
+        tabs = std::make_shared<ComTabBarController>();
+        nav = showInNavigation(tabs);
+        runUntil([&] { return directory() && sent().unanswered() == 0 && sentCount(kDirectory) > 0; });
+        runUntilIdle();
+        finishAnimations();
+    }
+    std::shared_ptr<ComMainViewController> directory() { return tabs ? tabs->mvc() : nullptr; }
+    std::vector<std::shared_ptr<ui::View>> gridCells() {
+        std::vector<std::shared_ptr<ui::View>> cells;
+        for (const auto& v : directory()->commSelectView()->subviews())
+            if (v->alpha() > 0) cells.push_back(v);
+        return cells;
+    }
+    void settle() {
+        runUntil([&] { return sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(1s);
+        runUntilIdle();
+    }
+
+    std::shared_ptr<ComTabBarController> tabs;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHeader) {
+    open();
+    EXPECT_EQ(tabs->selectedViewController(), directory());
+    auto sent = lastSent(kDirectory);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("type"), "1");
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "10");
+    ASSERT_EQ(directory()->commArray().size(), 7u);
+    EXPECT_EQ(gridCells().size(), 3u);
+    EXPECT_EQ(directory()->showMoreLab()->text(), "显示全部");
+    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 90 + 65 + 97);
+
+    ASSERT_TRUE(tap(directory()->showMoreView()));
+    finishAnimations();
+    auto cells = gridCells();
+    ASSERT_EQ(cells.size(), 7u);
+    for (int64_t a = 0; a < 7; ++a)
+        EXPECT_EQ(cells[static_cast<size_t>(a)]->frame().origin, (ui::Point{95.0 * (a % 3), 90.0 * (a / 3)}));
+    EXPECT_EQ(directory()->commSelectView()->frame().height(), 270);
+    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 432);
+    EXPECT_EQ(directory()->showMoreLab()->text(), "返回");
+    EXPECT_EQ(directory()->showMoreImage()->transform(), ui::AffineTransform::scale(1, -1));
+    EXPECT_EQ(directory()->tableView()->tableHeaderView(), directory()->tableViewHeadView());
+
+    // A circle of the grid opens its home.
+    ASSERT_TRUE(tap(cells[5]));
+    finishAnimations();
+    auto home = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->commid(), 16);
+    nav->popViewController(false);
+    settle();
+}
+
+TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
+    // Shown count equal to the circle count reads "返回"; each tap goes 3 ↔ all.
+    struct Case {
+        int circles;
+        std::vector<std::string> labels;  // after the load, then after each of two taps
+    };
+    for (const Case& c : {Case{2, {"显示全部", "返回", "显示全部"}}, Case{3, {"返回", "返回", "返回"}}}) {
+        SCOPED_TRACE(c.circles);
+        server.reply(kDirectory, Reply::envelope(200, "", directoryPage(c.circles, json::array(), 0)));
+        open();
+        std::vector<std::string> labels{directory()->showMoreLab()->text()};
+        for (int i = 0; i < 2; ++i) {
+            directory()->showMoreViewAction();
+            finishAnimations();
+            labels.push_back(directory()->showMoreLab()->text());
+        }
+        EXPECT_EQ(labels, c.labels);
+        nav->setViewControllers({}, false);
+        nav.reset();
+        tabs.reset();
+    }
+    // An empty circle list leaves the grid and the header as they were.
+    server.reply(kDirectory, Reply::envelope(200, "", directoryPage(4, json::array(), 0)));
+    open();
+    directory()->showMoreViewAction();
+    finishAnimations();
+    server.reply(kDirectory, Reply::envelope(200, "", directoryPage(0, json::array(), 0)));
+    tabs->mainTabBarFirstSelect();
+    settle();
+    EXPECT_EQ(gridCells().size(), 4u);
+    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 180 + 65 + 97);
+}
+
+TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
+    storeUser(7);
+    open();
+    ASSERT_TRUE(tabs->hint());
+    struct Case {
+        int location, number;
+        bool dot;
+    };
+    for (const Case& c : {Case{1, 3, true}, Case{2, 0, true}, Case{1, 0, false}, Case{2, 5, false}, Case{1, 1, true}}) {
+        postNotification(kMainTableBarViewControllerHint, fnd::Value::dict({{"location", c.location}, {"number", c.number}}));
+        EXPECT_EQ(tabs->hint()->isCanPoint(), c.dot) << c.location << "/" << c.number;
+    }
+
+    std::vector<fnd::Value> hints;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        kMainTableBarViewControllerHint, [&](const fnd::Notification& n) { hints.push_back(n.userInfo); });
+    ASSERT_TRUE(tapText(tabs->headNav(), "中Zarv"));
+    EXPECT_FALSE(tabs->hint()->isCanPoint());
+    ASSERT_EQ(hints.size(), 1u);
+    EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
+    EXPECT_EQ(tabs->selectedViewController(), tabs->fvc());
+    settle();
+    auto clean = lastSent("comm/cleanzdnew.json");
+    ASSERT_TRUE(clean);
+    EXPECT_EQ(clean->method, "POST");
+    EXPECT_EQ(clean->param("uid"), "7");
+    // "发现" again: no hint, no server call.
+    ASSERT_TRUE(tapText(tabs->headNav(), "发现"));
+    settle();
+    EXPECT_EQ(hints.size(), 1u);
+    EXPECT_EQ(sentCount("comm/cleanzdnew.json"), 1u);
+}
+
+TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {
+    json rows = json::array({topic(1, 0), topic(2, 3), topic(3, 1)});
+    server.reply(kDirectory, Reply::envelope(200, "", directoryPage(3, rows, 3)));
+    open();
+    auto list = directory()->tableView();
+    list->layoutIfNeeded();
+    ASSERT_EQ(directory()->cellHeightArray(), (std::vector<int32_t>{132, 258, 258}));
+
+    postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 99}}));
+    EXPECT_EQ(list->numberOfRows(0), 3);
+    postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 1}}));
+    EXPECT_EQ(list->numberOfRows(0), 2);
+    EXPECT_EQ(directory()->cellHeightArray(), (std::vector<int32_t>{258, 258}));
+    EXPECT_EQ(directory()->rows().at(0).get("id").intValue(), 2);
+
+    // Rows open the post (community detail), the head its author, the source line its circle.
+    list->userSelectRow({0, 0});
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 2);
+    EXPECT_EQ(detail->fromType(), 3u);
+    nav->popViewController(false);
+    finishAnimations();
+    list->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell_2>(list->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(tap(cell->fromView()));
+    finishAnimations();
+    auto home = std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController());
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->commid(), 11);
+    nav->popViewController(false);
+    settle();
+}
+
+// The circle home.
+
+class CircleHomeTest : public AppTest {
+protected:
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        page.reset();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+    void open(const json& reply = nullptr) {
+        if (!reply.is_null()) server.reply(kCircle, Reply::envelope(200, "", reply));
+        page = std::make_shared<ZoomMainViewController>();
+        page->setZoomDic(fnd::Value::dict({{"id", 12}, {"nick", "咖啡研究所"}, {"head", ""}, {"member", 2048}}));
+        nav = showInNavigation(page, true);
+        settle();
+    }
+    void settle() {
+        runUntil([&] { return sentCount(kCircle) > 0 && sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(1s);
+        runUntilIdle();
+    }
+    size_t avatars() { return page->renZhengUsersView()->subviews().size(); }
+
+    std::shared_ptr<ZoomMainViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+json circleReply(int owners, json toxic, json top, json topics, int total) {
+    json users = json::array();
+    for (int i = 0; i < owners; ++i) users.push_back({{"uid", i + 1}, {"head", ""}});
+    return {{"dwtotal", 126}, {"rztotal", owners}, {"users", users}, {"toxic", toxic}, {"top", top},
+            {"topics", topics}, {"total", total}};
+}
+
+TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
+    open();  // the demo circle: 20 owners
+    auto sent = lastSent(kCircle);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("commid"), "12");
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "10");
+    EXPECT_EQ(page->headTitleLab()->text(), "咖啡研究所");
+    EXPECT_EQ(page->zhongZarvNumberLab()->text(), "2048");
+    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 245);
+    EXPECT_EQ(page->renZhengLab()->text(), "认证已拥有(20)");
+    ASSERT_EQ(avatars(), 8u);
+    EXPECT_EQ(page->renZhengUsersView()->subviews()[7]->frame().x(), 7 * 37);
+    EXPECT_EQ(page->paiHangLastLab()->text(), "本版共126个Zarv");
+    EXPECT_EQ(page->paiHangLabs()[1]->text(), "85");  // a number
+    EXPECT_EQ(page->paiHangLabs()[0]->text(), "92%");  // a text as it came
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(page->tableView()->numberOfRows(1), 10);
+
+    // No owners, one ranked item: the short header and only slot 1.
+    server.reply(kCircle, Reply::envelope(200, "", circleReply(0, json::array({{{"head", ""}, {"ratio", 7}}}), json::array(),
+                                                               json::array(), 0)));
+    postNotification(kSendTopicSuccessNotification);  // any sent post reloads the circle
+    settle();
+    EXPECT_EQ(sentCount(kCircle), 2u);
+    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 207);
+    EXPECT_EQ(page->renZhengLab()->text(), "尚无人认证拥有");
+    EXPECT_TRUE(page->renZhengUsersView()->isHidden());
+    EXPECT_EQ(avatars(), 0u);
+    EXPECT_FALSE(page->paiHangImgViews()[0]->isHidden());
+    EXPECT_TRUE(page->paiHangImgViews()[1]->isHidden());
+    EXPECT_TRUE(page->paiHangLabs()[2]->isHidden());
+}
+
+TEST_F(CircleHomeTest, SevenAvatarsFitOnANarrowScreen) {
+    ui::Screen::main().setSize({320, 568});
+    open(circleReply(20, json::array(), json::array(), json::array(), 0));
+    EXPECT_EQ(avatars(), 7u);
+}
+
+TEST_F(CircleHomeTest, ADeletedPostLeavesOnlyItsFirstCopyAndThePinnedRows) {
+    json top = json::array({{{"id", 5}, {"identity", 1}, {"title", "置顶帖"}}});
+    open(circleReply(1, json::array(), top, json::array({topic(5), topic(6), topic(5)}), 3));
+    postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 5}}));
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 1);
+    ASSERT_EQ(page->tableView()->numberOfRows(1), 2);
+    EXPECT_EQ(page->rows().at(0).get("id").intValue(), 6);
+    EXPECT_EQ(page->rows().at(1).get("id").intValue(), 5);
+
+    // A pinned row opens its post as the posts do.
+    page->tableView()->userSelectRow({0, 0});
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 5);
+    EXPECT_EQ(detail->fromType(), 3u);
+    nav->popViewController(false);
+    finishAnimations();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,435 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/CacheManager.h"
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Circle/ActivityListController.h"
+#include "Circle/CustomTitleView.h"
+#include "Circle/ExpertViewCell.h"
+#include "Circle/NewCommunityViewController.h"
+#include "Circle/TableChoseView.h"
+#include "Home/TopicSpecialViewController.h"
+#include "MediaFixtures.h"
+#include "Post/PostViewCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/Files.h"
+#include "services/PhotoLibrary.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kHome = "tab/home2160.json";
+constexpr const char* kCares = "tab/cares.json";
+constexpr const char* kThemes = "topic/themeList.json";
+
+json post(int64_t id, int type = 1) {
+    json p = {{"id", id}, {"type", type}, {"des", "帖子" + std::to_string(id)}, {"picnum", 1},
+              {"pic", {{"img", ""}}}, {"user", {{"uid", 900 + id}, {"nick", "作者"}, {"head", ""}}}};
+    if (type == 4) p["video"] = {{"url", "http://127.0.0.1:1/v.mov"}, {"pic", {{"img", ""}}}};
+    return p;
+}
+json posts(int64_t first, int count) {
+    json rows = json::array();
+    for (int i = 0; i < count; ++i) rows.push_back(post(first + i));
+    return rows;
+}
+json homePage(json rows, int total, json ads = json::array(), json buttons = json::array(), json daren = json::array()) {
+    return {{"ads", ads}, {"button", buttons}, {"tabs", json::array()}, {"daren", daren}, {"total", total}, {"datas", rows}};
+}
+json banner(int type) { return {{"pic", {{"img", ""}}}, {"type", type}, {"item", "1"}, {"share", json::object()}}; }
+
+class CommunityTabTest : public AppTest {
+protected:
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        page.reset();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+    // The tab's page, shown and loaded (the first answer applied).
+    void open() {
+        page = std::make_shared<NewCommunityViewController>();
+        nav = showInNavigation(page);
+        runUntil([&] { return sentCount(kHome) + sentCount(kCares) > 0 && sent().unanswered() == 0; });
+        runUntilIdle();
+    }
+    void settle() {
+        runUntil([&] { return sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(1s);  // the refresh controls come back to rest
+        runUntilIdle();
+    }
+    QAVTableView& list() { return *page->myTableView(); }
+    std::shared_ptr<PostViewCell> postRow(int64_t row) {
+        list().layoutIfNeeded();
+        return std::dynamic_pointer_cast<PostViewCell>(list().cellForRow({1, row}));
+    }
+    std::shared_ptr<ui::ViewController> top() {
+        finishAnimations();
+        return nav->topViewController();
+    }
+    void waitForCacheWrites() {
+        bool written = false;
+        CacheManager::afterPendingWrites([&] { written = true; });
+        runUntil([&] { return written; });
+    }
+    void pressSort(const std::string& title) {
+        ASSERT_TRUE(tapText(page->myChoseView(), title));
+        settle();
+    }
+    void chooseMode(const std::string& title) {
+        page->titleBtnClick();
+        finishAnimations();
+        auto dropDown = findAll<CustomTitleView>(page->view());
+        ASSERT_EQ(dropDown.size(), 1u);
+        ASSERT_TRUE(tapText(dropDown[0], title));
+        settle();
+    }
+    // Answers any page of the list from `posts` rows numbered by their place, `total` in all.
+    void servePaged(int* total) {
+        server.onRequest(kHome, [total](const demo::Request& r) {
+            const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
+            json rows = json::array();
+            for (int i = start; i < std::min(*total, start + size); ++i) rows.push_back(post(i + 1));
+            return Reply::envelope(200, "", homePage(rows, *total));
+        });
+    }
+
+    std::shared_ptr<NewCommunityViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow) {
+    struct Case {
+        double width;
+        size_t heads;
+    };
+    for (const Case c : {Case{320, 5}, Case{375, 6}, Case{414, 6}}) {
+        SCOPED_TRACE(c.width);
+        ui::Screen::main().setSize({c.width, 667});
+        open();
+        auto sent = lastSent(kHome);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->param("type"), "0");
+        EXPECT_EQ(sent->param("tabid"), "0");
+        EXPECT_EQ(sent->param("start"), "0");
+        EXPECT_EQ(sent->param("size"), "10");
+        ASSERT_EQ(page->messageArray().size(), 10u);
+        EXPECT_DOUBLE_EQ(page->tableViewHeadView()->frame().height(), c.width * 0.46666666865348816 + 47.5);
+        EXPECT_DOUBLE_EQ(page->kdv()->frame().height(), c.width * 0.46666666865348816);
+        EXPECT_EQ(list().numberOfRows(0), 1);
+        EXPECT_EQ(list().numberOfRows(1), 5);
+        list().layoutIfNeeded();
+        auto experts = std::dynamic_pointer_cast<ExpertViewCell>(list().cellForRow({0, 0}));
+        ASSERT_TRUE(experts);
+        EXPECT_EQ(experts->expertLabel()->text(), "热门达人");
+        EXPECT_EQ(experts->expertView()->subviews().size(), c.heads);
+        // The sort bar's entries at its right, the theme list's first.
+        EXPECT_TRUE(findViewByText(page->myChoseView(), "全部活动"));
+        EXPECT_FALSE(page->progress() && page->progress()->superview());
+        nav->setViewControllers({}, false);
+        nav.reset();
+        page.reset();
+    }
+}
+
+TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyTheSortBar) {
+    server.reply(kHome, Reply::envelope(200, "", homePage(posts(1, 3), 3)));
+    open();
+    EXPECT_EQ(list().numberOfRows(0), 0);  // no experts
+    ASSERT_EQ(list().numberOfRows(1), 2);
+    EXPECT_FALSE(postRow(0)->fatherView2()->isHidden());
+    EXPECT_TRUE(postRow(1)->fatherView2()->isHidden());
+    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 47.5);
+    EXPECT_EQ(page->kdv()->frame().height(), 0);
+
+    // A tap on the row outside both cards leads nowhere; the experts row leads to the experts.
+    list().userSelectRow({1, 1});
+    EXPECT_EQ(top(), page);
+    server.reply(kHome, Reply::envelope(200, "", homePage(posts(1, 3), 3, json::array(), json::array(),
+                                                          json::array({{{"uid", 5}, {"head", ""}}}))));
+    storeUser(77);
+    pullToRefresh(list());
+    settle();
+    ASSERT_EQ(list().numberOfRows(0), 1);
+    list().userSelectRow({0, 0});
+    auto experts = std::dynamic_pointer_cast<FansViewController>(top());
+    ASSERT_TRUE(experts);
+    EXPECT_EQ(experts->listUID(), 77);
+    EXPECT_EQ(experts->listType(), 2);
+}
+
+TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRowsHeld) {
+    int total = 35;
+    servePaged(&total);
+    open();
+    for (int i = 0; i < 3; ++i) {
+        pullUp(list());
+        settle();
+    }
+    ASSERT_EQ(page->messageArray().size(), 35u);
+    EXPECT_FALSE(list().footer() && list().footer()->superview());
+
+    total = 45;
+    pullToRefresh(list());
+    settle();
+    EXPECT_EQ(lastSent(kHome)->param("start"), "0");
+    EXPECT_EQ(lastSent(kHome)->param("size"), "35");
+    pullUp(list());
+    settle();
+    EXPECT_EQ(lastSent(kHome)->param("start"), "35");
+    EXPECT_EQ(lastSent(kHome)->param("size"), "10");
+    EXPECT_EQ(page->messageArray().size(), 45u);
+}
+
+TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
+    int total = 15;
+    servePaged(&total);
+    open();
+    waitForCacheWrites();  // the first page (10 posts) is the cached one
+    pullUp(list());
+    settle();
+    ASSERT_EQ(page->messageArray().size(), 15u);
+
+    server.hold(kHome);
+    page->mainTabBarFirstSelect();
+    runUntil([&] { return server.heldCount(kHome) == 1; });
+    runUntilIdle();
+    EXPECT_EQ(page->messageArray().size(), 15u);
+    server.release(kHome);
+    settle();
+    EXPECT_EQ(page->messageArray().size(), 15u);
+
+    // A pull-to-refresh takes the cached page at once.
+    server.hold(kHome);
+    pullToRefresh(list());
+    runUntil([&] { return server.heldCount(kHome) == 1; });
+    runUntilIdle();
+    EXPECT_EQ(page->messageArray().size(), 10u);
+    server.release(kHome);
+    settle();
+    EXPECT_EQ(page->messageArray().size(), 15u);
+}
+
+TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne) {
+    server.onRequest(kHome, [](const demo::Request& r) {
+        const int type = std::stoi(r.param("type"));
+        return Reply::envelope(200, "", homePage(posts(100 * (type + 1), 4), 4));
+    });
+    open();
+    // A failed sort (nothing cached for it yet) keeps the list and the new sort.
+    server.replyOnce(kHome, Reply::httpError(500));
+    pressSort("最Zarv");
+    EXPECT_EQ(page->typeNum(), 2);
+    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100);
+    pullToRefresh(list());
+    settle();
+    EXPECT_EQ(lastSent(kHome)->param("type"), "2");
+    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
+    struct Case {
+        std::string title;
+        int type;
+    };
+    for (const Case& c : {Case{"最新", 1}, Case{"最Zarv", 2}, Case{"热门", 0}}) {
+        pressSort(c.title);
+        EXPECT_EQ(lastSent(kHome)->param("type"), std::to_string(c.type));
+        EXPECT_EQ(page->typeNum(), c.type);
+        EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100 * (c.type + 1));
+    }
+
+    // "最新" is slow, "最Zarv" answers first: the late "最新" rows are dropped.
+    server.hold(kHome, [](const demo::Request& r) { return r.param("type") == "1"; });
+    ASSERT_TRUE(tapText(page->myChoseView(), "最新"));
+    runUntil([&] { return server.heldCount(kHome) == 1; });
+    ASSERT_TRUE(tapText(page->myChoseView(), "最Zarv"));
+    runUntil([&] { return page->messageArray().at(0).get("id").intValue() == 300; });
+    server.release(kHome);
+    settle();
+    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
+
+}
+
+TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
+    open();
+    pressSort("最新");
+    chooseMode("关注的人");
+    auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets[0]->closeSelf();
+    finishAnimations();
+    EXPECT_TRUE(page->isQuanbu());
+    EXPECT_EQ(sentCount(kCares), 0u);
+
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    server.reply(kCares, Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
+    chooseMode("关注的人");
+    EXPECT_FALSE(page->isQuanbu());
+    auto sent = lastSent(kCares);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "10");
+    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 0);
+    EXPECT_EQ(list().numberOfRows(0), 0);
+    EXPECT_EQ(page->noMessageLabel()->alpha(), 1);
+    EXPECT_TRUE(isVisible(*findViewByText(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧")));
+    EXPECT_TRUE(findViewByText(page->titleView(), "关注的人"));
+
+    // Back to all posts: hot sort, the empty state goes.
+    chooseMode("全部");
+    EXPECT_TRUE(page->isQuanbu());
+    EXPECT_EQ(page->typeNum(), 0);
+    EXPECT_EQ(lastSent(kHome)->param("type"), "0");
+    EXPECT_EQ(page->noMessageLabel()->alpha(), 0);
+    EXPECT_FALSE(findViewByText(page->titleView(), "关注的人"));
+}
+
+TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
+    json buttons = json::array({{{"type", 2}, {"name", "书桌"}, {"c", 81}}, {{"type", 3}, {"name", "其他"}, {"c", 9}},
+                                {{"type", 2}, {"name", "露营"}, {"c", 82}}, {{"type", 1}, {"name", "全部活动"}, {"c", 0}}});
+    json rows = json::array({post(11, 4), post(12)});
+    server.reply(kHome, Reply::envelope(200, "", homePage(rows, 2, json::array({banner(99)}), buttons)));
+    open();
+
+    // One banner: no loop; an unknown kind says so.
+    EXPECT_FALSE(page->kdv()->isContinuous());
+    EXPECT_FALSE(findViewByText(page->view(), "当前版本不支持此功能"));
+    page->loopSlideViewDidSelectedAtIndex(*page->kdv(), 0);
+    EXPECT_TRUE(findViewByText(page->view(), "当前版本不支持此功能"));
+    advance(2s);  // the message goes
+    runUntilIdle();
+
+    // A type-3 entry does nothing; of two type-2 entries the last one counts.
+    ASSERT_TRUE(tapText(page->myChoseView(), "其他"));
+    EXPECT_EQ(top(), page);
+    ASSERT_TRUE(tapText(page->myChoseView(), "书桌"));
+    auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->themeId(), 82);
+    nav->popToRootViewController(false);
+    ASSERT_TRUE(tapText(page->myChoseView(), "全部活动"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ActivityListController>(top()));
+    nav->popToRootViewController(false);
+    settle();
+
+    ASSERT_TRUE(tap(postRow(0)->fatherView1()));
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 11);
+    EXPECT_EQ(video->fromType(), 2u);
+    EXPECT_EQ(video->videoURL(), "http://127.0.0.1:1/v.mov");
+    nav->popToRootViewController(false);
+    ASSERT_TRUE(tap(postRow(0)->fatherView2()));
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 12);
+    EXPECT_EQ(detail->fromType(), 2u);
+    nav->popToRootViewController(false);
+    ASSERT_TRUE(tap(postRow(0)->card2().headImage));
+    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 912);
+    nav->popToRootViewController(false);
+    settle();
+}
+
+TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
+    open();
+    ASSERT_TRUE(tap(page->videoButton()));
+    finishAnimations();
+    EXPECT_EQ(top(), page);
+    auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets[0]->closeSelf();
+    finishAnimations();
+
+    QAVLoginUtil::setLoginState(true);
+    const auto file = tempDir() / "photo.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(800, 600, 1)));
+    svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) {
+        r.addAssets(r.createAlbum("阳台"), {r.createAssetFromImageFile(file)});
+    });
+    runUntilIdle();
+    ASSERT_TRUE(tap(page->videoButton()));
+    auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(top());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxSelectCount(), 1);
+    EXPECT_TRUE(findViewByText(picker->view(), "选择封面图"));
+    ASSERT_EQ(picker->assets().size(), 1u);
+    picker->selectAsset(picker->assets()[0]);
+    runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
+    auto cut = std::dynamic_pointer_cast<PhotoCutViewController>(top());
+    cut->btnLeft();  // the crop's cancel goes back one page
+    EXPECT_EQ(top(), picker);
+    picker->selectAsset(picker->assets()[0]);
+    runUntil([&] { return std::dynamic_pointer_cast<PhotoCutViewController>(nav->topViewController()) != nullptr; });
+    std::dynamic_pointer_cast<PhotoCutViewController>(top())->btnRight();
+    auto composer = std::dynamic_pointer_cast<SendTopicViewController>(top());
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->sendType(), 1);
+    EXPECT_EQ(composer->tid(), 0);
+    ASSERT_TRUE(composer->headImage());
+    EXPECT_NEAR(composer->headImage()->size().height / composer->headImage()->size().width, 0.853125, 0.01);
+    nav->popToRootViewController(false);
+    settle();
+}
+
+
+class ThemeListTest : public AppTest {};
+
+TEST_F(ThemeListTest, TwentyThreeThemesLoadAsTenTenAndThreeThenTheFooterGoes) {
+    server.onRequest(kThemes, [](const demo::Request& r) {
+        const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
+        json ts = json::array();
+        for (int i = start; i < std::min(23, start + size); ++i) ts.push_back({{"id", 500 + i}, {"head", ""}});
+        return Reply::envelope(200, "", {{"total", 23}, {"ts", ts}});
+    });
+    auto page = std::make_shared<ActivityListController>();
+    auto nav = showInNavigation(page);
+    std::vector<std::string> starts;
+    runUntil([&] { return page->rows().size() == 10; });
+    for (size_t expected : {20u, 23u}) {
+        pullUp(*page->tableView());
+        runUntil([&] { return page->rows().size() == expected; });
+        advance(1s);
+        runUntilIdle();
+    }
+    for (const auto& r : sent().requestsFor(kThemes)) starts.push_back(r.param("start") + "/" + r.param("size"));
+    EXPECT_EQ(starts, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
+    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    EXPECT_TRUE(findViewByText(page->view(), "全部活动"));
+    // A row opens its theme.
+    page->tableView()->userSelectRow({0, 2});
+    finishAnimations();
+    auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(nav->topViewController());
+    ASSERT_TRUE(theme);
+    EXPECT_EQ(theme->themeId(), 502);
+    nav->setViewControllers({}, false);
+}
+
+}  // namespace
+}  // namespace zarv::test

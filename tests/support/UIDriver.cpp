@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/RunLoop.h"
+#include "ui/LongPressGestureRecognizer.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
@@ -110,6 +111,14 @@ bool tapText(const std::shared_ptr<View>& root, const std::string& text) {
 bool doubleTap(const std::shared_ptr<View>& view) { return GestureDispatcher::tap(view, 2); }
 
 bool longPress(const std::shared_ptr<View>& view, double seconds) { return GestureDispatcher::longPress(view, seconds); }
+
+std::shared_ptr<ui::LongPressGestureRecognizer> holdDown(const std::shared_ptr<View>& view) {
+    return GestureDispatcher::holdDown(view);
+}
+
+void liftHold(const std::shared_ptr<ui::LongPressGestureRecognizer>& press, Point inView) {
+    if (press) press->simulateRelease(inView);
+}
 
 bool pinch(const std::shared_ptr<View>& view, double scale, int steps) { return GestureDispatcher::pinch(view, scale, steps); }
 

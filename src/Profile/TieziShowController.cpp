@@ -175,7 +175,6 @@ void TieziShowController::btnLeft() {
 
 void TieziShowController::enterEditing() {
     editing_ = true;
-    tableView()->setEditing(true, true);
     setRightBtnWithStr("取消");
     headNavigationView()->setTitle("编辑帖子");
     const ui::Rect screen = ui::Screen::main().bounds();
@@ -193,7 +192,6 @@ void TieziShowController::enterEditing() {
 
 void TieziShowController::leaveEditing() {
     editing_ = false;
-    tableView()->setEditing(false, true);
     setRightBtnWithStr("编辑");
     headNavigationView()->setTitle("我的晒物");
     const ui::Rect screen = ui::Screen::main().bounds();

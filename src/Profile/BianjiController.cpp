@@ -44,7 +44,7 @@ void BianjiController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->registerCellClass(TouxiangCell::kReuseIdentifier, [](const std::string&) { return TouxiangCell::create(); });
     myTableView_->registerCellClass(NameCell::kReuseIdentifier, [](const std::string&) { return NameCell::create(); });
     myTableView_->registerCellClass(GenderCell::kReuseIdentifier, [](const std::string&) { return GenderCell::create(); });

@@ -79,7 +79,7 @@ void ShezhiController::viewDidLoad() {
     myTableView_->setFrame(screen);
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->setAlpha(0.7);
     myTableView_->registerCellClass(ShezhiCell::kReuseIdentifier, [](const std::string&) { return ShezhiCell::create(); });
@@ -200,25 +200,28 @@ void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
 
 void ShezhiController::measureCache() {
     auto cell = huancunCell_;
+    const uint64_t generation = ++cacheGeneration_;
     CacheManager::loadCache(
         [cell] {
             cell->huancunAct()->setHidden(false);
             cell->huancunAct()->startAnimating();
             cell->huancunLabel()->setHidden(true);
         },
-        [cell](float megabytes) {
+        fnd::bindWeak(this, [cell, generation](ShezhiController& self, float megabytes) {
+            if (generation != self.cacheGeneration_) return;  // a clearing or a newer measurement followed
             cell->huancunAct()->stopAnimating();
             cell->huancunAct()->setHidden(true);
             char text[32];
             std::snprintf(text, sizeof text, "%.2fM", static_cast<double>(megabytes));
             cell->huancunLabel()->setText(text);
             cell->huancunLabel()->setHidden(false);
-        });
+        }));
 }
 
 void ShezhiController::clearCache() {
     auto cell = huancunCell_;
     if (!cell) return;
+    ++cacheGeneration_;
     CacheManager::deleteCache(
         [cell] {
             cell->huancunAct()->setHidden(false);

@@ -86,6 +86,8 @@ private:
     std::shared_ptr<ui::View> movieView_;
     std::shared_ptr<media::MoviePlayer> movie_;
     fnd::ObserverToken movieObserver_;
+    // The latest cache measurement or clearing; an earlier one's answer is not shown.
+    uint64_t cacheGeneration_ = 0;
 };
 
 }  // namespace zarv

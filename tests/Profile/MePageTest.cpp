@@ -390,7 +390,7 @@ TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
         EXPECT_TRUE(modal->isNavigationBarHidden());
         auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
         ASSERT_TRUE(settings);
-        EXPECT_TRUE(settings->isFirst());
+        EXPECT_FALSE(settings->isFirst());  // its entry has played
         ASSERT_TRUE(settings->backdropView() && settings->backdropView()->image());
         EXPECT_DOUBLE_EQ(settings->backdropView()->image()->size().width, 375);
         modal->dismissViewController(false);

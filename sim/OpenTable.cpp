@@ -25,6 +25,8 @@
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
+#include "Profile/ShoucangController.h"
+#include "Profile/ZantieController.h"
 #include "Profile/ZarvbiViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
@@ -511,6 +513,9 @@ const std::vector<Row>& rows() {
              page->setCoinNum(120);
              return push(page, error);
          }},
+        // The favourites and likes pages, which no page opens.
+        {"ShoucangController", [](std::string* error) { return push(std::make_shared<zarv::ShoucangController>(), error); }},
+        {"ZantieController", [](std::string* error) { return push(std::make_shared<zarv::ZantieController>(), error); }},
     };
     return table;
 }

@@ -54,7 +54,8 @@ void ShezhiController::viewDidLoad() {
     bar->setTitle("设置");
     bar->titleLab()->setTextColor(ui::Color::white());
     bar->setupLeftImage(ui::Image::named("设置返回"));
-    bar->setBackgroundColor(ui::Color::rgba(28 / 255.0, 29 / 255.0, 30 / 255.0));
+    bar->changeStyle(kHeadNavigationStyleDark);
+    paintBar();
     bar->headBtnRight()->setHidden(false);
     bar->headBtnRight()->setEnabled(true);
     bar->headBtnRight()->removeFromSuperview();
@@ -88,6 +89,9 @@ void ShezhiController::viewDidLoad() {
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, backdropView_ ? 1 : 0);
     myTableView_->setContentOffset({0, -65});
+    // The sheet is see-through: no white covers under the bar.
+    for (auto& cover : {myTableView_->maskViewTop(), myTableView_->maskViewBottom()})
+        if (cover) cover->setBackgroundColor(ui::Color::clear());
     shareStr_ = fnd::UserDefaults::standard()->stringForKey("AppShareURLStr");
 }
 
@@ -100,8 +104,18 @@ void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
     backdropView_->setImage(image);
 }
 
+void ShezhiController::paintBar() {
+    const ui::Color dark = ui::Color::rgba(28 / 255.0, 29 / 255.0, 30 / 255.0);
+    auto bar = headNavigationView();
+    bar->setBackgroundColor(dark);
+    bar->makeView()->setBackgroundColor(dark);
+    bar->titleLab()->setTextColor(ui::Color::white());
+    view()->bringSubviewToFront(bar);
+}
+
 void ShezhiController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
+    paintBar();
     if (!isFirst_) return;
     isFirst_ = false;
     auto bar = headNavigationView();

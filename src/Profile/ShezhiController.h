@@ -65,6 +65,7 @@ public:
     const std::string& shareStr() const { return shareStr_; }
 
 private:
+    void paintBar();
     void measureCache();
     void clearCache();
     void openFeedback();

@@ -220,7 +220,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
-         "\"ProductDetailController\", \"ZarvbiViewController\")"},
+         "\"ProductDetailController\", \"ZarvbiViewController\", \"ShoucangController\", \"ZantieController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -463,7 +463,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews",
                              "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout",
                              "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
-                             "185-coin-rules"})
+                             "185-coin-rules", "186-my-posts-delete-alert", "187-profile-gender-sheet",
+                             "188-settings-sheet", "189-feedback-input", "190-favourites-goods"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

@@ -30,6 +30,10 @@
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "Profile/ZarvbiViewController.h"
 #include "Order/MyOrderFatherController.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
+#include "Profile/ShoucangController.h"
+#include "Profile/ZantieController.h"
+#include "Profile/ZarvbiViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -603,6 +607,9 @@ const std::vector<Row>& rows() {
         // The circle tab: its directory shows first (nothing in the app opens it).
         {"ComTabBarController",
          [](std::string* error) { return push(std::make_shared<zarv::ComTabBarController>(), error); }},
+        // The favourites and likes pages, which no page opens.
+        {"ShoucangController", [](std::string* error) { return push(std::make_shared<zarv::ShoucangController>(), error); }},
+        {"ZantieController", [](std::string* error) { return push(std::make_shared<zarv::ZantieController>(), error); }},
     };
     return table;
 }

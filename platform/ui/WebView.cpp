@@ -228,7 +228,8 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     if (auto d = delegate()) d->didStartLoad(*this);
     std::weak_ptr<View> weak = weak_from_this();
     auto loop = fnd::RunLoop::mainPtr();
-    if (!html && !hooks().provider && hooks().loader && isWeb(url)) {
+    // Web pages and files go to the loader, which decides what it reads.
+    if (!html && !hooks().provider && hooks().loader && (isWeb(url) || url.rfind("file:", 0) == 0)) {
         // The answer may wait in the loop's own queue: it holds the loop weakly.
         std::weak_ptr<fnd::RunLoop> weakLoop = loop;
         hooks().loader(url, [weak, weakLoop, gen, url, historyMove](Page page) {

@@ -177,6 +177,9 @@ public:
     bool zarvWoDeWithUid(int64_t uid, Block success, Block failed);
     bool zarvWoDeBianjiWithUid(int64_t uid, int64_t mid, const std::string& nick, int64_t gender, int64_t city,
                                const std::string& birthday, Block success, Block failed);
+    // The same with the texts as chosen: an absent text is left out, an empty one is sent empty.
+    bool zarvWoDeBianjiFields(int64_t uid, int64_t mid, const std::optional<std::string>& nick, int64_t gender, int64_t city,
+                              const std::optional<std::string>& birthday, Block success, Block failed);
     bool zarvMyZarvbiStart(int64_t start, int64_t size, Block success, Block failed);
     bool zarvMyZarvbiGuizeWithSuccess(Block success, Block failed);
     bool zarvMyLevelRuleWithToUid(int64_t touid, Block success, Block failed);

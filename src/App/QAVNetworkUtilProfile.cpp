@@ -20,6 +20,14 @@ bool QAVNetworkUtil::zarvWoDeBianjiWithUid(int64_t uid, int64_t mid, const std::
                 success, failed);
 }
 
+bool QAVNetworkUtil::zarvWoDeBianjiFields(int64_t uid, int64_t mid, const std::optional<std::string>& nick, int64_t gender,
+                                          int64_t city, const std::optional<std::string>& birthday, Block success,
+                                          Block failed) {
+    return send(ApiCall::post("user/edit.json?").with("uid", uid).withIf(mid > 0, "mid", mid).with("nick", nick)
+                    .withIf(gender > 0, "gender", gender).withIf(city > 0, "city", city).with("birthday", birthday),
+                success, failed);
+}
+
 bool QAVNetworkUtil::zarvMyZarvbiStart(int64_t start, int64_t size, Block success, Block failed) {
     return send(ApiCall::get("user/coinDetail.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
 }

@@ -1,8 +1,11 @@
 #include "App/RemoteLoading.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Category/PathExtension.h"
+#include "foundation/Files.h"
 #include "net/HttpClient.h"
 #include "ui/ImageCache.h"
 #include "ui/WebView.h"
@@ -35,6 +38,17 @@ void RemoteLoading::install() {
     auto pages = std::make_shared<net::HttpClient>("");
     pages->setMaxReplyBytes(kMaxPageBytes);
     ui::WebView::setPageLoader([pages](const std::string& url, ui::WebView::PageLoaded completion) {
+        if (url.rfind("file:", 0) == 0) {
+            // A document of the bundle is read from disk; no other file is.
+            ui::WebView::Page page;
+            const std::string path = bundleFilePathForURL(url);
+            std::optional<std::string> bytes;
+            if (!path.empty()) bytes = fnd::Files::readFile(path);
+            if (bytes && bytes->size() <= kMaxPageBytes) page.html = *bytes;
+            else page.error = "file refused";
+            completion(std::move(page));
+            return;
+        }
         pages->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
             ui::WebView::Page page;
             if (result.ok()) page.html = result.response.body;

@@ -2,9 +2,11 @@
 
 #include <sys/xattr.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -81,5 +83,51 @@ std::string filePathAtPreferencesWithFileName(std::string_view name) { return jo
 std::string filePathForSystemFile(int kind, std::string_view name) { return join(pathForSystemFile(kind), name); }
 
 std::string getAppVer() { return fnd::Bundle::main().bundleVersion(); }
+
+std::string bundleFilePathForURL(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.size() <= kScheme.size()) return {};
+    for (size_t i = 0; i < kScheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return {};
+    std::string rest(url.substr(kScheme.size()));
+    if (auto cut = rest.find_first_of("?#"); cut != std::string::npos) rest.erase(cut);
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            path += static_cast<char>(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            path += rest[i];
+        }
+    }
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos) return {};
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(pathForMainBundle(), ec);
+    if (ec) return {};
+    const auto file = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+    if (ec) return {};
+    auto r = root.begin();
+    auto f = file.begin();
+    for (; r != root.end(); ++r, ++f)
+        if (f == file.end() || *r != *f) return {};
+    if (f == file.end() || !std::filesystem::is_regular_file(file, ec)) return {};
+    return file.string();
+}
+
+std::string fileURLForBundlePath(std::string_view path) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
 
 }  // namespace zarv

@@ -28,6 +28,11 @@ std::string filePathAtTempWithFileName(std::string_view name);
 std::string filePathAtPreferencesWithFileName(std::string_view name);
 std::string filePathForSystemFile(int kind, std::string_view name);
 
+// The file a "file://" address names when that file lies inside the app's bundle (after
+// percent-decoding and resolving "." and ".."); empty for any other address.
+std::string bundleFilePathForURL(std::string_view url);
+// The "file://" address of a file of the bundle.
+std::string fileURLForBundlePath(std::string_view path);
 // The bundle's CFBundleVersion.
 std::string getAppVer();
 

@@ -1,44 +1,245 @@
 #include "Profile/BianjiController.h"
 
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Profile/BirthdayCell.h"
+#include "Profile/DizhiCell.h"
+#include "Profile/GenderCell.h"
+#include "Profile/NameCell.h"
+#include "Profile/TouxiangCell.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/QAVPickerView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/OperationQueue.h"
 #include "foundation/UserDefaults.h"
-#include "ui/Label.h"
+#include "ui/ActionSheet.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
 
+namespace {
+
+void nothing(int64_t, const std::string&, const fnd::Value&) {}
+
+int64_t selfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+
+}  // namespace
+
+BianjiController::BianjiController() = default;
+BianjiController::~BianjiController() = default;
+
 void BianjiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("编辑资料");
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setupRightStr("保存");
-    }
-    auto defaults = fnd::UserDefaults::standard();
-    const double W = ui::Screen::main().bounds().width();
-    const std::pair<const char*, std::string> rows[] = {
-        {"昵称", defaults->stringForKey("selfnick")},
-        {"性别", defaults->integerForKey("selfgender") == 2 ? "女" : "男"},
-        {"生日", defaults->stringForKey("selfbirthday")},
-    };
-    double y = 85;
-    for (const auto& [name, value] : rows) {
-        auto row = std::make_shared<ui::View>(ui::Rect{0, y, W, 50});
-        row->setBackgroundColor(ui::Color::white());
-        auto title = std::make_shared<ui::Label>(ui::Rect{15, 15, 80, 20});
-        title->setFont(ui::Font::systemFont(15));
-        title->setText(name);
-        row->addSubview(title);
-        auto text = std::make_shared<ui::Label>(ui::Rect{100, 15, W - 115, 20});
-        text->setFont(ui::Font::systemFont(15));
-        text->setTextAlignment(ui::TextAlignment::Right);
-        text->setTextColor(ui::Color::gray());
-        text->setText(value);
-        row->addSubview(text);
-        view()->addSubview(row);
-        y += 51;
+    auto bar = headNavigationView();
+    bar->setTitle("编辑个人信息");
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupRightStr("保存");
+    bar->setupRightEnabled(true);
+    bar->headBtnRight()->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
+    bar->setupLeftImage(ui::Image::named("关闭"));
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setQAVContentInsetForTop(65, 0);
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(TouxiangCell::kReuseIdentifier, [](const std::string&) { return TouxiangCell::create(); });
+    myTableView_->registerCellClass(NameCell::kReuseIdentifier, [](const std::string&) { return NameCell::create(); });
+    myTableView_->registerCellClass(GenderCell::kReuseIdentifier, [](const std::string&) { return GenderCell::create(); });
+    myTableView_->registerCellClass(DizhiCell::kReuseIdentifier, [](const std::string&) { return DizhiCell::create(); });
+    myTableView_->registerCellClass(BirthdayCell::kReuseIdentifier, [](const std::string&) { return BirthdayCell::create(); });
+    myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+        cell->setBackgroundColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->setContentOffset({0, -65});
+
+    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+        selfuid(),
+        fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.infoDict_ = safeObjectForKey(data, "uinfo");
+            self.myTableView_->reloadData();
+        }),
+        nothing);
+}
+
+std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case 0: {
+            if (indexPath.row == 0) return table.dequeueReusableCell("BianjiGap");
+            auto cell = std::dynamic_pointer_cast<TouxiangCell>(table.dequeueReusableCell(TouxiangCell::kReuseIdentifier));
+            if (touxiangImage_) {
+                cell->iconView()->cancelImageLoad();
+                cell->iconView()->setImage(touxiangImage_);
+            } else {
+                cell->setTouxiangCellWithDict(infoDict_);
+            }
+            return cell;
+        }
+        case 1: {
+            auto cell = std::dynamic_pointer_cast<NameCell>(table.dequeueReusableCell(NameCell::kReuseIdentifier));
+            if (nickStr_) cell->nameLabel()->setText(*nickStr_);
+            else cell->setNameCellWithDict(infoDict_);
+            return cell;
+        }
+        case 2: {
+            auto cell = std::dynamic_pointer_cast<GenderCell>(table.dequeueReusableCell(GenderCell::kReuseIdentifier));
+            if (genderStr_) cell->genderLabel()->setText(*genderStr_);
+            else cell->setGenderCellWithDict(infoDict_);
+            return cell;
+        }
+        case 3: {
+            auto cell = std::dynamic_pointer_cast<DizhiCell>(table.dequeueReusableCell(DizhiCell::kReuseIdentifier));
+            if (cityString_) cell->dizhiLabel()->setText(*cityString_);
+            else cell->setdizhiCellWithDict(infoDict_);
+            return cell;
+        }
+        default: {
+            auto cell = std::dynamic_pointer_cast<BirthdayCell>(table.dequeueReusableCell(BirthdayCell::kReuseIdentifier));
+            if (birthdayStr_) cell->birthdayLabel()->setText(*birthdayStr_);
+            else cell->setBirthdayWithDict(infoDict_);
+            return cell;
+        }
     }
 }
+
+double BianjiController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) return indexPath.row == 0 ? 10 : TouxiangCell::kHeight;
+    return NameCell::kHeight;
+}
+
+void BianjiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case 0: chooseAvatar(); break;
+        case 1: chooseNick(); break;
+        case 2: chooseGender(); break;
+        case 3: showPicker(kPickerArea); break;
+        default: showPicker(kPickerDate); break;
+    }
+    table.deselectRow(indexPath, true);
+}
+
+// --- avatar
+
+void BianjiController::chooseAvatar() {
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setTitleString("选择头像");
+    picker->setMaxSelectCount(1);
+    std::weak_ptr<PhotoSelectViewController> weakPicker = picker;
+    auto pop = [weakPicker] {
+        if (auto p = weakPicker.lock())
+            if (auto nav = p->navigationController()) nav->popViewController(true);
+    };
+    picker->setPhotoSelectViewControllerSuccess(
+        [weak = std::weak_ptr<BianjiController>(std::static_pointer_cast<BianjiController>(shared_from_this())),
+         pop](ui::ImagePtr image) {
+            if (auto self = weak.lock(); self && image) {
+                self->touxiangImage_ = image;
+                self->myTableView_->reloadData();
+                self->uploadAvatar(image);
+            }
+            pop();
+        },
+        pop);
+    if (auto nav = navigationController()) nav->pushViewController(picker, true);
+}
+
+void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
+    auto record = std::make_shared<QAVUpLoadFileModel>();
+    record->setContentData(image->jpegData(0.8));
+    record->setFileType(std::string("png"));
+    const int64_t uid = selfuid();
+    std::weak_ptr<BianjiController> weak = std::static_pointer_cast<BianjiController>(shared_from_this());
+    // The avatar is saved once uploaded, whether or not the page is still open.
+    auto done = [weak, uid](const QAVFileUpLoadOperation::Record& uploaded) {
+        if (auto self = weak.lock()) self->fileModelD_ = uploaded;
+        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nothing, nothing);
+    };
+    auto failed = [weak, image](const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
+        if (auto self = weak.lock()) self->avatarUploadFailed(image);
+    };
+    fnd::OperationQueue::mainQueue()->addOperation(
+        QAVFileUpLoadOperation::initFileUpLoadFor(record, nullptr, done, failed, nullptr));
+}
+
+void BianjiController::avatarUploadFailed(const ui::ImagePtr& image) {
+    // The picture was not saved: the avatar shown goes back to the one the server has.
+    if (touxiangImage_ == image) touxiangImage_.reset();
+    myTableView_->reloadData();
+    showProgressViewWithText("图片上传失败", kProgressError);
+}
+
+// --- texts and pickers
+
+void BianjiController::chooseNick() {
+    auto input = std::make_shared<TextInputViewController>();
+    input->setupTextInputComplete(fnd::bindWeak(this, [](BianjiController& self, const std::string& text) {
+                                      self.nickStr_ = text;
+                                      self.myTableView_->reloadData();
+                                  }),
+                                  std::nullopt, std::string("确定"));
+    if (auto nav = navigationController()) nav->pushViewController(input, true);
+}
+
+void BianjiController::chooseGender() {
+    auto sheet = ui::ActionSheet::create("选择性别", {}, "取消", "", {"男", "女"});
+    sheet->setClickedHandler(fnd::bindWeak(this, [](BianjiController& self, ui::ActionSheet& s, int64_t index) {
+        const std::string title = s.buttonTitleAtIndex(index);
+        if (title == "男") {
+            self.genderStr_ = "男";
+            self.gender_ = 1;
+        } else if (title == "女") {
+            self.genderStr_ = "女";
+            self.gender_ = 2;
+        } else {
+            return;
+        }
+        self.myTableView_->reloadData();
+    }));
+    sheet->showInView(view());
+}
+
+void BianjiController::showPicker(int32_t mode) {
+    auto picker = QAVPickerView::initWithFrame(ui::Screen::main().bounds(), mode);
+    picker->setDelegate(std::dynamic_pointer_cast<LY_DateSelectDelegate>(shared_from_this()));
+    picker->setUserInteractionEnabled(true);
+    view()->addSubview(picker);
+    picker->selfShowView();
+}
+
+void BianjiController::dateSelectDoneWhitAge(int32_t, const std::string&, const std::string& date) {
+    birthdayStr_ = date;
+    myTableView_->reloadData();
+}
+
+void BianjiController::AreaSelectDoneWhitCityStr(const std::string& cityStr, int64_t cityNumber) {
+    cityString_ = cityStr;
+    city_ = cityNumber;
+    myTableView_->reloadData();
+}
+
+// --- leaving
+
+void BianjiController::btnRight() {
+    const int64_t mid = fileModelD_ ? fileModelD_->mid() : 0;
+    QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiFields(
+        selfuid(), mid, nickStr_, gender_, city_, birthdayStr_,
+        fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value&) {
+            if (!self.firstLogin_) {
+                if (auto d = self.delegate()) d->bianjicontrollerWithBianjiController(self, *self.headNavigationView()->headBtnRight());
+            }
+            self.close();
+        }),
+        nothing);
+}
+
+void BianjiController::btnLeft() { close(); }
 
 void BianjiController::close() {
     if (firstLogin_) {
@@ -47,9 +248,5 @@ void BianjiController::close() {
         nav->popViewController(true);
     }
 }
-
-void BianjiController::btnLeft() { close(); }
-
-void BianjiController::btnRight() { close(); }
 
 }  // namespace zarv

@@ -1,19 +1,37 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "App/QAVUpLoadFileModel.h"
 #include "Profile/BianjiControllerDelegate.h"
+#include "Widgets/LY_DateSelectDelegate.h"
+#include "foundation/Value.h"
+#include "ui/Image.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The profile editing page, least form: the stored nickname, gender and birthday under a bar
-// with back and "保存". Right after a first phone sign-in (setFirstLogin(true)) both close the
-// modal navigation controller that holds the page; otherwise they pop it.
-class BianjiController : public QAVBaseViewController {
+class QAVTableView;
+
+// "编辑个人信息": avatar, nickname, gender, city and birthday of the signed-in user. A chosen
+// avatar is uploaded and saved on its own (also when the page was closed meanwhile); the other
+// fields are saved together with "保存", only those chosen in this visit. Right after a first
+// phone sign-in (setFirstLogin(true)) saving and closing end the whole login presentation.
+class BianjiController : public QAVBaseViewController,
+                         public ui::TableViewDataSource,
+                         public LY_DateSelectDelegate {
 public:
+    BianjiController();
+    ~BianjiController() override;
+
     void viewDidLoad() override;
+    // "关闭": leaves without saving.
     void btnLeft() override;
+    // "保存".
     void btnRight() override;
 
     bool firstLogin() const { return firstLogin_; }
@@ -21,11 +39,46 @@ public:
     std::shared_ptr<BianjiControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<BianjiControllerDelegate>& d) { delegate_ = d; }
 
+    int64_t numberOfSections(ui::TableView&) override { return 5; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override { return section == 0 ? 2 : 1; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForHeader(ui::TableView&, int64_t) override { return 0.5; }
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    void dateSelectDoneWhitAge(int32_t age, const std::string& constellation, const std::string& date) override;
+    void AreaSelectDoneWhitCityStr(const std::string& cityStr, int64_t cityNumber) override;
+
+    const fnd::Value& infoDict() const { return infoDict_; }
+    const ui::ImagePtr& touxiangImage() const { return touxiangImage_; }
+    const std::shared_ptr<QAVUpLoadFileModel>& fileModelD() const { return fileModelD_; }
+    const std::optional<std::string>& nickStr() const { return nickStr_; }
+    int64_t gender() const { return gender_; }
+    int64_t city() const { return city_; }
+    const std::optional<std::string>& birthdayStr() const { return birthdayStr_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+
 private:
     void close();
+    void chooseAvatar();
+    void uploadAvatar(const ui::ImagePtr& image);
+    void avatarUploadFailed(const ui::ImagePtr& image);
+    void chooseNick();
+    void chooseGender();
+    void showPicker(int32_t mode);
 
     bool firstLogin_ = false;
     std::weak_ptr<BianjiControllerDelegate> delegate_;
+    fnd::Value infoDict_;
+    ui::ImagePtr touxiangImage_;
+    std::shared_ptr<QAVUpLoadFileModel> fileModelD_;
+    std::optional<std::string> nickStr_;
+    int64_t gender_ = 0;
+    std::optional<std::string> genderStr_;
+    int64_t city_ = 0;
+    std::optional<std::string> cityString_;
+    std::optional<std::string> birthdayStr_;
+    std::shared_ptr<QAVTableView> myTableView_;
 };
 
 }  // namespace zarv

@@ -12,6 +12,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Message/MessagePageMainViewController.h"
+#include "Order/MyOrderFatherController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
@@ -447,7 +448,9 @@ void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, 
     pushPage(page);
 }
 
-void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {}
+void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
+    pushPage(std::make_shared<MyOrderFatherController>());
+}
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
     pushPage(std::make_shared<ShoppingCartViewController>());

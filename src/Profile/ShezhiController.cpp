@@ -1,36 +1,99 @@
 #include "Profile/ShezhiController.h"
 
+#include <cstdio>
+
+#include "App/CacheManager.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/PathExtension.h"
 #include "Message/XiaoxiViewController.h"
-#include "ui/Label.h"
+#include "Profile/HuancunCell.h"
+#include "Profile/ShezhiCell.h"
+#include "Profile/ShezhiTextPutController.h"
+#include "Publish/DraftViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Web/SomeWebViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "media/MoviePlayer.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/Window.h"
 
 namespace zarv {
 
+namespace {
+
+void nothing(int64_t, const std::string&, const fnd::Value&) {}
+
+int64_t selfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+
+struct Document {
+    const char* title;
+    const char* resource;
+};
+constexpr Document kDocuments[] = {{"社区规范", "communty"}, {"服务条款", "protocal"}, {"隐私政策", "privacy"}};
+
+}  // namespace
+
+ShezhiController::ShezhiController() = default;
+ShezhiController::~ShezhiController() {
+    if (movie_) movie_->stop();
+}
+
 void ShezhiController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("设置");
-    }
     const ui::Rect screen = ui::Screen::main().bounds();
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 64, screen.width(), screen.height() - 64});
-    auto self = std::static_pointer_cast<ShezhiController>(shared_from_this());
-    tableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    tableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    view()->insertSubview(tableView_, 0);
-}
+    auto bar = headNavigationView();
+    bar->setTitle("设置");
+    bar->titleLab()->setTextColor(ui::Color::white());
+    bar->setupLeftImage(ui::Image::named("设置返回"));
+    bar->changeStyle(kHeadNavigationStyleDark);
+    paintBar();
+    bar->headBtnRight()->setHidden(false);
+    bar->headBtnRight()->setEnabled(true);
+    bar->headBtnRight()->removeFromSuperview();
+    bar->addSubview(bar->headBtnRight());
 
-std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView&, ui::IndexPath) {
-    auto cell = std::make_shared<ui::TableViewCell>();
-    cell->textLabel()->setText("消息提醒");
-    cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
-    return cell;
-}
+    versionLab_ = std::make_shared<ui::Label>();
+    versionLab_->setFont(ui::Font::systemFont(8));
+    versionLab_->setTextColor(ui::Color::lightGray());
+    versionLab_->setTextAlignment(ui::TextAlignment::Right);
+    versionLab_->setText("Version:" + fnd::Bundle::main().shortVersionString());
+    const ui::Rect title = bar->titleLab()->frame();
+    versionLab_->setFrame({screen.width() - 20 - 100, title.maxY() - 12, 100, 12});
+    versionLab_->setAlpha(0);
+    versionLab_->setUserInteractionEnabled(true);
+    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShezhiController& self, ui::GestureRecognizer&) { self.versionDoubleTapped(); }));
+    doubleTap->setNumberOfTapsRequired(2);
+    versionLab_->addGestureRecognizer(doubleTap);
+    bar->addSubview(versionLab_);
 
-void ShezhiController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.section != 0 || path.row != 0) return;
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<XiaoxiViewController>(), true);
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(screen);
+    myTableView_->setQAVContentInsetForTop(65, 0);
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setBackgroundColor(ui::Color::black());
+    myTableView_->setAlpha(0.7);
+    myTableView_->registerCellClass(ShezhiCell::kReuseIdentifier, [](const std::string&) { return ShezhiCell::create(); });
+    myTableView_->registerCellClass(HuancunCell::kReuseIdentifier, [](const std::string&) { return HuancunCell::create(); });
+    myTableView_->registerCellClass(TuichuViewCell::kReuseIdentifier, [](const std::string&) { return TuichuViewCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, backdropView_ ? 1 : 0);
+    myTableView_->setContentOffset({0, -65});
+    // The sheet is see-through: no white covers under the bar.
+    for (auto& cover : {myTableView_->maskViewTop(), myTableView_->maskViewBottom()})
+        if (cover) cover->setBackgroundColor(ui::Color::clear());
+    shareStr_ = fnd::UserDefaults::standard()->stringForKey("AppShareURLStr");
 }
 
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
@@ -40,6 +103,251 @@ void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
     }
     if (image) backdropView_->setFrame({{0, 0}, image->size()});
     backdropView_->setImage(image);
+}
+
+void ShezhiController::paintBar() {
+    const ui::Color dark = ui::Color::rgba(28 / 255.0, 29 / 255.0, 30 / 255.0);
+    auto bar = headNavigationView();
+    bar->setBackgroundColor(dark);
+    bar->makeView()->setBackgroundColor(dark);
+    bar->titleLab()->setTextColor(ui::Color::white());
+    view()->bringSubviewToFront(bar);
+}
+
+void ShezhiController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    paintBar();
+    if (!isFirst_) return;
+    isFirst_ = false;
+    auto bar = headNavigationView();
+    auto table = myTableView_;
+    auto top = [](const std::shared_ptr<ui::View>& v, double y) {
+        ui::Rect f = v->frame();
+        f.origin.y = y;
+        v->setFrame(f);
+    };
+    ui::Animation::animateWithDuration(
+        0.3, [bar, table, top] { top(bar, -25), top(table, -25); },
+        [bar, table, top](bool) {
+            ui::Animation::animateWithDuration(0.4, 0, 0.6, 0.6, 0, [bar, table, top] { top(bar, 0), top(table, 0); });
+        });
+}
+
+void ShezhiController::btnLeft() {
+    if (auto nav = navigationController()) nav->dismissViewController(true);
+    else dismissViewController(true);
+}
+
+void ShezhiController::btnRight() {
+    auto label = versionLab_;
+    const double alpha = label->alpha() == 0 ? 1 : 0;
+    ui::Animation::animateWithDuration(0.3, [label, alpha] { label->setAlpha(alpha); });
+}
+
+void ShezhiController::versionDoubleTapped() {
+    if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<DraftViewController>(), true);
+}
+
+// --- the list
+
+int64_t ShezhiController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+        case 0: return 2;
+        case 1: return fnd::UserDefaults::standard()->boolForKey("Products_Online") ? 1 : 0;
+        default: return QAVLoginUtil::checkLoginStateOnly() ? 6 : 5;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    auto row = [&](const std::string& text) {
+        auto cell = std::dynamic_pointer_cast<ShezhiCell>(table.dequeueReusableCell(ShezhiCell::kReuseIdentifier));
+        cell->setShezhiCellTitle(text);
+        return cell;
+    };
+    if (indexPath.section == 0) return row(indexPath.row == 0 ? "消息提醒" : "CEO直接提建议");
+    if (indexPath.section == 1) return row("推荐朋友");
+    switch (indexPath.row) {
+        case 0:
+            if (!huancunCell_)
+                huancunCell_ = std::dynamic_pointer_cast<HuancunCell>(table.dequeueReusableCell(HuancunCell::kReuseIdentifier));
+            measureCache();
+            return huancunCell_;
+        case 1:
+        case 2:
+        case 3: return row(kDocuments[indexPath.row - 1].title);
+        case 4: return row("视频回放");
+        default: {
+            auto cell = std::dynamic_pointer_cast<TuichuViewCell>(table.dequeueReusableCell(TuichuViewCell::kReuseIdentifier));
+            cell->setDelegate(std::dynamic_pointer_cast<TuichuViewCellDelegate>(shared_from_this()));
+            return cell;
+        }
+    }
+}
+
+double ShezhiController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 2 && indexPath.row == 5) return TuichuViewCell::kHeight;
+    return ShezhiCell::shezhiCellHeight();
+}
+
+void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRow(indexPath, true);
+    if (indexPath.section == 0) {
+        if (indexPath.row == 0) {
+            if (auto nav = navigationController()) nav->pushViewController(std::make_shared<XiaoxiViewController>(), true);
+        } else {
+            openFeedback();
+        }
+        return;
+    }
+    if (indexPath.section == 1) {
+        recommend();
+        return;
+    }
+    switch (indexPath.row) {
+        case 0: clearCache(); break;
+        case 1:
+        case 2:
+        case 3: openDocument(kDocuments[indexPath.row - 1].title, kDocuments[indexPath.row - 1].resource); break;
+        case 4: replayIntro(); break;
+        default: break;  // the logout row answers only through its button
+    }
+}
+
+// --- cache
+
+void ShezhiController::measureCache() {
+    auto cell = huancunCell_;
+    const uint64_t generation = ++cacheGeneration_;
+    CacheManager::loadCache(
+        [cell] {
+            cell->huancunAct()->setHidden(false);
+            cell->huancunAct()->startAnimating();
+            cell->huancunLabel()->setHidden(true);
+        },
+        fnd::bindWeak(this, [cell, generation](ShezhiController& self, float megabytes) {
+            if (generation != self.cacheGeneration_) return;  // a clearing or a newer measurement followed
+            cell->huancunAct()->stopAnimating();
+            cell->huancunAct()->setHidden(true);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2fM", static_cast<double>(megabytes));
+            cell->huancunLabel()->setText(text);
+            cell->huancunLabel()->setHidden(false);
+        }));
+}
+
+void ShezhiController::clearCache() {
+    auto cell = huancunCell_;
+    if (!cell) return;
+    ++cacheGeneration_;
+    CacheManager::deleteCache(
+        [cell] {
+            cell->huancunAct()->setHidden(false);
+            cell->huancunAct()->startAnimating();
+            cell->huancunLabel()->setHidden(true);
+        },
+        fnd::bindWeak(this, [cell](ShezhiController& self) {
+            cell->huancunAct()->stopAnimating();
+            cell->huancunAct()->setHidden(true);
+            self.showProgressViewWithText("缓存清理完成", kProgressSuccess);
+        }));
+}
+
+// --- feedback, recommendation, documents
+
+void ShezhiController::openFeedback() {
+    auto input = std::make_shared<ShezhiTextPutController>();
+    input->setNeedRepeatConfirmation(true);
+    input->setupTextInputComplete(fnd::bindWeak(this, [](ShezhiController& self, const std::string& text) {
+                                      const std::string content = "iOS_" + fnd::Bundle::main().shortVersionString() + ":" + text;
+                                      QAVNetworkUtil::sharedInstance()->zarvFankuiWithUid(
+                                          selfuid(), content,
+                                          fnd::bindWeak(&self, [](ShezhiController& page, int64_t, const std::string&,
+                                                                  const fnd::Value&) {
+                                              page.showProgressViewWithText("意见反馈成功", kProgressSuccess);
+                                          }),
+                                          nothing);
+                                  }),
+                                  std::nullopt, std::string("发送"));
+    if (auto nav = navigationController()) nav->pushViewController(input, true);
+}
+
+void ShezhiController::recommend() {
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "推荐给朋友", kSheetShare);
+    sheet->addAllShareBtnAction(fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
+        QAVSNSUtil::sharedInstance()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
+                                                   "friend_" + std::to_string(selfuid()));
+    }));
+    auto window = ui::Application::shared().keyWindow();
+    sheet->showSelfInView(window ? std::static_pointer_cast<ui::View>(window) : view());
+}
+
+void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
+    const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
+    auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(path.empty() ? std::string() : fileURLForBundlePath(path)));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+// --- intro replay
+
+void ShezhiController::replayIntro() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    movieView_ = std::make_shared<ui::View>(screen);
+    view()->addSubview(movieView_);
+    auto still = std::make_shared<ui::Button>(screen, ui::ButtonType::Custom);
+    still->setBackgroundColor(ui::Color::red());
+    still->setBackgroundImage(ui::Image::named("视频结束.png"));
+    still->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShezhiController& self, ui::Control&) { self.closeIntro(); }));
+    movieView_->addSubview(still);
+    movie_ = media::MoviePlayer::create();
+    const std::string path = fnd::Bundle::main().pathForResource("Zarv开机动画", "mov");
+    movie_->setContentURL(path);
+    movie_->setControlStyle(media::MoviePlayer::ControlStyle::None);
+    movie_->view()->setFrame(screen);
+    movieView_->addSubview(movie_->view());
+    movieObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(this, &ShezhiController::introFinished),
+        movie_.get());
+    movie_->play();
+}
+
+void ShezhiController::introFinished(const fnd::Notification&) {
+    movieObserver_.reset();
+    if (!movie_) return;
+    movie_->stop();
+    movie_->view()->removeFromSuperview();
+    movie_.reset();
+}
+
+void ShezhiController::closeIntro() {
+    auto layer = movieView_;
+    if (!layer) return;
+    ui::Animation::animateWithDuration(
+        0.5, 0, ui::AnimationOptionCurveLinear,
+        [layer] {
+            layer->setTransform(ui::AffineTransform::scale(1.3, 1.3));
+            layer->setAlpha(0);
+        },
+        fnd::bindWeak(this, [layer](ShezhiController& self, bool) {
+            layer->removeFromSuperview();
+            if (self.movieView_ == layer) self.movieView_.reset();
+        }));
+}
+
+// --- logout
+
+void ShezhiController::tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) {
+    emptyMessage_ = ui::AlertView::create("退出登录", "你确定要退出登录吗?",
+                                          std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"确定"});
+    emptyMessage_->show();
+}
+
+void ShezhiController::clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) {
+    if (&alert != emptyMessage_.get()) return;
+    emptyMessage_.reset();
+    if (buttonIndex != 1) return;
+    QAVLoginUtil::setLoginState(false);
+    btnLeft();
 }
 
 }  // namespace zarv

@@ -1,22 +1,46 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Profile/TuichuViewCell.h"
+#include "foundation/ObserverToken.h"
+#include "ui/AlertView.h"
 #include "ui/Image.h"
-#include "ui/ImageView.h"
 #include "ui/TableView.h"
+
+namespace media {
+class MoviePlayer;
+}
 
 namespace zarv {
 
-// The settings page "设置", least form: its bar with back and the first row, "消息提醒", which
-// opens the reminder settings.
-class ShezhiController : public QAVBaseViewController, public ui::TableViewDataSource {
-public:
-    void viewDidLoad() override;
+class QAVTableView;
+class HuancunCell;
 
-    // Opened from the Me page as the root of its own modal navigation controller.
+// "设置", the dark translucent sheet the Me page presents over its blurred screen: message
+// reminders, feedback to the company, recommending the app, the cache size with one-tap
+// clearing, the three documents, the intro replay and logging out. A hidden version label (shown
+// by the bar's right button) opens the drafts page on a double tap.
+class ShezhiController : public QAVBaseViewController,
+                         public ui::TableViewDataSource,
+                         public TuichuViewCellDelegate,
+                         public ui::AlertViewDelegate {
+public:
+    ShezhiController();
+    ~ShezhiController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // Closes the sheet.
+    void btnLeft() override;
+    // Shows or hides the version label.
+    void btnRight() override;
+
+    // Opened from the Me page as the root of its own modal navigation controller: the first
+    // appearance plays the entry animation.
     bool isFirst() const { return isFirst_; }
     void setIsFirst(bool v) { isFirst_ = v; }
     // The picture the page lies on (the dimmed, blurred screen under it), drawn from its top-left
@@ -24,15 +48,47 @@ public:
     void setBackdropImage(const ui::ImagePtr& image);
     const std::shared_ptr<ui::ImageView>& backdropView() const { return backdropView_; }
 
-    int64_t numberOfRows(ui::TableView&, int64_t section) override { return section == 0 ? 1 : 0; }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
-    void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
-    const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
+    int64_t numberOfSections(ui::TableView&) override { return 3; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    void tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
+
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::Label>& versionLab() const { return versionLab_; }
+    const std::shared_ptr<HuancunCell>& huancunCell() const { return huancunCell_; }
+    const std::shared_ptr<ui::View>& movieView() const { return movieView_; }
+    const std::shared_ptr<media::MoviePlayer>& movie() const { return movie_; }
+    const std::string& shareStr() const { return shareStr_; }
 
 private:
+    void paintBar();
+    void measureCache();
+    void clearCache();
+    void openFeedback();
+    void recommend();
+    void openDocument(const std::string& title, const std::string& resource);
+    void replayIntro();
+    void introFinished(const fnd::Notification&);
+    void closeIntro();
+    void versionDoubleTapped();
+
     bool isFirst_ = false;
     std::shared_ptr<ui::ImageView> backdropView_;
-    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<ui::Label> versionLab_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::string shareStr_;
+    std::string titleStr_ = "Zarv";
+    std::shared_ptr<HuancunCell> huancunCell_;
+    std::shared_ptr<ui::AlertView> emptyMessage_;
+    std::shared_ptr<ui::View> movieView_;
+    std::shared_ptr<media::MoviePlayer> movie_;
+    fnd::ObserverToken movieObserver_;
+    // The latest cache measurement or clearing; an earlier one's answer is not shown.
+    uint64_t cacheGeneration_ = 0;
 };
 
 }  // namespace zarv

@@ -1,12 +1,270 @@
 #include "Profile/TieziShowController.h"
 
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieziShowCell.h"
+#include "Post/VideoShowController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
 namespace zarv {
 
+namespace {
+
+constexpr const char* kDelTopicSuccess = "kDelTopicSuccessNotification";
+// The page-source code of the user's own pages.
+constexpr uint64_t kFromSelfPage = 15;
+
+const char* rowsKeyOf(int32_t kind) {
+    switch (kind) {
+        case 1: return "myTopic";
+        case 2: return "myColle";
+        case 3: return "myPra";
+        default: return "datas";
+    }
+}
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.pageSize = 10;
+    o.insetTop = 0;
+    o.insetBottom = 0;
+    return o;
+}
+
+}  // namespace
+
+TieziShowController::TieziShowController() : QAVListPage(listOptions()) {}
+TieziShowController::~TieziShowController() = default;
+
 void TieziShowController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(titleStr_);
+    editOptions().rowsKey = rowsKeyOf(typeNum_);
+    if (auto bar = headNavigationView()) bar->setTitle(titleStr_);
+    QAVListPage::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle(titleStr_);
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->hideRightBtn(true);
+
+    const ui::Rect screen = ui::Screen::main().bounds();
+    bottomView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), 64});
+    bottomView_->setBackgroundColor(ui::Color::white(0.951));
+    const double width = (screen.width() - 40) / 3;
+    deleteBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - width) / 2, 15, width, 34}, ui::ButtonType::Custom);
+    deleteBtn_->setTitle("删除");
+    deleteBtn_->setTitleColor(ui::Color::white());
+    deleteBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
+    deleteBtn_->setBackgroundColor(ui::Color::red());
+    deleteBtn_->setCornerRadius(15);
+    deleteBtn_->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(this, [](TieziShowController& self, ui::Control&) { self.deleteBtnClick(); }));
+    bottomView_->addSubview(deleteBtn_);
+    view()->addSubview(bottomView_);
+
+    observe(kDelTopicSuccess, &TieziShowController::topicDeleted);
+}
+
+void TieziShowController::setupTableView(QAVTableView& table) {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    table.setFrame({0, 65, screen.width(), screen.height() - 65});
+    table.registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    insertProgressViewForText("努力获取中");
+}
+
+void TieziShowController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    switch (typeNum_) {
+        case 1: net->zarvWoDeFatieStart(start, size, std::move(success), std::move(failed)); break;
+        case 2: net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed)); break;
+        case 3: net->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed)); break;
+        case 4: net->newCommunityType(0, idNum_, start, size, std::move(success), std::move(failed)); break;
+        default: break;  // an unknown kind loads nothing
+    }
+}
+
+void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
+    removeProgressView();
+    if (typeNum_ == 1) {
+        // Own posts carry their mark; a fresh page starts with none marked and nothing selected.
+        for (auto& record : rows().mutableItems()) {
+            auto marked = fnd::Value::dictionary();
+            marked.set("isSelect", 0);
+            for (const auto& key : record.keys()) marked.set(key, record.get(key));
+            record = marked;
+        }
+        clearSelection();
+        if (rows().size() > 0 && !rightShown_) {
+            rightShown_ = true;
+            setRightBtnWithStr(editing_ ? "取消" : "编辑");
+        }
+    }
+    if (rows().size() == 0) setNoMessageViewTitle("无相关信息", "没有搜索到相关帖子");
+}
+
+void TieziShowController::firstPageDidFail() { removeProgressView(); }
+
+int64_t TieziShowController::numberOfSections(ui::TableView&) {
+    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+    cell->setTag(indexPath.row);
+    cell->setTieziShowCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), typeNum_);
+    bool known = false;
+    for (auto& c : cellArrayM_)
+        if (c.lock() == cell) known = true;
+    if (!known) cellArrayM_.push_back(cell);
+    return cell;
+}
+
+void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRow(indexPath, true);
+    if (editing_) {
+        toggleRow(indexPath.row);
+        return;
+    }
+    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
+    const int64_t id = longlongForKey(record, "id");
+    std::shared_ptr<ui::ViewController> page;
+    const int32_t type = cell ? cell->type() : intValueForKey(record, "type");
+    if (type == 4) {
+        auto video = std::make_shared<VideoShowController>();
+        video->setVideoURL(cell ? cell->url() : stringValueForKey(safeObjectForKey(record, "video"), "url"));
+        video->setFromType(kFromSelfPage);
+        video->setTopicNumbel(id);
+        page = video;
+    } else {
+        auto detail = std::make_shared<TieZiDetailViewController>();
+        detail->setFromType(kFromSelfPage);
+        detail->setTopicNumbel(id);
+        page = detail;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+// --- edit mode
+
+void TieziShowController::setRightBtnWithStr(const std::string& text) {
+    auto bar = headNavigationView();
+    bar->setupRightStr(text);
+    auto btn = bar->headBtnRight();
+    btn->setBackgroundColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0));
+    btn->setFrame({ui::Screen::main().bounds().width() - 62, 27.5, 52, 25});
+    bar->setupRightEnabled(true);
+    bar->hideRightBtn(false);
+}
+
+void TieziShowController::btnRight() {
+    if (typeNum_ != 1 || !rightShown_) return;
+    if (editing_) leaveEditing();
+    else enterEditing();
+}
+
+void TieziShowController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void TieziShowController::enterEditing() {
+    editing_ = true;
+    setRightBtnWithStr("取消");
+    headNavigationView()->setTitle("编辑帖子");
+    const ui::Rect screen = ui::Screen::main().bounds();
+    auto bar = bottomView_;
+    auto table = tableView();
+    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
+        ui::Rect f = bar->frame();
+        f.origin.y = screen.height() - 64;
+        bar->setFrame(f);
+        ui::Rect t = table->frame();
+        t.size.height = screen.height() - 129;
+        table->setFrame(t);
+    });
+}
+
+void TieziShowController::leaveEditing() {
+    editing_ = false;
+    setRightBtnWithStr("编辑");
+    headNavigationView()->setTitle("我的晒物");
+    const ui::Rect screen = ui::Screen::main().bounds();
+    auto bar = bottomView_;
+    auto table = tableView();
+    ui::Animation::animateWithDuration(0.25, [bar, table, screen] {
+        ui::Rect f = bar->frame();
+        f.origin.y = screen.height();
+        bar->setFrame(f);
+        ui::Rect t = table->frame();
+        t.size.height = screen.height() - 65;
+        table->setFrame(t);
+    });
+    clearSelection();
+    tableView()->reloadData();
+}
+
+void TieziShowController::clearSelection() {
+    selectedDic_ = fnd::Value::dictionary();
+    for (const auto& record : rows().items())
+        if (record.isDictionary() && record.contains("isSelect")) record.set("isSelect", 0);
+    for (auto& weak : cellArrayM_)
+        if (auto cell = weak.lock()) cell->selectBtn()->setSelected(false);
+}
+
+void TieziShowController::toggleRow(int64_t row) {
+    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(row));
+    if (!record.isDictionary()) return;
+    const bool marked = intValueForKey(record, "isSelect") != 0;
+    record.set("isSelect", marked ? 0 : 1);
+    tableView()->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
+    const std::string key = std::to_string(longlongForKey(record, "id"));
+    if (selectedDic_.contains(key)) selectedDic_.erase(key);
+    else selectedDic_.set(key, row);
+    tableView()->reloadData();
+}
+
+void TieziShowController::deleteBtnClick() {
+    if (selectedDic_.size() == 0) {
+        showProgressViewWithText("请至少选择一个帖子", kProgressError);
+        return;
+    }
+    auto alert = ui::AlertController::create("您确定删除所选帖子吗", "", ui::AlertController::Style::Alert);
+    alert->addAction({"删除", ui::AlertAction::Style::Destructive,
+                      fnd::bindWeak(this, [](TieziShowController& self, const ui::AlertAction&) { self.sendDeletion(); })});
+    alert->addAction({"取消", ui::AlertAction::Style::Cancel, nullptr});
+    presentViewController(alert, true);
+}
+
+void TieziShowController::sendDeletion() {
+    std::string tids;
+    for (const auto& key : selectedDic_.keys()) {
+        if (!tids.empty()) tids += ",";
+        tids += key;
+    }
+    QAVNetworkUtil::sharedInstance()->topicDelTids(
+        tids,
+        fnd::bindWeak(this, [](TieziShowController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText("帖子删除成功", kProgressSuccess);
+            self.headerRereshing();
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+    leaveEditing();
+}
+
+void TieziShowController::topicDeleted(const fnd::Notification& notification) {
+    const int64_t tid = longlongForKey(notification.userInfo, "Tid");
+    const fnd::Value& list = rows();
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (longlongForKey(list.at(i), "id") != tid) continue;
+        list.removeAt(i);
+        tableView()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
+        return;
     }
 }
 

@@ -1,16 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
 
 namespace zarv {
 
-// A list of posts, least form: the opener sets the title, the list kind (1 to 4) and, for kind 4, the tag id.
-class TieziShowController : public QAVBaseViewController {
+class TieziShowCell;
+
+// A list of posts of one kind, set by the opener: 1 the user's own posts, 2 the collected ones,
+// 3 the liked ones, 4 the posts of a tag (idNum). Own posts have an edit mode: rows are marked
+// and "删除" removes the marked posts with one request. A post deleted on its page leaves the
+// list at once.
+//
+// What "删除" sends is what the rows show marked: every first page (a refresh, also while
+// editing) clears the marks and the selection.
+class TieziShowController : public QAVListPage {
 public:
+    TieziShowController();
+    ~TieziShowController() override;
+
     void viewDidLoad() override;
+    void btnLeft() override;
+    // Toggles edit mode (own posts, once "编辑" shows).
+    void btnRight() override;
 
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string title) { titleStr_ = std::move(title); }
@@ -19,10 +37,42 @@ public:
     int64_t idNum() const { return idNum_; }
     void setIdNum(int64_t id) { idNum_ = id; }
 
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override { return 125; }
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    int64_t numberOfSections(ui::TableView&) override;
+
+    bool isEditingPosts() const { return editing_; }
+    // Marked post ids (decimal) → the row index when marked.
+    const fnd::Value& selectedDic() const { return selectedDic_; }
+    const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
+    const std::shared_ptr<ui::Button>& deleteBtn() const { return deleteBtn_; }
+    void deleteBtnClick();
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void firstPageDidFail() override;
+
 private:
+    void setRightBtnWithStr(const std::string& text);
+    void enterEditing();
+    void leaveEditing();
+    void clearSelection();
+    void toggleRow(int64_t row);
+    void sendDeletion();
+    void topicDeleted(const fnd::Notification& notification);
+
     std::string titleStr_;
     int32_t typeNum_ = 0;
     int64_t idNum_ = 0;
+    bool editing_ = false;
+    bool rightShown_ = false;
+    fnd::Value selectedDic_ = fnd::Value::dictionary();
+    std::vector<std::weak_ptr<TieziShowCell>> cellArrayM_;
+    std::shared_ptr<ui::View> bottomView_;
+    std::shared_ptr<ui::Button> deleteBtn_;
 };
 
 }  // namespace zarv

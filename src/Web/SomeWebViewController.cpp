@@ -6,6 +6,7 @@
 #include "App/AppSettings.h"
 #include "App/QAVBaseModel.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Mall/ZarvBuySelectView.h"
@@ -60,6 +61,8 @@ bool isURL(const std::string& text) {
 
 bool loadsInPage(const std::string& url) {
     const std::string scheme = schemeOf(url);
+    // Of the files, only the app's own documents in its bundle.
+    if (scheme == "file") return !bundleFilePathForURL(url).empty();
     return scheme == "http" || scheme == "https" || scheme == "about";
 }
 

@@ -295,12 +295,16 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());
     }
-    // Pushed on its own, the editor's "保存" pops it.
+    // Pushed on its own, the editor's "保存" pops it once the server took the save.
     auto stack = delegate->navigationController();
     auto editor = std::make_shared<BianjiController>();
     stack->pushViewController(editor, true);
     finishAnimations();
     ASSERT_TRUE(tapText(editor->view(), "保存"));
+    runUntil([&] {
+        auto save = lastSent("user/edit.json");
+        return save && save->answered;
+    });
     finishAnimations();
     EXPECT_EQ(stack->topViewController(), tabBar());
 }

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "App/CacheManager.h"
 #include "App/NetworkResultBlock.h"
 #include "App/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/ShoppingCartViewController.h"
+#include "Order/MyOrderFatherController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
@@ -138,6 +140,9 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     ASSERT_TRUE(tap(chip(1)));
     answered(kByCategory);
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{50}));
+    bool written = false;
+    CacheManager::afterPendingWrites([&] { written = true; });
+    runUntil([&] { return written; });
     serveMyPage(myPage(hookedEntries(70, 2), 2, categories(3), "王小曼二"));
     server.hold(kMyPage);
     page->headerRereshing();
@@ -385,7 +390,7 @@ TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
         EXPECT_TRUE(modal->isNavigationBarHidden());
         auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
         ASSERT_TRUE(settings);
-        EXPECT_TRUE(settings->isFirst());
+        EXPECT_FALSE(settings->isFirst());  // its entry has played
         ASSERT_TRUE(settings->backdropView() && settings->backdropView()->image());
         EXPECT_DOUBLE_EQ(settings->backdropView()->image()->size().width, 375);
         modal->dismissViewController(false);
@@ -471,6 +476,12 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              ASSERT_TRUE(p);
              EXPECT_EQ(p->titleStr(), "我赞过的");
              EXPECT_EQ(p->typeNum(), 3);
+         }},
+        {"orders", [](MyHeadViewCell& c) { return c.myDingdanBtn(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<MyOrderFatherController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_FALSE(p->isAloneShow());
          }},
         {"cart", [](MyHeadViewCell& c) { return c.myShopCarBtn(); },
          [](auto top) { EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top)); }},

@@ -96,6 +96,10 @@ void PublishedPosts::attach(DemoServer& api) {
                 mine.push_back(post);
             }
         }
+        // The posts of the demo data follow the ones published in this run.
+        const auto& attachment = envelope["attachment"];
+        if (attachment.is_object() && attachment.contains("myTopic") && attachment["myTopic"].is_array())
+            for (const auto& post : attachment["myTopic"]) mine.push_back(post);
         const auto start = static_cast<size_t>(std::max<int64_t>(0, number(r.param("start"))));
         const int64_t askedSize = number(r.param("size"));
         const auto size = static_cast<size_t>(askedSize > 0 ? askedSize : 10);
@@ -103,6 +107,7 @@ void PublishedPosts::attach(DemoServer& api) {
         for (size_t i = start; i < mine.size() && page.size() < size; ++i) page.push_back(mine[i]);
         if (!envelope["attachment"].is_object()) envelope["attachment"] = nlohmann::json::object();
         envelope["attachment"]["myTopic"] = page;
+        envelope["attachment"]["total"] = mine.size();
         return Reply::json(envelope);
     });
     api.onRequest("act/home.json", [impl, server](const Request& r) {

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The cache row of the settings: "清除缓存", the cache size on the right, and a spinner that
+// stands in for the size while it is measured or cleared.
+class HuancunCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "HuancunCell";
+
+    static std::shared_ptr<HuancunCell> create();
+    HuancunCell();
+
+    static double huancunHeight() { return 51.5; }
+    // Does nothing: the page writes the size itself.
+    void setHuancunWithDict(const fnd::Value&) {}
+
+    const std::shared_ptr<ui::Label>& huancunLabel() const { return huancunLabel_; }
+    const std::shared_ptr<ui::ActivityIndicator>& huancunAct() const { return huancunAct_; }
+
+private:
+    std::shared_ptr<ui::Label> huancunLabel_;
+    std::shared_ptr<ui::ActivityIndicator> huancunAct_;
+};
+
+}  // namespace zarv

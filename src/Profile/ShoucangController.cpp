@@ -1,0 +1,139 @@
+#include "Profile/ShoucangController.h"
+
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Item/LiebiaoCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+// The page-source code of the favourites page.
+constexpr uint64_t kFromFavourites = 16;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "myColle";
+    o.totalKey = "total";
+    o.pageSize = 10;
+    o.insetTop = 65;
+    o.insetBottom = 0;
+    return o;
+}
+
+std::shared_ptr<ui::NavigationController> rootNavigation(ui::ViewController& page) {
+    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    return page.navigationController();
+}
+
+ui::Color grey(int v) { return ui::Color::white(v / 255.0); }
+
+}  // namespace
+
+ShoucangController::ShoucangController() : QAVListPage(listOptions()) {}
+
+void ShoucangController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setTitle("");
+    const double W = ui::Screen::main().bounds().width();
+    const double barBottom = bar->frame().maxY();
+    for (int tag = 0; tag < 2; ++tag) {
+        auto btn = std::make_shared<ui::Button>(ui::Rect{tag * 70 + (W - 140) / 2, barBottom - 7 - 29, 70, 29},
+                                                ui::ButtonType::Custom);
+        btn->setTag(tag);
+        btn->setTitle(tag == 0 ? "帖子" : "商品");
+        btn->setTitleColor(grey(tag == 0 ? 71 : 153));
+        btn->titleLabel()->setFont(ui::Font::systemFont(14));
+        btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShoucangController& self, ui::Control& sender) {
+                           self.switchBtnClick(static_cast<ui::Button&>(sender));
+                       }));
+        view()->addSubview(btn);
+        (tag == 0 ? tieziBtn_ : shangpinBtn_) = btn;
+    }
+}
+
+void ShoucangController::setupTableView(QAVTableView& table) {
+    table.setFrame(ui::Screen::main().bounds());
+    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void ShoucangController::switchBtnClick(ui::Button& sender) {
+    tieziBtnSelected_ = sender.tag() == 1;
+    if (auto b = tieziBtn()) b->setTitleColor(grey(tieziBtnSelected_ ? 153 : 71));
+    if (auto b = shangpinBtn()) b->setTitleColor(grey(tieziBtnSelected_ ? 71 : 153));
+    editOptions().rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
+    editOptions().totalKey = tieziBtnSelected_ ? "ptotal" : "total";
+    headerRereshing();
+}
+
+void ShoucangController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (tieziBtnSelected_) net->zarvWoDeShoucangStart(start, size, std::move(success), std::move(failed));
+    else net->zarvWoDeZantieStart(start, size, 1, std::move(success), std::move(failed));
+}
+
+void ShoucangController::firstPageDidArrive(int64_t, const fnd::Value&) { rowsAreGoods_ = tieziBtnSelected_; }
+
+int64_t ShoucangController::numberOfSections(ui::TableView&) {
+    after(std::chrono::milliseconds(500), &ShoucangController::updateEmptyView);
+    return 1;
+}
+
+void ShoucangController::updateEmptyView() {
+    setNoMessageViewTitle("无相关信息", tieziBtnSelected_ ? "没有搜索到相关商品" : "没有搜索到相关帖子");
+    noMessageView()->setHidden(rows().size() > 0);
+}
+
+std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    if (rowsAreGoods_) {
+        auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+        cell->setUpLiebiaoCellWithDict(record);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    cell->setupZoomTopicCell(record);
+    return cell;
+}
+
+double ShoucangController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (rowsAreGoods_) return LiebiaoCell::kHeight;
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+}
+
+void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRow(indexPath, true);
+    const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
+    if (rowsAreGoods_) {
+        auto me = std::dynamic_pointer_cast<ShoucangController>(shared_from_this());
+        VOZedor::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
+                                                                           const std::shared_ptr<ui::ViewController>& page) {
+                                              if (auto nav = rootNavigation(self)) nav->pushViewController(page, true);
+                                          }));
+        return;
+    }
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(kFromFavourites);
+    page->setTopicNumbel(longlongForKey(record, "id"));
+    if (auto nav = rootNavigation(*this)) nav->pushViewController(page, true);
+}
+
+void ShoucangController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "Widgets/QAVListPage.h"
+#include "ui/Button.h"
+
+namespace zarv {
+
+// The favourites: collected posts ("帖子") or collected goods ("商品"), switched by two buttons
+// under the bar; each switch starts over at the chosen tab's first page. No page opens it.
+class ShoucangController : public QAVListPage {
+public:
+    ShoucangController();
+
+    void viewDidLoad() override;
+    void btnLeft() override;
+
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+    int64_t numberOfSections(ui::TableView&) override;
+
+    bool tieziBtnSelected() const { return tieziBtnSelected_; }
+    std::shared_ptr<ui::Button> tieziBtn() const { return tieziBtn_.lock(); }
+    std::shared_ptr<ui::Button> shangpinBtn() const { return shangpinBtn_.lock(); }
+    void switchBtnClick(ui::Button& sender);
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+
+private:
+    void updateEmptyView();
+
+    // false: the posts tab; true: the goods tab.
+    bool tieziBtnSelected_ = false;
+    // The rows held are goods (the goods tab's first page arrived last).
+    bool rowsAreGoods_ = false;
+    std::weak_ptr<ui::Button> tieziBtn_, shangpinBtn_;
+};
+
+}  // namespace zarv

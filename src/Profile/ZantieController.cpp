@@ -1,0 +1,86 @@
+#include "Profile/ZantieController.h"
+
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Circle/ZoomTopicCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+// The page-source code of the likes page.
+constexpr uint64_t kFromLikes = 17;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "myPra";
+    o.totalKey = "total";
+    o.pageSize = 10;
+    o.insetTop = 65;
+    o.insetBottom = 0;
+    return o;
+}
+
+}  // namespace
+
+ZantieController::ZantieController() : QAVListPage(listOptions()) {}
+
+void ZantieController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle("我赞过的");
+    bar->changeStyle(kHeadNavigationStyleLight);
+    if (rows().size() == 0) setNoMessageViewTitle("搜索相关信息", "正在搜索相关帖子");
+}
+
+void ZantieController::setupTableView(QAVTableView& table) {
+    table.setFrame(ui::Screen::main().bounds());
+    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void ZantieController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed));
+}
+
+void ZantieController::firstPageDidArrive(int64_t, const fnd::Value&) {
+    if (rows().size() == 0) setNoMessageViewTitle("无相关信息", "没有搜索到相关帖子");
+}
+
+int64_t ZantieController::numberOfSections(ui::TableView&) {
+    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return std::floor(ZoomTopicCell::zoomTopicCellHeight(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))));
+}
+
+void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRow(indexPath, true);
+    auto page = std::make_shared<TieZiDetailViewController>();
+    page->setFromType(kFromLikes);
+    page->setTopicNumbel(longlongForKey(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), "id"));
+    auto nav = MainTabBarViewController::sharedInstance()->navigationController();
+    if (!nav) nav = navigationController();
+    if (nav) nav->pushViewController(page, true);
+}
+
+void ZantieController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

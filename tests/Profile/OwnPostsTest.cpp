@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "AppTest.h"
+#include "Item/LiebiaoCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieziShowCell.h"
+#include "Post/VideoShowController.h"
+#include "Profile/ShoucangController.h"
+#include "Profile/TieziShowController.h"
+#include "Profile/ZantieController.h"
+#include "ProfileTestSupport.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using namespace std::chrono_literals;
+
+json post(int64_t id, int type = 0) {
+    json p = {{"id", id}, {"title", "帖子 " + std::to_string(id)}, {"pics", json::array()}, {"user", {{"nick", "王小曼"}}}};
+    if (type) {
+        p["type"] = type;
+        p["video"] = {{"url", "https://v.example/" + std::to_string(id) + ".mp4"}};
+    }
+    return p;
+}
+
+json postList(int64_t from, int n) {
+    json list = json::array();
+    for (int i = 0; i < n; ++i) list.push_back(post(from + i));
+    return list;
+}
+
+std::set<std::string> split(const std::string& text) {
+    std::set<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        parts.insert(text.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+class OwnPostsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(200852);
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void answered(const char* path) {
+        runUntil([&] {
+            auto s = lastSent(path);
+            return s && s->answered;
+        });
+        runUntilIdle();
+        advance(500ms);
+    }
+    void open(int32_t kind, int64_t id = 0, const char* path = "topic/myTopic.json") {
+        page = std::make_shared<TieziShowController>();
+        page->setTitleStr("标题");
+        page->setTypeNum(kind);
+        page->setIdNum(id);
+        nav = showInNavigation(page, true);
+        answered(path);
+    }
+    void serveOwn(int n, int total = -1) {
+        server.reply("topic/myTopic.json",
+                     Reply::envelope(200, "", {{"myTopic", postList(1, n)}, {"total", total < 0 ? n : total}}));
+    }
+    ui::TableView& table() { return *page->tableView(); }
+    bool tapRow(int64_t row) {
+        auto cell = cellAt(table(), 0, row);
+        return cell && tap(cell);
+    }
+    std::shared_ptr<ui::Button> editButton() { return page->headNavigationView()->headBtnRight(); }
+    bool marked(int64_t row) {
+        return std::dynamic_pointer_cast<TieziShowCell>(cellAt(table(), 0, row))->selectBtn()->isSelected();
+    }
+    std::vector<std::string> hudTexts() {
+        std::vector<std::string> texts;
+        for (auto& h : findAll<ui::ProgressHUD>(page->view())) texts.push_back(h->labelText());
+        return texts;
+    }
+
+    std::shared_ptr<TieziShowController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(OwnPostsTest, EachKindAsksForItsListAndOnlyOwnPostsCanBeEdited) {
+    // No posts of one's own: no edit button, the empty view.
+    serveOwn(0);
+    open(1);
+    EXPECT_TRUE(editButton()->isHidden());
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关帖子");
+    nav.reset();
+    page.reset();
+    runUntilIdle();
+
+    server.reply("topic/myCollOrPar.json", Reply::envelope(200, "", {{"myColle", postList(1, 2)}, {"total", 2}}));
+    server.reply("tab/home2160.json", Reply::envelope(200, "", {{"datas", postList(1, 2)}, {"total", 2}}));
+    struct Case {
+        int32_t kind;
+        const char* path;
+        std::map<std::string, std::string> params;
+        bool editable;
+    };
+    serveOwn(3, 13);
+    const Case cases[] = {
+        {1, "topic/myTopic.json", {{"start", "0"}, {"size", "10"}}, true},
+        {2, "topic/myCollOrPar.json", {{"type", "1"}, {"start", "0"}, {"size", "10"}}, false},
+        {3, "topic/myCollOrPar.json", {{"type", "2"}, {"start", "0"}, {"size", "10"}}, false},
+        {4, "tab/home2160.json", {{"type", "0"}, {"tabid", "88"}, {"start", "0"}, {"size", "10"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        open(c.kind, 88, c.path);
+        auto sent = lastSent(c.path);
+        for (const auto& [k, v] : c.params) EXPECT_EQ(sent->param(k), v) << k;
+        EXPECT_EQ(editButton()->isHidden(), !c.editable);
+        if (c.editable) {
+            EXPECT_EQ(editButton()->titleForState(ui::Normal), "编辑");
+        }
+        nav.reset();
+        page.reset();
+        runUntilIdle();
+    }
+
+    // Load-more asks from the rows held; no rows of one's own: no edit button.
+    open(1);
+    ASSERT_EQ(page->rows().size(), 3u);
+    serveOwn(2, 13);
+    pullUp(table());
+    runUntil([&] { return page->rows().size() == 5; });
+    EXPECT_EQ(lastSent("topic/myTopic.json")->param("start"), "3");
+    advance(500ms);
+}
+
+TEST_F(OwnPostsTest, AVideoRowOpensTheVideoPageAndOthersThePostPage) {
+    server.reply("tab/home2160.json",
+                 Reply::envelope(200, "", {{"datas", json::array({post(7, 4), post(8)})}, {"total", 2}}));
+    open(4, 5, "tab/home2160.json");
+    ASSERT_TRUE(tapRow(0));
+    finishAnimations();
+    auto video = std::dynamic_pointer_cast<VideoShowController>(nav->topViewController());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->videoURL(), "https://v.example/7.mp4");
+    EXPECT_EQ(video->topicNumbel(), 7);
+    EXPECT_EQ(video->fromType(), 15u);
+    nav->popViewController(false);
+    finishAnimations();
+    ASSERT_TRUE(tapRow(1));
+    finishAnimations();
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 8);
+    EXPECT_EQ(detail->fromType(), 15u);
+    nav->popViewController(false);
+    finishAnimations();
+}
+
+TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
+    serveOwn(4);
+    open(1);
+    ASSERT_TRUE(tap(editButton()));
+    finishAnimations();
+    EXPECT_TRUE(page->isEditingPosts());
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "编辑帖子");
+    EXPECT_DOUBLE_EQ(page->bottomView()->frame().y(), 667 - 64);
+
+    // Nothing marked: the message, no alert, no request.
+    ASSERT_TRUE(tap(page->deleteBtn()));
+    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
+    EXPECT_FALSE(nav->presentedViewController());
+    advance(3s);
+
+    // Marking then unmarking counts as nothing.
+    ASSERT_TRUE(tapRow(1));
+    EXPECT_TRUE(marked(1));
+    ASSERT_TRUE(tapRow(1));
+    EXPECT_FALSE(marked(1));
+    EXPECT_EQ(page->selectedDic().size(), 0u);
+
+    // Three marked: one request with the three ids; "取消" first sends nothing.
+    for (int64_t r : {0, 2, 3}) ASSERT_TRUE(tapRow(r));
+    ASSERT_TRUE(tap(page->deleteBtn()));
+    finishAnimations();
+    ASSERT_TRUE(pressAlertButton("取消"));
+    finishAnimations();
+    EXPECT_EQ(sentCount("topic/del.json"), 0u);
+    server.reply("topic/del.json", Reply::envelope(200, ""));
+    ASSERT_TRUE(tap(page->deleteBtn()));
+    finishAnimations();
+    const size_t lists = sentCount("topic/myTopic.json");
+    ASSERT_TRUE(pressAlertButton("删除"));
+    finishAnimations();
+    answered("topic/del.json");
+    auto sent = lastSent("topic/del.json");
+    EXPECT_EQ(sent->method, "POST");
+    const std::string tids = sent->param("tids");
+    EXPECT_EQ(split(tids), (std::set<std::string>{"1", "3", "4"}));
+    EXPECT_EQ(std::count(tids.begin(), tids.end(), ','), 2);
+    EXPECT_FALSE(page->isEditingPosts());
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "我的晒物");
+    EXPECT_NE(std::find(hudTexts().begin(), hudTexts().end(), "帖子删除成功"), hudTexts().end());
+    EXPECT_EQ(sentCount("topic/myTopic.json"), lists + 1);
+    answered("topic/myTopic.json");
+    advance(3s);
+
+    // One marked: its id alone. A failure keeps the posts.
+    server.reply("topic/del.json", Reply::envelope(500, "删除失败"));
+    ASSERT_TRUE(tap(editButton()));
+    finishAnimations();
+    for (int64_t r = 0; r < 4; ++r) EXPECT_FALSE(marked(r)) << r;
+    ASSERT_TRUE(tapRow(2));
+    ASSERT_TRUE(tap(page->deleteBtn()));
+    finishAnimations();
+    ASSERT_TRUE(pressAlertButton("删除"));
+    finishAnimations();
+    answered("topic/del.json");
+    EXPECT_EQ(lastSent("topic/del.json")->param("tids"), "3");
+    EXPECT_EQ(page->rows().size(), 4u);
+    advance(3s);
+}
+
+TEST_F(OwnPostsTest, ARefreshWhileEditingClearsTheMarksAndTheSelection) {
+    serveOwn(3);
+    open(1);
+    ASSERT_TRUE(tap(editButton()));
+    finishAnimations();
+    ASSERT_TRUE(tapRow(0));
+    ASSERT_EQ(page->selectedDic().size(), 1u);
+    pullToRefresh(table());
+    answered("topic/myTopic.json");
+    EXPECT_TRUE(page->isEditingPosts());
+    EXPECT_EQ(page->selectedDic().size(), 0u);
+    EXPECT_FALSE(marked(0));
+    ASSERT_TRUE(tap(page->deleteBtn()));
+    EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
+    advance(3s);
+}
+
+TEST_F(OwnPostsTest, APostDeletedElsewhereLeavesEveryKindOfList) {
+    for (int32_t kind : {1, 3}) {
+        SCOPED_TRACE(kind);
+        json list = json::array({post(5), post(6), post(5)});
+        serveOwn(0);
+        server.reply("topic/myTopic.json", Reply::envelope(200, "", {{"myTopic", list}, {"total", 3}}));
+        server.reply("topic/myCollOrPar.json", Reply::envelope(200, "", {{"myPra", list}, {"total", 3}}));
+        open(kind, 0, kind == 1 ? "topic/myTopic.json" : "topic/myCollOrPar.json");
+        auto& center = fnd::NotificationCenter::defaultCenter();
+        center.post("kDelTopicSuccessNotification", {}, fnd::Value::dict({{"Tid", 9}}));
+        EXPECT_EQ(page->rows().size(), 3u);
+        center.post("kDelTopicSuccessNotification", {}, fnd::Value::dict({{"Tid", 5}}));
+        ASSERT_EQ(page->rows().size(), 2u);
+        EXPECT_EQ(table().numberOfRows(0), 2);
+        EXPECT_EQ(page->rows().at(0).get("id").intValue(), 6);
+        EXPECT_EQ(page->rows().at(1).get("id").intValue(), 5);
+        nav.reset();
+        page.reset();
+        runUntilIdle();
+    }
+}
+
+TEST_F(OwnPostsTest, FavouritesSwitchToGoodsAndLikesAskForTypeTwo) {
+    auto favourites = std::make_shared<ShoucangController>();
+    nav = showInNavigation(favourites, true);
+    answered("topic/myCollOrPar.json");
+    EXPECT_EQ(lastSent("topic/myCollOrPar.json")->param("type"), "1");
+    EXPECT_GT(favourites->rows().size(), 0u);
+    ASSERT_TRUE(tap(favourites->shangpinBtn()));
+    answered("product/myCollect.json");
+    auto goods = lastSent("product/myCollect.json");
+    EXPECT_EQ(goods->param("start"), "0");
+    EXPECT_EQ(goods->param("size"), "10");
+    ASSERT_GT(favourites->rows().size(), 0u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LiebiaoCell>(cellAt(*favourites->tableView(), 0, 0)));
+    EXPECT_DOUBLE_EQ(rowHeight(*favourites->tableView(), 0, 0), 127);
+    advance(1s);
+    nav.reset();
+    favourites.reset();
+    runUntilIdle();
+
+    auto likes = std::make_shared<ZantieController>();
+    nav = showInNavigation(likes, true);
+    answered("topic/myCollOrPar.json");
+    EXPECT_EQ(lastSent("topic/myCollOrPar.json")->param("type"), "2");
+    EXPECT_EQ(likes->headNavigationView()->titleLab()->text(), "我赞过的");
+    EXPECT_GT(likes->rows().size(), 0u);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "AppTest.h"
+#include "MediaFixtures.h"
+#include "Profile/BianjiController.h"
+#include "Profile/GenderCell.h"
+#include "Profile/NameCell.h"
+#include "Profile/TouxiangCell.h"
+#include "ProfileTestSupport.h"
+#include "Publish/PhotoSelectView.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "UploadService.h"
+#include "Widgets/QAVPickerView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/Files.h"
+#include "services/PhotoLibrary.h"
+#include "ui/ActionSheet.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using demo::UploadService;
+using svc::PhotoLibrary;
+using namespace std::chrono_literals;
+
+constexpr const char* kEdit = "user/edit.json";
+constexpr int64_t kUid = 200852;
+
+struct SaveListener : BianjiControllerDelegate {
+    int saves = 0;
+    void bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) override { ++saves; }
+};
+
+class ProfileEditTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(kUid);
+        uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
+        uploads->start();
+        uploads->attach(server);
+        server.reply("user/myPage.json",
+                     Reply::envelope(200, "", {{"uinfo", {{"uid", kUid}, {"nick", "王小曼"}, {"gender", 0}, {"city", "北京"}}}}));
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        listener.reset();
+        uploads->stop();
+        AppTest::TearDown();
+    }
+    void answered(const char* path) {
+        runUntil([&] {
+            auto s = lastSent(path);
+            return s && s->answered;
+        });
+        runUntilIdle();
+    }
+    void open() {
+        page = std::make_shared<BianjiController>();
+        listener = std::make_shared<SaveListener>();
+        page->setDelegate(listener);
+        nav = showInNavigation(page, true);
+        answered("user/myPage.json");
+    }
+    ui::TableView& table() { return *page->myTableView(); }
+    // Taps a row brought to the middle of the list (clear of the bar).
+    bool tapRow(int64_t section, int64_t row) {
+        table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
+        table().layoutIfNeeded();
+        auto cell = table().cellForRow(ui::IndexPath::forRow(row, section));
+        return cell && tap(cell);
+    }
+    std::string addPhoto() {
+        advance(1s);
+        const auto file = tempDir() / "photo.jpg";
+        EXPECT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(64, 48, 0)));
+        std::string id;
+        PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& request) { id = request.createAssetFromImageFile(file); });
+        runUntilIdle();
+        return id;
+    }
+    // Chooses the album's newest photo as the avatar.
+    void chooseAvatar() {
+        ASSERT_TRUE(tapRow(0, 1));
+        finishAnimations();
+        auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->titleString(), "选择头像");
+        runUntilIdle();
+        ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+        finishAnimations();
+        runUntilIdle();
+        EXPECT_EQ(nav->topViewController(), page);
+    }
+    bool saved() { return sentCount(kEdit) > 0; }
+
+    std::unique_ptr<UploadService> uploads;
+    std::shared_ptr<BianjiController> page;
+    std::shared_ptr<SaveListener> listener;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ProfileEditTest, SaveSendsOnlyWhatWasChosen) {
+    open();
+    EXPECT_EQ(std::dynamic_pointer_cast<GenderCell>(cellAt(table(), 2, 0))->genderLabel()->text(), "");
+    server.reply(kEdit, Reply::envelope(200, ""));
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    answered(kEdit);
+    auto sent = lastSent(kEdit);
+    EXPECT_EQ(sent->method, "POST");
+    EXPECT_EQ(sent->param("uid"), std::to_string(kUid));
+    for (const char* key : {"mid", "nick", "gender", "city", "birthday"}) EXPECT_FALSE(sent->hasParam(key)) << key;
+    finishAnimations();
+    EXPECT_EQ(listener->saves, 1);
+    EXPECT_NE(nav->topViewController(), page);
+}
+
+TEST_F(ProfileEditTest, ChosenGenderCityBirthdayAndAnEmptyNickAreSent) {
+    open();
+    // Gender: the sheet, cancelled, then "女".
+    ASSERT_TRUE(tapRow(2, 0));
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->title(), "选择性别");
+    sheets[0]->userClickButton(sheets[0]->cancelButtonIndex());
+    finishAnimations();
+    EXPECT_EQ(std::dynamic_pointer_cast<GenderCell>(cellAt(table(), 2, 0))->genderLabel()->text(), "");
+    ASSERT_TRUE(tapRow(2, 0));
+    sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    for (int64_t i = 0; i < sheets[0]->numberOfButtons(); ++i)
+        if (sheets[0]->buttonTitleAtIndex(i) == "女") sheets[0]->userClickButton(i);
+    finishAnimations();
+    EXPECT_EQ(std::dynamic_pointer_cast<GenderCell>(cellAt(table(), 2, 0))->genderLabel()->text(), "女");
+
+    // City and birthday from the picker sheet as it opens.
+    for (int64_t section : {3, 4}) {
+        ASSERT_TRUE(tapRow(section, 0));
+        auto pickers = findAll<QAVPickerView>(page->view());
+        ASSERT_EQ(pickers.size(), 1u);
+        finishAnimations();
+        ASSERT_TRUE(tapText(pickers[0], "确定"));
+        finishAnimations();
+    }
+    EXPECT_GT(page->city(), 0);
+    ASSERT_TRUE(page->birthdayStr());
+
+    // The nickname confirmed empty.
+    ASSERT_TRUE(tapRow(1, 0));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    EXPECT_EQ(std::dynamic_pointer_cast<NameCell>(cellAt(table(), 1, 0))->nameLabel()->text(), "");
+
+    server.reply(kEdit, Reply::envelope(200, ""));
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    answered(kEdit);
+    auto sent = lastSent(kEdit);
+    EXPECT_EQ(sent->param("gender"), "2");
+    EXPECT_EQ(sent->param("city"), std::to_string(page ? page->city() : 0));
+    EXPECT_TRUE(std::regex_match(sent->param("birthday"), std::regex(R"(\d{4}-\d{2}-\d{2})"))) << sent->param("birthday");
+    EXPECT_TRUE(sent->hasParam("nick"));
+    EXPECT_EQ(sent->param("nick"), "");
+    EXPECT_FALSE(sent->hasParam("mid"));
+    finishAnimations();
+}
+
+TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed) {
+    addPhoto();
+    open();
+    server.hold(UploadService::kAllInOnePath);
+    chooseAvatar();
+    ASSERT_TRUE(page->touxiangImage());
+    EXPECT_EQ(std::dynamic_pointer_cast<TouxiangCell>(cellAt(table(), 0, 1))->iconView()->image(), page->touxiangImage());
+
+    // A save while the upload is out sends no media id; the page closes.
+    server.reply(kEdit, Reply::envelope(200, ""));
+    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    answered(kEdit);
+    EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
+    finishAnimations();
+    EXPECT_NE(nav->topViewController(), page);
+    page.reset();
+
+    server.release(UploadService::kAllInOnePath);
+    runUntil([&] { return sentCount(kEdit) == 2 && lastSent(kEdit)->answered; });
+    auto avatar = lastSent(kEdit);
+    EXPECT_EQ(avatar->param("uid"), std::to_string(kUid));
+    EXPECT_GT(std::stoll(avatar->param("mid")), 0);
+    for (const char* key : {"nick", "gender", "city", "birthday"}) EXPECT_FALSE(avatar->hasParam(key)) << key;
+}
+
+TEST_F(ProfileEditTest, AFailedUploadPutsThePreviousAvatarBack) {
+    addPhoto();
+    open();
+    server.reply(UploadService::kAllInOnePath, Reply::envelope(500, "上传失败"));
+    server.hold(UploadService::kAllInOnePath);
+    chooseAvatar();
+    ASSERT_TRUE(page->touxiangImage());
+    server.release(UploadService::kAllInOnePath);
+    runUntil([&] { return !page->touxiangImage(); });
+    runUntilIdle();
+    bool told = false;
+    for (auto& h : findAll<ui::ProgressHUD>(page->view())) told = told || h->labelText() == "图片上传失败";
+    EXPECT_TRUE(told);
+    EXPECT_FALSE(page->fileModelD());
+    advance(5s);
+    runUntilIdle();
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation) {
+    for (bool save : {true, false}) {
+        SCOPED_TRACE(save);
+        auto host = std::make_shared<ui::ViewController>();
+        window()->setRootViewController(host);
+        page = std::make_shared<BianjiController>();
+        page->setFirstLogin(true);
+        listener = std::make_shared<SaveListener>();
+        page->setDelegate(listener);
+        auto flow = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+        flow->setNavigationBarHidden(true);
+        host->presentViewController(flow, false);
+        flow->pushViewController(page, false);
+        finishAnimations();
+        answered("user/myPage.json");
+        server.reply(kEdit, Reply::envelope(200, ""));
+        ASSERT_TRUE(tap(save ? page->headNavigationView()->headBtnRight() : page->headNavigationView()->headBtnLeft()));
+        if (save) answered(kEdit);
+        finishAnimations();
+        EXPECT_FALSE(host->presentedViewController());
+        EXPECT_EQ(listener->saves, 0);
+        page.reset();
+        flow.reset();
+        window()->setRootViewController(nullptr);
+        host.reset();
+        runUntilIdle();
+    }
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -399,7 +399,7 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
 
 TEST_F(MessagePagesTest, SettingsRowAndPrivateChatButtonOpenTheirPages) {
     auto settings = open(std::make_shared<ShezhiController>());
-    ASSERT_TRUE(tap(rowCell(*settings->tableView(), 0, 0)));
+    ASSERT_TRUE(tap(rowCell(*settings->myTableView(), 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<XiaoxiViewController>(top()));
     nav->popViewController(false);
     finishAnimations();

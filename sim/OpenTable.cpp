@@ -12,6 +12,7 @@
 #include "BannerHeaderPage.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
+#include "Item/ZarvScreeningViewController.h"
 #include "Item/JieguoController.h"
 #include "Item/LeibieController.h"
 #include "Item/MainScreeningViewController.h"
@@ -28,6 +29,8 @@
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/TabListSelectViewController.h"
+#include "Publish/TagScreeningViewController.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
@@ -418,6 +421,34 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ProductDetailController>();
              page->setProductId(1);
+             return push(page, error);
+         }},
+        // The publishing pages' category list and item search, with blocks that log what they get
+        // (the search's block pops it, as its openers do).
+        {"TabListSelectViewController",
+         [](std::string* error) {
+             return push(zarv::TabListSelectViewController::initWithReturnTabMessage([](const fnd::Value& tab) {
+                             fnd::Log::info("category chosen: " + tab.toJSON());
+                         }),
+                         error);
+         }},
+        {"TagScreeningViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TagScreeningViewController>();
+             std::weak_ptr<zarv::TagScreeningViewController> weak = page;
+             page->setupScreeningType(1, [weak](bool done, int64_t id, const std::string& name, const std::string&) {
+                 fnd::Log::info("item search: done " + std::to_string(done) + ", id " + std::to_string(id) + ", " + name);
+                 if (auto p = weak.lock(); p && p->navigationController())
+                     p->navigationController()->popViewController(true);
+             });
+             return push(page, error);
+         }},
+        // The featured items' screening list, given a few entries.
+        {"ZarvScreeningViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ZarvScreeningViewController>();
+             page->setSetMessageArray(fnd::Value::array({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机",
+                                                         "声屿 H9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
              return push(page, error);
          }},
     };

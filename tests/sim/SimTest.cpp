@@ -218,7 +218,8 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"ProductDetailController\")"},
+         "\"ProductDetailController\", \"TabListSelectViewController\", \"TagScreeningViewController\", "
+         "\"ZarvScreeningViewController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -455,6 +456,7 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "80-related-video-post",
                              "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
+                             "140-category-tabs", "141-item-search", "142-item-screening",
                              "200-goods-detail", "201-goods-description", "202-goods-related-posts",
                              "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;

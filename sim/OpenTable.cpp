@@ -19,7 +19,9 @@
 #include "Item/MainSonTagsViewController.h"
 #include "Item/ShangpinLiebiaoController.h"
 #include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/NewProductController.h"
 #include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Publish/PhosterMainViewController.h"
@@ -416,6 +418,14 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The demo store, as a goods page or the cart opens it, and the two-page goods frame.
+        {"ShopHomeController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ShopHomeController>();
+             page->setStoreId(21);
+             return push(page, error);
+         }},
+        {"NewProductController", [](std::string* error) { return push(std::make_shared<zarv::NewProductController>(), error); }},
         // The demo goods (id 1), as a store page or the cart opens it.
         {"ProductDetailController",
          [](std::string* error) {

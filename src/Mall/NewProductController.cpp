@@ -51,6 +51,8 @@ void NewProductController::viewDidLoad() {
     myTableView_->setFrame({0, 0, W, H - 49});
     myTableView_->setTag(kFirstPageTag);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    // A short first page still follows the finger past its end.
+    myTableView_->setAlwaysBounceVertical(true);
     myTableView_->registerCellClass(ProductMgeCell::kReuseIdentifier, [](const std::string&) { return ProductMgeCell::create(); });
     myTableView_->registerCellClass(StoreViewCell::kReuseIdentifier, [](const std::string&) { return StoreViewCell::create(); });
     myTableView_->registerCellClass(FirstEvaluationCell::kReuseIdentifier,
@@ -63,13 +65,20 @@ void NewProductController::viewDidLoad() {
 }
 
 std::shared_ptr<ui::TableViewCell> NewProductController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (indexPath.section == 1) return tableView.dequeueReusableCell(kPlainCell);
-    switch (indexPath.row) {
-    case 0: return tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier);
-    case 1: return tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier);
-    case 2: return tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier);
-    default: return tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier);
+    std::shared_ptr<ui::TableViewCell> cell;
+    if (indexPath.section == 1) {
+        cell = tableView.dequeueReusableCell(kPlainCell);
+    } else {
+        switch (indexPath.row) {
+        case 0: cell = tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier); break;
+        case 1: cell = tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier); break;
+        case 2: cell = tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier); break;
+        default: cell = tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier); break;
+        }
     }
+    // Rows of no height show nothing of their content.
+    cell->setClipsToBounds(true);
+    return cell;
 }
 
 double NewProductController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -142,6 +151,7 @@ void NewProductController::scrollViewDidEndDragging(ui::ScrollView& scrollView, 
 
 void NewProductController::showSecondPage() {
     const double W = screenWidth(), H = screenHeight();
+    auto second = secondPage();
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
         topBar_->setFrame({0, 65, W, 44});
@@ -158,7 +168,6 @@ void NewProductController::showSecondPage() {
     }
     backToTopBtn_->setHidden(false);
     view()->addSubview(backToTopBtn_);
-    auto second = secondPage();
     onSecondPage_ = true;
     auto table = myTableView_;
     auto bar = topBar_;

@@ -218,7 +218,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"ProductDetailController\", \"TabListSelectViewController\", \"TagScreeningViewController\", "
+         "\"ShopHomeController\", \"NewProductController\", \"ProductDetailController\", \"TabListSelectViewController\", \"TagScreeningViewController\", "
          "\"ZarvScreeningViewController\")"},
     };
     for (const auto& c : cases) {
@@ -458,7 +458,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
                              "140-category-tabs", "141-item-search", "142-item-screening",
                              "200-goods-detail", "201-goods-description", "202-goods-related-posts",
-                             "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews"})
+                             "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews",
+                             "206-mall-strip", "207-mall-sku-sheet", "208-store", "209-store-scrolled",
+                             "210-goods-second-page"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

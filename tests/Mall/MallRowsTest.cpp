@@ -7,6 +7,9 @@
 #include "App/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/NewProductController.h"
+#include "Mall/ProductCell.h"
+#include "Mall/ShopHeadView.h"
+#include "Mall/ShopHeaderView.h"
 #include "Mall/ShopMessageCell.h"
 #include "Mall/TableScrollView.h"
 #include "UIDriver.h"
@@ -145,6 +148,52 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     ui::Animation::finishAll();
     EXPECT_FALSE(page->onSecondPage());
     EXPECT_EQ(table.contentOffset().y, 0);
+}
+
+struct CardTaps : ProductCellDelegate {
+    std::vector<Value> taps;
+    void productCell(ProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
+};
+
+struct TabChoices : ShopHeaderViewDelegate {
+    std::vector<int64_t> choices;
+    void shopChoseView(ShopHeaderView&, int64_t idNum) override { choices.push_back(idNum); }
+};
+
+TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
+    const double W = ui::Screen::main().bounds().width();
+    EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(), (W - 30) * 0.5 * 10 / 11 + 102);
+    // Fen in yuan for a goods of type 1, else the text as sent.
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 129900}})), "1299元");
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 1999}})), "19.99元");
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 0}, {"price", "￥59起"}})), "￥59起");
+    auto row = ProductCell::create();
+    window()->addSubview(row);
+    auto taps = std::make_shared<CardTaps>();
+    row->setDelegate(taps);
+    const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
+    row->setProductCellWithDict1(left, Value());
+    EXPECT_TRUE(row->fatherView2()->isHidden());
+    EXPECT_TRUE(row->lab2()->isHidden());
+    EXPECT_EQ(row->lab1()->text(), "  天猫     ");
+    tap(row->fatherView1());
+    ASSERT_EQ(taps->taps.size(), 1u);
+    EXPECT_EQ(taps->taps[0], left);
+    row->removeFromSuperview();
+
+    auto header = ShopHeaderView::shopHeaderView();
+    window()->addSubview(header);
+    auto choices = std::make_shared<TabChoices>();
+    header->setDelegate(choices);
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2);
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().y(), W * static_cast<double>(ShopHeadView::kHeightFactor) + 38);
+    tap(header->fenleiBtn());
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2 + W / 2);
+    tap(header->allBtn());
+    EXPECT_EQ(choices->choices, (std::vector<int64_t>{1, 0}));
+    header->removeFromSuperview();
 }
 
 }  // namespace

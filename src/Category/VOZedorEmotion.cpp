@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Category/EmoticonCodes.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Bundle.h"
 #include "foundation/ProcessState.h"
@@ -170,6 +171,12 @@ fnd::Value VOZedorEmotion::SinaEmojiDictionary() {
         const auto path = fnd::Bundle::main().resourcePath() / "emotionImage.plist";
         fnd::Value read = std::filesystem::exists(path) ? fnd::Bundle::readPlist(path) : fnd::Value();
         t.codes = read.isDictionary() ? read : fnd::Value::dictionary();
+        // The chat's emoticon codes draw with their keys' pictures where the list names none.
+        const auto& chat = EmoticonCodes::all();
+        for (size_t i = 0; i < chat.size(); ++i) {
+            const std::string code(chat[i]);
+            if (!t.codes.get(code).isString()) t.codes.set(code, EmoticonCodes::pictureName(i));
+        }
     }
     return t.codes;
 }

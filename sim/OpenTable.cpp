@@ -23,7 +23,9 @@
 #include "Item/MainSonTagsViewController.h"
 #include "Item/ShangpinLiebiaoController.h"
 #include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/NewProductController.h"
 #include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/DingdanXiangqingController.h"
@@ -610,6 +612,14 @@ const std::vector<Row>& rows() {
         // The favourites and likes pages, which no page opens.
         {"ShoucangController", [](std::string* error) { return push(std::make_shared<zarv::ShoucangController>(), error); }},
         {"ZantieController", [](std::string* error) { return push(std::make_shared<zarv::ZantieController>(), error); }},
+        // The demo store, as a goods page or the cart opens it, and the two-page goods frame.
+        {"ShopHomeController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ShopHomeController>();
+             page->setStoreId(21);
+             return push(page, error);
+         }},
+        {"NewProductController", [](std::string* error) { return push(std::make_shared<zarv::NewProductController>(), error); }},
     };
     return table;
 }

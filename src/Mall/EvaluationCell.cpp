@@ -35,6 +35,7 @@ std::shared_ptr<EvaluationCell> EvaluationCell::create() {
     cell->allEvalutionBtn_->setCornerRadius(14);
     cell->allEvalutionBtn_->addAction(ui::TouchUpInside,
                                       fnd::bindWeak(cell.get(), [](EvaluationCell& self, ui::Control&) { self.allEvaluationBtnClick(); }));
+    cell->allEvalutionBtn_->setHidden(true);
     cell->contentView()->addSubview(cell->allEvalutionBtn_);
     return cell;
 }

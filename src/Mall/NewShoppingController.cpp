@@ -1,22 +1,179 @@
 #include "Mall/NewShoppingController.h"
 
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Item/MainScreeningViewController.h"
+#include "Mall/NewShopViewCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+
 namespace zarv {
 
-void NewShoppingController::loadView() {
-    setView(std::make_shared<ui::View>());
-    tableView_ = MainTabBarPage::buildRootPage(*view(), "商城");
+void NewShoppingController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    editProgressViewForText("努力获取中", kProgressSpinner);
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("商城");
+        bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
+        bar->setupRightImage(ui::Image::named("社区消息Icon"));
+        bar->setupHintView();
+    }
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setQAVContentInsetForTop(65, 49);
+    myTableView_->setContentOffset({0, -65});
+    myTableView_->registerCellClass(NewShopViewCell::kReuseIdentifier, [](const std::string&) { return NewShopViewCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, 0);
+    headerRereshing();
 }
 
 void NewShoppingController::headerRereshing() {
-    if (tableView_) tableView_->reloadData();
+    const uint64_t serial = ++serials_;
+    firstSerial_ = serial;
+    nextSerial_ = 0;
+    QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(
+        0, kPageSize,
+        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPage(serial, data);
+        }),
+        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPageFailed(serial);
+        }));
+}
+
+void NewShoppingController::firstPage(uint64_t serial, const fnd::Value& data) {
+    if (serial != firstSerial_) return;
+    removeProgressView();
+    nextSerial_ = 0;
+    const fnd::Value rows = safeObjectForKey(data, "datas");
+    shujuArray_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
+    total_ = intValueForKey(data, "total");
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, shujuArray_.size());
+    myTableView_->headerEndRefreshing();
+}
+
+void NewShoppingController::firstPageFailed(uint64_t serial) {
+    if (serial != firstSerial_) return;
+    removeProgressView();
+    myTableView_->headerEndRefreshing();
+}
+
+void NewShoppingController::footerRereshing() {
+    const uint64_t serial = ++serials_;
+    nextSerial_ = serial;
+    QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(
+        static_cast<int64_t>(shujuArray_.size()), kPageSize,
+        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.nextPage(serial, data);
+        }),
+        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed(serial);
+        }));
+}
+
+void NewShoppingController::nextPage(uint64_t serial, const fnd::Value& data) {
+    // A refresh since then replaced the rows this page would follow.
+    if (serial != nextSerial_) return;
+    nextSerial_ = 0;
+    total_ = intValueForKey(data, "total");
+    myTableView_->insertMessageArray(shujuArray_, safeObjectForKey(data, "datas"), 0, ui::TableViewRowAnimation::None);
+    myTableView_->changeTotal(total_, shujuArray_.size());
+    myTableView_->footerEndRefreshing();
+}
+
+void NewShoppingController::nextPageFailed(uint64_t serial) {
+    if (serial != nextSerial_) return;
+    nextSerial_ = 0;
+    myTableView_->footerEndRefreshing();
+}
+
+int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(shujuArray_.size()); }
+
+double NewShoppingController::heightForRow(ui::TableView&, ui::IndexPath) { return NewShopViewCell::setNewShopViewCellHeight(); }
+
+std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableView& tableView, ui::IndexPath) {
+    auto cell = std::static_pointer_cast<NewShopViewCell>(tableView.dequeueReusableCell(NewShopViewCell::kReuseIdentifier));
+    cell->setLitleView(fnd::bindWeak(this, [](NewShoppingController& self, const fnd::Value& tile) {
+        VOZedorProduct::productJumpTargetMessage(tile, self.shared_from_this(),
+                                                 fnd::bindWeak(&self, &NewShoppingController::pushPage));
+    }));
+    cell->setBigImagClick(fnd::bindWeak(this, [](NewShoppingController& self, const fnd::Value& row) {
+        self.bigImageClickWithFNum(intValueForKey(row, "f"), longlongForKey(row, "itemid"));
+    }));
+    return cell;
+}
+
+void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
+    auto* row = dynamic_cast<NewShopViewCell*>(&cell);
+    if (!row) return;
+    const fnd::Value record = safeObjectAtIndex(shujuArray_, static_cast<size_t>(indexPath.row));
+    row->setNewShopViewCellWithDict(record);
+    row->addViewWithArray(safeObjectForKey(record, "ps"));
+}
+
+void NewShoppingController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    auto bar = MainTabBarViewController::sharedInstance();
+    auto nav = bar ? bar->navigationController() : nullptr;
+    if (nav && page) nav->pushViewController(page, true);
+}
+
+void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
+    switch (f) {
+    case 1: {
+        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+        page->setNeedHidden(true);
+        page->setTopicNumbel(idNum);
+        pushPage(page);
+        return;
+    }
+    case 2: {
+        auto page = std::make_shared<TopicSpecialViewController>();
+        page->setThemeId(idNum);
+        pushPage(page);
+        return;
+    }
+    case 3: {
+        auto page = std::make_shared<VideoShowController>();
+        page->setTopicNumbel(idNum);
+        pushPage(page);
+        return;
+    }
+    default: return;
+    }
+}
+
+void NewShoppingController::btnLeft() {
+    auto page = std::make_shared<MainScreeningViewController>();
+    page->setIsShopping(true);
+    pushPage(page);
+}
+
+void NewShoppingController::btnRight() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    pushPage(MessagePageMainViewController::sharedInstance());
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
+        fnd::Value shared = attributes;
+        shared.set("进入来源", fnd::Value("Zarv页进入"));
+    });
 }
 
 void NewShoppingController::mainTabBarFirstSelect() {
-    if (tableView_) headerRereshing();
+    if (myTableView_) headerRereshing();
 }
 
 void NewShoppingController::mainTabBarSelectAgain() {
-    if (tableView_) tableView_->setContentOffset({0, -65}, true);
+    if (myTableView_) myTableView_->setContentOffset({0, -65}, true);
 }
 
 }  // namespace zarv

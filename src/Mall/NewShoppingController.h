@@ -1,27 +1,69 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "App/MainTabBarPage.h"
+#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
 #include "ui/TableView.h"
-#include "ui/ViewController.h"
 
 namespace zarv {
 
-// Root page of the mall tab of the main tab bar.
-class NewShoppingController : public ui::ViewController, public MainTabBarPage {
+class QAVTableView;
+
+// Root page of the mall tab of the main tab bar: rows of a large promotional picture over a
+// sideways strip of goods tiles, ten at a time from the server. Pictures open a post, a post
+// special topic or a video post; tiles go through the goods router; the bar's buttons open
+// screening and the message centre. Pages open on the main tab bar's navigation controller.
+class NewShoppingController : public QAVBaseViewController,
+                              public MainTabBarPage,
+                              public QAVTableViewRefreshDelegate,
+                              public ui::TableViewDataSource {
 public:
-    void loadView() override;
+    static constexpr int64_t kPageSize = 10;
+
+    void viewDidLoad() override;
 
     void mainTabBarFirstSelect() override;
     void mainTabBarSelectAgain() override;
+    void btnLeft() override;
+    void btnRight() override;
+
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    // What a row's picture opens: 1 a post, 2 a post special topic, 3 a video post.
+    void bigImageClickWithFNum(int32_t f, int64_t idNum);
+
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
+    void willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) override;
 
     // The page's list; nothing before the view is loaded.
-    std::shared_ptr<ui::TableView> tableView() const { return tableView_; }
-    void headerRereshing();
+    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
+    const fnd::Value& shujuArray() const { return shujuArray_; }
+    int32_t total() const { return total_; }
 
 private:
-    std::shared_ptr<ui::TableView> tableView_;
+    void firstPage(uint64_t serial, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPage(uint64_t serial, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+
+    fnd::Value shujuArray_ = fnd::Value::array();
+    int32_t total_ = 0;
+    std::shared_ptr<QAVTableView> myTableView_;
+    // The newest first-page request and the next-page request in flight: stale answers are dropped.
+    uint64_t firstSerial_ = 0;
+    uint64_t nextSerial_ = 0;
+    uint64_t serials_ = 0;
 };
 
 }  // namespace zarv

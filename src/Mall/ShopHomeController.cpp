@@ -1,13 +1,298 @@
 #include "Mall/ShopHomeController.h"
 
+#include <algorithm>
+
+#include "App/AppSettings.h"
+#include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorJump.h"
+#include "Category/ViewAddition.h"
+#include "Mall/AdverisImageCell.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShopHeadView.h"
+#include "Mall/ShopProductCell.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Mall/ZarvTuijianCell.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
 namespace zarv {
+
+namespace {
+
+constexpr const char* kPlainCell = "UITableViewCell";
+constexpr double kTopBarHeight = 64;
+
+size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
+
+std::shared_ptr<ui::Button> barButton(ui::Rect frame, const char* picture) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setImage(ui::Image::named(picture), ui::Normal);
+    return button;
+}
+
+}  // namespace
 
 void ShopHomeController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("店铺");
-        bar->changeStyle(kHeadNavigationStyleLight);
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    shareImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
+    const double W = ui::Screen::main().bounds().width();
+
+    // The top bar: clear over the banner, darker as the list scrolls.
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0));
+    backBtn_ = barButton({0, 20, 50, 44}, "返回");
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.backBtn(); }));
+    shopCarBtn_ = barButton({W - 94, 20, 44, 44}, "店铺_购物车");
+    shopCarBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shopCarBtn(); }));
+    shareBtn_ = barButton({W - 50, 20, 44, 44}, "店铺_更多");
+    shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shareBtn(); }));
+    for (const auto& b : {backBtn_, shopCarBtn_, shareBtn_}) headView_->addSubview(b);
+    view()->addSubview(headView_);
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    shopHeadView_ = ShopHeadView::shopHeadView();
+    myTableView_->setTableHeaderView(shopHeadView_);
+    myTableView_->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, W, 10}));
+    myTableView_->registerCellClass(AdverisImageCell::kReuseIdentifier, [](const std::string&) { return AdverisImageCell::create(); });
+    myTableView_->registerCellClass(ZarvTuijianCell::kReuseIdentifier, [](const std::string&) { return ZarvTuijianCell::create(); });
+    myTableView_->registerCellClass(ShopProductCell::kReuseIdentifier, [](const std::string&) { return ShopProductCell::create(); });
+    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    });
+    view()->insertSubview(myTableView_, 0);
+    headerRereshing();
+}
+
+// --- loading
+
+void ShopHomeController::headerRereshing() {
+    const uint64_t serial = ++serials_;
+    firstSerial_ = serial;
+    nextSerial_ = 0;
+    QAVNetworkUtil::sharedInstance()->getNewStoreId(
+        storeId_, 0, kPageSize,
+        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPage(serial, data);
+        }),
+        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPageFailed(serial);
+        }));
+}
+
+void ShopHomeController::firstPage(uint64_t serial, const fnd::Value& data) {
+    if (serial != firstSerial_) return;
+    nextSerial_ = 0;
+    const fnd::Value goods = safeObjectForKey(data, "datas");
+    productArray_ = goods.isArray() ? goods.mutableCopy() : fnd::Value::array();
+    const fnd::Value store = safeObjectForKey(data, "store");
+    storeDict_ = store.isDictionary() ? store : fnd::Value::dict({});
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(storeDict_, "head"), "img")),
+                                 ui::Image::named("默认图500.png"));
+    shareStr_ = stringValueForKey(storeDict_, "name");
+    shareTitle_ = shareStr_;
+    shopHeadView_->setShopHeadViewWithDict(storeDict_);
+    const fnd::Value ads = safeObjectForKey(data, "ads");
+    adverisArray_ = ads.isArray() ? ads : fnd::Value::array();
+    total_ = intValueForKey(data, "total");
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, productArray_.size());
+    myTableView_->headerEndRefreshing();
+}
+
+void ShopHomeController::firstPageFailed(uint64_t serial) {
+    if (serial == firstSerial_) myTableView_->headerEndRefreshing();
+}
+
+void ShopHomeController::footerRereshing() {
+    const uint64_t serial = ++serials_;
+    nextSerial_ = serial;
+    QAVNetworkUtil::sharedInstance()->getNewStoreId(
+        storeId_, static_cast<int64_t>(productArray_.size()), kPageSize,
+        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.nextPage(serial, data);
+        }),
+        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed(serial);
+        }));
+}
+
+void ShopHomeController::nextPage(uint64_t serial, const fnd::Value& data) {
+    if (serial != nextSerial_) return;
+    nextSerial_ = 0;
+    total_ = intValueForKey(data, "total");
+    const fnd::Value goods = safeObjectForKey(data, "datas");
+    for (size_t i = 0; i < countOf(goods); ++i) productArray_.append(safeObjectAtIndex(goods, i));
+    myTableView_->reloadData();
+    myTableView_->changeTotal(total_, productArray_.size());
+    myTableView_->footerEndRefreshing();
+}
+
+void ShopHomeController::nextPageFailed(uint64_t serial) {
+    if (serial != nextSerial_) return;
+    nextSerial_ = 0;
+    myTableView_->footerEndRefreshing();
+}
+
+// --- the list
+
+int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == 0) {
+        const size_t n = countOf(adverisArray_);
+        return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
+    const size_t g = countOf(productArray_);
+    return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
+}
+
+double ShopHomeController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        const int64_t n = static_cast<int64_t>(countOf(adverisArray_));
+        if (indexPath.row == 0) return 15;
+        if (indexPath.row == n + 1) return 10;
+        return AdverisImageCell::setAdverisImageCellHeight();
+    }
+    return indexPath.row == 0 ? ZarvTuijianCell::kHeight : ShopProductCell::setShopProductCellHeight();
+}
+
+std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const int64_t row = indexPath.row;
+    if (indexPath.section == 0) {
+        const int64_t n = static_cast<int64_t>(countOf(adverisArray_));
+        if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kPlainCell);
+        auto cell = std::static_pointer_cast<AdverisImageCell>(tableView.dequeueReusableCell(AdverisImageCell::kReuseIdentifier));
+        cell->setAdverisImageCellWithDict(safeObjectAtIndex(adverisArray_, static_cast<size_t>(row - 1)));
+        cell->setAdverisImageClick(fnd::bindWeak(this, [](ShopHomeController& self, const fnd::Value& ad) { self.adTapped(ad); }));
+        return cell;
+    }
+    if (row == 0) return tableView.dequeueReusableCell(ZarvTuijianCell::kReuseIdentifier);
+    auto cell = std::static_pointer_cast<ShopProductCell>(tableView.dequeueReusableCell(ShopProductCell::kReuseIdentifier));
+    cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, static_cast<size_t>(2 * row - 2)),
+                                      safeObjectAtIndex(productArray_, static_cast<size_t>(2 * row - 1)));
+    cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
+    return cell;
+}
+
+double ShopHomeController::barAlphaForOffset(double y) {
+    if (y < 20) return 0;
+    if (y < 246) return std::max(static_cast<double>(static_cast<float>(y) / 307.5f), 0.1);
+    return 0.8;
+}
+
+void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    if (!headView_) return;
+    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, barAlphaForOffset(scrollView.contentOffset().y)));
+}
+
+// --- where taps lead
+
+void ShopHomeController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+}
+
+void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
+    auto page = std::make_shared<ProductDetailController>();
+    page->setProductId(longlongForKey(dict, "id"));
+    pushPage(page);
+}
+
+void ShopHomeController::adTapped(const fnd::Value& ad) {
+    VOZedorJump::bannerFunctionJumpType(
+        intValueForKey(ad, "type"), safeObjectForKey(ad, "item"), safeObjectForKey(ad, "share"),
+        fnd::bindWeak(this, [](ShopHomeController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
+            if (!handled) {
+                self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
+                return;
+            }
+            auto bar = MainTabBarViewController::sharedInstance();
+            auto nav = bar ? bar->navigationController() : nullptr;
+            if (nav && page) nav->pushViewController(page, true);
+        }));
+}
+
+void ShopHomeController::backBtn() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ShopHomeController::shopCarBtn() { pushPage(std::make_shared<ShoppingCartViewController>()); }
+
+void ShopHomeController::shareBtn() {
+    std::vector<std::string> others{"举报"};
+    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
+    auto sheet = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消", "",
+                                         others);
+    sheet->showInView(view());
+}
+
+void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
+    if (title == "举报") {
+        auto input = std::make_shared<TextInputViewController>();
+        input->setupTextInputComplete(
+            fnd::bindWeak(this, [](ShopHomeController& self, const std::string& text) { self.showReceived(text); }), "举报", "发送");
+        pushPage(input);
+    } else if (title == "分享") {
+        actionShare();
+    }
+}
+
+void ShopHomeController::showReceived(const std::string& text) {
+    if (text.empty()) return;
+    // No server call takes store reports: the page says it has the text, not that it was sent.
+    auto root = view();
+    auto hud = std::make_shared<ui::ProgressHUD>(root->bounds());
+    hud->setStyle(ui::ProgressHUD::Style::Light);
+    hud->setMode(ui::ProgressHUD::Mode::Text);
+    hud->setLabelText("已收到");
+    root->addSubview(hud);
+    hud->show(true);
+    hud->hideAfterDelay(true, kTransientMessageSeconds);
+}
+
+std::string ShopHomeController::shareURLForStore(int64_t storeId) {
+    std::string address = AppSettings::setting("StoreShareURL");
+    const std::string token = "{storeId}";
+    if (auto at = address.find(token); at != std::string::npos) address.replace(at, token.size(), std::to_string(storeId));
+    // A path is on the app's own server.
+    if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
+        address = AppSettings::interfaceServerPath() + address;
+    return address;
+}
+
+void ShopHomeController::actionShare() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
+    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ShopHomeController::shareTo));
+    sheet->showSelfInView(window);
+}
+
+void ShopHomeController::shareTo(int64_t snsType) {
+    const ui::ImagePtr image = shareImage_->image();
+    const std::string address = shareURLForStore(storeId_);
+    auto sns = QAVSNSUtil::sharedInstance();
+    auto done = [](const std::string&, const fnd::Value&) {};
+    auto failed = [](const std::string&) {};
+    if (snsType == 6 || snsType == 7)
+        sns->WXShareForTitle(shareTitle_, "", address, image, snsType == 6 ? 0 : 1, done, failed);
+    else if (snsType == 1)
+        sns->QQShareForTitle(shareTitle_, "", address, image, done, failed);
+    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "store_" + std::to_string(storeId_), nullptr, nullptr);
 }
 
 }  // namespace zarv

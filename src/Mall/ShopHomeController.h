@@ -1,22 +1,100 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Mall/ShopProductCellDelegate.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The store page, least form: its bar and the store it was opened for; the header, ads and goods
-// come with the full page.
-class ShopHomeController : public QAVBaseViewController {
+class QAVTableView;
+class ShopHeadView;
+
+// The page of one store: a header with its banner, head picture, name, verified mark and follow
+// button; its ads; its goods two to a row, ten at a time. Its own top bar (back, cart, options)
+// lies over the list and darkens as the list scrolls. Opened with the store id.
+//
+// Sections: 0 the ads (a 15 spacer, the ads, a 10 spacer; nothing without ads), 1 the goods (the
+// title row and the pairs; nothing without goods).
+class ShopHomeController : public QAVBaseViewController,
+                           public QAVTableViewRefreshDelegate,
+                           public ui::TableViewDataSource,
+                           public ShopProductCellDelegate,
+                           public ui::ActionSheetDelegate {
 public:
+    static constexpr int64_t kPageSize = 10;
+
     void viewDidLoad() override;
 
     int64_t storeId() const { return storeId_; }
     void setStoreId(int64_t v) { storeId_ = v; }
 
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    void backBtn();
+    void shopCarBtn();
+    void shareBtn();
+    void actionShare();
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
+    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // The top bar's alpha for a vertical offset.
+    static double barAlphaForOffset(double y);
+    // The address a share of the store carries: the bundle's StoreShareURL with the id in it.
+    static std::string shareURLForStore(int64_t storeId);
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath p) override { return heightForRow(t, p); }
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
+
+    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
+    const std::shared_ptr<ShopHeadView>& shopHeadView() const { return shopHeadView_; }
+    const std::shared_ptr<ui::View>& headView() const { return headView_; }
+    const std::shared_ptr<ui::Button>& backButton() const { return backBtn_; }
+    const std::shared_ptr<ui::Button>& shopCarButton() const { return shopCarBtn_; }
+    const std::shared_ptr<ui::Button>& optionsButton() const { return shareBtn_; }
+    const fnd::Value& storeDict() const { return storeDict_; }
+    const fnd::Value& adverisArray() const { return adverisArray_; }
+    const fnd::Value& productArray() const { return productArray_; }
+    int32_t total() const { return total_; }
+    const std::string& shareTitle() const { return shareTitle_; }
+
 private:
+    void firstPage(uint64_t serial, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPage(uint64_t serial, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void adTapped(const fnd::Value& ad);
+    void shareTo(int64_t snsType);
+    void showReceived(const std::string& text);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+
     int64_t storeId_ = 0;
+    fnd::Value storeDict_ = fnd::Value::dict({});
+    fnd::Value adverisArray_ = fnd::Value::array();
+    fnd::Value productArray_ = fnd::Value::array();
+    int32_t total_ = 0;
+    std::string shareTitle_, shareStr_;
+    std::shared_ptr<ui::ImageView> shareImage_;
+    std::shared_ptr<ShopHeadView> shopHeadView_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> headView_;
+    std::shared_ptr<ui::Button> backBtn_, shopCarBtn_, shareBtn_;
+    uint64_t firstSerial_ = 0, nextSerial_ = 0, serials_ = 0;
 };
 
 }  // namespace zarv

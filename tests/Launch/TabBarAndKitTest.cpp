@@ -9,6 +9,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVReadHintView.h"
+#include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
@@ -45,34 +46,27 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     auto mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);
     ASSERT_TRUE(mall);
     EXPECT_FALSE(mall->isViewLoaded());
-    ASSERT_TRUE(tap(bar->btnArray()[2]));  // told before its list exists: nothing to reload
+    ASSERT_TRUE(tap(bar->btnArray()[2]));  // told before its list exists: the page's own load only
     EXPECT_EQ(bar->selectedIndex(), 2);
-    // Rows that the list shows only once it reloads.
-    struct Rows : ui::TableViewDataSource {
-        int64_t count = 0;
-        int64_t numberOfRows(ui::TableView&, int64_t) override { return count; }
-        std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath) override {
-            return std::make_shared<ui::TableViewCell>();
-        }
-    };
-    auto rows = std::make_shared<Rows>();
-    mall->tableView()->setDataSource(rows);
-    EXPECT_EQ(mall->tableView()->numberOfRows(0), 0);
-    rows->count = 3;
+    runUntil([&] { return sentCount("shop/home.json") == 1; });
     auto events = svc::Analytics::shared().eventsNamed("mainTabBarSelect");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].attributes.get("页面选择").stringValue(), "商城");
     for (int i : {0, 1, 3}) EXPECT_EQ(bar->btnArray()[i]->showImageView()->image(), bar->btnArray()[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
+    mall->tableView()->setContentOffset({0, 300});
     ASSERT_TRUE(tap(bar->btnArray()[2]));
+    finishAnimations();
     EXPECT_EQ(mall->tableView()->contentOffset().y, -65);
-    EXPECT_EQ(mall->tableView()->numberOfRows(0), 0);
+    runUntilIdle();
+    EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);
-    // Chosen again later, the page reloads its list.
+    // Chosen again later, the page reloads its first page.
     ASSERT_TRUE(tap(bar->btnArray()[0]));
     ASSERT_TRUE(tap(bar->btnArray()[2]));
-    EXPECT_EQ(mall->tableView()->numberOfRows(0), 3);
+    runUntil([&] { return sentCount("shop/home.json") == 2; });
+    EXPECT_EQ(lastSent("shop/home.json")->param("start"), "0");
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 3u);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One ad of a store page: its picture, inset 15 on each side; a tap hands the ad to the page.
+class AdverisImageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "AdverisImageCell";
+    using AdAction = std::function<void(const fnd::Value& ad)>;
+
+    static std::shared_ptr<AdverisImageCell> create();
+    AdverisImageCell();
+
+    void setAdverisImageCellWithDict(const fnd::Value& ad);
+    // (W − 30) × 290 / 690 + 5.
+    static double setAdverisImageCellHeight();
+    void setAdverisImageClick(AdAction action) { adverisImageClick_ = std::move(action); }
+    void imageTapped();
+
+    const std::shared_ptr<ui::ImageView>& adverisImage() const { return adverisImage_; }
+    const fnd::Value& imgDict() const { return imgDict_; }
+
+private:
+    std::shared_ptr<ui::ImageView> adverisImage_;
+    fnd::Value imgDict_;
+    AdAction adverisImageClick_;
+};
+
+}  // namespace zarv

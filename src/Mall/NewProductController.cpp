@@ -1,0 +1,214 @@
+#include "Mall/NewProductController.h"
+
+#include <algorithm>
+
+#include "Category/ViewFrame.h"
+#include "Mall/EvaluationCell.h"
+#include "Mall/FirstEvaluationCell.h"
+#include "Mall/ProductMgeCell.h"
+#include "Mall/StoreViewCell.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/SecondPageTbar.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Log.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr const char* kPlainCell = "UITableViewCell";
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
+}  // namespace
+
+void NewProductController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    const double W = screenWidth(), H = screenHeight();
+
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 64});
+    headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
+    auto back = std::make_shared<ui::Button>(ui::Rect{0, 20, 50, 44});
+    back->setImage(ui::Image::named("返回"), ui::Normal);
+    back->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewProductController& self, ui::Control&) { self.backBtn(); }));
+    headView_->addSubview(back);
+    view()->addSubview(headView_);
+    botomView_ = std::make_shared<ui::View>(ui::Rect{0, H - 49, W, 49});
+    botomView_->setBackgroundColor(ui::Color::white());
+    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    rule->setBackgroundColor(ui::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0));
+    botomView_->addSubview(rule);
+    view()->addSubview(botomView_);
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setFrame({0, 0, W, H - 49});
+    myTableView_->setTag(kFirstPageTag);
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    // A short first page still follows the finger past its end.
+    myTableView_->setAlwaysBounceVertical(true);
+    myTableView_->registerCellClass(ProductMgeCell::kReuseIdentifier, [](const std::string&) { return ProductMgeCell::create(); });
+    myTableView_->registerCellClass(StoreViewCell::kReuseIdentifier, [](const std::string&) { return StoreViewCell::create(); });
+    myTableView_->registerCellClass(FirstEvaluationCell::kReuseIdentifier,
+                                    [](const std::string&) { return FirstEvaluationCell::create(); });
+    myTableView_->registerCellClass(EvaluationCell::kReuseIdentifier, [](const std::string&) { return EvaluationCell::create(); });
+    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+    });
+    view()->insertSubviewBelow(myTableView_, headView_);
+}
+
+std::shared_ptr<ui::TableViewCell> NewProductController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    std::shared_ptr<ui::TableViewCell> cell;
+    if (indexPath.section == 1) {
+        cell = tableView.dequeueReusableCell(kPlainCell);
+    } else {
+        switch (indexPath.row) {
+        case 0: cell = tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier); break;
+        case 1: cell = tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier); break;
+        case 2: cell = tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier); break;
+        default: cell = tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier); break;
+        }
+    }
+    // Rows of no height show nothing of their content.
+    cell->setClipsToBounds(true);
+    return cell;
+}
+
+double NewProductController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 1) return 60;
+    switch (indexPath.row) {
+    case 0: return ProductMgeCell::setProductMgeCellHeightWithDict(fnd::Value());
+    case 2: return EvaluationCell::setEvaluationCellHeightWithDict(fnd::Value(), false);
+    default: return 0;
+    }
+}
+
+double NewProductController::barAlphaForOffset(double y) {
+    if (y < 10) return 0.1;
+    if (y < 246) return std::max(static_cast<double>(static_cast<float>(y) / 307.5f), 0.1);
+    return 0.8;
+}
+
+const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
+    if (!secScrollView_) {
+        const double W = screenWidth(), H = screenHeight();
+        secScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, H - 49, W, H - 158});
+        secScrollView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
+        secScrollView_->setPagingEnabled(true);
+        secScrollView_->setShowsVerticalScrollIndicator(false);
+        secScrollView_->setTag(kSecondPageTag);
+        secScrollView_->setContentSize({0, H - 148});
+        secScrollView_->setBackgroundColor(ui::Color::white());
+        view()->addSubview(secScrollView_);
+    }
+    return secScrollView_;
+}
+
+const std::shared_ptr<ui::Label>& NewProductController::hintLabel() {
+    if (!secPageHeaderLabel_) {
+        secPageHeaderLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 117, screenWidth(), 21});
+        secPageHeaderLabel_->setTextColor(ui::Color::black());
+        secPageHeaderLabel_->setFont(ui::Font::systemFont(12));
+        secPageHeaderLabel_->setTextAlignment(ui::TextAlignment::Center);
+        secPageHeaderLabel_->setAlpha(0);
+    }
+    return secPageHeaderLabel_;
+}
+
+void NewProductController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    const double y = scrollView.contentOffset().y;
+    if (scrollView.tag() == kFirstPageTag) {
+        if (headView_) headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, barAlphaForOffset(y)));
+        return;
+    }
+    if (scrollView.tag() != kSecondPageTag) return;
+    auto label = hintLabel();
+    label->setAlpha(y / -kPullDistance);
+    if (y > -kPullDistance && y < 0) {
+        label->setText("下拉，回到宝贝详情");
+        if (label->superview() != view()) view()->addSubview(label);
+    } else if (y < -kPullDistance) {
+        label->setText("释放，回到宝贝详情");
+    }
+}
+
+void NewProductController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
+    const double y = scrollView.contentOffset().y;
+    if (scrollView.tag() == kFirstPageTag) {
+        const double end = scrollView.contentSize().height - screenHeight() + 49;
+        if (y > end + kPullDistance) showSecondPage();
+    } else if (scrollView.tag() == kSecondPageTag) {
+        if (y < -kPullDistance) showFirstPage(false);
+    }
+}
+
+void NewProductController::showSecondPage() {
+    const double W = screenWidth(), H = screenHeight();
+    auto second = secondPage();
+    if (!topBar_) {
+        topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
+        topBar_->setFrame({0, 65, W, 44});
+        topBar_->setDelegate(std::dynamic_pointer_cast<SecondPageTBarDelegate>(shared_from_this()));
+        view()->addSubview(topBar_);
+    }
+    topBar_->setHidden(false);
+    view()->bringSubviewToFront(botomView_);
+    if (!backToTopBtn_) {
+        backToTopBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 55, H - 109, 40, 40});
+        backToTopBtn_->setImage(ui::Image::named("srp_scroll_2_top_btn@2x"), ui::Normal);
+        backToTopBtn_->addAction(ui::TouchUpInside,
+                                 fnd::bindWeak(this, [](NewProductController& self, ui::Control&) { self.backToTopView(); }));
+    }
+    backToTopBtn_->setHidden(false);
+    view()->addSubview(backToTopBtn_);
+    onSecondPage_ = true;
+    auto table = myTableView_;
+    auto bar = topBar_;
+    ui::Animation::animateWithDuration(0.5, 0, ui::AnimationOptionNone, [bar, second, table, W, H] {
+        bar->setFrame({0, 65, W, 44});
+        second->setFrame({0, 109, W, H - 158});
+        table->setFrame({0, -735, W, H - 49});
+    });
+}
+
+void NewProductController::showFirstPage(bool toTop) {
+    const double W = screenWidth(), H = screenHeight();
+    if (backToTopBtn_) backToTopBtn_->setHidden(true);
+    if (!toTop) view()->bringSubviewToFront(botomView_);
+    onSecondPage_ = false;
+    auto table = myTableView_;
+    auto bar = topBar_;
+    auto second = secondPage();
+    auto label = hintLabel();
+    ui::Animation::animateWithDuration(
+        0.5, 0, ui::AnimationOptionNone,
+        [bar, second, table, label, W, H, toTop] {
+            if (bar) bar->setFrame({0, H, W, 44});
+            second->setFrame({0, H + 44, W, H - 158});
+            if (toTop) table->setContentOffset({0, 0});
+            table->setFrame({0, 0, W, H - 49});
+            label->setAlpha(0);
+        },
+        fnd::bindWeak(this, [](NewProductController& self, bool) {
+            if (self.topBar_) self.topBar_->setHidden(true);
+        }));
+}
+
+void NewProductController::backToTopView() { showFirstPage(true); }
+
+void NewProductController::tabBar(SecondPageTbar&, int64_t index) {
+    fnd::Log::info("顶部的第" + std::to_string(index) + "个");
+}
+
+void NewProductController::backBtn() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

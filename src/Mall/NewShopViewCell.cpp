@@ -1,0 +1,124 @@
+#include "Mall/NewShopViewCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorLabel.h"
+#include "Category/ViewAddition.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+NewShopViewCell::NewShopViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+double NewShopViewCell::tileSide() { return screenWidth() * static_cast<double>(kTileFactor); }
+
+double NewShopViewCell::setNewShopViewCellHeight() {
+    const double W = screenWidth();
+    return W * static_cast<double>(kPictureFactor) + 10 + W * static_cast<double>(kTileFactor) + 80;
+}
+
+std::shared_ptr<NewShopViewCell> NewShopViewCell::create() {
+    auto cell = std::make_shared<NewShopViewCell>();
+    const double W = screenWidth();
+    const double pictureHeight = W * static_cast<double>(kPictureFactor);
+    cell->setFrame({0, 0, W, setNewShopViewCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->bigImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight});
+    cell->bigImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->bigImage_->setClipsToBounds(true);
+    cell->bigImage_->setUserInteractionEnabled(true);
+    cell->bigImage_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](NewShopViewCell& self, ui::GestureRecognizer&) { self.bigImageTapped(); })));
+    cell->contentView()->addSubview(cell->bigImage_);
+    // The strip under the picture; a grey band of 10 closes the row.
+    cell->showScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, pictureHeight, W, tileSide() + 80});
+    cell->showScrollView_->setScrollsToTop(false);
+    cell->showScrollView_->setBounces(false);
+    cell->showScrollView_->setShowsHorizontalScrollIndicator(false);
+    cell->showScrollView_->setShowsVerticalScrollIndicator(false);
+    cell->showScrollView_->setUserInteractionEnabled(true);
+    cell->contentView()->addSubview(cell->showScrollView_);
+    auto band = std::make_shared<ui::View>(ui::Rect{0, setNewShopViewCellHeight() - 10, W, 10});
+    band->setBackgroundColor(rgb(242, 242, 242));
+    cell->contentView()->addSubview(band);
+    return cell;
+}
+
+void NewShopViewCell::setNewShopViewCellWithDict(const fnd::Value& row) {
+    productDict_ = row;
+    bigImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(row, "pic")), ui::Image::named("默认图500.png"));
+}
+
+void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
+    arrayM_ = tiles;
+    removeAllSubviews(*showScrollView_);
+    viewArrayM_.clear();
+    const double a = tileSide();
+    const double pixel = 1 / ui::Screen::main().scale();
+    const auto placeholder = ui::Image::named("默认图500.png");
+    const ui::Font small = ui::Font::systemFont(12);
+    const size_t n = tiles.isArray() ? tiles.size() : 0;
+    double lastRight = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const fnd::Value tile = safeObjectAtIndex(tiles, i);
+        auto view = std::make_shared<ui::View>(ui::Rect{(a + 13) * static_cast<double>(i) + 10, 20, a, a});
+        view->setTag(static_cast<int64_t>(i));
+        view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [i](NewShopViewCell& self, ui::GestureRecognizer&) { self.tileTapped(static_cast<int64_t>(i)); })));
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, a, a});
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setBorderWidth(pixel);
+        picture->setBorderColor(rgb(226, 226, 226));
+        picture->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(tile, "pic"), "img")), placeholder);
+        view->addSubview(picture);
+        auto title = std::make_shared<ui::Label>(ui::Rect{5, bottom(*picture) + 10, a - 10, 15});
+        title->setNumberOfLines(1);
+        title->setFont(small);
+        title->setTextColor(rgb(71, 71, 71));
+        title->setText(stringValueForKey(tile, "title"));
+        view->addSubview(title);
+        auto price = std::make_shared<ui::Label>(ui::Rect{5, bottom(*title) + 5, a, 15});
+        price->setFont(small);
+        price->setTextColor(rgb(237, 78, 22));
+        price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(tile, "price"), small, std::nullopt,
+                                                                    ui::Font::systemFont(9), std::nullopt));
+        price->sizeToFit();
+        view->addSubview(price);
+        auto note = std::make_shared<ui::Label>(ui::Rect{right(*price) + 2, bottom(*title) + 5, a, 15});
+        note->setFont(small);
+        note->setTextColor(rgb(237, 78, 22));
+        note->setText(stringValueForKey(tile, "c"));
+        note->sizeToFit();
+        view->addSubview(note);
+        showScrollView_->addSubview(view);
+        viewArrayM_.push_back(view);
+        lastRight = right(*view);
+    }
+    showScrollView_->setContentSize({lastRight + 10, 0});
+}
+
+void NewShopViewCell::bigImageTapped() {
+    if (bigImagClick_ && !productDict_.isNil()) bigImagClick_(productDict_);
+}
+
+void NewShopViewCell::tileTapped(int64_t index) {
+    if (litleView_) litleView_(safeObjectAtIndex(arrayM_, static_cast<size_t>(index)));
+}
+
+}  // namespace zarv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// A row of the mall tab: a large promotional picture over a sideways strip of goods tiles
+// (picture, title, styled price and a note). A tap on the picture hands the row to bigImagClick,
+// a tap on a tile hands the tile to litleView.
+class NewShopViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "NewShopViewCell";
+    // A tile's side and the picture's height, as fractions of the width (single precision).
+    static constexpr float kTileFactor = 0.26666668f;
+    static constexpr float kPictureFactor = 0.64f;
+    using RecordAction = std::function<void(const fnd::Value& record)>;
+
+    static std::shared_ptr<NewShopViewCell> create();
+    NewShopViewCell();
+
+    void setNewShopViewCellWithDict(const fnd::Value& row);
+    // Rebuilds the strip's tiles.
+    void addViewWithArray(const fnd::Value& tiles);
+    // W × 0.64 + 10 + W × 0.26666668 + 80.
+    static double setNewShopViewCellHeight();
+    // A tile's side: W × 0.26666668.
+    static double tileSide();
+
+    void setBigImagClick(RecordAction action) { bigImagClick_ = std::move(action); }
+    void setLitleView(RecordAction action) { litleView_ = std::move(action); }
+    void bigImageTapped();
+    void tileTapped(int64_t index);
+
+    const fnd::Value& productDict() const { return productDict_; }
+    const fnd::Value& arrayM() const { return arrayM_; }
+    const std::vector<std::shared_ptr<ui::View>>& viewArrayM() const { return viewArrayM_; }
+    const std::shared_ptr<ui::ImageView>& bigImage() const { return bigImage_; }
+    const std::shared_ptr<ui::ScrollView>& showScrollView() const { return showScrollView_; }
+
+private:
+    fnd::Value productDict_;
+    fnd::Value arrayM_;
+    std::vector<std::shared_ptr<ui::View>> viewArrayM_;
+    std::shared_ptr<ui::ImageView> bigImage_;
+    std::shared_ptr<ui::ScrollView> showScrollView_;
+    RecordAction bigImagClick_;
+    RecordAction litleView_;
+};
+
+}  // namespace zarv

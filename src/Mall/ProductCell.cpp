@@ -1,0 +1,119 @@
+#include "Mall/ProductCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorLabel.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto lab = std::make_shared<ui::Label>(frame);
+    lab->setFont(ui::Font::systemFont(size));
+    lab->setTextColor(color);
+    return lab;
+}
+
+}  // namespace
+
+ProductCell::ProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+double ProductCell::setProductCellHeight() { return (screenWidth() - 30) * 0.5 * 10 / 11 + 102; }
+
+ProductCell::Card ProductCell::makeCard(double x, int number) {
+    const double side = (screenWidth() - 30) * 0.5;
+    const double pictureHeight = side * 10 / 11;
+    Card card;
+    card.father = std::make_shared<ui::View>(ui::Rect{x, 10, side, pictureHeight + 92});
+    card.father->setBackgroundColor(ui::Color::white());
+    card.father->setBorderColor(rgb(153, 153, 153));
+    card.father->setBorderWidth(1 / ui::Screen::main().scale());
+    card.father->setUserInteractionEnabled(true);
+    card.father->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [number](ProductCell& self, ui::GestureRecognizer&) { self.cardTapped(number); })));
+    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, pictureHeight});
+    card.channel = label({0, pictureHeight - 18, side, 18}, 11, ui::Color::white());
+    card.channel->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.4));
+    card.title = label({5, pictureHeight + 6, side - 10, 34}, 12, rgb(23, 23, 23));
+    card.price = label({5, pictureHeight + 44, side / 2, 18}, 12, rgb(237, 78, 23));
+    card.yprice = label({side / 2, pictureHeight + 46, side / 2 - 5, 14}, 10, rgb(153, 153, 153));
+    card.by = label({5, pictureHeight + 66, side - 10, 14}, 10, rgb(153, 153, 153));
+    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{card.image, card.channel, card.title, card.price,
+                                                                          card.yprice, card.by})
+        card.father->addSubview(v);
+    contentView()->addSubview(card.father);
+    return card;
+}
+
+std::shared_ptr<ProductCell> ProductCell::create() {
+    auto cell = std::make_shared<ProductCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, setProductCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->card1_ = cell->makeCard(10, 1);
+    cell->card2_ = cell->makeCard(20 + (W - 30) * 0.5, 2);
+    return cell;
+}
+
+void ProductCell::setTitleWithStr(const fnd::Value& text, ui::Label& lab) {
+    if (!text.isString()) {
+        lab.setText("");
+        return;
+    }
+    const ui::Font font = ui::Font::systemFont(12);
+    const double h = VOZedorLabel::labSizeWithStr(text, font, static_cast<int32_t>(screenWidth() - 20), 2, 2).height;
+    ui::TextAttributes attributes;
+    attributes.font = font;
+    attributes.lineSpacing = h < 15 ? 0 : 2;
+    lab.setNumberOfLines(2);
+    lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
+}
+
+std::string ProductCell::priceText(const fnd::Value& goods) {
+    if (intValueForKey(goods, "type") == 1) return VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"));
+    return stringValueForKey(goods, "price");
+}
+
+void ProductCell::fill(const Card& card, const fnd::Value& dict) {
+    card.image->setBackgroundColor(ui::Color::black());
+    card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    card.image->setClipsToBounds(true);
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(dict, "pic"), "img")),
+                                ui::Image::named("默认图500.png"));
+    setTitleWithStr(safeObjectForKey(dict, "title"), *card.title);
+    card.channel->setText("  " + stringValueForKey(dict, "channel") + "     ");
+    card.by->setText(stringValueForKey(dict, "c"));
+    card.price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(dict)), ui::Font::systemFont(12),
+                                                                     std::nullopt, ui::Font::systemFont(8), std::nullopt));
+    VOZedorLabel::configLabel(card.yprice, dict);
+}
+
+void ProductCell::setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
+    dict1_ = dict1;
+    dict2_ = dict2;
+    fill(card1_, dict1);
+    const bool right = dict2.isDictionary();
+    card2_.father->setHidden(!right);
+    card2_.channel->setHidden(!right);
+    if (right) fill(card2_, dict2);
+}
+
+void ProductCell::cardTapped(int card) {
+    auto target = delegate();
+    if (!target) return;
+    auto& view = card == 1 ? *card1_.father : *card2_.father;
+    target->productCell(*this, view, card == 1 ? dict1_ : dict2_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "Mall/ProductCellDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// Two goods cards side by side for the two-page goods view: picture, title on up to two lines,
+// channel, styled price, former price and a note. Without a second record the right card is
+// hidden. A tap on a card hands its record to the delegate. Nothing in the app shows it yet.
+class ProductCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ProductCell";
+
+    static std::shared_ptr<ProductCell> create();
+    ProductCell();
+
+    void setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
+    // (W − 30) × 0.5 × 10 / 11 + 102.
+    static double setProductCellHeight();
+    // System 12 at the whole-number part of W − 20, up to two lines; line spacing 2 only when the
+    // title takes more than one line.
+    static void setTitleWithStr(const fnd::Value& text, ui::Label& lab);
+    // The price text: fen as yuan for a goods of `type` 1, else the text as sent.
+    static std::string priceText(const fnd::Value& goods);
+
+    std::shared_ptr<ProductCellDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
+    void cardTapped(int card);
+
+    const std::shared_ptr<ui::View>& fatherView1() const { return card1_.father; }
+    const std::shared_ptr<ui::View>& fatherView2() const { return card2_.father; }
+    const std::shared_ptr<ui::Label>& titleLab1() const { return card1_.title; }
+    const std::shared_ptr<ui::Label>& lab1() const { return card1_.channel; }
+    const std::shared_ptr<ui::Label>& lab2() const { return card2_.channel; }
+    const std::shared_ptr<ui::Label>& priceLab1() const { return card1_.price; }
+    const std::shared_ptr<ui::Label>& yPiceLab1() const { return card1_.yprice; }
+    const std::shared_ptr<ui::Label>& byLab1() const { return card1_.by; }
+    const fnd::Value& dict1() const { return dict1_; }
+    const fnd::Value& dict2() const { return dict2_; }
+
+private:
+    struct Card {
+        std::shared_ptr<ui::View> father;
+        std::shared_ptr<ui::ImageView> image;
+        std::shared_ptr<ui::Label> title, channel, price, yprice, by;
+    };
+    Card makeCard(double x, int number);
+    static void fill(const Card& card, const fnd::Value& dict);
+
+    Card card1_, card2_;
+    fnd::Value dict1_, dict2_;
+    std::weak_ptr<ProductCellDelegate> delegate_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,108 @@
+#include "Mall/ShopHeadView.h"
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+ShopHeadView::ShopHeadView() = default;
+
+std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
+    auto head = std::make_shared<ShopHeadView>();
+    const double W = ui::Screen::main().bounds().width();
+    const double H = W * static_cast<double>(kHeightFactor);
+    head->setFrame({0, 0, W, H});
+    head->setBackgroundColor(ui::Color::black());
+    head->setClipsToBounds(true);
+    head->shopBigImage_ = std::make_shared<ui::ImageView>(head->bounds());
+    head->shopBigImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    head->shopBigImage_->setClipsToBounds(true);
+    head->addSubview(head->shopBigImage_);
+    auto shade = std::make_shared<ui::View>(ui::Rect{0, H - 70, W, 70});
+    shade->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.35));
+    head->addSubview(shade);
+    head->shopHeadImg_ = std::make_shared<ui::ImageView>(ui::Rect{15, H - 60, 50, 50});
+    head->shopHeadImg_->setBorderColor(ui::Color::white());
+    head->shopHeadImg_->setBorderWidth(1);
+    head->addSubview(head->shopHeadImg_);
+    head->shopName_ = std::make_shared<ui::Label>(ui::Rect{75, H - 55, W - 180, 20});
+    head->shopName_->setFont(ui::Font::boldSystemFont(16));
+    head->shopName_->setTextColor(ui::Color::white());
+    head->addSubview(head->shopName_);
+    auto mark = std::make_shared<ui::Label>(ui::Rect{75, H - 30, 58, 16});
+    mark->setText("认证店铺");
+    mark->setFont(ui::Font::systemFont(10));
+    mark->setTextColor(ui::Color::white());
+    mark->setTextAlignment(ui::TextAlignment::Center);
+    mark->setBackgroundColor(rgb(237, 78, 23));
+    mark->setCornerRadius(2);
+    mark->setClipsToBounds(true);
+    mark->setHidden(true);
+    head->isRZView_ = mark;
+    head->addSubview(mark);
+    head->closeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, H - 48, 75, 28});
+    head->closeBtn_->addAction(ui::TouchUpInside,
+                               fnd::bindWeak(head.get(), [](ShopHeadView& self, ui::Control&) { self.closeBtnClick(); }));
+    head->addSubview(head->closeBtn_);
+    head->setupClose(0);
+    return head;
+}
+
+void ShopHeadView::setShopHeadViewWithDict(const fnd::Value& store) {
+    closeBtn_->setCornerRadius(1);
+    closeBtn_->setClipsToBounds(true);
+    shopName_->setText(stringValueForKey(store, "name"));
+    shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "head"), "img")),
+                                  ui::Image::named("默认图500.png"));
+    shopHeadImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    shopHeadImg_->setClipsToBounds(true);
+    shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "infoPic"), "img")),
+                                   ui::Image::named("默认图500.png"));
+    storeId_ = longlongForKey(store, "id");
+    isRZView_->setHidden(intValueForKey(store, "isrz") != 1);
+    inFlight_ = 0;
+    setupClose(intValueForKey(store, "isCare"));
+}
+
+void ShopHeadView::setupClose(int32_t state) {
+    isClose_ = state;
+    closeBtn_->setImage(ui::Image::named(state != 0 ? "商家已关注" : "商家关注"), ui::Normal);
+}
+
+void ShopHeadView::closeBtnClick() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    if (inFlight_ != 0) return;
+    const int32_t before = isClose_;
+    const int32_t now = before == 0 ? 1 : 0;
+    const uint64_t request = ++requests_;
+    inFlight_ = request;
+    setupClose(now);
+    QAVNetworkUtil::sharedInstance()->closeStoreStoreid(
+        storeId_, now,
+        fnd::bindWeak(this, [request, before](ShopHeadView& self, int64_t, const std::string&, const fnd::Value&) {
+            self.answered(request, true, before);
+        }),
+        fnd::bindWeak(this, [request, before](ShopHeadView& self, int64_t, const std::string&, const fnd::Value&) {
+            self.answered(request, false, before);
+        }));
+}
+
+void ShopHeadView::answered(uint64_t request, bool ok, int32_t before) {
+    if (request != inFlight_) return;
+    inFlight_ = 0;
+    if (!ok) setupClose(before);
+}
+
+}  // namespace zarv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// A store page's header: the banner, the head picture, the name, the verified mark and the follow
+// button. Following asks the login gate; the button changes at once, a failed request puts the
+// old state back, and a press while a request runs is ignored.
+class ShopHeadView : public ui::View {
+public:
+    // The header is W × 0.5066666603088379 high.
+    static constexpr float kHeightFactor = 0.5066666603088379f;
+
+    static std::shared_ptr<ShopHeadView> shopHeadView();
+    ShopHeadView();
+
+    void setShopHeadViewWithDict(const fnd::Value& store);
+    void closeBtnClick();
+    // "商家已关注" for non-zero, else "商家关注".
+    void setupClose(int32_t state);
+
+    const std::shared_ptr<ui::ImageView>& shopBigImage() const { return shopBigImage_; }
+    const std::shared_ptr<ui::ImageView>& shopHeadImg() const { return shopHeadImg_; }
+    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
+    const std::shared_ptr<ui::View>& isRZView() const { return isRZView_; }
+    const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
+    int64_t storeId() const { return storeId_; }
+    int32_t isClose() const { return isClose_; }
+
+private:
+    void answered(uint64_t request, bool ok, int32_t before);
+
+    std::shared_ptr<ui::ImageView> shopBigImage_, shopHeadImg_;
+    std::shared_ptr<ui::Label> shopName_;
+    std::shared_ptr<ui::View> isRZView_;
+    std::shared_ptr<ui::Button> closeBtn_;
+    int64_t storeId_ = 0;
+    int32_t isClose_ = 0;
+    uint64_t inFlight_ = 0;
+    uint64_t requests_ = 0;
+};
+
+}  // namespace zarv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Mall/ShopHeaderViewDelegate.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// A store header with two tabs under it, "全部商品" and "分类", and a black underline that springs
+// under the chosen one. No page places it yet; it has no filling of its own.
+class ShopHeaderView : public ui::View {
+public:
+    static constexpr double kTabsHeight = 40;
+
+    static std::shared_ptr<ShopHeaderView> shopHeaderView();
+    ShopHeaderView();
+
+    void allBtnClick();
+    void fenLeiBtnClick();
+    // 1 the all tab, 0 the category tab.
+    void updateSelectLine(int64_t all);
+    void closeBtnClick();
+
+    std::shared_ptr<ShopHeaderViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ShopHeaderViewDelegate>& d) { delegate_ = d; }
+    const std::shared_ptr<ui::ImageView>& shopBigImage() const { return shopBigImage_; }
+    const std::shared_ptr<ui::ImageView>& shopHeadImg() const { return shopHeadImg_; }
+    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
+    const std::shared_ptr<ui::View>& isRZView() const { return isRZView_; }
+    const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
+    const std::shared_ptr<ui::Button>& allBtn() const { return allBtn_; }
+    const std::shared_ptr<ui::Button>& fenleiBtn() const { return fenleiBtn_; }
+    // Made on first use.
+    const std::shared_ptr<ui::View>& selectLine();
+
+private:
+    void choose(bool all);
+
+    std::shared_ptr<ui::ImageView> shopBigImage_, shopHeadImg_;
+    std::shared_ptr<ui::Label> shopName_;
+    std::shared_ptr<ui::View> isRZView_;
+    std::shared_ptr<ui::Button> closeBtn_, allBtn_, fenleiBtn_;
+    std::shared_ptr<ui::View> selectLine_;
+    std::weak_ptr<ShopHeaderViewDelegate> delegate_;
+};
+
+}  // namespace zarv

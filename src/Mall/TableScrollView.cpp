@@ -1,0 +1,66 @@
+#include "Mall/TableScrollView.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/ViewAddition.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+TableScrollView::TableScrollView() = default;
+
+std::shared_ptr<TableScrollView> TableScrollView::tableScrollView() {
+    auto strip = std::make_shared<TableScrollView>();
+    const double W = ui::Screen::main().bounds().width();
+    strip->setFrame({0, 0, W, kHeight});
+    strip->setBackgroundColor(ui::Color::white());
+    strip->setUserInteractionEnabled(true);
+    strip->myScrollView_ = std::make_shared<ui::ScrollView>(strip->bounds());
+    strip->myScrollView_->setShowsHorizontalScrollIndicator(false);
+    strip->myScrollView_->setShowsVerticalScrollIndicator(false);
+    strip->myScrollView_->setScrollsToTop(false);
+    strip->addSubview(strip->myScrollView_);
+    return strip;
+}
+
+void TableScrollView::select(TitleButton& button, bool selected) {
+    button.setTitleColor(selected ? rgb(23, 23, 23) : rgb(102, 102, 102), ui::Normal);
+    if (auto line = button.huaView()) line->setBackgroundColor(selected ? rgb(237, 78, 23) : ui::Color::white());
+}
+
+void TableScrollView::addButtonViewWithArray(const fnd::Value& titles) {
+    removeAllSubviews(*myScrollView_);
+    titleBtn_.reset();
+    const double h = height(*this);
+    double lastRight = 0;
+    const size_t n = titles.isArray() ? titles.size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        auto button = std::make_shared<TitleButton>(ui::Rect{66.0 * static_cast<double>(i) + 13, 0, 52, h});
+        button->setDict(safeObjectAtIndex(titles, i));
+        button->setTag(static_cast<int64_t>(i));
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TableScrollView& self, ui::Control& c) {
+                              self.btnClick(static_cast<TitleButton&>(c));
+                          }));
+        myScrollView_->addSubview(button);
+        select(*button, i == 0);
+        if (i == 0) titleBtn_ = button;
+        lastRight = right(*button);
+    }
+    myScrollView_->setContentSize({lastRight + 15, 0});
+}
+
+void TableScrollView::btnClick(TitleButton& button) {
+    if (titleBtn_) select(*titleBtn_, false);
+    select(button, true);
+    titleBtn_ = std::static_pointer_cast<TitleButton>(button.shared_from_this());
+    if (auto target = delegate()) target->tableScrollView(*this, button);
+}
+
+}  // namespace zarv

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Mall/NewProductController.h"
+#include "Mall/ProductCell.h"
+#include "Mall/ShopHeadView.h"
+#include "Mall/ShopHeaderView.h"
+#include "Mall/ShopMessageCell.h"
+#include "Mall/TableScrollView.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/SecondPageTbar.h"
+#include "ui/Animation.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using fnd::Value;
+
+struct TitleTaps : TableScrollViewDelegate {
+    std::vector<int64_t> tags;
+    void tableScrollView(TableScrollView&, TitleButton& button) override { tags.push_back(button.tag()); }
+};
+
+class MallRowsTest : public AppTest {};
+
+TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
+    auto strip = TableScrollView::tableScrollView();
+    window()->addSubview(strip);
+    auto taps = std::make_shared<TitleTaps>();
+    strip->setDelegate(taps);
+    auto titles = Value::array({Value::dict({{"name", "全部"}}), Value::dict({{"name", "耳机"}}), Value::dict({{"name", "音箱"}})});
+    strip->addButtonViewWithArray(titles);
+    const auto& buttons = strip->myScrollView()->subviews();
+    ASSERT_EQ(buttons.size(), 3u);
+    std::vector<double> xs;
+    for (auto& b : buttons) xs.push_back(b->frame().x());
+    EXPECT_EQ(xs, (std::vector<double>{13, 79, 145}));
+    EXPECT_EQ(strip->myScrollView()->contentSize().width, 212);
+    EXPECT_EQ(strip->titleBtn()->tag(), 0);
+
+    auto second = std::static_pointer_cast<TitleButton>(buttons[1]);
+    tap(second);
+    tap(second);  // the selected one again: told again
+    EXPECT_EQ(taps->tags, (std::vector<int64_t>{1, 1}));
+    EXPECT_EQ(strip->titleBtn(), second);
+    EXPECT_EQ(second->huaView()->backgroundColor(), ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    EXPECT_EQ(std::static_pointer_cast<TitleButton>(buttons[0])->huaView()->backgroundColor(), ui::Color::white());
+
+    // A rebuild selects the first title again.
+    strip->addButtonViewWithArray(titles);
+    EXPECT_EQ(strip->titleBtn()->tag(), 0);
+    strip->addButtonViewWithArray(Value::array());
+    EXPECT_EQ(strip->myScrollView()->contentSize().width, 15);
+    strip->removeFromSuperview();
+}
+
+TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused) {
+    storeUser(7);
+    auto row = ShopMessageCell::create();
+    window()->addSubview(row);
+    EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
+    const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
+    row->setShopMessageCellWithDict(store);
+    EXPECT_EQ(row->productNum()->text(), "14");
+    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("已关注"));
+
+    server.hold("store/edit.json");
+    tap(row->isCloseBtn());
+    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
+    tap(row->isCloseBtn());  // ignored while the request runs
+    runUntil([&] { return server.heldCount("store/edit.json") == 1; });
+    EXPECT_EQ(sentCount("store/edit.json"), 1u);
+    EXPECT_EQ(lastSent("store/edit.json")->param("status"), "0");
+    EXPECT_EQ(lastSent("store/edit.json")->param("storeid"), "21");
+    // Reused for the same record: the record's state, not the toggled one.
+    row->setShopMessageCellWithDict(store);
+    EXPECT_EQ(row->isClose(), 1);
+    server.release("store/edit.json");
+    runUntil([&] { return lastSent("store/edit.json")->answered; });
+    runUntilIdle();
+    EXPECT_EQ(row->isClose(), 1);
+
+    // A failure puts the old state back.
+    server.reply("store/edit.json", demo::Reply::envelope(500, "忙", nullptr));
+    tap(row->isCloseBtn());
+    EXPECT_EQ(row->isClose(), 0);
+    runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
+    runUntilIdle();
+    EXPECT_EQ(row->isClose(), 1);
+    row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
+    EXPECT_EQ(row->productNum()->text(), "0");
+    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
+    row->removeFromSuperview();
+}
+
+TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
+    auto page = std::make_shared<NewProductController>();
+    auto nav = showInNavigation(page, true);
+    auto& table = *page->tableView();
+    table.layoutIfNeeded();
+    const double H = ui::Screen::main().bounds().height();
+    const double end = table.contentSize().height - H + 49;
+    auto release = [&](ui::ScrollView& view, double y) {
+        view.setContentOffset({0, y});
+        page->scrollViewDidEndDragging(view, false);
+        ui::Animation::finishAll();
+    };
+    release(table, end + 80);
+    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_FALSE(page->topBar());
+    release(table, end + 81);
+    ASSERT_TRUE(page->onSecondPage());
+    ASSERT_TRUE(page->topBar());
+    EXPECT_EQ(page->topBar()->frame(), (ui::Rect{0, 65, ui::Screen::main().bounds().width(), 44}));
+    EXPECT_FALSE(page->backToTopBtn()->isHidden());
+
+    auto& second = *page->secScrollView();
+    second.setContentOffset({0, -40});
+    page->scrollViewDidScroll(second);
+    EXPECT_EQ(page->secPageHeaderLabel()->text(), "下拉，回到宝贝详情");
+    second.setContentOffset({0, -80});
+    page->scrollViewDidScroll(second);
+    EXPECT_EQ(page->secPageHeaderLabel()->text(), "下拉，回到宝贝详情");
+    release(second, -80);
+    EXPECT_TRUE(page->onSecondPage());
+    second.setContentOffset({0, -81});
+    page->scrollViewDidScroll(second);
+    EXPECT_EQ(page->secPageHeaderLabel()->text(), "释放，回到宝贝详情");
+    release(second, -81);
+    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_TRUE(page->topBar()->isHidden());
+    EXPECT_EQ(table.frame().y(), 0);
+
+    // The back-to-top button returns too, to the top of the first page.
+    release(table, end + 100);
+    ASSERT_TRUE(page->onSecondPage());
+    tap(page->backToTopBtn());
+    ui::Animation::finishAll();
+    EXPECT_FALSE(page->onSecondPage());
+    EXPECT_EQ(table.contentOffset().y, 0);
+}
+
+struct CardTaps : ProductCellDelegate {
+    std::vector<Value> taps;
+    void productCell(ProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
+};
+
+struct TabChoices : ShopHeaderViewDelegate {
+    std::vector<int64_t> choices;
+    void shopChoseView(ShopHeaderView&, int64_t idNum) override { choices.push_back(idNum); }
+};
+
+TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
+    const double W = ui::Screen::main().bounds().width();
+    EXPECT_DOUBLE_EQ(ProductCell::setProductCellHeight(), (W - 30) * 0.5 * 10 / 11 + 102);
+    // Fen in yuan for a goods of type 1, else the text as sent.
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 129900}})), "1299元");
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 1}, {"price", 1999}})), "19.99元");
+    EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 0}, {"price", "￥59起"}})), "￥59起");
+    auto row = ProductCell::create();
+    window()->addSubview(row);
+    auto taps = std::make_shared<CardTaps>();
+    row->setDelegate(taps);
+    const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
+    row->setProductCellWithDict1(left, Value());
+    EXPECT_TRUE(row->fatherView2()->isHidden());
+    EXPECT_TRUE(row->lab2()->isHidden());
+    EXPECT_EQ(row->lab1()->text(), "  天猫     ");
+    tap(row->fatherView1());
+    ASSERT_EQ(taps->taps.size(), 1u);
+    EXPECT_EQ(taps->taps[0], left);
+    row->removeFromSuperview();
+
+    auto header = ShopHeaderView::shopHeaderView();
+    window()->addSubview(header);
+    auto choices = std::make_shared<TabChoices>();
+    header->setDelegate(choices);
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2);
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().y(), W * static_cast<double>(ShopHeadView::kHeightFactor) + 38);
+    tap(header->fenleiBtn());
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(header->selectLine()->frame().x(), (W / 2 - 75) / 2 + W / 2);
+    tap(header->allBtn());
+    EXPECT_EQ(choices->choices, (std::vector<int64_t>{1, 0}));
+    header->removeFromSuperview();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -23,7 +23,7 @@ std::shared_ptr<MainMessageCell> MainMessageCell::create() {
     title->setTextColor(ui::Color::white());
     content->addSubview(title);
     cell->nameTextField_ = TourFormStyle::field({30, 50, W - 60, 40}, "姓名");
-    cell->iDNumTextField_ = TourFormStyle::field({30, 105, W - 60, 40}, "证件号码");
+    cell->iDNumTextField_ = TourFormStyle::field({30, 105, W - 60, 40}, TourFormStyle::kCardPlaceholder);
     cell->mailBoxTextField_ = TourFormStyle::field({30, 160, W - 60, 40}, "邮箱（必填，接收订单信息）");
     cell->mailBoxTextField_->setKeyboardType(ui::KeyboardType::EmailAddress);
     for (const auto& f : {cell->nameTextField_, cell->iDNumTextField_, cell->mailBoxTextField_}) content->addSubview(f);
@@ -33,7 +33,7 @@ std::shared_ptr<MainMessageCell> MainMessageCell::create() {
 void MainMessageCell::setMainMessageCellWithCardType(int64_t cardType) {
     if (cardType == 1) TourFormStyle::stylePlaceholder(*iDNumTextField_, "身份证号码");
     else if (cardType == 2) TourFormStyle::stylePlaceholder(*iDNumTextField_, "护照号码");
-    else TourFormStyle::stylePlaceholder(*iDNumTextField_, iDNumTextField_->placeholder());
+    else TourFormStyle::stylePlaceholder(*iDNumTextField_, TourFormStyle::kCardPlaceholder);
 }
 
 }  // namespace zarv

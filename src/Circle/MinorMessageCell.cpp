@@ -37,7 +37,7 @@ std::shared_ptr<MinorMessageCell> MinorMessageCell::create() {
     content->addSubview(cell->delectBtn_);
     cell->nameTextField_ = TourFormStyle::field({30, 45, W - 60, 40}, "姓名");
     cell->iDLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, 0, 40});
-    cell->iDNumTextField_ = TourFormStyle::field({30, 90, W - 60, 40}, "证件号码");
+    cell->iDNumTextField_ = TourFormStyle::field({30, 90, W - 60, 40}, TourFormStyle::kCardPlaceholder);
     content->addSubview(cell->nameTextField_);
     content->addSubview(cell->iDLabel_);
     content->addSubview(cell->iDNumTextField_);
@@ -47,7 +47,7 @@ std::shared_ptr<MinorMessageCell> MinorMessageCell::create() {
 void MinorMessageCell::setMinorMessageCellCardType(int64_t cardType) {
     if (cardType == 1) TourFormStyle::stylePlaceholder(*iDNumTextField_, "身份证号码");
     else if (cardType == 2) TourFormStyle::stylePlaceholder(*iDNumTextField_, "护照号码");
-    else TourFormStyle::stylePlaceholder(*iDNumTextField_, iDNumTextField_->placeholder());
+    else TourFormStyle::stylePlaceholder(*iDNumTextField_, TourFormStyle::kCardPlaceholder);
 }
 
 }  // namespace zarv

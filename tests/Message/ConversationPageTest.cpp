@@ -55,6 +55,11 @@ protected:
         storeUser(kSelf);
     }
     void TearDown() override {
+        // Sends still held end as the server answers them, so that no operation is left waiting.
+        server.release("ptpmsg/sendMsg.json");
+        server.release("apiv2/allinone.json");
+        runUntil([&] { return sent().unanswered() == 0; });
+        fence();
         nav.reset();
         AppTest::TearDown();
     }

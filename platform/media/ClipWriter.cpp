@@ -1,7 +1,8 @@
 #include "media/ClipWriter.h"
 
 #include <cmath>
-#include <memory>
+
+#include "media/FFmpegCloser.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,16 +15,6 @@ extern "C" {
 namespace media {
 
 namespace {
-
-struct Closer {
-    void operator()(AVFormatContext* c) const {
-        if (c && c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 
 bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
     while (true) {
@@ -89,10 +80,10 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || seconds <= 0 || rotation % 90 != 0) return false;
     AVFormatContext* rawOut = nullptr;
     if (avformat_alloc_output_context2(&rawOut, nullptr, "mov", file.c_str()) < 0) return false;
-    std::unique_ptr<AVFormatContext, Closer> out(rawOut);
+    FFmpegOwned<AVFormatContext> out(rawOut);
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!encoder) return false;
-    std::unique_ptr<AVCodecContext, Closer> codec(avcodec_alloc_context3(encoder));
+    FFmpegOwned<AVCodecContext> codec(avcodec_alloc_context3(encoder));
     codec->width = width;
     codec->height = height;
     codec->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -112,7 +103,7 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         av_display_rotation_set(matrix, static_cast<double>(rotation));
     }
     // A 440 Hz tone beside the picture.
-    std::unique_ptr<AVCodecContext, Closer> audio;
+    FFmpegOwned<AVCodecContext> audio;
     AVStream* audioStream = nullptr;
     if (tone) {
         const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
@@ -141,13 +132,13 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         picture.height = height;
     }
 
-    std::unique_ptr<AVFrame, Closer> frame(av_frame_alloc());
+    FFmpegOwned<AVFrame> frame(av_frame_alloc());
     frame->format = codec->pix_fmt;
     frame->width = width;
     frame->height = height;
     if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-    std::unique_ptr<AVPacket, Closer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, Closer> samples;
+    FFmpegOwned<AVPacket> packet(av_packet_alloc());
+    FFmpegOwned<AVFrame> samples;
     if (audio) {
         samples.reset(av_frame_alloc());
         samples->format = audio->sample_fmt;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "media/FFmpegCloser.h"
 #include "media/MediaInput.h"
 #include "media/VideoFile.h"
 
@@ -28,21 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Closer {
-    void operator()(AVFormatContext* c) const {
-        if (c && c->pb) avio_closep(&c->pb);
-        avformat_free_context(c);
-    }
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-    void operator()(SwrContext* s) const { swr_free(&s); }
-    void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Closer>;
-
 constexpr AVRational kVideoTimeBase{1, 90000};
 constexpr int kMaxSide = 8192;
 
@@ -51,8 +37,8 @@ bool fail(std::string* error, std::string why) {
     return false;
 }
 
-Owned<AVFrame> newFrame(AVPixelFormat format, int width, int height) {
-    Owned<AVFrame> frame(av_frame_alloc());
+FFmpegOwned<AVFrame> newFrame(AVPixelFormat format, int width, int height) {
+    FFmpegOwned<AVFrame> frame(av_frame_alloc());
     if (!frame) return nullptr;
     frame->format = format;
     frame->width = width;
@@ -200,13 +186,13 @@ private:
         }
     }
 
-    Owned<AVFormatContext> out_;
-    Owned<AVCodecContext> video_, audio_;
+    FFmpegOwned<AVFormatContext> out_;
+    FFmpegOwned<AVCodecContext> video_, audio_;
     AVStream* videoStream_ = nullptr;
     AVStream* audioStream_ = nullptr;
-    Owned<AVAudioFifo> fifo_;
-    Owned<AVFrame> samples_;
-    Owned<AVPacket> packet_;
+    FFmpegOwned<AVAudioFifo> fifo_;
+    FFmpegOwned<AVFrame> samples_;
+    FFmpegOwned<AVPacket> packet_;
     int width_ = 0;
     int64_t frameDuration_ = 0;
     int64_t lastPts_ = AV_NOPTS_VALUE;
@@ -383,10 +369,10 @@ private:
     }
 
     MediaInput::Context input_;
-    Owned<AVCodecContext> video_, audio_;
-    Owned<SwrContext> swr_;
-    Owned<AVFrame> frame_;
-    Owned<AVPacket> packet_;
+    FFmpegOwned<AVCodecContext> video_, audio_;
+    FFmpegOwned<SwrContext> swr_;
+    FFmpegOwned<AVFrame> frame_;
+    FFmpegOwned<AVPacket> packet_;
     int videoIndex_ = -1, audioIndex_ = -1;
     int channels_ = 0;
     int64_t emitted_ = 0;
@@ -409,8 +395,8 @@ public:
     }
 
 private:
-    Owned<SwsContext> scaler_;
-    Owned<AVFrame> out_;
+    FFmpegOwned<SwsContext> scaler_;
+    FFmpegOwned<AVFrame> out_;
 };
 
 // The watermark prepared for one square size: per luma pixel of the covered area its Y and
@@ -594,7 +580,7 @@ bool exportOne(const fs::path& source, const fs::path& output, const Bitmap* wat
         Writer writer;
         if (!writer.open(file, width, height, reader.frameRate(), reader.audioChannels(), error)) return false;
         Converter converter;
-        Owned<AVFrame> square = watermark ? newFrame(AV_PIX_FMT_YUV420P, side, side) : nullptr;
+        FFmpegOwned<AVFrame> square = watermark ? newFrame(AV_PIX_FMT_YUV420P, side, side) : nullptr;
         if (watermark && !square) return fail(error, "out of memory");
         std::optional<Mark> mark;
         if (watermark) mark.emplace(*watermark, side);

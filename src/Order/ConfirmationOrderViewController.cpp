@@ -4,15 +4,13 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/TextSize.h"
-#include "Order/CashierViewController.h"
+#include "Order/OrderFormStyle.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
-#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -20,30 +18,10 @@ namespace zarv {
 
 namespace {
 
-constexpr double kBottomBarHeight = 50;
-constexpr double kAddressTop = 36;     // top offset of the address text in its box
-constexpr double kAddressBottom = 26;  // room under it
+constexpr double kAddressBottom = 26;  // room under the address text in its box
 constexpr double kNoteHeight = 90;
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size,
-                                 const ui::Color& color, const std::string& text = {}) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    l->setText(text);
-    parent->addSubview(l);
-    return l;
-}
-
-std::shared_ptr<ui::View> whiteBox(const std::shared_ptr<ui::View>& parent, double width) {
-    auto box = std::make_shared<ui::View>(ui::Rect{0, 0, width, 0});
-    box->setBackgroundColor(ui::Color::white());
-    box->setClipsToBounds(true);
-    parent->addSubview(box);
-    return box;
-}
 
 }  // namespace
 
@@ -54,20 +32,8 @@ std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
     return texts;
 }
 
-std::string ConfirmationOrderViewController::receiverText(const fnd::Value& address) {
-    return "收货人: " + stringValueForKey(address, "name");
-}
-
-std::string ConfirmationOrderViewController::addressText(const fnd::Value& address) {
-    return "收货地址: " + stringValueForKey(address, "adress");
-}
-
 void ConfirmationOrderViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("确认订单");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+    OrderConfirmationPage::viewDidLoad();
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     const double top = HeadNavigationView::barHeight();
     const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
@@ -82,37 +48,30 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
     // The buyer.
     auto defaults = fnd::UserDefaults::standard();
-    buyerView_ = whiteBox(scrollView_, W);
+    buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
     headImageView_->setCornerRadius(15);
     headImageView_->setClipsToBounds(true);
     headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), placeholder);
     buyerView_->addSubview(headImageView_);
-    nickLab_ = label(buyerView_, {55, 15, W - 70, 20}, 14, dark, defaults->stringForKey("selfnick"));
+    nickLab_ = OrderFormStyle::label(buyerView_, {55, 15, W - 70, 20}, 14, dark, defaults->stringForKey("selfnick"));
 
     // The address box.
-    addressView_ = whiteBox(scrollView_, W);
-    addressView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](ConfirmationOrderViewController& self, ui::GestureRecognizer&) { self.gotoSelectAddressVC(); })));
-    notAddressLab_ = label(addressView_, {15, 0, W - 45, kEmptyAddressHeight}, 15, grey, "请添加收货地址");
-    receiptName_ = label(addressView_, {15, 12, W / 2 - 15, 18}, 15, dark);
-    receiptMobile_ = label(addressView_, {W / 2, 12, W / 2 - 30, 18}, 15, dark);
-    receiptMobile_->setTextAlignment(ui::TextAlignment::Right);
-    receiptAddress_ = label(addressView_, {15, kAddressTop, W - 45, 0}, 13, rgb(102, 102, 102));
-    receiptAddress_->setNumberOfLines(0);
-    label(addressView_, {W - 25, 0, 15, kEmptyAddressHeight}, 15, grey, "›");
+    addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
+    buildAddressLabels(addressView_, kEmptyAddressHeight, kAddressBottom);
+    OrderFormStyle::label(addressView_, {W - 25, 0, 15, kEmptyAddressHeight}, 15, grey, "›");
 
     // The goods.
-    commodityView_ = whiteBox(scrollView_, W);
+    commodityView_ = OrderFormStyle::whiteBox(scrollView_, W);
     commodityHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
     commodityHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     commodityHeadImageView_->setClipsToBounds(true);
     commodityView_->addSubview(commodityHeadImageView_);
-    commodityNameLab_ = label(commodityView_, {105, 10, W - 120, 36}, 14, dark);
+    commodityNameLab_ = OrderFormStyle::label(commodityView_, {105, 10, W - 120, 36}, 14, dark);
     commodityNameLab_->setNumberOfLines(2);
-    commodityMessageLab1_ = label(commodityView_, {105, 48, W - 120, 14}, 12, grey);
-    commodityMessageLab2_ = label(commodityView_, {105, 62, W - 120, 14}, 12, grey);
-    commodityMessageLab3_ = label(commodityView_, {105, 76, W - 120, 14}, 12, grey);
+    commodityMessageLab1_ = OrderFormStyle::label(commodityView_, {105, 48, W - 120, 14}, 12, grey);
+    commodityMessageLab2_ = OrderFormStyle::label(commodityView_, {105, 62, W - 120, 14}, 12, grey);
+    commodityMessageLab3_ = OrderFormStyle::label(commodityView_, {105, 76, W - 120, 14}, 12, grey);
     if (productMessage_.isDictionary()) {
         productID_ = longlongForKey(productMessage_, "id");
         commodityHeadImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"),
@@ -126,10 +85,8 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
     // Freight, transport and the goods total.
     auto row = [&](std::shared_ptr<ui::View>& box, const char* caption) {
-        box = whiteBox(scrollView_, W);
-        label(box, {15, 0, 80, kOptionalRowHeight}, 14, dark, caption);
-        auto value = label(box, {95, 0, W - 110, kOptionalRowHeight}, 14, grey);
-        value->setTextAlignment(ui::TextAlignment::Right);
+        box = OrderFormStyle::whiteBox(scrollView_, W);
+        auto value = OrderFormStyle::valueRow(box, caption, kOptionalRowHeight);
         auto line = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
         line->setBackgroundColor(rgb(230, 230, 230));
         box->addSubview(line);
@@ -141,26 +98,13 @@ void ConfirmationOrderViewController::viewDidLoad() {
     messageLab3_->setTextColor(rgb(237, 78, 23));
 
     // The note.
-    noteView_ = whiteBox(scrollView_, W);
+    noteView_ = OrderFormStyle::whiteBox(scrollView_, W);
     otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, W - 20, kNoteHeight - 16});
     otherTextView_->setFont(ui::Font::systemFont(14));
     otherTextView_->setPlaceholder("给卖家留言(选填)");
     noteView_->addSubview(otherTextView_);
 
-    // The bottom bar.
-    auto bottom = std::make_shared<ui::View>(ui::Rect{0, H - kBottomBarHeight, W, kBottomBarHeight});
-    bottom->setBackgroundColor(ui::Color::white());
-    view()->addSubview(bottom);
-    totalPriceLab_ = label(bottom, {15, 0, W - 140, kBottomBarHeight}, 16, rgb(237, 78, 23));
-    nextBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    nextBtn_->setFrame({W - 115, 0, 115, kBottomBarHeight});
-    nextBtn_->setBackgroundColor(rgb(237, 78, 23));
-    nextBtn_->setTitle("提交订单");
-    nextBtn_->setTitleColor(ui::Color::white());
-    nextBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
-    nextBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](ConfirmationOrderViewController& self, ui::Control&) { self.gotoCashierVC(); }));
-    bottom->addSubview(nextBtn_);
+    buildBottomBar();
 
     observe(ui::Keyboard::kWillShowNotification, &ConfirmationOrderViewController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &ConfirmationOrderViewController::keyboardWillHide);
@@ -168,7 +112,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     updateAddressMessage();
     layoutContent();
     loadMessage();
-    observe(kReceivingAddressNSNotification, &ConfirmationOrderViewController::receivingAddressNSNotification);
+    observe(kReceivingAddressNSNotification, &OrderConfirmationPage::receivingAddressNSNotification);
 }
 
 void ConfirmationOrderViewController::layoutContent() {
@@ -198,11 +142,7 @@ void ConfirmationOrderViewController::loadMessage() {
 }
 
 void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
-    const fnd::Value to = arrayForKey(data, "to");
-    addressArray_ = to.isArray() ? to.mutableCopy() : fnd::Value::array();
-    addressMessageDic_ = safeObjectAtIndex(addressArray_, 0);
-    addressCount_ = 0;
-    updateAddressMessage();
+    addressesArrived(data);
 
     const std::string freight = stringValueForKey(data, "freight");
     const std::string ex = stringValueForKey(data, "ex");
@@ -221,85 +161,26 @@ void ConfirmationOrderViewController::coInfoArrived(const fnd::Value& data) {
 
 void ConfirmationOrderViewController::updateAddressMessage() {
     const double W = ui::Screen::main().bounds().width();
-    const bool has = addressMessageDic_.isDictionary();
-    notAddressLab_->setHidden(has);
-    receiptName_->setHidden(!has);
-    receiptMobile_->setHidden(!has);
-    receiptAddress_->setHidden(!has);
-    double height = kEmptyAddressHeight;
-    if (has) {
-        receiptName_->setText(receiverText(addressMessageDic_));
-        receiptMobile_->setText(stringValueForKey(addressMessageDic_, "mobile"));
-        const std::string text = addressText(addressMessageDic_);
-        receiptAddress_->setText(text);
-        const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), W - 45).height;
-        ui::Rect f = receiptAddress_->frame();
-        receiptAddress_->setFrame({f.x(), kAddressTop, f.width(), textHeight});
-        height = textHeight + kAddressTop + kAddressBottom;
-    }
+    const double height = updateAddressLabels();
     addressView_->setFrame({0, addressView_->frame().y(), W, height});
     if (buyerView_) layoutContent();
 }
 
-void ConfirmationOrderViewController::gotoSelectAddressVC() {
-    auto choice = std::make_shared<SelectAddressViewController>();
-    choice->setSelectCount(addressCount_);
-    choice->setupAddress(addressArray_, fnd::bindWeak(this, [](ConfirmationOrderViewController& self,
-                                                               const fnd::Value& address, int64_t index) {
-                             self.addressMessageDic_ = address;
-                             self.addressCount_ = index;
-                             self.updateAddressMessage();
-                         }));
-    if (auto nav = navigationController()) nav->pushViewController(choice, true);
-}
-
-void ConfirmationOrderViewController::receivingAddressNSNotification(const fnd::Notification& notification) {
-    const fnd::Value& info = notification.userInfo;
-    const fnd::Value added = safeObjectForKey(info, "add");
-    if (added.isDictionary()) {
-        addressArray_.append(added);
-        return;
-    }
-    const fnd::Value removed = safeObjectForKey(info, "sub");
-    if (removed.isNumber()) {
-        const int64_t index = removed.intValue();
-        if (index >= 0 && index < static_cast<int64_t>(addressArray_.size())) addressArray_.removeAt(static_cast<size_t>(index));
-    }
-}
-
 void ConfirmationOrderViewController::gotoCashierVC() {
-    if (ordering_) return;
-    if (!addressMessageDic_.isDictionary()) {
-        showProgressViewWithText("未填写收货地址");
-        return;
-    }
+    if (!canOrder()) return;
     hiddeKeyboard();  // a note being typed is committed first
     editProgressViewForText("订单生成中", kProgressSuccess);
-    ordering_ = true;
-    nextBtn_->setEnabled(false);
+    orderSent();
     QAVNetworkUtil::sharedInstance()->orderAffirmProductID(
         productID_, buyCount_, longlongForKey(addressMessageDic_, "id"), longlongForKey(colorDic_, "id"),
         longlongForKey(styleDic_, "id"), otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.ordering_ = false;
-            self.nextBtn_->setEnabled(true);
-            self.removeProgressView();
-            auto cashier = std::make_shared<CashierViewController>();
-            const auto& request = cashier->commodityModel();
-            request->setOrderId(longlongForKey(data, "orderid"));
-            request->setOrderNO(stringValueForKey(data, "orderno"));
-            const std::string title = stringValueForKey(self.productMessage_, "title");
-            request->setProductName(title);
-            request->setProductDescription(title);
-            request->setPrice(longlongForKey(data, "totalfee"));
-            request->setFromType(static_cast<uint64_t>(self.fromType_));
-            request->setPayProcessType(QAVPayCommodityModel::kProcessSingleOrder);
-            if (auto nav = self.navigationController()) nav->pushViewController(cashier, true);
+            self.orderAnswered();
+            self.openCashier(data, stringValueForKey(self.productMessage_, "title"), QAVPayCommodityModel::kProcessSingleOrder,
+                             static_cast<uint64_t>(self.fromType_));
         }),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.ordering_ = false;
-            self.nextBtn_->setEnabled(true);
-            self.removeProgressView();
+            self.orderAnswered();
         }));
 }
 

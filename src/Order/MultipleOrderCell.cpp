@@ -1,6 +1,7 @@
 #include "Order/MultipleOrderCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Order/OrderFormStyle.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -16,16 +17,6 @@ constexpr double kTotalHeight = 45;  // kHeadHeight + kNoteHeight + kTotalHeight
 
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
-std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size,
-                                 const ui::Color& color, const std::string& text = {}) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    l->setText(text);
-    parent->addSubview(l);
-    return l;
-}
-
 }  // namespace
 
 std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
@@ -36,7 +27,7 @@ std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
 
 MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
-    const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
+    const ui::Color dark = rgb(51, 51, 51);
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
     auto content = contentView();
@@ -48,25 +39,17 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     businessImageView_->setCornerRadius(12.5);
     businessImageView_->setClipsToBounds(true);
     head->addSubview(businessImageView_);
-    businessNameLab_ = label(head, {50, 0, W - 65, kHeadHeight}, 15, dark);
+    businessNameLab_ = OrderFormStyle::label(head, {50, 0, W - 65, kHeadHeight}, 15, dark);
 
     commodityMainView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, 0});
     commodityMainView_->setBackgroundColor(rgb(248, 248, 248));
     commodityMainView_->setClipsToBounds(true);
     content->addSubview(commodityMainView_);
 
-    auto row = [&](std::shared_ptr<ui::View>& box, const char* caption, double height) {
-        box = std::make_shared<ui::View>(ui::Rect{0, 0, W, height});
-        box->setBackgroundColor(ui::Color::white());
-        box->setClipsToBounds(true);
-        content->addSubview(box);
-        label(box, {15, 0, 80, height}, 14, dark, caption);
-        auto value = label(box, {95, 0, W - 110, height}, 14, grey);
-        value->setTextAlignment(ui::TextAlignment::Right);
-        return value;
-    };
-    yunFeiLab_ = row(yunFeiView_, "运费", kOptionalRowHeight);
-    yunShuLab_ = row(yunShuView_, "配送方式", kOptionalRowHeight);
+    yunFeiView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
+    yunFeiLab_ = OrderFormStyle::valueRow(yunFeiView_, "运费", kOptionalRowHeight);
+    yunShuView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
+    yunShuLab_ = OrderFormStyle::valueRow(yunShuView_, "配送方式", kOptionalRowHeight);
 
     noteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kNoteHeight});
     noteView_->setBackgroundColor(ui::Color::white());
@@ -81,7 +64,7 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     totalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTotalHeight});
     totalView_->setBackgroundColor(ui::Color::white());
     content->addSubview(totalView_);
-    heJiLab_ = label(totalView_, {15, 0, W - 30, kTotalHeight - 5}, 14, rgb(237, 78, 23));
+    heJiLab_ = OrderFormStyle::label(totalView_, {15, 0, W - 30, kTotalHeight - 5}, 14, rgb(237, 78, 23));
     heJiLab_->setTextAlignment(ui::TextAlignment::Right);
 }
 
@@ -139,12 +122,13 @@ void MultipleOrderCell::drawGoodsLines(const fnd::Value& products) {
         picture->setBackgroundColor(ui::Color::rgba(0, 1, 1));
         picture->setImageWithURL(stringValueForKey(safeObjectForKey(line, "pic"), "img"), ui::Image::named("默认图100.png"));
         commodityMainView_->addSubview(picture);
-        auto title = label(commodityMainView_, {85, y + 1, W - 100, 14}, 14, rgb(51, 51, 51), stringValueForKey(line, "title"));
+        auto title = OrderFormStyle::label(commodityMainView_, {85, y + 1, W - 100, 14}, 14, rgb(51, 51, 51),
+                                           stringValueForKey(line, "title"));
         title->setNumberOfLines(2);
-        label(commodityMainView_, {85, y + 46, W - 100, 12}, 12, rgb(153, 153, 153),
-              standardsText(arrayForKey(line, "standards")));
-        auto count = label(commodityMainView_, {W - 65, y + 46, 50, 12}, 12, rgb(51, 51, 51),
-                           "x" + std::to_string(intValueForKey(line, "pnum")));
+        OrderFormStyle::label(commodityMainView_, {85, y + 46, W - 100, 12}, 12, rgb(153, 153, 153),
+                              standardsText(arrayForKey(line, "standards")));
+        auto count = OrderFormStyle::label(commodityMainView_, {W - 65, y + 46, 50, 12}, 12, rgb(51, 51, 51),
+                                           "x" + std::to_string(intValueForKey(line, "pnum")));
         count->setTextAlignment(ui::TextAlignment::Right);
         auto bar = std::make_shared<ui::View>(ui::Rect{0, y + 75, W, 5});
         bar->setBackgroundColor(ui::Color::white());

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Order/OrderConfirmationPage.h"
 #include "Order/StoreBuyMessage.h"
 #include "foundation/Value.h"
-#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -22,7 +21,7 @@ class QAVTableView;
 // and sends the buyer's addresses; the buyer picks an address and writes a note per store; "提交订单"
 // has the server make the store orders and opens the cashier with a request of process type 1.
 // Both requests carry the goods as the `propertis` text (see orderPropertis).
-class MultipleOrderConfirmationViewController : public QAVBaseViewController, public ui::TableViewDataSource {
+class MultipleOrderConfirmationViewController : public OrderConfirmationPage, public ui::TableViewDataSource {
 public:
     static constexpr double kEmptyHeaderHeight = 50;
     static constexpr uint64_t kStoreOrderFromType = 26;
@@ -46,25 +45,13 @@ public:
     // Steps of the page.
     void setupParams() override;
     void updateTableHeadViewAddressMessage();
-    void gotoSelectAddressVC();
-    void gotoCashierVC();
+    void gotoCashierVC() override;
     // Writes a store's note into its row (no text: no note).
     void setupPostscriptIndex(int64_t index, const std::string& content);
-    void receivingAddressNSNotification(const fnd::Notification& notification);
 
     const fnd::Value& storeArray() const { return storeArray_; }
-    const fnd::Value& addressArray() const { return addressArray_; }
-    const fnd::Value& addressMessageDic() const { return addressMessageDic_; }
-    int64_t addressCount() const { return addressCount_; }
-    int64_t totalfee() const { return totalfee_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& tableHeadView() const { return tableHeadView_; }
-    const std::shared_ptr<ui::Label>& notAddressLab() const { return notAddressLab_; }
-    const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }
-    const std::shared_ptr<ui::Label>& receiptMobile() const { return receiptMobile_; }
-    const std::shared_ptr<ui::Label>& receiptAddress() const { return receiptAddress_; }
-    const std::shared_ptr<ui::Label>& totalPriceLab() const { return totalPriceLab_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
     // Table.
     int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(storeArray_.size()); }
@@ -75,6 +62,9 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath) override {}
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
+protected:
+    void addressChanged() override { updateTableHeadViewAddressMessage(); }
+
 private:
     void orderInformationError();
     void coInfoArrived(const fnd::Value& data);
@@ -83,21 +73,13 @@ private:
 
     std::vector<StoreBuyMessage> buyMessageArray_;
     fnd::Value storeArray_ = fnd::Value::array();
-    fnd::Value addressArray_ = fnd::Value::array();
-    fnd::Value addressMessageDic_;
-    int64_t addressCount_ = 0;
-    int64_t totalfee_ = 0;
     std::weak_ptr<MultipleOrderCell> textCell_;
     bool isKeyboardShow_ = false;
     int32_t keyboardHeight_ = 0;
-    bool ordering_ = false;
     fnd::ObserverToken keyboardObserver_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableHeadView_;
-    std::shared_ptr<ui::Label> notAddressLab_, receiptName_, receiptMobile_, receiptAddress_;
-    std::shared_ptr<ui::Label> totalPriceLab_;
-    std::shared_ptr<ui::Button> nextBtn_;
 };
 
 }  // namespace zarv

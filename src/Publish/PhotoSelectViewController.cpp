@@ -1,10 +1,8 @@
 #include "Publish/PhotoSelectViewController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Category/AuthorityCheckUtils.h"
-#include "Publish/AlbumGroupViewCell.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectCell.h"
 #include "Publish/PhotoSelectView.h"
@@ -16,7 +14,6 @@
 #include "media/CaptureSession.h"
 #include "media/CaptureVideoDataOutput.h"
 #include "services/MediaAuthorization.h"
-#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/CaptureVideoPreviewLayer.h"
 #include "ui/Font.h"
@@ -29,11 +26,6 @@ namespace zarv {
 namespace {
 
 using svc::MediaAuthorization;
-
-constexpr double kSpringDuration = 0.5;
-constexpr double kSpringDamping = 0.6;
-constexpr double kSpringVelocity = 0.6;
-constexpr double kPi = 3.14159265358979323846;
 
 ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
@@ -71,11 +63,7 @@ void PhotoSelectViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     buildHead();
 
-    const ui::Rect screen = screenBounds();
-    myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setBackgroundColor(ui::Color::white());
+    buildGridTableView();
     myTableView_->registerCellClass(PhotoSelectCell::kReuseIdentifier,
                                     [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return PhotoSelectCell::create(); });
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
@@ -86,48 +74,21 @@ void PhotoSelectViewController::viewDidLoad() {
 
 void PhotoSelectViewController::buildHead() {
     const double W = screenBounds().width();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-    headView_->setBackgroundColor(ui::Color::white());
-    auto line = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight - 0.5, W, 0.5});
-    line->setBackgroundColor(ui::Color::hex(0xdddddd));
-    headView_->addSubview(line);
-    view()->addSubview(headView_);
-
-    headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
-    headLeftBtn_->setImage(ui::Image::named("导航返回icon"));
-    headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnLeft(); }));
-    headView_->addSubview(headLeftBtn_);
-
-    headTitleLab_ = std::make_shared<ui::Label>(ui::Rect{70, 22, W - 140, 20});
-    headTitleLab_->setTextAlignment(ui::TextAlignment::Center);
-    headTitleLab_->setFont(ui::Font::boldSystemFont(16));
-    headTitleLab_->setTextColor(ui::Color::hex(0x333333));
+    AlbumSelectPage::buildHead(22, 47);
     headTitleLab_->setText(titleString_.empty() ? "选择照片" : titleString_);
-    headView_->addSubview(headTitleLab_);
-
+    // The album's name under the title: with the title and the arrow it opens the album list.
     albumNameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 43, W - 140, 16});
     albumNameLab_->setTextAlignment(ui::TextAlignment::Center);
     albumNameLab_->setFont(ui::Font::systemFont(12));
     albumNameLab_->setTextColor(ui::Color::hex(0x666666));
-    headView_->addSubview(albumNameLab_);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2, 47, 12, 7});
-    headImageView_->setImage(ui::Image::named(kArrowImageName));
-    headView_->addSubview(headImageView_);
-    // The title and the album's name with its arrow open the album list.
-    headBtn_ = std::make_shared<ui::Button>(ui::Rect{70, 20, W - 140, 45});
-    headBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnHeadAction(); }));
-    headView_->addSubview(headBtn_);
+    headView_->insertSubviewBelow(albumNameLab_, headImageView_);
 
-    headRightBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 27, 50, 25});
     headRightBtn_->setTitle(kDoneTitle);
     headRightBtn_->setTitleColor(ui::Color::white());
     headRightBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
     headRightBtn_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    headRightBtn_->setCornerRadius(2);
-    headRightBtn_->setClipsToBounds(true);
     headRightBtn_->setHidden(isSingleMode());
     headRightBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::Control&) { self.btnRight(); }));
-    headView_->addSubview(headRightBtn_);
 
     selectHint_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 30});
     selectHint_->setIsCanPoint(false);
@@ -197,14 +158,10 @@ void PhotoSelectViewController::loadPhotot() {
         retryTimer_ = fnd::RunLoop::main().after(std::chrono::seconds(1), fnd::bindWeak(this, &PhotoSelectViewController::retryLoad));
     allGroupArray_ = std::move(groups);
     buildGroupSelectView();
-    if (allGroupArray_.empty()) {
+    if (const AlbumGroup* group = defaultAlbumGroup())
+        selectAlbumGroup(*group);
+    else
         selectAlbumGroup({});
-        return;
-    }
-    auto roll = std::find_if(allGroupArray_.begin(), allGroupArray_.end(), [](const AlbumGroup& g) {
-        return g.collection && g.collection->localizedTitle == kCameraRollTitle;
-    });
-    selectAlbumGroup(roll != allGroupArray_.end() ? *roll : allGroupArray_.front());
 }
 
 void PhotoSelectViewController::retryLoad() {
@@ -218,9 +175,7 @@ void PhotoSelectViewController::retryLoad() {
 
 void PhotoSelectViewController::selectAlbumGroup(const AlbumGroup& group) {
     albumNameLab_->setText(group.collection ? group.collection->localizedTitle : std::string());
-    const double textWidth = group.collection ? albumNameLab_->sizeThatFits({1e4, 16}).width : 0;
-    const double W = screenBounds().width();
-    headImageView_->setFrame({std::min(W / 2 + textWidth / 2 + 4, W - 80), 47, 12, 7});
+    placeHeadArrow(group.collection ? albumNameLab_->sizeThatFits({1e4, 16}).width : 0);
     headImageView_->setHidden(allGroupArray_.empty());
 
     std::vector<PHAsset> photos;
@@ -273,64 +228,8 @@ std::vector<std::shared_ptr<ui::ImageView>> PhotoSelectViewController::tiles() c
 // The album list.
 
 void PhotoSelectViewController::buildGroupSelectView() {
-    if (groupSelectView_) groupSelectView_->removeFromSuperview();
-    if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
-    groupShown_ = false;
     headImageView_->setTransform(ui::AffineTransform::identity());
-    const ui::Rect screen = screenBounds();
-    groupSelectView_ = std::make_shared<ui::View>(screen);
-    groupSelectView_->setBackgroundColor(ui::Color::black());
-    groupSelectView_->setAlpha(0.3);
-    groupSelectView_->setHidden(true);
-    groupSelectView_->setUserInteractionEnabled(false);
-    groupSelectView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](PhotoSelectViewController& self, ui::GestureRecognizer&) { self.hiddenGroupSelectView(); })));
-    view()->insertSubviewAbove(groupSelectView_, myTableView_);
-
-    const double L = std::floor(std::min(screen.height() - kHeadHeight,
-                                         static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
-    groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, screen.width(), L});
-    groupSelectTableView_->setBackgroundColor(ui::Color::white());
-    groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight}));
-    groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());
-    groupSelectTableView_->setScrollsToTop(false);
-    groupSelectTableView_->setRowHeight(kAlbumRowHeight);
-    groupSelectTableView_->registerCellClass(AlbumGroupViewCell::kReuseIdentifier,
-                                             [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return AlbumGroupViewCell::create(); });
-    auto self = std::dynamic_pointer_cast<PhotoSelectViewController>(shared_from_this());
-    groupSelectTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    groupSelectTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-    view()->insertSubviewAbove(groupSelectTableView_, groupSelectView_);
-}
-
-void PhotoSelectViewController::btnHeadAction() {
-    if (groupShown_ || !groupSelectTableView_) return;
-    groupShown_ = true;
-    auto list = groupSelectTableView_;
-    auto arrow = headImageView_;
-    ui::Animation::animateWithDuration(kSpringDuration, 0, kSpringDamping, kSpringVelocity, ui::AnimationOptionNone, [list, arrow] {
-        ui::Rect f = list->frame();
-        f.origin.y = 0;
-        list->setFrame(f);
-        arrow->setTransform(ui::AffineTransform::rotationBy(kPi));
-    });
-    groupSelectView_->setHidden(false);
-    groupSelectView_->setUserInteractionEnabled(true);
-}
-
-void PhotoSelectViewController::hiddenGroupSelectView() {
-    if (!groupSelectTableView_) return;
-    groupShown_ = false;
-    auto list = groupSelectTableView_;
-    auto arrow = headImageView_;
-    ui::Animation::animateWithDuration(kSpringDuration, 0, kSpringDamping, kSpringVelocity, ui::AnimationOptionNone, [list, arrow] {
-        ui::Rect f = list->frame();
-        f.origin.y = -f.height();
-        list->setFrame(f);
-        arrow->setTransform(ui::AffineTransform::identity());
-    });
-    groupSelectView_->setHidden(true);
-    groupSelectView_->setUserInteractionEnabled(false);
+    buildAlbumList();
 }
 
 // Picking.
@@ -457,25 +356,13 @@ void PhotoSelectViewController::stopCapture() {
     previewLayer_.reset();
 }
 
-// The tables.
+// The grid.
 
-int64_t PhotoSelectViewController::numberOfRows(ui::TableView& tableView, int64_t) {
-    if (&tableView == groupSelectTableView_.get()) return static_cast<int64_t>(allGroupArray_.size());
-    return static_cast<int64_t>((photoArray_.size() + 2) / 3);
-}
+int64_t PhotoSelectViewController::numberOfGridRows() { return static_cast<int64_t>((photoArray_.size() + 2) / 3); }
 
-double PhotoSelectViewController::heightForRow(ui::TableView& tableView, ui::IndexPath) {
-    if (&tableView == groupSelectTableView_.get()) return kAlbumRowHeight;
-    return PhotoSelectCell::phtotSelectCellHeight();
-}
+double PhotoSelectViewController::gridRowHeight() { return PhotoSelectCell::phtotSelectCellHeight(); }
 
-std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (&tableView == groupSelectTableView_.get()) {
-        auto cell = std::static_pointer_cast<AlbumGroupViewCell>(tableView.dequeueReusableCell(AlbumGroupViewCell::kReuseIdentifier));
-        if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < allGroupArray_.size())
-            cell->setAlbumGroupViewCellMessage(allGroupArray_[static_cast<size_t>(indexPath.row)]);
-        return cell;
-    }
+std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = std::static_pointer_cast<PhotoSelectCell>(tableView.dequeueReusableCell(PhotoSelectCell::kReuseIdentifier));
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     cell->setNeedAnimate(!isSingleMode());
@@ -491,14 +378,6 @@ std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::cellForRow(ui::Tab
         self.showOnePhoto(asset, state);
     }));
     return cell;
-}
-
-void PhotoSelectViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    if (&tableView != groupSelectTableView_.get()) return;  // grid rows do nothing
-    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= allGroupArray_.size()) return;
-    const AlbumGroup group = allGroupArray_[static_cast<size_t>(indexPath.row)];
-    hiddenGroupSelectView();
-    selectAlbumGroup(group);
 }
 
 }  // namespace zarv

@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
-#include "Publish/PhotokitController.h"
+#include "Publish/AlbumSelectPage.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "ui/Button.h"
 #include "ui/Image.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/TableView.h"
 
 namespace media {
 class CaptureSession;
@@ -25,7 +20,6 @@ namespace zarv {
 
 class PhotoSelectView;
 class QAVReadHintView;
-class QAVTableView;
 
 // The photo picker: one album at a time as a grid of square tiles, three to a row, newest first,
 // with a live camera tile first; the album list slides down from under the header bar to switch
@@ -35,9 +29,7 @@ class QAVTableView;
 // them and "完成" hands a copy of the selection to the next block. A camera shot is handed back
 // through the success block in both modes and does not join the selection. The page never pops
 // itself when it hands something back; the opener's blocks decide.
-class PhotoSelectViewController : public QAVBaseViewController,
-                                  public QAVTableViewRefreshDelegate,
-                                  public ui::TableViewDataSource {
+class PhotoSelectViewController : public AlbumSelectPage, public QAVTableViewRefreshDelegate {
 public:
     using SuccessBlock = std::function<void(ui::ImagePtr)>;
     // The full upright picture (nil when it cannot be read) and its asset.
@@ -45,13 +37,9 @@ public:
     using CancelBlock = std::function<void()>;
     using NextAction = std::function<void(const std::vector<PHAsset>&)>;
 
-    static constexpr const char* kCameraRollTitle = "相机胶卷";
     static constexpr const char* kDoneTitle = "完成";
     static constexpr const char* kEmptySelectionMessage = "未选择图片";
     static constexpr const char* kCameraImageName = "选择照片相机";
-    static constexpr const char* kArrowImageName = "选择照片箭头";
-    static constexpr double kHeadHeight = 65;
-    static constexpr double kAlbumRowHeight = 60;
 
     PhotoSelectViewController();
     ~PhotoSelectViewController() override;
@@ -75,7 +63,6 @@ public:
 
     bool isSingleMode() const { return maxSelectCount_ <= 1; }
     const std::vector<PHAsset>& selectPhoto() const { return selectPhoto_; }
-    const std::vector<AlbumGroup>& allGroupArray() const { return allGroupArray_; }
     const PHAsset& firstPhoto() const { return firstPhoto_; }
     const PHAsset& secondPhoto() const { return secondPhoto_; }
     const std::vector<PHAsset>& photoArray() const { return photoArray_; }
@@ -83,14 +70,11 @@ public:
     std::vector<PHAsset> assets() const;
     // The picture views of the photo tiles on screen now, in album order.
     std::vector<std::shared_ptr<ui::ImageView>> tiles() const;
-    bool isGroupSelectViewShown() const { return groupShown_; }
     const std::shared_ptr<media::CaptureSession>& session() const { return session_; }
 
     // What a person touches.
     void btnLeft() override;
     void btnRight() override;
-    void btnHeadAction();
-    void hiddenGroupSelectView();
     void showCameraViewController();
     // A photo picked as a tile's mark picks it (marked): single mode hands it back, multi mode
     // adds it to the selection.
@@ -98,31 +82,21 @@ public:
     // A tile's mark reported its new state for the asset.
     void selectPhoto(bool isSelect, const PHAsset& asset);
     void showOnePhoto(const PHAsset& asset, bool isSelect);
-    void selectAlbumGroup(const AlbumGroup& group);
+    void selectAlbumGroup(const AlbumGroup& group) override;
     void loadPhotot();
 
     // Views.
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Label>& headTitleLab() const { return headTitleLab_; }
     const std::shared_ptr<ui::Label>& albumNameLab() const { return albumNameLab_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Button>& headRightBtn() const { return headRightBtn_; }
-    const std::shared_ptr<ui::Button>& headBtn() const { return headBtn_; }
-    const std::shared_ptr<ui::Button>& headLeftBtn() const { return headLeftBtn_; }
     const std::shared_ptr<QAVReadHintView>& selectHint() const { return selectHint_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
     const std::shared_ptr<PhotoSelectView>& firstImageView() const { return firstImageView_; }
     const std::shared_ptr<PhotoSelectView>& secondImageView() const { return secondImageView_; }
-    const std::shared_ptr<ui::View>& groupSelectView() const { return groupSelectView_; }
-    const std::shared_ptr<ui::TableView>& groupSelectTableView() const { return groupSelectTableView_; }
     const std::shared_ptr<ui::CaptureVideoPreviewLayer>& previewLayer() const { return previewLayer_; }
 
-    // The two tables.
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+protected:
+    int64_t numberOfGridRows() override;
+    std::shared_ptr<ui::TableViewCell> gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double gridRowHeight() override;
 
 private:
     void buildHead();
@@ -144,30 +118,19 @@ private:
     NextAction selectRightBtn_;
 
     std::vector<PHAsset> selectPhoto_;
-    std::vector<AlbumGroup> allGroupArray_;
     PHAsset firstPhoto_, secondPhoto_;
     std::vector<PHAsset> photoArray_;
     std::shared_ptr<media::CaptureSession> session_;
-    bool groupShown_ = false;
     // The album list is asked for again while the library's access is not determined.
     bool retryPending_ = false;
     fnd::TimerHandle retryTimer_;
 
-    std::shared_ptr<ui::View> headView_;
-    std::shared_ptr<ui::Button> headLeftBtn_;
-    std::shared_ptr<ui::Label> headTitleLab_;
     std::shared_ptr<ui::Label> albumNameLab_;
-    std::shared_ptr<ui::ImageView> headImageView_;
-    std::shared_ptr<ui::Button> headBtn_;
-    std::shared_ptr<ui::Button> headRightBtn_;
     std::shared_ptr<QAVReadHintView> selectHint_;
-    std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> headerRow_;
     std::shared_ptr<ui::View> showCameraView_;
     std::shared_ptr<ui::CaptureVideoPreviewLayer> previewLayer_;
     std::shared_ptr<PhotoSelectView> firstImageView_, secondImageView_;
-    std::shared_ptr<ui::View> groupSelectView_;
-    std::shared_ptr<ui::TableView> groupSelectTableView_;
 };
 
 }  // namespace zarv

@@ -25,7 +25,6 @@
 #include "Widgets/TextInputViewController.h"
 #include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
-#include "media/ClipWriter.h"
 #include "net/NetworkStatusMonitor.h"
 #include "net/Reachability.h"
 #include "services/PhotoLibrary.h"
@@ -103,16 +102,6 @@ protected:
     template <class Page>
     std::shared_ptr<Page> top() {
         return std::dynamic_pointer_cast<Page>(nav->topViewController());
-    }
-    std::string localClip() {
-        const auto file = tempDir() / "clip.mov";
-        media::ClipWriter::Options o;
-        o.width = 32;
-        o.height = 32;
-        o.seconds = 4;
-        o.tone = false;
-        EXPECT_TRUE(media::ClipWriter::write(file, o));
-        return "file://" + file.string();
     }
     void closeLoginSheet() {
         auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -376,7 +365,7 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
 
 TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     server.reply(kEntry, Reply::envelope(200, "", entryPage(0, 0)));
-    const auto clip = localClip();
+    const auto clip = localClip(tempDir());
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
     auto page = openEntry(true, clip);
     runUntilIdle();

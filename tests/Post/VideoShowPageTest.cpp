@@ -7,6 +7,7 @@
 #include "App/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "MediaFixtures.h"
 #include "ui/Font.h"
 #include "Post/ExceedViewCell.h"
 #include "Post/TieZiDetailViewController.h"
@@ -18,7 +19,6 @@
 #include "Profile/TadeViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
-#include "media/ClipWriter.h"
 #include "net/Reachability.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -60,16 +60,6 @@ protected:
         runUntilIdle();
         finishAnimations();
         return page;
-    }
-    std::string localClip() {
-        const auto file = tempDir() / "clip.mov";
-        media::ClipWriter::Options o;
-        o.width = 32;
-        o.height = 32;
-        o.seconds = 4;
-        o.tone = false;
-        EXPECT_TRUE(media::ClipWriter::write(file, o));
-        return "file://" + file.string();
     }
     static int64_t rows(Page& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
 
@@ -147,7 +137,7 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
 }
 
 TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
-    const std::string clip = localClip();
+    const std::string clip = localClip(tempDir());
     auto opened = open(kWithItems, clip);
     EXPECT_EQ(opened->videoURL(), clip);  // never replaced by the post's address
     EXPECT_EQ(opened->playerView()->player()->rate(), 1);
@@ -163,7 +153,7 @@ TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
 
 TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
-    auto page = open(kWithItems, localClip());
+    auto page = open(kWithItems, localClip(tempDir()));
     runUntilIdle();
     ASSERT_TRUE(page->trafficAlert());
     EXPECT_EQ(page->trafficAlert()->title(), "流量使用提示");

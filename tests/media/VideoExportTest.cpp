@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,20 +57,28 @@ protected:
         EXPECT_TRUE(writeClip(file, spec)) << name;
         return file;
     }
+    // The whole clip exported as the marked square into output and read back: an upright
+    // side × side picture, with sound or without. Null when the export or the reading failed.
+    static std::optional<media::VideoFile> exportedSquare(const std::filesystem::path& source,
+                                                          const std::filesystem::path& output, int side, bool hasAudio) {
+        std::string error;
+        EXPECT_TRUE(VideoExport::exportSquare(source, output, watermark(), 0, &error)) << error;
+        auto info = media::VideoFile::read(output);
+        EXPECT_TRUE(info);
+        if (!info) return info;
+        EXPECT_EQ(info->width, side);
+        EXPECT_EQ(info->height, side);
+        EXPECT_EQ(info->rotation, 0);
+        EXPECT_EQ(info->hasAudio, hasAudio);
+        return info;
+    }
 };
 
 TEST_F(VideoExportTest, ALandscapeClipBecomesItsLeftSquareWithTheMarkSixtyPixelsFromTheRightAndTopEdges) {
     const auto source = clip("wide.mov", {.width = 1280, .height = 720, .seconds = 1.5, .colour = kBlue});
     const auto output = tempDir() / "square.MOV";
-    std::string error;
-    ASSERT_TRUE(VideoExport::exportSquare(source, output, watermark(), 0, &error)) << error;
-
-    auto info = media::VideoFile::read(output);
+    const auto info = exportedSquare(source, output, 720, true);
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->width, 720);
-    EXPECT_EQ(info->height, 720);
-    EXPECT_EQ(info->rotation, 0);
-    EXPECT_TRUE(info->hasAudio);
     EXPECT_NEAR(info->duration, 1.5, 0.15);
 
     // 1.5 × (70 × 57) at (555, 60) from the top-left: 105 × 85.5, right edge at 660, bottom at 145.5.
@@ -110,14 +119,7 @@ TEST_F(VideoExportTest, APortraitClipStoredTurnedKeepsItsUpperSquareUprightAndAS
     // Shown 720 × 1280: stored 1280 × 720 and turned by 90 when shown.
     const auto source = clip("tall.mov", {.width = 1280, .height = 720, .seconds = 1, .rotation = 90, .tone = false, .quadrants = true});
     const auto output = tempDir() / "square.MOV";
-    std::string error;
-    ASSERT_TRUE(VideoExport::exportSquare(source, output, watermark(), 0, &error)) << error;
-    auto info = media::VideoFile::read(output);
-    ASSERT_TRUE(info);
-    EXPECT_EQ(info->width, 720);
-    EXPECT_EQ(info->height, 720);
-    EXPECT_EQ(info->rotation, 0);
-    EXPECT_FALSE(info->hasAudio);
+    ASSERT_TRUE(exportedSquare(source, output, 720, false));
     const auto frame = frameAt(output, 0);
     ASSERT_EQ(frame.width, 720);
     // The top quarter of the shown 1280 rows (320) is red and blue, the rest of the square green.

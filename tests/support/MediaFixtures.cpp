@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "media/ClipWriter.h"
 
 namespace zarv::test {
@@ -93,6 +95,17 @@ bool writeClip(const std::filesystem::path& file, const ClipSpec& spec) {
             }
     };
     return media::ClipWriter::write(file, options);
+}
+
+std::string localClip(const std::filesystem::path& folder) {
+    const auto file = folder / "clip.mov";
+    media::ClipWriter::Options o;
+    o.width = 32;
+    o.height = 32;
+    o.seconds = 4;
+    o.tone = false;
+    EXPECT_TRUE(media::ClipWriter::write(file, o));
+    return "file://" + file.string();
 }
 
 bool near(ui::Image::Pixel a, ui::Image::Pixel e, int tolerance) {

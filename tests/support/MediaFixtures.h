@@ -43,4 +43,8 @@ struct ClipSpec {
 };
 bool writeClip(const std::filesystem::path& file, const ClipSpec& spec);
 
+// A silent 32 × 32 test-pattern clip of 4 seconds written as clip.mov in the folder, for the
+// players: its file:// address.
+std::string localClip(const std::filesystem::path& folder);
+
 }  // namespace zarv::test

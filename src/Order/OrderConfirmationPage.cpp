@@ -1,0 +1,160 @@
+#include "Order/OrderConfirmationPage.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/TextSize.h"
+#include "Order/CashierViewController.h"
+#include "Order/OrderFormStyle.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "Order/SelectAddressViewController.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kAddressTop = 36;  // top offset of the address text in its box
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+std::string OrderConfirmationPage::receiverText(const fnd::Value& address) {
+    return "收货人: " + stringValueForKey(address, "name");
+}
+
+std::string OrderConfirmationPage::addressText(const fnd::Value& address) {
+    return "收货地址: " + stringValueForKey(address, "adress");
+}
+
+void OrderConfirmationPage::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("确认订单");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+}
+
+// The address.
+
+void OrderConfirmationPage::buildAddressLabels(const std::shared_ptr<ui::View>& box, double emptyHeight, double bottomRoom) {
+    const double W = ui::Screen::main().bounds().width();
+    const ui::Color dark = rgb(51, 51, 51);
+    addressEmptyHeight_ = emptyHeight;
+    addressBottomRoom_ = bottomRoom;
+    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::GestureRecognizer&) { self.gotoSelectAddressVC(); })));
+    notAddressLab_ = OrderFormStyle::label(box, {15, 0, W - 45, emptyHeight}, 15, rgb(153, 153, 153), "请添加收货地址");
+    receiptName_ = OrderFormStyle::label(box, {15, 12, W / 2 - 15, 18}, 15, dark);
+    receiptMobile_ = OrderFormStyle::label(box, {W / 2, 12, W / 2 - 30, 18}, 15, dark);
+    receiptMobile_->setTextAlignment(ui::TextAlignment::Right);
+    receiptAddress_ = OrderFormStyle::label(box, {15, kAddressTop, W - 45, 0}, 13, rgb(102, 102, 102));
+    receiptAddress_->setNumberOfLines(0);
+}
+
+double OrderConfirmationPage::updateAddressLabels() {
+    const double W = ui::Screen::main().bounds().width();
+    const bool has = addressMessageDic_.isDictionary();
+    notAddressLab_->setHidden(has);
+    receiptName_->setHidden(!has);
+    receiptMobile_->setHidden(!has);
+    receiptAddress_->setHidden(!has);
+    if (!has) return addressEmptyHeight_;
+    receiptName_->setText(receiverText(addressMessageDic_));
+    receiptMobile_->setText(stringValueForKey(addressMessageDic_, "mobile"));
+    const std::string text = addressText(addressMessageDic_);
+    receiptAddress_->setText(text);
+    const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), W - 45).height;
+    ui::Rect f = receiptAddress_->frame();
+    receiptAddress_->setFrame({f.x(), kAddressTop, f.width(), textHeight});
+    return textHeight + kAddressTop + addressBottomRoom_;
+}
+
+void OrderConfirmationPage::addressesArrived(const fnd::Value& data) {
+    const fnd::Value to = arrayForKey(data, "to");
+    addressArray_ = to.isArray() ? to.mutableCopy() : fnd::Value::array();
+    addressMessageDic_ = safeObjectAtIndex(addressArray_, 0);
+    addressCount_ = 0;
+    addressChanged();
+}
+
+void OrderConfirmationPage::gotoSelectAddressVC() {
+    auto choice = std::make_shared<SelectAddressViewController>();
+    choice->setSelectCount(addressCount_);
+    choice->setupAddress(addressArray_, fnd::bindWeak(this, [](OrderConfirmationPage& self, const fnd::Value& address, int64_t index) {
+                             self.addressMessageDic_ = address;
+                             self.addressCount_ = index;
+                             self.addressChanged();
+                         }));
+    if (auto nav = navigationController()) nav->pushViewController(choice, true);
+}
+
+void OrderConfirmationPage::receivingAddressNSNotification(const fnd::Notification& notification) {
+    const fnd::Value& info = notification.userInfo;
+    const fnd::Value added = safeObjectForKey(info, "add");
+    if (added.isDictionary()) {
+        addressArray_.append(added);
+        return;
+    }
+    const fnd::Value removed = safeObjectForKey(info, "sub");
+    if (removed.isNumber()) {
+        const int64_t index = removed.intValue();
+        if (index >= 0 && index < static_cast<int64_t>(addressArray_.size())) addressArray_.removeAt(static_cast<size_t>(index));
+    }
+}
+
+// The bottom bar and the order.
+
+void OrderConfirmationPage::buildBottomBar() {
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    auto bottom = std::make_shared<ui::View>(ui::Rect{0, H - kBottomBarHeight, W, kBottomBarHeight});
+    bottom->setBackgroundColor(ui::Color::white());
+    view()->addSubview(bottom);
+    totalPriceLab_ = OrderFormStyle::label(bottom, {15, 0, W - 140, kBottomBarHeight}, 16, rgb(237, 78, 23));
+    nextBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    nextBtn_->setFrame({W - 115, 0, 115, kBottomBarHeight});
+    nextBtn_->setBackgroundColor(rgb(237, 78, 23));
+    nextBtn_->setTitle("提交订单");
+    nextBtn_->setTitleColor(ui::Color::white());
+    nextBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
+    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::Control&) { self.gotoCashierVC(); }));
+    bottom->addSubview(nextBtn_);
+}
+
+bool OrderConfirmationPage::canOrder() {
+    if (ordering_) return false;
+    if (!addressMessageDic_.isDictionary()) {
+        showProgressViewWithText("未填写收货地址");
+        return false;
+    }
+    return true;
+}
+
+void OrderConfirmationPage::orderSent() {
+    ordering_ = true;
+    nextBtn_->setEnabled(false);
+}
+
+void OrderConfirmationPage::orderAnswered() {
+    ordering_ = false;
+    nextBtn_->setEnabled(true);
+    removeProgressView();
+}
+
+void OrderConfirmationPage::openCashier(const fnd::Value& order, const std::string& productName, int64_t processType,
+                                        uint64_t fromType) {
+    auto cashier = std::make_shared<CashierViewController>();
+    const auto& request = cashier->commodityModel();
+    request->setOrderId(longlongForKey(order, "orderid"));
+    request->setOrderNO(stringValueForKey(order, "orderno"));
+    request->setProductName(productName);
+    request->setProductDescription(productName);
+    request->setPrice(longlongForKey(order, "totalfee"));
+    request->setFromType(fromType);
+    request->setPayProcessType(processType);
+    if (auto nav = navigationController()) nav->pushViewController(cashier, true);
+}
+
+}  // namespace zarv

@@ -1,5 +1,7 @@
 #include "OpenTable.h"
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -11,8 +13,10 @@
 #include "App/QAVLoginUtil.h"
 #include "BannerHeaderPage.h"
 #include "Circle/ComTabBarController.h"
+#include "Circle/TestPhoneController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
+#include "Item/ZarvScreeningViewController.h"
 #include "Item/JieguoController.h"
 #include "Item/LeibieController.h"
 #include "Item/MainScreeningViewController.h"
@@ -22,13 +26,18 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectViewController.h"
+#include "Publish/VideoCoverChangeViewController.h"
+#include "Publish/VideoSelectViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/TabListSelectViewController.h"
+#include "Publish/TagScreeningViewController.h"
 #include "Share/ShareTieZiViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/TextInputViewController.h"
@@ -164,6 +173,46 @@ zarv::PHAsset newestPhoto() {
     return nullptr;
 }
 
+// The file of the album's clip whose length is about that many seconds.
+std::filesystem::path albumClip(double seconds, std::string* error) {
+    using svc::PhotoLibrary;
+    for (const auto& album : PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular))
+        for (const auto& asset : PhotoLibrary::fetchAssets(*album))
+            if (asset->mediaType == PhotoLibrary::kMediaVideo && std::abs(asset->duration - seconds) < 1)
+                return PhotoLibrary::folder() / asset->fileName;
+    if (error) *error = "the photo library holds no clip of " + std::to_string(static_cast<int>(seconds)) + " s";
+    return {};
+}
+
+// The album video picker, presented as the recording page presents it; a trimmed clip is noted
+// and the picker closed.
+bool openVideoSelect(std::string* error) {
+    auto picker = std::make_shared<zarv::VideoSelectViewController>();
+    std::weak_ptr<ui::ViewController> weakPicker = picker;
+    auto close = [weakPicker] {
+        if (auto page = weakPicker.lock()) page->dismissViewController(true);
+    };
+    picker->setVideoSelectViewControllerSuccess(
+        [close](const std::filesystem::path& url) {
+            note("video " + url.filename().string());
+            close();
+        },
+        close);
+    return present(picker, true, error);
+}
+
+// The cover choice on the album's 12-second clip; "完成" notes the cover's size.
+bool openVideoCoverChange(std::string* error) {
+    const auto clip = albumClip(12, error);
+    if (clip.empty()) return false;
+    return push(zarv::VideoCoverChangeViewController::initWithVideoURL(clip,
+                                                                       [](ui::ImagePtr cover) {
+                                                                           note("cover " + std::to_string(cover->pixelWidth()) + "x" +
+                                                                                std::to_string(cover->pixelHeight()));
+                                                                       }),
+                error);
+}
+
 // The newest photo of the camera roll at its own size.
 ui::ImagePtr newestPhotoImage(std::string* error) {
     auto photo = newestPhoto();
@@ -226,12 +275,17 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::ConfirmationOrderViewController>();
              page->setProductMessage(fnd::Value::dict({{"id", 30021},
-                                                       {"storename", "Zarv自营旗舰店"},
-                                                       {"name", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
-                                                       {"skuname", "颜色：雾白"},
-                                                       {"price", 26800},
+                                                       {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
                                                        {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g1.png"}})}}));
+             page->setColorDic(fnd::Value::dict({{"id", 6}, {"c", "雾白"}}));
              page->setBuyCount(2);
+             return push(page, error);
+         }},
+        // The multi-store checkout of two demo stores.
+        {"MultipleOrderConfirmationViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::MultipleOrderConfirmationViewController>();
+             page->setBuyMessageArray({{11, {{301, 1}, {305, 2}}}, {12, {{321, 1}}}});
              return push(page, error);
          }},
         // The picker sheet's three modes: the birthday and the city of the profile editor, the
@@ -414,6 +468,51 @@ const std::vector<Row>& rows() {
         {"ShoppingCartViewController",
          [](std::string* error) { return push(std::make_shared<zarv::ShoppingCartViewController>(), error); }},
         {"BusinessGoodsSelectView", openSkuSheet},
+        // The publishing pages' category list and item search, with blocks that log what they get
+        // (the search's block pops it, as its openers do).
+        {"TabListSelectViewController",
+         [](std::string* error) {
+             return push(zarv::TabListSelectViewController::initWithReturnTabMessage([](const fnd::Value& tab) {
+                             fnd::Log::info("category chosen: " + tab.toJSON());
+                         }),
+                         error);
+         }},
+        {"TagScreeningViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TagScreeningViewController>();
+             std::weak_ptr<zarv::TagScreeningViewController> weak = page;
+             page->setupScreeningType(1, [weak](bool done, int64_t id, const std::string& name, const std::string&) {
+                 fnd::Log::info("item search: done " + std::to_string(done) + ", id " + std::to_string(id) + ", " + name);
+                 if (auto p = weak.lock(); p && p->navigationController())
+                     p->navigationController()->popViewController(true);
+             });
+             return push(page, error);
+         }},
+        // The featured items' screening list, given a few entries.
+        {"ZarvScreeningViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ZarvScreeningViewController>();
+             page->setSetMessageArray(fnd::Value::array({"复古旁轴相机", "青柚 X20 微单相机", "拾光 M6 胶片相机",
+                                                         "声屿 H9 头戴降噪耳机", "山岚 便携手冲咖啡壶"}));
+             return push(page, error);
+         }},
+        {"VideoSelectViewController", openVideoSelect},
+        {"VideoCoverChangeViewController", openVideoCoverChange},
+        // The demo goods (id 1), as a store page or the cart opens it.
+        {"ProductDetailController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ProductDetailController>();
+             page->setProductId(1);
+             return push(page, error);
+         }},
+        // The tour sign-up of the demo tour goods, as the goods router opens it from a post.
+        {"TestPhoneController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::TestPhoneController>();
+             page->setProductId(3009);
+             page->setTopicId(20001);
+             return push(page, error);
+         }},
         // The circle tab: its directory shows first (nothing in the app opens it).
         {"ComTabBarController",
          [](std::string* error) { return push(std::make_shared<zarv::ComTabBarController>(), error); }},

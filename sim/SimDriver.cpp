@@ -11,11 +11,13 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
+#include "services/AlipayService.h"
 #include "services/JDKeplerService.h"
 #include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
 #include "services/WeChatApi.h"
+#include "services/WeChatPay.h"
 #include "services/WeiboSDK.h"
 #include "ui/ImagePickerController.h"
 #include "ui/AlertBox.h"
@@ -130,6 +132,16 @@ void SimDriver::note(const std::string& text) const {
     else std::cerr << "zarv-sim: " << text << "\n";
 }
 
+void SimDriver::answerPayments() {
+    auto& alipay = svc::AlipayService::shared();
+    if (alipay.isAwaitingAnswer()) alipay.answer(9000, {});
+    auto& wechat = svc::WeChatPay::shared();
+    if (wechat.requests().size() > weChatPaymentsAnswered_) {
+        weChatPaymentsAnswered_ = wechat.requests().size();
+        wechat.answer(0);
+    }
+}
+
 void SimDriver::settle(double seconds) {
     auto& loop = fnd::RunLoop::main();
     auto d = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
@@ -143,7 +155,10 @@ void SimDriver::settle(double seconds) {
         done = true;
         loop.post([] {});
     });
-    while (!done) loop.runOnce(true);
+    while (!done) {
+        answerPayments();
+        loop.runOnce(true);
+    }
 }
 
 bool SimDriver::run(const std::vector<SimCommand>& commands, std::string* error) {

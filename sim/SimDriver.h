@@ -84,8 +84,11 @@ private:
     std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
     std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);
     void note(const std::string& text) const;
+    // The simulated phone's Alipay and WeChat apps pay whatever they are asked to.
+    void answerPayments();
 
     Options options_;
+    size_t weChatPaymentsAnswered_ = 0;
 };
 
 }  // namespace sim

@@ -21,7 +21,11 @@ struct State {
     double scale;
     int orientation;
     bool orientationNotifications;
+    bool proximityMonitoring;
+    bool proximityNear;
     void setDefaults() {
+        proximityMonitoring = false;
+        proximityNear = false;
         orientation = 1;
         orientationNotifications = false;
         systemVersion = "10.3.1";
@@ -128,6 +132,31 @@ void Device::beginGeneratingDeviceOrientationNotifications() {
 bool Device::isGeneratingDeviceOrientationNotifications() {
     std::lock_guard lock(state().mutex);
     return state().orientationNotifications;
+}
+
+bool Device::isProximityMonitoringEnabled() {
+    std::lock_guard lock(state().mutex);
+    return state().proximityMonitoring;
+}
+
+void Device::setProximityMonitoringEnabled(bool enabled) {
+    std::lock_guard lock(state().mutex);
+    state().proximityMonitoring = enabled;
+    if (!enabled) state().proximityNear = false;
+}
+
+bool Device::proximityState() {
+    std::lock_guard lock(state().mutex);
+    return state().proximityNear;
+}
+
+void Device::setProximityState(bool near) {
+    {
+        std::lock_guard lock(state().mutex);
+        if (!state().proximityMonitoring || state().proximityNear == near) return;
+        state().proximityNear = near;
+    }
+    NotificationCenter::defaultCenter().post(kProximityStateDidChangeNotification, Value(near));
 }
 
 }  // namespace fnd

@@ -32,6 +32,17 @@ public:
     static void setOrientation(int orientation);
     static void beginGeneratingDeviceOrientationNotifications();
     static bool isGeneratingDeviceOrientationNotifications();
+
+    // The proximity sensor: off until monitoring is enabled. While it is on, a change of the
+    // state (something near the sensor, as when the phone is held to the ear) posts
+    // kProximityStateDidChangeNotification (object: the new state) on the main thread; turning
+    // monitoring off forgets the state. Tests and the simulator move the phone with
+    // setProximityState.
+    static constexpr const char* kProximityStateDidChangeNotification = "UIDeviceProximityStateDidChangeNotification";
+    static bool isProximityMonitoringEnabled();
+    static void setProximityMonitoringEnabled(bool enabled);
+    static bool proximityState();
+    static void setProximityState(bool near);
 };
 
 }  // namespace fnd

@@ -1,5 +1,7 @@
 #include "media/VideoDecoder.h"
 
+#include <algorithm>
+
 #include "media/MediaInput.h"
 #include "media/VideoFile.h"
 
@@ -170,6 +172,24 @@ std::optional<VideoDecoder::Frame> VideoDecoder::frameAt(double seconds) {
         if (shown->time > until) break;  // the first frame is later: it is the one shown
     }
     return shown;
+}
+
+Bitmap VideoDecoder::rotated(const Bitmap& picture, int clockwise) {
+    const int turn = ((clockwise / 90) % 4 + 4) % 4;
+    const int w = picture.width, h = picture.height;
+    Bitmap out;
+    out.width = turn % 2 ? h : w;
+    out.height = turn % 2 ? w : h;
+    out.rgba.resize(picture.rgba.size());
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            if (turn == 1) sx = y, sy = h - 1 - x;           // shown (x, y) is stored (y, h - 1 - x)
+            else if (turn == 2) sx = w - 1 - x, sy = h - 1 - y;
+            else if (turn == 3) sx = w - 1 - y, sy = x;
+            std::copy_n(&picture.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4, &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4]);
+        }
+    return out;
 }
 
 }  // namespace media

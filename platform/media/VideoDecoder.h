@@ -47,6 +47,9 @@ public:
     // frame for earlier times, the last one for later times).
     std::optional<Frame> frameAt(double seconds);
 
+    // A picture turned clockwise by a multiple of 90 degrees (a stored frame shown upright).
+    static Bitmap rotated(const Bitmap& picture, int clockwise);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -37,6 +38,12 @@ std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std:
         info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
     else if (stream->duration > 0 && stream->time_base.den > 0)
         info.duration = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    // The stream's time base gives the units (a time base of 1/N counts in Nths of a second).
+    if (stream->time_base.num == 1 && stream->time_base.den > 0 && stream->time_base.den <= INT32_MAX)
+        info.timescale = static_cast<int32_t>(stream->time_base.den);
+    else
+        info.timescale = 600;
+    info.durationValue = static_cast<int64_t>(std::llround(info.duration * info.timescale));
     if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
         const double anticlockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
         if (!std::isnan(anticlockwise)) {

@@ -13,6 +13,9 @@ struct VideoFile {
     int width = 0;
     int height = 0;
     double duration = 0;  // seconds
+    // The duration counted in the video stream's own time units (1 / timescale seconds).
+    int64_t durationValue = 0;
+    int32_t timescale = 0;
     int rotation = 0;     // clockwise degrees the picture is turned when shown: 0, 90, 180 or 270
     bool hasAudio = false;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <mutex>
+#include <vector>
 
 #include "foundation/ProcessState.h"
 
@@ -14,7 +15,9 @@ struct State {
     std::array<MediaAuthorization::Status, 3> status{};
     std::array<MediaAuthorization::Status, 3> answer{};
     std::array<int, 3> requests{};
+    std::array<std::vector<MediaAuthorization::Answer>, 3> pending;
     void reset() {
+        for (auto& p : pending) p.clear();
         status.fill(MediaAuthorization::NotDetermined);
         answer.fill(MediaAuthorization::Authorized);
         requests.fill(0);
@@ -64,6 +67,38 @@ void MediaAuthorization::setRequestAnswer(Medium medium, Status answer) {
 int MediaAuthorization::requestCount(Medium medium) {
     std::lock_guard lock(state().mutex);
     return state().requests[slot(medium)];
+}
+
+void MediaAuthorization::requestAccess(Medium medium, Answer answer) {
+    Status now;
+    {
+        std::lock_guard lock(state().mutex);
+        auto& s = state();
+        ++s.requests[slot(medium)];
+        now = s.status[slot(medium)];
+        if (now == NotDetermined) {
+            s.pending[slot(medium)].push_back(std::move(answer));
+            return;
+        }
+    }
+    if (answer) answer(now == Authorized);
+}
+
+void MediaAuthorization::answerPendingRequests(Medium medium, Status answer) {
+    std::vector<Answer> waiting;
+    {
+        std::lock_guard lock(state().mutex);
+        auto& s = state();
+        s.status[slot(medium)] = answer;
+        waiting.swap(s.pending[slot(medium)]);
+    }
+    for (auto& block : waiting)
+        if (block) block(answer == Authorized);
+}
+
+size_t MediaAuthorization::pendingRequestCount(Medium medium) {
+    std::lock_guard lock(state().mutex);
+    return state().pending[slot(medium)].size();
 }
 
 }  // namespace svc

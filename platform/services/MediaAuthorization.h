@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace svc {
 
 // The authorisation the user gave the app for the camera, the microphone and the photo library,
@@ -16,6 +18,15 @@ public:
     // unless set), and the new status is answered. Others are answered as they are.
     static Status requestAccess(Medium medium);
     static void setRequestAnswer(Medium medium, Status answer);
+    // The prompt as the audio session asks it (record permission), answered by a block: a status
+    // already decided is answered before the call returns; while it is NotDetermined the prompt
+    // stays on screen, and the block waits until the person answers (answerPendingRequests).
+    using Answer = std::function<void(bool granted)>;
+    static void requestAccess(Medium medium, Answer answer);
+    // The person answers the waiting prompts of the medium: the status becomes answer and every
+    // waiting block is called with it, in the order they asked.
+    static void answerPendingRequests(Medium medium, Status answer);
+    static size_t pendingRequestCount(Medium medium);
     static int requestCount(Medium medium);
 };
 

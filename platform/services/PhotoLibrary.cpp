@@ -15,6 +15,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/Timer.h"
 #include "foundation/Value.h"
+#include "media/VideoDecoder.h"
 #include "media/VideoFile.h"
 #include "services/MediaAuthorization.h"
 
@@ -153,6 +154,17 @@ int64_t nowMs() {
 }
 
 // A copy of the picture with its pixels turned to stand upright.
+// The first frame of a video file as it is shown, or nullptr.
+ui::ImagePtr videoPoster(const std::filesystem::path& file) {
+    media::VideoDecoder decoder;
+    if (!decoder.open(file)) return nullptr;
+    auto frame = decoder.frameAt(0);
+    if (!frame) return nullptr;
+    const auto info = media::VideoFile::read(file);
+    media::Bitmap shown = info && info->rotation ? media::VideoDecoder::rotated(frame->bitmap, info->rotation) : std::move(frame->bitmap);
+    return ui::Image::fromRGBA(shown.width, shown.height, std::move(shown.rgba));
+}
+
 ui::ImagePtr upright(const ui::ImagePtr& image) {
     using O = ui::ImageOrientation;
     const O o = image->orientation();
@@ -260,22 +272,29 @@ ui::ImagePtr PhotoLibrary::imageNow(const PhotoAsset& asset, ui::Size target) {
             return s.cache.front().second;
         }
     }
-    if (asset.mediaType != kMediaImage) return nullptr;
+    if (asset.mediaType != kMediaImage && asset.mediaType != kMediaVideo) return nullptr;
     auto file = fnd::Files::safeJoinName(folder(), asset.fileName);
     if (!file) return nullptr;
-    auto bytes = fnd::Files::readFile(*file);
-    if (!bytes) return nullptr;
-    // A JPEG shown small is decoded small: the largest shrink that still covers the target,
-    // whichever way the picture is turned.
-    int reduction = 1;
-    if (target.width > 0 && target.height > 0 && asset.pixelWidth > 0 && asset.pixelHeight > 0) {
-        const double cover = std::max({target.width / asset.pixelWidth, target.height / asset.pixelHeight,
-                                       target.width / asset.pixelHeight, target.height / asset.pixelWidth});
-        while (reduction < 8 && cover * reduction * 2 <= 1) reduction *= 2;
+    ui::ImagePtr picture;
+    if (asset.mediaType == kMediaVideo) {
+        // A video shows its first frame, upright.
+        picture = videoPoster(*file);
+    } else {
+        auto bytes = fnd::Files::readFile(*file);
+        if (!bytes) return nullptr;
+        // A JPEG shown small is decoded small: the largest shrink that still covers the target,
+        // whichever way the picture is turned.
+        int reduction = 1;
+        if (target.width > 0 && target.height > 0 && asset.pixelWidth > 0 && asset.pixelHeight > 0) {
+            const double cover = std::max({target.width / asset.pixelWidth, target.height / asset.pixelHeight,
+                                           target.width / asset.pixelHeight, target.height / asset.pixelWidth});
+            while (reduction < 8 && cover * reduction * 2 <= 1) reduction *= 2;
+        }
+        picture = reduction > 1 ? ui::Image::decodeReduced(*bytes, reduction) : ui::Image::decode(*bytes);
+        if (!picture) return nullptr;
+        picture = upright(picture);
     }
-    auto picture = reduction > 1 ? ui::Image::decodeReduced(*bytes, reduction) : ui::Image::decode(*bytes);
     if (!picture) return nullptr;
-    picture = upright(picture);
     const double w = picture->pixelWidth(), h = picture->pixelHeight();
     if (target.width > 0 && target.height > 0) {
         // Aspect fill: the smallest scale at which the picture covers the target.

@@ -223,6 +223,16 @@ bool GestureDispatcher::longPress(const std::shared_ptr<View>& view, double seco
     return dispatchLongPress(chain, p, seconds);
 }
 
+std::shared_ptr<LongPressGestureRecognizer> GestureDispatcher::holdDown(const std::shared_ptr<View>& view) {
+    Point p;
+    for (const auto& v : chainForView(view, p))
+        for (const auto& g : v->gestureRecognizers()) {
+            auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(g);
+            if (press && press->isEnabled() && press->simulatePressBegan(local(*v, p))) return press;
+        }
+    return nullptr;
+}
+
 bool GestureDispatcher::pan(const std::shared_ptr<View>& view, Point translation, double seconds) {
     Point p;
     auto chain = chainForView(view, p);

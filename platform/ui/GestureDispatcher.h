@@ -6,6 +6,7 @@
 
 namespace ui {
 
+class LongPressGestureRecognizer;
 class ScrollView;
 class View;
 
@@ -53,6 +54,9 @@ public:
     // itself (its chain starts at it).
     static bool tap(const std::shared_ptr<View>& view, int taps = 1);
     static bool longPress(const std::shared_ptr<View>& view, double seconds = 0);
+    // A press on the middle of view that stays down: the innermost enabled long-press recognizer
+    // in the chain begins and is answered (nullptr when none took it), for the caller to release.
+    static std::shared_ptr<LongPressGestureRecognizer> holdDown(const std::shared_ptr<View>& view);
     static bool pan(const std::shared_ptr<View>& view, Point translation, double seconds = 0.25);
     // Two fingers on the view's middle pinching from 1 to scale in steps: the innermost enabled
     // pinch recognizer in the chain takes it.

@@ -40,4 +40,25 @@ bool LongPressGestureRecognizer::simulateLongPressDrag(Point start, const std::v
     return true;
 }
 
+bool LongPressGestureRecognizer::simulatePressBegan(Point location) {
+    if (!mayBegin()) {
+        transition(GestureState::Failed);
+        return false;
+    }
+    setLocation(location);
+    transition(GestureState::Began);
+    return true;
+}
+
+void LongPressGestureRecognizer::simulateRelease(Point location) {
+    if (state() != GestureState::Began && state() != GestureState::Changed) return;
+    setLocation(location);
+    transition(GestureState::Ended);
+}
+
+void LongPressGestureRecognizer::simulateCancel() {
+    if (state() != GestureState::Began && state() != GestureState::Changed) return;
+    transition(GestureState::Cancelled);
+}
+
 }  // namespace ui

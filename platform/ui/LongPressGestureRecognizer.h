@@ -20,6 +20,12 @@ public:
     // lifts at its last point (Ended). Locations are in the recognizer's view as it is when the
     // press begins; the path stays put on the screen when the view moves under the finger.
     bool simulateLongPressDrag(Point start, const std::vector<Point>& path);
+    // A press held past the minimum that stays down while the clock moves: Began at location now,
+    // then simulateRelease lifts it at a location in the view as it is then (Ended) and
+    // simulateCancel ends it as the system does when it takes the touch away (Cancelled).
+    bool simulatePressBegan(Point location);
+    void simulateRelease(Point location);
+    void simulateCancel();
 
 private:
     double minimumPressDuration_ = 0.5;

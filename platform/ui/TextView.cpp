@@ -10,7 +10,7 @@
 namespace ui {
 
 // The phone's text view has a 5-point line-fragment padding on each side.
-constexpr double kPadding = 5;
+constexpr double kPadding = TextView::kLineFragmentPadding;
 
 TextView::TextView(Rect frame) : View(frame) {}
 

@@ -21,6 +21,9 @@ public:
     // the text view as the sender, after the delegate's textViewDidChange.
     static constexpr const char* kTextDidChangeNotification = "TextViewTextDidChangeNotification";
 
+    // The text's distance from the container's left and right edges.
+    static constexpr double kLineFragmentPadding = 5;
+
     explicit TextView(Rect frame = {});
 
     const std::string& text() const { return text_; }

@@ -167,6 +167,7 @@ public:
     // Deletes a reply on a campaign entry: POST "act/delReply.json?".
     bool actDelReplyJoinid(int64_t joinid, int64_t replyid, Block success, Block failed);
     bool getTourMessage(int64_t productid, Block success, Block failed);
+    // An empty message `c` is left out.
     bool submitTourMessageTid(int64_t tid, int64_t productid, const std::string& name, const std::string& cardNumber,
                               const std::string& email, const std::string& mobile, int32_t cardType,
                               const std::string& setOut, const std::string& c, const std::string& peerFriend,

@@ -158,7 +158,7 @@ bool QAVNetworkUtil::submitTourMessageTid(int64_t tid, int64_t productid, const 
                                           Block failed) {
     return send(ApiCall::post("tour/join.json?").with("tid", tid).with("productid", productid).with("cardType", cardType)
                     .with("name", name).with("cardNumber", cardNumber).with("email", email).with("mobile", mobile)
-                    .with("setOut", setOut).with("c", c).with("peerFriend", peerFriend),
+                    .with("setOut", setOut).withIf(!c.empty(), "c", c).with("peerFriend", peerFriend),
                 success, failed);
 }
 

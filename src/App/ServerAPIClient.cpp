@@ -31,7 +31,8 @@ constexpr const char* kNetworkFailed = "网络连接失败";
 // Parameters whose values never reach the console.
 const std::set<std::string, std::less<>>& secretKeys() {
     static const std::set<std::string, std::less<>> keys = {"code",   "password",   "oauth_token", "sinaToken", "sinaUid",
-                                                            "token",  "cardNumber", "mobile",      "email",     "device"};
+                                                            "token",  "cardNumber", "mobile",      "email",     "device",
+                                                            "peerFriend"};
     return keys;
 }
 

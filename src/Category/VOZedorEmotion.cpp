@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Category/EmoticonCodes.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Bundle.h"
 #include "foundation/ProcessState.h"
@@ -112,11 +114,18 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
         int64_t n = charW > 0 ? rem / static_cast<int64_t>(charW) : 0;
         n = std::clamp<int64_t>(n, 0, len);
         int64_t overflow = len - n;
+        // The whole remainder's single-line size, when it was measured and fits: the piece's own
+        // size within the room left is the same, so it is not measured twice.
+        std::optional<ui::Size> whole;
         if (n > 0) {
-            while (overflow < len &&
-                   static_cast<double>(at.x) + measure(fnd::Utf16::toUtf8(text.substr(0, static_cast<size_t>(len - overflow))), font, {screenW, 2000}).width >
-                       width)
+            while (overflow < len) {
+                const ui::Size size = measure(fnd::Utf16::toUtf8(text.substr(0, static_cast<size_t>(len - overflow))), font, {screenW, 2000});
+                if (static_cast<double>(at.x) + size.width <= width) {
+                    if (overflow == 0) whole = size;
+                    break;
+                }
                 ++overflow;
+            }
         }
         // A line of its own takes at least one character, even where none fits.
         if (at.x == 0 && overflow == len) overflow = len - 1;
@@ -137,7 +146,9 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
             continue;
         }
         auto piece = label(fnd::Utf16::toUtf8(text), font, color);
-        const ui::Size size = measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+        const ui::Size size = whole && whole->width <= static_cast<double>(std::max<int64_t>(rem, 0))
+                                  ? *whole
+                                  : measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
         piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
         piece->setTag(at.line);
         container.addSubview(piece);
@@ -160,6 +171,12 @@ fnd::Value VOZedorEmotion::SinaEmojiDictionary() {
         const auto path = fnd::Bundle::main().resourcePath() / "emotionImage.plist";
         fnd::Value read = std::filesystem::exists(path) ? fnd::Bundle::readPlist(path) : fnd::Value();
         t.codes = read.isDictionary() ? read : fnd::Value::dictionary();
+        // The chat's emoticon codes draw with their keys' pictures where the list names none.
+        const auto& chat = EmoticonCodes::all();
+        for (size_t i = 0; i < chat.size(); ++i) {
+            const std::string code(chat[i]);
+            if (!t.codes.get(code).isString()) t.codes.set(code, EmoticonCodes::pictureName(i));
+        }
     }
     return t.codes;
 }

@@ -1,20 +1,221 @@
 #include "Circle/ShowZarvMainViewController.h"
 
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Circle/ShowZarvDetalViewController.h"
+#include "Circle/ShowZarvMainCell.h"
+#include "Circle/ShowZarvSendViewController.h"
+#include "Publish/CoverPickFlow.h"
+#include "Publish/VideoShotMainViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
-void ShowZarvMainViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("晒物活动");
-        bar->changeStyle(kHeadNavigationStyleLight);
-    }
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
+constexpr int64_t kOwnEntrySection = 0;
+constexpr int64_t kEntriesSection = 1;
+constexpr const char* kPlainCell = "ShowZarvMainPlainCell";
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "datas";
+    o.pageSize = 10;
+    o.insetTop = 0;  // the picture starts at the top: the page has its own buttons over it
+    o.emptyTitle = "无相关信息";
+    o.rowsSection = kEntriesSection;
+    o.totalFromNextPages = false;  // a next page updates neither the total, the campaign nor the own entry
+    return o;
 }
+
+}  // namespace
+
+ShowZarvMainViewController::ShowZarvMainViewController() : QAVListPage(listOptions()) {}
 
 void ShowZarvMainViewController::setActDic(const fnd::Value& act) {
     actDic_ = act;
     actNumber_ = longlongForKey(act, "id");
+    isVideoShow_ = intValueForKey(act, "type") == 1;
+}
+
+void ShowZarvMainViewController::viewDidLoad() {
+    const double W = screenWidth(), H = screenHeight();
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
+    tableViewHeadView_->setBackgroundColor(ui::Color::white());
+    tableViewHeadIV_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
+    tableViewHeadIV_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    tableViewHeadIV_->setClipsToBounds(true);
+    tableViewHeadView_->addSubview(tableViewHeadIV_);
+    tableViewLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 0});
+    tableViewLab_->setFont(ui::Font::systemFont(16));
+    tableViewLab_->setTextColor(ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0));
+    tableViewLab_->setNumberOfLines(0);
+    tableViewHeadView_->addSubview(tableViewLab_);
+
+    QAVListPage::viewDidLoad();  // builds the list and asks for the first page
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    tableView()->setFrame({0, 0, W, H});
+
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 35, 35});
+    backBtn_->setImage(ui::Image::named("返回"));
+    backBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnLeft(); }));
+    view()->addSubview(backBtn_);
+    shareBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 45, 22, 35, 35});
+    shareBtn_->setImage(ui::Image::named("晒物_分享"));
+    shareBtn_->addAction(ui::TouchUpInside,
+                         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnRight(); }));
+    view()->addSubview(shareBtn_);
+    joinView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 89) / 2, H - 30 - 89, 89, 89});
+    joinView_->setImage(ui::Image::named("晒物_参加"));
+    joinView_->setUserInteractionEnabled(true);
+    joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::GestureRecognizer&) { self.sendShowZarv(); })));
+    view()->addSubview(joinView_);
+    setupHeadViewUI();
+}
+
+void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
+    table.registerCellClass(ShowZarvMainCell::kReuseIdentifier, [](const std::string&) { return ShowZarvMainCell::create(); });
+    table.registerCellClass(kPlainCell, [](const std::string& id) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+    });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table.setTableHeaderView(tableViewHeadView_);
+}
+
+void ShowZarvMainViewController::setupHeadViewUI() {
+    const double W = screenWidth();
+    const double pictureHeight = W * static_cast<double>(0.51333332f);
+    tableViewHeadIV_->setFrame({0, 0, W, pictureHeight});
+    if (!actDic_.isNilOrNull()) {
+        tableViewHeadIV_->setImageWithURL(
+            VOZedor::checkURLStrWhit(safeObjectForKey(actDic_, "head")), ui::Image::named("默认图500.png"),
+            fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::ImagePtr image, const std::string&, const std::string&) {
+                if (image) self.shareImage_ = image;
+            }));
+    }
+    tableViewLab_->setFrame({15, pictureHeight + 35, W - 30, 0});
+    const fnd::Value des = safeObjectForKey(actDic_, "des");
+    if (des.isString()) {
+        ui::AttributedText text(des.stringValue());
+        text.addLineSpacing(text.wholeRange(), 5);
+        tableViewLab_->setAttributedText(text);
+    }
+    tableViewLab_->sizeToFit();
+    setWidth(*tableViewLab_, W - 30);
+    setHeight(*tableViewHeadView_, tableViewLab_->frame().maxY() + 35);
+    if (auto& table = tableView()) table->setTableHeaderView(tableViewHeadView_);
+}
+
+void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success,
+                                             NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->actHomeActid(actNumber_, start, size, std::move(success), std::move(failed));
+}
+
+void ShowZarvMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
+    cellHeightArray_.clear();
+    actDic_ = safeObjectForKey(data, "act");
+    isVideoShow_ = intValueForKey(actDic_, "type") == 1;
+    shareTitle_ = stringValueForKey(data, "sharetitle");
+    shareURL_ = stringValueForKey(data, "share");
+    meShowZarvDic_ = safeObjectForKey(data, "me");
+    if (!meShowZarvDic_.isDictionary()) meShowZarvDic_ = fnd::Value();
+    setupHeadViewUI();
+}
+
+const fnd::Value* ShowZarvMainViewController::entryAt(ui::IndexPath indexPath) const {
+    if (indexPath.section == kOwnEntrySection) return meShowZarvDic_.isDictionary() && indexPath.row == 0 ? &meShowZarvDic_ : nullptr;
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(rows().size())) return nullptr;
+    return &row(indexPath.row);
+}
+
+int64_t ShowZarvMainViewController::numberOfRows(ui::TableView& table, int64_t section) {
+    if (section == kOwnEntrySection) return meShowZarvDic_.isDictionary() ? 1 : 0;
+    return QAVListPage::numberOfRows(table, section);
+}
+
+double ShowZarvMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const fnd::Value* entry = entryAt(indexPath);
+    if (!entry) return 0;
+    if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry);
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (index < cellHeightArray_.size()) return cellHeightArray_[index];
+    // The cache fills in the order the rows are asked; a row asked out of order is measured only.
+    const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(*entry);
+    if (index == cellHeightArray_.size()) cellHeightArray_.push_back(height);
+    return height;
+}
+
+std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    const fnd::Value* entry = entryAt(indexPath);
+    if (!entry) return table.dequeueReusableCell(kPlainCell);
+    auto cell = std::static_pointer_cast<ShowZarvMainCell>(table.dequeueReusableCell(ShowZarvMainCell::kReuseIdentifier));
+    cell->setupShowZarvMainCell(*entry, isVideoShow_);
+    return cell;
+}
+
+void ShowZarvMainViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
+    table.deselectRow(indexPath, false);
+    const fnd::Value* entry = entryAt(indexPath);
+    if (!entry) return;
+    auto page = std::make_shared<ShowZarvDetalViewController>();
+    page->setPassTopicMessage(*entry);
+    page->setJoinNumbel(longlongForKey(*entry, "id"));
+    page->setIsVideoShow(isVideoShow_);
+    page->setVideoURL(isVideoShow_ ? stringValueForKey(safeObjectForKey(*entry, "video"), "url") : std::string());
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void ShowZarvMainViewController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ShowZarvMainViewController::btnRight() {
+    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShowZarvMainViewController::shareTo));
+}
+
+void ShowZarvMainViewController::shareTo(int64_t snsType) {
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, shareImage_,
+                                               "act_" + std::to_string(actNumber_));
+}
+
+void ShowZarvMainViewController::sendShowZarv() {
+    if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
+    auto nav = navigationController();
+    if (!nav) return;
+    if (isVideoShow_) {
+        auto shoot = std::make_shared<VideoShotMainViewController>();
+        shoot->setIsSendActNumber(actNumber_);
+        nav->pushViewController(shoot, true);
+        return;
+    }
+    std::weak_ptr<ui::NavigationController> weakNav = nav;
+    CoverPickFlow::start(nav, "",
+                         fnd::bindWeak(this, [weakNav](ShowZarvMainViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
+                             auto nav = weakNav.lock();
+                             if (!nav) return;
+                             auto composer = std::make_shared<ShowZarvSendViewController>();
+                             composer->setActid(self.actNumber_);
+                             composer->setTitleStr(stringValueForKey(self.actDic_, "title"));
+                             composer->setHeadImage(cropped);
+                             nav->pushViewController(composer, true);
+                         }));
 }
 
 }  // namespace zarv

@@ -1,28 +1,86 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 namespace zarv {
 
-// The campaign home page, least form: its bar and the campaign id it was opened with; the
-// entries and the sign-up come with the full page.
-class ShowZarvMainViewController : public QAVBaseViewController {
+// The home of one show-off campaign: its picture and description, the signed-in user's own entry
+// in a section of its own, then the campaign's entries ten a page, with back and share over the
+// picture and the join button floating at the bottom. A photo campaign is joined with a cropped
+// photo and a text, a video campaign through the recording page.
+class ShowZarvMainViewController : public QAVListPage {
 public:
+    ShowZarvMainViewController();
+
     void viewDidLoad() override;
 
     // The campaign to show.
     int64_t actNumber() const { return actNumber_; }
     void setActNumber(int64_t v) { actNumber_ = v; }
-    // A campaign record (`id`, `head`, …): the campaign id comes from its `id`.
+    // A campaign record (`id`, `title`, `head`, `des`, `type`): the id and kind come from it.
     const fnd::Value& actDic() const { return actDic_; }
     void setActDic(const fnd::Value& act);
+    bool isVideoShow() const { return isVideoShow_; }
+    void setIsVideoShow(bool v) { isVideoShow_ = v; }
+
+    const fnd::Value& meShowZarvDic() const { return meShowZarvDic_; }
+    const std::string& shareTitle() const { return shareTitle_; }
+    const std::string& shareURL() const { return shareURL_; }
+    const ui::ImagePtr& shareImage() const { return shareImage_; }
+
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
+
+    void btnLeft() override;
+    // Share: the share sheet, then the chosen channel.
+    void btnRight() override;
+    void shareTo(int64_t snsType);
+    // Join: a photo (picker, crop, composer) or a video (recording page).
+    void sendShowZarv();
+
+    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const std::shared_ptr<ui::Button>& shareBtn() const { return shareBtn_; }
+    const std::shared_ptr<ui::ImageView>& joinView() const { return joinView_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<ui::ImageView>& tableViewHeadIV() const { return tableViewHeadIV_; }
+    const std::shared_ptr<ui::Label>& tableViewLab() const { return tableViewLab_; }
+    // The heights cached so far, by row of the list.
+    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
 
 private:
+    void setupHeadViewUI();
+    const fnd::Value* entryAt(ui::IndexPath indexPath) const;
+
     int64_t actNumber_ = 0;
     fnd::Value actDic_;
+    bool isVideoShow_ = false;
+    fnd::Value meShowZarvDic_;
+    std::vector<int32_t> cellHeightArray_;
+    std::string shareTitle_, shareURL_;
+    ui::ImagePtr shareImage_;
+    std::shared_ptr<ui::Button> backBtn_, shareBtn_;
+    std::shared_ptr<ui::ImageView> joinView_;
+    std::shared_ptr<ui::View> tableViewHeadView_;
+    std::shared_ptr<ui::ImageView> tableViewHeadIV_;
+    std::shared_ptr<ui::Label> tableViewLab_;
 };
 
 }  // namespace zarv

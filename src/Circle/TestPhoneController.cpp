@@ -1,13 +1,147 @@
 #include "Circle/TestPhoneController.h"
 
+#include "App/MobileLoginViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Circle/MaterialViewController.h"
+#include "Circle/TourFormStyle.h"
+#include "foundation/RunLoop.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+TestPhoneController::~TestPhoneController() { stopCountdown(); }
 
 void TestPhoneController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("报名");
-        bar->changeStyle(kHeadNavigationStyleLight);
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    const double W = ui::Screen::main().bounds().width();
+    bjView_ = TourFormStyle::addBackdrop(*view());
+    backBtn_ = TourFormStyle::addHead(*bjView_, "旅游报名");
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.leftBtnClick(); }));
+
+    phoneNumTextField_ = TourFormStyle::field({30, 150, W - 60, 44}, "请输入手机号");
+    testNumTextField_ = TourFormStyle::field({30, 214, W - 60 - 125, 44}, "请输入验证码");
+    for (const auto& f : {phoneNumTextField_, testNumTextField_}) {
+        f->setKeyboardType(ui::KeyboardType::NumberPad);
+        f->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+        bjView_->addSubview(f);
     }
+    getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 115, 214, 115, 40});
+    getCodeBtn_->setTitle("获取动态密码");
+    getCodeBtn_->setTitleColor(ui::Color::white());
+    getCodeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    getCodeBtn_->setAdjustsImageWhenHighlighted(false);
+    getCodeBtn_->setBorderWidth(1);
+    getCodeBtn_->setBorderColor(ui::Color::white());
+    getCodeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.obtainBtnClick(); }));
+    bjView_->addSubview(getCodeBtn_);
+    nextBtn_ = TourFormStyle::actionButton({30, 300, W - 60, 44}, "下一步");
+    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.nextBtnClick(); }));
+    bjView_->addSubview(nextBtn_);
+
+    view()->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TestPhoneController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
+    observe(ui::Keyboard::kWillShowNotification, &TestPhoneController::textFieldClick);
+    observe(ui::Keyboard::kWillHideNotification, &TestPhoneController::textFieldDidClick);
 }
+
+bool TestPhoneController::checkTelNumber(const std::string& text) {
+    if (MobileLoginViewController::checkTelNumber(text)) return true;
+    showProgressViewWithText("手机号输入错误");
+    return false;
+}
+
+bool TestPhoneController::checkCodeNumber(const std::string& text) {
+    if (MobileLoginViewController::checkCodeNumber(text)) return true;
+    showProgressViewWithText("验证码位数错误");
+    return false;
+}
+
+void TestPhoneController::stopCountdown() {
+    if (sendAgainTimer_) sendAgainTimer_->invalidate();
+    sendAgainTimer_.reset();
+}
+
+void TestPhoneController::obtainBtnClick() {
+    const std::string mobile = phoneNumTextField_->text();
+    if (!checkTelNumber(mobile)) return;
+    stopCountdown();
+    sendAgainTimer_ = fnd::RunLoop::main().scheduleTimer(
+        std::chrono::seconds(1), true,
+        fnd::bindWeak(this, [](TestPhoneController& self, fnd::Timer& timer) { self.updateSendAgainBtnForTimer(timer); }));
+    sendAgainTime_ = kSendAgainSeconds;
+    updateSendAgainBtnForTimer(*sendAgainTimer_);
+    QAVNetworkUtil::sharedInstance()->getPhoneCodeMobile(
+        mobile, 0,
+        fnd::bindWeak(this, [](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText("验证码已发送", kProgressSuccess);
+        }),
+        fnd::bindWeak(this, [](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.sendAgainTime_ = 0;  // the button comes back at the next tick
+        }));
+}
+
+void TestPhoneController::updateSendAgainBtnForTimer(fnd::Timer& timer) {
+    if (sendAgainTime_ > 0) {
+        getCodeBtn_->setTitle("重发(" + std::to_string(sendAgainTime_) + ")");
+        --sendAgainTime_;
+        getCodeBtn_->setEnabled(false);
+        getCodeBtn_->setBorderColor(rgb(226, 226, 226));
+        getCodeBtn_->setTitleColor(ui::Color::white());
+        return;
+    }
+    getCodeBtn_->setTitle("获取动态密码");
+    getCodeBtn_->setEnabled(true);
+    getCodeBtn_->setTitleColor(ui::Color::white());
+    getCodeBtn_->setBorderColor(ui::Color::white());
+    timer.invalidate();
+    if (sendAgainTimer_.get() == &timer) sendAgainTimer_.reset();
+}
+
+void TestPhoneController::nextBtnClick() {
+    const std::string mobile = phoneNumTextField_->text();
+    const std::string code = testNumTextField_->text();
+    if (!checkTelNumber(mobile) || !checkCodeNumber(code)) return;
+    QAVNetworkUtil::sharedInstance()->checkMobile(
+        mobile, code,
+        fnd::bindWeak(this, [mobile, code](TestPhoneController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.sendAgainTime_ = 0;
+            if (self.sendAgainTimer_) self.updateSendAgainBtnForTimer(*self.sendAgainTimer_);
+            auto form = std::make_shared<MaterialViewController>();
+            form->setPhoneNumStr(mobile);
+            form->setTestNumStr(code);
+            form->setTopicId(self.topicId_);
+            form->setProductId(self.productId_);
+            if (auto nav = self.navigationController()) nav->pushViewController(form, true);
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void TestPhoneController::leftBtnClick() {
+    stopCountdown();
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void TestPhoneController::textFieldDidBeginEditing(ui::TextField& field) {
+    textFieldY_ = field.convertRectTo(field.bounds(), nullptr).maxY();
+}
+
+void TestPhoneController::textFieldClick(const fnd::Notification& notification) {
+    const double keyboardTop = notification.userInfo.get("frameEnd").get("y").doubleValue();
+    const double d = keyboardTop - textFieldY_;
+    if (d < 0) TourFormStyle::moveView(view(), d);
+}
+
+void TestPhoneController::textFieldDidClick(const fnd::Notification&) { TourFormStyle::moveView(view(), 0); }
 
 }  // namespace zarv

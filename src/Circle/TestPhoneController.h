@@ -1,15 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/XYTextField.h"
+#include "foundation/Timer.h"
+#include "ui/Button.h"
+#include "ui/TextFieldDelegate.h"
+#include "ui/View.h"
 
 namespace zarv {
 
-// The first page of the tour sign-up flow, least form: its bar and the goods and post it was
-// reached from; the form comes with the campaigns' pages.
-class TestPhoneController : public QAVBaseViewController {
+// The first page of the tour sign-up: the mobile number, the SMS code it asks for (with the
+// sixty-second countdown of the code button), and the server's check of the pair before the
+// traveller form opens.
+class TestPhoneController : public QAVBaseViewController, public ui::TextFieldDelegate {
 public:
+    static constexpr int32_t kSendAgainSeconds = 60;
+
+    ~TestPhoneController() override;
     void viewDidLoad() override;
 
     // The sign-up goods.
@@ -19,9 +30,39 @@ public:
     int64_t topicId() const { return topicId_; }
     void setTopicId(int64_t v) { topicId_ = v; }
 
+    // Whole-text checks that report a wrong text: "1" and ten digits; four digits.
+    bool checkTelNumber(const std::string& text);
+    bool checkCodeNumber(const std::string& text);
+
+    void leftBtnClick();
+    void obtainBtnClick();
+    void nextBtnClick();
+    void updateSendAgainBtnForTimer(fnd::Timer& timer);
+
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    void textFieldClick(const fnd::Notification& notification);
+    void textFieldDidClick(const fnd::Notification& notification);
+
+    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
+    const std::shared_ptr<XYTextField>& phoneNumTextField() const { return phoneNumTextField_; }
+    const std::shared_ptr<XYTextField>& testNumTextField() const { return testNumTextField_; }
+    const std::shared_ptr<ui::Button>& getCodeBtn() const { return getCodeBtn_; }
+    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
+    int32_t sendAgainTime() const { return sendAgainTime_; }
+    bool isCountingDown() const { return sendAgainTimer_ && sendAgainTimer_->isValid(); }
+
 private:
+    void stopCountdown();
+
     int64_t productId_ = 0;
     int64_t topicId_ = 0;
+    int32_t sendAgainTime_ = 0;
+    std::shared_ptr<fnd::Timer> sendAgainTimer_;
+    double textFieldY_ = 0;
+    std::shared_ptr<ui::View> bjView_;
+    std::shared_ptr<XYTextField> phoneNumTextField_, testNumTextField_;
+    std::shared_ptr<ui::Button> getCodeBtn_, backBtn_, nextBtn_;
 };
 
 }  // namespace zarv

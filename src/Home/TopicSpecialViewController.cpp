@@ -13,8 +13,7 @@
 #include "Home/TopicSpecialCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
-#include "Publish/PhotoCutViewController.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Publish/CoverPickFlow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -221,43 +220,18 @@ void TopicSpecialViewController::backBtnAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
-void TopicSpecialViewController::popIfOnTop(const std::weak_ptr<ui::ViewController>& page) {
-    // A page that already left (its own back button pops it before it cancels) stays gone.
-    auto nav = navigationController();
-    auto shown = page.lock();
-    if (nav && shown && nav->topViewController() == shown) nav->popViewController(true);
-}
-
 void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    auto nav = navigationController();
-    if (!nav) return;
-    auto picker = std::make_shared<PhotoSelectViewController>();
-    picker->setMaxSelectCount(1);
-    picker->setTitleString("选择封面图");
-    std::weak_ptr<ui::ViewController> pickerPage = picker;
-    picker->setPhotoSelectViewControllerSuccess(
-        fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr picture) {
-            auto nav = self.navigationController();
-            if (!nav) return;
-            auto cut = std::make_shared<PhotoCutViewController>();
-            cut->setSourceImage(picture);
-            std::weak_ptr<ui::ViewController> cutPage = cut;
-            cut->setPhotoCutViewControllerSuccess(
-                fnd::bindWeak(&self, [](TopicSpecialViewController& page, ui::ImagePtr, ui::ImagePtr cropped) {
-                    auto composer = std::make_shared<SendTopicViewController>();
-                    composer->setSendType(1);
-                    composer->setTid(0);
-                    composer->setHeadImage(cropped);
-                    composer->setThemeId(page.themeId_);
-                    if (!page.preTopicTitle_.empty()) composer->setPreTopicTitle(page.preTopicTitle_);
-                    page.push(composer);
-                }),
-                fnd::bindWeak(&self, [cutPage](TopicSpecialViewController& page) { page.popIfOnTop(cutPage); }));
-            nav->pushViewController(cut, true);
-        }),
-        fnd::bindWeak(this, [pickerPage](TopicSpecialViewController& self) { self.popIfOnTop(pickerPage); }));
-    nav->pushViewController(picker, true);
+    CoverPickFlow::start(navigationController(), "选择封面图",
+                         fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
+                             auto composer = std::make_shared<SendTopicViewController>();
+                             composer->setSendType(1);
+                             composer->setTid(0);
+                             composer->setHeadImage(cropped);
+                             composer->setThemeId(self.themeId_);
+                             if (!self.preTopicTitle_.empty()) composer->setPreTopicTitle(self.preTopicTitle_);
+                             self.push(composer);
+                         }));
 }
 
 }  // namespace zarv

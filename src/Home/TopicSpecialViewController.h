@@ -61,7 +61,6 @@ private:
     void updateTableViewHeadView();
     const fnd::Value& recordAt(ui::IndexPath path) const;
     void push(const std::shared_ptr<ui::ViewController>& page);
-    void popIfOnTop(const std::weak_ptr<ui::ViewController>& page);
 
     int64_t themeId_ = 0;
     bool normalPOP_ = false;

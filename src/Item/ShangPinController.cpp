@@ -369,25 +369,13 @@ void ShangPinController::collectAnswered(bool added) {
 }
 
 void ShangPinController::fenXiangCell(FenxiangCell&, ui::View&) {
-    auto window = ui::Application::shared().keyWindow();
-    if (!window) return;
-    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
-    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ShangPinController::shareTo));
-    sheet->showSelfInView(window);
+    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShangPinController::shareTo));
 }
 
 void ShangPinController::shareTo(int64_t snsType) {
     const ui::ImagePtr image = headRow_ ? headRow_->headImage()->image() : nullptr;
-    auto sns = QAVSNSUtil::sharedInstance();
-    auto done = [](const std::string&, const fnd::Value&) {};
-    auto failed = [](const std::string&) {};
-    if (snsType == 6 || snsType == 7)
-        sns->WXShareForTitle(shareTitle_, "", share_, image, snsType == 6 ? 0 : 1, done, failed);
-    else if (snsType == 1)
-        sns->QQShareForTitle(shareTitle_, "", share_, image, done, failed);
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "product_" + std::to_string(tidNum_),
-                                                          [](int64_t, const std::string&, const fnd::Value&) {},
-                                                          [](int64_t, const std::string&, const fnd::Value&) {});
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", share_, image,
+                                               "product_" + std::to_string(tidNum_));
 }
 
 void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {

@@ -1,13 +1,675 @@
 #include "Mall/ProductDetailController.h"
 
+#include <algorithm>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Circle/TestPhoneController.h"
+#include "Home/MainImageCell.h"
+#include "Mall/EvaluationCell.h"
+#include "Mall/FirstEvaluationCell.h"
+#include "Mall/NoEvaluationCell.h"
+#include "Mall/ProductMgeCell.h"
+#include "Mall/ProductPageTaBar.h"
+#include "Mall/ProductPingjiaController.h"
+#include "Mall/ShopHomeController.h"
+#include "Mall/ShopProductCell.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Mall/StoreViewCell.h"
+#include "Mall/TieZiCommodityCell.h"
+#include "Mall/VOZedorProduct.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Post/PostRoutes.h"
+#include "Post/TieZiBuyNowCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiImageCell.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/TieZiTopicViewCell.h"
+#include "Post/TieZiVideoCell.h"
+#include "Post/TieZiVideoTopicCell.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/BindWeak.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
 namespace zarv {
+
+namespace {
+
+constexpr const char* kPlainCell = "UITableViewCell";
+constexpr double kTopBarHeight = 65;
+constexpr double kFootBarHeight = 60;
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
+fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
+
+// The block a row shows for a kind (or goods type) this version cannot show: bold, no action.
+fnd::Value fallbackBlock() { return fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}}); }
+
+bool isCommodityType(int32_t type) { return type == 0 || type == 2 || type == 3; }
+
+std::shared_ptr<ui::Button> barButton(ui::Rect frame, const char* picture) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setImage(ui::Image::named(picture), ui::Normal);
+    return button;
+}
+
+}  // namespace
+
+ProductDetailController::ProductDetailController() = default;
+ProductDetailController::~ProductDetailController() = default;
 
 void ProductDetailController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("商品详情");
         bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setHidden(true);
     }
+    typeNum_ = kTabDetails;
+    leftNum_ = 0;
+    shareImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
+    addBtnConstraint_ = screenWidth() > 320 ? 30 : 0;
+    setupBars();
+    setCells();
+    setupParams();
+}
+
+void ProductDetailController::setupBars() {
+    const double W = screenWidth();
+    const double H = screenHeight();
+    auto root = view();
+
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    topBar_->setBackgroundColor(ui::Color::white());
+    backBtn_ = barButton({0, 20, 50, 44}, "设置返回");
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.backBtnClick(); }));
+    topBar_->addSubview(backBtn_);
+    auto title = std::make_shared<ui::Label>(ui::Rect{100, 20, W - 200, 44});
+    title->setText("商品详情");
+    title->setFont(ui::Font::systemFont(17));
+    title->setTextColor(rgb(23, 23, 23));
+    title->setTextAlignment(ui::TextAlignment::Center);
+    topBar_->addSubview(title);
+    shareBtn_ = barButton({W - 94, 20, 44, 44}, "商品详情_分享");
+    shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shareBtn(); }));
+    topBar_->addSubview(shareBtn_);
+    moreBtn_ = barButton({W - 50, 20, 44, 44}, "商品详情_更多");
+    moreBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.moreBtnClick(); }));
+    topBar_->addSubview(moreBtn_);
+    auto topRule = std::make_shared<ui::View>(ui::Rect{0, kTopBarHeight - 0.5, W, 0.5});
+    topRule->setBackgroundColor(rgb(220, 220, 220));
+    topBar_->addSubview(topRule);
+    root->addSubview(topBar_);
+
+    // The foot bar: cart and hooked toggle on the left, the two buying buttons on the right.
+    footBar_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootBarHeight, W, kFootBarHeight});
+    footBar_->setBackgroundColor(ui::Color::white());
+    auto footRule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    footRule->setBackgroundColor(rgb(220, 220, 220));
+    footBar_->addSubview(footRule);
+    shopCarBtn_ = barButton({5, 8, 44, 44}, "商品详情_购物车");
+    shopCarBtn_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shopCarBtnClick(); }));
+    footBar_->addSubview(shopCarBtn_);
+    attanBtn_ = barButton({54, 8, 44, 44}, "商城中Zarv");
+    attanBtn_->addAction(ui::TouchUpInside,
+                         fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.zhongZarvBtn(); }));
+    footBar_->addSubview(attanBtn_);
+
+    // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
+    const double buttonsLeft = 98 + addBtnConstraint_;
+    const double buttonWidth = (W - buttonsLeft - 10 - 8) / 2;
+    auto buying = [&](double x, const char* text, ui::Color colour) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{x, 10, buttonWidth, 40});
+        button->setTitle(text, ui::Normal);
+        button->setTitleColor(ui::Color::white(), ui::Normal);
+        button->titleLabel()->setFont(ui::Font::systemFont(15));
+        button->setBackgroundColor(colour);
+        button->setCornerRadius(2);
+        button->setClipsToBounds(true);
+        footBar_->addSubview(button);
+        return button;
+    };
+    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0));
+    addShopCarBtn_->addAction(ui::TouchUpInside,
+                              fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.addShopCar(); }));
+    rightNowBuyBtn_ = buying(buttonsLeft + buttonWidth + 8, "立即购买", rgb(237, 78, 23));
+    rightNowBuyBtn_->addAction(ui::TouchUpInside,
+                               fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.rightBuyBtn(); }));
+    offshelfLab_ = std::make_shared<ui::Label>(ui::Rect{buttonsLeft, 10, W - buttonsLeft - 10, 40});
+    offshelfLab_->setText("商品已下架");
+    offshelfLab_->setTextAlignment(ui::TextAlignment::Center);
+    offshelfLab_->setFont(ui::Font::systemFont(15));
+    offshelfLab_->setTextColor(ui::Color::white());
+    offshelfLab_->setBackgroundColor(rgb(180, 180, 180));
+    offshelfLab_->setHidden(true);
+    footBar_->addSubview(offshelfLab_);
+    root->addSubview(footBar_);
+}
+
+void ProductDetailController::setCells() {
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    auto reg = [&](const char* id, auto make) { myTableView_->registerCellClass(id, [make](const std::string&) { return make(); }); };
+    reg(ProductMgeCell::kReuseIdentifier, [] { return ProductMgeCell::create(); });
+    reg(NoEvaluationCell::kReuseIdentifier, [] { return NoEvaluationCell::create(); });
+    reg(FirstEvaluationCell::kReuseIdentifier, [] { return FirstEvaluationCell::create(); });
+    reg(EvaluationCell::kReuseIdentifier, [] { return EvaluationCell::create(); });
+    reg(StoreViewCell::kReuseIdentifier, [] { return StoreViewCell::create(); });
+    reg(TieZiOtherTopicCell::kReuseIdentifier, [] { return TieZiOtherTopicCell::create(); });
+    reg(TieZiTextCell::kReuseIdentifier, [] { return TieZiTextCell::create(); });
+    reg(TieZiImageCell::kReuseIdentifier, [] { return TieZiImageCell::create(); });
+    reg(TieZiVideoCell::kReuseIdentifier, [] { return TieZiVideoCell::create(); });
+    reg(TieZiCommodityCell::kReuseIdentifier, [] { return TieZiCommodityCell::create(); });
+    reg(TieZiBuyNowCell::kReuseIdentifier, [] { return TieZiBuyNowCell::create(); });
+    reg(TieZiTopicViewCell::kReuseIdentifier, [] { return TieZiTopicViewCell::create(); });
+    reg(TieZiGoToWebCell::kReuseIdentifier, [] { return TieZiGoToWebCell::create(); });
+    reg(MainImageCell::kReuseIdentifier, [] { return MainImageCell::create(); });
+    reg(TieZiVideoTopicCell::kReuseIdentifier, [] { return TieZiVideoTopicCell::create(); });
+    reg(ShopProductCell::kReuseIdentifier, [] { return ShopProductCell::create(); });
+    reg(kPlainCell, [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell); });
+    myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kTopBarHeight), static_cast<int32_t>(kFootBarHeight));
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->setContentOffset({0, -kTopBarHeight});
+}
+
+void ProductDetailController::setupParams() {
+    QAVNetworkUtil::sharedInstance()->getNewProductId(
+        productId_,
+        fnd::bindWeak(this, [](ProductDetailController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.productLoaded(data);
+        }),
+        nullptr);
+}
+
+void ProductDetailController::productLoaded(const fnd::Value& data) {
+    const fnd::Value pinfo = safeObjectForKey(data, "pinfo");
+    productMessage_ = pinfo.isDictionary() ? pinfo : fnd::Value::dict({});
+    imageArray_ = arrayOrEmpty(safeObjectForKey(pinfo, "images"));
+    detailArray_ = arrayOrEmpty(safeObjectForKey(pinfo, "ti"));
+    topicArray_ = arrayOrEmpty(safeObjectForKey(data, "ptopic"));
+    productArray_ = arrayOrEmpty(safeObjectForKey(data, "pproduct"));
+    evaluationArray_ = arrayOrEmpty(safeObjectForKey(data, "appraises"));
+    evaluationTotal_ = longlongForKey(data, "appraisetotal");
+    isCanBuy_ = intValueForKey(pinfo, "online") != 0;
+    shareURL_ = stringValueForKey(data, "share");
+    shareTitle_ = stringValueForKey(pinfo, "title");
+    articleId_ = longlongForKey(pinfo, "articleid");
+    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(pinfo, "pic"), "img")),
+                                     ui::Image::named("默认图500.png"));
+    setIsCanBuy();
+    // A toggle the user pressed while this reply was on its way keeps the state the user chose.
+    if (!attentionInFlight_) setupClose(intValueForKey(pinfo, "isattention"));
+    myTableView_->reloadData();
+    // The carousel asks for its pictures again.
+    if (loopSlideView_) loopSlideView_->reloadDataWithCompleteBlock(nullptr);
+}
+
+void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(isCanBuy_); }
+
+void ProductDetailController::setupClose(int64_t v) {
+    isAtten_ = v;
+    attanBtn_->setImage(ui::Image::named(v != 0 ? "商城已中Zarv" : "商城中Zarv"), ui::Normal);
+}
+
+// --- table
+
+int64_t ProductDetailController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+    case kSectionPictures:
+    case kSectionInfo:
+    case kSectionStore: return 1;
+    case kSectionReviews: return countOf(evaluationArray_) >= 2 ? 2 : 1;
+    case kSectionTab:
+        switch (typeNum_) {
+        case kTabDetails: {
+            const size_t n = countOf(detailArray_);
+            return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
+        }
+        case kTabPosts: return static_cast<int64_t>((countOf(topicArray_) + 1) / 2);
+        default: return static_cast<int64_t>((countOf(productArray_) + 1) / 2);
+        }
+    default: return 0;
+    }
+}
+
+fnd::Value ProductDetailController::detailBlock(size_t index) const { return safeObjectAtIndex(detailArray_, index); }
+
+int32_t ProductDetailController::detailRowHeight(size_t row) const {
+    if (row == 0) return 10;
+    const fnd::Value block = detailBlock(row - 1);
+    switch (intValueForKey(block, "t")) {
+    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
+    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), detailBlock(row));
+    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
+    case 4: {
+        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
+        if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
+        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
+        return TieZiTextCell::tieZiTextCellHeight(fallbackBlock());
+    }
+    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
+    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
+    case 7: return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
+    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
+    default: return TieZiTextCell::tieZiTextCellHeight(fallbackBlock());
+    }
+}
+
+double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionPictures: return 0;
+    case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_);
+    case kSectionReviews: {
+        const size_t n = countOf(evaluationArray_);
+        if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
+        if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0));
+        return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2);
+    }
+    case kSectionStore: return StoreViewCell::setStoreViewCellHeight();
+    case kSectionTab:
+        switch (typeNum_) {
+        case kTabDetails: return detailRowHeight(row);
+        case kTabPosts: return TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+        default: return ShopProductCell::setShopProductCellHeight();
+        }
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, size_t row) {
+    if (row == 0) {
+        auto cell = tableView.dequeueReusableCell(kPlainCell);
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return cell;
+    }
+    const fnd::Value block = detailBlock(row - 1);
+    auto text = [&](const fnd::Value& shown) {
+        auto cell = std::static_pointer_cast<TieZiTextCell>(tableView.dequeueReusableCell(TieZiTextCell::kReuseIdentifier));
+        cell->setupTieZiTextCell(shown);
+        return std::static_pointer_cast<ui::TableViewCell>(cell);
+    };
+    switch (intValueForKey(block, "t")) {
+    case 1: return text(block);
+    case 2: {
+        auto cell = std::static_pointer_cast<TieZiImageCell>(tableView.dequeueReusableCell(TieZiImageCell::kReuseIdentifier));
+        cell->setupTieZiImageCell(block);
+        return cell;
+    }
+    case 3: {
+        auto cell = std::static_pointer_cast<TieZiVideoCell>(tableView.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
+        cell->setupTieZiVideoCell(block);
+        return cell;
+    }
+    case 4: {
+        const fnd::Value product = safeObjectForKey(block, "product");
+        const int32_t type = intValueForKey(product, "type");
+        if (type == 1) {
+            auto cell = std::static_pointer_cast<TieZiBuyNowCell>(tableView.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
+            cell->setupTtieZiBuyNowCell(
+                product, fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); }));
+            return cell;
+        }
+        if (isCommodityType(type)) {
+            auto cell =
+                std::static_pointer_cast<TieZiCommodityCell>(tableView.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
+            cell->setupTieZiCommodityCell(block);
+            return cell;
+        }
+        return text(fallbackBlock());
+    }
+    case 5: {
+        auto cell = std::static_pointer_cast<TieZiTopicViewCell>(tableView.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
+        cell->setupTieZiTopicViewCell(block);
+        return cell;
+    }
+    case 6: {
+        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
+        cell->setupTieZiGoToWebCell(block);
+        cell->setOpenWEBAction(fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); }));
+        return cell;
+    }
+    case 7: {
+        auto cell = std::static_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
+        cell->setupMainImageCell(block);
+        return cell;
+    }
+    case 8: {
+        auto cell =
+            std::static_pointer_cast<TieZiVideoTopicCell>(tableView.dequeueReusableCell(TieZiVideoTopicCell::kReuseIdentifier));
+        cell->setupTieZiVideoTopicCell(block);
+        return cell;
+    }
+    default: return text(fallbackBlock());
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    switch (indexPath.section) {
+    case kSectionInfo: {
+        auto cell = std::static_pointer_cast<ProductMgeCell>(tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier));
+        cell->setProductMgeCellWithDict(productMessage_);
+        return cell;
+    }
+    case kSectionReviews: {
+        const size_t n = countOf(evaluationArray_);
+        auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
+        if (n == 0) return tableView.dequeueReusableCell(NoEvaluationCell::kReuseIdentifier);
+        if (row == 0) {
+            auto cell =
+                std::static_pointer_cast<FirstEvaluationCell>(tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier));
+            cell->setFirstEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 0), evaluationTotal_);
+            cell->setUserHeaderClick(user);
+            return cell;
+        }
+        auto cell = std::static_pointer_cast<EvaluationCell>(tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier));
+        cell->setEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, productId_);
+        cell->setAllEvalutionBtnClickBlock(
+            fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
+        cell->setUserHeaderClick(user);
+        return cell;
+    }
+    case kSectionStore: {
+        auto cell = std::static_pointer_cast<StoreViewCell>(tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier));
+        cell->setStoreViewCellWithDict(productMessage_);
+        cell->setGetInShopBlock(
+            fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& store) { self.openStore(store); }));
+        return cell;
+    }
+    case kSectionTab:
+        if (typeNum_ == kTabDetails) return detailCell(tableView, row);
+        if (typeNum_ == kTabPosts) {
+            auto cell =
+                std::static_pointer_cast<TieZiOtherTopicCell>(tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+            cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
+            cell->setActionOtherTopicBtn(
+                fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
+            return cell;
+        } else {
+            auto cell = std::static_pointer_cast<ShopProductCell>(tableView.dequeueReusableCell(ShopProductCell::kReuseIdentifier));
+            cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
+            cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
+            return cell;
+        }
+    default: break;
+    }
+    auto cell = tableView.dequeueReusableCell(kPlainCell);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    return cell;
+}
+
+double ProductDetailController::heightForHeader(ui::TableView&, int64_t section) {
+    if (section == kSectionPictures) return screenWidth();
+    if (section == kSectionTab) return ProductPageTaBar::kHeight;
+    return 0;
+}
+
+std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
+    if (carouselHeader_) return carouselHeader_;
+    const double W = screenWidth();
+    carouselHeader_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W});
+    carouselHeader_->setBackgroundColor(ui::Color::black());
+    loopSlideView_ = LoopSlideView::initWithFrame({0, 0, W, W});
+    loopSlideView_->setBackgroundColor(ui::Color::black());
+    auto self = shared_from_this();
+    loopSlideView_->setDatasource(std::dynamic_pointer_cast<LoopSlideViewDataource>(self));
+    loopSlideView_->setDelegate(std::dynamic_pointer_cast<LoopSlideViewDelegate>(self));
+    loopSlideView_->setAutoPlayTimeInterval(9);
+    // One picture known when the header is built: no wrap-around.
+    loopSlideView_->setContinuous(countOf(imageArray_) != 1);
+    carouselHeader_->addSubview(loopSlideView_);
+    return carouselHeader_;
+}
+
+std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView&, int64_t section) {
+    if (section == kSectionPictures) return carouselHeader();
+    if (section != kSectionTab) return nullptr;
+    if (!taBar_) {
+        taBar_ = ProductPageTaBar::productPageTaBar();
+        taBar_->setDelegate(std::dynamic_pointer_cast<ProductPageTaBarDelegate>(shared_from_this()));
+    }
+    // The bar follows the tab shown a moment after each reload of the section.
+    after(std::chrono::milliseconds(300), &ProductDetailController::reselectTabBar);
+    return taBar_;
+}
+
+void ProductDetailController::reselectTabBar() {
+    if (taBar_) taBar_->setLeftNum(leftNum_);
+}
+
+void ProductDetailController::productPageTaBar(ProductPageTaBar&, int64_t typeNum) {
+    const int64_t n = typeNum == 0 || typeNum == 1 ? typeNum : 2;
+    leftNum_ = n;
+    typeNum_ = n;
+    myTableView_->reloadSections({kSectionTab}, ui::TableViewRowAnimation::Fade);
+}
+
+std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSlideView&) {
+    std::vector<LoopSlideItem> out;
+    const size_t n = countOf(imageArray_);
+    if (n == 0) {
+        // Nothing to show yet: one slot with the placeholder picture.
+        out.emplace_back(ui::Image::named("默认图500.png"));
+        return out;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const fnd::Value img = safeObjectForKey(safeObjectAtIndex(imageArray_, i), "img");
+        if (img.isString()) out.emplace_back(VOZedor::checkURLStrWhit(img));
+    }
+    return out;
+}
+
+std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfZeroBannerView() {
+    return ui::Image::named("默认图500.png");
+}
+
+std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerView(LoopSlideView&, size_t) {
+    return ui::Image::named("默认图500.png");
+}
+
+void ProductDetailController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.section != kSectionTab || typeNum_ != kTabDetails || indexPath.row < 1) return;
+    const fnd::Value block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
+    if (intValueForKey(block, "t") != 4) return;
+    const fnd::Value product = safeObjectForKey(block, "product");
+    if (product.isNil()) {
+        showProgressViewWithText("信息错误", kProgressError);
+        return;
+    }
+    VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::pushPage));
+}
+
+void ProductDetailController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
+    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::pushPage));
+}
+
+// --- where rows lead
+
+void ProductDetailController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+}
+
+void ProductDetailController::buyNow(const fnd::Value& product) {
+    if (!QAVLoginUtil::getLoginState()) return;
+    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
+    sheet->setupBuyMessage(product);
+    sheet->showSelfInView(view(), kFromTopicContent);
+}
+
+void ProductDetailController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
+
+void ProductDetailController::openStore(const fnd::Value& store) {
+    const int64_t storeId = longlongForKey(store, "id");
+    auto nav = navigationController();
+    if (!nav) return;
+    for (const auto& page : nav->viewControllers()) {
+        auto shop = std::dynamic_pointer_cast<ShopHomeController>(page);
+        if (shop && shop->storeId() == storeId) {
+            nav->popToViewController(shop, true);
+            return;
+        }
+    }
+    auto shop = std::make_shared<ShopHomeController>();
+    shop->setStoreId(storeId);
+    pushPage(shop);
+}
+
+void ProductDetailController::openReviews(int64_t productId) {
+    auto page = std::make_shared<ProductPingjiaController>();
+    page->setProductId(productId);
+    pushPage(page);
+}
+
+void ProductDetailController::openUser(int64_t uid) {
+    if (uid == QAVLoginUtil::selfUid()) return;
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(uid);
+    pushPage(page);
+}
+
+void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
+    if (intValueForKey(topic, "type") == 4) {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
+        page->setFromType(kFromRelatedTopic);
+        page->setTopicNumbel(longlongForKey(topic, "id"));
+        pushPage(page);
+        return;
+    }
+    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    page->setFromType(kFromRelatedTopic);
+    page->setTopicNumbel(longlongForKey(topic, "id"));
+    pushPage(page);
+}
+
+// --- bar buttons
+
+void ProductDetailController::backBtnClick() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ProductDetailController::shopCarBtnClick() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    pushPage(std::make_shared<ShoppingCartViewController>());
+}
+
+void ProductDetailController::addShopCar() { routeGoods(1); }
+void ProductDetailController::rightBuyBtn() { routeGoods(2); }
+
+void ProductDetailController::routeGoods(int32_t businessGoodsType) {
+    // The gate first: a visitor is asked to sign in even for goods that cannot be bought.
+    if (!QAVLoginUtil::getLoginState() || !isCanBuy_) return;
+    VOZedorProduct::productJumpTypeMessage(
+        productMessage_, shared_from_this(), businessGoodsType,
+        fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
+            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.productId_);
+            self.pushPage(page);
+        }));
+}
+
+void ProductDetailController::zhongZarvBtn() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    // One request at a time: a tap while one runs is ignored.
+    if (attentionInFlight_) return;
+    const int64_t before = isAtten_;
+    const int32_t type = before == 1 ? 2 : 1;
+    attentionInFlight_ = true;
+    setupClose(type == 1 ? 1 : 0);
+    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+        articleId_, type, 0,
+        fnd::bindWeak(this, [type](ProductDetailController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.attentionAnswered(type, true);
+        }),
+        fnd::bindWeak(this, [before](ProductDetailController& self, int64_t, const std::string&, const fnd::Value&) {
+            // The request failed: the toggle shows what the server still holds.
+            self.attentionInFlight_ = false;
+            self.setupClose(before);
+        }));
+}
+
+void ProductDetailController::attentionAnswered(int64_t type, bool) {
+    attentionInFlight_ = false;
+    showProgressViewWithText(type == 2 ? "取消中Zarv" : "已中Zarv", kProgressSuccess);
+}
+
+void ProductDetailController::moreBtnClick() {
+    std::vector<std::string> others{"举报"};
+    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
+    auto sheet = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消", "",
+                                         others);
+    sheet->showInView(view());
+}
+
+void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    if (buttonIndex == 0) {
+        auto input = std::make_shared<TextInputViewController>();
+        input->setupTextInputComplete(
+            fnd::bindWeak(this, [](ProductDetailController& self, const std::string& text) { self.showReceived(text); }), "举报",
+            "发送");
+        pushPage(input);
+        return;
+    }
+    if (sheet.buttonTitleAtIndex(buttonIndex) == "分享") actionShare();
+}
+
+void ProductDetailController::showReceived(const std::string& text) {
+    if (text.empty()) return;
+    // No server call takes goods reports: the page says it has the text, not that it was sent.
+    auto root = view();
+    auto hud = std::make_shared<ui::ProgressHUD>(root->bounds());
+    hud->setStyle(ui::ProgressHUD::Style::Light);
+    hud->setMode(ui::ProgressHUD::Mode::Text);
+    hud->setLabelText("已收到");
+    root->addSubview(hud);
+    hud->show(true);
+    hud->hideAfterDelay(true, kTransientMessageSeconds);
+}
+
+void ProductDetailController::shareBtn() { actionShare(); }
+
+void ProductDetailController::actionShare() {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return;
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
+    sheet->addAllShareBtnAction(fnd::bindWeak(this, &ProductDetailController::shareTo));
+    sheet->showSelfInView(window);
+}
+
+void ProductDetailController::shareTo(int64_t snsType) {
+    const ui::ImagePtr image = shareImageView_->image();
+    auto sns = QAVSNSUtil::sharedInstance();
+    auto done = [](const std::string&, const fnd::Value&) {};
+    auto failed = [](const std::string&) {};
+    if (snsType == 6 || snsType == 7)
+        sns->WXShareForTitle(shareTitle_, "", shareURL_, image, snsType == 6 ? 0 : 1, done, failed);
+    else if (snsType == 1)
+        sns->QQShareForTitle(shareTitle_, "", shareURL_, image, done, failed);
+    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, "product_" + std::to_string(productId_), nullptr, nullptr);
 }
 
 }  // namespace zarv

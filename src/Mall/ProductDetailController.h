@@ -1,22 +1,178 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Mall/ProductPageTaBarDelegate.h"
+#include "Mall/ShopProductCellDelegate.h"
+#include "Widgets/LoopSlideViewDataource.h"
+#include "Widgets/LoopSlideViewDelegate.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The store goods page, least form: its bar and the goods it was opened for; the pictures, price
-// and reviews come with the full page.
-class ProductDetailController : public QAVBaseViewController {
+class LoopSlideView;
+class ProductPageTaBar;
+class QAVTableView;
+
+// The page of one store goods: a square picture carousel, the goods' name, price and stock, its
+// first reviews, its store, and under a three-tab bar its illustrated description, related posts
+// or hot goods. Its own bars lie over the list: back, share and more at the top; the cart, the
+// hooked toggle, add to cart and buy now at the bottom, with an off-shelf label.
+//
+// Opened with the goods id; the goods is asked for once when the view loads (a cached copy may
+// answer first, then the server). Sections: 0 carousel, 1 information, 2 reviews, 3 store,
+// 4 the tab's rows.
+class ProductDetailController : public QAVBaseViewController,
+                                public QAVTableViewRefreshDelegate,
+                                public ui::TableViewDataSource,
+                                public LoopSlideViewDataource,
+                                public LoopSlideViewDelegate,
+                                public ProductPageTaBarDelegate,
+                                public ShopProductCellDelegate,
+                                public ui::ActionSheetDelegate {
 public:
+    // Page sources this page hands on.
+    static constexpr uint64_t kFromTopicContent = 20;
+    static constexpr uint64_t kFromRelatedTopic = 21;
+    enum Section : int64_t { kSectionPictures = 0, kSectionInfo, kSectionReviews, kSectionStore, kSectionTab, kSectionCount };
+    // What section 4 shows.
+    enum GoodsDetailTab : int64_t { kTabDetails = 0, kTabPosts = 1, kTabHotGoods = 2 };
+    static constexpr const char* kUnsupportedText = "未知功能,点击跳转AppStore升级最新版本";
+
+    ProductDetailController();
+    ~ProductDetailController() override;
+
     void viewDidLoad() override;
+    void setupParams() override;
 
     int64_t productId() const { return productId_; }
     void setProductId(int64_t v) { productId_ = v; }
 
+    // Applies a reply of the goods (every success, cached or fresh).
+    void productLoaded(const fnd::Value& data);
+
+    // Bar buttons.
+    void backBtnClick();
+    void shareBtn();
+    void moreBtnClick();
+    void shopCarBtnClick();
+    void addShopCar();
+    void rightBuyBtn();
+    void zhongZarvBtn();
+    void actionShare();
+
+    // Parts' callbacks.
+    void productPageTaBar(ProductPageTaBar& bar, int64_t typeNum) override;
+    void setShopProductCellDelegate(ShopProductCell& cell, ui::View& viewDidClick, const fnd::Value& dict) override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
+    std::vector<LoopSlideItem> numberOfLoopSlideView(LoopSlideView& view) override;
+    ui::ContentMode contentModeForImageIndex(size_t) override { return ui::ContentMode::ScaleAspectFill; }
+    std::optional<ui::ImagePtr> placeHolderImageOfZeroBannerView() override;
+    std::optional<ui::ImagePtr> placeHolderImageOfBannerView(LoopSlideView& view, size_t slot) override;
+
+    // Table.
+    int64_t numberOfSections(ui::TableView&) override { return kSectionCount; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
+    std::shared_ptr<ui::View> viewForHeader(ui::TableView& tableView, int64_t section) override;
+    double heightForHeader(ui::TableView& tableView, int64_t section) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
+
+    // The height of row r of the details tab (row 0 the spacer, row r block r − 1).
+    int32_t detailRowHeight(size_t row) const;
+
+    // State, for openers and tests.
+    const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
+    const fnd::Value& productMessage() const { return productMessage_; }
+    const fnd::Value& imageArray() const { return imageArray_; }
+    const fnd::Value& detailArray() const { return detailArray_; }
+    const fnd::Value& topicArray() const { return topicArray_; }
+    const fnd::Value& productArray() const { return productArray_; }
+    const fnd::Value& evaluationArray() const { return evaluationArray_; }
+    int64_t evaluationTotal() const { return evaluationTotal_; }
+    bool isCanBuy() const { return isCanBuy_; }
+    int64_t isAtten() const { return isAtten_; }
+    bool attentionInFlight() const { return attentionInFlight_; }
+    const std::string& shareURL() const { return shareURL_; }
+    const std::string& shareTitle() const { return shareTitle_; }
+    int64_t articleId() const { return articleId_; }
+    int64_t typeNum() const { return typeNum_; }
+    int64_t leftNum() const { return leftNum_; }
+    const std::shared_ptr<ProductPageTaBar>& tabBar() const { return taBar_; }
+    const std::shared_ptr<LoopSlideView>& loopSlideView() const { return loopSlideView_; }
+    const std::shared_ptr<ui::ImageView>& shareImageView() const { return shareImageView_; }
+
+    const std::shared_ptr<ui::View>& topBar() const { return topBar_; }
+    const std::shared_ptr<ui::View>& footBar() const { return footBar_; }
+    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
+    const std::shared_ptr<ui::Button>& shareButton() const { return shareBtn_; }
+    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
+    const std::shared_ptr<ui::Button>& shopCarBtn() const { return shopCarBtn_; }
+    const std::shared_ptr<ui::Button>& attanBtn() const { return attanBtn_; }
+    const std::shared_ptr<ui::Button>& addShopCarBtn() const { return addShopCarBtn_; }
+    const std::shared_ptr<ui::Button>& rightNowBuyBtn() const { return rightNowBuyBtn_; }
+    const std::shared_ptr<ui::Label>& OffshelfLab() const { return offshelfLab_; }
+    double addBtnConstraint() const { return addBtnConstraint_; }
+
 private:
+    void setCells();
+    void setupBars();
+    void setIsCanBuy();
+    void setupClose(int64_t v);
+    void attentionAnswered(int64_t type, bool ok);
+    void shareTo(int64_t snsType);
+    void showReceived(const std::string& text);
+    void routeGoods(int32_t businessGoodsType);
+    void buyNow(const fnd::Value& product);
+    void openWeb(const std::string& url);
+    void openStore(const fnd::Value& store);
+    void openReviews(int64_t productId);
+    void openUser(int64_t uid);
+    void openRelatedTopic(const fnd::Value& topic);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    void reselectTabBar();
+    fnd::Value detailBlock(size_t index) const;
+    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, size_t row);
+    std::shared_ptr<ui::View> carouselHeader();
+
     int64_t productId_ = 0;
+    fnd::Value productMessage_ = fnd::Value::dict({});
+    fnd::Value imageArray_ = fnd::Value::array();
+    fnd::Value detailArray_ = fnd::Value::array();
+    fnd::Value topicArray_ = fnd::Value::array();
+    fnd::Value productArray_ = fnd::Value::array();
+    fnd::Value evaluationArray_ = fnd::Value::array();
+    int64_t evaluationTotal_ = 0;
+    bool isCanBuy_ = false;
+    int64_t isAtten_ = 0;
+    bool attentionInFlight_ = false;
+    std::string shareURL_;
+    std::string shareTitle_;
+    int64_t articleId_ = 0;
+    int64_t typeNum_ = kTabDetails;
+    int64_t leftNum_ = 0;
+    double addBtnConstraint_ = 30;
+
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> carouselHeader_;
+    std::shared_ptr<LoopSlideView> loopSlideView_;
+    std::shared_ptr<ProductPageTaBar> taBar_;
+    std::shared_ptr<ui::ImageView> shareImageView_;
+    std::shared_ptr<ui::View> topBar_, footBar_;
+    std::shared_ptr<ui::Button> backBtn_, shareBtn_, moreBtn_, shopCarBtn_, attanBtn_, addShopCarBtn_, rightNowBuyBtn_;
+    std::shared_ptr<ui::Label> offshelfLab_;
 };
 
 }  // namespace zarv

@@ -2,27 +2,57 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Device.h"
+#include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
+#include "foundation/Timer.h"
+#include "media/AudioDataPlayer.h"
+#include "media/AudioSession.h"
+#include "media/AudioStreamPlayer.h"
+#include "net/HttpClient.h"
 
 namespace zarv {
 
 namespace {
 
-std::string lastPathComponent(const std::string& url) {
+using Category = media::AudioSession::Category;
+
+std::filesystem::path cacheFolder() { return fnd::Sandbox::caches() / "SoundCache"; }
+
+bool isWebAddress(const std::string& url) {
+    auto starts = [&](const char* scheme) {
+        const std::string s(scheme);
+        if (url.size() <= s.size()) return false;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != s[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+// The extension of the address's last path component, when it is 1 to 5 letters or digits.
+std::string extensionOf(const std::string& url) {
     std::string path = url;
     if (auto cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
-    while (!path.empty() && path.back() == '/') path.pop_back();
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto dot = last.rfind('.');
+    if (dot == std::string::npos) return {};
+    const std::string ext = last.substr(dot + 1);
+    static const std::regex kPlain("[A-Za-z0-9]{1,5}");
+    return std::regex_match(ext, kPlain) ? ext : std::string();
 }
+
+std::shared_ptr<media::AudioSession> session() { return media::AudioSession::sharedInstance(); }
 
 }  // namespace
 
@@ -41,24 +71,50 @@ QAVSoundPlayManager::QAVSoundPlayManager() {
         center.addObserver(kProximityStateDidChange, [this](const fnd::Notification& n) { sensorStateChange(n); }));
 }
 
+QAVSoundPlayManager::~QAVSoundPlayManager() = default;
+
+std::string QAVSoundPlayManager::cacheFileForURL(const std::string& url) {
+    std::string name = fnd::Digest::sha1Hex(url);
+    if (const std::string ext = extensionOf(url); !ext.empty()) name += "." + ext;
+    return (cacheFolder() / name).string();
+}
+
 std::optional<std::string> QAVSoundPlayManager::SoundCacheWithPath(const std::string& url) {
     if (url.empty()) return std::string();
-    const auto folder = fnd::Sandbox::caches() / "SoundCache";
-    fnd::Files::ensureDirectory(folder);
-    auto file = fnd::Files::safeJoinName(folder, lastPathComponent(url));
-    if (!file) return std::nullopt;
+    if (!isWebAddress(url)) return std::nullopt;
+    fnd::Files::ensureDirectory(cacheFolder());
+    const std::string file = cacheFileForURL(url);
     std::error_code ec;
-    if (std::filesystem::is_regular_file(*file, ec)) return file->string();
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+    sharedInstance()->download(url, file);
     return std::nullopt;
 }
 
-void QAVSoundPlayManager::setIsPlaying(bool playing) {
-    isPlaying_ = playing;
-    proximityMonitoring_ = playing;
-    if (!playing) earpiece_ = false;
+void QAVSoundPlayManager::download(const std::string& url, const std::string& file) {
+    if (!downloading_.insert(url).second) return;
+    if (!downloader_) {
+        downloader_ = std::make_shared<net::HttpClient>("");
+        downloader_->setMaxDownloadBytes(kMaxCachedBytes);
+    }
+    // Off the main thread; the file appears whole or not at all.
+    downloader_->download(url, file, fnd::bindWeak(this, [url](QAVSoundPlayManager& self, const net::HttpResult& result) {
+                              self.downloading_.erase(url);
+                              if (!result.ok()) fnd::Log::warn("voice note download failed: " + url);
+                          }));
 }
 
-void QAVSoundPlayManager::active_NO() { audioSessionActive_ = false; }
+bool QAVSoundPlayManager::proximityMonitoringEnabled() const { return fnd::Device::isProximityMonitoringEnabled(); }
+
+bool QAVSoundPlayManager::earpiece() const { return session()->outputIsEarpiece(); }
+
+bool QAVSoundPlayManager::audioSessionActive() const { return session()->isActive(); }
+
+void QAVSoundPlayManager::setIsPlaying(bool playing) {
+    isPlaying_ = playing;
+    fnd::Device::setProximityMonitoringEnabled(playing);
+}
+
+void QAVSoundPlayManager::active_NO() { session()->setActive(false, true); }
 
 void QAVSoundPlayManager::postPlayOver() { fnd::NotificationCenter::defaultCenter().post(kSoundPlayOver); }
 
@@ -66,7 +122,8 @@ void QAVSoundPlayManager::ClickQAVSoundMessageBtn(const fnd::Notification& notif
     const std::string url = stringValueForKey(notification.userInfo, "soundUrl");
     const bool isLocal = intValueForKey(notification.userInfo, "isLocal") != 0;
     if (isPlaying_) {
-        fileIsPlaying_ = false;
+        if (player_Local_ && player_Local_->isPlaying()) player_Local_->stop();
+        else if (player_Network_) player_Network_->stop();
         setIsPlaying(false);
         const bool same = (path_ && *path_ == url) || (path_ && path_ == SoundCacheWithPath(url));
         if (same || url == kStop) {
@@ -85,37 +142,56 @@ void QAVSoundPlayManager::ClickQAVSoundMessageBtn(const fnd::Notification& notif
 }
 
 void QAVSoundPlayManager::start(const std::string& url, bool isLocal) {
-    audioSessionActive_ = true;
-    earpiece_ = false;
+    std::string error;
+    if (!session()->setActive(true, false, &error)) fnd::Log::warn("audio session: " + error);
+    session()->setCategory(Category::Playback);
     if (isLocal) {
         path_ = url;
         playFile(url);
         return;
     }
     path_ = SoundCacheWithPath(url);
-    if (!path_) {
-        started_.push_back("stream:" + url);
-        setIsPlaying(true);
+    if (path_ && !path_->empty()) {
+        playFile(*path_);
         return;
     }
-    playFile(*path_);
-}
-
-void QAVSoundPlayManager::playFile(const std::string& file) {
-    const auto bytes = fnd::Files::readFile(file);
-    if (!bytes || bytes->empty()) {
-        active_NO();
-        fnd::Log::warn("播放失败");
-        postPlayOver();
+    if (!isWebAddress(url)) {
+        // Nothing can be fetched from such an address.
+        startFailed();
         return;
     }
-    started_.push_back("file:" + file);
-    fileIsPlaying_ = true;
+    if (!player_Network_) player_Network_ = std::make_shared<media::AudioStreamPlayer>();
+    player_Network_->setContentURL(url);
+    player_Network_->setEmbeddedControls(true);
+    player_Network_->setShouldAutoplay(true);
+    player_Network_->prepareToPlay();
+    player_Network_->play();
+    started_.push_back("stream:" + url);
     setIsPlaying(true);
 }
 
+void QAVSoundPlayManager::playFile(const std::string& file) {
+    auto bytes = fnd::Files::readFile(file);
+    player_Local_ = std::make_shared<media::AudioDataPlayer>(bytes ? std::move(*bytes) : std::string());
+    player_Local_->setFinishHandler(fnd::bindWeak(
+        this, [](QAVSoundPlayManager& self, media::AudioDataPlayer&, bool ok) { self.audioPlayerDidFinishPlaying(ok); }));
+    player_Local_->setEnableRate(true);
+    player_Local_->prepareToPlay();
+    if (!player_Local_->play()) {
+        startFailed();
+        return;
+    }
+    started_.push_back("file:" + file);
+    setIsPlaying(true);
+}
+
+void QAVSoundPlayManager::startFailed() {
+    session()->setActive(false, true);
+    fnd::Log::warn("播放失败");
+    postPlayOver();
+}
+
 void QAVSoundPlayManager::audioPlayerDidFinishPlaying(bool) {
-    fileIsPlaying_ = false;
     setIsPlaying(false);
     active_NO();
     postPlayOver();
@@ -130,10 +206,14 @@ void QAVSoundPlayManager::LY_MPMoviePlayerPlaybackDidFinishNotification(const fn
 
 void QAVSoundPlayManager::sensorStateChange(const fnd::Notification& notification) {
     fnd::Log::debug("----------------------------------------->");
-    if (!proximityMonitoring_) return;
-    const bool near = notification.object.boolValue();
-    fnd::Log::debug(near ? "Device is close to user" : "Device is not close to user");
-    earpiece_ = near;
+    if (!isPlaying_) return;
+    if (notification.object.boolValue()) {
+        fnd::Log::debug("Device is close to user");
+        session()->setCategory(Category::PlayAndRecord);
+    } else {
+        fnd::Log::debug("Device is not close to user");
+        session()->setCategory(Category::Playback);
+    }
 }
 
 }  // namespace zarv

@@ -1,26 +1,103 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "App/QAVBaseViewController.h"
 #include "Order/StoreBuyMessage.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// The multi-store order confirmation, least form: the bar "确认订单" and one line per store and
-// SKU it was handed; addresses, amounts and submission come with the full checkout.
-class MultipleOrderConfirmationViewController : public QAVBaseViewController {
+class MultipleOrderCell;
+class QAVTableView;
+
+// The checkout "确认订单" of goods from one or more stores: the server prices them store by store
+// and sends the buyer's addresses; the buyer picks an address and writes a note per store; "提交订单"
+// has the server make the store orders and opens the cashier with a request of process type 1.
+// Both requests carry the goods as the `propertis` text (see orderPropertis).
+class MultipleOrderConfirmationViewController : public QAVBaseViewController, public ui::TableViewDataSource {
 public:
+    static constexpr double kEmptyHeaderHeight = 50;
+    static constexpr uint64_t kStoreOrderFromType = 26;
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     const std::vector<StoreBuyMessage>& buyMessageArray() const { return buyMessageArray_; }
     void setBuyMessageArray(std::vector<StoreBuyMessage> list) { buyMessageArray_ = std::move(list); }
-    // The list as the order-information request carries it.
+    // The goods as plain JSON (for reading; the requests carry orderPropertis).
     std::string buyMessageJSON() const { return StoreBuyMessage::jsonText(buyMessageArray_); }
 
+    // The `propertis` text of a list of store objects: compact JSON (no whitespace between tokens,
+    // texts untouched) without the array's brackets, the objects separated by commas. Nothing when
+    // there is no store object.
+    static std::optional<std::string> orderPropertis(const fnd::Value& stores);
+    // The store objects of the order, with the notes written in.
+    fnd::Value getPayJsonStr() const;
+
+    // Steps of the page.
+    void setupParams() override;
+    void updateTableHeadViewAddressMessage();
+    void gotoSelectAddressVC();
+    void gotoCashierVC();
+    // Writes a store's note into its row (no text: no note).
+    void setupPostscriptIndex(int64_t index, const std::string& content);
+    void receivingAddressNSNotification(const fnd::Notification& notification);
+
+    const fnd::Value& storeArray() const { return storeArray_; }
+    const fnd::Value& addressArray() const { return addressArray_; }
+    const fnd::Value& addressMessageDic() const { return addressMessageDic_; }
+    int64_t addressCount() const { return addressCount_; }
+    int64_t totalfee() const { return totalfee_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& tableHeadView() const { return tableHeadView_; }
+    const std::shared_ptr<ui::Label>& notAddressLab() const { return notAddressLab_; }
+    const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }
+    const std::shared_ptr<ui::Label>& receiptMobile() const { return receiptMobile_; }
+    const std::shared_ptr<ui::Label>& receiptAddress() const { return receiptAddress_; }
+    const std::shared_ptr<ui::Label>& totalPriceLab() const { return totalPriceLab_; }
+    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
+
+    // Table.
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(storeArray_.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForHeader(ui::TableView&, int64_t) override { return 0; }
+    double heightForFooter(ui::TableView&, int64_t) override { return 0; }
+    void didSelectRow(ui::TableView&, ui::IndexPath) override {}
+    void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
 private:
+    void orderInformationError();
+    void coInfoArrived(const fnd::Value& data);
+    void keyboardWillShow(const fnd::Notification& notification);
+    void scrollToEditingCell();
+
     std::vector<StoreBuyMessage> buyMessageArray_;
+    fnd::Value storeArray_ = fnd::Value::array();
+    fnd::Value addressArray_ = fnd::Value::array();
+    fnd::Value addressMessageDic_;
+    int64_t addressCount_ = 0;
+    int64_t totalfee_ = 0;
+    std::weak_ptr<MultipleOrderCell> textCell_;
+    bool isKeyboardShow_ = false;
+    int32_t keyboardHeight_ = 0;
+    bool ordering_ = false;
+    fnd::ObserverToken keyboardObserver_;
+
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ui::View> tableHeadView_;
+    std::shared_ptr<ui::Label> notAddressLab_, receiptName_, receiptMobile_, receiptAddress_;
+    std::shared_ptr<ui::Label> totalPriceLab_;
+    std::shared_ptr<ui::Button> nextBtn_;
 };
 
 }  // namespace zarv

@@ -11,13 +11,25 @@ namespace zarv {
 // before the launch and wipes the signing keys (privateKey, spKey) right after it.
 class QAVPayCommodityModel {
 public:
-    enum class PayType { Alipay = 1, WeChatPay = 2 };
+    // Payment channels.
+    static constexpr int64_t kChannelAlipay = 1;
+    static constexpr int64_t kChannelWeChatPay = 2;
+    static constexpr int64_t kChannelThird = 3;
+    // Process types: an order of the single-goods checkout, or a store order.
+    static constexpr int64_t kProcessSingleOrder = 0;
+    static constexpr int64_t kProcessStoreOrder = 1;
 
     // The order.
     int64_t orderId() const { return orderId_; }
     void setOrderId(int64_t v) { orderId_ = v; }
-    PayType payType() const { return payType_; }
-    void setPayType(PayType v) { payType_ = v; }
+    // 1 Alipay, 2 WeChat Pay, 3 the cashier's third row; anything else is refused.
+    int64_t channel() const { return channel_; }
+    void setChannel(int64_t v) { channel_ = v; }
+    // The page source that led to the payment (analytics only).
+    uint64_t fromType() const { return fromType_; }
+    void setFromType(uint64_t v) { fromType_ = v; }
+    int64_t payProcessType() const { return payProcessType_; }
+    void setPayProcessType(int64_t v) { payProcessType_ = v; }
     const std::string& orderNO() const { return orderNO_; }
     void setOrderNO(std::string v) { orderNO_ = std::move(v); }
     const std::string& productName() const { return productName_; }
@@ -26,6 +38,9 @@ public:
     void setProductDescription(std::string v) { productDescription_ = std::move(v); }
     int64_t price() const { return price_; }  // fen
     void setPrice(int64_t v) { price_ = v; }
+    // The server's `orderpwd`, set once the payment is confirmed.
+    const std::string& payCompletionCode() const { return payCompletionCode_; }
+    void setPayCompletionCode(std::string v) { payCompletionCode_ = std::move(v); }
 
     // Alipay, from the last entry of the pay information's `payInfos`.
     const std::string& partner() const { return partner_; }
@@ -50,9 +65,15 @@ public:
     // Wipes both signing keys.
     void wipeKeys();
 
+    // An amount in fen as yuan with two decimals, exact for every value: "19.99", "-0.05".
+    static std::string yuanText(int64_t fen);
+
 private:
     int64_t orderId_ = 0;
-    PayType payType_ = PayType::Alipay;
+    int64_t channel_ = 0;
+    uint64_t fromType_ = 0;
+    int64_t payProcessType_ = 0;
+    std::string payCompletionCode_;
     std::string orderNO_;
     std::string productName_;
     std::string productDescription_;

@@ -1,191 +1,289 @@
 #include "Order/QAVPayOderUtil.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "Share/QAVSNSUtil.h"
+#include "Widgets/ProgressOverlayIndicatorView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Crypto.h"
 #include "foundation/ProcessSingleton.h"
-#include "foundation/RunLoop.h"
+#include "foundation/Timer.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
 
 namespace zarv {
 
 namespace {
 
-constexpr const char* kPayInterrupted = "支付中断";
-constexpr const char* kLaunchFailed = "发起支付失败";
-constexpr const char* kUnconfirmed = "支付结果确认中,请稍后在订单中查看";
+enum Indicator { kLoading, kSuccess, kError };
 
-// Wipes a key text that arrived in a server reply and removes it from the reply.
+constexpr const char* kFetchingText = "获取支付信息";
+constexpr const char* kWaitingText = "等待服务器确认...";
+constexpr const char* kPaidText = "支付成功";
+constexpr const char* kUnknownChannelText = "未知支付渠道";
+constexpr const char* kUnconfirmedText = "服务器认证失败";
+constexpr const char* kFailedText = "支付失败";
+constexpr const char* kLaunchFailedText = "发起支付失败";
+
+// Takes a key text out of a server reply: the reply's own copy is overwritten before it goes.
 std::string takeSecret(const fnd::Value& dict, std::string_view key) {
     std::string secret = stringValueForKey(dict, key);
     const fnd::Value& held = dict.get(key);
-    if (held.isString()) {
-        // The reply's own copy: overwritten in place before the entry goes.
-        auto& text = const_cast<std::string&>(held.stringValue());
-        fnd::Crypto::cleanse(text);
-    }
-    dict.erase(key);
+    if (held.isString()) fnd::Crypto::cleanse(const_cast<std::string&>(held.stringValue()));
+    if (dict.isDictionary()) dict.erase(key);
     return secret;
+}
+
+fnd::Duration seconds(double s) {
+    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
 }  // namespace
 
 std::shared_ptr<QAVPayOderUtil> QAVPayOderUtil::sharedInstance() { return fnd::ProcessSingleton<QAVPayOderUtil>::get(); }
 
-QAVPayOderUtil::~QAVPayOderUtil() {
-    if (retry_) retry_->invalidate();
+QAVPayOderUtil::~QAVPayOderUtil() { cancelTimers(); }
+
+bool QAVPayOderUtil::isWaitingToRetry() const {
+    return std::any_of(timers_.begin(), timers_.end(), [](const auto& t) { return t && t->isValid(); });
 }
 
 void QAVPayOderUtil::qavPayOderBuy(const std::shared_ptr<QAVPayCommodityModel>& record, Completion completion,
                                    Failed failed) {
-    if (retry_) retry_->invalidate();
-    retry_.reset();
-    const uint64_t payment = ++payment_;
-    record_ = record;
-    completion_ = std::move(completion);
-    failed_ = std::move(failed);
+    cancelTimers();
+    ++payment_;
+    otherOK_ = false;
     wxPayRetries_ = 0;
-    confirmTries_ = 0;
-    outsidePaymentDone_ = false;
-    if (!record) {
-        fail(payment, kPayInterrupted);
-        return;
-    }
+    confirmRequests_ = 0;
+    QAVPayModel_ = record;
+    QAVPayCompletion_ = std::move(completion);
+    QAVPayFailed_ = std::move(failed);
 
-    auto facade = QAVNetworkUtil::sharedInstance();
-    if (record->payType() == QAVPayCommodityModel::PayType::WeChatPay) {
-        requestWXPayOrder(payment);
+    showOverlay(kFetchingText, kLoading);
+    if (!QAVPayModel_) {
+        PayFailedForStr(std::nullopt);
         return;
     }
-    facade->aliInfoSuccess(
+    if (QAVPayModel_->price() <= 0) {
+        waitSever();
+        return;
+    }
+    switch (QAVPayModel_->channel()) {
+        case QAVPayCommodityModel::kChannelAlipay:
+            loadAliMessage();
+            break;
+        case QAVPayCommodityModel::kChannelWeChatPay:
+            loadWXPayMessage();
+            break;
+        default:
+            // The third row has no payment behind it; like any other value it is refused.
+            PayFailedForStr(std::string(kUnknownChannelText));
+            break;
+    }
+}
+
+void QAVPayOderUtil::loadAliMessage() {
+    const uint64_t payment = payment_;
+    QAVNetworkUtil::sharedInstance()->aliInfoSuccess(
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.alipayInfoArrived(payment, data);
+            self.aliInfoArrived(payment, data);
         }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string& message, const fnd::Value&) {
-            self.fail(payment, message.empty() ? kPayInterrupted : message);
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value&) {
+            self.dataRequestFailed(payment, kAliInfoFailedText);
         }));
 }
 
-void QAVPayOderUtil::alipayInfoArrived(uint64_t payment, const fnd::Value& data) {
-    if (!current(payment)) return;
+void QAVPayOderUtil::aliInfoArrived(uint64_t payment, const fnd::Value& data) {
     const fnd::Value infos = arrayForKey(data, "payInfos");
-    const fnd::Value info = infos.isArray() && infos.size() > 0 ? safeObjectAtIndex(infos, infos.size() - 1) : fnd::Value();
-    if (!info.isDictionary()) {
-        fail(payment, kPayInterrupted);
+    const fnd::Value info = infos.size() > 0 ? safeObjectAtIndex(infos, infos.size() - 1) : fnd::Value();
+    std::string key;
+    if (info.isDictionary()) key = takeSecret(info, "pks");
+    // No entry keeps its key in the reply, whichever is used.
+    for (size_t i = 0; i < infos.size(); ++i) takeSecret(infos.at(i), "pks");
+    if (!current(payment) || !QAVPayModel_) {
+        fnd::Crypto::cleanse(key);
         return;
     }
-    auto& record = *record_;
-    record.setNotifyURL(stringValueForKey(info, "notifyUrl"));
-    record.setPartner(stringValueForKey(info, "partner"));
-    record.setSeller(stringValueForKey(info, "seller"));
-    record.setPrivateKey(takeSecret(info, "pks"));
-    // Earlier entries carry keys too; none of them stays in the reply.
-    for (const auto& other : infos.items()) takeSecret(other, "pks");
-
+    auto record = QAVPayModel_;
+    if (info.isDictionary()) {
+        record->setNotifyURL(stringValueForKey(info, "notifyUrl"));
+        record->setPartner(stringValueForKey(info, "partner"));
+        record->setSeller(stringValueForKey(info, "seller"));
+        record->setPrivateKey(std::move(key));
+    }
     QAVSNSUtil::sharedInstance()->goToAliPayFor(
-        record,
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.launched(payment); }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& message) {
-            self.fail(payment, message);
+        *record,
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
+            if (self.current(payment)) self.PayFailedForStr(text);
         }));
-    record.wipeKeys();
+    record->wipeKeys();
 }
 
-void QAVPayOderUtil::requestWXPayOrder(uint64_t payment) {
+void QAVPayOderUtil::loadWXPayMessage() {
+    if (!QAVPayModel_) return;
+    const uint64_t payment = payment_;
     QAVNetworkUtil::sharedInstance()->wxpayOrderId(
-        record_->orderId(),
+        QAVPayModel_->orderId(),
         fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.wxPayOrderArrived(payment, data);
+            self.wxPayInfoArrived(payment, data);
         }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string& message, const fnd::Value&) {
-            self.fail(payment, message.empty() ? kLaunchFailed : message);
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string&, const fnd::Value&) {
+            self.dataRequestFailed(payment, kWXInfoFailedText);
         }));
 }
 
-void QAVPayOderUtil::wxPayOrderArrived(uint64_t payment, const fnd::Value& data) {
-    if (!current(payment)) return;
-    const std::string partnerId = stringValueForKey(data, "prepayid");
-    const std::string prepayId = stringValueForKey(data, "prepay_id");
+void QAVPayOderUtil::wxPayInfoArrived(uint64_t payment, const fnd::Value& data) {
     std::string spKey = takeSecret(data, "api_key");
-    if (partnerId.empty() || prepayId.empty() || spKey.empty()) {
+    if (!current(payment) || !QAVPayModel_) {
         fnd::Crypto::cleanse(spKey);
-        // Incomplete order data: asked for again a little later, a bounded number of times.
+        return;
+    }
+    auto record = QAVPayModel_;
+    // The key without the underscore is the one that fills the partner id.
+    record->setPartnerId(stringValueForKey(data, "prepayid"));
+    record->setPrepayId(stringValueForKey(data, "prepay_id"));
+    record->setSpKey(std::move(spKey));
+    if (record->partnerId().empty() || record->prepayId().empty() || record->spKey().empty()) {
+        record->wipeKeys();
         if (wxPayRetries_ >= kWXPayMaxRetries) {
-            fail(payment, kLaunchFailed);
+            PayFailedForStr(std::string(kLaunchFailedText));
             return;
         }
         ++wxPayRetries_;
-        schedule(kWXPayRetrySeconds, [this, payment] {
-            if (current(payment)) requestWXPayOrder(payment);
-        });
+        schedule(kWXPayRetrySeconds, [](QAVPayOderUtil& self) { self.loadWXPayMessage(); });
         return;
     }
-    auto& record = *record_;
-    record.setPartnerId(partnerId);
-    record.setPrepayId(prepayId);
-    record.setSpKey(std::move(spKey));
     QAVSNSUtil::sharedInstance()->goToWXPayFor(
-        record,
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.launched(payment); }),
-        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& message) {
-            self.fail(payment, message);
+        *record,
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string&) { self.outsidePaid(payment); }),
+        fnd::bindWeak(this, [payment](QAVPayOderUtil& self, const fnd::Value&, const std::string& text) {
+            if (self.current(payment)) self.PayFailedForStr(text);
         }));
-    record.wipeKeys();
+    record->wipeKeys();
 }
 
-void QAVPayOderUtil::launched(uint64_t payment) {
+void QAVPayOderUtil::dataRequestFailed(uint64_t payment, const char* text) {
     if (!current(payment)) return;
-    outsidePaymentDone_ = true;
-    confirm(payment);
+    auto record = std::move(QAVPayModel_);
+    auto failed = std::move(QAVPayFailed_);
+    QAVPayCompletion_ = nullptr;
+    ++payment_;  // over: later answers are ignored
+    showOverlay(text, kError);
+    if (progress_) progress_->hideAfterDelay(true, kDataFailureOverlaySeconds);
+    schedule(kDataFailureOverlaySeconds, [record, failed, text](QAVPayOderUtil&) {
+        if (failed) failed(record, text);
+    });
 }
 
-void QAVPayOderUtil::confirm(uint64_t payment) {
-    ++confirmTries_;
-    auto answered = fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t code, const std::string& message,
-                                                  const fnd::Value& data) { self.confirmAnswered(payment, code, message, data); });
-    QAVNetworkUtil::sharedInstance()->orderFinishPayOrderId(record_->orderId(), answered, answered);
-}
-
-void QAVPayOderUtil::confirmAnswered(uint64_t payment, int64_t code, const std::string& message,
-                                     const fnd::Value& data) {
+void QAVPayOderUtil::outsidePaid(uint64_t payment) {
     if (!current(payment)) return;
-    if (code == 200) {
-        auto completion = std::move(completion_);
-        completion_ = nullptr;
-        failed_ = nullptr;
-        record_.reset();
-        if (completion) completion(data, message);
-        return;
-    }
-    if (code == 403 && confirmTries_ < kConfirmMaxTries) {
+    otherOK_ = true;
+    waitSever();
+}
+
+void QAVPayOderUtil::waitSever() {
+    if (!QAVPayModel_) return;
+    const uint64_t payment = payment_;
+    ++confirmRequests_;
+    auto answered = fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t code, const std::string&,
+                                                  const fnd::Value& data) { self.confirmAnswered(payment, code, data); });
+    auto failed = fnd::bindWeak(this, [payment](QAVPayOderUtil& self, int64_t, const std::string& message, const fnd::Value&) {
+        if (!self.current(payment)) return;
+        self.PayFailedForStr(message.empty() ? std::nullopt : std::optional<std::string>(message));
+    });
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (QAVPayModel_->payProcessType() == QAVPayCommodityModel::kProcessStoreOrder)
+        net->sorderFinishPayOrderId(QAVPayModel_->orderId(), answered, failed);
+    else
+        net->orderFinishPayOrderId(QAVPayModel_->orderId(), answered, failed);
+}
+
+void QAVPayOderUtil::confirmAnswered(uint64_t payment, int64_t code, const fnd::Value& data) {
+    if (!current(payment) || !QAVPayModel_) return;
+    if (code == 403) {
         // The server has not heard from the payment service yet.
-        schedule(kConfirmRetrySeconds, [this, payment] {
-            if (current(payment)) confirm(payment);
-        });
+        if (confirmRequests_ >= kConfirmMaxRequests) {
+            PayFailedForStr(std::nullopt);
+            return;
+        }
+        showOverlay(kWaitingText, kLoading);
+        schedule(kConfirmRetrySeconds, [](QAVPayOderUtil& self) { self.waitSever(); });
         return;
     }
-    // 403 to the last, or any other answer: the payment counts as unconfirmed, never as paid.
-    fail(payment, code == 403 || message.empty() ? kUnconfirmed : message);
+    auto record = std::move(QAVPayModel_);
+    auto completion = std::move(QAVPayCompletion_);
+    QAVPayFailed_ = nullptr;
+    ++payment_;
+    record->setPayCompletionCode(stringValueForKey(data, "orderpwd"));
+    showOverlay(kPaidText, kSuccess);
+    if (progress_) progress_->hideAfterDelay(true, kResultOverlaySeconds);
+    schedule(kCompletionDelaySeconds, [record, completion, data](QAVPayOderUtil&) {
+        if (completion) completion(record, data);
+    });
 }
 
-void QAVPayOderUtil::fail(uint64_t payment, const std::string& message) {
-    if (payment != payment_) return;
-    auto failed = std::move(failed_);
-    failed_ = nullptr;
-    completion_ = nullptr;
-    if (record_) record_->wipeKeys();
-    record_.reset();
-    if (failed) failed(message);
+void QAVPayOderUtil::PayFailedForStr(const std::optional<std::string>& text) {
+    const std::string shown = text ? *text : (otherOK_ ? kUnconfirmedText : kFailedText);
+    auto record = std::move(QAVPayModel_);
+    auto failed = std::move(QAVPayFailed_);
+    QAVPayCompletion_ = nullptr;
+    if (record) record->wipeKeys();
+    ++payment_;
+    showOverlay(shown, kError);
+    if (progress_) progress_->hideAfterDelay(true, kResultOverlaySeconds);
+    schedule(kFailureDelaySeconds, [record, failed, shown](QAVPayOderUtil&) {
+        if (failed) failed(record, shown);
+    });
 }
 
-void QAVPayOderUtil::schedule(int seconds, std::function<void()> step) {
-    if (retry_) retry_->invalidate();
-    retry_ = fnd::afterMain(std::chrono::seconds(seconds), fnd::bindWeak(this, [step](QAVPayOderUtil& self) {
-                                self.retry_.reset();
-                                step();
-                            }));
+void QAVPayOderUtil::showOverlay(const std::string& text, int indicator) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!progress_) {
+        progress_ = std::make_shared<ui::ProgressHUD>(window ? window->bounds() : ui::Rect{});
+        progress_->setStyle(ui::ProgressHUD::Style::Light);
+    }
+    progress_->setMode(ui::ProgressHUD::Mode::CustomView);
+    if (indicator == kLoading) {
+        progress_->setCustomView(ProgressOverlayIndicatorView::create());
+    } else {
+        auto image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 37, 37});
+        image->setImage(ui::Image::named(indicator == kSuccess ? "HUDSuccess" : "HUDError"));
+        progress_->setCustomView(image);
+    }
+    progress_->setLabelText(text);
+    if (window && (progress_->superview() != window || !progress_->isShowing())) {
+        if (progress_->superview() != window) {
+            progress_->setFrame(window->bounds());
+            window->addSubview(progress_);
+        }
+        progress_->show(true);
+    } else if (window) {
+        progress_->show(true);  // stays up: a pending hide of an earlier text is cancelled
+    }
+}
+
+void QAVPayOderUtil::schedule(double delay, std::function<void(QAVPayOderUtil&)> step) {
+    auto slot = std::make_shared<std::weak_ptr<fnd::Timer>>();
+    auto timer = fnd::afterMain(seconds(delay), fnd::bindWeak(this, [slot, step = std::move(step)](QAVPayOderUtil& self) {
+                                    if (auto fired = slot->lock()) std::erase(self.timers_, fired);
+                                    step(self);
+                                }));
+    *slot = timer;
+    timers_.push_back(std::move(timer));
+}
+
+void QAVPayOderUtil::cancelTimers() {
+    for (auto& t : timers_)
+        if (t) t->invalidate();
+    timers_.clear();
 }
 
 }  // namespace zarv

@@ -3,63 +3,94 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/Value.h"
 
 namespace fnd {
 class Timer;
 }
+namespace ui {
+class ProgressHUD;
+}
 
 namespace zarv {
 
 class QAVPayCommodityModel;
 
-// The payment flow: fetches the pay information of the record's order, launches Alipay or
-// WeChat Pay through the social-service glue, and once the outside payment reports success,
-// confirms it with the server. One payment at a time; a new one replaces the one under way.
+// The payment flow: fetches the channel's payment data for the request's order, launches Alipay or
+// WeChat Pay through the social-service glue, and then has the server confirm the payment, asking
+// again while the server has not seen it yet. An outside success is only a hint: the order counts
+// as paid when "order/finishPay.json" confirms it. The flow shows its own progress overlay over the
+// application window from start to end.
+//
+// One payment at a time: a new start replaces the request and both callbacks, cancels the earlier
+// payment's timers, and every late answer of the earlier payment is ignored.
 class QAVPayOderUtil : public std::enable_shared_from_this<QAVPayOderUtil> {
 public:
-    // Paid and confirmed by the server: (the confirmation's data, its message).
-    using Completion = std::function<void(const fnd::Value& data, const std::string& message)>;
-    // Not paid, or not confirmed: the text to show.
-    using Failed = std::function<void(const std::string& message)>;
+    // The server confirmed the payment: (the request, the confirmation's attachment).
+    using Completion = std::function<void(const std::shared_ptr<QAVPayCommodityModel>& record, const fnd::Value& data)>;
+    // The payment failed: (the request, the text shown).
+    using Failed = std::function<void(const std::shared_ptr<QAVPayCommodityModel>& record, const std::string& text)>;
 
-    static constexpr int kWXPayRetrySeconds = 2;
+    static constexpr double kWXPayRetrySeconds = 2;
+    // Incomplete WeChat Pay data is asked for again at most this many times.
     static constexpr int kWXPayMaxRetries = 5;
-    static constexpr int kConfirmRetrySeconds = 3;
-    static constexpr int kConfirmMaxTries = 10;
+    static constexpr double kConfirmRetrySeconds = 3;
+    // At most this many confirmation requests while the server answers 403.
+    static constexpr int kConfirmMaxRequests = 40;
+    static constexpr double kCompletionDelaySeconds = 1;
+    static constexpr double kFailureDelaySeconds = 2;
+    static constexpr double kResultOverlaySeconds = 2;
+    static constexpr double kDataFailureOverlaySeconds = 1.5;
 
-    // Made on first use; dropped with the process state.
+    static constexpr const char* kAliInfoFailedText = "获取支付宝支付信息失败";
+    static constexpr const char* kWXInfoFailedText = "获取微信支付信息失败";
+
+    // Made on first use; lives for the process.
     static std::shared_ptr<QAVPayOderUtil> sharedInstance();
     ~QAVPayOderUtil();
 
+    // Starts a payment and returns at once. Either callback may be empty.
     void qavPayOderBuy(const std::shared_ptr<QAVPayCommodityModel>& record, Completion completion, Failed failed);
 
-    // The outside payment app reported success for the current payment (confirmation may still run).
-    bool outsidePaymentDone() const { return outsidePaymentDone_; }
-    // A request is to be sent again later (incomplete WeChat Pay data, or a payment not confirmed yet).
-    bool isWaitingToRetry() const { return retry_ != nullptr; }
+    // The steps of a payment (each acts on the current request).
+    void loadAliMessage();
+    void loadWXPayMessage();
+    void waitSever();
+    // Ends the current payment with a failure; no text: "服务器认证失败" after an outside success,
+    // else "支付失败".
+    void PayFailedForStr(const std::optional<std::string>& text);
+
+    // The outside payment reported success for the current request.
+    bool otherOK() const { return otherOK_; }
+    const std::shared_ptr<QAVPayCommodityModel>& QAVPayModel() const { return QAVPayModel_; }
+    const std::shared_ptr<ui::ProgressHUD>& progress() const { return progress_; }
+    // A step of the current payment is waiting on the clock (a retry, or a callback's delay).
+    bool isWaitingToRetry() const;
 
 private:
-    void alipayInfoArrived(uint64_t payment, const fnd::Value& data);
-    void requestWXPayOrder(uint64_t payment);
-    void wxPayOrderArrived(uint64_t payment, const fnd::Value& data);
-    void launched(uint64_t payment);
-    void confirm(uint64_t payment);
-    void confirmAnswered(uint64_t payment, int64_t code, const std::string& message, const fnd::Value& data);
-    void fail(uint64_t payment, const std::string& message);
-    void schedule(int seconds, std::function<void()> step);
-    bool current(uint64_t payment) const { return payment == payment_ && record_ != nullptr; }
+    void aliInfoArrived(uint64_t payment, const fnd::Value& data);
+    void wxPayInfoArrived(uint64_t payment, const fnd::Value& data);
+    void dataRequestFailed(uint64_t payment, const char* text);
+    void outsidePaid(uint64_t payment);
+    void confirmAnswered(uint64_t payment, int64_t code, const fnd::Value& data);
+    void showOverlay(const std::string& text, int indicator);
+    void schedule(double seconds, std::function<void(QAVPayOderUtil&)> step);
+    void cancelTimers();
+    bool current(uint64_t payment) const { return payment == payment_; }
 
     uint64_t payment_ = 0;
-    std::shared_ptr<QAVPayCommodityModel> record_;
-    Completion completion_;
-    Failed failed_;
-    std::shared_ptr<fnd::Timer> retry_;
+    bool otherOK_ = false;
+    std::shared_ptr<QAVPayCommodityModel> QAVPayModel_;
+    Completion QAVPayCompletion_;
+    Failed QAVPayFailed_;
+    std::shared_ptr<ui::ProgressHUD> progress_;
+    std::vector<std::shared_ptr<fnd::Timer>> timers_;
     int wxPayRetries_ = 0;
-    int confirmTries_ = 0;
-    bool outsidePaymentDone_ = false;
+    int confirmRequests_ = 0;
 };
 
 }  // namespace zarv

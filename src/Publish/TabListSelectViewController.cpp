@@ -1,25 +1,78 @@
 #include "Publish/TabListSelectViewController.h"
 
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Font.h"
 #include "ui/NavigationController.h"
 
 namespace zarv {
 
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey.clear();  // the payload is the array of tabs
+    o.insetTop = 65;
+    o.emptyTitle = "搜索关信息";
+    o.emptyContent = "正在搜索相关信息";
+    o.header = true;
+    o.footer = false;
+    return o;
+}
+
+}  // namespace
+
+TabListSelectViewController::TabListSelectViewController() : QAVListPage(listOptions()) {}
+
 std::shared_ptr<TabListSelectViewController> TabListSelectViewController::initWithReturnTabMessage(ReturnTabMessage block) {
     auto page = std::make_shared<TabListSelectViewController>();
-    page->returnTabMessage_ = std::move(block);
+    page->returmMessage_ = std::move(block);
     return page;
 }
 
 void TabListSelectViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("分类标签");
     }
 }
 
+void TabListSelectViewController::setupTableView(QAVTableView& table) {
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+    table.setSeparatorColor(ui::Color::rgba(237 / 255.0, 237 / 255.0, 237 / 255.0));
+}
+
+void TabListSelectViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->getTabListSuccess(std::move(success), std::move(failed));
+}
+
+void TabListSelectViewController::firstPageDidFail() { setWaitViewLoading(false); }
+
+int64_t TabListSelectViewController::numberOfSections(ui::TableView&) {
+    setNoMessageViewTitle("搜索关信息", "正在搜索相关信息");
+    noMessageView()->setHidden(rows().size() > 0);
+    return 1;
+}
+
+std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
+    // A new plain row each time, as the list is short.
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kReuseIdentifier);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    cell->textLabel()->setFont(ui::Font::systemFont(13));
+    const auto row = static_cast<size_t>(indexPath.row);
+    cell->textLabel()->setText(row < rows().size() ? stringValueForKey(rows().at(row), "name") : std::string());
+    return cell;
+}
+
+void TabListSelectViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (row < rows().size()) chooseTab(rows().at(row));
+}
+
 void TabListSelectViewController::chooseTab(const fnd::Value& tab) {
-    if (returnTabMessage_) returnTabMessage_(tab);
+    if (returmMessage_) returmMessage_(tab);
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 

@@ -2,90 +2,219 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Item/ScreeningCell.h"
+#include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
+#include "ui/AttributedText.h"
 #include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/Screen.h"
 
 namespace zarv {
 
+namespace {
+
+enum TagScreeningType : uint32_t { kScreeningTags = 0, kScreeningItems = 1, kScreeningItemsChooseOnly = 2 };
+
+constexpr const char* kNormalCellIdentifier = "screeningNormalCell";
+const ui::Color kHeadColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+constexpr double kCancelWidth = 55;
+
+ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
+
+QAVListPage::Options listOptions(uint32_t type) {
+    QAVListPage::Options o;
+    o.rowsKey = type == kScreeningTags ? "ts" : "article";
+    o.totalKey = "total";
+    o.pageSize = TagScreeningViewController::kPageSize;
+    o.insetTop = 0;
+    o.header = false;
+    o.footer = true;
+    o.rowsSection = TagScreeningViewController::kResultsSection;
+    return o;
+}
+
+// The fixed words keep the label's colour; the typed text is drawn in grey 54.
+ui::AttributedText topRowAttributed(const std::string& before, const std::string& text, const std::string& after) {
+    ui::AttributedText out;
+    out.append(before);
+    out.append(text, ui::TextAttributes::withColor(grey(54)));
+    out.append(after);
+    return out;
+}
+
+}  // namespace
+
+TagScreeningViewController::TagScreeningViewController() : QAVListPage(listOptions(kScreeningTags)) {}
+
+void TagScreeningViewController::setupScreeningType(uint32_t type, Completion complete) {
+    screeningType_ = type;
+    screeningComplete_ = std::move(complete);
+}
+
 void TagScreeningViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    editOptions() = listOptions(screeningType_);
+    QAVListPage::viewDidLoad();  // builds the head and the list, then loads the first page
+    view()->setBackgroundColor(ui::Color::clear());
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    mySearch_->becomeFirstResponder();
+}
+
+void TagScreeningViewController::setupTableView(QAVTableView& table) {
+    // The head (with the search bar) exists before the first page is asked for.
+    buildHead();
     const ui::Rect screen = ui::Screen::main().bounds();
-    const double top = HeadNavigationView::barHeight();
-    view()->setBackgroundColor(ui::Color::white(1, 0.96));
-    if (auto bar = headNavigationView()) {
-        bar->setTitle("添加标签");
-        bar->setupRightStr("取消");
-        bar->setupRightEnabled(true);
-    }
-    double y = top + 10;
-    if (!inputText_.empty()) {
-        auto current = std::make_shared<ui::Label>(ui::Rect{15, y, screen.width() - 130, 30});
-        current->setFont(ui::Font::systemFont(15));
-        current->setTextColor(ui::Color::black());
-        current->setText(inputText_);
-        view()->addSubview(current);
-        auto remove = std::make_shared<ui::Button>(ui::Rect{screen.width() - 105, y, 90, 30});
-        remove->setTitle("删除标签");
-        remove->setTitleColor(ui::Color{237 / 255.0, 78 / 255.0, 23 / 255.0, 1});
-        remove->titleLabel()->setFont(ui::Font::systemFont(14));
-        remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TagScreeningViewController& self, ui::Control&) { self.deleteTag(); }));
-        view()->addSubview(remove);
-        y += 40;
-    }
-    listView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, y, screen.width(), screen.height() - y});
-    view()->addSubview(listView_);
-    loadTags();
+    table.setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    table.setBackgroundColor(ui::Color::white());
+    table.registerCellClass(ScreeningCell::kReuseIdentifier, [](const std::string&) { return ScreeningCell::create(); });
+    table.setTableHeaderView(std::make_shared<ui::View>());
+    table.setTableFooterView(std::make_shared<ui::View>());
 }
 
-void TagScreeningViewController::loadTags() {
-    QAVNetworkUtil::sharedInstance()->tagOfficialNname(
-        inputText_, 0,
-        fnd::bindWeak(this, [](TagScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.showTags(arrayForKey(data, "list"));
-        }),
-        {});
+void TagScreeningViewController::buildHead() {
+    const double W = ui::Screen::main().bounds().width();
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setBackgroundColor(kHeadColor);
+    mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W - kCancelWidth, 44});
+    mySearch_->setBarTintColor(kHeadColor);
+    mySearch_->searchField()->setBackgroundColor(ui::Color::white());
+    if (screeningType_ == kScreeningTags) mySearch_->setPlaceholder("搜索标签");
+    else if (screeningType_ == kScreeningItems) mySearch_->setPlaceholder("搜索物品/品牌/型号");
+    if (!inputText_.empty()) mySearch_->setText(inputText_);
+    mySearch_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    headView_->addSubview(mySearch_);
+    cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W - kCancelWidth, 20, kCancelWidth, 44}, ui::ButtonType::Custom);
+    cancelButton_->setTitle("取消");
+    cancelButton_->setTitleColor(grey(54));
+    cancelButton_->titleLabel()->setFont(ui::Font::systemFont(15));
+    cancelButton_->addAction(ui::TouchUpInside,
+                             fnd::bindWeak(this, [](TagScreeningViewController& self, ui::Control&) { self.backActon(); }));
+    headView_->addSubview(cancelButton_);
+    view()->addSubview(headView_);
 }
 
-void TagScreeningViewController::showTags(const fnd::Value& list) {
-    for (auto& b : tagButtons_) b->removeFromSuperview();
-    tagButtons_.clear();
-    if (!list.isArray()) return;
-    const double width = listView_->bounds().width();
-    for (size_t i = 0; i < list.size(); ++i) {
-        const fnd::Value tag = list.at(i);
-        const std::string name = stringValueForKey(tag, "name");
-        if (name.empty()) continue;
-        auto button = std::make_shared<ui::Button>(ui::Rect{0, 44.0 * static_cast<double>(tagButtons_.size()), width, 44});
-        button->setTitle(name);
-        button->setTitleColor(ui::Color::black());
-        button->titleLabel()->setFont(ui::Font::systemFont(15));
-        button->setBackgroundColor(ui::Color::white());
-        button->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [tag](TagScreeningViewController& self, ui::Control&) { self.chooseTag(tag); }));
-        listView_->addSubview(button);
-        tagButtons_.push_back(button);
+std::string TagScreeningViewController::searchText() const { return mySearch_ ? mySearch_->text() : inputText_; }
+
+void TagScreeningViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (screeningType_ == kScreeningTags)
+        net->tagOfficialNname(searchText(), start, std::move(success), std::move(failed));
+    else
+        net->articleOfficialName(searchText(), start, std::move(success), std::move(failed));
+}
+
+void TagScreeningViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
+    if (auto table = tableView()) table->reloadData();
+}
+
+void TagScreeningViewController::searchBarTextDidChange(ui::SearchBar&, const std::string&) {
+    // The top row follows the text at once; the answer for an earlier text is dropped by the list.
+    if (auto table = tableView()) table->reloadData();
+    headerRereshing();
+}
+
+void TagScreeningViewController::scrollViewWillBeginDragging(ui::ScrollView&) { view()->endEditing(true); }
+
+bool TagScreeningViewController::hasTopRow() const {
+    if (!searchText().empty()) return true;
+    return screeningType_ == kScreeningTags && !inputText_.empty();
+}
+
+std::string TagScreeningViewController::topRowText() const {
+    if (!hasTopRow()) return {};
+    return topRowAttributedText().string();
+}
+
+ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
+    const std::string text = searchText();
+    switch (screeningType_) {
+    case kScreeningTags:
+        return text.empty() ? ui::AttributedText("删除标签") : topRowAttributed("增加标签: ", text, "");
+    case kScreeningItems: return topRowAttributed("增加物品: ", text, "");
+    default:
+        return rows().size() == 0 ? topRowAttributed("未找到 ", text, " 的相关物品")
+                                  : topRowAttributed("请选择 ", text, " 的相关物品");
     }
-    listView_->setContentSize({width, 44.0 * static_cast<double>(tagButtons_.size())});
 }
 
 std::vector<std::string> TagScreeningViewController::shownNames() const {
     std::vector<std::string> names;
-    for (const auto& b : tagButtons_) names.push_back(b->titleForState(ui::Normal));
+    for (const auto& row : rows().items()) names.push_back(stringValueForKey(row, "name"));
     return names;
 }
 
-void TagScreeningViewController::chooseTag(const fnd::Value& tag) {
-    finish(true, longlongForKey(tag, "tagid"), stringValueForKey(tag, "name"));
+int64_t TagScreeningViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == kTopSection) return hasTopRow() ? 1 : 0;
+    return static_cast<int64_t>(rows().size());
 }
 
-void TagScreeningViewController::deleteTag() { finish(true, 0, ""); }
+std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.section == kTopSection) {
+        auto cell = std::dynamic_pointer_cast<ScreeningCell>(tableView.dequeueReusableCell(ScreeningCell::kReuseIdentifier));
+        if (!cell) cell = ScreeningCell::create();
+        cell->setBackgroundColor(ui::Color::white());
+        cell->contentLab()->setAttributedText(topRowAttributedText());
+        return cell;
+    }
+    auto cell = tableView.dequeueReusableCell(kNormalCellIdentifier);
+    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kNormalCellIdentifier);
+    cell->setBackgroundColor(ui::Color::white());
+    cell->textLabel()->setTextColor(grey(23));
+    const auto row = static_cast<size_t>(indexPath.row);
+    cell->textLabel()->setText(row < rows().size() ? stringValueForKey(rows().at(row), "name") : std::string());
+    return cell;
+}
 
-void TagScreeningViewController::cancelAction() { finish(false, 0, ""); }
+void TagScreeningViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    view()->endEditing(true);
+    if (indexPath.section == kTopSection) {
+        chooseTopRow();
+        return;
+    }
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (row < rows().size()) chooseTag(rows().at(row));
+}
 
-void TagScreeningViewController::finish(bool done, int64_t tagid, const std::string& name) {
-    if (auto completion = completion_) completion(done, tagid, name, "");
+void TagScreeningViewController::chooseTag(const fnd::Value& tag) {
+    finish(true, longlongForKey(tag, "id"), stringValueForKey(tag, "name"), stringValueForKey(tag, "head"));
+}
+
+void TagScreeningViewController::chooseTopRow() {
+    if (!hasTopRow()) return;
+    const std::string text = searchText();
+    switch (screeningType_) {
+    case kScreeningTags: finish(true, 0, text, ""); break;  // an empty text deletes the tag
+    case kScreeningItems: addArticle(text); break;
+    default: break;  // kind 2 only says whether anything matched
+    }
+}
+
+void TagScreeningViewController::addArticle(const std::string& name) {
+    insertProgressViewForText("增在增加物品");
+    QAVNetworkUtil::sharedInstance()->articleAddArticleName(
+        name,
+        fnd::bindWeak(this, [](TagScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.editProgressViewForText(stringValueForKey(data, "c"), kProgressSuccess);
+            const int64_t id = longlongForKey(data, "id");
+            const std::string added = stringValueForKey(data, "name");
+            self.removeProgressViewForAfterDelay(2.0, fnd::bindWeak(&self, [id, added](TagScreeningViewController& page) {
+                                                     page.finish(true, id, added, "");
+                                                 }));
+        }),
+        fnd::bindWeak(this, [](TagScreeningViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.removeProgressView();
+        }));
+}
+
+void TagScreeningViewController::deleteTag() { finish(true, 0, "", ""); }
+
+void TagScreeningViewController::cancelAction() {
+    view()->endEditing(true);
+    finish(false, 0, "", "");
+}
+
+void TagScreeningViewController::finish(bool done, int64_t tagid, const std::string& name, const std::string& head) {
+    // A copy: the opener's block may take the page down and clear the completion.
+    if (auto completion = screeningComplete_) completion(done, tagid, name, head);
 }
 
 }  // namespace zarv

@@ -6,48 +6,100 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
+#include "ui/AttributedText.h"
 #include "ui/Button.h"
-#include "ui/ScrollView.h"
+#include "ui/SearchBar.h"
+#include "ui/SearchBarDelegate.h"
 
 namespace zarv {
 
-// The tag search in its least form: it lists the official tags the server offers for inputText
-// (GET "tag/official.json?") as buttons, and hands a chosen name back through the completion
-// (done YES, the tag's id and name). "删除标签" hands back done with an empty name (shown when the
-// page was opened on a title), "取消" hands back done NO. The opener removes the page.
-class TagScreeningViewController : public QAVBaseViewController {
+// The search through which a publishing page names something. The kinds (screeningType):
+//   0 tags ("tag/official.json?", rows `ts`): the top row adds the typed text as a tag
+//     ("增加标签: abc"), or, opened on a tag's title and with the text cleared, "删除标签" hands
+//     back an empty name;
+//   1 items ("article/official.json?", rows `article`): the top row adds the typed text as a new
+//     item on the server and hands back the server's id and name;
+//   2 items to choose from only: the top row only says whether anything matched.
+// Every change of the text loads the first page (20 rows) again; only the answer for the text
+// shown counts. A chosen row hands back (YES, id, name, head); "取消" hands back (NO, 0, "", "").
+// The page never closes itself: the opener's completion pops it or takes it off the screen.
+class TagScreeningViewController : public QAVListPage, public ui::SearchBarDelegate {
 public:
     using Completion = std::function<void(bool done, int64_t tagid, const std::string& name, const std::string& head)>;
 
+    static constexpr double kHeadHeight = 65;
+    static constexpr double kRowHeight = 42;
+    static constexpr int64_t kPageSize = 20;
+    // The top row lives in a section of its own above the results.
+    static constexpr int64_t kTopSection = 0;
+    static constexpr int64_t kResultsSection = 1;
+
+    TagScreeningViewController();
+
     void viewDidLoad() override;
 
-    void setType(int32_t type) { type_ = type; }
-    int32_t type() const { return type_; }
+    // Sets the kind and the completion before the page is shown.
+    void setupScreeningType(uint32_t type, Completion complete);
+    uint32_t screeningType() const { return screeningType_; }
+    void setType(int32_t type) { screeningType_ = static_cast<uint32_t>(type); }
+    int32_t type() const { return static_cast<int32_t>(screeningType_); }
+    void setCompletion(Completion completion) { screeningComplete_ = std::move(completion); }
+    // The text to start with (kind 0: the title of the tag being edited).
     const std::string& inputText() const { return inputText_; }
     void setInputText(std::string text) { inputText_ = std::move(text); }
-    void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
-    // The names shown, in the server's order.
+    // The text in the search bar.
+    std::string searchText() const;
+    // The results shown, in the server's order, and their names.
+    const fnd::Value& message() const { return rows(); }
     std::vector<std::string> shownNames() const;
+    // What the top row reads; empty while there is none.
+    std::string topRowText() const;
+    bool hasTopRow() const;
+
+    const std::shared_ptr<ui::View>& headView() const { return headView_; }
+    const std::shared_ptr<ui::SearchBar>& mySearch() const { return mySearch_; }
+    const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
+
+    // The person's choices.
     void chooseTag(const fnd::Value& tag);
+    void chooseTopRow();
     void deleteTag();
     void cancelAction();
-    // "取消" and back both cancel: the page lies over its opener and never pops it.
+    void backActon() { cancelAction(); }
+    // "取消" and back both cancel: the opener removes the page.
     void btnRight() override { cancelAction(); }
     void btnLeft() override { cancelAction(); }
 
-private:
-    void loadTags();
-    void showTags(const fnd::Value& list);
-    void finish(bool done, int64_t tagid, const std::string& name);
+    void searchBarTextDidBeginEditing(ui::SearchBar&) override;
+    void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override;
+    void searchBarSearchButtonClicked(ui::SearchBar& bar) override { bar.resignFirstResponder(); }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
 
-    int32_t type_ = 0;
+    int64_t numberOfSections(ui::TableView&) override { return 2; }
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+
+private:
+    void buildHead();
+    ui::AttributedText topRowAttributedText() const;
+    void addArticle(const std::string& name);
+    void finish(bool done, int64_t tagid, const std::string& name, const std::string& head);
+
+    uint32_t screeningType_ = 0;
+    Completion screeningComplete_;
     std::string inputText_;
-    Completion completion_;
-    std::shared_ptr<ui::ScrollView> listView_;
-    std::vector<std::shared_ptr<ui::Button>> tagButtons_;
+    std::shared_ptr<ui::View> headView_;
+    std::shared_ptr<ui::SearchBar> mySearch_;
+    std::shared_ptr<ui::Button> cancelButton_;
 };
 
 }  // namespace zarv

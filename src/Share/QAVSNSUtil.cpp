@@ -6,6 +6,7 @@
 
 #include "App/AppSettings.h"
 #include "App/MainTabBarViewController.h"
+#include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorJump.h"
@@ -148,6 +149,18 @@ void QAVSNSUtil::WXShareForTitle(const std::string& title, const std::string& co
     message.thumbData = thumbnail(image);
     message.scene = scene;
     if (!svc::WeChatApi::shared().sendMessage(message)) fail("分享失败");
+}
+
+void QAVSNSUtil::shareWebPage(int64_t snsType, const std::string& title, const std::string& content,
+                              const std::string& url, const ui::ImagePtr& image, const std::string& functionId) {
+    auto done = [](const std::string&, const fnd::Value&) {};
+    auto failed = [](const std::string&) {};
+    if (snsType == kSNSTypeWeChat || snsType == kSNSTypeWeChatMoments)
+        WXShareForTitle(title, content, url, image, snsType == kSNSTypeWeChat ? 0 : 1, done, failed);
+    else if (snsType == kSNSTypeQQ)
+        QQShareForTitle(title, content, url, image, done, failed);
+    auto ignore = [](int64_t, const std::string&, const fnd::Value&) {};
+    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, functionId, ignore, ignore);
 }
 
 void QAVSNSUtil::QQShareForTitle(const std::string& title, const std::string& content, const std::string& url,

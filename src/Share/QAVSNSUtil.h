@@ -61,6 +61,11 @@ public:
     // takes the defaults; no image takes "share.png".
     void WXShareForTitle(const std::string& title, const std::string& content, const std::string& webStr,
                          const ui::ImagePtr& image, int32_t scene, AuthSuccess success, AuthFailed failed);
+    // Shares a web page to the channel a share sheet reported (6 WeChat chat, 7 Moments, 1 QQ)
+    // and reports the share to the server under functionId; for Weibo (3) that report is the share
+    // itself. The outcome is not reported back.
+    void shareWebPage(int64_t snsType, const std::string& title, const std::string& content, const std::string& url,
+                      const ui::ImagePtr& image, const std::string& functionId);
     // A news share to QQ; its send result goes through handleSendResult.
     void QQShareForTitle(const std::string& title, const std::string& content, const std::string& url,
                          const ui::ImagePtr& image, AuthSuccess success, AuthFailed failed);

@@ -7,8 +7,10 @@
 #include "Share/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
+#include "ui/Window.h"
 #include "ui/VisualEffectView.h"
 
 namespace zarv {
@@ -132,6 +134,15 @@ bool QAVSheetView::addActionBtnTitle(const std::string& title, const ui::ImagePt
     btnActionArray_.push_back(std::move(action));
     updataMainView();
     return true;
+}
+
+std::shared_ptr<QAVSheetView> QAVSheetView::showShareSheet(ShareAction action) {
+    auto window = ui::Application::shared().keyWindow();
+    if (!window) return nullptr;
+    auto sheet = initWithFrame(ui::Screen::main().bounds(), "分享到", kSheetShare);
+    sheet->addAllShareBtnAction(std::move(action));
+    sheet->showSelfInView(window);
+    return sheet;
 }
 
 void QAVSheetView::addAllShareBtnAction(ShareAction action) {

@@ -34,6 +34,9 @@ public:
     static std::shared_ptr<QAVSheetView> initWithFrame(const ui::Rect& frame, const std::string& titleStr,
                                                        SheetEnum sheetEnum);
     QAVSheetView(const ui::Rect& frame, SheetEnum sheetEnum);
+    // The screen-size "分享到" sheet of every installed service, shown in the application window
+    // (null when there is no window).
+    static std::shared_ptr<QAVSheetView> showShareSheet(ShareAction action);
 
     // Adds a row or an icon; false (and nothing added) without an action.
     bool addActionBtnTitle(const std::string& title, const ui::ImagePtr& image, EntryAction action);

@@ -345,22 +345,10 @@ std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const fnd::V
 }
 
 void SomeWebViewController::shareTo(int64_t snsType, const fnd::Value& share) {
-    const std::string title = stringValueForKey(share, "c");
-    const std::string description = stringValueForKey(share, "sdes");
-    const std::string url = stringValueForKey(share, "url");
     const ui::ImagePtr thumb = willShareIV_ ? willShareIV_->image() : nullptr;
-    auto glue = QAVSNSUtil::sharedInstance();
-    auto nothing = [](const std::string&, const fnd::Value&) {};
-    auto nothingFailed = [](const std::string&) {};
-    if (snsType == QAVSNSUtil::kSNSTypeWeChat || snsType == QAVSNSUtil::kSNSTypeWeChatMoments) {
-        glue->WXShareForTitle(title, description, url, thumb, snsType == QAVSNSUtil::kSNSTypeWeChat ? 0 : 1, nothing,
-                              nothingFailed);
-    } else if (snsType == QAVSNSUtil::kSNSTypeQQ) {
-        glue->QQShareForTitle(title, description, url, thumb, nothing, nothingFailed);
-    }
-    // Weibo: the report below is the share itself (the server posts it).
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, stringValueForKey(share, "sfunction"), ignore(),
-                                                          ignore());
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, stringValueForKey(share, "c"), stringValueForKey(share, "sdes"),
+                                               stringValueForKey(share, "url"), thumb,
+                                               stringValueForKey(share, "sfunction"));
 }
 
 // --- the bridge

@@ -31,7 +31,7 @@ void QAVListPage::viewDidLoad() {
 int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows_.size()); }
 
 fnd::Value QAVListPage::rowsOf(const fnd::Value& data) const {
-    fnd::Value rows = arrayForKey(data, options_.rowsKey);
+    fnd::Value rows = options_.rowsKey.empty() ? data : arrayForKey(data, options_.rowsKey);
     return rows.isArray() ? rows : fnd::Value::array();
 }
 

@@ -29,7 +29,7 @@ class QAVTableView;
 class QAVListPage : public QAVBaseViewController, public QAVTableViewRefreshDelegate, public ui::TableViewDataSource {
 public:
     struct Options {
-        // The key of the rows' array in the reply's payload.
+        // The key of the rows' array in the reply's payload; empty: the payload is that array.
         std::string rowsKey = "datas";
         // The key of the server's total of rows in the reply's payload.
         std::string totalKey = "total";

@@ -354,8 +354,9 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         int32_t code;
         const char* title;
     };
-    // The special topics (1, 5, 13) draw their own heads and back buttons (tests/Home).
-    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "相关帖子"}, Row{8, "物品"}, Row{9, "晒物活动"}}) {
+    // The special topics (1, 5, 13) and the campaign home (9) draw their own heads and back buttons
+    // (tests/Home, tests/Circle).
+    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "相关帖子"}, Row{8, "物品"}}) {
         SCOPED_TRACE(row.code);
         const Jump jump = banner(row.code, "7");
         ASSERT_EQ(jump.calls.size(), 1u);

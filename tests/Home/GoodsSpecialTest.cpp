@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
 #include "App/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
@@ -63,11 +62,6 @@ protected:
     QAVTableView& table() { return *topic->tableView(); }
     bool footerShown() { return table().footer() && table().footer()->superview(); }
     size_t events() { return svc::Analytics::shared().eventsNamed("commoditySubject").size(); }
-    void waitForCacheWrites() {
-        bool written = false;
-        CacheManager::afterPendingWrites([&] { written = true; });
-        runUntil([&] { return written; });
-    }
 
     std::shared_ptr<ZhuantiController> topic;
 };

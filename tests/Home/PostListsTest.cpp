@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
 #include "AppTest.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Home/MainImageCell.h"
@@ -100,11 +99,6 @@ protected:
     void back() {
         nav->popViewController(false);
         finishAnimations();
-    }
-    void waitForCacheWrites() {
-        bool written = false;
-        CacheManager::afterPendingWrites([&] { written = true; });
-        runUntil([&] { return written; });
     }
     std::vector<svc::Analytics::Call> mainSelectEvents() { return svc::Analytics::shared().eventsNamed("typeMainSelect"); }
 

@@ -5,6 +5,7 @@
 #include "Message/MessagePageMainViewController.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
+#include "media/VoiceNoteCodec.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
@@ -41,8 +42,8 @@ TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     EXPECT_THAT(locals(*db, "PrivateMessageTable"), ElementsAre(9, 0, 9));
 
     // The voice buttons are heard from the launch on.
-    const auto note = tempDir() / "a.amr";
-    fnd::Files::writeFileAtomically(note, "voice");
+    const auto note = tempDir() / "a.aac";
+    fnd::Files::writeFileAtomically(note, *media::VoiceNoteCodec::encodeAAC(std::vector<int16_t>(44100)));
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
                                                   fnd::Value::dict({{"soundUrl", note.string()}, {"isLocal", 1}}));
     EXPECT_TRUE(QAVSoundPlayManager::sharedInstance()->isPlaying());

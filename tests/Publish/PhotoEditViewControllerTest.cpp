@@ -64,6 +64,12 @@ protected:
         ASSERT_TRUE(tapText(search->view(), name)) << name;
         advance(300ms);
     }
+    // Clears the open search's text with the field's clear button: "删除标签" takes the top row.
+    void clearSearch() {
+        auto search = page->screeningPage();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(search->mySearch()->searchField()->clearText());
+    }
     void next() {
         ASSERT_TRUE(tap(page->headRightBtn()));
     }
@@ -143,6 +149,7 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
 
     ASSERT_TRUE(tap(first));
     waitForSearch();
+    clearSearch();
     choose("删除标签");
     EXPECT_FALSE(first->superview());
     EXPECT_TRUE(first->willDelete());
@@ -155,6 +162,7 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     // Deleting the last tag shows the hint again.
     ASSERT_TRUE(tap(page->tagArray()[0]));
     waitForSearch();
+    clearSearch();
     choose("删除标签");
     EXPECT_TRUE(page->tagArray().empty());
     EXPECT_TRUE(isVisible(*page->tipView()));
@@ -176,7 +184,7 @@ TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothi
 
 TEST_F(PhotoEditViewControllerTest, TitlesCannotBreakTheTagString) {
     server.reply("tag/official.json",
-                 demo::Reply::envelopeText(200, "", R"({"total": 1, "list": [{"tagid": 9, "name": "a_b,c"}]})"));
+                 demo::Reply::envelopeText(200, "", R"({"total": 1, "ts": [{"id": 9, "name": "a_b,c"}]})"));
     tapPhoto(25, 40);
     choose("a_b,c");
     next();

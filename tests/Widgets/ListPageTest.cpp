@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "App/CacheManager.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
@@ -146,11 +145,6 @@ protected:
         return cell ? cell->textLabel()->text() : "";
     }
     bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
-    void waitForCacheWrites() {
-        bool written = false;
-        CacheManager::afterPendingWrites([&] { written = true; });
-        runUntil([&] { return written; });
-    }
     // Lets the first page go and its header come to rest.
     void loadFirstPage() {
         release();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/AppDelegate.h"
+#include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "App/StartPageView.h"
@@ -94,6 +95,12 @@ std::shared_ptr<ui::NavigationController> AppTest::showInNavigation(const std::s
     if (pushed) nav->pushViewController(page, false);
     finishAnimations();
     return nav;
+}
+
+void AppTest::waitForCacheWrites() {
+    bool written = false;
+    CacheManager::afterPendingWrites([&] { written = true; });
+    runUntil([&] { return written; });
 }
 
 std::vector<std::string> AppTest::newOverlayTexts() {

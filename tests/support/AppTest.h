@@ -92,6 +92,8 @@ protected:
     // page, or pushed above a plain first page as the app pushes pages. Transitions are ended.
     std::shared_ptr<ui::NavigationController> showInNavigation(const std::shared_ptr<ui::ViewController>& page,
                                                                bool pushed = false);
+    // Runs until the answers cached so far are on disk (a later page finds them).
+    void waitForCacheWrites();
     // Texts of the progress overlays shown in the key window since the last call.
     std::vector<std::string> newOverlayTexts();
 

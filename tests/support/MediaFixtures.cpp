@@ -64,6 +64,37 @@ bool writeClip(const std::filesystem::path& file, int width, int height, double 
     return media::ClipWriter::write(file, width, height, seconds, rotation);
 }
 
+bool writeClip(const std::filesystem::path& file, const ClipSpec& spec) {
+    media::ClipWriter::Options options;
+    options.width = spec.width;
+    options.height = spec.height;
+    options.seconds = spec.seconds;
+    options.framesPerSecond = spec.framesPerSecond;
+    options.rotation = spec.rotation;
+    options.tone = spec.tone;
+    options.source = [spec](int, double, media::Bitmap& picture) {
+        const int w = picture.width, h = picture.height;
+        const bool sideways = spec.rotation == 90 || spec.rotation == 270;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ui::Image::Pixel c = spec.colour;
+                if (spec.quadrants) {
+                    // Where the stored pixel lands when the clip is shown turned clockwise.
+                    int sx = x, sy = y, sw = w, sh = h;
+                    if (spec.rotation == 90) sx = h - 1 - y, sy = x;
+                    if (spec.rotation == 180) sx = w - 1 - x, sy = h - 1 - y;
+                    if (spec.rotation == 270) sx = y, sy = w - 1 - x;
+                    if (sideways) sw = h, sh = w;
+                    const bool top = sy < sh / 4, left = sx < sw / 2;
+                    c = !top ? ui::Image::Pixel{0, 200, 0, 255} : left ? ui::Image::Pixel{220, 0, 0, 255} : ui::Image::Pixel{0, 0, 220, 255};
+                }
+                uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+            }
+    };
+    return media::ClipWriter::write(file, options);
+}
+
 bool near(ui::Image::Pixel a, ui::Image::Pixel e, int tolerance) {
     return std::abs(a.r - e.r) <= tolerance && std::abs(a.g - e.g) <= tolerance && std::abs(a.b - e.b) <= tolerance;
 }

@@ -29,4 +29,18 @@ namespace zarv::test {
 // rotation degrees. False when it cannot be written.
 bool writeClip(const std::filesystem::path& file, int width, int height, double seconds, int rotation = 0);
 
+// The video tests' clips: a plain colour in every frame, or, as the clip is shown, its top quarter
+// red on the left and blue on the right and the rest green, stored turned by rotation.
+struct ClipSpec {
+    int width = 64;
+    int height = 64;
+    double seconds = 1;
+    int framesPerSecond = 10;
+    int rotation = 0;
+    bool tone = true;
+    bool quadrants = false;
+    ui::Image::Pixel colour{0, 0, 255, 255};
+};
+bool writeClip(const std::filesystem::path& file, const ClipSpec& spec);
+
 }  // namespace zarv::test

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/RunLoop.h"
+#include "ui/LongPressGestureRecognizer.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
@@ -12,6 +13,7 @@
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
@@ -111,6 +113,14 @@ bool doubleTap(const std::shared_ptr<View>& view) { return GestureDispatcher::ta
 
 bool longPress(const std::shared_ptr<View>& view, double seconds) { return GestureDispatcher::longPress(view, seconds); }
 
+std::shared_ptr<ui::LongPressGestureRecognizer> holdDown(const std::shared_ptr<View>& view) {
+    return GestureDispatcher::holdDown(view);
+}
+
+void liftHold(const std::shared_ptr<ui::LongPressGestureRecognizer>& press, Point inView) {
+    if (press) press->simulateRelease(inView);
+}
+
 bool pinch(const std::shared_ptr<View>& view, double scale, int steps) { return GestureDispatcher::pinch(view, scale, steps); }
 
 bool pan(const std::shared_ptr<View>& view, Point translation) { return GestureDispatcher::pan(view, translation); }
@@ -196,6 +206,13 @@ bool typeText(const std::string& text) {
     if (auto f = std::dynamic_pointer_cast<TextField>(responder)) return f->insertText(text);
     if (auto t = std::dynamic_pointer_cast<TextView>(responder)) return t->insertText(text);
     return false;
+}
+
+std::vector<std::string> shownHUDTexts(const std::shared_ptr<ui::View>& root) {
+    std::vector<std::string> out;
+    for (auto& hud : findAll<ProgressHUD>(root))
+        if (hud->isShowing()) out.push_back(hud->labelText());
+    return out;
 }
 
 bool pressAlertButton(const std::string& title) {

@@ -9,6 +9,7 @@
 #include "ui/View.h"
 
 namespace ui {
+class LongPressGestureRecognizer;
 class ScrollView;
 class NavigationController;
 class Window;
@@ -46,6 +47,11 @@ bool tapText(const std::shared_ptr<ui::View>& root, const std::string& text);
 bool doubleTap(const std::shared_ptr<ui::View>& view);
 // A press on the view's centre held for seconds (0: long enough for any recognizer there).
 bool longPress(const std::shared_ptr<ui::View>& view, double seconds = 0);
+// A press on the view's centre that stays down while the test moves the clock (the long-press
+// recognizer's Began); nullptr when no recognizer took it. Lift it with liftHold at a point of the
+// view (Ended there) or let the system cancel it (recognizer->simulateCancel()).
+std::shared_ptr<ui::LongPressGestureRecognizer> holdDown(const std::shared_ptr<ui::View>& view);
+void liftHold(const std::shared_ptr<ui::LongPressGestureRecognizer>& press, ui::Point inView);
 // Two fingers on the view's centre pinching to scale (below 1 together, above 1 apart) in steps.
 bool pinch(const std::shared_ptr<ui::View>& view, double scale, int steps = 4);
 // A finger dragged from the view's centre by translation (points).
@@ -85,6 +91,9 @@ bool typeText(const std::string& text);
 // Presses the button titled title on the frontmost alert view, action sheet or alert controller,
 // then runs the posted work (handlers run after the dismissal).
 bool pressAlertButton(const std::string& title);
+
+// The texts of the progress overlays showing under root (a page's view holds its own).
+std::vector<std::string> shownHUDTexts(const std::shared_ptr<ui::View>& root);
 // Ends running view animations, moves the clock past the push, pop and presentation transitions
 // (0.4 s) so their completions run, then ends custom navigation transitions still open.
 void finishAnimations();

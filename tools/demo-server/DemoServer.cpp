@@ -206,6 +206,8 @@ DemoServer::~DemoServer() { stop(); }
 
 std::string DemoServer::alipayPublicKeyPem() const { return impl_->paymentKeys.publicKeyPem(); }
 
+std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys.privateKeyBody(); }
+
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 
 void DemoServer::start() {

@@ -66,6 +66,9 @@ public:
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).
     std::string alipayPublicKeyPem() const;
+    // The Base64 body of that private half, as "ali/info.json" hands it out (for tests that look
+    // for it where it must not be).
+    std::string alipayPrivateKeyBody() const;
 
     // Holds the answers to path (only to the requests `which` picks, when given): its requests
     // are recorded and their answers chosen as they arrive, but sent only once release(path) is

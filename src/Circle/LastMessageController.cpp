@@ -1,0 +1,135 @@
+#include "Circle/LastMessageController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Circle/TourFormStyle.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+void LastMessageController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    bjView_ = TourFormStyle::addBackdrop(*view());
+    backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名");
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.backBtn(); }));
+
+    allPeopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
+    allPeopleLabel_->setFont(ui::Font::systemFont(15));
+    allPeopleLabel_->setTextColor(ui::Color::white());
+    allPeopleLabel_->setText(allPeoStr_);
+    bjView_->addSubview(allPeopleLabel_);
+
+    readlyAdress_ = TourFormStyle::field({30, 140, W - 60, 40}, "出发地");
+    readlyAdress_->setEnabled(false);  // chosen from the tour's list
+    bjView_->addSubview(readlyAdress_);
+    readlyAdressBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 140, W - 60, 40});
+    readlyAdressBtn_->addAction(ui::TouchUpInside,
+                                fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.pickerViewShow(); }));
+    bjView_->addSubview(readlyAdressBtn_);
+
+    lMessageText_ = std::make_shared<ui::TextView>(ui::Rect{30, 200, W - 60, 120});
+    lMessageText_->setFont(ui::Font::systemFont(14));
+    lMessageText_->setTextColor(ui::Color::white());
+    lMessageText_->setBackgroundColor(ui::Color::clear());
+    lMessageText_->setBorderWidth(1);
+    lMessageText_->setBorderColor(ui::Color::white());
+    lMessageText_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    bjView_->addSubview(lMessageText_);
+    setPlaceHolder();
+
+    signUpBtn_ = TourFormStyle::actionButton({30, H - 90, W - 60, 44}, "立即报名");
+    signUpBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.signUpClick(); }));
+    bjView_->addSubview(signUpBtn_);
+
+    setPickerView();
+    observe(ui::Keyboard::kWillShowNotification, &LastMessageController::textViewClick);
+    observe(ui::Keyboard::kWillHideNotification, &LastMessageController::textViewDidClick);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](LastMessageController& self, ui::GestureRecognizer&) { self.endEditing(); }));
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+    auto pan = std::make_shared<ui::PanGestureRecognizer>(
+        fnd::bindWeak(this, [](LastMessageController& self, ui::GestureRecognizer&) { self.endEditing(); }));
+    pan->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(pan);
+}
+
+void LastMessageController::setPickerView() {
+    const auto bounds = ui::Screen::main().bounds();
+    xyPickerView_ = XYPickerView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
+    xyPickerView_->setArrPickerData(adressArray_);
+    if (!adressArray_.empty()) xyPickerView_->pickerView()->selectRow(0, 0, false);
+    xyPickerView_->setSelectBlock(fnd::bindWeak(this, [](LastMessageController& self, const std::optional<std::string>& text) {
+        if (text && !text->empty()) self.readlyAdress_->setText(*text);
+    }));
+    view()->addSubview(xyPickerView_);
+}
+
+void LastMessageController::setPlaceHolder() {
+    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, lMessageText_->frame().width(), 20});
+    placeHolder_->setBackgroundColor(ui::Color::clear());
+    placeHolder_->setTextColor(rgb(153, 153, 153));
+    placeHolder_->setFont(lMessageText_->font());
+    placeHolder_->setText("可注明需要的出发日期，酒店要求，成员特殊要求");
+    lMessageText_->addSubview(placeHolder_);
+}
+
+void LastMessageController::endEditing() {
+    readlyAdress_->resignFirstResponder();
+    lMessageText_->resignFirstResponder();
+}
+
+void LastMessageController::pickerViewShow() {
+    endEditing();
+    xyPickerView_->popPickerView();
+}
+
+void LastMessageController::textViewDidBeginEditing(ui::TextView& textView) {
+    placeHolder_->setText("");
+    textViewY_ = textView.convertRectTo(textView.bounds(), nullptr).maxY();
+}
+
+void LastMessageController::textViewDidEndEditing(ui::TextView& textView) {
+    reasonStr_ = textView.text();
+    placeHolder_->setText(textView.text().empty() ? "可注明需要的出发日期，酒店要求，成员特殊要求" : "");
+}
+
+void LastMessageController::textViewClick(const fnd::Notification& notification) {
+    const double d = notification.userInfo.get("frameEnd").get("y").doubleValue() - textViewY_;
+    if (d < 0) TourFormStyle::moveView(view(), d - 15);
+}
+
+void LastMessageController::textViewDidClick(const fnd::Notification&) { TourFormStyle::moveView(view(), 0); }
+
+void LastMessageController::signUpClick() {
+    // A message still being typed is committed first, so that the sign-up carries it.
+    endEditing();
+    QAVNetworkUtil::sharedInstance()->submitTourMessageTid(
+        topicId_, productId_, nameStr_, iDNumStr_, mailBoxStr_, phoneNumStr_, static_cast<int32_t>(cardType_),
+        readlyAdress_->text(), reasonStr_.value_or(std::string()), peerFriendStr_,
+        fnd::bindWeak(this, [](LastMessageController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText("报名成功", kProgressSuccess);
+            self.after(std::chrono::milliseconds(1500), fnd::bindWeak(&self, [](LastMessageController& page) {
+                           if (auto nav = page.navigationController()) nav->popToRootViewController(true);
+                       }));
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void LastMessageController::backBtn() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

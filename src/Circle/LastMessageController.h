@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/QAVBaseViewController.h"
+#include "Widgets/XYPickerView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/TextViewDelegate.h"
+
+namespace zarv {
+
+// The last page of the tour sign-up: how many adults and children sign up, the departure place
+// from the tour's list, a free message, and the sign-up itself; after it the user is back on the
+// root page.
+class LastMessageController : public QAVBaseViewController, public ui::TextViewDelegate {
+public:
+    void viewDidLoad() override;
+
+    void setNameStr(std::string v) { nameStr_ = std::move(v); }
+    void setIDNumStr(std::string v) { iDNumStr_ = std::move(v); }
+    void setPhoneNumStr(std::string v) { phoneNumStr_ = std::move(v); }
+    void setMailBoxStr(std::string v) { mailBoxStr_ = std::move(v); }
+    void setCardType(int64_t v) { cardType_ = v; }
+    void setAdressArray(std::vector<std::string> v) { adressArray_ = std::move(v); }
+    void setProductId(int64_t v) { productId_ = v; }
+    void setTopicId(int64_t v) { topicId_ = v; }
+    void setAllPeoStr(std::string v) { allPeoStr_ = std::move(v); }
+    void setPeerFriendStr(std::string v) { peerFriendStr_ = std::move(v); }
+    const std::string& allPeoStr() const { return allPeoStr_; }
+    const std::string& peerFriendStr() const { return peerFriendStr_; }
+    const std::vector<std::string>& adressArray() const { return adressArray_; }
+    // The message as it stood when the box last ended editing.
+    const std::optional<std::string>& reasonStr() const { return reasonStr_; }
+
+    void backBtn();
+    void pickerViewShow();
+    void signUpClick();
+
+    void textViewDidBeginEditing(ui::TextView& textView) override;
+    void textViewDidEndEditing(ui::TextView& textView) override;
+    void textViewClick(const fnd::Notification& notification);
+    void textViewDidClick(const fnd::Notification& notification);
+
+    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
+    const std::shared_ptr<ui::Label>& allPeopleLabel() const { return allPeopleLabel_; }
+    const std::shared_ptr<ui::TextField>& readlyAdress() const { return readlyAdress_; }
+    const std::shared_ptr<ui::Button>& readlyAdressBtn() const { return readlyAdressBtn_; }
+    const std::shared_ptr<ui::TextView>& lMessageText() const { return lMessageText_; }
+    const std::shared_ptr<ui::Label>& placeHolder() const { return placeHolder_; }
+    const std::shared_ptr<XYPickerView>& xyPickerView() const { return xyPickerView_; }
+    const std::shared_ptr<ui::Button>& signUpBtn() const { return signUpBtn_; }
+
+private:
+    void setPickerView();
+    void setPlaceHolder();
+    void endEditing();
+
+    std::string nameStr_, iDNumStr_, phoneNumStr_, mailBoxStr_;
+    int64_t cardType_ = 0;
+    std::vector<std::string> adressArray_;
+    int64_t productId_ = 0, topicId_ = 0;
+    std::string allPeoStr_, peerFriendStr_;
+    std::optional<std::string> reasonStr_;
+    double textViewY_ = 0;
+    std::shared_ptr<ui::View> bjView_;
+    std::shared_ptr<ui::Label> allPeopleLabel_;
+    std::shared_ptr<ui::TextField> readlyAdress_;
+    std::shared_ptr<ui::Button> readlyAdressBtn_, backBtn_, signUpBtn_;
+    std::shared_ptr<ui::TextView> lMessageText_;
+    std::shared_ptr<ui::Label> placeHolder_;
+    std::shared_ptr<XYPickerView> xyPickerView_;
+};
+
+}  // namespace zarv

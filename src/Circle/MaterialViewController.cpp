@@ -1,0 +1,243 @@
+#include "Circle/MaterialViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Circle/LastMessageController.h"
+#include "Circle/MinorMessageCell.h"
+#include "Circle/TourFormStyle.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int64_t kMainSection = 0;
+constexpr int64_t kCompanionSection = 1;
+constexpr int64_t kAddSection = 2;
+// A companion field's tag: its row, times two, plus 0 for the name or 1 for the card number.
+constexpr int64_t kNameField = 0;
+constexpr int64_t kCardField = 1;
+
+std::string countText(int64_t adults, int64_t children, bool spaced) {
+    return std::to_string(adults) + "成人" + (spaced ? " " : "") + std::to_string(children) + "儿童";
+}
+
+}  // namespace
+
+void MaterialViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    bjView_ = TourFormStyle::addBackdrop(*view());
+    backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息");
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.leftBtnClick(); }));
+    peopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
+    peopleLabel_->setFont(ui::Font::systemFont(15));
+    peopleLabel_->setTextColor(ui::Color::white());
+    peopleLabel_->setText(countText(adultNum_, childNum_, false));
+    bjView_->addSubview(peopleLabel_);
+    nextBtn_ = TourFormStyle::actionButton({30, H - 47, W - 60, 40}, "下一步");
+    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.nextBtnClick(); }));
+    bjView_->addSubview(nextBtn_);
+
+    QAVNetworkUtil::sharedInstance()->getTourMessage(
+        productId_,
+        fnd::bindWeak(this, [](MaterialViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.tourInfoArrived(data);
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+    observe(ui::Keyboard::kWillShowNotification, &MaterialViewController::textFieldClick);
+    observe(ui::Keyboard::kWillHideNotification, &MaterialViewController::textFieldDidClick);
+    auto tap = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MaterialViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); }));
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+}
+
+std::string MaterialViewController::peopleText() const { return countText(adultNum_, childNum_, true); }
+
+void MaterialViewController::updatePeopleLabel() { peopleLabel_->setText(peopleText()); }
+
+void MaterialViewController::tourInfoArrived(const fnd::Value& data) {
+    cardType_ = longlongForKey(data, "cardType");
+    cityArray_.clear();
+    const fnd::Value setOut = safeObjectForKey(data, "setOut");
+    for (size_t i = 0; setOut.isArray() && i < setOut.size(); ++i)
+        if (setOut.at(i).isString()) cityArray_.push_back(setOut.at(i).stringValue());
+    // The form is built once; a later reply only updates the card kind and the departures.
+    if (myTableView_) {
+        myTableView_->reloadData();
+        return;
+    }
+    setCells();
+}
+
+void MaterialViewController::setCells() {
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 135, W, H - 185});
+    myTableView_->setBackgroundColor(ui::Color::clear());
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(MainMessageCell::kReuseIdentifier, [](const std::string&) { return MainMessageCell::create(); });
+    myTableView_->registerCellClass(MinorMessageCell::kReuseIdentifier, [](const std::string&) { return MinorMessageCell::create(); });
+    myTableView_->registerCellClass(AddPeopleCell::kReuseIdentifier, [](const std::string&) { return AddPeopleCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    bjView_->insertSubview(myTableView_, 0);
+    myTableView_->reloadData();
+}
+
+int64_t MaterialViewController::numberOfRows(ui::TableView&, int64_t section) {
+    if (section == kCompanionSection) return static_cast<int64_t>(cellArray_.size());
+    return 1;
+}
+
+double MaterialViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+    case kMainSection: return MainMessageCell::setMainMessageCellHeight();
+    case kCompanionSection: return MinorMessageCell::setMinorMessageCellHeight();
+    default: return AddPeopleCell::setAddPeopleCellHeight();
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    if (indexPath.section == kMainSection) {
+        auto cell = std::static_pointer_cast<MainMessageCell>(table.dequeueReusableCell(MainMessageCell::kReuseIdentifier));
+        for (const auto& f : {cell->nameTextField(), cell->iDNumTextField(), cell->mailBoxTextField()}) {
+            f->setDelegate(delegate);
+            f->setTag(-1);
+        }
+        sectionOneCell_ = cell;
+        cell->setMainMessageCellWithCardType(cardType_);
+        return cell;
+    }
+    if (indexPath.section == kCompanionSection) {
+        auto cell = std::static_pointer_cast<MinorMessageCell>(table.dequeueReusableCell(MinorMessageCell::kReuseIdentifier));
+        const auto& companion = cellArray_.at(static_cast<size_t>(indexPath.row));
+        cell->setMinorMessageCellCardType(cardType_);
+        cell->nameTextField()->setDelegate(delegate);
+        cell->nameTextField()->setTag(indexPath.row * 2 + kNameField);
+        cell->nameTextField()->setText(companion.name);
+        cell->iDNumTextField()->setDelegate(delegate);
+        cell->iDNumTextField()->setTag(indexPath.row * 2 + kCardField);
+        cell->iDNumTextField()->setText(companion.cardNumber);
+        cell->yearBtn()->setSelected(companion.isChild);
+        cell->yearBtn()->setTitle(companion.isChild ? "儿童" : "成人");
+        cell->yearBtn()->setTag(indexPath.row);
+        cell->delectBtn()->setTag(indexPath.row);
+        cell->yearBtn()->removeAllActions();
+        cell->yearBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control& c) {
+                                       self.yearBtnClick(static_cast<ui::Button&>(c));
+                                   }));
+        cell->delectBtn()->removeAllActions();
+        cell->delectBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control& c) {
+                                         self.delectBtnClick(static_cast<ui::Button&>(c));
+                                     }));
+        return cell;
+    }
+    auto cell = std::static_pointer_cast<AddPeopleCell>(table.dequeueReusableCell(AddPeopleCell::kReuseIdentifier));
+    cell->setDelegate(std::dynamic_pointer_cast<AddPeopleCellDelegate>(shared_from_this()));
+    return cell;
+}
+
+void MaterialViewController::addTogetherPeople() {
+    cellArray_.push_back({});
+    adultNum_ += 1;
+    updatePeopleLabel();
+    ui::Animation::animateWithDuration(0.5, fnd::bindWeak(this, [](MaterialViewController& self) {
+                                           if (self.myTableView_) self.myTableView_->reloadData();
+                                       }));
+}
+
+void MaterialViewController::yearBtnClick(ui::Button& button) {
+    const auto row = static_cast<size_t>(button.tag());
+    if (row >= cellArray_.size()) return;
+    const auto people = static_cast<int64_t>(cellArray_.size()) + 1;
+    button.setSelected(!button.isSelected());
+    cellArray_[row].isChild = button.isSelected();
+    if (button.isSelected()) {
+        childNum_ += 1;
+        if (adultNum_ + childNum_ > people) adultNum_ -= 1;
+        button.setTitle("儿童");
+    } else {
+        adultNum_ += 1;
+        if (adultNum_ + childNum_ > people) childNum_ -= 1;
+        button.setTitle("成人");
+    }
+    updatePeopleLabel();
+}
+
+void MaterialViewController::delectBtnClick(ui::Button& button) {
+    const auto row = static_cast<size_t>(button.tag());
+    if (row >= cellArray_.size()) return;
+    if (cellArray_[row].isChild) childNum_ -= 1;
+    else adultNum_ -= 1;
+    updatePeopleLabel();
+    cellArray_.erase(cellArray_.begin() + static_cast<std::ptrdiff_t>(row));
+    view()->endEditing(true);
+    myTableView_->deleteRows({{kCompanionSection, static_cast<int64_t>(row)}}, ui::TableViewRowAnimation::Fade);
+    myTableView_->reloadData();
+}
+
+void MaterialViewController::textFieldDidChange(ui::TextField& field) {
+    if (field.tag() < 0) return;  // the main member's fields are read when the form is sent
+    const auto row = static_cast<size_t>(field.tag() / 2);
+    if (row >= cellArray_.size()) return;
+    if (field.tag() % 2 == kNameField) cellArray_[row].name = field.text();
+    else cellArray_[row].cardNumber = field.text();
+}
+
+void MaterialViewController::textFieldDidBeginEditing(ui::TextField& field) {
+    auto* xy = dynamic_cast<XYTextField*>(&field);
+    if (!xy) return;
+    std::weak_ptr<XYTextField> weakField = std::static_pointer_cast<XYTextField>(xy->shared_from_this());
+    std::weak_ptr<ui::View> weakView = view();
+    editingBlock_ = [weakField, weakView](double keyboardHeight) {
+        auto f = weakField.lock();
+        auto v = weakView.lock();
+        if (f && v) f->adjustTextFieldFrameWhenBeginEdtingWithView(v, keyboardHeight);
+    };
+}
+
+void MaterialViewController::textFieldClick(const fnd::Notification& notification) {
+    if (editingBlock_) editingBlock_(notification.userInfo.get("frameEnd").get("height").doubleValue());
+}
+
+void MaterialViewController::textFieldDidClick(const fnd::Notification&) { TourFormStyle::moveView(view(), 0); }
+
+void MaterialViewController::scrollViewWillBeginDragging(ui::ScrollView&) { view()->endEditing(true); }
+
+void MaterialViewController::leftBtnClick() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void MaterialViewController::nextBtnClick() {
+    const std::string name = sectionOneCell_ ? sectionOneCell_->nameTextField()->text() : std::string();
+    const std::string card = sectionOneCell_ ? sectionOneCell_->iDNumTextField()->text() : std::string();
+    const std::string mail = sectionOneCell_ ? sectionOneCell_->mailBoxTextField()->text() : std::string();
+    if (name.empty()) return showProgressViewWithText("主成员姓名未填写");
+    if (card.empty()) return showProgressViewWithText("主成员证件号未填写");
+    if (!VOZedor::validateEmail(fnd::Value(mail))) return showProgressViewWithText("主成员邮箱格式错误");
+    for (const auto& c : cellArray_)
+        if (c.name.empty() || c.cardNumber.empty()) return showProgressViewWithText("同行人员资料填写不完整");
+    auto last = std::make_shared<LastMessageController>();
+    last->setNameStr(name);
+    last->setIDNumStr(card);
+    last->setPhoneNumStr(phoneNumStr_);
+    last->setMailBoxStr(mail);
+    last->setCardType(cardType_);
+    last->setAdressArray(cityArray_);
+    last->setProductId(productId_);
+    last->setTopicId(topicId_);
+    last->setAllPeoStr(peopleText());
+    last->setPeerFriendStr(TourCompanionsText::textFor(cellArray_));
+    if (auto nav = navigationController()) nav->pushViewController(last, true);
+}
+
+}  // namespace zarv

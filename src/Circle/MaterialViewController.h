@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVBaseViewController.h"
+#include "Circle/AddPeopleCell.h"
+#include "Circle/MainMessageCell.h"
+#include "Circle/TourCompanionsText.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextFieldDelegate.h"
+
+namespace zarv {
+
+// The second page of the tour sign-up: it loads the tour's settings, then collects the main
+// member (name, card number, e-mail) and any number of companions (name, card number, adult or
+// child), counts adults and children, and hands everything to the last page.
+class MaterialViewController : public QAVBaseViewController,
+                               public QAVTableViewRefreshDelegate,
+                               public ui::TableViewDataSource,
+                               public ui::TextFieldDelegate,
+                               public AddPeopleCellDelegate {
+public:
+    void viewDidLoad() override;
+
+    void setPhoneNumStr(std::string v) { phoneNumStr_ = std::move(v); }
+    void setTestNumStr(std::string v) { testNumStr_ = std::move(v); }
+    void setProductId(int64_t v) { productId_ = v; }
+    void setTopicId(int64_t v) { topicId_ = v; }
+    const std::string& phoneNumStr() const { return phoneNumStr_; }
+    int64_t productId() const { return productId_; }
+    int64_t topicId() const { return topicId_; }
+
+    int64_t cardType() const { return cardType_; }
+    const std::vector<std::string>& cityArray() const { return cityArray_; }
+    int64_t adultNum() const { return adultNum_; }
+    int64_t childNum() const { return childNum_; }
+    const std::vector<TourCompanion>& cellArray() const { return cellArray_; }
+    // "n成人 m儿童" as the last page shows it.
+    std::string peopleText() const;
+
+    int64_t numberOfSections(ui::TableView&) override { return 3; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+
+    void addTogetherPeople() override;
+    void yearBtnClick(ui::Button& button);
+    void delectBtnClick(ui::Button& button);
+    void leftBtnClick();
+    void nextBtnClick();
+
+    void textFieldDidBeginEditing(ui::TextField& field) override;
+    void textFieldDidChange(ui::TextField& field) override;
+    void textFieldClick(const fnd::Notification& notification);
+    void textFieldDidClick(const fnd::Notification& notification);
+
+    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
+    const std::shared_ptr<ui::Label>& peopleLabel() const { return peopleLabel_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<MainMessageCell>& sectionOneCell() const { return sectionOneCell_; }
+    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
+
+private:
+    void tourInfoArrived(const fnd::Value& data);
+    void setCells();
+    void updatePeopleLabel();
+
+    std::string phoneNumStr_, testNumStr_;
+    int64_t productId_ = 0, topicId_ = 0;
+    int64_t cardType_ = 0;
+    std::vector<std::string> cityArray_;
+    int64_t adultNum_ = 1, childNum_ = 0;
+    std::vector<TourCompanion> cellArray_;
+    std::function<void(double keyboardHeight)> editingBlock_;
+    std::shared_ptr<ui::View> bjView_;
+    std::shared_ptr<ui::Label> peopleLabel_;
+    std::shared_ptr<ui::Button> backBtn_, nextBtn_;
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<MainMessageCell> sectionOneCell_;
+};
+
+}  // namespace zarv

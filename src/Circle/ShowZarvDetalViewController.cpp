@@ -1,0 +1,431 @@
+#include "Circle/ShowZarvDetalViewController.h"
+
+#include <cmath>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Post/XYBrightnessView.h"
+#include "Profile/TadeViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr const char* kPlainCell = "ShowZarvDetalPlainCell";
+constexpr double kFootHeight = 49;
+
+}  // namespace
+
+ShowZarvDetalViewController::ShowZarvDetalViewController() = default;
+
+ShowZarvDetalViewController::~ShowZarvDetalViewController() {
+    if (playerView_) {
+        playerView_->invalidateTimer();
+        playerView_->cancelAutoFadeOutControlBar();
+    }
+}
+
+void ShowZarvDetalViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    XYBrightnessView::sharedBrightnesView();
+    setupNavHeadView();
+    setupParams();
+    setupFootView();
+}
+
+void ShowZarvDetalViewController::setupNavHeadView() {
+    auto bar = headNavigationView();
+    if (!bar) return;
+    bar->changeStyle(kHeadNavigationStyleLight);
+    bar->setupRightImage(ui::Image::named("更多橘色icon"));
+    if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return;
+    const double W = screenWidth();
+    shareStrip_ = std::make_shared<ui::View>(ui::Rect{W - 155, 32, 100, 20});
+    auto separator = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
+    separator->setBackgroundColor(ui::Color::lightGray());
+    shareStrip_->addSubview(separator);
+    const char* icons[] = {"朋友圈ShareIcon", "微信ShareIcon", "QQShareIcon"};
+    for (int i = 0; i < 3; ++i) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{30.0 * i, 0, 30, 20});
+        button->setImage(ui::Image::named(icons[i]));
+        button->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::Control&) { self.actionShare(); }));
+        shareStrip_->addSubview(button);
+    }
+    shareStrip_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.actionShare(); })));
+    bar->addSubview(shareStrip_);
+}
+
+void ShowZarvDetalViewController::buildHeader() {
+    const double W = screenWidth();
+    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 200});
+    tableMainHeadView_->setBackgroundColor(ui::Color::white());
+    mainImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 64 / 75});
+    mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    mainImageView_->setClipsToBounds(true);
+    tableMainHeadView_->addSubview(mainImageView_);
+    mainContentLab_ = std::make_shared<ui::Label>(ui::Rect{15, W * 64 / 75 + 15, W - 30, 0});
+    mainContentLab_->setFont(ui::Font::systemFont(15));
+    mainContentLab_->setTextColor(rgb(54, 54, 54));
+    mainContentLab_->setNumberOfLines(0);
+    tableMainHeadView_->addSubview(mainContentLab_);
+    userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 50, 50});
+    userHeadImageView_->setCornerRadius(25);
+    userHeadImageView_->setClipsToBounds(true);
+    userHeadImageView_->setUserInteractionEnabled(true);
+    userHeadImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.goto_TadeViewController(); })));
+    tableMainHeadView_->addSubview(userHeadImageView_);
+    userNameLab_ = std::make_shared<ui::Label>(ui::Rect{75, 0, W - 160, 50});
+    userNameLab_->setFont(ui::Font::systemFont(14));
+    userNameLab_->setTextColor(rgb(102, 102, 102));
+    tableMainHeadView_->addSubview(userNameLab_);
+    pointView_ = std::make_shared<ui::View>(ui::Rect{W - 75, 0, 5, 5});
+    pointView_->setCornerRadius(2.5);
+    pointView_->setBackgroundColor(rgb(237, 78, 23));
+    tableMainHeadView_->addSubview(pointView_);
+    praiseLab_ = std::make_shared<ui::Label>(ui::Rect{W - 65, 0, 50, 20});
+    praiseLab_->setFont(ui::Font::systemFont(13));
+    praiseLab_->setTextColor(rgb(237, 78, 23));
+    tableMainHeadView_->addSubview(praiseLab_);
+    lineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
+    lineView_->setBackgroundColor(rgb(240, 239, 239));
+    tableMainHeadView_->addSubview(lineView_);
+}
+
+void ShowZarvDetalViewController::setupParams() {
+    buildHeader();
+    const double W = screenWidth(), H = screenHeight();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 0, W, H});
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    ReplyThread::registerCell(*myTableView_);
+    myTableView_->registerCellClass(kPlainCell, [](const std::string& id) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
+    });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
+    footer->setBackgroundColor(ui::Color::clear());
+    myTableView_->setTableFooterView(footer);
+    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
+    view()->insertSubviewBelow(myTableView_, headNavigationView());
+
+    auto page = std::static_pointer_cast<ShowZarvDetalViewController>(shared_from_this());
+    replies_ = ReplyThread::create(
+        page, myTableView_, 0,
+        [this](int64_t start, NetworkResultBlock success, NetworkResultBlock failed) {
+            QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(joinNumbel_, start, 10, std::move(success), std::move(failed));
+        },
+        [this](int64_t pid, const std::string& text, NetworkResultBlock success, NetworkResultBlock failed) {
+            QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, joinNumbel_, pid, std::move(success), std::move(failed));
+        },
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t uid) {
+            auto user = std::make_shared<TadeViewController>();
+            user->setUidNum(uid);
+            if (auto nav = self.navigationController()) nav->pushViewController(user, true);
+        }));
+
+    if (passTopicMessage_.isDictionary()) {
+        joinNumbel_ = longlongForKey(passTopicMessage_, "id");
+        updateTableHeadView();
+    }
+    loadEntry();
+    auto placeholder = ui::Image::named("默认图500.png");
+    if (isVideoShow_) {
+        // Hidden, but its picture is the shares' thumbnail.
+        mainImageView_->setHidden(true);
+        mainImageView_->setImageWithURL(
+            VOZedor::checkURLStrWhit(
+                safeObjectForKey(safeObjectForKey(safeObjectForKey(passTopicMessage_, "video"), "pic"), "img")),
+            placeholder);
+        updatePlayerView();
+        playGuard_ = CellularPlayGuard::create(fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return self.playerView_; }),
+                                               fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return !self.videoURL_.empty(); }));
+    } else {
+        mainImageView_->setHidden(false);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(passTopicMessage_, "pic")), placeholder);
+    }
+}
+
+void ShowZarvDetalViewController::updatePlayerView() {
+    if (playerView_) playerView_->removeFromSuperview();
+    playerView_ = XYPlayerView::setupXYPlayer();
+    if (!videoURL_.empty()) playerView_->setVideoURL(videoURL_);
+    const double W = screenWidth();
+    playerView_->setFrame({0, 0, W, W * 64 / 75});
+    tableMainHeadView_->addSubview(playerView_);
+}
+
+void ShowZarvDetalViewController::updateTableHeadView() {
+    const double W = screenWidth();
+    double y = W * 64 / 75 + 15;
+    const fnd::Value c = safeObjectForKey(passTopicMessage_, "c");
+    if (c.isString()) {
+        ui::AttributedText text(c.stringValue());
+        text.addLineSpacing(text.wholeRange(), 7);
+        mainContentLab_->setAttributedText(text);
+        mainContentLab_->setFrame({15, y, W - 30, 0});
+        mainContentLab_->sizeToFit();
+        setWidth(*mainContentLab_, W - 30);
+        y = mainContentLab_->frame().maxY() + 15;
+    }
+    const fnd::Value user = safeObjectForKey(passTopicMessage_, "user");
+    userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(user, "head")),
+                                        ui::Image::named("默认图100.png"));
+    userHeadImageView_->setFrame({15, y, 50, 50});
+    userNameLab_->setText(stringValueForKey(user, "nick"));
+    userNameLab_->setFrame({75, y, W - 160, 50});
+    pointView_->setFrame({W - 75, y + 22.5, 5, 5});
+    praiseLab_->setText(std::to_string(intValueForKey(passTopicMessage_, "praise")));
+    praiseLab_->setFrame({W - 65, y + 15, 50, 20});
+    lineView_->setFrame({0, y + 65, W, 10});
+    setHeight(*tableMainHeadView_, lineView_->frame().maxY());
+    myTableView_->setTableHeaderView(tableMainHeadView_);
+}
+
+void ShowZarvDetalViewController::loadEntry() {
+    QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(
+        joinNumbel_, 0, 10,
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.entryLoaded(data);
+        }),
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string& message, const fnd::Value&) {
+            self.editProgressViewForText(message, kProgressError);
+            self.removeProgressViewForAfterDelay(1.5, {});
+        }));
+}
+
+void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
+    shareTitle_ = stringValueForKey(data, "sharetitle");
+    shareURL_ = stringValueForKey(data, "share");
+    const fnd::Value info = safeObjectForKey(data, "info");
+    if (info.isDictionary()) {
+        passTopicMessage_ = info;
+        joinNumbel_ = longlongForKey(info, "id");
+    }
+    // An entry opened without its address plays the one of the answer.
+    if (videoURL_.empty()) {
+        videoURL_ = VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(info, "video"), "url"));
+        if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
+    }
+    updateTableHeadView();
+    masterDic_ = safeObjectForKey(info, "user");
+    praiseTotal_ = longlongForKey(info, "praise");
+    isPraise_ = intValueForKey(data, "praise") == 1;
+    updateZanButton();
+    replies_->takeFirstPage(safeObjectForKey(data, "reply"), longlongForKey(data, "replytotal"));
+    myTableView_->reloadData();
+}
+
+void ShowZarvDetalViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    if (isVideoShow_ && playGuard_) playGuard_->start();
+}
+
+void ShowZarvDetalViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    if (isVideoShow_ && playGuard_) playGuard_->stop();
+}
+
+// The list: the replies.
+
+int64_t ShowZarvDetalViewController::numberOfRows(ui::TableView&, int64_t) { return replies_->numberOfRows(); }
+
+double ShowZarvDetalViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return replies_->heightForRow(indexPath.row);
+}
+
+std::shared_ptr<ui::TableViewCell> ShowZarvDetalViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= replies_->numberOfRows()) return table.dequeueReusableCell(kPlainCell);
+    return replies_->cellForRow(table, indexPath.row);
+}
+
+void ShowZarvDetalViewController::gotoHuiTie() { replies_->replyToPost(); }
+
+// Sharing, reporting and the author.
+
+void ShowZarvDetalViewController::actionShare() {
+    QAVSheetView::showShareSheet(fnd::bindWeak(this, &ShowZarvDetalViewController::shareTo));
+}
+
+void ShowZarvDetalViewController::shareTo(int64_t snsType) {
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, shareTitle_, "", shareURL_, mainImageView_->image(),
+                                               "act_joinid_" + std::to_string(joinNumbel_));
+}
+
+void ShowZarvDetalViewController::btnRight() {
+    sheet_ = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消",
+                                     "", {"举报"});
+    sheet_->showInView(view());
+}
+
+void ShowZarvDetalViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    if (&sheet != sheet_.get() || buttonIndex != 0) return;
+    auto input = std::make_shared<TextInputViewController>();
+    input->setupTextInputComplete(fnd::bindWeak(this, [](ShowZarvDetalViewController& self, const std::string& text) {
+                                      if (!text.empty()) self.report(text);
+                                  }),
+                                  std::string("举报"), std::string("发送"));
+    if (auto nav = navigationController()) nav->pushViewController(input, true);
+}
+
+void ShowZarvDetalViewController::report(const std::string& reasons) {
+    QAVNetworkUtil::sharedInstance()->topicReportTid(
+        joinNumbel_, reasons,
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText("举报成功", kProgressSuccess);
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void ShowZarvDetalViewController::goto_TadeViewController() {
+    auto user = std::make_shared<TadeViewController>();
+    user->setUidNum(longlongForKey(masterDic_, "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(user, true);
+}
+
+// The bottom bar and the like.
+
+void ShowZarvDetalViewController::setupFootView() {
+    const double W = screenWidth(), H = screenHeight();
+    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
+    footView_->setBackgroundColor(rgb(240, 239, 239));
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
+    line->setBackgroundColor(rgb(220, 220, 220));
+    footView_->addSubview(line);
+    auto box = std::make_shared<ui::View>(ui::Rect{10, 7, W - 70, 35});
+    box->setBackgroundColor(ui::Color::white());
+    box->setCornerRadius(2);
+    auto label = std::make_shared<ui::Label>(ui::Rect{10, 10, W, 15});
+    label->setText("回帖:");
+    label->setFont(ui::Font::systemFont(15));
+    label->setTextColor(ui::Color::gray());
+    box->addSubview(label);
+    box->setUserInteractionEnabled(true);
+    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
+    footView_->addSubview(box);
+    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
+    zanBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 35});
+    zanBtn_->setCornerRadius(2);
+    zanBtn_->addAction(ui::TouchUpInside,
+                       fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::Control&) { self.actionZan(); }));
+    zanMainView_->addSubview(zanBtn_);
+    footView_->addSubview(zanMainView_);
+    updateZanButton();
+    view()->addSubview(footView_);
+}
+
+void ShowZarvDetalViewController::updateZanButton() {
+    if (!zanBtn_) return;
+    if (isPraise_) {
+        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Normal);
+        zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Highlighted);
+    } else {
+        zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
+        zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
+    }
+}
+
+void ShowZarvDetalViewController::actionZan() {
+    if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
+    const bool liked = !isPraise_;
+    zanAnimate(liked);
+    showPraiseCount(liked);
+    sendPraise(liked);
+}
+
+void ShowZarvDetalViewController::sendPraise(bool liked) {
+    const uint64_t serial = ++praiseSerial_;
+    QAVNetworkUtil::sharedInstance()->actPraisejoinId(
+        joinNumbel_, liked ? 1 : 2, [](int64_t, const std::string&, const fnd::Value&) {},
+        fnd::bindWeak(this, [serial, liked](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            // The refused toggle is taken back, unless the user has toggled again since.
+            if (serial != self.praiseSerial_ || self.isPraise_ != liked) return;
+            self.isPraise_ = !liked;
+            self.praiseTotal_ = std::max<int64_t>(0, self.praiseTotal_ + (liked ? -1 : 1));
+            self.updateZanButton();
+            self.showPraiseCount(false);
+        }));
+}
+
+void ShowZarvDetalViewController::showPraiseCount(bool grow) {
+    praiseLab_->setText(std::to_string(std::max<int64_t>(0, praiseTotal_)));
+    if (!grow) return;
+    ui::Animation::animateWithDuration(
+        0.2, fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { self.praiseLab_->setTransform(ui::AffineTransform::scale(2, 2)); }),
+        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, bool) {
+            ui::Animation::animateWithDuration(0.4, 0, 0.2, 0.2, ui::AnimationOptionNone, fnd::bindWeak(&self, [](ShowZarvDetalViewController& page) {
+                page.praiseLab_->setTransform(ui::AffineTransform::identity());
+            }));
+        }));
+}
+
+void ShowZarvDetalViewController::zanAnimate(bool liked) {
+    praiseTotal_ += liked ? 1 : -1;
+    isPraise_ = liked;
+    updateZanButton();
+    // The floating "+1" or "-1" rises from behind the button and fades.
+    auto effect = std::make_shared<ui::ImageView>(ui::Rect{10, 8.5, 20, 18});
+    effect->setBackgroundColor(ui::Color::clear());
+    effect->setImage(ui::Image::named(liked ? "赞特效" : "取消赞特效"));
+    auto label = std::make_shared<ui::Label>(ui::Rect{0, 18, 20, 8});
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setFont(ui::Font::boldSystemFont(10));
+    label->setText(liked ? "+1" : "-1");
+    label->setTextColor(liked ? rgb(255, 50, 0) : rgb(153, 153, 153));
+    effect->addSubview(label);
+    zanMainView_->insertSubviewBelow(effect, zanBtn_);
+    std::weak_ptr<ui::ImageView> weakEffect = effect;
+    auto fade = [weakEffect] {
+        ui::Animation::animateWithDuration(
+            0.3,
+            [weakEffect] {
+                if (auto e = weakEffect.lock()) {
+                    e->setTransform(ui::AffineTransform::scale(1.2, 1.2));
+                    e->setAlpha(0);
+                }
+            },
+            [weakEffect](bool) {
+                if (auto e = weakEffect.lock()) e->removeFromSuperview();
+            });
+    };
+    const double rise = liked ? 35 : 40;
+    ui::Animation::animateWithDuration(
+        liked ? 0.2 : 0.6,
+        [weakEffect, rise] {
+            if (auto e = weakEffect.lock()) setTop(*e, e->frame().y() - rise);
+        },
+        [weakEffect, liked, fade](bool) {
+            if (!liked) {
+                fade();
+                return;
+            }
+            ui::Animation::animateWithDuration(
+                0.8, 0, 0.2, 0.2, ui::AnimationOptionNone,
+                [weakEffect] {
+                    if (auto e = weakEffect.lock()) setTop(*e, e->frame().y() - 5);
+                },
+                [fade](bool) { fade(); });
+        });
+}
+
+}  // namespace zarv

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "Post/CellularPlayGuard.h"
+#include "Post/ReplyThread.h"
+#include "Post/XYPlayerView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+// One campaign entry: its photo, or its video in the embedded player (asking first on cellular
+// data), the text, the author and the like count, then the entry's replies, with the bar for
+// replying and liking at the bottom. The options report the entry; the share strip (when the
+// app is online) shares it.
+class ShowZarvDetalViewController : public QAVBaseViewController,
+                                    public QAVTableViewRefreshDelegate,
+                                    public ui::TableViewDataSource,
+                                    public ui::ActionSheetDelegate {
+public:
+    ShowZarvDetalViewController();
+    ~ShowZarvDetalViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    const fnd::Value& passTopicMessage() const { return passTopicMessage_; }
+    void setPassTopicMessage(const fnd::Value& entry) { passTopicMessage_ = entry; }
+    int64_t joinNumbel() const { return joinNumbel_; }
+    void setJoinNumbel(int64_t v) { joinNumbel_ = v; }
+    bool isVideoShow() const { return isVideoShow_; }
+    void setIsVideoShow(bool v) { isVideoShow_ = v; }
+    const std::string& videoURL() const { return videoURL_; }
+    void setVideoURL(std::string url) { videoURL_ = std::move(url); }
+
+    const std::string& shareTitle() const { return shareTitle_; }
+    const std::string& shareURL() const { return shareURL_; }
+    const fnd::Value& masterDic() const { return masterDic_; }
+    bool isPraise() const { return isPraise_; }
+    int64_t praiseTotal() const { return praiseTotal_; }
+    const std::shared_ptr<ReplyThread>& replies() const { return replies_; }
+
+    int64_t numberOfSections(ui::TableView&) override { return 1; }
+    int64_t numberOfRows(ui::TableView&, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& table, ui::IndexPath indexPath) override { table.deselectRow(indexPath, false); }
+
+    // Options: "举报".
+    void btnRight() override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
+    void actionShare();
+    void shareTo(int64_t snsType);
+    void goto_TadeViewController();
+    // The like button: shown at once, sent without waiting; a refused like is taken back.
+    void actionZan();
+    void zanAnimate(bool liked);
+    // The bar's "回帖:" box.
+    void gotoHuiTie();
+
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& tableMainHeadView() const { return tableMainHeadView_; }
+    const std::shared_ptr<ui::ImageView>& mainImageView() const { return mainImageView_; }
+    const std::shared_ptr<ui::Label>& mainContentLab() const { return mainContentLab_; }
+    const std::shared_ptr<ui::ImageView>& userHeadImageView() const { return userHeadImageView_; }
+    const std::shared_ptr<ui::Label>& userNameLab() const { return userNameLab_; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    const std::shared_ptr<XYPlayerView>& playerView() const { return playerView_; }
+    const std::shared_ptr<ui::View>& shareStrip() const { return shareStrip_; }
+    const std::shared_ptr<ui::View>& footView() const { return footView_; }
+    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
+    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
+    const std::shared_ptr<CellularPlayGuard>& playGuard() const { return playGuard_; }
+
+private:
+    void setupNavHeadView();
+    void setupParams();
+    void setupFootView();
+    void buildHeader();
+    void updateTableHeadView();
+    void updatePlayerView();
+    void loadEntry();
+    void entryLoaded(const fnd::Value& data);
+    void updateZanButton();
+    void showPraiseCount(bool grow);
+    void sendPraise(bool liked);
+    void report(const std::string& reasons);
+
+    fnd::Value passTopicMessage_;
+    int64_t joinNumbel_ = 0;
+    bool isVideoShow_ = false;
+    std::string videoURL_;
+    std::string shareTitle_, shareURL_;
+    fnd::Value masterDic_;
+    bool isPraise_ = false;
+    int64_t praiseTotal_ = 0;
+    // Likes sent and not yet answered; a refused one is taken back only when it is the latest.
+    uint64_t praiseSerial_ = 0;
+
+    std::shared_ptr<QAVTableView> myTableView_;
+    std::shared_ptr<ReplyThread> replies_;
+    std::shared_ptr<ui::View> tableMainHeadView_;
+    std::shared_ptr<ui::ImageView> mainImageView_;
+    std::shared_ptr<ui::Label> mainContentLab_;
+    std::shared_ptr<ui::ImageView> userHeadImageView_;
+    std::shared_ptr<ui::Label> userNameLab_;
+    std::shared_ptr<ui::View> pointView_;
+    std::shared_ptr<ui::Label> praiseLab_;
+    std::shared_ptr<ui::View> lineView_;
+    std::shared_ptr<XYPlayerView> playerView_;
+    std::shared_ptr<CellularPlayGuard> playGuard_;
+    std::shared_ptr<ui::View> shareStrip_;
+    std::shared_ptr<ui::ActionSheet> sheet_;
+    std::shared_ptr<ui::View> footView_;
+    std::shared_ptr<ui::Button> zanBtn_;
+    std::shared_ptr<ui::View> zanMainView_;
+};
+
+}  // namespace zarv

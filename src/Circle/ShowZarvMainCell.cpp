@@ -1,0 +1,140 @@
+#include "Circle/ShowZarvMainCell.h"
+
+#include <cmath>
+#include <string>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+// The photo's height: 0.853125 of the width, as the single-precision factor gives it.
+double photoHeight() { return screenWidth() * static_cast<double>(0.853125f); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+constexpr double kHeadSide = 40;
+
+std::string entryText(const fnd::Value& entry) {
+    const auto c = safeObjectForKey(entry, "c");
+    return c.isString() ? c.stringValue() : std::string();
+}
+
+}  // namespace
+
+ShowZarvMainCell::ShowZarvMainCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
+    auto cell = std::make_shared<ShowZarvMainCell>();
+    const double W = screenWidth();
+    const double P = photoHeight();
+    cell->setFrame({0, 0, W, P + 80});
+    cell->setSelectionStyle(SelectionStyle::None);
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    content->setBackgroundColor(ui::Color::white());
+
+    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
+    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->imgView_->setClipsToBounds(true);
+    content->addSubview(cell->imgView_);
+    cell->markView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
+    cell->markView_->setBackgroundColor(ui::Color::black().withAlpha(0.16));
+    cell->markView_->setContentMode(ui::ContentMode::Center);
+    content->addSubview(cell->markView_);
+
+    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, P - 16 - 16, W, 16});
+    cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 2, 14, 12});
+    cell->replyImageView_->setImage(ui::Image::named("晒物_评论"));
+    cell->messageView_->addSubview(cell->replyImageView_);
+    cell->replyLab_ = std::make_shared<ui::Label>(ui::Rect{34, 0, 9, 16});
+    cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 14, 12});
+    cell->praiseImageView_->setImage(ui::Image::named("晒物_赞"));
+    cell->praiseLab_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 9, 16});
+    for (const auto& lab : {cell->replyLab_, cell->praiseLab_}) {
+        lab->setFont(ui::Font::systemFont(12));
+        lab->setTextColor(ui::Color::white());
+    }
+    cell->messageView_->addSubview(cell->replyLab_);
+    cell->messageView_->addSubview(cell->praiseImageView_);
+    cell->messageView_->addSubview(cell->praiseLab_);
+    content->addSubview(cell->messageView_);
+
+    cell->headBG_ = std::make_shared<ui::View>(ui::Rect{W - 15 - kHeadSide - 4, P - 28, kHeadSide + 4, kHeadSide + 4});
+    cell->headBG_->setBackgroundColor(ui::Color::white());
+    cell->headBG_->setCornerRadius((kHeadSide + 4) / 2);
+    cell->headBG_->setClipsToBounds(true);
+    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{2, 2, kHeadSide, kHeadSide});
+    cell->headImageView_->setCornerRadius(kHeadSide / 2);
+    cell->headImageView_->setClipsToBounds(true);
+    cell->headBG_->addSubview(cell->headImageView_);
+    content->addSubview(cell->headBG_);
+
+    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{15, P + 19, W - 105, 20});
+    cell->contentLab_->setFont(ui::Font::systemFont(15));
+    cell->contentLab_->setTextColor(rgb(54, 54, 54));
+    cell->contentLab_->setNumberOfLines(2);
+    content->addSubview(cell->contentLab_);
+
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{0, P + 60, W, 10});
+    cell->lineView_->setBackgroundColor(rgb(240, 239, 239));
+    content->addSubview(cell->lineView_);
+    return cell;
+}
+
+void ShowZarvMainCell::setupShowZarvMainCell(const fnd::Value& entry, bool isVideoShow) {
+    const double W = screenWidth();
+    const double P = photoHeight();
+    auto placeholder = ui::Image::named("默认图500.png");
+    if (isVideoShow) {
+        imgView_->setImageWithURL(
+            VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(safeObjectForKey(entry, "video"), "pic"), "img")),
+            placeholder);
+        markView_->setImage(ui::Image::named("帖子视频播放"));
+    } else {
+        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(entry, "pic")), placeholder);
+        markView_->setImage(nullptr);
+    }
+    const fnd::Value user = safeObjectForKey(entry, "user");
+    headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(user, "head")),
+                                    ui::Image::named("默认图100.png"));
+
+    // The counts read left to right, each label as wide as its digits.
+    const std::string reply = std::to_string(intValueForKey(entry, "reply"));
+    const std::string praise = std::to_string(intValueForKey(entry, "praise"));
+    replyLab_->setText(reply);
+    auto frame = replyLab_->frame();
+    replyLab_->setFrame({frame.x(), frame.y(), 9.0 * static_cast<double>(reply.size()), frame.height()});
+    const double iconX = replyLab_->frame().maxX() + 25;
+    praiseImageView_->setFrame({iconX, praiseImageView_->frame().y(), 14, 12});
+    praiseLab_->setText(praise);
+    praiseLab_->setFrame({iconX + 14 + 5, 0, 9.0 * static_cast<double>(praise.size()), 16});
+
+    ui::AttributedText text(entryText(entry));
+    text.addFont(text.wholeRange(), ui::Font::systemFont(15));
+    text.addLineSpacing(text.wholeRange(), 5);
+    contentLab_->setAttributedText(text);
+    contentLab_->setFrame({15, P + 19, W - 105, 0});
+    contentLab_->sizeToFit();
+    const double labelHeight = contentLab_->frame().height() + 3;
+    contentLab_->setFrame({15, P + 19, W - 105, labelHeight});
+
+    const double lineTop = contentLab_->frame().maxY() + 20 - (labelHeight < 30 ? 7 : 0);
+    lineView_->setFrame({0, lineTop, W, 10});
+}
+
+int32_t ShowZarvMainCell::showZarvMainCell_Height(const fnd::Value& entry) {
+    const double W = screenWidth();
+    const double h = VOZedor::labSizeWithStr(fnd::Value(entryText(entry)), ui::Font::systemFont(15),
+                                             static_cast<int32_t>(W - 105), 5, 2)
+                         .height;
+    return static_cast<int32_t>(std::trunc(std::trunc(photoHeight()) + 18 + (h < 30 ? h - 8 : h))) + 34;
+}
+
+}  // namespace zarv

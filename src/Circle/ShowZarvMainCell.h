@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One entry of a campaign: the square-ish photo (or the video's cover under a play mark), the
+// author's head on the photo's lower edge, the reply and like counts over the photo and two
+// lines of the entry's text under it.
+class ShowZarvMainCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ShowZarvMainCell";
+
+    static std::shared_ptr<ShowZarvMainCell> create();
+    ShowZarvMainCell();
+
+    void setupShowZarvMainCell(const fnd::Value& entry, bool isVideoShow);
+    // The row's height for an entry: the photo, the text (two lines at most) and the margins.
+    static int32_t showZarvMainCell_Height(const fnd::Value& entry);
+
+    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
+    const std::shared_ptr<ui::ImageView>& markView() const { return markView_; }
+    const std::shared_ptr<ui::View>& headBG() const { return headBG_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+    const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
+    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return praiseImageView_; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+
+private:
+    std::shared_ptr<ui::ImageView> imgView_, markView_;
+    std::shared_ptr<ui::View> headBG_;
+    std::shared_ptr<ui::ImageView> headImageView_;
+    std::shared_ptr<ui::View> messageView_;
+    std::shared_ptr<ui::ImageView> replyImageView_;
+    std::shared_ptr<ui::Label> replyLab_;
+    std::shared_ptr<ui::ImageView> praiseImageView_;
+    std::shared_ptr<ui::Label> praiseLab_;
+    std::shared_ptr<ui::Label> contentLab_;
+    std::shared_ptr<ui::View> lineView_;
+};
+
+}  // namespace zarv

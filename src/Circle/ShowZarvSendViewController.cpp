@@ -1,0 +1,102 @@
+#include "Circle/ShowZarvSendViewController.h"
+
+#include <cmath>
+
+#include "Circle/ShowZarvMainViewController.h"
+#include "Publish/SendTopicManager.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
+}  // namespace
+
+void ShowZarvSendViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    observe(ui::Keyboard::kWillShowNotification, &ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow);
+    setupViews();
+}
+
+const std::shared_ptr<TagImageView>& ShowZarvSendViewController::topicHeadImageV() {
+    if (!topicHeadImageV_) {
+        const double W = screenWidth();
+        const double top = headNavigationView() ? headNavigationView()->frame().maxY() : 65;
+        topicHeadImageV_ = TagImageView::create({0, top, W, W * static_cast<double>(0.85312498f)});
+    }
+    return topicHeadImageV_;
+}
+
+void ShowZarvSendViewController::setupViews() {
+    const double W = screenWidth(), H = screenHeight();
+    view()->setBackgroundColor(ui::Color::white());
+    if (auto bar = headNavigationView()) {
+        bar->setTitle(titleStr_);
+        bar->setupRightStr("晒Zarv");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, H});
+    myScrollView_->setShowsVerticalScrollIndicator(false);
+    myScrollView_->setShowsHorizontalScrollIndicator(false);
+    view()->insertSubviewBelow(myScrollView_, headNavigationView());
+
+    auto& photo = topicHeadImageV();
+    photo->setImage(headImage_);
+    myScrollView_->addSubview(photo);
+
+    myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, photo->frame().maxY() + 10, W - 20, 100});
+    myTextView_->setFont(ui::Font::systemFont(17));
+    myScrollView_->addSubview(myTextView_);
+    myScrollView_->setContentSize({W, H + 100});
+}
+
+void ShowZarvSendViewController::viewDidAppear(bool animated) {
+    QAVBaseViewController::viewDidAppear(animated);
+    // The keyboard opens with the page.
+    if (!keyboardOpened_) keyboardOpened_ = myTextView_->becomeFirstResponder();
+}
+
+void ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow(const fnd::Notification& notification) {
+    const double keyboardHeight = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    const double offset = std::trunc(keyboardHeight - (screenHeight() - myTextView_->frame().maxY()));
+    myScrollView_->setContentOffset({0, offset}, true);
+}
+
+void ShowZarvSendViewController::btnRight() {
+    SendTopicManager::sharedInstance()->addSendActid(actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
+    sendTopicOver();
+}
+
+void ShowZarvSendViewController::btnLeft() {
+    leaveAlert_ = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
+                                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "继续编辑",
+                                        {"放弃编辑"});
+    leaveAlert_->show();
+}
+
+void ShowZarvSendViewController::clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) {
+    if (&alert != leaveAlert_.get()) return;
+    leaveAlert_.reset();
+    if (buttonIndex == 1) sendTopicOver();
+}
+
+void ShowZarvSendViewController::sendTopicOver() {
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (std::dynamic_pointer_cast<ShowZarvMainViewController>(*it)) {
+            nav->popToViewController(*it, true);
+            return;
+        }
+    }
+    nav->popToRootViewController(true);
+}
+
+}  // namespace zarv

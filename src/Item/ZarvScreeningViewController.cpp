@@ -1,0 +1,78 @@
+#include "Item/ZarvScreeningViewController.h"
+
+#include "Category/SafeAccess.h"
+#include "Item/ScreeningCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+}
+
+void ZarvScreeningViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::clear());
+    if (auto bar = headNavigationView()) {
+        bar->setHidden(true);
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    const ui::Rect bounds = ui::Screen::main().bounds();
+    const double W = bounds.width();
+
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
+    topBar_->setBackgroundColor(kBarColor);
+    if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
+    mySearch_->setBarTintColor(kBarColor);
+    mySearch_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    topBar_->addSubview(mySearch_);
+    view()->addSubview(topBar_);
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, kBarHeight, W, bounds.height() - kBarHeight});
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(ScreeningCell::kReuseIdentifier, [](const std::string&) { return ScreeningCell::create(); });
+    myTableView_->setTableHeaderView(std::make_shared<ui::View>());
+    myTableView_->setTableFooterView(std::make_shared<ui::View>());
+    view()->addSubview(myTableView_);
+
+    screen();
+}
+
+void ZarvScreeningViewController::setSetMessageArray(const fnd::Value& entries) {
+    setMessageArray_ = entries;
+    if (isViewLoaded()) screen();
+}
+
+void ZarvScreeningViewController::searchBarTextDidChange(ui::SearchBar&, const std::string&) { screen(); }
+
+void ZarvScreeningViewController::screen() {
+    mySetMessageArray_ = setMessageArray_.isArray() ? setMessageArray_.mutableCopy() : fnd::Value::array();
+    const std::string text = mySearch_ ? mySearch_->text() : std::string();
+    showMessageArray_ = fnd::Value::array();
+    for (const auto& entry : mySetMessageArray_.items()) {
+        if (text.empty() || entryText(entry).find(text) != std::string::npos) showMessageArray_.append(entry);
+    }
+    total_ = static_cast<int32_t>(showMessageArray_.size());
+    if (myTableView_) myTableView_->reloadData();
+}
+
+std::string ZarvScreeningViewController::entryText(const fnd::Value& entry) {
+    if (entry.isString()) return entry.stringValue();
+    return stringValueForKey(entry, "name");
+}
+
+int64_t ZarvScreeningViewController::numberOfRows(ui::TableView&, int64_t) {
+    return static_cast<int64_t>(showMessageArray_.size());
+}
+
+std::shared_ptr<ui::TableViewCell> ZarvScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<ScreeningCell>(tableView.dequeueReusableCell(ScreeningCell::kReuseIdentifier));
+    if (!cell) cell = ScreeningCell::create();
+    const auto row = static_cast<size_t>(indexPath.row);
+    cell->contentLab()->setText(row < showMessageArray_.size() ? entryText(showMessageArray_.at(row)) : std::string());
+    return cell;
+}
+
+}  // namespace zarv

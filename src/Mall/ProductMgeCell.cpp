@@ -1,0 +1,94 @@
+#include "Mall/ProductMgeCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "Category/ViewFrame.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+double titleMeasure(const fnd::Value& text) {
+    if (!text.isString()) return 0;
+    return VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(15), titleWidth(), 4, 2).height;
+}
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto lab = std::make_shared<ui::Label>(frame);
+    lab->setFont(ui::Font::systemFont(size));
+    lab->setTextColor(color);
+    return lab;
+}
+
+}  // namespace
+
+ProductMgeCell::ProductMgeCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
+    auto cell = std::make_shared<ProductMgeCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 85});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->productTitle_ = label({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));
+    cell->productTitle_->setNumberOfLines(2);
+    cell->priceLabel_ = label({15, 0, 120, 22}, 18, rgb(237, 78, 23));
+    cell->yPriceLabel_ = label({140, 0, 120, 22}, 12, rgb(153, 153, 153));
+    cell->expressLabel_ = label({15, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->stockLabel_ = label({W / 2, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->stockLabel_->setTextAlignment(ui::TextAlignment::Right);
+    for (const auto& lab : {cell->productTitle_, cell->priceLabel_, cell->yPriceLabel_, cell->expressLabel_, cell->stockLabel_})
+        cell->contentView()->addSubview(lab);
+    return cell;
+}
+
+void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
+    if (!text.isString()) {
+        lab.setText("");
+        setHeight(lab, 0);
+        return;
+    }
+    const ui::Font font = ui::Font::systemFont(15);
+    const double h = titleMeasure(text);
+    ui::TextAttributes attributes;
+    attributes.font = font;
+    attributes.color = rgb(23, 23, 23);
+    attributes.lineSpacing = h < 30 ? 0 : 4;
+    lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
+    setWidth(lab, titleWidth());
+    lab.sizeToFit();
+    setWidth(lab, titleWidth());
+    setHeight(lab, height(lab) + 4);
+}
+
+void ProductMgeCell::setProductMgeCellWithDict(const fnd::Value& goods) {
+    setContentWithStr(safeObjectForKey(goods, "title"), *productTitle_);
+    priceLabel_->setText(stringValueForKey(goods, "price"));
+    priceLabel_->sizeToFit();
+    VOZedorLabel::configLabel(yPriceLabel_, goods);
+    yPriceLabel_->sizeToFit();
+    expressLabel_->setText("快递：" + stringValueForKey(goods, "c"));
+    stockLabel_->setText("库存：" + std::to_string(longlongForKey(goods, "reserve")));
+    // Below the title: the prices, then delivery and stock.
+    const double top = bottom(*productTitle_) + 8;
+    setTop(*priceLabel_, top);
+    setHeight(*priceLabel_, 22);
+    setLeft(*yPriceLabel_, right(*priceLabel_) + 8);
+    setCenterY(*yPriceLabel_, centerY(*priceLabel_));
+    setTop(*expressLabel_, top + 30);
+    setTop(*stockLabel_, top + 30);
+}
+
+double ProductMgeCell::setProductMgeCellHeightWithDict(const fnd::Value& goods) {
+    const double h = titleMeasure(safeObjectForKey(goods, "title"));
+    return h < 30 ? h - 4 + 85 : h + 85;
+}
+
+}  // namespace zarv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Mall/ProductPageTaBarDelegate.h"
+#include "ui/Button.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The goods page's three tabs, "商品详情", "相关Zarv文" and "热卖推荐", 44 high, with an accent line
+// under the selected one. A press only tells the delegate; the page selects the tab.
+class ProductPageTaBar : public ui::View {
+public:
+    static constexpr double kHeight = 44;
+    static constexpr double kLineWidth = 51;
+
+    static std::shared_ptr<ProductPageTaBar> productPageTaBar();
+    ProductPageTaBar();
+
+    // Moves the line under tab n (0, 1, else 2) and colours that tab's title; stores nothing.
+    void setLeftNum(int64_t n);
+    // Springs the line's left edge to (W / 3 − 51) / 2 + n · W / 3 when it is elsewhere.
+    void updateSelectLine(int64_t n);
+    // The line's left edge for tab n.
+    static double lineLeft(int64_t n);
+
+    void productBtnClick();
+    void aboutBtnClick();
+    void remaiBtnClick();
+
+    std::shared_ptr<ProductPageTaBarDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ProductPageTaBarDelegate>& d) { delegate_ = d; }
+
+    const std::shared_ptr<ui::Button>& productDetailBtn() const { return productDetailBtn_; }
+    const std::shared_ptr<ui::Button>& aboutZarvwenBtn() const { return aboutZarvwenBtn_; }
+    const std::shared_ptr<ui::Button>& reMaiProductBtn() const { return reMaiProductBtn_; }
+    // Made on first use.
+    const std::shared_ptr<ui::View>& selectLine();
+
+private:
+    void tell(int64_t n);
+
+    std::shared_ptr<ui::Button> productDetailBtn_, aboutZarvwenBtn_, reMaiProductBtn_;
+    std::shared_ptr<ui::View> selectLine_;
+    std::weak_ptr<ProductPageTaBarDelegate> delegate_;
+};
+
+}  // namespace zarv

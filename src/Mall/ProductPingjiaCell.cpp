@@ -1,0 +1,33 @@
+#include "Mall/ProductPingjiaCell.h"
+
+#include <algorithm>
+
+#include "Category/SafeAccess.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+ProductPingjiaCell::ProductPingjiaCell() : GoodsReviewCell(kReuseIdentifier) {}
+
+std::shared_ptr<ProductPingjiaCell> ProductPingjiaCell::create() {
+    auto cell = std::make_shared<ProductPingjiaCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 100});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
+    cell->lineView_->setBackgroundColor(ui::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0));
+    cell->contentView()->addSubview(cell->lineView_);
+    cell->buildReview(0);
+    return cell;
+}
+
+void ProductPingjiaCell::setProductPingjiaCellWithDict(const fnd::Value& review) { fillReview(review); }
+
+double ProductPingjiaCell::setProductPingjiaCellHeightWithDict(const fnd::Value& review) {
+    const double chips = std::max(chipsLastTop(safeObjectForKey(review, "standards")) + 12, 15.0);
+    return textHeightForList(safeObjectForKey(review, "c")) + chips + 73;
+}
+
+}  // namespace zarv

@@ -1,0 +1,60 @@
+#include "Mall/ProductPingjiaController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Mall/ProductPingjiaCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options options;
+    options.rowsKey = "appraises";
+    options.totalKey = "appraisetotal";
+    options.pageSize = ProductPingjiaController::kPageSize;
+    // The list starts below the bar: no inset of its own.
+    options.insetTop = 0;
+    return options;
+}
+
+}  // namespace
+
+ProductPingjiaController::ProductPingjiaController() : QAVListPage(listOptions()) {}
+
+void ProductPingjiaController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("评价");
+    }
+}
+
+void ProductPingjiaController::setupTableView(QAVTableView& tableView) {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    tableView.setFrame({0, 65, screen.width(), screen.height() - 65});
+    tableView.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    tableView.registerCellClass(ProductPingjiaCell::kReuseIdentifier, [](const std::string&) { return ProductPingjiaCell::create(); });
+}
+
+void ProductPingjiaController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->getNewPingjiaListProductid(productId_, start, size, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> ProductPingjiaController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::static_pointer_cast<ProductPingjiaCell>(tableView.dequeueReusableCell(ProductPingjiaCell::kReuseIdentifier));
+    cell->setProductPingjiaCellWithDict(row(indexPath.row));
+    cell->lineView()->setHidden(indexPath.row == 0);
+    return cell;
+}
+
+double ProductPingjiaController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return ProductPingjiaCell::setProductPingjiaCellHeightWithDict(row(indexPath.row));
+}
+
+void ProductPingjiaController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+}
+
+}  // namespace zarv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Widgets/QAVListPage.h"
+
+namespace zarv {
+
+// Every buyer review of one store goods, twenty at a time, with pull to refresh and load more.
+// Opened with the goods id; tapping a row or an avatar does nothing.
+class ProductPingjiaController : public QAVListPage {
+public:
+    static constexpr int64_t kPageSize = 20;
+
+    ProductPingjiaController();
+
+    void viewDidLoad() override;
+
+    int64_t productId() const { return productId_; }
+    void setProductId(int64_t id) { productId_ = id; }
+
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double estimatedHeightForRow(ui::TableView& t, ui::IndexPath indexPath) override { return heightForRow(t, indexPath); }
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void willDisplayCell(ui::TableView&, ui::TableViewCell&, ui::IndexPath) override {}
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& tableView) override;
+
+private:
+    int64_t productId_ = 0;
+};
+
+}  // namespace zarv

@@ -1,0 +1,100 @@
+#include "Mall/ShopProductCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+ShopProductCell::ShopProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+double ShopProductCell::setShopProductCellHeight() { return (screenWidth() - 40) * 0.5 * 305 / 335 + 85; }
+
+ShopProductCell::Card ShopProductCell::makeCard(double x, int number) {
+    const double side = (screenWidth() - 40) * 0.5;
+    const double pictureHeight = side * 305 / 335;
+    Card card;
+    card.father = std::make_shared<ui::View>(ui::Rect{x, 10, side, pictureHeight + 75});
+    card.father->setBackgroundColor(ui::Color::white());
+    card.father->setBorderColor(rgb(153, 153, 153));
+    card.father->setBorderWidth(1 / ui::Screen::main().scale());
+    card.father->setUserInteractionEnabled(true);
+    card.father->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [number](ShopProductCell& self, ui::GestureRecognizer&) { self.cardTapped(number); })));
+    card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, pictureHeight});
+    card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
+    card.image->setClipsToBounds(true);
+    card.father->addSubview(card.image);
+    card.title = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 8, side - 16, 18});
+    card.title->setFont(ui::Font::systemFont(14));
+    card.title->setTextColor(rgb(23, 23, 23));
+    card.father->addSubview(card.title);
+    card.price = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 32, side - 16, 18});
+    card.price->setFont(ui::Font::systemFont(15));
+    card.price->setTextColor(rgb(237, 78, 23));
+    card.father->addSubview(card.price);
+    card.reserve = std::make_shared<ui::Label>(ui::Rect{8, pictureHeight + 52, side - 16, 15});
+    card.reserve->setFont(ui::Font::systemFont(11));
+    card.reserve->setTextColor(rgb(153, 153, 153));
+    card.father->addSubview(card.reserve);
+    contentView()->addSubview(card.father);
+    return card;
+}
+
+std::shared_ptr<ShopProductCell> ShopProductCell::create() {
+    auto cell = std::make_shared<ShopProductCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, setShopProductCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    const Card left = cell->makeCard(15, 1);
+    const Card right = cell->makeCard(25 + (W - 40) * 0.5, 2);
+    cell->fatherView1_ = left.father;
+    cell->imageView1_ = left.image;
+    cell->titleLab1_ = left.title;
+    cell->priceLab1_ = left.price;
+    cell->reseverNum1_ = left.reserve;
+    cell->fatherView2_ = right.father;
+    cell->imageView2_ = right.image;
+    cell->titleLab2_ = right.title;
+    cell->priceLab2_ = right.price;
+    cell->reseverNum2_ = right.reserve;
+    return cell;
+}
+
+void ShopProductCell::fill(const Card& card, const fnd::Value& dict) {
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(dict, "pic"), "img")),
+                                ui::Image::named("默认图500.png"));
+    card.title->setText(stringValueForKey(dict, "title"));
+    card.price->setText(stringValueForKey(dict, "price"));
+    card.reserve->setText("库存：" + std::to_string(longlongForKey(dict, "reserve")));
+}
+
+void ShopProductCell::setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
+    dict1_ = dict1;
+    dict2_ = dict2;
+    fill({fatherView1_, imageView1_, titleLab1_, priceLab1_, reseverNum1_}, dict1);
+    const bool right = dict2.isDictionary();
+    fatherView2_->setHidden(!right);
+    if (right) fill({fatherView2_, imageView2_, titleLab2_, priceLab2_, reseverNum2_}, dict2);
+}
+
+void ShopProductCell::cardTapped(int card) {
+    auto target = delegate();
+    if (!target) return;
+    auto& view = card == 1 ? *fatherView1_ : *fatherView2_;
+    target->setShopProductCellDelegate(*this, view, card == 1 ? dict1_ : dict2_);
+}
+
+}  // namespace zarv

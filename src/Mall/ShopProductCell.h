@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+
+#include "Mall/ShopProductCellDelegate.h"
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// Two goods cards side by side (a store's goods, a goods page's hot goods): picture, title, price
+// as the server writes it and the stock. Without a second record the right card is hidden. A tap
+// on a card hands its record to the delegate.
+class ShopProductCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ShopProductCell";
+
+    static std::shared_ptr<ShopProductCell> create();
+    ShopProductCell();
+
+    void setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2);
+    // (W − 40) × 0.5 × 305 / 335 + 85.
+    static double setShopProductCellHeight();
+
+    std::shared_ptr<ShopProductCellDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ShopProductCellDelegate>& d) { delegate_ = d; }
+
+    // A tap on card 1 (left) or 2 (right).
+    void cardTapped(int card);
+
+    const std::shared_ptr<ui::View>& fatherView1() const { return fatherView1_; }
+    const std::shared_ptr<ui::View>& fatherView2() const { return fatherView2_; }
+    const std::shared_ptr<ui::ImageView>& imageView1() const { return imageView1_; }
+    const std::shared_ptr<ui::ImageView>& imageView2() const { return imageView2_; }
+    const std::shared_ptr<ui::Label>& titleLab1() const { return titleLab1_; }
+    const std::shared_ptr<ui::Label>& titleLab2() const { return titleLab2_; }
+    const std::shared_ptr<ui::Label>& priceLab1() const { return priceLab1_; }
+    const std::shared_ptr<ui::Label>& priceLab2() const { return priceLab2_; }
+    const std::shared_ptr<ui::Label>& reseverNum1() const { return reseverNum1_; }
+    const std::shared_ptr<ui::Label>& reseverNum2() const { return reseverNum2_; }
+    const fnd::Value& dict1() const { return dict1_; }
+    const fnd::Value& dict2() const { return dict2_; }
+
+private:
+    struct Card {
+        std::shared_ptr<ui::View> father;
+        std::shared_ptr<ui::ImageView> image;
+        std::shared_ptr<ui::Label> title, price, reserve;
+    };
+    Card makeCard(double x, int number);
+    static void fill(const Card& card, const fnd::Value& dict);
+
+    std::shared_ptr<ui::View> fatherView1_, fatherView2_;
+    std::shared_ptr<ui::ImageView> imageView1_, imageView2_;
+    std::shared_ptr<ui::Label> titleLab1_, titleLab2_, priceLab1_, priceLab2_, reseverNum1_, reseverNum2_;
+    fnd::Value dict1_, dict2_;
+    std::weak_ptr<ShopProductCellDelegate> delegate_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,91 @@
+#include "Mall/StoreViewCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color, ui::TextAlignment alignment) {
+    auto lab = std::make_shared<ui::Label>(frame);
+    lab->setFont(ui::Font::systemFont(size));
+    lab->setTextColor(color);
+    lab->setTextAlignment(alignment);
+    return lab;
+}
+
+}  // namespace
+
+StoreViewCell::StoreViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<StoreViewCell> StoreViewCell::create() {
+    auto cell = std::make_shared<StoreViewCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, setStoreViewCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});
+    band->setBackgroundColor(rgb(242, 242, 242));
+    cell->contentView()->addSubview(band);
+
+    cell->storeHeader_ = std::make_shared<ui::ImageView>(ui::Rect{15, 25, 50, 50});
+    cell->storeHeader_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->storeHeader_->setClipsToBounds(true);
+    cell->storeHeader_->setBorderColor(rgb(102, 102, 102));
+    cell->storeHeader_->setBorderWidth(0.66);
+    cell->contentView()->addSubview(cell->storeHeader_);
+    cell->storeName_ = label({75, 25, W - 180, 20}, 15, rgb(23, 23, 23), ui::TextAlignment::Left);
+    cell->contentView()->addSubview(cell->storeName_);
+
+    cell->enterBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 95, 35, 80, 30});
+    cell->enterBtn_->setTitle("进店逛逛", ui::Normal);
+    cell->enterBtn_->setTitleColor(rgb(237, 78, 23), ui::Normal);
+    cell->enterBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    cell->enterBtn_->setBorderColor(rgb(237, 78, 23));
+    cell->enterBtn_->setBorderWidth(0.5);
+    cell->enterBtn_->setCornerRadius(2);
+    cell->enterBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](StoreViewCell& self, ui::Control&) { self.getInShop(); }));
+    cell->contentView()->addSubview(cell->enterBtn_);
+
+    // The two counts side by side under the store.
+    cell->zarvNumView_ = std::make_shared<ui::View>(ui::Rect{0, 90, W, 50});
+    cell->contentView()->addSubview(cell->zarvNumView_);
+    cell->zarvNum_ = label({0, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->attNum_ = label({W / 2, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->zarvNumView_->addSubview(cell->zarvNum_);
+    cell->zarvNumView_->addSubview(cell->attNum_);
+    auto goodsTitle = label({0, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
+    goodsTitle->setText("全部商品");
+    auto careTitle = label({W / 2, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
+    careTitle->setText("关注人数");
+    cell->zarvNumView_->addSubview(goodsTitle);
+    cell->zarvNumView_->addSubview(careTitle);
+    auto divider = std::make_shared<ui::View>(ui::Rect{W / 2, 8, 0.5, 34});
+    divider->setBackgroundColor(rgb(220, 220, 220));
+    cell->zarvNumView_->addSubview(divider);
+    return cell;
+}
+
+void StoreViewCell::setStoreViewCellWithDict(const fnd::Value& goods) {
+    messageDict_ = safeObjectForKey(goods, "store");
+    zarvNum_->setText(std::to_string(longlongForKey(messageDict_, "productCount")));
+    attNum_->setText(std::to_string(longlongForKey(messageDict_, "totalcare")));
+    storeName_->setText(stringValueForKey(messageDict_, "name"));
+    storeHeader_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(messageDict_, "head"), "img")),
+                                  ui::Image::named("默认图500.png"));
+}
+
+void StoreViewCell::getInShop() {
+    if (getInShopBlock_) getInShopBlock_(messageDict_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// The store row of a goods page: the store's head picture and name, its number of goods and of
+// followers, and the enter-store button, which hands the store record to the page.
+class StoreViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "StoreViewCell";
+    using StoreAction = std::function<void(const fnd::Value& store)>;
+
+    static std::shared_ptr<StoreViewCell> create();
+    StoreViewCell();
+
+    // Shows the goods record's `store`.
+    void setStoreViewCellWithDict(const fnd::Value& goods);
+    static double setStoreViewCellHeight() { return 147; }
+
+    void setGetInShopBlock(StoreAction action) { getInShopBlock_ = std::move(action); }
+    // Runs the block with the store shown (nil before any record).
+    void getInShop();
+
+    const std::shared_ptr<ui::ImageView>& storeHeader() const { return storeHeader_; }
+    const std::shared_ptr<ui::Label>& storeName() const { return storeName_; }
+    const std::shared_ptr<ui::Label>& zarvNum() const { return zarvNum_; }
+    const std::shared_ptr<ui::Label>& attNum() const { return attNum_; }
+    const std::shared_ptr<ui::Button>& enterBtn() const { return enterBtn_; }
+    const std::shared_ptr<ui::View>& zarvNumView() const { return zarvNumView_; }
+    const fnd::Value& messageDict() const { return messageDict_; }
+
+private:
+    std::shared_ptr<ui::ImageView> storeHeader_;
+    std::shared_ptr<ui::Label> storeName_, zarvNum_, attNum_;
+    std::shared_ptr<ui::Button> enterBtn_;
+    std::shared_ptr<ui::View> zarvNumView_;
+    fnd::Value messageDict_;
+    StoreAction getInShopBlock_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Message/PrivateChatMessageModel.h"
+#include "foundation/ObserverToken.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+// The voice-note bubble's button: a speaker and the note's whole seconds, as wide as the note is
+// long. A tap posts "ClickSoundMessageButton" for the voice-note player and starts the speaker's
+// animation; any "SoundPlayOver" puts every button back to rest.
+class ChatButton : public ui::Button {
+public:
+    static constexpr double kAnimationDuration = 1.8;
+
+    static std::shared_ptr<ChatButton> initWithFrame(const ui::Rect& frame);
+    explicit ChatButton(const ui::Rect& frame);
+
+    void setUpSoundButtonForPrivate(const PrivateChatMessageModel& message);
+    // excontent: the note's JSON {url, time}; isLeft: the other party's note.
+    void setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local);
+    // Width from the length: 65 + time / 200, at most W − 120.
+    static double widthForSoundTime(int64_t soundTime);
+    void updateUI();
+    void playSound();
+    void ChangeAnimation();
+    void redChangeFenSe();
+    void SoundPlayOver();
+
+    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
+    const std::shared_ptr<ui::ImageView>& boFang() const { return boFang_; }
+    const std::string& soundURL() const { return soundURL_; }
+    int64_t soundTime() const { return soundTime_; }
+    bool isLocal() const { return isLocal_; }
+    bool isLeft() const { return isLeft_; }
+    bool isPlaying() const { return isPlaying_; }
+    const fnd::Value& soundMessageDic() const { return soundMessageDic_; }
+
+private:
+    void setUp();
+
+    std::shared_ptr<ui::Label> timeLabel_;
+    std::shared_ptr<ui::ImageView> boFang_;
+    std::string soundURL_;
+    int64_t soundTime_ = 0;
+    bool isLocal_ = false;
+    bool isLeft_ = false;
+    bool isPlaying_ = false;
+    fnd::Value soundMessageDic_ = fnd::Value::dictionary();
+    fnd::ObserverToken playOver_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,695 @@
+#include "Message/LY_UnifiedChatInputBoxView.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "Category/EmoticonCodes.h"
+#include "Category/ImageExtension.h"
+#include "Category/StringExtension.h"
+#include "Category/VOZedor.h"
+#include "Message/JoinActShowView.h"
+#include "Message/QAVEmojiView.h"
+#include "Message/QAVMoreView.h"
+#include "Message/messageLuyinView.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/PhotokitController.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/Utf16.h"
+#include "services/MediaAuthorization.h"
+#include "ui/AlertController.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TextMeasurer.h"
+#include "ui/ViewController.h"
+
+namespace zarv {
+
+using namespace std::chrono_literals;
+using fnd::Utf16;
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+constexpr double kPanelFrameHeight = 218;
+constexpr const char* kLineBreak = "\n";
+
+void setFaces(ui::Button& button, const std::string& name) {
+    button.setImage(ui::Image::named(name), ui::Normal);
+    button.setImage(ui::Image::named(name + "_按下"), ui::Highlighted);
+}
+
+std::shared_ptr<ui::Button> footButton(ui::Rect frame, const std::string& faces) {
+    auto button = std::make_shared<ui::Button>(frame);
+    button->setBackgroundColor(ui::Color::clear());
+    setFaces(*button, faces);
+    return button;
+}
+
+}  // namespace
+
+LY_UnifiedChatInputBoxView::LY_UnifiedChatInputBoxView() = default;
+
+std::shared_ptr<LY_UnifiedChatInputBoxView> LY_UnifiedChatInputBoxView::initWithEnum(
+    int myEnum, const std::shared_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID) {
+    auto bar = std::make_shared<LY_UnifiedChatInputBoxView>();
+    bar->delegate_ = delegate;
+    bar->myEnum_ = myEnum;
+    bar->fromUID_ = uid;
+    bar->groupID_ = groupID;
+    bar->build();
+    return bar;
+}
+
+LY_UnifiedChatInputBoxView::~LY_UnifiedChatInputBoxView() {
+    showToken_.reset();
+    hideToken_.reset();
+    const std::string text = myTextView_ ? myTextView_->text() : std::string();
+    auto defaults = fnd::UserDefaults::standard();
+    if (!text.empty()) defaults->setObject(text, unsentTextKey());
+    else defaults->removeObjectForKey(unsentTextKey());
+}
+
+std::string LY_UnifiedChatInputBoxView::unsentTextKey() const {
+    const int64_t self = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    if (myEnum_ == 0) return std::to_string(self) + "_saveSixinText_" + std::to_string(fromUID_);
+    if (myEnum_ == 2) return std::to_string(self) + "_saveGroupText_" + std::to_string(groupID_);
+    return std::to_string(self) + "_saveShenMiText_" + std::to_string(fromUID_);
+}
+
+std::shared_ptr<ui::ViewController> LY_UnifiedChatInputBoxView::owner() const {
+    return std::dynamic_pointer_cast<ui::ViewController>(delegate_.lock());
+}
+
+double LY_UnifiedChatInputBoxView::ownerHeight() const {
+    auto page = owner();
+    return page ? page->view()->bounds().height() : screenHeight();
+}
+
+void LY_UnifiedChatInputBoxView::build() {
+    const double w = screenWidth();
+    setFrame({0, 0, w, screenHeight()});
+    setBackgroundColor(ui::Color::lightGray());
+    if (owner()) setFrameTop(std::trunc(ownerHeight() - kFootHeight));
+    addKeyboardNotification();
+
+    footView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, kFootHeight});
+    footView_->setBackgroundColor(ui::Color::black());
+    footView_->setUserInteractionEnabled(true);
+    addSubview(footView_);
+
+    soundOrTextButton_ = footButton({5, 0, 34, 44}, "其他_语音");
+    footView_->addSubview(soundOrTextButton_);
+
+    footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
+    footTextBG_->setBackgroundColor(ui::Color::white());
+    footTextBG_->setCornerRadius(2.5);
+    footView_->addSubview(footTextBG_);
+
+    myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
+    myTextView_->setFont(ui::Font::systemFont(16));
+    myTextView_->setBackgroundColor(ui::Color::clear());
+    myTextView_->setKeyboardType(ui::KeyboardType::Default);
+    myTextView_->setReturnKeyType(ui::ReturnKeyType::Send);
+    myTextView_->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    footView_->addSubview(myTextView_);
+
+    myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
+    myRecordingBtn_->setCornerRadius(2.5);
+    myRecordingBtn_->setClipsToBounds(true);
+    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(240, 239, 239)), ui::Normal);
+    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(170, 170, 170)), ui::Highlighted);
+    myRecordingBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+    myRecordingBtn_->setTitleColor(rgb(32, 32, 32));
+    myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
+    myRecordingBtn_->setTitle(kReleaseTitle, ui::Highlighted);
+    myRecordingBtn_->setHidden(true);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::myButtonLongPressed));
+    press->setMinimumPressDuration(0.1);
+    myRecordingBtn_->addGestureRecognizer(press);
+    footView_->addSubview(myRecordingBtn_);
+
+    moreButton_ = footButton({w - 71, 0, 34, 44}, "其他_图片");
+    moreButton_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionMore(); }));
+    footView_->addSubview(moreButton_);
+
+    phizButton_ = footButton({w - 37, 0, 34, 44}, "其他_表情");
+    phizButton_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionPhiz(); }));
+    footView_->addSubview(phizButton_);
+    changeFootBtnImagexTextViewShow(true, true, true);
+
+    moerView_ = std::make_shared<QAVMoreView>();
+    moerView_->setHidden(true);
+    addSubview(moerView_);
+    initPhizView();
+
+    const fnd::Value stored = fnd::UserDefaults::standard()->objectForKey(unsentTextKey());
+    if (stored.isString() && !stored.stringValue().empty()) {
+        myTextView_->setText(stored.stringValue());
+        upTextView();
+    }
+}
+
+void LY_UnifiedChatInputBoxView::initPhizView() {
+    const double w = screenWidth();
+    biaoqingSV_ = QAVEmojiView::init();
+    biaoqingSV_->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    auto frame = biaoqingSV_->frame();
+    frame.origin.y = kFootHeight;
+    biaoqingSV_->setFrame(frame);
+    addSubview(biaoqingSV_);
+    sendButton_ = std::make_shared<ui::Button>(ui::Rect{w - 80, 172, 75, 40});
+    sendButton_->setBackgroundColor(ui::Color::clear());
+    sendButton_->setBackgroundImage(ui::Image::named("键盘发送"), ui::Normal);
+    sendButton_->setBackgroundImage(ui::Image::named("键盘发送按下"), ui::Highlighted);
+    sendButton_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.sendBiaoqing(); }));
+    biaoqingSV_->addSubview(sendButton_);
+}
+
+void LY_UnifiedChatInputBoxView::initMoerView() {
+    if (!moerView_->keys().empty()) return;
+    auto panel = QAVMoreView::init();
+    panel->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    panel->addDefaultBtn();
+    panel->setFrame({0, footView_->frame().height(), screenWidth(), kPanelFrameHeight});
+    panel->setHidden(true);
+    moerView_->removeFromSuperview();
+    moerView_ = panel;
+    addSubview(moerView_);
+}
+
+// --- Keyboard
+
+void LY_UnifiedChatInputBoxView::addKeyboardNotification() {
+    if (hasKeyboardNotification_) return;
+    hasKeyboardNotification_ = true;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    showToken_ = center.addObserver(ui::Keyboard::kWillShowNotification,
+                                    fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillShow));
+    hideToken_ = center.addObserver(ui::Keyboard::kWillHideNotification,
+                                    fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::keyboardWillHide));
+}
+
+void LY_UnifiedChatInputBoxView::removeKeyboardNotification() {
+    if (!hasKeyboardNotification_) return;
+    hasKeyboardNotification_ = false;
+    showToken_.reset();
+    hideToken_.reset();
+}
+
+void LY_UnifiedChatInputBoxView::keyboardWillShow(const fnd::Notification& notification) {
+    const auto& info = notification.userInfo;
+    animateDuration_ = info.get("animationDuration").doubleValue();
+    animateCurve_ = info.get("animationCurve").intValue();
+    isJianPan_ = info.get("frameEnd").get("height").doubleValue();
+    shouldChangeTextInRange(*myTextView_, myTextView_->selectedRange(), " ");
+    isPhiz_ = false;
+    isMoer_ = false;
+    changeFootBtnImagexTextViewShow(true, true, true);
+    delegate_changeTableViewAnimateWithDuration(std::trunc(animateDuration_));
+    if (isFirstChat_) addWarningView();
+}
+
+void LY_UnifiedChatInputBoxView::keyboardWillHide(const fnd::Notification&) {
+    if (warningView_) remWarningView();
+}
+
+// --- Layout
+
+double LY_UnifiedChatInputBoxView::measureHeightOfUITextView() const {
+    std::string text = myTextView_->text();
+    if (!text.empty() && text.back() == '\n') text += "-";
+    const auto inset = myTextView_->textContainerInset();
+    const double width = myTextView_->frame().width() - inset.left - inset.right - 2 * ui::TextView::kLineFragmentPadding;
+    ui::TextLayoutOptions options;
+    options.lineBreakMode = ui::LineBreakMode::WordWrap;
+    const auto size = ui::TextMeasurer::boundingSize(text, myTextView_->font(), {width, 0}, options);
+    return std::ceil(size.height + inset.top + inset.bottom - 1e-9);
+}
+
+double LY_UnifiedChatInputBoxView::footHeightFor(double h) {
+    if (h <= 37) return 44;
+    if (h < 57) return 65;
+    if (h < 77) return 85;
+    return 100;
+}
+
+void LY_UnifiedChatInputBoxView::layoutFoot(double foot, double background) {
+    const double w = screenWidth();
+    footView_->setFrame({0, 0, w, foot});
+    auto bg = footTextBG_->frame();
+    bg.size.height = background;
+    footTextBG_->setFrame(bg);
+    biaoqingSV_->setFrame({0, foot, w, kPanelFrameHeight});
+    moerView_->setFrame({0, foot, w, kPanelFrameHeight});
+    for (const auto& button : {moreButton_, phizButton_, soundOrTextButton_}) {
+        auto f = button->frame();
+        f.origin.y = (foot - 44) / 2;
+        button->setFrame(f);
+    }
+    auto r = myRecordingBtn_->frame();
+    r.origin.y = (foot - 32) / 2;
+    myRecordingBtn_->setFrame(r);
+}
+
+void LY_UnifiedChatInputBoxView::setFrameTop(double top) { setFrame({0, top, screenWidth(), screenHeight()}); }
+
+void LY_UnifiedChatInputBoxView::upTextView() {
+    const double h = measureHeightOfUITextView();
+    const double foot = footHeightFor(h);
+    const double background = foot == 44 ? 32 : foot == 65 ? 52 : foot == 85 ? 72 : 84;
+    ui::Animation::animateWithDuration(0.1, [&] { layoutFoot(foot, background); });
+    const double target = ownerHeight() - foot - isJianPan_;
+    const double duration = std::abs(frame().minY() - target) < 25 ? 0.1 : animateDuration_;
+    ui::Animation::animateWithDuration(duration, 0, ui::AnimationOptionBeginFromCurrentState | (static_cast<uint32_t>(animateCurve_) << 16),
+                                       [&] { setFrameTop(target); });
+    delegate_changeTableViewAnimateWithDuration(duration);
+}
+
+void LY_UnifiedChatInputBoxView::upFootView() {
+    const double foot = footView_->frame().height();
+    const double target = (isPhiz_ || isMoer_) ? ownerHeight() - kPanelHeight - foot : ownerHeight() - foot;
+    ui::Animation::animateWithDuration(animateDuration_, 0,
+                                       ui::AnimationOptionBeginFromCurrentState | (static_cast<uint32_t>(animateCurve_) << 16),
+                                       [&] { setFrameTop(target); });
+    delegate_changeTableViewAnimateWithDuration(animateDuration_);
+}
+
+void LY_UnifiedChatInputBoxView::changeFootBtnImagexTextViewShow(bool textViewShow, bool phiz, bool sound) {
+    if (textViewShow) {
+        myTextView_->setHidden(false);
+        footTextBG_->setHidden(false);
+        myRecordingBtn_->setHidden(true);
+    }
+    setFaces(*phizButton_, phiz ? "其他_表情" : "其他_键盘");
+    setFaces(*soundOrTextButton_, sound ? "其他_语音" : "其他_键盘");
+    soundOrTextButton_->removeAllActions();
+    if (sound)
+        soundOrTextButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self,
+                                                                                           ui::Control&) { self.addSoundView(); }));
+    else
+        soundOrTextButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self,
+                                                                                           ui::Control&) { self.addTextView(); }));
+}
+
+void LY_UnifiedChatInputBoxView::cleanAll() {
+    isPhiz_ = false;
+    isMoer_ = false;
+    isJianPan_ = 0;
+    setFaces(*phizButton_, "其他_表情");
+    changeFootBtnImagexTextViewShow(false, true, true);
+    upFootView();
+    endEditing(true);
+}
+
+// --- Owner
+
+void LY_UnifiedChatInputBoxView::delegate_sendMessageWhit(int kind, const std::string& data, const fnd::Value& extra) {
+    if (auto d = delegate_.lock()) {
+        d->sendMessageWhit(kind, data, extra);
+        isFirstChat_ = false;
+    }
+    messageOtherDic_ = fnd::Value();
+}
+
+void LY_UnifiedChatInputBoxView::delegate_changeTableViewAnimateWithDuration(double seconds) {
+    if (auto d = delegate_.lock())
+        d->changeTableViewBottom(static_cast<int>(std::trunc(ownerHeight() - kFootHeight - frame().minY())), seconds);
+}
+
+// --- Text
+
+bool LY_UnifiedChatInputBoxView::theLastIsBiaoQingBy(const std::string& text) {
+    const int64_t length = EmoticonCodes::suffixLength(text);
+    if (length == 0) return false;
+    biaoqinglength_ = length;
+    return true;
+}
+
+bool LY_UnifiedChatInputBoxView::shouldChangeTextInRange(ui::TextView& textView, ui::TextRange, const std::string& r) {
+    auto keep = shared_from_this();
+    if (warningView_) remWarningView();
+    if (Utf16::length(textView.text()) >= kMaxLength && !r.empty()) {
+        // Cut at a whole character: a pair that unit 140 would split goes.
+        textView.setText(Utf16::slice(textView.text(), {0, kMaxLength}));
+        if (r != kLineBreak) {
+            upTextView();
+            return false;
+        }
+    }
+    if (r == kLineBreak) {
+        const std::string field = textView.text();
+        if (field.empty()) return false;
+        if (stringIsEmpty(field)) {
+            textView.setText("");
+        } else {
+            delegate_sendMessageWhit(ChatInputSendKindText, field, messageOtherDic_);
+            textView.setText("");
+        }
+        shouldChangeTextInRange(textView, textView.selectedRange(), "");
+        return false;
+    }
+    if (r.empty() && textView.selectedRange().length == 0) {
+        const int64_t caret = textView.selectedRange().location;
+        const std::string before = Utf16::slice(textView.text(), {0, caret});
+        if (caret > 0 && theLastIsBiaoQingBy(before)) {
+            // The whole code goes with one backspace; the caret ends where it began.
+            const std::string after = Utf16::slice(textView.text(), {caret, Utf16::length(textView.text()) - caret});
+            const int64_t start = caret - biaoqinglength_;
+            textView.setText(Utf16::slice(before, {0, start}) + after);
+            textView.setSelectedRange({start, 0});
+            upTextView();
+            return false;
+        }
+    }
+    upTextView();
+    return true;
+}
+
+void LY_UnifiedChatInputBoxView::textViewDidChange(ui::TextView&) { upTextView(); }
+
+void LY_UnifiedChatInputBoxView::actionEmojiBtnStr(const std::string& k) {
+    isJianPan_ = kPanelHeight;
+    const std::string text = myTextView_->text();
+    const int64_t caret = std::min(myTextView_->selectedRange().location, Utf16::length(text));
+    if (k == QAVEmojiBtn::kDelete) {
+        if (caret == 0) return;
+        std::string before = Utf16::slice(text, {0, caret});
+        const std::string after = Utf16::slice(text, {caret, Utf16::length(text) - caret});
+        int64_t n = 0;
+        if (theLastIsBiaoQingBy(before)) n = biaoqinglength_;
+        else n = Utf16::lastCharacter(before).length;
+        before = Utf16::slice(before, {0, caret - n});
+        myTextView_->setText(before + after);
+        upTextView();
+        myTextView_->setSelectedRange({caret - n, 0});
+        return;
+    }
+    const int64_t at = text.empty() ? 0 : caret;
+    myTextView_->setText(Utf16::replace(text, {at, 0}, k));
+    upTextView();
+    myTextView_->setSelectedRange({at + Utf16::length(k), 0});
+}
+
+// --- Buttons
+
+void LY_UnifiedChatInputBoxView::actionPhiz() {
+    if (warningView_) remWarningView();
+    if (isPhiz_) {
+        myTextView_->becomeFirstResponder();
+        isPhiz_ = false;
+        changeFootBtnImagexTextViewShow(true, true, true);
+        return;
+    }
+    isPhiz_ = true;
+    isMoer_ = false;
+    endEditing(true);
+    changeFootBtnImagexTextViewShow(true, false, true);
+    biaoqingSV_->setHidden(false);
+    moerView_->setHidden(true);
+    upFootView();
+}
+
+void LY_UnifiedChatInputBoxView::sendBiaoqing() {
+    const std::string text = myTextView_->text();
+    if (text.empty()) return;
+    delegate_sendMessageWhit(ChatInputSendKindText, text, messageOtherDic_);
+    myTextView_->setText("");
+    shouldChangeTextInRange(*myTextView_, myTextView_->selectedRange(), "");
+}
+
+void LY_UnifiedChatInputBoxView::addSoundView() {
+    if (warningView_) remWarningView();
+    changeFootBtnImagexTextViewShow(false, true, false);
+    myTextView_->setHidden(true);
+    footTextBG_->setHidden(true);
+    myRecordingBtn_->setHidden(false);
+    endEditing(true);
+    isPhiz_ = false;
+    isMoer_ = false;
+    layoutFoot(kFootHeight, footTextBG_->frame().height());
+    upFootView();
+}
+
+void LY_UnifiedChatInputBoxView::addTextView() {
+    if (warningView_) remWarningView();
+    myTextView_->becomeFirstResponder();
+    changeFootBtnImagexTextViewShow(true, true, true);
+}
+
+void LY_UnifiedChatInputBoxView::actionMore() {
+    auto sheet = ui::ActionSheet::create("选择图片", std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()),
+                                         "取消", "", {"拍照", "相册"});
+    if (auto page = owner()) sheet->showInView(page->view());
+    else sheet->showInView(shared_from_this());
+    isPhiz_ = false;
+    endEditing(true);
+    changeFootBtnImagexTextViewShow(true, true, true);
+    upFootView();
+}
+
+// --- Pictures
+
+void LY_UnifiedChatInputBoxView::sendPicture(const ui::ImagePtr& image) {
+    if (!image) return;
+    delegate_sendMessageWhit(ChatInputSendKindPicture, image->jpegData(0.7), fnd::Value());
+}
+
+void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) {
+    auto page = owner();
+    if (!page || buttonIndex == sheet.cancelButtonIndex()) return;
+    if (buttonIndex == 0) {
+        PhotokitController::sharedInstance()->getPHAssetByCameraFromViewController(
+            page,
+            fnd::bindWeak(this,
+                          [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {
+                              ui::Application::shared().setStatusBarHidden(false);
+                              if (auto p = self.owner(); p && p->presentedViewController()) p->dismissViewController(true);
+                              self.cleanAll();
+                              if (assets.empty()) return;
+                              PhotokitController::getPHAssetImage(
+                                  assets.front(), fnd::bindWeak(&self, [](LY_UnifiedChatInputBoxView& bar, ui::ImagePtr image) {
+                                      bar.sendPicture(image);
+                                  }));
+                          }),
+            [](const std::string&) {});
+    } else if (buttonIndex == 1) {
+        auto nav = page->navigationController();
+        if (!nav) return;
+        auto picker = std::make_shared<PhotoSelectViewController>();
+        picker->setMaxSelectCount(10);
+        picker->setPhotoSelectViewControllerSuccess(
+            {}, {}, fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {
+                for (const auto& asset : assets)
+                    PhotokitController::getPHAssetImage(
+                        asset, fnd::bindWeak(&self, [](LY_UnifiedChatInputBoxView& bar, ui::ImagePtr image) {
+                            if (image) bar.sendPicture(VOZedor::imageFromSendWhitImage(image));
+                        }));
+                if (auto p = self.owner(); p && p->navigationController()) p->navigationController()->popViewController(true);
+            }));
+        nav->pushViewController(picker, true);
+    }
+}
+
+void LY_UnifiedChatInputBoxView::imagePickerControllerDidFinishPicking(ui::ImagePickerController&, const ui::ImagePtr& image) {
+    ui::Application::shared().setStatusBarHidden(false);
+    if (auto p = owner(); p && p->presentedViewController()) p->dismissViewController(true);
+    cleanAll();
+    sendPicture(fixOrientation(image));
+}
+
+void LY_UnifiedChatInputBoxView::imagePickerControllerDidCancel(ui::ImagePickerController&) {
+    if (auto p = owner(); p && p->presentedViewController()) p->dismissViewController(true);
+    cleanAll();
+}
+
+// --- Warning strip and join-activity cards
+
+void LY_UnifiedChatInputBoxView::addWarningView() {
+    if (warningMade_) return;
+    warningMade_ = true;
+    const double w = screenWidth();
+    warningView_ = std::make_shared<ui::View>(ui::Rect{0, -75, w, 75});
+    warningView_->setBackgroundColor(rgb(253, 66, 77));
+    auto mark = std::make_shared<ui::ImageView>(ui::Rect{13, 15, 44, 44});
+    mark->setImage(ui::Image::named("警告.png"));
+    warningView_->addSubview(mark);
+    auto label = std::make_shared<ui::Label>(ui::Rect{75, 4, 230, 65});
+    label->setNumberOfLines(4);
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(ui::Color::white());
+    label->setBackgroundColor(ui::Color::clear());
+    label->setText(kWarningText);
+    warningView_->addSubview(label);
+    warningView_->setAlpha(0);
+    ui::Animation::animateWithDuration(0.2, [strip = warningView_] { strip->setAlpha(1); });
+    addSubview(warningView_);
+}
+
+void LY_UnifiedChatInputBoxView::remWarningView() {
+    auto strip = warningView_;
+    if (!strip) return;
+    warningView_.reset();
+    ui::Animation::animateWithDuration(
+        0.2, [strip] { strip->setAlpha(0); },
+        [strip](bool) {
+            for (const auto& sub : std::vector(strip->subviews())) sub->removeFromSuperview();
+            strip->removeFromSuperview();
+        });
+}
+
+void LY_UnifiedChatInputBoxView::addJoinActivitiesViewForArray(const fnd::Value& records) {
+    joinActQueue_.clear();
+    for (size_t i = 0; i < records.size(); ++i) joinActQueue_.push_back(records.at(i));
+    showJoinAct();
+}
+
+void LY_UnifiedChatInputBoxView::showJoinAct() {
+    if (joinActQueue_.empty()) return;
+    auto card = JoinActShowView::joinActViewFor(joinActQueue_.front(), owner(), groupID_);
+    joinActView_ = card;
+    card->setFrame({0, 0, screenWidth(), JoinActShowView::kHeight});
+    insertSubview(card, 0);
+    ui::Animation::animateWithDuration(0.5, [card] {
+        auto f = card->frame();
+        f.origin.y -= f.height();
+        card->setFrame(f);
+    });
+    joinActTimer_ = fnd::afterMain(10s, fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self) {
+        auto shown = self.joinActView_;
+        if (!shown) return;
+        ui::Animation::animateWithDuration(
+            0.5,
+            [shown] {
+                auto f = shown->frame();
+                f.origin.y += f.height();
+                shown->setFrame(f);
+            },
+            fnd::bindWeak(&self, [shown](LY_UnifiedChatInputBoxView& bar, bool) {
+                for (const auto& sub : std::vector(shown->subviews())) sub->removeFromSuperview();
+                shown->removeFromSuperview();
+                if (bar.joinActView_ == shown) bar.joinActView_.reset();
+                if (bar.joinActQueue_.size() > 1) {
+                    bar.joinActQueue_.pop_front();
+                    bar.showJoinAct();
+                }
+            }));
+    }));
+}
+
+// --- Voice notes
+
+void LY_UnifiedChatInputBoxView::myButtonLongPressed(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() == ui::GestureState::Began) {
+        pressing_ = true;
+        ++press_;
+        myRecordingBtn_->setTitle(kReleaseTitle, ui::Normal);
+        recorderStart();
+    } else if (recognizer.state() == ui::GestureState::Ended) {
+        pressing_ = false;
+        if (recording_) {
+            if (recognizer.locationInView(this).y < 0) recorderCancel("录音取消");
+            else recorderEnd();
+        }
+        myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
+    }
+}
+
+bool LY_UnifiedChatInputBoxView::canRecord() {
+    // Answered now when the person decided before; a prompt still open answers no for this press.
+    auto answer = std::make_shared<std::optional<bool>>();
+    svc::MediaAuthorization::requestAccess(
+        svc::MediaAuthorization::Medium::Audio,
+        [answer, weak = weak_from_this()](bool granted) {
+            *answer = granted;
+            if (granted) return;
+            fnd::postMain([weak] {
+                if (auto strong = std::static_pointer_cast<LY_UnifiedChatInputBoxView>(weak.lock())) strong->showMicrophoneAlert();
+            });
+        });
+    return answer->value_or(false);
+}
+
+void LY_UnifiedChatInputBoxView::showMicrophoneAlert() {
+    auto page = owner();
+    if (!page) return;
+    auto alert = ui::AlertController::create("没有权限", "请开启隐私中的麦克风权限", ui::AlertController::Style::Alert);
+    alert->addAction({"取消", ui::AlertAction::Style::Cancel, nullptr});
+    alert->addAction({"确定", ui::AlertAction::Style::Default, [](const ui::AlertAction&) {
+                          ui::Application::shared().openURL(ui::Application::kOpenSettingsURLString);
+                      }});
+    page->presentViewController(alert, true);
+}
+
+void LY_UnifiedChatInputBoxView::recorderStart() {
+    if (!messageluyinView_) messageluyinView_ = messageLuyinView::sharedInstance();
+    if (!canRecord()) {
+        myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
+        return;
+    }
+    messageluyinView_->removeFromSuperview();
+    messageluyinView_ = messageLuyinView::init();
+    const uint64_t press = press_;
+    fnd::postMain(fnd::bindWeak(this, [press](LY_UnifiedChatInputBoxView& self) {
+        // The press already ended: nothing to record.
+        if (press != self.press_ || !self.pressing_) return;
+        auto overlay = self.messageluyinView_;
+        auto page = self.owner();
+        if (page) page->view()->addSubview(overlay);
+        if (overlay->recorderStart()) {
+            self.recording_ = true;
+            self.autoStop_ = fnd::afterMain(180s, fnd::bindWeak(&self, &LY_UnifiedChatInputBoxView::recorderEnd));
+        } else {
+            self.recorderCancel("录音错误");
+            self.myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
+        }
+    }));
+}
+
+void LY_UnifiedChatInputBoxView::recorderEnd() {
+    autoStop_.stop();
+    if (!recording_ || !messageluyinView_) return;
+    const fnd::Value result = messageluyinView_->recorderEnd();
+    if (!result.isDictionary()) {
+        recorderCancel("录音错误");
+        return;
+    }
+    recording_ = false;
+    const auto bytes = fnd::Files::readFile(result.get(messageLuyinView::kDataPath).stringValue());
+    const int64_t time = result.get(messageLuyinView::kTime).intValue();
+    if (!bytes || bytes->empty()) {
+        recorderCancel("录音错误");
+        return;
+    }
+    if (time > 999) {
+        messageluyinView_->removeFromSuperview();
+        delegate_sendMessageWhit(ChatInputSendKindSound, *bytes, fnd::Value::dict({{"soundTime", time}}));
+    } else {
+        recorderCancel("录音时间过短");
+    }
+}
+
+void LY_UnifiedChatInputBoxView::recorderCancel(const std::string& text) {
+    autoStop_.stop();
+    recording_ = false;
+    if (messageluyinView_) messageluyinView_->recorderCancelWhitStr(text);
+}
+
+void LY_UnifiedChatInputBoxView::recorderCancelBtn() { recorderCancel("语音取消发送"); }
+
+}  // namespace zarv

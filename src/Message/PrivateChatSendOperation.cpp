@@ -1,0 +1,335 @@
+#include "Message/PrivateChatSendOperation.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Message/ChatLinkModel.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Sandbox.h"
+#include "foundation/Timer.h"
+#include "foundation/UserDefaults.h"
+#include "foundation/Utf16.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int32_t kPrivateChatLink = 1;
+
+std::optional<std::string> defaultsText(const char* key) {
+    auto value = fnd::UserDefaults::standard()->objectForKey(key);
+    if (value.isString()) return value.stringValue();
+    return std::string();
+}
+
+}  // namespace
+
+std::string PrivateChatSendOperation::showDownNotificationName(int64_t peer) {
+    return "GetNewMessageWhitPrivate_" + std::to_string(peer) + "_ShowDown";
+}
+
+std::filesystem::path PrivateChatSendOperation::mediaFolder(int32_t sendEnum) {
+    return fnd::Sandbox::documents() / (sendEnum == kSendPicture ? "sendPic" : "sendSound");
+}
+
+std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendTextContent(
+    std::optional<std::string> content, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(kSendText, toUid, time, otherMessage);
+    op->content_ = std::move(content);
+    return op;
+}
+
+std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendPicContent(
+    std::optional<std::string> data, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(kSendPicture, toUid, time, otherMessage);
+    if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
+    return op;
+}
+
+std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::initSendSoundContent(
+    std::optional<std::string> data, int64_t soundTime, int64_t toUid, int64_t time, const fnd::Value& otherMessage) {
+    auto op = std::make_shared<PrivateChatSendOperation>(kSendSound, toUid, time, otherMessage);
+    if (data) op->dateContent_ = std::make_shared<const std::string>(std::move(*data));
+    op->soundTime_ = soundTime;
+    return op;
+}
+
+PrivateChatSendOperation::PrivateChatSendOperation(int32_t sendEnum, int64_t toUid, int64_t time,
+                                                   const fnd::Value& otherMessage)
+    : sendEnum_(sendEnum), touid_(toUid), sendTime_(time), otherMessageDic_(otherMessage) {}
+
+PrivateChatSendOperation::~PrivateChatSendOperation() = default;
+
+std::shared_ptr<PrivateChatSendOperation> PrivateChatSendOperation::self() {
+    return std::static_pointer_cast<PrivateChatSendOperation>(shared_from_this());
+}
+
+// ---- building and the resend check
+
+void PrivateChatSendOperation::main() {
+    // Everything after this point runs on the main thread, where the store and the server answer.
+    auto me = self();
+    fnd::postMain([me] { me->start(); });
+}
+
+void PrivateChatSendOperation::buildMessage() {
+    auto m = std::make_shared<PrivateChatMessageModel>();
+    m->setFromUserId(QAVLoginUtil::selfUid());
+    m->setToUserId(touid_);
+    m->setMessageId(sendTime_);
+    m->setCreateTime(sendTime_);
+    m->setStatus(1);
+    m->setLocal(kChatSendStateSending);
+    m->setNick(defaultsText("selfnick"));
+    m->setHead(defaultsText("selfhead"));
+    if (const int64_t popid = longlongForKey(otherMessageDic_, "popid"); popid > 0) m->setPopId(popid);
+    if (const int64_t aid = longlongForKey(otherMessageDic_, "aid"); aid > 0) m->setAId(aid);
+    if (sendEnum_ != kSendText) {
+        fnd::Files::ensureDirectory(mediaFolder(sendEnum_));
+        filePathsStr_ = (mediaFolder(sendEnum_) / std::to_string(sendTime_)).string();
+    }
+    switch (sendEnum_) {
+    case kSendText:
+        m->setMessageType(kChatMessageTypeText);
+        m->setContent(content_);
+        break;
+    case kSendPicture:
+        m->setMessageType(kChatMessageTypePicture);
+        m->setExcontent(fnd::Value(filePathsStr_));
+        break;
+    default:
+        m->setMessageType(kChatMessageTypeVoice);
+        m->setExcontent(fnd::Value(fnd::Value::dict({{"time", soundTime_}, {"url", filePathsStr_}}).toJSON(true)));
+        m->setSoundPlay(1);
+        break;
+    }
+    pChatMessage_ = std::move(m);
+}
+
+void PrivateChatSendOperation::start() {
+    keepAlive_ = self();
+    buildMessage();
+    auto me = self();
+    fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
+    QAVDatabaseUtil::sharedInstance()->checkDatabaseForTableName<PrivateChatMessageModel>(
+        ChatTable::PrivateMessageTable, select,
+        [me](std::shared_ptr<PrivateChatMessageModel> stored, bool exists, const std::optional<std::string>&) {
+            if (exists && stored) me->resendFound(stored);
+            else me->sendNew();
+        });
+}
+
+void PrivateChatSendOperation::resendFound(const std::shared_ptr<PrivateChatMessageModel>& stored) {
+    // The first attempt's text, attachment, kind and times; the context ids are not stored.
+    stored->setPopId(pChatMessage_->popId());
+    stored->setAId(pChatMessage_->aId());
+    pChatMessage_ = stored;
+    auto me = self();
+    fnd::Value select = fnd::Value::dict({{"local", kChatSendStateFailed}, {"createTime", sendTime_}});
+    QAVDatabaseUtil::sharedInstance()->updateDatabaseForTableName(
+        ChatTable::PrivateMessageTable, select, fnd::Value::dict({{"local", kChatSendStateSending}}),
+        [me](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+        });
+    pChatMessage_->setLocal(kChatSendStateSending);
+    if (sendEnum_ == kSendText) return send();
+    prepareMedia(true);
+}
+
+void PrivateChatSendOperation::sendNew() {
+    if (sendEnum_ == kSendText) {
+        auto me = self();
+        return insert([me] { me->send(); });
+    }
+    prepareMedia(false);
+}
+
+// ---- media
+
+void PrivateChatSendOperation::prepareMedia(bool resend) {
+    const std::filesystem::path file(filePathsStr_);
+    if (auto bytes = fnd::Files::readFile(file)) {
+        dateContent_ = std::make_shared<const std::string>(std::move(*bytes));
+    } else if (resend || !dateContent_) {
+        // The file of the first attempt is gone: there is nothing to send.
+        if (resend) return fail(kUploadFailed);
+        dateContent_ = std::make_shared<const std::string>();
+    } else if (!fnd::Files::writeFileAtomically(file, *dateContent_)) {
+        fnd::Log::warn("chat send: the media file could not be written");
+    }
+    sha1Str_ = VOZedor::sha1(*dateContent_);
+    if (resend) return checkFile();
+    auto me = self();
+    insert([me] { me->checkFile(); });
+}
+
+void PrivateChatSendOperation::insert(std::function<void()> then) {
+    auto me = self();
+    QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray(
+        {pChatMessage_}, [me, then = std::move(then)](const std::optional<std::string>& error) {
+            if (error) {
+                // No row holds the message: nothing may go out in its name.
+                fnd::Log::warn("chat send: the message could not be stored: " + *error);
+                return me->finishAll();
+            }
+            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            me->refreshLink(nullptr);
+            then();
+        });
+}
+
+void PrivateChatSendOperation::checkFile() {
+    auto me = self();
+    const char* suffix = sendEnum_ == kSendPicture ? "png" : "aac";
+    QAVNetworkUtil::sharedInstance()->allinoneForFileSha1(
+        sha1Str_, suffix, static_cast<int64_t>(dateContent_->size()), false,
+        [me](int64_t, const std::string&, const fnd::Value& reply) {
+            me->MID_ = longlongForKey(reply, "mid");
+            if (intValueForKey(reply, "status") == 1) {
+                me->pChatMessage_->setExcontent(fnd::Value(std::to_string(me->MID_)));
+                return me->send();
+            }
+            me->upid_ = longlongForKey(reply, "upid");
+            me->uploadip_ = stringValueForKey(reply, "uploadip");
+            me->uploadpos_ = longlongForKey(reply, "uploadpos");
+            me->startUpload();
+        },
+        [me](int64_t, const std::string& message, const fnd::Value&) { me->fail(message); });
+}
+
+std::string PrivateChatSendOperation::uploadHead() const {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "POST /quoxelupload/v2/upload.json?uid=%lld&mid=%lld&upid=%lld&upchannel=3&suffix=%s&uploadpos=%lld "
+                  "HTTP/1.1\r\n",
+                  static_cast<long long>(QAVLoginUtil::selfUid()), static_cast<long long>(MID_),
+                  static_cast<long long>(upid_), sendEnum_ == kSendPicture ? "JPEG" : "aac",
+                  static_cast<long long>(uploadpos_));
+    return std::string(line) + "Host:" + uploadip_ + "\r\nContent-Length:" +
+           std::to_string(dateContent_ ? dateContent_->size() : 0) + "\r\n\r\n";
+}
+
+void PrivateChatSendOperation::startUpload() {
+    const auto target = QAVFileUpLoadOperation::IPAndPort(uploadip_);
+    if (!target) return uploadFailed("the file check named no upload host and port");
+    fnd::Log::info("socket 创建 " + target->first + " " + std::to_string(target->second));
+    auto me = self();
+    socket_ = std::make_unique<net::Socket>(std::weak_ptr<net::SocketDelegate>(
+        std::shared_ptr<net::SocketDelegate>(me, static_cast<net::SocketDelegate*>(this))));
+    uploading_ = true;
+    net::SocketError error;
+    if (!socket_->connect(target->first, target->second, kSocketTimeout, &error)) uploadFailed(error.description);
+}
+
+void PrivateChatSendOperation::didConnect(net::Socket& socket, const std::string&, uint16_t) {
+    if (&socket != socket_.get() || !uploading_) return;
+    const std::string head = uploadHead();
+    fnd::Log::info("准备上传 具体信息:" + head);
+    socket.write(head, kSocketTimeout, kHeadTag);
+}
+
+void PrivateChatSendOperation::didWriteData(net::Socket& socket, int64_t tag) {
+    if (&socket != socket_.get() || !uploading_) return;
+    if (tag == kHeadTag) socket.write(dateContent_, 0, kSocketTimeout, kBodyTag);
+    else if (tag == kBodyTag) socket.readToLength(kReplyBytes, kSocketTimeout, kBodyTag);
+}
+
+void PrivateChatSendOperation::didReadData(net::Socket& socket, const std::string& data, int64_t) {
+    if (&socket != socket_.get() || !uploading_) return;
+    const bool text = fnd::Utf16::isValidUtf8(data);
+    fnd::Log::info(std::string("onSocket:didReadData:withTag: ") + (text ? data : std::string("(not UTF-8)")));
+    if (!text || data.find("200 OK") == std::string::npos) return uploadFailed("the upload host refused the file");
+    fnd::Log::info("上传成功");
+    uploading_ = false;
+    socket_->setDelegate({});
+    auto me = self();
+    fnd::postMain([me] { me->socket_.reset(); });
+    pChatMessage_->setExcontent(fnd::Value(std::to_string(MID_)));
+    send();
+}
+
+void PrivateChatSendOperation::didDisconnect(net::Socket& socket, const net::SocketError& error) {
+    if (&socket != socket_.get() || !uploading_) return;
+    uploadFailed(error.description.empty() ? "the connection closed" : error.description);
+}
+
+void PrivateChatSendOperation::uploadFailed(const std::string& why) {
+    fnd::Log::warn("chat upload failed: " + why);
+    uploading_ = false;
+    if (socket_) {
+        socket_->setDelegate({});
+        auto me = self();
+        fnd::postMain([me] { me->socket_.reset(); });
+    }
+    fail(kUploadFailed);
+}
+
+// ---- sending and the row's end state
+
+void PrivateChatSendOperation::send() {
+    auto me = self();
+    const bool text = pChatMessage_->messageType() == kChatMessageTypeText;
+    // What goes out: a text without attachment, a picture or voice note as its media id only.
+    PrivateChatMessageModel outgoing = *pChatMessage_;
+    if (text) outgoing.setExcontent(fnd::Value(""));
+    QAVNetworkUtil::sharedInstance()->privateChatMessage(
+        outgoing, [me](int64_t, const std::string&, const fnd::Value& reply) { me->confirmed(reply); },
+        [me](int64_t, const std::string& message, const fnd::Value&) { me->fail(message); });
+}
+
+void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
+    const fnd::Value msgid = safeObjectForKey(reply, "msgid");
+    if (msgid.isNil() || longlongForKey(reply, "msgid") == 0) return fail(kSendFailed);
+    fnd::Value edit = fnd::Value::dict({{"messageId", longlongForKey(reply, "msgid")}, {"local", kChatSendStateConfirmed}});
+    if (!safeObjectForKey(reply, "ct").isNil()) safeSetObject(edit, longlongForKey(reply, "ct"), "createTime");
+    if (const fnd::Value exc = safeObjectForKey(reply, "exc"); !exc.isNil())
+        safeSetObject(edit, exc.isString() ? exc : fnd::Value(exc.toJSON()), "excontent");
+    auto me = self();
+    QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(
+        pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            me->refreshLink([me] {
+                if (!me->filePathsStr_.empty()) {
+                    std::error_code ec;
+                    std::filesystem::remove(me->filePathsStr_, ec);
+                }
+                me->finishAll();
+            });
+        });
+}
+
+void PrivateChatSendOperation::fail(const std::string& text) {
+    auto me = self();
+    fnd::Value edit = fnd::Value::dict({{"local", kChatSendStateFailed}, {"sendFailedStr", text}});
+    QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(
+        pChatMessage_->createTime(), edit, [me](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(showDownNotificationName(me->touid_));
+            me->refreshLink([me] { me->finishAll(); });
+        });
+}
+
+void PrivateChatSendOperation::refreshLink(std::function<void()> then) {
+    QAVDatabaseUtil::sharedInstance()->upDateLinkContentForLinkType(
+        kPrivateChatLink, touid_, [then = std::move(then)](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+            if (then) then();
+        });
+}
+
+void PrivateChatSendOperation::finishAll() {
+    if (ended_) return;
+    ended_ = true;
+    auto me = self();
+    // Let go on a later turn: the caller may still be inside one of this operation's callbacks.
+    fnd::postMain([me] { me->keepAlive_.reset(); });
+}
+
+}  // namespace zarv

@@ -1,0 +1,168 @@
+#include "Message/QAVChatActShareCell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "App/QAVBaseModel.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/ImageExtension.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Message/ChatUserManager.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/Utf16.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(double size, ui::Color colour) {
+    auto l = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 15});
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(colour);
+    l->setBackgroundColor(ui::Color::clear());
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<QAVChatActShareCell> QAVChatActShareCell::create() {
+    auto cell = std::make_shared<QAVChatActShareCell>();
+    cell->layout();
+    return cell;
+}
+
+QAVChatActShareCell::QAVChatActShareCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void QAVChatActShareCell::layout() {
+    const double W = screenWidth();
+    setFrame({0, 0, W, 175});
+    setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto content = contentView();
+    content->setFrame(bounds());
+    headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
+    nickLab_ = label(12, rgb(153, 153, 153));
+    nickLab_->setFrame({60, 7, W - 120, 15});
+    bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 25, W - 60, 127.5});
+    messageInfoView_ = std::make_shared<ui::View>(ui::Rect{60, 26, W - 70, 125.5});
+    contentImage_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 80, 80});
+    contentImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    contentImage_->setClipsToBounds(true);
+    titleLab_ = label(12, rgb(54, 54, 54));
+    titleLab_->setFrame({100, 10, W - 170, 15});
+    titleLab_->setNumberOfLines(0);
+    hLab_ = label(11, rgb(153, 153, 153));
+    p1Lab_ = label(12, rgb(237, 78, 23));
+    p2Lab_ = label(11, rgb(153, 153, 153));
+    sLab_ = label(11, rgb(153, 153, 153));
+    sLab_->setTextAlignment(ui::TextAlignment::Right);
+    lineView_ = std::make_shared<ui::View>(ui::Rect{0, 95, W - 70, 0.5});
+    lineView_->setBackgroundColor(rgb(221, 221, 221));
+    lookLab_ = label(12, rgb(102, 102, 102));
+    lookLab_->setText("查看详情");
+    jianTouImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 7, 12});
+    jianTouImageView_->setImage(ui::Image::named("右箭头进入"));
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             contentImage_, titleLab_, hLab_, p1Lab_, p2Lab_, sLab_, lineView_, lookLab_, jianTouImageView_})
+        messageInfoView_->addSubview(v);
+    timeLab_ = label(10, ui::Color::black());
+    timeLab_->setFrame({60, 156.5, W - 120, 15});
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             headBtn_, nickLab_, bgImageView_, messageInfoView_, timeLab_})
+        content->addSubview(v);
+}
+
+std::string QAVChatActShareCell::priceText(int64_t fen) {
+    char text[32];
+    std::snprintf(text, sizeof text, "￥%lld", static_cast<long long>(fen / 100));
+    return text;
+}
+
+void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    if (!message) return;
+    const double W = screenWidth();
+    const bool own = message->fromUserId() == QAVLoginUtil::selfUid();
+
+    setLeft(*headBtn_, own ? W - 50 : 10);
+    headBtn_->setUID(message->fromUserId());
+    if (message->head() && message->nick()) {
+        headBtn_->setImageWithURL(*message->head(), ui::Normal, ui::Image::named("默认图100.png"));
+        nickLab_->setText(*message->nick());
+    } else if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(message->fromUserId())) {
+        setUserMessageWhitPrivateUser(*peer);
+    } else {
+        observers_.clear();
+        observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+            ChatUserManager::notificationNameForUID(message->fromUserId()),
+            fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser)));
+    }
+    nickLab_->setFrame({60, 7, W - 120, 15});
+    nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+    const double infoWidth = W - 70;
+    messageInfoView_->setFrame({own ? W - 60 - infoWidth : 60, 26, infoWidth, height(*messageInfoView_)});
+
+    const fnd::Value card = QAVBaseModel::toArrayOrNSDictionary(message->excontent());
+    const double textWidth = infoWidth - 100;
+    titleLab_->setFrame({100, 10, textWidth, 15});
+    hLab_->setFrame({100, 0, textWidth, 14});
+    if (card.isDictionary()) {
+        contentImage_->setImageWithURL(stringValueForKey(card, "img"), ui::Image::named("默认图500.png"));
+        VOZedor::ChangeUILab(titleLab_, static_cast<int32_t>(textWidth), ui::Font::systemFont(12),
+                             fnd::Value(stringValueForKey(card, "title")));
+        if (height(*titleLab_) > 45) titleLab_->setFrame({100, 10, width(*titleLab_), 45});
+        hLab_->setText(stringValueForKey(card, "hname"));
+        const std::string price = priceText(longlongForKey(card, "tprice"));
+        p1Lab_->setFrame({100, 0, 100, 15});
+        VOZedor::ChangeUILab(p1Lab_, 100, ui::Font::systemFont(12), fnd::Value(price));
+        const std::string listPrice = priceText(longlongForKey(card, "yprice"));
+        ui::AttributedText struck(listPrice);
+        struck.addStrikethrough({0, fnd::Utf16::length(listPrice)});
+        p2Lab_->setAttributedText(struck);
+        sLab_->setText(stringValueForKey(card, "sold"));
+    } else {
+        contentImage_->setImage(ui::Image::named("默认图500.png"));
+        for (const auto& l : {titleLab_, hLab_, p1Lab_, p2Lab_, sLab_}) l->setText("");
+    }
+    setTop(*hLab_, bottom(*titleLab_) + 8);
+    setTop(*p1Lab_, 70);
+    p1Lab_->setFrame({100, 70, std::max(width(*p1Lab_), 1.0), 15});
+    p2Lab_->setFrame({right(*p1Lab_) + 10, 70, 80, 15});
+    sLab_->setFrame({0, 70, 80, 15});
+    setRight(*sLab_, infoWidth - 10);
+    lineView_->setFrame({0, 95, infoWidth, 0.5});
+    lookLab_->setFrame({10, bottom(*lineView_) + 5, 100, 15});
+    jianTouImageView_->setFrame({0, bottom(*lineView_) + 9, 7, 12});
+    setRight(*jianTouImageView_, infoWidth - 15);
+    messageInfoView_->setFrame({left(*messageInfoView_), 26, infoWidth, bottom(*lineView_) + 30});
+
+    bgImageView_->setTransform(ui::AffineTransform::identity());
+    bgImageView_->setFrame({own ? 10.0 : 50.0, 25, W - 60, height(*messageInfoView_) + 2});
+    bgImageView_->setImage(resizableImage(ui::Image::named("分享框"), {50, 15, 50, 10}, bgImageView_->frame().size));
+    bgImageView_->setTransform(own ? ui::AffineTransform::scale(-1, 1) : ui::AffineTransform::identity());
+
+    timeLab_->setFrame({60, bottom(*bgImageView_) + 4, W - 120, 15});
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(1, message->createTime()));
+    timeLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+}
+
+void QAVChatActShareCell::setUserMessageWhitPrivateUser(const PrivateUserMessageModel& user) {
+    headBtn_->setImageWithURL(user.head().value_or(""), ui::Normal, ui::Image::named("默认图100.png"));
+    nickLab_->setText(user.nick().value_or(""));
+}
+
+void QAVChatActShareCell::notificationForPrivateUser(const fnd::Notification& notification) {
+    observers_.clear();
+    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+}
+
+}  // namespace zarv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Message/PrivateChatMessageModel.h"
+#include "Message/PrivateUserMessageModel.h"
+#include "Widgets/QAVHeadButton.h"
+#include "foundation/Notification.h"
+#include "foundation/ObserverToken.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+
+namespace zarv {
+
+// A shared goods or campaign card (kind 6): the sender's avatar and nick, and in a frame pointing
+// to the sender's side the picture, title, shop name, price in whole yuan, struck list price and
+// sold text of the attachment ({img, title, hname, tprice, yprice, sold}). Opens nothing.
+class QAVChatActShareCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "QAVChatActShareCell";
+
+    static std::shared_ptr<QAVChatActShareCell> create();
+    QAVChatActShareCell();
+
+    void setUpQAVChatActShareCardCell(const std::shared_ptr<PrivateChatMessageModel>& message);
+    static int32_t QAVChatActShareCardCellHeight() { return 175; }
+    void setUserMessageWhitPrivateUser(const PrivateUserMessageModel& user);
+    void notificationForPrivateUser(const fnd::Notification& notification);
+    // "￥" and the whole yuan of a price in fen (the fen dropped).
+    static std::string priceText(int64_t fen);
+
+    std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
+    const std::shared_ptr<QAVHeadButton>& headBtn() const { return headBtn_; }
+    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
+    const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
+    const std::shared_ptr<ui::View>& messageInfoView() const { return messageInfoView_; }
+    const std::shared_ptr<ui::ImageView>& contentImage() const { return contentImage_; }
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::Label>& hLab() const { return hLab_; }
+    const std::shared_ptr<ui::Label>& p1Lab() const { return p1Lab_; }
+    const std::shared_ptr<ui::Label>& p2Lab() const { return p2Lab_; }
+    const std::shared_ptr<ui::Label>& sLab() const { return sLab_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+    const std::shared_ptr<ui::Label>& lookLab() const { return lookLab_; }
+    const std::shared_ptr<ui::ImageView>& jianTouImageView() const { return jianTouImageView_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+
+private:
+    void layout();
+
+    std::weak_ptr<ui::ViewController> delegate_;
+    std::shared_ptr<QAVHeadButton> headBtn_;
+    std::shared_ptr<ui::Label> nickLab_;
+    std::shared_ptr<ui::ImageView> bgImageView_;
+    std::shared_ptr<ui::View> messageInfoView_;
+    std::shared_ptr<ui::ImageView> contentImage_;
+    std::shared_ptr<ui::Label> titleLab_;
+    std::shared_ptr<ui::Label> hLab_;
+    std::shared_ptr<ui::Label> p1Lab_;
+    std::shared_ptr<ui::Label> p2Lab_;
+    std::shared_ptr<ui::Label> sLab_;
+    std::shared_ptr<ui::View> lineView_;
+    std::shared_ptr<ui::Label> lookLab_;
+    std::shared_ptr<ui::ImageView> jianTouImageView_;
+    std::shared_ptr<ui::Label> timeLab_;
+    std::vector<fnd::ObserverToken> observers_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,181 @@
+#include "Message/QAVChatMessageBaseCell.h"
+
+#include "App/QAVLoginUtil.h"
+#include "Category/ImageExtension.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/StringExtension.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "Message/ChatUserManager.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+double QAVChatMessageBaseCell::screenWidth() { return ui::Screen::main().bounds().width(); }
+
+bool QAVChatMessageBaseCell::isSelf(int64_t uid) {
+    return uid == QAVLoginUtil::selfUid();
+}
+
+QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
+    : ui::TableViewCell(ui::TableViewCell::Style::Default, std::move(reuseIdentifier)) {
+    const double W = screenWidth();
+    setFrame({0, 0, W, 100});
+    setBackgroundColor(ui::Color::clear());
+    auto content = contentView();
+    content->setFrame(bounds());
+    content->setBackgroundColor(ui::Color::clear());
+
+    faceBtn_ = QAVHeadButton::initQAVWithFrame({10, 10, 40, 40}, nullptr);
+    faceBtn_->setBackgroundColor(ui::Color::clear());
+    timeLab_ = std::make_shared<ui::Label>(ui::Rect{60, 75, W - 120, 15});
+    timeLab_->setFont(ui::Font::systemFont(10));
+    timeLab_->setTextColor(ui::Color::black());
+    timeLab_->setBackgroundColor(ui::Color::clear());
+    qiPaoImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
+    qiPaoImageView2_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
+    sendWaitView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    sendWaitView_->setFrame({0, 22.5, 20, 20});
+    sendWaitView_->setHidden(true);
+    sendFailedView_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 23, 23});
+    sendFailedView_->setImage(ui::Image::named("发送失败叹号"));
+    sendFailedView_->setHidden(true);
+    sendFailedView_->setBackgroundColor(ui::Color::clear());
+    for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
+             qiPaoImageView_, qiPaoImageView2_, faceBtn_, timeLab_, sendWaitView_, sendFailedView_})
+        content->addSubview(v);
+}
+
+QAVChatMessageBaseCell::~QAVChatMessageBaseCell() = default;
+
+void QAVChatMessageBaseCell::setdelegate(const std::shared_ptr<ui::ViewController>& delegate) {
+    wireActions();
+    delegate_ = delegate;
+    faceBtn_->setWillPushNav(delegate ? delegate->navigationController() : nullptr);
+}
+
+void QAVChatMessageBaseCell::updateTimeLab(const std::string& text) { timeLab_->setText(text); }
+
+void QAVChatMessageBaseCell::wireActions() {
+    // Bound once the cell is owned (a weak binding needs its owner's shared pointer).
+    if (actionsWired_) return;
+    actionsWired_ = true;
+    sendFailedView_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVChatMessageBaseCell& self, ui::Control&) {
+                                   self.sendAgainTheChatMessage();
+                               }));
+}
+
+void QAVChatMessageBaseCell::setUserMessageWhitPrivate(const PrivateChatMessageModel& message) {
+    wireActions();
+    if (message.local() == kChatSendStateFailed && message.sendFailedStr())
+        updateTimeLab(*message.sendFailedStr());
+    else
+        updateTimeLab(QAV_TimeStampCless::qavTimeStampWith(1, message.createTime()));
+
+    const fnd::Value head = message.head() ? fnd::Value(*message.head()) : fnd::Value();
+    const fnd::Value nick = message.nick() ? fnd::Value(*message.nick()) : fnd::Value();
+    if (setFace(head, nick, message.fromUserId())) return;
+
+    const int64_t uid = message.fromUserId();
+    if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(uid)) {
+        setUserMessageWhitPrivateUser(*peer);
+        return;
+    }
+    observers_.clear();
+    waitingFor_ = uid;
+    observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+        ChatUserManager::notificationNameForUID(uid),
+        fnd::bindWeak(this, &QAVChatMessageBaseCell::notificationForPrivateUser)));
+}
+
+bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, int64_t uid) {
+    const double W = screenWidth();
+    fnd::Value url = head;
+    if (isSelf(uid)) {
+        faceBtn_->setFrame({W - 50, 10, 40, 40});
+        timeLab_->setTextAlignment(ui::TextAlignment::Right);
+        const fnd::Value selfHead = fnd::UserDefaults::standard()->objectForKey("selfhead");
+        if (!selfHead.isNilOrNull()) url = selfHead;
+    } else {
+        faceBtn_->setFrame({10, 10, 40, 40});
+        timeLab_->setTextAlignment(ui::TextAlignment::Left);
+    }
+    faceBtn_->setUID(uid);
+    if (stringIsEmpty(url)) {
+        faceBtn_->setImage(nullptr);
+        return false;
+    }
+    faceBtn_->setImageWithURL(VOZedor::checkURLStrWhit(url), ui::Normal, ui::Image::named("默认图100.png"));
+    if (auto page = delegate()) faceBtn_->setWillPushNav(page->navigationController());
+    return true;
+}
+
+void QAVChatMessageBaseCell::setUserMessageWhitPrivateUser(const PrivateUserMessageModel& user) {
+    setFace(user.head() ? fnd::Value(*user.head()) : fnd::Value(), user.nick() ? fnd::Value(*user.nick()) : fnd::Value(),
+            user.UID());
+}
+
+void QAVChatMessageBaseCell::notificationForPrivateUser(const fnd::Notification& notification) {
+    // The notification that is being posted keeps its callback alive while it runs.
+    observers_.clear();
+    waitingFor_ = 0;
+    if (auto peer = PrivateUserMessageModel::modelWithDic(notification.object)) setUserMessageWhitPrivateUser(*peer);
+}
+
+void QAVChatMessageBaseCell::updateUI(const ui::View& content, bool fromIsSelf, int32_t local, double margin, bool isPic) {
+    const double W = screenWidth();
+    const ui::Rect f = content.frame();
+    qiPaoImageView_->setImage(nullptr);
+    std::shared_ptr<ui::ImageView> shown;
+    if (!isPic) {
+        qiPaoImageView_->setHidden(false);
+        qiPaoImageView2_->setHidden(true);
+        const double x = fromIsSelf ? f.x() - 15 : f.x() - 20;
+        qiPaoImageView_->setTransform(ui::AffineTransform::identity());
+        qiPaoImageView_->setFrame({x, f.y() - margin, f.width() + 35, f.height() + 2 * margin});
+        qiPaoImageView_->setImage(resizableImage(ui::Image::named(fromIsSelf ? "其他_气泡-自己" : "其他_气泡-对方"),
+                                                 bubbleInsets(), qiPaoImageView_->frame().size));
+        shown = qiPaoImageView_;
+    } else {
+        qiPaoImageView_->setHidden(true);
+        qiPaoImageView2_->setHidden(false);
+        qiPaoImageView2_->removeFromSuperview();
+        contentView()->addSubview(qiPaoImageView2_);
+        qiPaoImageView2_->setTransform(ui::AffineTransform::identity());
+        qiPaoImageView2_->setFrame(f);
+        qiPaoImageView2_->setImage(resizableImage(ui::Image::named("其他_气泡空"), bubbleInsets(), f.size));
+        shown = qiPaoImageView2_;
+    }
+    shown->setTransform(fromIsSelf ? ui::AffineTransform::scale(-1, 1) : ui::AffineTransform::identity());
+
+    sendWaitView_->stopAnimating();
+    sendWaitView_->setHidden(true);
+    sendFailedView_->setHidden(true);
+    if (fromIsSelf && (local == kChatSendStateFailed || local == kChatSendStateSending)) {
+        std::shared_ptr<ui::View> mark;
+        if (local == kChatSendStateFailed) {
+            mark = sendFailedView_;
+        } else {
+            sendWaitView_->startAnimating();
+            mark = sendWaitView_;
+        }
+        mark->setHidden(false);
+        setLeft(*mark, W - 60 - width(*shown) - 30);
+    }
+    setTop(*timeLab_, bottom(*shown) + 5);
+}
+
+void QAVChatMessageBaseCell::sendAgainTheChatMessage() { fnd::Log::info("子类 无继承 sendAgainTheChatMessage"); }
+
+void QAVChatMessageBaseCell::sendAgainThrough(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    auto page = delegate();
+    auto answerer = std::dynamic_pointer_cast<QAVChatMessageBaseCellDeleaget>(page);
+    if (answerer && message) answerer->sendAgain(message);
+}
+
+}  // namespace zarv

@@ -1,0 +1,162 @@
+#include "Message/QAVChatMessageCardCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "App/QAVBaseModel.h"
+#include "Category/ImageExtension.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/ViewFrame.h"
+#include "Message/PrivateSixinDetailJumpProtocol.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+// The first card's picture keeps the aspect 28:15 (the factor in single precision).
+constexpr float kMainAspect = 15.0f / 28.0f;
+
+fnd::Value cardsOf(const PrivateChatMessageModel& message) {
+    const fnd::Value cards = QAVBaseModel::toArrayOrNSDictionary(message.excontent());
+    return cards.isArray() ? cards.mutableCopy() : fnd::Value::array();
+}
+
+// The size of a further card's picture.
+int32_t rowPictureSide() { return static_cast<int32_t>(screenWidth() * 0.15625); }
+
+}  // namespace
+
+std::shared_ptr<QAVChatMessageCardCell> QAVChatMessageCardCell::create() {
+    auto cell = std::make_shared<QAVChatMessageCardCell>();
+    cell->layout();
+    return cell;
+}
+
+QAVChatMessageCardCell::QAVChatMessageCardCell()
+    : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+void QAVChatMessageCardCell::layout() {
+    const double W = screenWidth();
+    setFrame({0, 0, W, 214});
+    setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    auto content = contentView();
+    content->setFrame(bounds());
+    const double mainHeight = std::trunc((W - 40) * kMainAspect);
+    bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, mainHeight + 25});
+    content->addSubview(bgImageView_);
+    mainMessageView_ = std::make_shared<ui::View>(ui::Rect{20, 20, W - 40, mainHeight});
+    content->addSubview(mainMessageView_);
+    mainImageView_ = std::make_shared<ui::ImageView>(mainMessageView_->bounds());
+    mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    mainImageView_->setClipsToBounds(true);
+    mainMessageView_->addSubview(mainImageView_);
+    mainBtn_ = std::make_shared<ui::Button>(mainMessageView_->bounds());
+    mainBtn_->setTag(0);
+    mainBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
+    mainMessageView_->addSubview(mainBtn_);
+    otherMessageView_ = std::make_shared<ui::View>(ui::Rect{10, bottom(*mainMessageView_), W - 20, 10});
+    content->addSubview(otherMessageView_);
+    timeLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, W - 20, 15});
+    timeLab_->setFont(ui::Font::systemFont(10));
+    timeLab_->setTextColor(ui::Color::gray());
+    timeLab_->setTextAlignment(ui::TextAlignment::Center);
+    content->addSubview(timeLab_);
+}
+
+void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message) {
+    messageArray_ = message ? cardsOf(*message) : fnd::Value::array();
+    if (messageArray_.size() == 0) {
+        setHidden(true);
+        return;
+    }
+    setHidden(false);
+    const double W = screenWidth();
+
+    const fnd::Value& first = messageArray_.at(0);
+    mainImageView_->setImageWithURL(stringValueForKey(first, "pic"), ui::Image::named("默认图500.png"));
+    if (!mainRTlab_) {
+        mainRTlab_ = std::make_shared<ui::Label>(ui::Rect{5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30});
+        mainRTlab_->setBackgroundColor(ui::Color::clear());
+        mainRTlab_->setFont(ui::Font::systemFont(18));
+        mainRTlab_->setTextColor(ui::Color::white());
+        mainMessageView_->insertSubview(mainRTlab_, 1);
+    }
+    mainRTlab_->setText(stringValueForKey(first, "title"));
+
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(otherMessageView_->subviews())) v->removeFromSuperview();
+    ui::Rect of = otherMessageView_->frame();
+    otherMessageView_->setFrame({of.x(), of.y(), W - 20, of.height()});
+    const int32_t G = rowPictureSide();
+    const double rowWidth = width(*otherMessageView_);
+    double y = 10;
+    for (size_t i = 1; i < messageArray_.size(); ++i) {
+        const fnd::Value& card = messageArray_.at(i);
+        if (card.isNil()) continue;
+        auto line = std::make_shared<ui::View>(ui::Rect{0, y, W - 20, 0.5});
+        line->setBackgroundColor(ui::Color::black());
+        otherMessageView_->addSubview(line);
+        const double lineBottom = bottom(*line);
+        const std::string pic = stringValueForKey(card, "pic");
+        if (!pic.empty()) {
+            auto picture = std::make_shared<ui::ImageView>(ui::Rect{rowWidth - 10 - G, lineBottom + 5, double(G), double(G)});
+            picture->setBackgroundColor(ui::Color::clear());
+            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+            picture->setClipsToBounds(true);
+            picture->setImageWithURL(pic, ui::Image::named("默认图500.png"));
+            otherMessageView_->addSubview(picture);
+        }
+        auto title = std::make_shared<ui::Label>(
+            ui::Rect{10, lineBottom + 12, rowWidth - 25 - (pic.empty() ? 0 : G + 10), 35});
+        title->setFont(ui::Font::systemFont(16));
+        title->setBackgroundColor(ui::Color::clear());
+        title->setTextColor(ui::Color::black());
+        title->setNumberOfLines(0);
+        title->setText(stringValueForKey(card, "title"));
+        const double fit = title->sizeThatFits({width(*title), 10000}).height;
+        title->setFrame({10, 0, width(*title), std::min(fit, 48.0)});
+        setCenterY(*title, y + G / 2 + 5);
+        otherMessageView_->addSubview(title);
+        auto button = std::make_shared<ui::Button>(ui::Rect{0, lineBottom, rowWidth, double(G)});
+        button->setTag(static_cast<int64_t>(i));
+        button->setBackgroundColor(ui::Color::clear());
+        button->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
+        otherMessageView_->addSubview(button);
+        y = std::trunc(y + G + 0.5 + 10);
+    }
+    otherMessageViewHeight_ = y;
+    bgImageViewHeight_ = y + height(*mainMessageView_) + 10 + 5;
+    of = otherMessageView_->frame();
+    otherMessageView_->setFrame({of.x(), bottom(*mainMessageView_), of.width(), y});
+    ui::Rect bf = bgImageView_->frame();
+    bgImageView_->setFrame({bf.x(), bf.y(), bf.width(), bgImageViewHeight_});
+    bgImageView_->setImage(resizableImage(ui::Image::named("小秘书背景框"), {10, 10, 10, 10}, bgImageView_->frame().size));
+    setTop(*timeLab_, bottom(*bgImageView_) + 5);
+    timeLab_->setText(message ? QAV_TimeStampCless::qavTimeStampWith(0, message->createTime()) : std::string());
+}
+
+void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {
+    const fnd::Value card = messageArray_.at(static_cast<size_t>(std::max<int64_t>(sender.tag(), 0)));
+    auto page = std::dynamic_pointer_cast<PrivateSixinDetailJumpProtocol>(delegate());
+    if (!page) return;
+    page->PrivateSixinDetailJumpForType(intValueForKey(card, "type"), safeObjectForKey(card, "info"));
+}
+
+int32_t QAVChatMessageCardCell::QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message) {
+    const fnd::Value cards = cardsOf(message);
+    if (cards.size() == 0) return 0;
+    const double W = screenWidth();
+    double h = std::trunc((W - 40) * 0.5357142686843872 + 30);
+    if (cards.size() >= 2) h = std::trunc(h + (W * 0.15625 + 10) * static_cast<double>(cards.size() - 1));
+    return static_cast<int32_t>(h + 35);
+}
+
+}  // namespace zarv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Message/PrivateChatMessageModel.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+
+namespace zarv {
+
+// A card-list message (kind 5): the cards of the attachment (a JSON array of {pic, title, type,
+// info}) in one framed box, the first large with its picture and its title over it, each further
+// one a row with its title and a small picture; a tap on a further card hands its type and info
+// to the delegate (a page answering PrivateSixinDetailJumpProtocol). W is the screen's width.
+class QAVChatMessageCardCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageCardCell";
+
+    // The row as its layout builds it.
+    static std::shared_ptr<QAVChatMessageCardCell> create();
+    QAVChatMessageCardCell();
+
+    void showQAVChatMessageCardFor(const std::shared_ptr<PrivateChatMessageModel>& message);
+    void btnAction(const ui::Control& sender);
+    // 0 without a card; else the first card's height, the further rows, and 35.
+    static int32_t QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message);
+
+    std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
+    const fnd::Value& messageArray() const { return messageArray_; }
+    const std::shared_ptr<ui::View>& mainMessageView() const { return mainMessageView_; }
+    const std::shared_ptr<ui::ImageView>& mainImageView() const { return mainImageView_; }
+    const std::shared_ptr<ui::Label>& mainRTlab() const { return mainRTlab_; }
+    const std::shared_ptr<ui::Button>& mainBtn() const { return mainBtn_; }
+    const std::shared_ptr<ui::View>& otherMessageView() const { return otherMessageView_; }
+    double otherMessageViewHeight() const { return otherMessageViewHeight_; }
+    const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
+    double bgImageViewHeight() const { return bgImageViewHeight_; }
+    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
+
+private:
+    void layout();
+
+    std::weak_ptr<ui::ViewController> delegate_;
+    fnd::Value messageArray_ = fnd::Value::array();
+    std::shared_ptr<ui::View> mainMessageView_;
+    std::shared_ptr<ui::ImageView> mainImageView_;
+    std::shared_ptr<ui::Label> mainRTlab_;
+    std::shared_ptr<ui::Button> mainBtn_;
+    std::shared_ptr<ui::View> otherMessageView_;
+    double otherMessageViewHeight_ = 0;
+    std::shared_ptr<ui::ImageView> bgImageView_;
+    double bgImageViewHeight_ = 0;
+    std::shared_ptr<ui::Label> timeLab_;
+};
+
+}  // namespace zarv

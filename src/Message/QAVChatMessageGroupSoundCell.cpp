@@ -1,0 +1,50 @@
+#include "Message/QAVChatMessageGroupSoundCell.h"
+
+#include "Category/ViewFrame.h"
+#include "Message/QAVDatabaseUtil.h"
+#include "foundation/BindWeak.h"
+
+namespace zarv {
+
+QAVChatMessageGroupSoundCell::QAVChatMessageGroupSoundCell() : QAVChatMessageBaseCell(kReuseIdentifier) {}
+
+void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
+    const std::shared_ptr<PrivateChatMessageModel>& message) {
+    baseModel_ = message;
+    if (!message) return;
+    setUserMessageWhitPrivate(*message);
+    updateExContent();
+    chatBtn_->setUpSoundButtonForPrivate(*message);
+    setLeft(*redPointView_, right(*chatBtn_) + 20);
+    const bool own = isSelf(message->fromUserId());
+    redPointView_->setHidden(message->soundPlay() != 0 || own);
+    updateUI(*chatBtn_, own, message->local(), 5, false);
+}
+
+void QAVChatMessageGroupSoundCell::updateExContent() {
+    if (chatBtn_) return;
+    chatBtn_ = ChatButton::initWithFrame({0, 20, 0, 30});
+    chatBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](QAVChatMessageGroupSoundCell& self, ui::Control&) { self.isReadSound(); }));
+    contentView()->addSubview(chatBtn_);
+    redPointView_ = std::make_shared<ui::View>(ui::Rect{-10, 30, 8, 8});
+    redPointView_->setCornerRadius(4);
+    redPointView_->setClipsToBounds(true);
+    redPointView_->setBackgroundColor(ui::Color::black());
+    contentView()->addSubview(redPointView_);
+}
+
+void QAVChatMessageGroupSoundCell::isReadSound() {
+    redPointView_->setHidden(true);
+    auto message = baseModel_;
+    if (!message) return;
+    auto store = QAVDatabaseUtil::sharedInstance();
+    // The note that was playing counts as played; this one becomes the one playing.
+    store->upDateSoundPlayingToPlayed([store, message](const std::optional<std::string>&) {
+        if (message->soundPlay() != 2) store->upDateSoundPlayingForMessageId(message->messageId(), nullptr);
+    });
+}
+
+void QAVChatMessageGroupSoundCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
+
+}  // namespace zarv

@@ -1,0 +1,47 @@
+#include "Message/QAVChatMessageGroupTextCell.h"
+
+#include <cmath>
+
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "ui/Font.h"
+
+namespace zarv {
+
+namespace {
+
+fnd::Value textValue(const std::optional<std::string>& text) { return text ? fnd::Value(*text) : fnd::Value(); }
+
+int32_t textWidth() { return static_cast<int32_t>(QAVChatMessageBaseCell::screenWidth() - 130); }
+
+}  // namespace
+
+QAVChatMessageGroupTextCell::QAVChatMessageGroupTextCell() : QAVChatMessageBaseCell(kReuseIdentifier) {}
+
+void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
+    const std::shared_ptr<PrivateChatMessageModel>& message) {
+    baseModel_ = message;
+    if (!message) return;
+    setUserMessageWhitPrivate(*message);
+    updateContent(message->content(), message->fromUserId(), message->local());
+}
+
+int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text) {
+    auto view = VOZedor::tuwenhunpai(textValue(text), textWidth(), ui::Font::systemFont(kFontSize));
+    return static_cast<int32_t>(std::trunc(view->frame().height() + 62));
+}
+
+void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local) {
+    if (tuWenView_) tuWenView_->removeFromSuperview();
+    const bool own = isSelf(fromUid);
+    const ui::Color colour = own ? ui::Color::white() : ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
+    tuWenView_ = VOZedor::tuwenhunpai(textValue(text), textWidth(), ui::Font::systemFont(kFontSize), colour);
+    setTop(*tuWenView_, 22.5);
+    setLeft(*tuWenView_, own ? screenWidth() - 80 - width(*tuWenView_) : 80);
+    contentView()->addSubview(tuWenView_);
+    updateUI(*tuWenView_, own, local);
+}
+
+void QAVChatMessageGroupTextCell::sendAgainTheChatMessage() { sendAgainThrough(baseModel_); }
+
+}  // namespace zarv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Message/QAVChatMessageBaseCell.h"
+
+namespace zarv {
+
+// A text message (kind 1 and every kind without a row of its own): the text with its emoticons
+// laid out in a bubble, white on the own side, dark grey on the other.
+class QAVChatMessageGroupTextCell : public QAVChatMessageBaseCell {
+public:
+    static constexpr const char* kReuseIdentifier = "QAVChatMessageGroupTextCell";
+    static constexpr double kFontSize = 16;
+
+    QAVChatMessageGroupTextCell();
+
+    void showQAVChatMessagePrivateTextCellForModel(const std::shared_ptr<PrivateChatMessageModel>& message);
+    // The row's height: the laid-out text at width W − 130 plus 62.
+    static int32_t returnCellHeight(const std::optional<std::string>& text);
+    void updateContent(const std::optional<std::string>& text, int64_t fromUid, int32_t local);
+    void sendAgainTheChatMessage() override;
+
+    const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
+    const std::shared_ptr<ui::View>& tuWenView() const { return tuWenView_; }
+
+private:
+    std::shared_ptr<PrivateChatMessageModel> baseModel_;
+    std::shared_ptr<ui::View> tuWenView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One receiving address in the address choice: name, mobile and address, each as the server sent it.
+class AddressCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "AddressCell";
+    static constexpr double kHeight = 73;
+
+    static std::shared_ptr<AddressCell> create();
+    AddressCell();
+
+    void setupAddressCell(const fnd::Value& address);
+    static double addressCellHeight(const fnd::Value&) { return kHeight; }
+
+    const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }
+    const std::shared_ptr<ui::Label>& receiptMobile() const { return receiptMobile_; }
+    const std::shared_ptr<ui::Label>& receiptAddress() const { return receiptAddress_; }
+
+private:
+    std::shared_ptr<ui::Label> receiptName_, receiptMobile_, receiptAddress_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,173 @@
+#include "Order/CashierViewController.h"
+
+#include "Category/VOZedorAnalytics.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Order/MyOrderFatherController.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "Order/QAVPayOderUtil.h"
+#include "Post/TieZiDetailViewController.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+struct ChannelRow {
+    const char* title;
+    const char* detail;
+    ui::Color mark;
+};
+
+const ChannelRow kRows[3] = {
+    {"支付宝", "推荐已安装支付宝客户端的用户使用", ui::Color::rgba(0 / 255.0, 160 / 255.0, 233 / 255.0)},
+    {"微信支付", "推荐已安装微信的用户使用", ui::Color::rgba(26 / 255.0, 173 / 255.0, 25 / 255.0)},
+    {"银行卡支付", "暂未开通", ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0)},
+};
+
+}  // namespace
+
+std::string CashierViewController::totalText(int64_t fen) {
+    return "总计: " + QAVPayCommodityModel::yuanText(fen) + " 元";
+}
+
+const std::shared_ptr<QAVPayCommodityModel>& CashierViewController::commodityModel() {
+    if (!commodityModel_) commodityModel_ = std::make_shared<QAVPayCommodityModel>();
+    return commodityModel_;
+}
+
+void CashierViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("收银台");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    view()->setBackgroundColor(ui::Color::white());
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+
+    auto heading = std::make_shared<ui::Label>(ui::Rect{15, 74, W - 30, 20});
+    heading->setFont(ui::Font::systemFont(13));
+    heading->setTextColor(rgb(153, 153, 153));
+    heading->setText("选择支付方式");
+    view()->addSubview(heading);
+
+    double y = 100;
+    for (int64_t channel = 1; channel <= 3; ++channel) {
+        const ChannelRow& row = kRows[channel - 1];
+        auto box = std::make_shared<ui::View>(ui::Rect{-1, y, W + 2, kRowHeight});
+        box->setTag(channel);
+        box->setBackgroundColor(ui::Color::white());
+        box->setBorderWidth(0.5);
+        box->setBorderColor(rgb(218, 218, 218));
+        box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [channel](CashierViewController& self, ui::GestureRecognizer&) {
+                self.selectPaymentUITapGestureRecognizer(channel);
+            })));
+
+        auto icon = std::make_shared<ui::Label>(ui::Rect{16, 14, 32, 32});
+        icon->setBackgroundColor(row.mark);
+        icon->setCornerRadius(6);
+        icon->setClipsToBounds(true);
+        icon->setFont(ui::Font::boldSystemFont(15));
+        icon->setTextColor(ui::Color::white());
+        icon->setTextAlignment(ui::TextAlignment::Center);
+        icon->setText(std::string(row.title).substr(0, 3));
+        box->addSubview(icon);
+        auto title = std::make_shared<ui::Label>(ui::Rect{60, 12, W - 120, 18});
+        title->setFont(ui::Font::systemFont(15));
+        title->setTextColor(rgb(51, 51, 51));
+        title->setText(row.title);
+        box->addSubview(title);
+        auto detail = std::make_shared<ui::Label>(ui::Rect{60, 33, W - 120, 14});
+        detail->setFont(ui::Font::systemFont(12));
+        detail->setTextColor(rgb(153, 153, 153));
+        detail->setText(row.detail);
+        box->addSubview(detail);
+        auto check = std::make_shared<ui::ImageView>(ui::Rect{W - 40, 19, 22, 22});
+        box->addSubview(check);
+
+        view()->addSubview(box);
+        payViews_[static_cast<size_t>(channel - 1)] = box;
+        selectIVs_[static_cast<size_t>(channel - 1)] = check;
+        y += kRowHeight;
+    }
+    selectPaymentNSInteger(1);
+
+    payLab_ = std::make_shared<ui::Label>(ui::Rect{15, H - 50, W - 140, 50});
+    payLab_->setFont(ui::Font::systemFont(16));
+    payLab_->setTextColor(rgb(237, 78, 23));
+    payLab_->setText(totalText(commodityModel()->price()));
+    view()->addSubview(payLab_);
+
+    payBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    payBtn_->setFrame({W - 120, H - 50, 120, 50});
+    payBtn_->setBackgroundColor(rgb(237, 78, 23));
+    payBtn_->setTitle("立即支付");
+    payBtn_->setTitleColor(ui::Color::white());
+    payBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
+    payBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](CashierViewController& self, ui::Control&) { self.goPay(); }));
+    view()->addSubview(payBtn_);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, H - 50.5, W, 0.5});
+    line->setBackgroundColor(rgb(218, 218, 218));
+    view()->addSubview(line);
+}
+
+void CashierViewController::selectPaymentNSInteger(int64_t channel) {
+    selectPayment_ = channel;
+    if (channel < 1 || channel > 3) return;
+    for (int64_t c = 1; c <= 3; ++c)
+        if (auto& check = selectIVs_[static_cast<size_t>(c - 1)])
+            check->setImage(ui::Image::named(c == channel ? "收银台_勾选选中" : "收银台_勾选"));
+}
+
+void CashierViewController::goPay() {
+    auto record = commodityModel();
+    record->setChannel(selectPayment_);
+    QAVPayOderUtil::sharedInstance()->qavPayOderBuy(
+        record,
+        fnd::bindWeak(this, [](CashierViewController& self, const std::shared_ptr<QAVPayCommodityModel>& paid, const fnd::Value&) {
+            self.paid(paid);
+        }),
+        // The flow's overlay has shown the failure; the user stays here and may pay again.
+        nullptr);
+}
+
+void CashierViewController::paid(const std::shared_ptr<QAVPayCommodityModel>& record) {
+    if (record) {
+        VOZedorAnalytics::selfBuySelectEvent(record->channel(), record->productName(), record->fromType(),
+                                             record->orderId(), record->price());
+    }
+    after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kOpenOrdersDelaySeconds)),
+          &CashierViewController::openOrders);
+}
+
+void CashierViewController::openOrders() {
+    auto nav = navigationController();
+    if (!nav) return;
+    auto orders = std::make_shared<MyOrderFatherController>();
+    orders->setIsAloneShow(true);
+    nav->pushViewController(orders, true);
+}
+
+void CashierViewController::backVC() {
+    auto nav = navigationController();
+    if (!nav) return;
+    const auto stack = nav->viewControllers();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const auto& page = *it;
+        if (std::dynamic_pointer_cast<ShoppingCartViewController>(page) ||
+            std::dynamic_pointer_cast<ProductDetailController>(page) ||
+            std::dynamic_pointer_cast<TieZiDetailViewController>(page)) {
+            nav->popToViewController(page, true);
+            return;
+        }
+    }
+    nav->popToRootViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "App/QAVBaseViewController.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+class QAVPayCommodityModel;
+
+// The cashier "收银台": the user picks a channel for an order the server has already made, sees the
+// total and pays through the payment flow. Once the server has confirmed the payment it reports the
+// purchase to analytics and opens the order pager. Openers fill commodityModel() before the push.
+class CashierViewController : public QAVBaseViewController {
+public:
+    static constexpr double kRowHeight = 60;
+    static constexpr double kOpenOrdersDelaySeconds = 1;
+
+    void viewDidLoad() override;
+
+    // The payment request; made empty on first read.
+    const std::shared_ptr<QAVPayCommodityModel>& commodityModel();
+    void setCommodityModel(const std::shared_ptr<QAVPayCommodityModel>& model) { commodityModel_ = model; }
+
+    // A channel row was tapped (its tag is its channel).
+    void selectPaymentUITapGestureRecognizer(int64_t tag) { selectPaymentNSInteger(tag); }
+    // 1, 2 or 3 moves the check mark; any other value is only stored.
+    void selectPaymentNSInteger(int64_t channel);
+    void goPay();
+    // Pops to the nearest shopping page: the cart, a store goods page or a post, else to the root.
+    void backVC();
+
+    int64_t selectPayment() const { return selectPayment_; }
+    const std::shared_ptr<ui::View>& payView(int64_t channel) const { return payViews_.at(static_cast<size_t>(channel - 1)); }
+    const std::shared_ptr<ui::ImageView>& selectIV(int64_t channel) const {
+        return selectIVs_.at(static_cast<size_t>(channel - 1));
+    }
+    const std::shared_ptr<ui::Label>& payLab() const { return payLab_; }
+    const std::shared_ptr<ui::Button>& payBtn() const { return payBtn_; }
+
+    // "总计: 99.90 元" for 9990 fen.
+    static std::string totalText(int64_t fen);
+
+private:
+    void paid(const std::shared_ptr<QAVPayCommodityModel>& record);
+    void openOrders();
+
+    std::shared_ptr<QAVPayCommodityModel> commodityModel_;
+    std::array<std::shared_ptr<ui::View>, 3> payViews_;
+    std::array<std::shared_ptr<ui::ImageView>, 3> selectIVs_;
+    std::shared_ptr<ui::Label> payLab_;
+    std::shared_ptr<ui::Button> payBtn_;
+    int64_t selectPayment_ = 1;
+};
+
+}  // namespace zarv

@@ -1,0 +1,170 @@
+#include "Order/MultipleOrderCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Order/QAVPayCommodityModel.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kHeadHeight = 45;
+constexpr double kNoteHeight = 90;
+constexpr double kTotalHeight = 45;  // kHeadHeight + kNoteHeight + kTotalHeight = the fixed 180
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size,
+                                 const ui::Color& color, const std::string& text = {}) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    l->setText(text);
+    parent->addSubview(l);
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
+    auto cell = std::make_shared<MultipleOrderCell>();
+    cell->userTextView_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(cell));
+    return cell;
+}
+
+MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    setBackgroundColor(ui::Color::clear());
+    auto content = contentView();
+
+    auto head = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    head->setBackgroundColor(ui::Color::white());
+    content->addSubview(head);
+    businessImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 25, 25});
+    businessImageView_->setCornerRadius(12.5);
+    businessImageView_->setClipsToBounds(true);
+    head->addSubview(businessImageView_);
+    businessNameLab_ = label(head, {50, 0, W - 65, kHeadHeight}, 15, dark);
+
+    commodityMainView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, 0});
+    commodityMainView_->setBackgroundColor(rgb(248, 248, 248));
+    commodityMainView_->setClipsToBounds(true);
+    content->addSubview(commodityMainView_);
+
+    auto row = [&](std::shared_ptr<ui::View>& box, const char* caption, double height) {
+        box = std::make_shared<ui::View>(ui::Rect{0, 0, W, height});
+        box->setBackgroundColor(ui::Color::white());
+        box->setClipsToBounds(true);
+        content->addSubview(box);
+        label(box, {15, 0, 80, height}, 14, dark, caption);
+        auto value = label(box, {95, 0, W - 110, height}, 14, grey);
+        value->setTextAlignment(ui::TextAlignment::Right);
+        return value;
+    };
+    yunFeiLab_ = row(yunFeiView_, "运费", kOptionalRowHeight);
+    yunShuLab_ = row(yunShuView_, "配送方式", kOptionalRowHeight);
+
+    noteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kNoteHeight});
+    noteView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(noteView_);
+    userTextView_ = std::make_shared<ui::TextView>(ui::Rect{15, 10, W - 30, kNoteHeight - 20});
+    userTextView_->setFont(ui::Font::systemFont(14));
+    userTextView_->setPlaceholder("给卖家留言(选填)");
+    userTextView_->setBorderWidth(0.5);
+    userTextView_->setBorderColor(rgb(153, 153, 153));
+    noteView_->addSubview(userTextView_);
+
+    totalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTotalHeight});
+    totalView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(totalView_);
+    heJiLab_ = label(totalView_, {15, 0, W - 30, kTotalHeight - 5}, 14, rgb(237, 78, 23));
+    heJiLab_->setTextAlignment(ui::TextAlignment::Right);
+}
+
+std::string MultipleOrderCell::standardsText(const fnd::Value& standards) {
+    std::string text;
+    for (size_t i = 0; i < standards.size(); ++i) {
+        const fnd::Value s = standards.at(i);
+        text += stringValueForKey(s, "name") + ":" + stringValueForKey(safeObjectForKey(s, "info"), "name") + "    ";
+    }
+    return text;
+}
+
+double MultipleOrderCell::multipleOrderCellHeight(const fnd::Value& row) {
+    double height = kLineHeight * static_cast<double>(arrayForKey(row, "products").size()) + kFixedHeight;
+    if (!stringValueForKey(row, "freight").empty()) height += kOptionalRowHeight;
+    if (!stringValueForKey(row, "ex").empty()) height += kOptionalRowHeight;
+    return height;
+}
+
+void MultipleOrderCell::setupMultipleOrderCell(const fnd::Value& row, int64_t position) {
+    const double W = ui::Screen::main().bounds().width();
+    position_ = position;
+    const fnd::Value store = safeObjectForKey(row, "store");
+    businessImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(store, "head"), "img"),
+                                        ui::Image::named("默认图100.png"));
+    businessNameLab_->setText(stringValueForKey(store, "name"));
+    drawGoodsLines(arrayForKey(row, "products"));
+
+    double y = commodityMainView_->frame().y() + commodityMainView_->frame().height();
+    const std::string freight = stringValueForKey(row, "freight"), ex = stringValueForKey(row, "ex");
+    yunFeiLab_->setText(freight);
+    yunFeiView_->setFrame({0, y, W, freight.empty() ? 0 : kOptionalRowHeight});
+    y += yunFeiView_->frame().height();
+    yunShuLab_->setText(ex);
+    yunShuView_->setFrame({0, y, W, ex.empty() ? 0 : kOptionalRowHeight});
+    y += yunShuView_->frame().height();
+    noteView_->setFrame({0, y, W, kNoteHeight});
+    y += kNoteHeight;
+    totalView_->setFrame({0, y, W, kTotalHeight});
+    heJiLab_->setText("合计: " + QAVPayCommodityModel::yuanText(longlongForKey(row, "totalfee")) + " 元");
+    if (!userTextView_->isEditing()) userTextView_->setText(stringValueForKey(row, "postscript"));
+    setFrame({0, frame().y(), W, multipleOrderCellHeight(row)});
+}
+
+void MultipleOrderCell::drawGoodsLines(const fnd::Value& products) {
+    const double W = ui::Screen::main().bounds().width();
+    for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(commodityMainView_->subviews())) sub->removeFromSuperview();
+    double y = 0;
+    for (size_t i = 0; i < products.size(); ++i) {
+        const fnd::Value line = products.at(i);
+        y += 15;
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{15, y, 60, 60});
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setBackgroundColor(ui::Color::rgba(0, 1, 1));
+        picture->setImageWithURL(stringValueForKey(safeObjectForKey(line, "pic"), "img"), ui::Image::named("默认图100.png"));
+        commodityMainView_->addSubview(picture);
+        auto title = label(commodityMainView_, {85, y + 1, W - 100, 14}, 14, rgb(51, 51, 51), stringValueForKey(line, "title"));
+        title->setNumberOfLines(2);
+        label(commodityMainView_, {85, y + 46, W - 100, 12}, 12, rgb(153, 153, 153),
+              standardsText(arrayForKey(line, "standards")));
+        auto count = label(commodityMainView_, {W - 65, y + 46, 50, 12}, 12, rgb(51, 51, 51),
+                           "x" + std::to_string(intValueForKey(line, "pnum")));
+        count->setTextAlignment(ui::TextAlignment::Right);
+        auto bar = std::make_shared<ui::View>(ui::Rect{0, y + 75, W, 5});
+        bar->setBackgroundColor(ui::Color::white());
+        commodityMainView_->addSubview(bar);
+        y += 80;
+    }
+    ui::Rect f = commodityMainView_->frame();
+    commodityMainView_->setFrame({f.x(), f.y(), W, y});
+}
+
+void MultipleOrderCell::hiddenKeyboard() {
+    if (userTextView_->isEditing()) userTextView_->resignFirstResponder();  // reports through the end of editing
+}
+
+void MultipleOrderCell::textViewDidBeginEditing(ui::TextView&) {
+    if (showKeyboard_) showKeyboard_(*this);
+}
+
+void MultipleOrderCell::textViewDidEndEditing(ui::TextView& textView) {
+    if (hiddenKeyboard_) hiddenKeyboard_(position_, textView.text());
+}
+
+}  // namespace zarv

@@ -1,0 +1,73 @@
+#include "Order/ReceivingAddressViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void ReceivingAddressViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("收货信息");
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setupRightStr("完成");
+        bar->setupRightEnabled(true);
+    }
+    const double W = ui::Screen::main().bounds().width();
+    auto box = std::make_shared<ui::View>(ui::Rect{0, 74, W, 190});
+    box->setBackgroundColor(ui::Color::white());
+    view()->addSubview(box);
+    auto caption = [&](double y, const char* text) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 70, 44});
+        label->setFont(ui::Font::systemFont(15));
+        label->setTextColor(ui::Color::hex(0x333333));
+        label->setText(text);
+        box->addSubview(label);
+        auto line = std::make_shared<ui::View>(ui::Rect{15, y + 44, W - 15, 0.5});
+        line->setBackgroundColor(ui::Color::hex(0xdadada));
+        box->addSubview(line);
+    };
+    caption(0, "收货人");
+    caption(45, "手机号码");
+    caption(90, "详细地址");
+    auto field = [&](double y, const char* placeholder) {
+        auto f = std::make_shared<ui::TextField>(ui::Rect{90, y + 7, W - 105, 30});
+        f->setFont(ui::Font::systemFont(15));
+        f->setPlaceholder(placeholder);
+        box->addSubview(f);
+        return f;
+    };
+    nameTextField_ = field(0, "收货人姓名");
+    mobileTextField_ = field(45, "收货人手机号码");
+    addressTextView_ = std::make_shared<ui::TextView>(ui::Rect{86, 98, W - 101, 84});
+    addressTextView_->setFont(ui::Font::systemFont(15));
+    addressTextView_->setPlaceholder("省、市、区、街道及门牌号");
+    box->addSubview(addressTextView_);
+}
+
+void ReceivingAddressViewController::btnRight() {
+    if (saving_) return;
+    const std::string name = nameTextField_->text(), mobile = mobileTextField_->text(),
+                      adress = addressTextView_->text();
+    if (name.empty() || mobile.empty() || adress.empty()) {
+        showProgressViewWithText("信息不完全");
+        return;
+    }
+    saving_ = true;
+    QAVNetworkUtil::sharedInstance()->takeoverAddName(
+        name, mobile, adress, 0,
+        fnd::bindWeak(this, [](ReceivingAddressViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.saving_ = false;
+            if (self.receivingAddressComplete_) self.receivingAddressComplete_(data);
+            if (auto nav = self.navigationController()) nav->popViewController(true);
+        }),
+        fnd::bindWeak(this, [](ReceivingAddressViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.saving_ = false;
+        }));
+}
+
+}  // namespace zarv

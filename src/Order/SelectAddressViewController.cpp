@@ -1,0 +1,133 @@
+#include "Order/SelectAddressViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Order/AddressCell.h"
+#include "Order/ReceivingAddressViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void SelectAddressViewController::setupAddress(const fnd::Value& addresses, Selected selected) {
+    messageArray_ = addresses.isArray() ? addresses.mutableCopy() : fnd::Value::array();
+    selectAddressAction_ = std::move(selected);
+}
+
+void SelectAddressViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("收货地址");
+        bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(AddressCell::kReuseIdentifier, [](const std::string&) { return AddressCell::create(); });
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setQAVContentInsetForTop(65);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
+    else view()->addSubview(myTableView_);
+}
+
+int64_t SelectAddressViewController::numberOfRows(ui::TableView&, int64_t section) {
+    return section == 0 ? 1 : static_cast<int64_t>(messageArray_.size());
+}
+
+double SelectAddressViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) return kAddRowHeight;
+    return AddressCell::addressCellHeight(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row)));
+}
+
+std::shared_ptr<ui::TableViewCell> SelectAddressViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        auto cell = std::make_shared<ui::TableViewCell>();
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        cell->textLabel()->setText("增加新的地址");
+        cell->textLabel()->setFont(ui::Font::systemFont(15));
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<AddressCell>(tableView.dequeueReusableCell(AddressCell::kReuseIdentifier));
+    if (!cell) cell = AddressCell::create();
+    cell->setupAddressCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+void SelectAddressViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        gotoAddAddress();
+        return;
+    }
+    const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row));
+    if (!address.isDictionary()) return;
+    if (selectAddressAction_) selectAddressAction_(address, indexPath.row);
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void SelectAddressViewController::gotoAddAddress() {
+    auto form = std::make_shared<ReceivingAddressViewController>();
+    form->setupComplete(fnd::bindWeak(this, [](SelectAddressViewController& self, const fnd::Value& address) {
+        self.addressAdded(address);
+    }));
+    if (auto nav = navigationController()) nav->pushViewController(form, true);
+}
+
+void SelectAddressViewController::addressAdded(const fnd::Value& address) {
+    messageArray_.append(address);
+    if (myTableView_) myTableView_->reloadData();
+    fnd::NotificationCenter::defaultCenter().post(kReceivingAddressNSNotification, {},
+                                                  fnd::Value::dict({{"add", address}}));
+    // The new address becomes the chosen one.
+    selectCount_ = static_cast<int64_t>(messageArray_.size()) - 1;
+    if (selectAddressAction_) selectAddressAction_(address, selectCount_);
+}
+
+void SelectAddressViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, ui::IndexPath indexPath) {
+    if (indexPath.section == 1) deleteAddressAtIndex(indexPath.row);
+}
+
+void SelectAddressViewController::deleteAddressAtIndex(int64_t index) {
+    const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(index));
+    if (!address.isDictionary()) return;
+    const int64_t takeoverid = longlongForKey(address, "id");
+    if (!deleting_.insert(takeoverid).second) return;  // already asked
+    QAVNetworkUtil::sharedInstance()->takeoverDeleteTakeoverid(
+        takeoverid,
+        fnd::bindWeak(this, [takeoverid](SelectAddressViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.deleting_.erase(takeoverid);
+            self.addressDeleted(takeoverid);
+        }),
+        // The server keeps it: so does the list.
+        fnd::bindWeak(this, [takeoverid](SelectAddressViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.deleting_.erase(takeoverid);
+        }));
+}
+
+void SelectAddressViewController::addressDeleted(int64_t takeoverid) {
+    // The row may have moved while the request was out.
+    int64_t row = -1;
+    for (size_t i = 0; i < messageArray_.size(); ++i)
+        if (longlongForKey(messageArray_.at(i), "id") == takeoverid) {
+            row = static_cast<int64_t>(i);
+            break;
+        }
+    if (row < 0) return;
+    messageArray_.removeAt(static_cast<size_t>(row));
+    if (myTableView_) myTableView_->deleteRows({ui::IndexPath::forRow(row, 1)}, ui::TableViewRowAnimation::Left);
+    fnd::NotificationCenter::defaultCenter().post(kReceivingAddressNSNotification, {},
+                                                  fnd::Value::dict({{"sub", static_cast<long long>(row)}}));
+    if (row == selectCount_) {
+        selectCount_ = 0;
+        if (selectAddressAction_) selectAddressAction_(safeObjectAtIndex(messageArray_, 0), 0);
+    } else if (row < selectCount_) {
+        // The chosen address stays; its index follows.
+        --selectCount_;
+        if (selectAddressAction_)
+            selectAddressAction_(safeObjectAtIndex(messageArray_, static_cast<size_t>(selectCount_)), selectCount_);
+    }
+}
+
+}  // namespace zarv

@@ -1,0 +1,128 @@
+#include "Publish/CoverProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Publish/VideoUtils.h"
+#include "foundation/BindWeak.h"
+#include "foundation/RunLoop.h"
+#include "foundation/SerialQueue.h"
+#include "media/VideoAsset.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+fnd::SerialQueue& coverQueue() {
+    static fnd::SerialQueue queue("com.zarv.cover.frames");
+    return queue;
+}
+
+}  // namespace
+
+CoverProgressBar::CoverProgressBar() : ui::View(ui::Rect{0, 0, ui::Screen::main().bounds().width(), kHeight}) {}
+CoverProgressBar::~CoverProgressBar() = default;
+
+std::shared_ptr<CoverProgressBar> CoverProgressBar::initWithVideoURL(const std::filesystem::path& url, ImageBlock returnVideoCover) {
+    auto bar = std::make_shared<CoverProgressBar>();
+    bar->returnImage_ = std::move(returnVideoCover);
+    bar->build(url);
+    return bar;
+}
+
+void CoverProgressBar::build(const std::filesystem::path& url) {
+    asset_ = media::VideoAsset::assetWithPath(url);
+    // The clip's length in its own time units; 0 when it cannot be read (every frame at 0).
+    const float D = asset_ ? static_cast<float>(asset_->durationTime().value) : 0.0f;
+    imgShowArray_.clear();
+    for (int i = 1; i <= kStripFrames; ++i)
+        imgShowArray_.push_back(VideoUtils::thumbnailImageForVideo(asset_, static_cast<float>(i) * (D / kStripFrames)));
+
+    const double W = bounds().width();
+    cell_ = std::floor((W - 50) / 10);
+    selectedAreaView_ = std::make_shared<ui::View>(ui::Rect{25, 0, W - 50, cell_});
+    selectedAreaView_->setClipsToBounds(true);
+    addSubview(selectedAreaView_);
+    for (int k = 0; k < kStripFrames; ++k) {
+        auto frame = std::make_shared<ui::ImageView>(ui::Rect{k * cell_, 0, cell_, cell_});
+        frame->setContentMode(ui::ContentMode::ScaleAspectFill);
+        frame->setClipsToBounds(true);
+        frame->setImage(imgShowArray_[static_cast<size_t>(k)]);
+        selectedAreaView_->addSubview(frame);
+    }
+    moveView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cell_, cell_});
+    moveView_->setBackgroundColor(ui::Color::clear());
+    moveView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    moveView_->setClipsToBounds(true);
+    moveView_->setBorderColor(ui::Color::red());
+    moveView_->setBorderWidth(1);
+    selectedAreaView_->addSubview(moveView_);
+
+    const ui::ImagePtr first = imgShowArray_.front();
+    moveView_->setImage(first);
+    if (returnImage_ && first) returnImage_(first);
+
+    // The picking frames, from a reader of their own on a worker thread, handed over one by one.
+    imgSecondArray_.assign(kPickingFrames, nullptr);
+    arrived_ = 0;
+    auto loop = fnd::RunLoop::mainPtr();
+    auto arrived = fnd::bindWeak(this, &CoverProgressBar::pickingFrameArrived);
+    coverQueue().async([url, D, loop, arrived] {
+        auto asset = media::VideoAsset::assetWithPath(url);
+        for (int j = 0; j < kPickingFrames; ++j) {
+            auto image = VideoUtils::thumbnailImageForVideo(asset, static_cast<float>(j) * (D / 21));
+            loop->post([arrived, j, image = std::move(image)] { arrived(j, image); });
+        }
+    });
+}
+
+void CoverProgressBar::pickingFrameArrived(int index, ui::ImagePtr image) {
+    if (index < 0 || index >= static_cast<int>(imgSecondArray_.size())) return;
+    imgSecondArray_[static_cast<size_t>(index)] = std::move(image);
+    ++arrived_;
+}
+
+int CoverProgressBar::indexForLocation(double x) const {
+    const double width = selectedAreaView_ ? selectedAreaView_->bounds().width() : 0;
+    if (width <= 0) return 0;
+    const double e = std::clamp(x, 0.0, width);
+    return std::clamp(static_cast<int>(e * 20 / width), 0, 20);
+}
+
+void CoverProgressBar::touchesBegan(const std::vector<ui::Touch>& touches) {
+    if (!touches.empty()) touchAt(touches.front());
+}
+
+void CoverProgressBar::touchesMoved(const std::vector<ui::Touch>& touches) {
+    if (!touches.empty()) touchAt(touches.front());
+}
+
+void CoverProgressBar::touchAt(const ui::Touch& touch) {
+    if (!selectedAreaView_) return;
+    const double x = touch.locationInView(*selectedAreaView_).x;
+    const double width = selectedAreaView_->bounds().width();
+    ui::Rect picker = moveView_->frame();
+    picker.origin.x = x - picker.width() / 2;
+    if (picker.origin.x < 0) picker.origin.x = 0;
+    if (picker.origin.x + picker.width() > width) picker.origin.x = width - picker.width();
+    moveView_->setFrame(picker);
+    const int index = indexForLocation(x);
+    // A frame that has not arrived (or could not be made) leaves the picture as it is.
+    const ui::ImagePtr image = imgSecondArray_[static_cast<size_t>(index)];
+    if (!image) return;
+    moveView_->setImage(image);
+    if (auto block = returnImage_) block(image);
+}
+
+void CoverProgressBar::removeCoverProgressBar() {
+    imgShowArray_.clear();
+    imgSecondArray_.clear();
+    arrived_ = 0;
+    for (const auto& subview : std::vector(subviews())) subview->removeFromSuperview();
+    selectedAreaView_.reset();
+    moveView_.reset();
+    removeFromSuperview();
+}
+
+}  // namespace zarv

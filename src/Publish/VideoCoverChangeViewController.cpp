@@ -1,0 +1,52 @@
+#include "Publish/VideoCoverChangeViewController.h"
+
+#include "foundation/BindWeak.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+std::shared_ptr<VideoCoverChangeViewController> VideoCoverChangeViewController::initWithVideoURL(
+    const std::filesystem::path& videoURL, ReturnMessage returnVideoCover) {
+    auto page = std::make_shared<VideoCoverChangeViewController>();
+    page->videoURL_ = videoURL;
+    page->returnMessage_ = std::move(returnVideoCover);
+    return page;
+}
+
+void VideoCoverChangeViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle(kTitle);
+        bar->setupRightStr(kDoneTitle);
+    }
+    const double W = ui::Screen::main().bounds().width();
+    showCameraView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 65, W, W});
+    showCameraView_->setBackgroundColor(ui::Color::white());
+    showCameraView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    showCameraView_->setClipsToBounds(true);
+    view()->addSubview(showCameraView_);
+    coverProgressBar_ = CoverProgressBar::initWithVideoURL(
+        videoURL_, fnd::bindWeak(this, [](VideoCoverChangeViewController& self, ui::ImagePtr image) {
+            self.showCameraView_->setImage(std::move(image));
+        }));
+    ui::Rect frame = coverProgressBar_->frame();
+    frame.origin.y = showCameraView_->frame().y() + showCameraView_->frame().height() + 20;
+    coverProgressBar_->setFrame(frame);
+    view()->addSubview(coverProgressBar_);
+}
+
+void VideoCoverChangeViewController::btnRight() {
+    const ui::ImagePtr shown = showCameraView_ ? showCameraView_->image() : nullptr;
+    if (returnMessage_ && shown) returnMessage_(shown->copy());
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void VideoCoverChangeViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    if (coverProgressBar_) coverProgressBar_->removeCoverProgressBar();
+    coverProgressBar_.reset();
+}
+
+}  // namespace zarv

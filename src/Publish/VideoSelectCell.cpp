@@ -1,0 +1,83 @@
+#include "Publish/VideoSelectCell.h"
+
+#include <cmath>
+
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+std::shared_ptr<VideoSelectCell> VideoSelectCell::create() {
+    auto cell = std::make_shared<VideoSelectCell>();
+    cell->awakeFromNib();
+    return cell;
+}
+
+double VideoSelectCell::thumbnailSide() {
+    return static_cast<float>((static_cast<float>(ui::Screen::main().bounds().width()) - 4.0f) / 3.0f);
+}
+
+int VideoSelectCell::videoSelectCellHeight() {
+    return static_cast<int>(std::floor((ui::Screen::main().bounds().width() - 4) / 3 + 2));
+}
+
+VideoSelectCell::VideoSelectCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+
+void VideoSelectCell::awakeFromNib() {
+    const double W = ui::Screen::main().bounds().width();
+    const double s = thumbnailSide();
+    setFrame({0, 0, W, static_cast<double>(videoSelectCellHeight())});
+    setSelectionStyle(SelectionStyle::None);
+    setBackgroundColor(ui::Color::white());
+    const double xs[3] = {0, s + 2, W - s};
+    for (size_t i = 0; i < 3; ++i) {
+        auto view = std::make_shared<ui::ImageView>(ui::Rect{xs[i], 0, s, s});
+        view->setContentMode(ui::ContentMode::ScaleAspectFill);
+        view->setClipsToBounds(true);
+        view->setUserInteractionEnabled(true);
+        view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [i](VideoSelectCell& self, ui::GestureRecognizer&) { self.tapped(i); })));
+        auto lab = std::make_shared<ui::Label>(ui::Rect{0, s - 15, s, 15});
+        lab->setTextAlignment(ui::TextAlignment::Right);
+        lab->setTextColor(ui::Color::white());
+        lab->setFont(ui::Font::systemFont(15));
+        lab->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.3));
+        lab->setHidden(true);
+        view->addSubview(lab);
+        contentView()->addSubview(view);
+        videoViews_[i] = view;
+        videoLabs_[i] = lab;
+    }
+}
+
+void VideoSelectCell::setupVideoSelectCellDic1(const std::optional<AlbumVideo>& dic1, const std::optional<AlbumVideo>& dic2,
+                                               const std::optional<AlbumVideo>& dic3, ActionBlock action) {
+    albumDics_ = {dic1, dic2, dic3};
+    actionVideo_ = std::move(action);
+    for (size_t i = 0; i < 3; ++i) setupDic(albumDics_[i], videoViews_[i], videoLabs_[i]);
+}
+
+void VideoSelectCell::setupDic(const std::optional<AlbumVideo>& dic, const std::shared_ptr<ui::ImageView>& imageView,
+                               const std::shared_ptr<ui::Label>& lab) {
+    if (!dic) {
+        imageView->setImage(nullptr);
+        lab->setHidden(true);
+        return;
+    }
+    imageView->setImage(ui::Image::named(PhotokitController::kPlaceholderImageName));
+    PhotokitController::imageView(imageView, dic->url, false);
+    lab->setText(dic->time);
+    lab->setHidden(false);
+}
+
+void VideoSelectCell::tapped(size_t place) {
+    if (!albumDics_[place]) return;
+    // The block may refill this row: it gets its own copies.
+    auto block = actionVideo_;
+    auto asset = albumDics_[place]->url;
+    if (block) block(asset);
+}
+
+}  // namespace zarv

@@ -1,0 +1,259 @@
+#include "Publish/VideoUtils.h"
+
+#include <array>
+#include <atomic>
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "Category/TimeStamp.h"
+#include "foundation/Log.h"
+#include "foundation/ProcessState.h"
+#include "foundation/Sandbox.h"
+#include "foundation/SerialQueue.h"
+#include "media/VideoAsset.h"
+#include "media/VideoExport.h"
+
+namespace zarv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The exports run side by side on a few worker threads.
+fnd::SerialQueue& workQueue() {
+    static std::array<fnd::SerialQueue, 3> queues{fnd::SerialQueue("com.zarv.video.0"), fnd::SerialQueue("com.zarv.video.1"),
+                                                  fnd::SerialQueue("com.zarv.video.2")};
+    static std::atomic<unsigned> next{0};
+    return queues[next++ % queues.size()];
+}
+
+// The names handed out, the tests' hook and the mark's pixels; a new process state starts afresh.
+struct State {
+    std::mutex namesMutex;
+    std::set<std::string> handedOut;
+    VideoUtils::DeliveryHook hook;
+    std::shared_ptr<const media::Bitmap> watermark;
+};
+
+State& state() {
+    static State s;
+    static const bool registered = [] {
+        fnd::ProcessState::addResetHook([] {
+            std::lock_guard lock(s.namesMutex);
+            s.handedOut.clear();
+            s.hook = nullptr;
+            s.watermark.reset();
+        });
+        return true;
+    }();
+    (void)registered;
+    return s;
+}
+
+VideoUtils::DeliveryHook& deliveryHook() { return state().hook; }
+
+// The mark as plain pixels for the worker threads; read from the bundle once.
+std::shared_ptr<const media::Bitmap> watermark() {
+    auto& cached = state().watermark;
+    if (!cached) {
+        auto bitmap = std::make_shared<media::Bitmap>();
+        if (auto image = ui::Image::named(VideoUtils::kWatermarkName)) {
+            bitmap->width = image->pixelWidth();
+            bitmap->height = image->pixelHeight();
+            bitmap->rgba = image->rgba();
+        }
+        cached = bitmap;
+    }
+    return cached;
+}
+
+void removeFile(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+struct Outcome {
+    bool ok = false;
+    std::string error;
+};
+
+// Runs work on a worker thread and hands its outcome to done on the main run loop (through the
+// tests' hook when one is set).
+void runExport(const fs::path& output, std::function<Outcome()> work, std::function<void(const Outcome&)> done) {
+    workQueue().async(std::move(work), [name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
+        auto deliver = [done = std::move(done), outcome = std::move(outcome)] { done(outcome); };
+        if (auto& hook = deliveryHook())
+            hook(name, std::move(deliver));
+        else
+            deliver();
+    });
+}
+
+void exportSquare(const fs::path& source, const fs::path& output, double maxSeconds, std::function<void(const Outcome&)> done) {
+    runExport(
+        output,
+        [source, output, maxSeconds, mark = watermark()] {
+            Outcome outcome;
+            outcome.ok = media::VideoExport::exportSquare(source, output, *mark, maxSeconds, &outcome.error);
+            return outcome;
+        },
+        std::move(done));
+}
+
+}  // namespace
+
+VideoUtils::Path VideoUtils::videoTempFolder() { return fnd::Sandbox::documents() / kFolderName; }
+
+VideoUtils::Path VideoUtils::tempFileURLCount(int64_t count) {
+    const fs::path folder = videoTempFolder();
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    const long long stamp = static_cast<long long>(timeStamp());
+    auto& names = state();
+    std::lock_guard lock(names.namesMutex);
+    for (uint64_t n = static_cast<uint64_t>(count);; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%lld_%" PRIu64 ".MOV", stamp, n);
+        const fs::path path = folder / name;
+        if (fs::exists(path, ec) || names.handedOut.count(path.string())) continue;
+        names.handedOut.insert(path.string());
+        return path;
+    }
+}
+
+void VideoUtils::saveVideoAVAsset(const Path& source, int64_t count, URLBlock completion, FailureBlock failure) {
+    const Path output = tempFileURLCount(count);
+    exportSquare(source, output, 0, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
+        if (outcome.ok) {
+            if (completion) completion(output);
+        } else {
+            fnd::Log::warn(std::string(kExportFailedLog) + " " + outcome.error);
+            if (failure) failure();
+        }
+    });
+}
+
+void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segments, MergeBlock completion, FailureBlock failure) {
+    if (segments.empty()) {
+        if (failure) failure();
+        return;
+    }
+    struct State {
+        std::vector<Path> segments;
+        std::vector<Path> converted;
+        size_t remaining = 0;
+        bool failed = false;
+        MergeBlock completion;
+        FailureBlock failure;
+    };
+    auto state = std::make_shared<State>();
+    state->segments = segments;
+    state->converted.resize(segments.size());
+    state->remaining = segments.size();
+    state->completion = std::move(completion);
+    state->failure = std::move(failure);
+    auto finished = [state](size_t i, const Path& output, bool ok) {
+        if (ok)
+            state->converted[i] = output;
+        else
+            state->failed = true;
+        if (--state->remaining > 0) return;
+        if (state->failed) {
+            // The recording stays as it was; what was converted goes.
+            for (const auto& made : state->converted)
+                if (!made.empty()) removeFile(made);
+            if (state->failure) state->failure();
+            return;
+        }
+        for (const auto& segment : state->segments) removeFile(segment);
+        mergeVideoPassage(state->converted, std::move(state->completion), std::move(state->failure));
+    };
+    // Started from the last to the first; the converted list keeps the recording order.
+    for (size_t k = segments.size(); k-- > 0;) {
+        const Path output = tempFileURLCount(static_cast<int64_t>(k));
+        exportSquare(segments[k], output, 0, [finished, k, output](const Outcome& outcome) {
+            if (!outcome.ok) fnd::Log::warn(std::string(kExportFailedLog) + " " + outcome.error);
+            finished(k, output, outcome.ok);
+        });
+    }
+}
+
+void VideoUtils::mergeVideoPassage(const std::vector<Path>& inputs, MergeBlock completion, FailureBlock failure) {
+    const Path output = tempFileURLCount(0);
+    runExport(
+        output,
+        [inputs, output] {
+            Outcome outcome;
+            outcome.ok = media::VideoExport::join(inputs, output, &outcome.error);
+            // The inputs go only once the joined file is written.
+            if (outcome.ok)
+                for (const auto& input : inputs) removeFile(input);
+            return outcome;
+        },
+        [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
+            if (outcome.ok) {
+                if (completion) completion(output, Path());
+            } else {
+                fnd::Log::warn(std::string(kExportFailedLog) + " " + outcome.error);
+                if (failure) failure();
+            }
+        });
+}
+
+void VideoUtils::cutAlbumVideoPHAsset(const PHAsset& asset, int64_t maxTime, URLBlock completion, FailureBlock failure) {
+    if (!asset) {
+        fnd::Log::warn(std::string(kExportFailedLog) + " no asset");
+        if (failure) failure();
+        return;
+    }
+    PhotokitController::getPHAssetVideo(
+        asset, [maxTime, completion = std::move(completion), failure = std::move(failure)](std::optional<std::filesystem::path> file) {
+            if (!file) {
+                fnd::Log::warn(std::string(kExportFailedLog) + " the library has no video file");
+                if (failure) failure();
+                return;
+            }
+            cutAlbumVideoURL(*file, static_cast<double>(maxTime), completion, failure);
+        });
+}
+
+void VideoUtils::cutAlbumVideoURL(const Path& url, double maxTime, URLBlock completion, FailureBlock failure) {
+    const Path output = tempFileURLCount(0);
+    exportSquare(url, output, maxTime, [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
+        if (outcome.ok) {
+            if (completion) completion(output);
+            return;
+        }
+        fnd::Log::warn(std::string(kExportFailedLog) + " " + outcome.error);
+        if (failure) failure();
+    });
+}
+
+void VideoUtils::saveVideoToAlbumURL(const Path& url, bool deleteSource, AlbumBlock completion) {
+    PhotokitController::sharedInstance()->willSaveSoure(
+        PhotokitController::SaveSource(url), 2, std::string(),
+        [url, deleteSource, completion = std::move(completion)](const std::vector<PHAsset>& saved) {
+            if (deleteSource) removeFile(url);
+            if (completion) completion(saved.empty() ? PHAsset() : saved.front());
+        },
+        nullptr);
+}
+
+ui::ImagePtr VideoUtils::thumbnailImageForVideo(const std::shared_ptr<media::VideoAsset>& asset, double atTime) {
+    if (!asset) {
+        fnd::Log::warn(std::string(kThumbnailErrorLog) + " no readable video");
+        return nullptr;
+    }
+    const media::CMTime duration = asset->durationTime();
+    const media::CMTime at{static_cast<int64_t>(atTime), duration.timescale};
+    auto image = asset->copyUprightImageAtTime(at.seconds());
+    if (!image) fnd::Log::warn(std::string(kThumbnailErrorLog) + " no picture at " + std::to_string(at.seconds()) + " s");
+    return image;
+}
+
+void VideoUtils::setDeliveryHook(DeliveryHook hook) { deliveryHook() = std::move(hook); }
+
+}  // namespace zarv

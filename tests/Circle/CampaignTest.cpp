@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "../Publish/SendQueueTestSupport.h"
+#include "App/QAVLoginUtil.h"
+#include "Category/VOZedor.h"
+#include "Circle/ShowZarvDetalViewController.h"
+#include "Circle/ShowZarvMainCell.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Circle/ShowZarvSendViewController.h"
+#include "MediaFixtures.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Profile/TadeViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicManager.h"
+#include "Publish/VideoShotMainViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/Files.h"
+#include "foundation/UserDefaults.h"
+#include "media/ClipWriter.h"
+#include "net/NetworkStatusMonitor.h"
+#include "net/Reachability.h"
+#include "services/PhotoLibrary.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using demo::Reply;
+using json = nlohmann::json;
+
+constexpr const char* kHome = "act/home.json";
+constexpr const char* kEntry = "act/joininfo.json";
+
+json entryJson(int64_t id, const std::string& text = "阳台上新添的藤编收纳篮") {
+    return {{"id", id}, {"c", text}, {"pic", "http://127.0.0.1:1/p.png"}, {"reply", 3}, {"praise", 12},
+            {"user", {{"uid", 3000 + id}, {"nick", "春日收纳家"}, {"head", "http://127.0.0.1:1/u.png"}}}};
+}
+
+json homeJson(int count, int64_t total, bool own, int type = 0, int64_t firstId = 9101) {
+    json datas = json::array();
+    for (int i = 0; i < count; ++i) datas.push_back(entryJson(firstId + i));
+    json a = {{"act", {{"id", 91}, {"title", "晒出你的春日好物"}, {"head", "http://127.0.0.1:1/h.png"}, {"des", "春天来了。"}, {"type", type}}},
+              {"sharetitle", "春日好物"}, {"share", "https://share.zarv.invalid/act/91"}, {"total", total}, {"datas", datas}};
+    if (own) a["me"] = entryJson(9100, "我的春日好物");
+    return a;
+}
+
+json replyJson(int64_t id, const std::string& text) {
+    return {{"id", id}, {"c", text}, {"ct", 1773000000000}, {"user", {{"uid", 500 + id}, {"nick", "阿橙"}, {"head", ""}}}};
+}
+
+json entryPage(int loaded, int64_t total, int praise = 0) {
+    json replies = json::array();
+    for (int i = 0; i < loaded; ++i) replies.push_back(replyJson(9801 + i, "好看！求链接"));
+    return {{"info", entryJson(9101)}, {"sharetitle", "春日好物"}, {"share", "https://share.zarv.invalid/act/91/9101"},
+            {"praise", praise}, {"replytotal", total}, {"reply", replies}};
+}
+
+class CampaignTest : public SendQueueTest {
+protected:
+    void SetUp() override {
+        SendQueueTest::SetUp();
+        fnd::UserDefaults::standard()->setObject(fnd::Value("我"), "selfnick");
+        fnd::UserDefaults::standard()->setObject(fnd::Value("http://127.0.0.1:1/me.png"), "selfhead");
+    }
+    void TearDown() override {
+        nav.reset();
+        SendQueueTest::TearDown();
+    }
+    std::shared_ptr<ShowZarvMainViewController> openHome() {
+        auto home = std::make_shared<ShowZarvMainViewController>();
+        home->setActNumber(91);
+        nav = showInNavigation(home, true);
+        runUntil([&] { return sentCount(kHome) > 0 && sent().unanswered() == 0; });
+        finishAnimations();
+        return home;
+    }
+    std::shared_ptr<ShowZarvDetalViewController> openEntry(bool video = false, const std::string& url = "",
+                                                           int64_t id = 9101) {
+        auto page = std::make_shared<ShowZarvDetalViewController>();
+        page->setPassTopicMessage(fnd::Value::fromJSON(entryJson(id).dump()));
+        page->setJoinNumbel(id);
+        page->setIsVideoShow(video);
+        page->setVideoURL(url);
+        nav = showInNavigation(page, true);
+        runUntil([&] { return sentCount(kEntry) > 0 && sent().unanswered() == 0; });
+        finishAnimations();
+        return page;
+    }
+    template <class Page>
+    std::shared_ptr<Page> top() {
+        return std::dynamic_pointer_cast<Page>(nav->topViewController());
+    }
+    std::string localClip() {
+        const auto file = tempDir() / "clip.mov";
+        media::ClipWriter::Options o;
+        o.width = 32;
+        o.height = 32;
+        o.seconds = 4;
+        o.tone = false;
+        EXPECT_TRUE(media::ClipWriter::write(file, o));
+        return "file://" + file.string();
+    }
+    void closeLoginSheet() {
+        auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_TRUE(findViewByText(sheets[0], "请先登录"));
+        sheets[0]->closeSelf();
+        finishAnimations();
+    }
+    // Types a text into the text page on top and sends it.
+    void answerTextPage(const std::string& text) {
+        auto input = top<TextInputViewController>();
+        ASSERT_TRUE(input);
+        input->myTextView()->setText(text);
+        input->btnRight();
+        finishAnimations();
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
+    server.onRequest(kHome, [](const demo::Request& r) {
+        // Next pages carry other totals and no campaign or own entry: the page keeps the first ones.
+        if (r.param("start") == "0") return Reply::envelope(200, "", homeJson(10, 12, true));
+        return Reply::envelope(200, "", {{"datas", json::array({entryJson(9201), entryJson(9202)})}, {"total", 99}});
+    });
+    auto home = openHome();
+    auto first = lastSent(kHome);
+    EXPECT_EQ(first->param("actid"), "91");
+    EXPECT_EQ(first->param("start"), "0");
+    EXPECT_EQ(first->param("size"), "10");
+    auto& table = *home->tableView();
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_EQ(table.numberOfRows(1), 10);
+    EXPECT_EQ(home->tableViewLab()->text(), "春天来了。");
+    EXPECT_EQ(home->shareTitle(), "春日好物");
+    EXPECT_TRUE(home->noMessageView()->isHidden());
+    EXPECT_TRUE(home->headNavigationView()->isHidden());
+
+    pullUp(table);
+    runUntil([&] { return home->rows().size() == 12; });
+    EXPECT_EQ(lastSent(kHome)->param("start"), "10");  // the own entry does not count
+    EXPECT_EQ(home->total(), 12);
+    EXPECT_EQ(table.numberOfRows(0), 1);
+    EXPECT_EQ(home->actDic().get("title").stringValue(), "晒出你的春日好物");
+
+    // A cached first page shows at once; the server's replaces it without doubling the rows.
+    waitForCacheWrites();
+    auto again = std::make_shared<ShowZarvMainViewController>();
+    again->setActNumber(91);
+    server.hold(kHome);
+    nav->pushViewController(again, false);
+    runUntil([&] { return again->rows().size() == 10; });
+    server.release(kHome);
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_EQ(again->rows().size(), 10u);
+    EXPECT_EQ(again->tableView()->numberOfRows(1), 10);
+}
+
+TEST_F(CampaignTest, TheOwnEntryShowsOverAnEmptyListWithTheEmptyView) {
+    for (bool own : {true, false}) {
+        server.reply(kHome, Reply::envelope(200, "", homeJson(0, 0, own)));
+        auto home = openHome();
+        EXPECT_EQ(home->tableView()->numberOfRows(0), own ? 1 : 0) << own;
+        EXPECT_EQ(home->tableView()->numberOfRows(1), 0);
+        EXPECT_FALSE(home->noMessageView()->isHidden()) << own;
+    }
+}
+
+TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
+    const double W = ui::Screen::main().bounds().width();
+    const double photo = std::trunc(W * static_cast<double>(0.853125f));
+    struct Case {
+        const char* text;
+        bool short_;
+    };
+    for (auto c : {Case{"一行字", true}, Case{"", true},
+                   Case{"春天来了，晒出你身边的春日好物：一件新衣、一盆绿植、一次出游都可以，点赞最多的三位有礼物。", false}}) {
+        const auto entry = fnd::Value::fromJSON(entryJson(1, c.text).dump());
+        const double h = VOZedor::labSizeWithStr(fnd::Value(std::string(c.text)), ui::Font::systemFont(15),
+                                                 static_cast<int32_t>(W - 105), 5, 2)
+                             .height;
+        EXPECT_EQ(h < 30, c.short_) << c.text;
+        const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(entry);
+        EXPECT_EQ(height, static_cast<int32_t>(std::trunc(photo + 18 + (c.short_ ? h - 8 : h))) + 34) << c.text;
+        auto cell = ShowZarvMainCell::create();
+        cell->setupShowZarvMainCell(entry, false);
+        // The separator: 20 under the text, 7 less for a short one.
+        EXPECT_EQ(cell->lineView()->frame().y(), cell->contentLab()->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
+    }
+    // Counts are as wide as their digits; the video mark only on a video campaign.
+    auto cell = ShowZarvMainCell::create();
+    auto entry = fnd::Value::fromJSON(entryJson(1).dump());
+    entry.set("reply", 1234);
+    cell->setupShowZarvMainCell(entry, true);
+    EXPECT_EQ(cell->replyLab()->frame().width(), 36);
+    EXPECT_EQ(cell->praiseImageView()->frame().x(), cell->replyLab()->frame().maxX() + 25);
+    EXPECT_TRUE(cell->markView()->image());
+    cell->setupShowZarvMainCell(entry, false);
+    EXPECT_FALSE(cell->markView()->image());
+}
+
+TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
+    server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
+    auto home = openHome();
+    ASSERT_TRUE(tap(home->shareBtn()));
+    finishAnimations();
+    EXPECT_EQ(findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).size(), 1u);
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");
+    struct Case {
+        int64_t channel;
+        const char* c;
+    };
+    for (auto c : {Case{6, "wx_act_91"}, Case{7, "wx_act_91"}, Case{1, "qq_act_91"}, Case{3, "wb_act_91"}}) {
+        const size_t before = sentCount("share/info.json");
+        home->shareTo(c.channel);
+        runUntil([&] { return sentCount("share/info.json") > before; });
+        EXPECT_EQ(lastSent("share/info.json")->param("c"), c.c) << c.channel;
+    }
+}
+
+TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
+    server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
+    QAVLoginUtil::setLoginState(false);
+    auto home = openHome();
+    ASSERT_TRUE(tap(home->joinView()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
+    closeLoginSheet();
+
+    QAVLoginUtil::setLoginState(true);
+    const auto file = tempDir() / "photo.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(800, 600, 1)));
+    svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) {
+        r.addAssets(r.createAlbum("春天"), {r.createAssetFromImageFile(file)});
+    });
+    runUntilIdle();
+    ASSERT_TRUE(tap(home->joinView()));
+    finishAnimations();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maxSelectCount(), 1);
+    ASSERT_EQ(picker->assets().size(), 1u);
+    picker->selectAsset(picker->assets()[0]);
+    runUntil([&] { return top<PhotoCutViewController>() != nullptr; });
+    finishAnimations();
+    top<PhotoCutViewController>()->btnRight();
+    finishAnimations();
+    auto composer = top<ShowZarvSendViewController>();
+    ASSERT_TRUE(composer);
+    EXPECT_EQ(composer->actid(), 91);
+    EXPECT_EQ(composer->titleStr(), "晒出你的春日好物");
+    ASSERT_TRUE(composer->headImage());
+    EXPECT_TRUE(composer->myTextView()->isFirstResponder());
+
+    // An empty text is sent too; the page returns to the campaign home, past picker and crop.
+    composer->btnRight();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), home);
+    SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
+    advance(1s);
+    runUntil([&] { return published.postsFor("act/join.json").size() == 1; });
+    auto entry = published.postsFor("act/join.json")[0];
+    EXPECT_EQ(entry.param("actid"), "91");
+    EXPECT_NE(entry.param("mid"), "");
+    EXPECT_NE(entry.param("mid"), "0");
+    EXPECT_EQ(entry.param("c"), "");
+}
+
+TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
+    server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false, 1)));
+    QAVLoginUtil::setLoginState(true);
+    auto home = openHome();
+    EXPECT_TRUE(home->isVideoShow());
+    ASSERT_TRUE(tap(home->joinView()));
+    finishAnimations();
+    auto shoot = top<VideoShotMainViewController>();
+    ASSERT_TRUE(shoot);
+    EXPECT_EQ(shoot->isSendActNumber(), 91);
+    // A row opens the entry with its video address.
+    nav->popViewController(false);
+    finishAnimations();
+    home->tableView()->userSelectRow({1, 1});
+    finishAnimations();
+    auto detail = top<ShowZarvDetalViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->joinNumbel(), 9102);
+    EXPECT_TRUE(detail->isVideoShow());
+}
+
+TEST_F(CampaignTest, LeavingTheComposerAsksAndReturnsToTheCampaignOrTheRoot) {
+    for (bool fromCampaign : {true, false}) {
+        auto composer = std::make_shared<ShowZarvSendViewController>();
+        composer->setActid(91);
+        composer->setTitleStr("晒出你的春日好物");
+        composer->setHeadImage(ui::Image::solid(ui::Color::white(), {10, 10}));
+        std::shared_ptr<ui::ViewController> home;
+        if (fromCampaign) {
+            server.reply(kHome, Reply::envelope(200, "", homeJson(1, 1, false)));
+            home = openHome();
+        } else {
+            nav = showInNavigation(std::make_shared<ui::ViewController>(), true);
+        }
+        const auto root = nav->viewControllers().front();
+        nav->pushViewController(std::make_shared<ui::ViewController>(), false);  // the picker and crop stand here
+        nav->pushViewController(composer, false);
+        finishAnimations();
+        composer->btnLeft();
+        ASSERT_TRUE(pressAlertButton("继续编辑"));
+        finishAnimations();
+        EXPECT_EQ(nav->topViewController(), composer);
+        composer->btnLeft();
+        ASSERT_TRUE(pressAlertButton("放弃编辑"));
+        finishAnimations();
+        EXPECT_EQ(nav->topViewController(), fromCampaign ? home : root) << fromCampaign;
+    }
+}
+
+TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
+    for (bool online : {false, true}) {
+        fnd::UserDefaults::standard()->setBool(online, "Products_Online");
+        server.reply(kEntry, Reply::envelope(200, "", entryPage(3, 3)));
+        auto page = openEntry();
+        auto sentEntry = lastSent(kEntry);
+        EXPECT_EQ(sentEntry->param("joinid"), "9101");
+        EXPECT_EQ(sentEntry->param("start"), "0");
+        EXPECT_EQ(sentEntry->param("size"), "10");
+        EXPECT_EQ(static_cast<bool>(page->shareStrip()), online);
+        EXPECT_FALSE(page->playerView());  // a photo entry makes no player
+        EXPECT_FALSE(page->mainImageView()->isHidden());
+        EXPECT_EQ(page->myTableView()->numberOfRows(0), 3);
+        EXPECT_EQ(page->shareTitle(), "春日好物");
+    }
+    EXPECT_FALSE(net::NetworkStatusMonitor::sharedManager().isMonitoring());
+
+    auto page = top<ShowZarvDetalViewController>();
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("举报"));
+    finishAnimations();
+    answerTextPage("");  // an empty report is not sent
+    EXPECT_EQ(sentCount("topic/report.json"), 0u);
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("举报"));
+    finishAnimations();
+    answerTextPage("广告");
+    runUntil([&] { return sentCount("topic/report.json") == 1 && sent().unanswered() == 0; });
+    EXPECT_EQ(lastSent("topic/report.json")->param("tid"), "9101");
+    EXPECT_EQ(lastSent("topic/report.json")->param("reasons"), "广告");
+    auto texts = shownHUDTexts(page->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "举报成功"), texts.end());
+
+    // A failed load shows the server's message for 1.5 s; the header keeps the opener's entry.
+    server.reply(kEntry, Reply::envelope(500, "活动已结束", nullptr));
+    auto failed = openEntry(false, "", 9555);  // no cached answer of its own
+    EXPECT_FALSE(failed->progress()->isHidden());
+    EXPECT_EQ(failed->myTableView()->numberOfRows(0), 0);
+    advance(1600ms);
+    finishAnimations();
+    EXPECT_TRUE(!failed->progress() || failed->progress()->isHidden() || !failed->progress()->superview());
+}
+
+TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
+    server.reply(kEntry, Reply::envelope(200, "", entryPage(0, 0)));
+    const auto clip = localClip();
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
+    auto page = openEntry(true, clip);
+    runUntilIdle();
+    ASSERT_TRUE(page->playerView());
+    EXPECT_TRUE(page->mainImageView()->isHidden());
+    ASSERT_TRUE(page->playGuard()->trafficAlert());
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    ASSERT_TRUE(pressAlertButton("继续播放"));
+    EXPECT_EQ(page->playerView()->player()->rate(), 1);
+    auto first = page->playGuard()->trafficAlert();
+    nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+    finishAnimations();
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    nav->popViewController(false);
+    finishAnimations();
+    runUntilIdle();
+    EXPECT_NE(page->playGuard()->trafficAlert(), first);
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    ASSERT_TRUE(pressAlertButton("停止播放"));
+    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+
+    net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWiFi);
+    auto wifi = openEntry(true, clip);
+    runUntilIdle();
+    EXPECT_EQ(wifi->playerView()->player()->rate(), 1);
+    EXPECT_TRUE(wifi->playerView()->maskView()->startBtn()->isSelected());
+}
+
+TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
+    server.reply(kEntry, Reply::envelope(200, "", entryPage(0, 0)));
+    QAVLoginUtil::setLoginState(false);
+    auto page = openEntry();
+    page->actionZan();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("act/praise.json"), 0u);
+    EXPECT_FALSE(page->isPraise());
+    closeLoginSheet();
+
+    QAVLoginUtil::setLoginState(true);
+    // A quick like and unlike: both sent, 1 then 2, while the first is still out.
+    server.hold("act/praise.json");
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_TRUE(page->isPraise());
+    EXPECT_EQ(page->praiseLab()->text(), "13");
+    ASSERT_TRUE(tap(page->zanBtn()));
+    EXPECT_EQ(page->praiseLab()->text(), "12");
+    server.release("act/praise.json");
+    runUntil([&] { return sentCount("act/praise.json") == 2 && sent().unanswered() == 0; });
+    auto likes = sent().requestsFor("act/praise.json");
+    EXPECT_EQ(likes[0].param("type"), "1");
+    EXPECT_EQ(likes[1].param("type"), "2");
+    EXPECT_EQ(likes[0].param("joinid"), "9101");
+    finishAnimations();
+
+    // A refused like restores the state and the count.
+    server.reply("act/praise.json", Reply::envelope(500, "操作失败", nullptr));
+    page->actionZan();
+    EXPECT_EQ(page->praiseLab()->text(), "13");
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_FALSE(page->isPraise());
+    EXPECT_EQ(page->praiseLab()->text(), "12");
+    EXPECT_EQ(page->praiseTotal(), 12);
+}
+
+TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
+    QAVLoginUtil::setLoginState(true);
+    // Three of five loaded: a reply to the entry is not echoed, the more count grows.
+    server.reply(kEntry, Reply::envelope(200, "", entryPage(3, 5)));
+    auto page = openEntry();
+    auto& table = *page->myTableView();
+    page->gotoHuiTie();
+    finishAnimations();
+    answerTextPage("");  // nothing is sent for an empty text
+    EXPECT_EQ(sentCount("act/addReply.json"), 0u);
+    page->gotoHuiTie();
+    finishAnimations();
+    answerTextPage("真好看");
+    runUntil([&] { return sentCount("act/addReply.json") == 1 && sent().unanswered() == 0; });
+    auto sentReply = lastSent("act/addReply.json");
+    EXPECT_EQ(sentReply->param("joinid"), "9101");
+    EXPECT_EQ(sentReply->param("c"), "真好看");
+    EXPECT_FALSE(sentReply->hasParam("pid"));
+    EXPECT_EQ(table.numberOfRows(0), 3);
+    EXPECT_EQ(page->replies()->replyTotal(), 6);
+    auto last = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 2}));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->moreBtn()->currentTitle(), "打开更多回复 (3篇)");
+
+    // More: from the loaded count, ten a page; an empty page only takes the more button away.
+    server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array()}}));
+    last->actionMore();
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_EQ(lastSent(kEntry)->param("start"), "3");
+    EXPECT_EQ(lastSent(kEntry)->param("size"), "10");
+    EXPECT_EQ(table.numberOfRows(0), 3);
+    EXPECT_FALSE(isVisible(*last->moreBtn()));
+    server.reply(kEntry, Reply::envelope(200, "", {{"reply", json::array({replyJson(9901, "a"), replyJson(9902, "b"), replyJson(9903, "c")})}}));
+    last->actionMore();
+    runUntil([&] { return table.numberOfRows(0) == 6; });
+
+    // All loaded: a reply to a reply is echoed with its answered text and user.
+    server.clearReplies(kEntry);
+    auto target = page->replies()->replyArray().at(0);
+    page->replies()->replyTo(target);
+    finishAnimations();
+    answerTextPage("同问");
+    runUntil([&] { return table.numberOfRows(0) == 7; });
+    EXPECT_EQ(lastSent("act/addReply.json")->param("pid"), "9801");
+    auto echo = page->replies()->replyArray().at(6);
+    EXPECT_EQ(echo.get("c").stringValue(), "同问");
+    EXPECT_EQ(echo.get("tc").stringValue(), "好看！求链接");
+    EXPECT_EQ(echo.get("touser").get("uid").intValue(), 500 + 9801);
+    EXPECT_EQ(echo.get("user").get("nick").stringValue(), "我");
+    EXPECT_EQ(echo.get("user").get("uid").intValue(), 42);
+
+    // A reply's author opens the user's page.
+    auto row = std::dynamic_pointer_cast<TieZiReplyCell_2>(table.cellForRow({0, 0}));
+    ASSERT_TRUE(row);
+    row->actionUserHead();
+    finishAnimations();
+    auto user = top<TadeViewController>();
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 500 + 9801);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "AppTest.h"
+#include "Circle/LastMessageController.h"
+#include "Circle/MainMessageCell.h"
+#include "Circle/MaterialViewController.h"
+#include "Circle/MinorMessageCell.h"
+#include "Circle/TestPhoneController.h"
+#include "Circle/TourCompanionsText.h"
+#include "UIDriver.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+using demo::Reply;
+using json = nlohmann::json;
+
+class TourSignUpTest : public AppTest {
+protected:
+    void TearDown() override {
+        nav.reset();
+        AppTest::TearDown();
+    }
+    std::shared_ptr<TestPhoneController> openPhoneCheck() {
+        auto page = std::make_shared<TestPhoneController>();
+        page->setProductId(3009);
+        page->setTopicId(20001);
+        nav = showInNavigation(page, true);
+        return page;
+    }
+    std::shared_ptr<MaterialViewController> openForm(int cardType = 1) {
+        server.reply("tour/getTourInfo.json",
+                     Reply::envelope(200, "", {{"cardType", cardType}, {"pid", 1}, {"setOut", {"上海", "北京", "广州"}}}));
+        auto form = std::make_shared<MaterialViewController>();
+        form->setPhoneNumStr("13800138000");
+        form->setTestNumStr("1234");
+        form->setProductId(3009);
+        form->setTopicId(20001);
+        nav = showInNavigation(form, true);
+        runUntil([&] { return form->myTableView() != nullptr; });
+        return form;
+    }
+    std::shared_ptr<MinorMessageCell> companion(MaterialViewController& form, int64_t row) {
+        form.myTableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MinorMessageCell>(form.myTableView()->cellForRow({1, row}));
+    }
+    // Types into a field as the user does: focus, keys, focus elsewhere.
+    void fill(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        ASSERT_TRUE(field->becomeFirstResponder());
+        ASSERT_TRUE(typeText(text));
+        field->resignFirstResponder();
+    }
+    template <class Page>
+    std::shared_ptr<Page> top() {
+        return std::dynamic_pointer_cast<Page>(nav->topViewController());
+    }
+
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
+    auto page = openPhoneCheck();
+    struct Case {
+        const char* mobile;
+        const char* code;
+        const char* message;  // nullptr: accepted
+    };
+    for (auto c : {Case{"1380013800", "1234", "手机号输入错误"}, Case{"23800138000", "1234", "手机号输入错误"},
+                   Case{"1380013800a", "12", "手机号输入错误"}, Case{"１3800138000", "1234", "手机号输入错误"},
+                   Case{"13800138000", "123", "验证码位数错误"}, Case{"13800138000", "12345", "验证码位数错误"},
+                   Case{"13800138000", "12a4", "验证码位数错误"}, Case{"13800138000", "1234", nullptr}}) {
+        page->phoneNumTextField()->setText(c.mobile);
+        page->testNumTextField()->setText(c.code);
+        const size_t before = sentCount("user/checkMobile.json");
+        page->nextBtnClick();
+        runUntil([&] { return sent().unanswered() == 0; });
+        auto texts = shownHUDTexts(page->view());
+        advance(2s);
+        if (c.message) {
+            EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << c.mobile << " " << c.code;
+            EXPECT_EQ(sentCount("user/checkMobile.json"), before) << c.mobile << " " << c.code;
+        } else {
+            EXPECT_EQ(lastSent("user/checkMobile.json")->param("mobile"), "13800138000");
+            EXPECT_EQ(lastSent("user/checkMobile.json")->param("code"), "1234");
+        }
+    }
+    finishAnimations();
+    auto form = top<MaterialViewController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->phoneNumStr(), "13800138000");
+    EXPECT_EQ(form->productId(), 3009);
+    EXPECT_EQ(form->topicId(), 20001);
+}
+
+TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
+    auto page = openPhoneCheck();
+    page->phoneNumTextField()->setText("13800138000");
+    ASSERT_TRUE(tap(page->getCodeBtn()));
+    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "重发(60)");
+    EXPECT_FALSE(page->getCodeBtn()->isEnabled());
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), "13800138000");
+    EXPECT_EQ(lastSent("user/phoneCode.json")->param("t"), "0");
+    advance(59s);
+    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "重发(1)");
+    advance(1s);
+    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_TRUE(page->getCodeBtn()->isEnabled());
+    EXPECT_FALSE(page->isCountingDown());
+
+    // A refused request ends the countdown at the next tick.
+    server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁", nullptr));
+    ASSERT_TRUE(tap(page->getCodeBtn()));
+    runUntil([&] { return sent().unanswered() == 0; });
+    advance(1s);
+    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
+
+    // After a successful check the button is back at once, also when the user returns.
+    server.clearReplies("user/phoneCode.json");
+    ASSERT_TRUE(tap(page->getCodeBtn()));
+    page->testNumTextField()->setText("1234");
+    page->nextBtnClick();
+    runUntil([&] { return top<MaterialViewController>() != nullptr; });
+    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_FALSE(page->isCountingDown());
+
+    // The countdown never keeps a page that went away.
+    std::weak_ptr<TestPhoneController> gone;
+    {
+        auto other = std::make_shared<TestPhoneController>();
+        nav->pushViewController(other, false);
+        finishAnimations();
+        other->phoneNumTextField()->setText("13800138000");
+        ASSERT_TRUE(tap(other->getCodeBtn()));
+        ASSERT_TRUE(other->isCountingDown());
+        gone = other;
+        nav->popViewController(false);
+        finishAnimations();
+    }
+    runUntil([&] { return sent().unanswered() == 0; });
+    advance(2s);
+    EXPECT_TRUE(gone.expired());
+}
+
+TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText) {
+    auto form = openForm();
+    EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
+    EXPECT_EQ(form->peopleLabel()->text(), "1成人0儿童");
+    EXPECT_EQ(form->sectionOneCell()->iDNumTextField()->placeholder(), "身份证号码");
+
+    form->addTogetherPeople();
+    form->addTogetherPeople();
+    finishAnimations();
+    EXPECT_EQ(form->myTableView()->numberOfRows(1), 2);
+    EXPECT_EQ(form->peopleLabel()->text(), "3成人 0儿童");
+    auto second = companion(*form, 1);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(tap(second->yearBtn()));
+    EXPECT_EQ(form->peopleLabel()->text(), "2成人 1儿童");
+    EXPECT_EQ(second->yearBtn()->titleForState(ui::Normal), "儿童");
+    // Back and forth never lets the sum pass the companions plus one.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(tap(second->yearBtn()));
+        EXPECT_EQ(form->adultNum() + form->childNum(), 3);
+    }
+    EXPECT_EQ(form->peopleLabel()->text(), "3成人 0儿童");
+    ASSERT_TRUE(tap(second->yearBtn()));
+
+    fill(companion(*form, 0)->nameTextField(), "张\"小\"明");
+    fill(companion(*form, 0)->iDNumTextField(), "310101199001011234");
+    fill(companion(*form, 1)->nameTextField(), "张小宝");
+    fill(companion(*form, 1)->iDNumTextField(), "310101201801011234");
+    EXPECT_EQ(TourCompanionsText::textFor(form->cellArray()),
+              "[{r:0,name:\"张\\\"小\\\"明\",cardNumber:\"310101199001011234\",isAdult:0},"
+              "{r:1,name:\"张小宝\",cardNumber:\"310101201801011234\",isAdult:1}]");
+
+    // Deleting the child lowers the child count.
+    ASSERT_TRUE(tap(companion(*form, 1)->delectBtn()));
+    finishAnimations();
+    EXPECT_EQ(form->myTableView()->numberOfRows(1), 1);
+    EXPECT_EQ(form->peopleLabel()->text(), "2成人 0儿童");
+    EXPECT_EQ(companion(*form, 0)->nameTextField()->text(), "张\"小\"明");
+}
+
+TEST_F(TourSignUpTest, TheCompanionsTextEscapesAndKeepsItsShape) {
+    struct Case {
+        std::vector<TourCompanion> companions;
+        const char* text;
+    };
+    for (const auto& c : {Case{{}, "[]"},
+                          Case{{{"李雷", "E123", false}}, "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]"},
+                          Case{{{"a\\b", "1\n2", true}}, "[{r:0,name:\"a\\\\b\",cardNumber:\"1\\n2\",isAdult:1}]"}}) {
+        EXPECT_EQ(TourCompanionsText::textFor(c.companions), c.text);
+    }
+}
+
+TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
+    for (auto [type, placeholder] : {std::pair{2, "护照号码"}, {3, "证件号码"}}) {
+        auto form = openForm(type);
+        form->addTogetherPeople();
+        finishAnimations();
+        EXPECT_EQ(form->sectionOneCell()->iDNumTextField()->placeholder(), placeholder);
+        EXPECT_EQ(companion(*form, 0)->iDNumTextField()->placeholder(), placeholder);
+    }
+    auto form = top<MaterialViewController>();
+    auto main = form->sectionOneCell();
+    struct Step {
+        std::shared_ptr<ui::TextField> field;
+        const char* text;
+        const char* message;
+    };
+    for (const auto& s : {Step{nullptr, "", "主成员姓名未填写"}, Step{main->nameTextField(), "韩梅梅", "主成员证件号未填写"},
+                          Step{main->iDNumTextField(), "G12345678", "主成员邮箱格式错误"},
+                          Step{main->mailBoxTextField(), "meimei@example.com", "同行人员资料填写不完整"}}) {
+        if (s.field) fill(s.field, s.text);
+        form->nextBtnClick();
+        auto texts = shownHUDTexts(form->view());
+        advance(2s);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), s.message), texts.end()) << s.message;
+        EXPECT_EQ(nav->topViewController(), form);
+    }
+    fill(companion(*form, 0)->nameTextField(), "李雷");
+    fill(companion(*form, 0)->iDNumTextField(), "E123");
+    form->nextBtnClick();
+    finishAnimations();
+    auto last = top<LastMessageController>();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->allPeopleLabel()->text(), "2成人 0儿童");
+    EXPECT_EQ(last->peerFriendStr(), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
+    EXPECT_EQ(last->adressArray(), (std::vector<std::string>{"上海", "北京", "广州"}));
+}
+
+TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
+    auto last = std::make_shared<LastMessageController>();
+    last->setNameStr("韩梅梅");
+    last->setIDNumStr("310101199001011234");
+    last->setPhoneNumStr("13800138000");
+    last->setMailBoxStr("meimei@example.com");
+    last->setCardType(1);
+    last->setAdressArray({"上海", "北京", "广州"});
+    last->setProductId(3009);
+    last->setTopicId(0);
+    last->setAllPeoStr("1成人 0儿童");
+    last->setPeerFriendStr("[]");
+    nav = showInNavigation(last, true);
+    const auto root = nav->viewControllers().front();
+    EXPECT_EQ(last->allPeopleLabel()->text(), "1成人 0儿童");
+
+    // The picker: "确定" takes the row, "取消" keeps what was chosen.
+    ASSERT_TRUE(tap(last->readlyAdressBtn()));
+    finishAnimations();
+    last->xyPickerView()->pickerView()->selectRow(1, 0, false);
+    last->xyPickerView()->didSelectRow(*last->xyPickerView()->pickerView(), 1, 0);
+    last->xyPickerView()->pickerViewBtnOK();
+    finishAnimations();
+    EXPECT_EQ(last->readlyAdress()->text(), "北京");
+    last->pickerViewShow();
+    last->xyPickerView()->pickerViewBtnCancel();
+    finishAnimations();
+    EXPECT_EQ(last->readlyAdress()->text(), "北京");
+
+    // Without a message `c` is left out.
+    last->signUpClick();
+    runUntil([&] { return sentCount("tour/join.json") == 1 && sent().unanswered() == 0; });
+    auto first = lastSent("tour/join.json");
+    EXPECT_EQ(first->param("tid"), "0");
+    EXPECT_EQ(first->param("productid"), "3009");
+    EXPECT_EQ(first->param("cardType"), "1");
+    EXPECT_EQ(first->param("setOut"), "北京");
+    EXPECT_EQ(first->param("peerFriend"), "[]");
+    EXPECT_FALSE(first->hasParam("c"));
+
+    // A message still being typed is committed before the sign-up goes.
+    server.reply("tour/join.json", Reply::envelope(500, "名额已满", nullptr));
+    ASSERT_TRUE(last->lMessageText()->becomeFirstResponder());
+    EXPECT_EQ(last->placeHolder()->text(), "");
+    ASSERT_TRUE(typeText("10月3日出发"));
+    last->signUpClick();
+    runUntil([&] { return sentCount("tour/join.json") == 2 && sent().unanswered() == 0; });
+    EXPECT_EQ(lastSent("tour/join.json")->param("c"), "10月3日出发");
+    EXPECT_EQ(nav->topViewController(), last);  // a refused sign-up keeps the page as typed
+
+    server.clearReplies("tour/join.json");
+    last->signUpClick();
+    runUntil([&] { return sentCount("tour/join.json") == 3 && sent().unanswered() == 0; });
+    auto texts = shownHUDTexts(last->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "报名成功"), texts.end());
+    advance(1400ms);
+    EXPECT_EQ(nav->topViewController(), last);
+    advance(200ms);
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), root);
+}
+
+}  // namespace
+}  // namespace zarv::test

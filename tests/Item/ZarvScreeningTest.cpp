@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "Item/ScreeningCell.h"
+#include "Item/ZarvScreeningViewController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ZarvScreeningTest : public AppTest {
+protected:
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    std::vector<std::string> rowTexts() {
+        std::vector<std::string> out;
+        auto table = page->myTableView();
+        table->layoutIfNeeded();
+        for (int64_t r = 0; r < table->numberOfRows(0); ++r) {
+            auto cell = std::dynamic_pointer_cast<ScreeningCell>(table->cellForRow({0, r}));
+            out.push_back(cell ? cell->contentLab()->text() : "?");
+        }
+        return out;
+    }
+    std::shared_ptr<ZarvScreeningViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
+    runUntilIdle();
+    const size_t before = sent().count();
+    page = std::make_shared<ZarvScreeningViewController>();
+    fnd::Value entries = fnd::Value::array();
+    entries.append(fnd::Value("复古旁轴相机"));
+    fnd::Value record = fnd::Value::dictionary();
+    record.set("name", fnd::Value("拾光 M6 胶片相机"));
+    entries.append(record);
+    entries.append(fnd::Value("山岚 便携手冲咖啡壶"));
+    page->setSetMessageArray(entries);
+    nav = showInNavigation(page, true);
+    advance(1s);
+    runUntilIdle();
+    EXPECT_EQ(sent().count(), before);
+
+    EXPECT_FALSE(isVisible(*page->headNavigationView()));
+    EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
+    EXPECT_EQ(rowTexts().size(), 3u);
+    ASSERT_TRUE(tap(page->mySearch()->searchField()));
+    ASSERT_TRUE(typeText("相机"));
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
+    EXPECT_EQ(page->total(), 2);
+    EXPECT_EQ(sent().count(), before);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,596 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
+#include "Circle/TestPhoneController.h"
+#include "Item/ShangPinController.h"
+#include "Mall/BusinessGoodsSelectView.h"
+#include "Mall/EvaluationCell.h"
+#include "Mall/FirstEvaluationCell.h"
+#include "Mall/NoEvaluationCell.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ProductMgeCell.h"
+#include "Mall/ProductPageTaBar.h"
+#include "Mall/ProductPingjiaController.h"
+#include "Mall/ShopHomeController.h"
+#include "Mall/ShopProductCell.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Mall/StoreViewCell.h"
+#include "Mall/ZarvBuySelectView.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiImageCell.h"
+#include "Post/TieZiOtherTopicCell.h"
+#include "Share/QAVSheetView.h"
+#include "ui/Application.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "UIDriver.h"
+#include "Widgets/LoopSlideView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/UserDefaults.h"
+#include "services/QQApiInterface.h"
+#include "services/WeChatApi.h"
+#include "ui/ActionSheet.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using nlohmann::json;
+
+constexpr const char* kInfo = "product/info1698.json";
+constexpr const char* kAttention = "article/attention.json";
+constexpr const char* kShare = "share/info.json";
+constexpr const char* kReviews = "pa/list.json";
+
+json review(int64_t uid, const std::string& text = "好用", json standards = json::array()) {
+    return {{"user", {{"uid", uid}, {"nick", "买家" + std::to_string(uid)}, {"head", ""}, {"levelpic", ""}}},
+            {"c", text},
+            {"standards", standards}};
+}
+
+json reviews(size_t n) {
+    json list = json::array();
+    for (size_t i = 0; i < n; ++i) list.push_back(review(1000 + static_cast<int64_t>(i)));
+    return list;
+}
+
+json picture(int w, int h) { return {{"t", 2}, {"pic", {{"img", "http://127.0.0.1:9/p.png"}, {"w", w}, {"h", h}}}}; }
+
+// The goods reply of the page; `changes` replaces keys of `pinfo`, `top` keys of the reply.
+json goodsReply(const json& changes = json::object(), const json& top = json::object()) {
+    json pinfo = {{"id", 1},
+                  {"type", 3},
+                  {"target", 1},
+                  {"title", "Zarv降噪耳机 Pro 二代"},
+                  {"price", "￥1299"},
+                  {"c", "包邮"},
+                  {"reserve", 86},
+                  {"online", 1},
+                  {"isattention", 0},
+                  {"articleid", 4401},
+                  {"pic", {{"img", "http://127.0.0.1:9/g1.png"}}},
+                  {"images", json::array({{{"img", "http://127.0.0.1:9/g1.png"}}, {{"img", "http://127.0.0.1:9/g2.png"}}})},
+                  {"store", {{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"totalcare", 2318}}},
+                  {"standards", json::array({{{"name", "颜色"}, {"info", json::array({{{"id", 21}, {"name", "曜石黑"}}})}}})},
+                  {"skus", json::array({{{"id", 401}, {"propertis", "21"}, {"price", 129900}}})},
+                  {"ti", json::array({{{"t", 1}, {"c", "二代降噪"}}, picture(750, 500)})}};
+    for (auto& [k, v] : changes.items()) {
+        if (v.is_null()) pinfo.erase(k);
+        else pinfo[k] = v;
+    }
+    json reply = {{"pinfo", pinfo},
+                  {"ptopic", json::array({{{"id", 20101}, {"type", 1}, {"title", "真实感受"}},
+                                          {{"id", 20001}, {"type", 4}, {"title", "开箱视频"}, {"video", {{"url", "http://127.0.0.1:9/v.mov"}}}},
+                                          {{"id", 20102}, {"type", 1}, {"title", "横评"}}})},
+                  {"pproduct", json::array({{{"id", 3101}, {"target", 0}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}}})},
+                  {"appraises", reviews(3)},
+                  {"appraisetotal", 25},
+                  {"share", "http://127.0.0.1:9/share/1"}};
+    for (auto& [k, v] : top.items()) reply[k] = v;
+    return reply;
+}
+
+class GoodsDetailTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        signIn(7);
+    }
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void signIn(int64_t uid) {
+        storeUser(uid);
+        QAVLoginUtil::setLoginState(true);
+    }
+    void serve(const json& reply = goodsReply()) { server.reply(kInfo, Reply::envelope(200, "", reply)); }
+    // Opens the page as its openers do (pushed) and waits for the server's answer.
+    void open(int64_t productId = 1) {
+        page = std::make_shared<ProductDetailController>();
+        page->setProductId(productId);
+        nav = showInNavigation(page, true);
+        waitForAnswer(kInfo);
+        runUntilIdle();
+    }
+    void waitForAnswer(const char* path) {
+        runUntil([&] {
+            auto r = lastSent(path);
+            return r && r->answered;
+        });
+        runUntilIdle();
+    }
+    QAVTableView& table() { return *page->tableView(); }
+    std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
+        table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
+        table().layoutIfNeeded();
+        return table().cellForRow({section, row});
+    }
+    std::shared_ptr<ui::ViewController> top() { return nav->topViewController(); }
+    bool loginSheetShown() { return !findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty(); }
+    std::vector<std::string> hudTexts() {
+        std::vector<std::string> texts;
+        for (auto& hud : findAll<ui::ProgressHUD>(page->view())) texts.push_back(hud->labelText());
+        return texts;
+    }
+    void switchTab(int64_t n) {
+        auto bar = page->tabBar();
+        ASSERT_TRUE(bar);
+        // The store row at the top of the list: the tab bar right below it.
+        rowAt(3, 0);
+        ASSERT_TRUE(tap(n == 0 ? bar->productDetailBtn() : n == 1 ? bar->aboutZarvwenBtn() : bar->reMaiProductBtn()));
+    }
+
+    std::shared_ptr<ProductDetailController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheReviewListsCache) {
+    serve();
+    open();
+    EXPECT_EQ(lastSent(kInfo)->method, "GET");
+    EXPECT_EQ(lastSent(kInfo)->param("productid"), "1");
+    EXPECT_EQ(table().numberOfSections(), 5);
+    EXPECT_EQ(table().numberOfRows(2), 2);
+    EXPECT_EQ(table().numberOfRows(4), 3);  // the spacer and two blocks
+    EXPECT_EQ(page->evaluationTotal(), 25);
+    EXPECT_TRUE(page->OffshelfLab()->isHidden());
+    page->loopSlideView()->layoutIfNeeded();
+    EXPECT_EQ(page->loopSlideView()->slotCount(), 4u);  // two pictures with the wrap-around copies
+    nav->popViewController(false);
+    finishAnimations();
+    page.reset();
+
+    // Opened again: the saved reply shows while the server's is on its way, then the new one.
+    serve(goodsReply({{"title", "Zarv降噪耳机 Pro 三代"}}));
+    server.hold(kInfo);
+    page = std::make_shared<ProductDetailController>();
+    page->setProductId(1);
+    nav = showInNavigation(page, true);
+    runUntil([&] { return server.heldCount(kInfo) == 1 && page->shareTitle() == "Zarv降噪耳机 Pro 二代"; });
+    EXPECT_EQ(table().numberOfRows(4), 3);
+    server.release(kInfo);
+    runUntil([&] { return page->shareTitle() == "Zarv降噪耳机 Pro 三代"; });
+
+    // The review list keys its cache by the same goods id: its first page is not the goods reply,
+    // whose three reviews would otherwise show while the list's own answer is held.
+    server.hold(kReviews);
+    auto list = std::make_shared<ProductPingjiaController>();
+    list->setProductId(1);
+    nav->pushViewController(list, false);
+    finishAnimations();
+    runUntil([&] { return server.heldCount(kReviews) == 1; });
+    runUntilIdle();
+    EXPECT_EQ(list->rows().size(), 0u);
+    server.release(kReviews);
+    waitForAnswer(kReviews);
+}
+
+TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
+    json ti = json::array({picture(750, 500), picture(750, 300), {{"t", 1}, {"c", "文字"}}, {{"t", 9}, {"c", "新功能"}},
+                           {{"t", 0}}, {{"c", "没有类型"}}, {{"t", 4}, {"product", {{"id", 88}, {"type", 4}, {"target", 0}}}},
+                           {{"t", 4}}, picture(750, 250)});
+    serve(goodsReply({{"ti", ti}}));
+    open();
+    const double W = ui::Screen::main().bounds().width();
+    ASSERT_EQ(table().numberOfRows(4), 10);
+    EXPECT_EQ(table().rectForRow({4, 0}).height(), 10);
+    // Picture gaps: 5 before another picture, 20 before anything else and after the last block.
+    EXPECT_EQ(page->detailRowHeight(1), static_cast<int32_t>(500.0 / 750 * W) + 5);
+    EXPECT_EQ(page->detailRowHeight(2), static_cast<int32_t>(300.0 / 750 * W) + 20);
+    EXPECT_EQ(page->detailRowHeight(9), static_cast<int32_t>(250.0 / 750 * W) + 20);
+
+    const int32_t fallback = TieZiTextCell::tieZiTextCellHeight(
+        fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}}));
+    for (int64_t row : {4, 5, 6, 7}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(page->detailRowHeight(static_cast<size_t>(row)), fallback);
+        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(rowAt(4, row));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->titleLab()->text(), ProductDetailController::kUnsupportedText);
+    }
+    // Unknown kinds take no tap; a goods of an unknown type still goes through the router.
+    for (int64_t row : {4, 5, 6}) {
+        tap(rowAt(4, row));
+        finishAnimations();
+        EXPECT_EQ(top(), page) << row;
+    }
+    tap(rowAt(4, 7));
+    finishAnimations();
+    auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
+    ASSERT_TRUE(editorial);
+    EXPECT_EQ(editorial->tidNum(), 88);
+    nav->popViewController(false);
+    finishAnimations();
+    // A goods block without its goods says so.
+    newOverlayTexts();
+    tap(rowAt(4, 8));
+    EXPECT_EQ(hudTexts().back(), "信息错误");
+    EXPECT_EQ(top(), page);
+}
+
+TEST_F(GoodsDetailTest, ReviewRowsFollowTheNumberOfReviews) {
+    struct Case {
+        size_t reviews;
+        int64_t rows;
+        bool button;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 1, false}, Case{2, 2, false}, Case{3, 2, true}}) {
+        SCOPED_TRACE(c.reviews);
+        serve(goodsReply({}, {{"appraises", reviews(c.reviews)}, {"appraisetotal", 40}}));
+        open();
+        ASSERT_EQ(table().numberOfRows(2), c.rows);
+        if (c.reviews == 0) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<NoEvaluationCell>(rowAt(2, 0)));
+            EXPECT_EQ(table().rectForRow({2, 0}).height(), 65);
+        } else {
+            auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
+            ASSERT_TRUE(first);
+            // The header counts the server's total, not the reviews the reply carries.
+            EXPECT_EQ(first->evaluationNum()->text(), "商品评价 (40)");
+        }
+        if (c.rows == 2) {
+            auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
+            ASSERT_TRUE(second);
+            EXPECT_EQ(isVisible(*second->allEvalutionBtn()), c.button);
+            if (c.button) {
+                tap(second->allEvalutionBtn());
+                finishAnimations();
+                auto list = std::dynamic_pointer_cast<ProductPingjiaController>(top());
+                ASSERT_TRUE(list);
+                EXPECT_EQ(list->productId(), 1);
+            }
+        }
+        nav->popToRootViewController(false);
+        finishAnimations();
+        page.reset();
+    }
+}
+
+TEST_F(GoodsDetailTest, AnAvatarOpensAnotherUsersPageButNotOnesOwn) {
+    serve(goodsReply({}, {{"appraises", json::array({review(7), review(1002)})}}));
+    open();
+    auto first = std::dynamic_pointer_cast<FirstEvaluationCell>(rowAt(2, 0));
+    ASSERT_TRUE(first);
+    tap(first->userHeader());
+    finishAnimations();
+    EXPECT_EQ(top(), page);
+    auto second = std::dynamic_pointer_cast<EvaluationCell>(rowAt(2, 1));
+    ASSERT_TRUE(second);
+    tap(second->userHeader());
+    finishAnimations();
+    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 1002);
+}
+
+TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
+    serve(goodsReply({}, {{"pproduct", json::array({{{"id", 3101}, {"target", 0}, {"title", "收纳盒"}},
+                                                    {{"id", 3102}, {"target", 0}, {"title", "充电座"}},
+                                                    {{"id", 3103}, {"target", 0}, {"title", "冲锋衣"}}})}}));
+    open();
+    const double W = ui::Screen::main().bounds().width();
+    rowAt(4, 0);
+    auto bar = page->tabBar();
+    ASSERT_TRUE(bar);
+    advance(std::chrono::milliseconds(300));
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), (W / 3 - 51) / 2);
+    // A change to the record that only a refill of the store row would show.
+    fnd::Value store = safeObjectForKey(page->productMessage(), "store");
+    store.set("name", "改过的店名");
+
+    switchTab(2);
+    EXPECT_EQ(page->typeNum(), 2);
+    EXPECT_EQ(table().numberOfRows(4), 2);
+    // Only the tab's section was reloaded: the store row was not filled again.
+    EXPECT_EQ(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0}))->storeName()->text(), "Zarv自营旗舰店");
+    table().reloadData();
+    table().layoutIfNeeded();
+    EXPECT_EQ(std::dynamic_pointer_cast<StoreViewCell>(table().cellForRow({3, 0}))->storeName()->text(), "改过的店名");
+    // Odd counts leave the last row's right half empty.
+    auto pair = std::dynamic_pointer_cast<ShopProductCell>(rowAt(4, 1));
+    ASSERT_TRUE(pair);
+    EXPECT_TRUE(pair->fatherView2()->isHidden());
+    EXPECT_EQ(pair->titleLab1()->text(), "冲锋衣");
+
+    const double target = (W / 3 - 51) / 2 + 2 * W / 3;
+    advance(std::chrono::milliseconds(290));
+    ui::Animation::finishAll();
+    EXPECT_NE(bar->selectLine()->frame().x(), target);
+    advance(std::chrono::milliseconds(20));
+    ui::Animation::finishAll();
+    EXPECT_DOUBLE_EQ(bar->selectLine()->frame().x(), target);
+
+    // A hot goods card goes through the goods router.
+    tap(pair->fatherView1());
+    finishAnimations();
+    auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
+    ASSERT_TRUE(editorial);
+    EXPECT_EQ(editorial->tidNum(), 3103);
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Related posts: a video post opens the video page, another post the post page.
+    switchTab(1);
+    ASSERT_EQ(table().numberOfRows(4), 2);
+    auto posts = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 0));
+    ASSERT_TRUE(posts);
+    posts->actionTopic2();
+    finishAnimations();
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 20001);
+    EXPECT_EQ(video->fromType(), 21u);
+    nav->popViewController(false);
+    finishAnimations();
+    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 1));
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(last->topicView2()->isHidden());
+    last->actionTopic1();
+    finishAnimations();
+    auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->topicNumbel(), 20102);
+}
+
+TEST_F(GoodsDetailTest, TheStoreRowReturnsToTheStoreItCameFrom) {
+    serve();
+    auto store = std::make_shared<ShopHomeController>();
+    store->setStoreId(21);
+    nav = showInNavigation(store, true);
+    page = std::make_shared<ProductDetailController>();
+    page->setProductId(1);
+    nav->pushViewController(page, false);
+    finishAnimations();
+    waitForAnswer(kInfo);
+    auto row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->zarvNum()->text(), "14");
+    const size_t depth = nav->viewControllers().size();
+    tap(row->enterBtn());
+    finishAnimations();
+    EXPECT_EQ(top(), store);
+    EXPECT_EQ(nav->viewControllers().size(), depth - 1);
+
+    // Another store's goods: a new store page.
+    serve(goodsReply({{"store", {{"id", 22}, {"name", "山野户外装备店"}}}}));
+    page = std::make_shared<ProductDetailController>();
+    page->setProductId(2);
+    nav->pushViewController(page, false);
+    finishAnimations();
+    waitForAnswer(kInfo);
+    row = std::dynamic_pointer_cast<StoreViewCell>(rowAt(3, 0));
+    tap(row->enterBtn());
+    finishAnimations();
+    auto opened = std::dynamic_pointer_cast<ShopHomeController>(top());
+    ASSERT_TRUE(opened);
+    EXPECT_NE(opened, store);
+    EXPECT_EQ(opened->storeId(), 22);
+}
+
+TEST_F(GoodsDetailTest, BuyingAsksTheGateAndNeedsTheGoodsOnSale) {
+    serve();
+    QAVLoginUtil::setLoginState(false);
+    open();
+    // A visitor: every buying button asks to sign in and opens nothing.
+    for (auto button : {page->shopCarBtn(), page->addShopCarBtn(), page->rightNowBuyBtn(), page->attanBtn()}) {
+        tap(button);
+        finishAnimations();
+        EXPECT_TRUE(loginSheetShown());
+        for (auto& sheet : findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()))) sheet->removeFromSuperview();
+        EXPECT_EQ(top(), page);
+        EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
+    }
+    EXPECT_EQ(sentCount(kAttention), 0u);
+
+    // Signed in: add to cart shows the SKU sheet with the cart button only, buy now the buying one.
+    QAVLoginUtil::setLoginState(true);
+    struct Case {
+        std::shared_ptr<ui::Button> button;
+        const char* shown;
+        const char* hidden;
+    };
+    for (const Case& c : {Case{page->addShopCarBtn(), "加入购物车", "立刻购买"}, Case{page->rightNowBuyBtn(), "立刻购买", "加入购物车"}}) {
+        tap(c.button);
+        finishAnimations();
+        auto sheets = findAll<BusinessGoodsSelectView>(page->view());
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_TRUE(findViewByText(sheets[0], c.shown));
+        EXPECT_FALSE(findViewByText(sheets[0], c.hidden));
+        sheets[0]->hiddenSelf();
+        finishAnimations();
+    }
+    tap(page->shopCarBtn());
+    finishAnimations();
+    EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top()));
+    nav->popToViewController(page, false);
+    finishAnimations();
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Off the shelf: the label shows and the buying buttons do nothing.
+    serve(goodsReply({{"online", 0}}));
+    open();
+    EXPECT_TRUE(isVisible(*page->OffshelfLab()));
+    tap(page->addShopCarBtn());
+    tap(page->rightNowBuyBtn());
+    finishAnimations();
+    EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
+    nav->popViewController(false);
+    finishAnimations();
+
+    // A tour goods: the sign-up page learns the goods.
+    serve(goodsReply({{"type", 2}, {"id", 77}}));
+    open(77);
+    tap(page->rightNowBuyBtn());
+    finishAnimations();
+    auto signUp = std::dynamic_pointer_cast<TestPhoneController>(top());
+    ASSERT_TRUE(signUp);
+    EXPECT_EQ(signUp->productId(), 77);
+    EXPECT_EQ(signUp->topicId(), 77);
+}
+
+TEST_F(GoodsDetailTest, TheHookedToggleFlipsAtOnceAndReturnsWhenTheRequestFails) {
+    serve(goodsReply({{"isattention", 2}}));
+    open();
+    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    // 2 counts as not hooked for the request: hooking sends 1 and keeps the picture.
+    server.hold(kAttention);
+    tap(page->attanBtn());
+    EXPECT_EQ(page->isAtten(), 1);
+    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    // A tap while the request runs is ignored.
+    tap(page->attanBtn());
+    EXPECT_EQ(sentCount(kAttention), 1u);
+    EXPECT_EQ(lastSent(kAttention)->param("type"), "1");
+    EXPECT_EQ(lastSent(kAttention)->param("articleid"), "4401");
+    server.release(kAttention);
+    waitForAnswer(kAttention);
+    EXPECT_EQ(hudTexts().back(), "已中Zarv");
+
+    // Unhooking fails: the picture returns to hooked.
+    advance(std::chrono::seconds(2));
+    server.reply(kAttention, Reply::envelope(500, "服务器忙", nullptr));
+    tap(page->attanBtn());
+    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城中Zarv"));
+    EXPECT_EQ(lastSent(kAttention)->param("type"), "2");
+    waitForAnswer(kAttention);
+    EXPECT_EQ(page->isAtten(), 1);
+    EXPECT_EQ(page->attanBtn()->imageForState(ui::Normal), ui::Image::named("商城已中Zarv"));
+    // And the toggle takes taps again.
+    advance(std::chrono::seconds(2));
+    tap(page->attanBtn());
+    EXPECT_EQ(sentCount(kAttention), 3u);
+}
+
+TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
+    app().installApp("weixin");
+    app().installApp("mqqapi");
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");
+    serve();
+    open();
+    struct Case {
+        const char* entry;
+        const char* channel;
+    };
+    for (const Case& c : {Case{"微信", "wx_product_1"}, Case{"朋友圈", "wx_product_1"}, Case{"QQ", "qq_product_1"},
+                          Case{"新浪微博", "wb_product_1"}}) {
+        SCOPED_TRACE(c.entry);
+        const size_t sent = sentCount(kShare);
+        tap(page->shareButton());
+        finishAnimations();
+        ASSERT_TRUE(tapText(window(), c.entry));
+        finishAnimations();
+        runUntil([&] { return sentCount(kShare) == sent + 1; });
+        EXPECT_EQ(lastSent(kShare)->param("c"), c.channel);
+        waitForAnswer(kShare);
+        advance(std::chrono::seconds(2));
+    }
+    const auto& wx = svc::WeChatApi::shared().messages().back();
+    EXPECT_EQ(wx.title, "Zarv降噪耳机 Pro 二代");
+    EXPECT_EQ(wx.webpageUrl, "http://127.0.0.1:9/share/1");
+
+    // The options: share only while the goods flag is on.
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online);
+        fnd::UserDefaults::standard()->setBool(online, "Products_Online");
+        tap(page->moreBtn());
+        auto sheets = ui::ActionSheet::visibleSheets();
+        ASSERT_EQ(sheets.size(), 1u);
+        EXPECT_EQ(sheets[0]->title(), "选项");
+        std::vector<std::string> titles;
+        for (int64_t i = 0; i < sheets[0]->numberOfButtons(); ++i) titles.push_back(sheets[0]->buttonTitleAtIndex(i));
+        EXPECT_EQ(titles, online ? std::vector<std::string>({"举报", "分享", "取消"}) : std::vector<std::string>({"举报", "取消"}));
+        ASSERT_TRUE(pressAlertButton("取消"));
+        finishAnimations();
+    }
+}
+
+TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
+    serve();
+    open();
+    tap(page->moreBtn());
+    ASSERT_TRUE(pressAlertButton("举报"));
+    finishAnimations();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    ASSERT_TRUE(typeText("假货"));
+    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    finishAnimations();
+    EXPECT_EQ(top(), page);
+    const auto texts = hudTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "已收到");
+    for (auto& hud : findAll<ui::ProgressHUD>(page->view())) {
+        EXPECT_NE(hud->labelText(), "举报成功");
+        EXPECT_EQ(hud->mode(), ui::ProgressHUD::Mode::Text);
+    }
+}
+
+TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
+    auto page45 = [](int64_t start) {
+        json list = json::array();
+        for (int64_t i = start; i < std::min<int64_t>(start + 20, 45); ++i) list.push_back(review(2000 + i));
+        return Reply::envelope(200, "", {{"appraises", list}, {"appraisetotal", 45}});
+    };
+    server.onRequest(kReviews, [&](const demo::Request& r) { return page45(std::stoll(r.param("start"))); });
+    auto list = std::make_shared<ProductPingjiaController>();
+    list->setProductId(5);
+    nav = showInNavigation(list, true);
+    waitForAnswer(kReviews);
+    EXPECT_EQ(lastSent(kReviews)->param("size"), "20");
+    EXPECT_EQ(lastSent(kReviews)->param("productid"), "5");
+    std::vector<size_t> counts{list->rows().size()};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(list->tableView()->footer() && list->tableView()->footer()->superview());
+        pullUp(*list->tableView());
+        runUntil([&] { return list->rows().size() > counts.back(); });
+        counts.push_back(list->rows().size());
+        advance(std::chrono::seconds(1));
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{20, 40, 45}));
+    EXPECT_EQ(lastSent(kReviews)->param("start"), "40");
+    EXPECT_FALSE(list->tableView()->footer() && list->tableView()->footer()->superview());
+    EXPECT_EQ(list->headNavigationView()->titleLab()->text(), "评价");
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/RemoteLoading.h"
+#include "AppTest.h"
+#include "Category/SafeAccess.h"
+#include "foundation/Files.h"
+#include "Category/VOZedorLabel.h"
+#include "Mall/EvaluationCell.h"
+#include "Mall/FirstEvaluationCell.h"
+#include "Mall/ProductMgeCell.h"
+#include "Mall/ProductPingjiaCell.h"
+#include "Mall/ShopProductCell.h"
+#include "Mall/StoreViewCell.h"
+#include "UIDriver.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using fnd::Value;
+
+double W() { return ui::Screen::main().bounds().width(); }
+
+Value chip(const std::string& name, const std::string& value) {
+    return Value::dict({{"name", name}, {"info", Value::dict({{"name", value}})}});
+}
+
+Value reviewWith(Value text, Value standards = Value::array(), const std::string& levelpic = "") {
+    Value r = Value::dict({{"user", Value::dict({{"uid", 3}, {"nick", "阿橙"}, {"levelpic", levelpic}})}, {"standards", standards}});
+    if (!text.isNil()) r.set("c", text);
+    return r;
+}
+
+class GoodsRowsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        RemoteLoading::install();
+    }
+};
+
+TEST_F(GoodsRowsTest, ReviewHeightsCountTheTextTheChipsAndTheButton) {
+    const std::string oneLine = "好用";
+    const std::string longText(300, 'a');
+    const double h1 = VOZedorLabel::labSizeWithStr(Value(oneLine), ui::Font::systemFont(13), static_cast<int32_t>(W() - 30), 3).height;
+    const double hLong = VOZedorLabel::labSizeWithStr(Value(longText), ui::Font::systemFont(13), static_cast<int32_t>(W() - 30), 3).height;
+    ASSERT_LT(h1, 26);
+    ASSERT_GE(hLong, 26);
+    // One line counts 3 less; a missing text counts −3; no chips count 15.
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(oneLine))), h1 - 3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value(longText))), hLong + 15 + 73);
+    EXPECT_DOUBLE_EQ(ProductPingjiaCell::setProductPingjiaCellHeightWithDict(reviewWith(Value())), -3 + 15 + 73);
+    EXPECT_DOUBLE_EQ(FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(reviewWith(Value(oneLine))), h1 - 3 + 15 + 114);
+
+    // Chips that do not fit in W − 30 wrap 20 lower, and the estimate grows by as much.
+    Value fit = Value::array({chip("颜色", "曜石黑")});
+    Value wrap = Value::array();
+    for (int i = 0; i < 12; ++i) wrap.append(chip("颜色" + std::to_string(i), "曜石黑"));
+    const double one = EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), true);
+    const double lastTop = GoodsReviewCell::chipsLastTop(wrap);
+    ASSERT_GT(lastTop, 0);
+    EXPECT_EQ(static_cast<int>(lastTop) % 20, 0);
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), wrap), true), one - 3 + lastTop);
+    // Without the button 37 shorter.
+    EXPECT_DOUBLE_EQ(EvaluationCell::setEvaluationCellHeightWithDict(reviewWith(Value(oneLine), fit), false), one - 37);
+
+    // The row lays out the same chips the estimate counts.
+    auto row = EvaluationCell::create();
+    row->setEvaluationCellWithDict(reviewWith(Value(oneLine), wrap), true, 1);
+    EXPECT_DOUBLE_EQ(row->productViewHeight(), lastTop + 12);
+    EXPECT_EQ(row->productView()->subviews().size(), 12u);
+    for (auto& c : row->productView()->subviews()) EXPECT_LE(c->frame().maxX(), W() - 30 + 0.001);
+    row->setEvaluationCellWithDict(reviewWith(Value(oneLine)), false, 1);
+    EXPECT_DOUBLE_EQ(row->productViewHeight(), 12);
+    EXPECT_TRUE(row->productView()->subviews().empty());
+    EXPECT_TRUE(row->allEvalutionBtn()->isHidden());
+}
+
+TEST_F(GoodsRowsTest, ReviewTextGetsLineSpacingOnlyOverOneLine) {
+    auto row = ProductPingjiaCell::create();
+    struct Case {
+        std::string text;
+        double spacing;
+    };
+    for (const Case& c : {Case{"好用", 0}, Case{std::string(300, 'a'), 3}}) {
+        row->setProductPingjiaCellWithDict(reviewWith(Value(c.text)));
+        const auto& label = *row->evalutionLabel();
+        EXPECT_EQ(label.attributedText().lineSpacing(), c.spacing) << c.text.size();
+        EXPECT_DOUBLE_EQ(label.frame().height(), label.sizeThatFits({W() - 30, 99999}).height + 3);
+    }
+    row->setProductPingjiaCellWithDict(reviewWith(Value()));
+    EXPECT_EQ(row->evalutionLabel()->frame().height(), 0);
+}
+
+TEST_F(GoodsRowsTest, LevelBadgesTakeTheirHeightFromTheFileName) {
+    struct Case {
+        const char* file;
+        double height;
+        double c;
+    };
+    for (const Case& c : {Case{"lv_20.png", 20, 1}, Case{"lv_16.png", 16, 1}, Case{"lv_12.png", 15, 0}}) {
+        SCOPED_TRACE(c.file);
+        if (std::string(c.file) == "lv_12.png")
+            server.reply("pic/level/lv_12.png",
+                         demo::Reply::raw(*fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "pic/level/lv_16.png"), "image/png"));
+        auto row = FirstEvaluationCell::create();
+        row->setFirstEvaluationCellWithDict(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/" + c.file), 3);
+        runUntil([&] { return !row->honorImage()->isHidden(); });
+        EXPECT_DOUBLE_EQ(row->honorImageHeight(), c.height);
+        EXPECT_DOUBLE_EQ(row->honorImageC(), c.c);
+        // The pictures are twice as wide as high: the badge keeps its proportions.
+        EXPECT_DOUBLE_EQ(row->honorImageWidth(), 2 * c.height);
+        EXPECT_EQ(row->evaluationNum()->text(), "商品评价 (3)");
+    }
+    // A badge that does not load is hidden.
+    auto row = ProductPingjiaCell::create();
+    row->setProductPingjiaCellWithDict(reviewWith(Value("好"), Value::array(), server.baseUrl() + "pic/level/none_20.png"));
+    runUntil([&] { return row->honroImage()->backgroundColor() == ui::Color::white(); });
+    EXPECT_TRUE(row->honroImage()->isHidden());
+}
+
+TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
+    const int32_t width = static_cast<int32_t>(W() - 30);
+    auto measure = [&](const std::string& t) {
+        return VOZedorLabel::labSizeWithStr(Value(t), ui::Font::systemFont(15), width, 4, 2).height;
+    };
+    const std::string one = "Zarv降噪耳机";
+    const std::string two = "Zarv降噪耳机 Pro 二代 主动降噪 通透模式 三十小时续航 快充十分钟听三小时 官方标配";
+    const std::string three = two + two + two;
+    ASSERT_LT(measure(one), 30);
+    ASSERT_GE(measure(two), 30);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", one}})), measure(one) + 81);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", two}})), measure(two) + 85);
+    // A longer title is measured as two lines.
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({{"title", three}})), measure(two) + 85);
+    EXPECT_DOUBLE_EQ(ProductMgeCell::setProductMgeCellHeightWithDict(Value::dict({})), 81);
+
+    auto row = ProductMgeCell::create();
+    row->setProductMgeCellWithDict(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}}));
+    EXPECT_EQ(row->productTitle()->attributedText().lineSpacing(), 0);
+    EXPECT_EQ(row->priceLabel()->text(), "￥1299");
+    EXPECT_EQ(row->expressLabel()->text(), "快递：包邮");
+    EXPECT_EQ(row->stockLabel()->text(), "库存：86");
+    EXPECT_FALSE(row->yPriceLabel()->isHidden());
+    row->setProductMgeCellWithDict(Value::dict({{"title", two}}));
+    EXPECT_EQ(row->productTitle()->attributedText().lineSpacing(), 4);
+    EXPECT_TRUE(row->yPriceLabel()->isHidden());
+}
+
+struct CardTaps : ShopProductCellDelegate {
+    std::vector<Value> taps;
+    void setShopProductCellDelegate(ShopProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
+};
+
+TEST_F(GoodsRowsTest, PairRowsAndTheStoreRowHandTheirRecordsOn) {
+    EXPECT_DOUBLE_EQ(ShopProductCell::setShopProductCellHeight(), (W() - 40) / 2 * 305 / 335 + 85);
+    EXPECT_EQ(StoreViewCell::setStoreViewCellHeight(), 147);
+
+    auto window = std::make_shared<ui::Window>(ui::Screen::main().bounds());
+    auto row = ShopProductCell::create();
+    window->addSubview(row);
+    auto taps = std::make_shared<CardTaps>();
+    row->setDelegate(taps);
+    const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"price", "￥59"}, {"reserve", 3}});
+    row->setShopProductCellWithDict1(left, Value());
+    EXPECT_TRUE(row->fatherView2()->isHidden());
+    EXPECT_EQ(row->reseverNum1()->text(), "库存：3");
+    tap(row->fatherView1());
+    ASSERT_EQ(taps->taps.size(), 1u);
+    EXPECT_EQ(taps->taps[0], left);
+    // Without a delegate a tap does nothing.
+    taps.reset();
+    EXPECT_FALSE(row->delegate());
+    tap(row->fatherView1());
+
+    auto store = StoreViewCell::create();
+    std::vector<Value> handed;
+    store->setGetInShopBlock([&](const Value& s) { handed.push_back(s); });
+    store->getInShop();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(handed[0].isNil());
+    store->setStoreViewCellWithDict(Value::dict({{"store", Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}})}}));
+    EXPECT_EQ(store->zarvNum()->text(), "0");
+    EXPECT_EQ(store->attNum()->text(), "0");
+    store->getInShop();
+    EXPECT_EQ(longlongForKey(handed.back(), "id"), 21);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+#include "AppTest.h"
+#include "ChatInputTestPage.h"
+#include "Message/QAVEmojiView.h"
+#include "Message/messageLuyinView.h"
+#include "UIDriver.h"
+#include "foundation/Files.h"
+#include "foundation/UserDefaults.h"
+#include "media/Microphone.h"
+#include "render/Renderer.h"
+#include "services/MediaAuthorization.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+// Pictures of the input bar in each of its looks, written under the build folder to look at.
+class ChatInputRenderTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        fnd::UserDefaults::standard()->setInteger(7, "selfuid");
+        page = std::make_shared<ChatInputTestPage>();
+        showInNavigation(page, true);
+        page->view()->setBackgroundColor(ui::Color::white(0.93));
+        bar = page->addBar(42);
+        runUntilIdle();
+        shots = std::filesystem::current_path() / "chat-input-shots";
+        std::filesystem::create_directories(shots);
+    }
+    void TearDown() override {
+        press.reset();
+        bar.reset();
+        page->bar.reset();
+        page.reset();
+        AppTest::TearDown();
+    }
+    ui::ImagePtr shoot(const std::string& name) {
+        finishAnimations();
+        window()->layoutIfNeeded();
+        auto shot = render::Renderer().renderWindow(*window());
+        if (shot) fnd::Files::writeFileAtomically(shots / (name + ".png"), shot->pngData());
+        std::cout << "wrote " << (shots / (name + ".png")).string() << "\n";
+        return shot;
+    }
+    static bool near(const ui::Image& shot, double x, double y, int r, int g, int b) {
+        const auto p = shot.pixel(static_cast<int>(std::floor(x * shot.scale())), static_cast<int>(std::floor(y * shot.scale())));
+        return std::abs(p.r - r) <= 6 && std::abs(p.g - g) <= 6 && std::abs(p.b - b) <= 6;
+    }
+
+    std::shared_ptr<ChatInputTestPage> page;
+    std::shared_ptr<LY_UnifiedChatInputBoxView> bar;
+    std::shared_ptr<ui::LongPressGestureRecognizer> press;
+    std::filesystem::path shots;
+};
+
+TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
+    const double H = page->view()->bounds().height();
+    const double W = ui::Screen::main().bounds().width();
+    auto collapsed = shoot("bar-collapsed");
+    ASSERT_TRUE(collapsed);
+    // The black foot at the bottom with the white field.
+    EXPECT_TRUE(near(*collapsed, 2, H - 2, 0, 0, 0));
+    EXPECT_TRUE(near(*collapsed, 60, H - 22, 255, 255, 255));
+
+    bar->myTextView()->tap();
+    typeText("三行文字的第一行\n第二行有一个表情[微笑]\n第三行");
+    auto three = shoot("bar-three-lines");
+    EXPECT_EQ(bar->footView()->frame().height(), 85);
+    EXPECT_TRUE(near(*three, 60, bar->frame().minY() + 70, 255, 255, 255));
+
+    tap(bar->phizButton());
+    auto page1 = shoot("bar-emoji-page-1");
+    // The panel is black below the foot; the first key's face is drawn.
+    EXPECT_TRUE(near(*page1, W - 3, H - 3, 0, 0, 0));
+    EXPECT_FALSE(near(*page1, bar->biaoqingSV()->keys()[0]->convertPointTo({15, 15}, nullptr).x,
+                      bar->biaoqingSV()->keys()[0]->convertPointTo({15, 15}, nullptr).y, 0, 0, 0));
+    scrollTo(*bar->biaoqingSV()->myScrollView(), {W, 0});
+    endDeceleration(*bar->biaoqingSV()->myScrollView());
+    shoot("bar-emoji-page-2");
+    EXPECT_EQ(bar->biaoqingSV()->pagecontrol()->currentPage(), 1);
+
+    bar->cleanAll();
+    tap(bar->soundOrTextButton());
+    auto voice = shoot("bar-voice");
+    EXPECT_TRUE(near(*voice, W / 2, H - 22, 240, 239, 239));
+
+    svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::Audio, svc::MediaAuthorization::Authorized);
+    press = holdDown(bar->myRecordingBtn());
+    ASSERT_TRUE(press);
+    runUntilIdle();
+    const auto overlay = bar->messageluyinView();
+    for (auto [level, name] : {std::pair{-50.0, "recording-quiet"}, {-25.0, "recording-speaking"}, {-2.0, "recording-loud"}}) {
+        media::Microphone::shared().setLevel(level);
+        advance(std::chrono::milliseconds(300));
+        auto shot = shoot(name);
+        // The top bar is red only when loud.
+        const auto top = overlay->hongtiao(5)->convertPointTo({11, 3}, nullptr);
+        EXPECT_EQ(near(*shot, top.x, top.y, 255, 0, 0), level > -4) << name;
+    }
+    liftHold(press, {10, 10});
+    runUntilIdle();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Publish/CoverProgressBar.h"
+#include "Publish/VideoCoverChangeViewController.h"
+#include "VideoTestSupport.h"
+#include "media/ClipWriter.h"
+#include "ui/Screen.h"
+
+namespace zarv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A clip whose frame n is red n × 6 (and blue the rest): the picture tells which frame it is.
+// 42 frames at 10 a second: picking frame j (at j / 21 of the clip) is frame 2j, the strip's
+// first frame (10 %) frame 4.
+class VideoCoverChangeViewControllerTest : public VideoTest {
+protected:
+    void SetUp() override {
+        VideoTest::SetUp();
+        clipFile = tempDir() / "counter.mov";
+        media::ClipWriter::Options o;
+        o.width = 64;
+        o.height = 64;
+        o.seconds = 4.2;
+        o.tone = false;
+        o.source = [](int n, double, media::Bitmap& picture) {
+            for (size_t k = 0; k < picture.rgba.size(); k += 4) {
+                picture.rgba[k] = static_cast<uint8_t>(n * 6);
+                picture.rgba[k + 2] = static_cast<uint8_t>(255 - n * 6);
+            }
+        };
+        ASSERT_TRUE(media::ClipWriter::write(clipFile, o));
+    }
+    void TearDown() override {
+        nav.reset();
+        ui::Screen::main().setSize({375, 667});
+        VideoTest::TearDown();
+    }
+    // Which frame a picture shows (-1 for none).
+    static int frameOf(const ui::ImagePtr& image) {
+        if (!image) return -1;
+        return (image->pixel(image->pixelWidth() / 2, image->pixelHeight() / 2).r + 3) / 6;
+    }
+    std::shared_ptr<VideoCoverChangeViewController> openPage(const fs::path& file) {
+        auto page = VideoCoverChangeViewController::initWithVideoURL(file, [this](ui::ImagePtr image) { returned.push_back(image); });
+        nav = showInNavigation(page, true);
+        return page;
+    }
+    // A finger put down at x and moved to x2 over the strip (strip coordinates).
+    static void touchStrip(const std::shared_ptr<CoverProgressBar>& bar, double x, double x2) {
+        drag(bar, {25 + x, 10}, {25 + x2, 10});
+    }
+
+    fs::path clipFile;
+    std::shared_ptr<ui::NavigationController> nav;
+    std::vector<ui::ImagePtr> returned;
+};
+
+TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameWhichDoneHandsBackUntouched) {
+    auto page = openPage(clipFile);
+    runUntilIdle();
+    EXPECT_EQ(page->showCameraView()->frame(), (ui::Rect{0, 65, 375, 375}));
+    auto bar = page->coverProgressBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->frame(), (ui::Rect{0, 460, 375, 60}));
+    EXPECT_EQ(bar->cellSide(), 32);
+    EXPECT_EQ(bar->selectedAreaView()->frame(), (ui::Rect{25, 0, 325, 32}));
+    EXPECT_EQ(bar->moveView()->frame(), (ui::Rect{0, 0, 32, 32}));
+    ASSERT_EQ(bar->imgShowArray().size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(frameOf(bar->imgShowArray()[i]), 4 * (i + 1), 1) << i;
+    EXPECT_EQ(frameOf(page->showCameraView()->image()), 4);
+
+    const auto shown = page->showCameraView()->image();
+    ASSERT_TRUE(tapText(nav->view(), "完成"));
+    finishAnimations();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_EQ(frameOf(returned[0]), 4);
+    EXPECT_NE(returned[0], shown);  // a copy
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
+}
+
+TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThePickerStopsAtTheStripsEnds) {
+    auto page = openPage(clipFile);
+    auto bar = page->coverProgressBar();
+    runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+    struct Case {
+        double from, to;
+        int frame;
+        double pickerX;
+    };
+    const double width = 325, c = 32;
+    for (const Case& k : std::vector<Case>{{100, -20, 0, 0},              // at or before the start: frame 0
+                                           {100, 0, 0, 0},
+                                           {100, width, 40, width - c},   // at or past the end: frame 20 of 21
+                                           {100, width + 20, 40, width - c},
+                                           {0, width / 2, 20, width / 2 - c / 2}}) {
+        SCOPED_TRACE(k.to);
+        touchStrip(bar, k.from, k.to);
+        EXPECT_NEAR(frameOf(page->showCameraView()->image()), k.frame, 1);
+        EXPECT_EQ(page->showCameraView()->image(), bar->moveView()->image());
+        EXPECT_DOUBLE_EQ(bar->moveView()->frame().x(), k.pickerX);
+    }
+    ASSERT_TRUE(tapText(nav->view(), "完成"));
+    finishAnimations();
+    ASSERT_EQ(returned.size(), 1u);
+    EXPECT_NEAR(frameOf(returned[0]), 20, 1);
+}
+
+TEST_F(VideoCoverChangeViewControllerTest, OnANarrowScreenTheMiddleOfTheStripPicksFrameTen) {
+    ui::Screen::main().setSize({320, 568});
+    auto bar = CoverProgressBar::initWithVideoURL(clipFile, [](ui::ImagePtr) {});
+    EXPECT_EQ(bar->selectedAreaView()->frame().width(), 270);
+    EXPECT_EQ(bar->indexForLocation(135), 10);
+    EXPECT_EQ(bar->indexForLocation(134.9), 9);
+    EXPECT_EQ(bar->indexForLocation(-5), 0);
+    EXPECT_EQ(bar->indexForLocation(270), 20);
+    runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+}
+
+TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBackLeavesTheCallersCoverAlone) {
+    std::vector<ui::ImagePtr> picked;
+    auto bar = CoverProgressBar::initWithVideoURL(clipFile, [&](ui::ImagePtr image) { picked.push_back(image); });
+    ASSERT_EQ(picked.size(), 1u);
+    const auto first = picked[0];
+    // Nothing has reached the main loop yet.
+    EXPECT_EQ(bar->pickingFramesArrived(), 0);
+    drag(bar, {25 + 200, 10}, {25 + 250, 10});
+    EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(bar->moveView()->image(), first);
+    runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+    drag(bar, {25 + 200, 10}, {25 + 250, 10});
+    EXPECT_GT(picked.size(), 1u);
+    EXPECT_NE(bar->moveView()->image(), first);
+
+    // Back: the page goes without a word; the bar is taken apart.
+    auto page = openPage(clipFile);
+    auto pageBar = page->coverProgressBar();
+    nav->popViewController(false);
+    finishAnimations();
+    EXPECT_TRUE(returned.empty());
+    EXPECT_EQ(pageBar->superview(), nullptr);
+    EXPECT_TRUE(pageBar->subviews().empty());
+}
+
+TEST_F(VideoCoverChangeViewControllerTest, AnUnreadableClipGivesNoPictureAndDoneHandsNothingBack) {
+    auto page = openPage(brokenClip("broken.mov"));
+    runUntilIdle();
+    EXPECT_EQ(page->showCameraView()->image(), nullptr);
+    ASSERT_TRUE(tapText(nav->view(), "完成"));
+    finishAnimations();
+    EXPECT_TRUE(returned.empty());
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,112 @@
+// Scrolling a campaign of 1,000 entries from its top to its end, the entries answered at once:
+// the list takes the page, asks every row's height and makes the cells of the rows in view at
+// each screen. Against the same scroll of a list whose heights were computed beforehand; the
+// campaign page should take at most 1.3 times as long. The program prints the ratio of one run.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BestOf.h"
+#include "Circle/ShowZarvMainCell.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "SampleText.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Value.h"
+
+namespace {
+
+constexpr int64_t kEntries = 1000;
+const char* const kWords[] = {"阳台", "上新添的", "藤编", "收纳篮", "，", "春天", "就该", "这样清爽", "。", "周末", "野餐",
+                              "手冲咖啡", "樱花", "限定", "Zarv", "！"};
+
+fnd::Value campaignPage() {
+    std::mt19937 rng(50);
+    auto rows = fnd::Value::array();
+    for (int64_t i = 0; i < kEntries; ++i)
+        rows.append(fnd::Value::dict({{"id", 9101 + i},
+                                      {"c", zarv::bench::sentence(rng, 4 + rng() % 40, kWords)},
+                                      {"pic", "http://127.0.0.1:1/p.png"},
+                                      {"reply", static_cast<int64_t>(rng() % 60)},
+                                      {"praise", static_cast<int64_t>(rng() % 400)},
+                                      {"user", fnd::Value::dict({{"uid", 1000 + i % 7}, {"nick", "春日收纳家"}, {"head", ""}})}}));
+    auto act = fnd::Value::dict({{"id", 91}, {"title", "晒出你的春日好物"}, {"des", "春天来了。"}, {"type", 0}});
+    return fnd::Value::dict({{"act", act}, {"total", kEntries}, {"datas", rows}});
+}
+
+// The campaign home answered at once with every entry.
+class AnsweredCampaign : public zarv::ShowZarvMainViewController {
+public:
+    explicit AnsweredCampaign(const fnd::Value& page) : page_(page) {}
+
+protected:
+    void requestPage(int64_t, int64_t, zarv::NetworkResultBlock success, zarv::NetworkResultBlock) override {
+        success(200, "", page_);
+    }
+
+private:
+    fnd::Value page_;
+};
+
+// The same page whose row heights come from a table made beforehand.
+class PrecomputedCampaign : public AnsweredCampaign {
+public:
+    PrecomputedCampaign(const fnd::Value& page, const std::vector<double>& heights) : AnsweredCampaign(page), heights_(heights) {}
+    double heightForRow(ui::TableView&, ui::IndexPath path) override {
+        return path.section == 1 ? heights_[static_cast<size_t>(path.row)] : 0;
+    }
+
+private:
+    const std::vector<double>& heights_;
+};
+
+// Loads the page (the answer fills the list) and scrolls it a screen at a time to its end.
+double loadAndScroll(zarv::ShowZarvMainViewController& page) {
+    page.view();
+    auto& table = *page.tableView();
+    const double screen = table.bounds().height();
+    double y = 0;
+    for (; y + screen < table.contentSize().height; y += screen) {
+        table.setContentOffset({0, y});
+        table.layoutIfNeeded();
+    }
+    return y;
+}
+
+template <class Make>
+double bestScroll(Make make) {
+    std::vector<std::shared_ptr<zarv::ShowZarvMainViewController>> pages;
+    for (int i = 0; i < 5; ++i) pages.push_back(make());
+    size_t next = 0;
+    return zarv::bench::bestOf([&] { return loadAndScroll(*pages[next++]); }, 5);
+}
+
+void BM_CampaignScroll(benchmark::State& state) {
+    const auto page = campaignPage();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto campaign = std::make_shared<AnsweredCampaign>(page);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(loadAndScroll(*campaign));
+    }
+}
+BENCHMARK(BM_CampaignScroll)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    zarv::bench::runBenchmarks(argc, argv);
+    const auto page = campaignPage();
+    std::vector<double> heights;
+    for (size_t i = 0; i < page.get("datas").size(); ++i)
+        heights.push_back(zarv::ShowZarvMainCell::showZarvMainCell_Height(page.get("datas").at(i)));
+    const double measured = bestScroll([&] { return std::make_shared<AnsweredCampaign>(page); });
+    const double baseline = bestScroll([&] { return std::make_shared<PrecomputedCampaign>(page, heights); });
+    return zarv::bench::ratioReport("1,000-entry campaign scrolled to its end", "with precomputed heights", 1.3, measured,
+                                    baseline);
+}

@@ -27,6 +27,7 @@
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
+#include "Profile/ZarvbiViewController.h"
 #include "Publish/PhosterMainViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoEditViewController.h"
@@ -35,7 +36,11 @@
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoSelectViewController.h"
 #include "Publish/PhotokitController.h"
+#include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/SendTopicViewController.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
 #include "Publish/TabListSelectViewController.h"
 #include "Publish/TagScreeningViewController.h"
 #include "Share/ShareTieZiViewController.h"
@@ -114,7 +119,7 @@ void popBelow(const std::weak_ptr<ui::ViewController>& weakPage) {
 }
 
 // The cover picker of a new post: single mode; the picked photo goes to the crop page, whose
-// confirm returns to the page under the picker (the composer is not opened from here).
+// confirm opens the composer with the cover in place of the picker and the crop.
 bool openCoverPick(std::string* error) {
     auto picker = std::make_shared<zarv::PhotoSelectViewController>();
     picker->setMaxSelectCount(1);
@@ -130,7 +135,17 @@ bool openCoverPick(std::string* error) {
             crop->setPhotoCutViewControllerSuccess(
                 [weakPicker](ui::ImagePtr, ui::ImagePtr cut) {
                     note("cover " + std::to_string(cut ? cut->pixelWidth() : 0) + "x" + std::to_string(cut ? cut->pixelHeight() : 0));
+                    // The composer in create mode with the cut cover, in place of the picker
+                    // and the crop.
+                    auto page = weakPicker.lock();
+                    auto nav = page ? page->navigationController() : nullptr;
                     popBelow(weakPicker);
+                    if (!nav) return;
+                    auto composer = std::make_shared<zarv::SendTopicViewController>();
+                    composer->setSendType(1);
+                    composer->setTid(0);
+                    composer->setHeadImage(cut);
+                    nav->pushViewController(composer, true);
                 },
                 [weakPicker] {
                     auto p = weakPicker.lock();
@@ -488,6 +503,25 @@ const std::vector<Row>& rows() {
              });
              return push(page, error);
          }},
+        // The composer editing the demo user's own post (its record as the post page has it).
+        {"composer-edit",
+         [](std::string* error) {
+             if (!windowRoot(error)) return false;
+             zarv::QAVNetworkUtil::sharedInstance()->topicInfoTid(
+                 20901, 0, [](int64_t code, const std::string&, const fnd::Value& data) {
+                     if (code == 1000) return;  // the cached page: the server's follows
+                     const fnd::Value post = zarv::safeObjectForKey(data, "topic");
+                     auto composer = std::make_shared<zarv::SendTopicViewController>();
+                     composer->setTid(zarv::longlongForKey(post, "id"));
+                     composer->setSendType(1);
+                     composer->setEditTopicMessage(post);
+                     std::string ignored;
+                     push(composer, &ignored);
+                 },
+                 {});
+             return true;
+         }},
+        {"DraftViewController", [](std::string* error) { return push(std::make_shared<zarv::DraftViewController>(), error); }},
         // The featured items' screening list, given a few entries.
         {"ZarvScreeningViewController",
          [](std::string* error) {
@@ -511,6 +545,13 @@ const std::vector<Row>& rows() {
              auto page = std::make_shared<zarv::TestPhoneController>();
              page->setProductId(3009);
              page->setTopicId(20001);
+             return push(page, error);
+         }},
+        // The coin page, which no page opens, with the signed-in user's coin count.
+        {"ZarvbiViewController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::ZarvbiViewController>();
+             page->setCoinNum(120);
              return push(page, error);
          }},
         // The circle tab: its directory shows first (nothing in the app opens it).

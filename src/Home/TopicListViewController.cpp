@@ -218,7 +218,7 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
     if (listEnum_ == kDrafts) {
         auto composer = std::make_shared<SendTopicViewController>();
-        composer->setDraftTopicMessage(row(indexPath.row));
+        if (static_cast<size_t>(indexPath.row) < drafts_.size()) composer->setDraftTopicMessage(drafts_[indexPath.row]);
         push(composer);
         return;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "App/QAVBaseViewController.h"
+#include "Profile/BianjiControllerDelegate.h"
 
 namespace zarv {
 
@@ -15,11 +18,14 @@ public:
 
     bool firstLogin() const { return firstLogin_; }
     void setFirstLogin(bool v) { firstLogin_ = v; }
+    std::shared_ptr<BianjiControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<BianjiControllerDelegate>& d) { delegate_ = d; }
 
 private:
     void close();
 
     bool firstLogin_ = false;
+    std::weak_ptr<BianjiControllerDelegate> delegate_;
 };
 
 }  // namespace zarv

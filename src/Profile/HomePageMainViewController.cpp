@@ -1,22 +1,491 @@
 #include "Profile/HomePageMainViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/ImageExtension.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorAnalytics.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/BianjiController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/HuiTieViewController.h"
+#include "Profile/KongbaiViewCell.h"
+#include "Profile/LevelRuleViewController.h"
+#include "Profile/MyCloselyViewController.h"
+#include "Profile/MyShezhiCell.h"
+#include "Profile/MyZhongZarvViewCell.h"
+#include "Profile/NotLoggedInHomeViewController.h"
+#include "Profile/ShezhiController.h"
+#include "Profile/TieziShowController.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Share/QAVSNSUtil.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/QAVSheetAlertView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/UserDefaults.h"
+#include "render/Renderer.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
 namespace zarv {
 
-void HomePageMainViewController::loadView() {
-    setView(std::make_shared<ui::View>());
-    tableView_ = MainTabBarPage::buildRootPage(*view(), "我的");
+namespace {
+
+enum Section : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 3, kShezhi = 4, kKongbai = 5 };
+
+// Where the Me page pushes: the navigation controller around the main tab bar; the page's own
+// when the tab bar is not on one.
+std::shared_ptr<ui::NavigationController> rootNavigation(ui::ViewController& page) {
+    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    return page.navigationController();
 }
 
+int64_t itemId(const fnd::Value& entry) { return longlongForKey(safeObjectForKey(entry, "a"), "id"); }
+
+fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
+
+void nothing(int64_t, const std::string&, const fnd::Value&) {}
+
+}  // namespace
+
+HomePageMainViewController::HomePageMainViewController() = default;
+HomePageMainViewController::~HomePageMainViewController() = default;
+
+int64_t HomePageMainViewController::selfuid() const { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+
+void HomePageMainViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle("我");
+    bar->setupRightImage(ui::Image::named("社区消息Icon"));
+    bar->setupHintView();
+    observe(kLoginSuccessNotification, &HomePageMainViewController::loginSuccessNotification);
+    observe(QAVLoginOutNotification, &HomePageMainViewController::logoutNotification);
+    articlesArray_ = fnd::Value::array();
+    choseArray_ = fnd::Value::array();
+    setUpMyCells();
+    headerRereshing();
+}
+
+void HomePageMainViewController::logoutNotification(const fnd::Notification&) { appearanceStep(); }
+
+void HomePageMainViewController::setUpMyCells() {
+    jiazaiMoreCell_ = JiazaiMoreViewCell::create();
+    jiazaiMoreCell_->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(shared_from_this()));
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    auto reg = [this](const char* id, auto make) {
+        myTableView_->registerCellClass(id, [make](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return make(); });
+    };
+    reg(MyHeadViewCell::kReuseIdentifier, [] { return MyHeadViewCell::create(); });
+    reg(MypageChoseCell::kReuseIdentifier, [] { return MypageChoseCell::create(); });
+    reg(MyZhongZarvCell::kReuseIdentifier, [] { return MyZhongZarvCell::create(); });
+    reg(MyZhongZarvViewCell::kReuseIdentifier, [] { return MyZhongZarvViewCell::create(); });
+    reg(MyShezhiCell::kReuseIdentifier, [] { return MyShezhiCell::myShezhiCell(); });
+    reg(KongbaiViewCell::kReuseIdentifier, [] { return KongbaiViewCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setQAVContentInsetForTop(65, 49);
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->setContentOffset({0, -65});
+}
+
+void HomePageMainViewController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    appearanceStep();
+}
+
+void HomePageMainViewController::appearanceStep() {
+    auto bar = headNavigationView();
+    if (!bar) return;
+    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) {
+        bar->setupLeftImage(ui::Image::named("邀请朋友"), {1, 18, 55, 45});
+        bar->hideLeftBtn(false);
+    } else {
+        bar->hideLeftBtn(true);
+    }
+    if (!QAVLoginUtil::checkLoginStateOnly() && !notLoggedVC_) {
+        notLoggedVC_ = std::make_shared<NotLoggedInHomeViewController>();
+        notLoggedVC_->setActionSetUpBtn(fnd::bindWeak(this, &HomePageMainViewController::gotoSheZhiViewController));
+        addChildViewController(notLoggedVC_);
+        notLoggedVC_->view()->setFrame(view()->bounds());
+        view()->addSubview(notLoggedVC_->view());
+        notLoggedVC_->didMoveToParentViewController(shared_from_this());
+    }
+    updateStatusBarStyle();
+}
+
+void HomePageMainViewController::updateStatusBarStyle() {
+    if (auto bar = headNavigationView())
+        bar->changeStyle(QAVLoginUtil::checkLoginStateOnly() ? kHeadNavigationStyleDark : kHeadNavigationStyleLight);
+}
+
+void HomePageMainViewController::loginSuccessNotification(const fnd::Notification&) {
+    if (notLoggedVC_ && QAVLoginUtil::checkLoginStateOnly()) {
+        updateStatusBarStyle();
+        auto cover = notLoggedVC_;
+        ui::Animation::animateWithDuration(
+            0.3, [cover] { cover->view()->setAlpha(0); },
+            fnd::bindWeak(this, [cover](HomePageMainViewController& self, bool) {
+                cover->view()->removeFromSuperview();
+                cover->willMoveToParentViewController(nullptr);
+                cover->removeFromParentViewController();
+                if (self.notLoggedVC_ == cover) self.notLoggedVC_.reset();
+            }));
+    }
+    headerRereshing();
+}
+
+// --- loading
+
 void HomePageMainViewController::headerRereshing() {
-    if (tableView_) tableView_->reloadData();
+    const int64_t uid = selfuid();
+    if (uid == 0) {
+        if (myTableView_) myTableView_->headerEndRefreshing();
+        return;
+    }
+    isChose_ = false;
+    categoryid_ = 0;
+    const uint64_t serial = ++listSerial_;
+    if (jiazaiMoreCell_) {
+        jiazaiMoreCell_->juhua()->stopAnimating();
+        jiazaiMoreCell_->juhua()->setHidden(true);
+    }
+    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+        uid,
+        fnd::bindWeak(this, [serial](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.myTableView_->headerEndRefreshing();
+            if (serial != self.listSerial_) return;
+            self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
+            self.choseArray_ = arrayOrEmpty(safeObjectForKey(data, "categorys"));
+            self.isShowOrder_ = intValueForKey(data, "showOrder") == 1;
+            self.uinfoDict_ = safeObjectForKey(data, "uinfo");
+            QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_);
+            self.totalNum_ = longlongForKey(data, "total");
+            self.shareStr_ = stringValueForKey(data, "share");
+            fnd::UserDefaults::standard()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
+            self.titleStr_ = "Zarv";
+            self.myTableView_->reloadData();
+        }),
+        fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.myTableView_->headerEndRefreshing();
+        }));
 }
 
 void HomePageMainViewController::mainTabBarFirstSelect() {
-    if (tableView_) headerRereshing();
+    if (myTableView_) headerRereshing();
 }
 
 void HomePageMainViewController::mainTabBarSelectAgain() {
-    if (tableView_) tableView_->setContentOffset({0, -65}, true);
+    if (myTableView_) myTableView_->setContentOffset({0, -65}, true);
+}
+
+void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) {
+    QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
+        selfuid(),
+        fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.uinfoDict_ = safeObjectForKey(data, "uinfo");
+            self.myTableView_->reloadData();
+        }),
+        nothing);
+}
+
+// --- the list
+
+int64_t HomePageMainViewController::numberOfRows(ui::TableView&, int64_t section) {
+    const auto n = static_cast<int64_t>(articlesArray_.size());
+    switch (section) {
+        case kItems: return n == 0 ? 1 : (n + 2) / 3;
+        case kMore: return n < totalNum_ ? 1 : 0;
+        default: return 1;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+        case kHead: {
+            auto cell = std::dynamic_pointer_cast<MyHeadViewCell>(table.dequeueReusableCell(MyHeadViewCell::kReuseIdentifier));
+            cell->setDelegate(std::dynamic_pointer_cast<MyHeadViewCellDelegate>(shared_from_this()));
+            cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+                if (!QAVLoginUtil::getLoginState()) return;
+                auto page = std::make_shared<BianjiController>();
+                page->setDelegate(std::dynamic_pointer_cast<BianjiControllerDelegate>(self.shared_from_this()));
+                self.pushPage(page);
+            }));
+            cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+                auto page = std::make_shared<FansViewController>();
+                page->setListUID(self.selfuid());
+                page->setListType(0);
+                self.pushPage(page);
+            }));
+            cell->setCareBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+                auto page = std::make_shared<MyCloselyViewController>();
+                page->setListUID(self.selfuid());
+                self.pushPage(page);
+            }));
+            cell->setHonorBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+                auto page = std::make_shared<LevelRuleViewController>();
+                page->setTouid(self.selfuid());
+                self.pushPage(page);
+            }));
+            cell->setUpMyHeadViewWithDict(uinfoDict_);
+            return cell;
+        }
+        case kChose: {
+            auto cell = std::dynamic_pointer_cast<MypageChoseCell>(table.dequeueReusableCell(MypageChoseCell::kReuseIdentifier));
+            cell->setDelegate(std::dynamic_pointer_cast<MypageChoseCellDelegate>(shared_from_this()));
+            if (!isChose_) cell->setMypageChoseCellWithArray(choseArray_);
+            return cell;
+        }
+        case kItems: {
+            if (articlesArray_.size() == 0) return table.dequeueReusableCell(MyZhongZarvViewCell::kReuseIdentifier);
+            auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(table.dequeueReusableCell(MyZhongZarvCell::kReuseIdentifier));
+            cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(shared_from_this()));
+            auto three = fnd::Value::array();
+            for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < articlesArray_.size() && three.size() < 3; ++i)
+                three.append(articlesArray_.at(i));
+            cell->setUpMyZhongZarvWithArray(three);
+            return cell;
+        }
+        case kMore:
+            jiazaiMoreCell_->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(articlesArray_.size()));
+            return jiazaiMoreCell_;
+        case kShezhi: return table.dequeueReusableCell(MyShezhiCell::kReuseIdentifier);
+        default: return table.dequeueReusableCell(KongbaiViewCell::kReuseIdentifier);
+    }
+}
+
+double HomePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    const auto n = static_cast<int64_t>(articlesArray_.size());
+    switch (indexPath.section) {
+        case kHead: return MyHeadViewCell::myHeadViewCellHeightBool(isShowOrder_);
+        case kChose: return MypageChoseCell::setMypageChoseCellHeightWithArray(choseArray_);
+        case kItems: {
+            if (n == 0) return MyZhongZarvViewCell::myZhongZarvViewHeight();
+            double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight());
+            if (indexPath.row == (n + 2) / 3 - 1 && n >= totalNum_) h += 10;
+            return h;
+        }
+        case kMore: return JiazaiMoreViewCell::jiazaiMoreCellHeight();
+        case kShezhi: return MyShezhiCell::kHeight;
+        default: return KongbaiViewCell::kHeight;
+    }
+}
+
+void HomePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.section == kShezhi) gotoSheZhiViewController();
+}
+
+void HomePageMainViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = rootNavigation(*this)) nav->pushViewController(page, true);
+}
+
+// --- chips and more
+
+void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollView& strip, ChoseBtn& btn) {
+    const double W = ui::Screen::main().bounds().width();
+    const ui::Rect inWindow = btn.convertRectTo(btn.bounds(), nullptr);
+    const double gap = W - inWindow.maxX() - 70;
+    if (gap < 0 && btn.tag() + 1 != static_cast<int64_t>(choseArray_.size())) {
+        const double x = strip.contentOffset().x - gap;
+        auto weakStrip = std::static_pointer_cast<ui::ScrollView>(strip.shared_from_this());
+        ui::Animation::animateWithDuration(0.3, [weakStrip, x] { weakStrip->setContentOffset({x, 0}); });
+    }
+    isChose_ = true;
+    categoryid_ = longlongForKey(btn.dict(), "id");
+    const uint64_t serial = ++listSerial_;
+    jiazaiMoreCell_->juhua()->stopAnimating();
+    jiazaiMoreCell_->juhua()->setHidden(true);
+    QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
+        categoryid_, selfuid(), 0, 6,
+        fnd::bindWeak(this, [serial](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            if (serial != self.listSerial_) return;
+            self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
+            self.totalNum_ = longlongForKey(data, "total");
+            self.myTableView_->reloadData();
+        }),
+        nothing);
+}
+
+void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
+    cell.juhua()->setHidden(false);
+    cell.juhua()->startAnimating();
+    const uint64_t serial = ++listSerial_;
+    auto stopSpinner = [](HomePageMainViewController& self) {
+        self.jiazaiMoreCell_->juhua()->setHidden(true);
+        self.jiazaiMoreCell_->juhua()->stopAnimating();
+    };
+    QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
+        categoryid_, selfuid(), static_cast<int64_t>(articlesArray_.size()), 21,
+        fnd::bindWeak(this, [serial, stopSpinner](HomePageMainViewController& self, int64_t, const std::string&,
+                                                  const fnd::Value& data) {
+            if (serial != self.listSerial_) return;
+            const fnd::Value more = safeObjectForKey(data, "articles");
+            for (const auto& entry : more.items()) self.articlesArray_.append(entry);
+            self.myTableView_->reloadData();
+            stopSpinner(self);
+        }),
+        fnd::bindWeak(this, [serial, stopSpinner](HomePageMainViewController& self, int64_t, const std::string&,
+                                                  const fnd::Value&) {
+            if (serial == self.listSerial_) stopSpinner(self);
+        }));
+}
+
+// --- hooked items
+
+void HomePageMainViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {
+    if (unhooking_.count(itemId(dict))) return;
+    openItemSheet(dict);
+}
+
+void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
+    std::vector<std::string> titles;
+    if (longlongForKey(entry, "tid") != 0) titles.push_back("查看原文");
+    titles.push_back("去解Zarv");
+    titles.push_back("取消中Zarv");
+    auto sheet = QAVSheetAlertView::initBtnMessage(
+        titles,
+        fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
+            if (title == "查看原文") {
+                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+                page->setTopicNumbel(longlongForKey(entry, "tid"));
+                self.pushPage(page);
+            } else if (title == "去解Zarv") {
+                auto me = std::dynamic_pointer_cast<HomePageMainViewController>(self.shared_from_this());
+                VOZedor::productJumpTargetMessage(
+                    safeObjectForKey(entry, "p"), me,
+                    fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
+                        page.pushPage(next);
+                    }));
+            } else if (title == "取消中Zarv") {
+                self.unhook(entry);
+            }
+        }),
+        nullptr);
+    sheet->showInView(view());
+}
+
+void HomePageMainViewController::unhook(const fnd::Value& entry) {
+    const int64_t id = itemId(entry);
+    size_t index = articlesArray_.size();
+    for (size_t i = 0; i < articlesArray_.size(); ++i) {
+        if (itemId(articlesArray_.at(i)) == id) {
+            index = i;
+            break;
+        }
+    }
+    if (index == articlesArray_.size()) return;
+    const fnd::Value removed = articlesArray_.at(index);
+    safeRemoveObjectAtIndex(articlesArray_, index);
+    --totalNum_;
+    myTableView_->reloadData();
+    unhooking_.insert(id);
+    const uint64_t serial = listSerial_;
+    QAVNetworkUtil::sharedInstance()->attentionArticleid(
+        id, 2, 0,
+        fnd::bindWeak(this, [id](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.unhooking_.erase(id);
+        }),
+        fnd::bindWeak(this, [id, index, removed, serial](HomePageMainViewController& self, int64_t, const std::string&,
+                                                         const fnd::Value&) {
+            self.unhooking_.erase(id);
+            // A list loaded since then already shows the server's state.
+            if (serial != self.listSerial_) return;
+            self.articlesArray_.insert(std::min(index, self.articlesArray_.size()), removed);
+            ++self.totalNum_;
+            self.myTableView_->reloadData();
+        }));
+}
+
+// --- header events
+
+void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui::View&) {
+    if (uinfoDict_.isNil()) {
+        showProgressViewWithText("信息错误", kProgressError);
+        return;
+    }
+    auto page = std::make_shared<PhotoOneShowViewController>();
+    page->setOnlyShow(true);
+    page->setImageMessage(stringValueForKey(uinfoDict_, "head"));
+    pushPage(page);
+}
+
+void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) {
+    auto page = std::make_shared<TieziShowController>();
+    page->setTitleStr("我的晒物");
+    page->setTypeNum(1);
+    pushPage(page);
+}
+
+void HomePageMainViewController::myHeadViewCellHuiTieViewDidClick(MyHeadViewCell&, ui::Button&) {
+    auto page = std::make_shared<HuiTieViewController>();
+    page->setHuiTieEnum(1, selfuid());
+    pushPage(page);
+}
+
+void HomePageMainViewController::myHeadViewCellShouCangViewDidClick(MyHeadViewCell&, ui::Button&) {
+    auto page = std::make_shared<TieziShowController>();
+    page->setTitleStr("我收藏的");
+    page->setTypeNum(2);
+    pushPage(page);
+}
+
+void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, ui::Button&) {
+    auto page = std::make_shared<TieziShowController>();
+    page->setTitleStr("我赞过的");
+    page->setTypeNum(3);
+    pushPage(page);
+}
+
+void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {}
+
+void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
+    pushPage(std::make_shared<ShoppingCartViewController>());
+}
+
+// --- bar, settings, invitation
+
+void HomePageMainViewController::btnRight() {
+    if (!QAVLoginUtil::getLoginState()) return;
+    pushPage(MessagePageMainViewController::sharedInstance());
+    VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
+        safeSetObject(attributes, "我的页进入", "进入来源");
+    });
+}
+
+void HomePageMainViewController::btnLeft() {
+    auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "邀请朋友", kSheetShare);
+    sheet->addAllShareBtnAction(fnd::bindWeak(this, &HomePageMainViewController::invite));
+    auto window = ui::Application::shared().keyWindow();
+    sheet->showSelfInView(window ? std::static_pointer_cast<ui::View>(window) : view());
+}
+
+void HomePageMainViewController::invite(int64_t snsType) {
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, titleStr_, "", shareStr_, nullptr,
+                                               "friend_" + std::to_string(selfuid()));
+}
+
+void HomePageMainViewController::gotoSheZhiViewController() {
+    auto page = std::make_shared<ShezhiController>();
+    page->setIsFirst(true);
+    auto nav = std::make_shared<ui::NavigationController>(page);
+    nav->setNavigationBarHidden(true);
+    auto root = rootNavigation(*this);
+    // The screen under the sheet, darkened and blurred, is the page's backdrop.
+    ui::View& shown = root ? *root->view() : *view();
+    page->setBackdropImage(applyDarkEffect(render::Renderer().renderView(shown, ui::Screen::main().bounds().size)));
+    if (root) root->presentViewController(nav, true);
+    else presentViewController(nav, true);
 }
 
 }  // namespace zarv

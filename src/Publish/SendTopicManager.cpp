@@ -187,7 +187,8 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
         } else if (type == 3) {
             const auto video = safeObjectForKey(block.fields, "video");
             const auto pic = safeObjectForKey(video, "pic");
-            blocks.push_back({3, 0, textOf(safeObjectForKey(video, "url")), int64_t{0}, longlongForKey(pic, "mid"),
+            // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
+            blocks.push_back({3, 0, textOf(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
                               textOf(safeObjectForKey(pic, "img"))});
         }
     }

@@ -1,34 +1,903 @@
 #include "Publish/SendTopicViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "App/CacheManager.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
+#include "Category/VOZedorLabel.h"
+#include "Category/ViewAddition.h"
 #include "Circle/NewCommunityViewController.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
+#include "Post/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
+#include "Publish/DraftViewController.h"
+#include "Publish/PhotoCutViewController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "Publish/SendTopicImageCell.h"
+#include "Publish/SendTopicManager.h"
+#include "Publish/SendTopicTextCell.h"
+#include "Publish/SendTopicVideoCell.h"
+#include "Publish/TabListSelectViewController.h"
+#include "Publish/TagScreeningViewController.h"
+#include "Publish/VideoShotMainViewController.h"
+#include "Widgets/TextInputViewController.h"
+#include "foundation/Files.h"
+#include "foundation/Log.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
+#include "media/PlayerLayer.h"
+#include "ui/Animation.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
+constexpr double kBarHeight = 65;
+constexpr double kCoverTop = 74;
+constexpr const char* kPageTitle = "发布正文";
+constexpr const char* kSendTitle = "发帖";
+constexpr const char* kDoneTitle = "完成";
+constexpr const char* kNoCategoryText = "选择分类";
+
+ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+double screenHeight() { return ui::Screen::main().bounds().height(); }
+
 bool isReturnPage(const std::shared_ptr<ui::ViewController>& page) {
     if (dynamic_cast<TieZiDetailViewController*>(page.get()) || dynamic_cast<TopicSpecialViewController*>(page.get()) ||
-        dynamic_cast<NewCommunityViewController*>(page.get()))
+        dynamic_cast<NewCommunityViewController*>(page.get()) || dynamic_cast<DraftViewController*>(page.get()))
         return true;
     auto* list = dynamic_cast<TopicListViewController*>(page.get());
     return list && list->listEnum() == SendTopicViewController::kDraftsListKind;
 }
 
+ComposerBlock textBlock(const std::string& text) {
+    ComposerBlock b;
+    b.type = 1;
+    b.fields.set("str", text);
+    return b;
+}
+
+ComposerBlock placeholderBlock() {
+    ComposerBlock b;
+    b.type = 0;
+    b.fields.set("str", SendTopicViewController::kPlaceholderText);
+    return b;
+}
+
+ComposerBlock assetBlock(const svc::PhotoAssetPtr& asset) {
+    ComposerBlock b;
+    b.type = 2;
+    b.imgs.push_back(asset);
+    return b;
+}
+
+std::string blockText(const ComposerBlock& b) { return stringValueForKey(b.fields, "str"); }
+
+std::shared_ptr<ui::Button> footButton(const std::string& title, const std::string& image, ui::Rect frame) {
+    auto b = std::make_shared<ui::Button>(frame, ui::ButtonType::Custom);
+    b->setBackgroundColor(ui::Color::white());
+    b->setTitle(title);
+    b->setTitleColor(grey(54));
+    b->titleLabel()->setFont(ui::Font::systemFont(13));
+    if (!image.empty()) b->setImage(ui::Image::named(image));
+    return b;
+}
+
 }  // namespace
+
+SendTopicViewController::SendTopicViewController() = default;
+
+SendTopicViewController::~SendTopicViewController() {
+    if (videoPlayer_) videoPlayer_->pause();
+}
+
+// --- Page load -----------------------------------------------------------------------------
 
 void SendTopicViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle(tid_ > 0 ? "修改帖子" : "发帖");
+        bar->setTitle(kPageTitle);
         bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setupRightEnabled(true);
+    }
+    setRightTitle(kSendTitle);
+    observe(ui::Keyboard::kWillShowNotification, &SendTopicViewController::sendTopicViewControllerKeyboardWillShow);
+    observe(ui::Keyboard::kWillHideNotification, &SendTopicViewController::sendTopicViewControllerKeyboardWillHide);
+    buildViews();
+
+    messageArray_ = {placeholderBlock()};
+    selectArticle_.clear();
+    if (draftTopicMessage_)
+        setupDraftTopic();
+    else if (editTopicMessage_.isDictionary())
+        setupEditTopic();
+    else
+        setupCreateTopic();
+    myTableView_->reloadData();
+    observe(media::AVPlayer::kDidPlayToEndTimeNotification, &SendTopicViewController::playerItemDidPlayToEnd);
+}
+
+void SendTopicViewController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    if (videoPlayer_) videoPlayer_->pause();
+}
+
+void SendTopicViewController::buildViews() {
+    const double W = screenWidth();
+    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kBarHeight, W, screenHeight() - kBarHeight});
+    myTableView_->setBackgroundColor(ui::Color::white());
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->registerCellClass(SendTopicTextCell::kReuseIdentifier, [](const std::string&) { return SendTopicTextCell::create(); });
+    myTableView_->registerCellClass(SendTopicImageCell::kReuseIdentifier, [](const std::string&) { return SendTopicImageCell::create(); });
+    myTableView_->registerCellClass(SendTopicVideoCell::kReuseIdentifier, [](const std::string&) { return SendTopicVideoCell::create(); });
+    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    view()->insertSubviewBelow(myTableView_, headNavigationView());
+
+    // The header: the title line, then the cover.
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 84});
+    tableViewHeadView_->setBackgroundColor(ui::Color::white());
+    tImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 30, 16, 16});
+    tImageView_->setImage(ui::Image::named("发帖文字"));
+    tableViewHeadView_->addSubview(tImageView_);
+    tLab_ = std::make_shared<ui::Label>(ui::Rect{10, 28, 30, 20});
+    tLab_->setText("标题");
+    tLab_->setFont(ui::Font::boldSystemFont(14));
+    tLab_->setTextColor(grey(54));
+    tLab_->setHidden(true);
+    tableViewHeadView_->addSubview(tLab_);
+    titleLab_ = std::make_shared<ui::Label>(ui::Rect{26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20});
+    titleLab_->setFont(ui::Font::systemFont(14));
+    titleLab_->setTextColor(grey(157));
+    titleLab_->setText(kNoTitleText);
+    titleLab_->setUserInteractionEnabled(true);
+    titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
+    tableViewHeadView_->addSubview(titleLab_);
+    tableViewHeadView_->addSubview(lineViewForColor(grey(226), {10, 63.5, W - 20, 0.5}));
+
+    // The footer: the three ways to add a block, the category, the related items.
+    tableViewFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kFootBaseHeight});
+    tableViewFootView_->setBackgroundColor(ui::Color::white());
+    const double third = W / 3;
+    inputTextBtn_ = footButton("正文", "发帖文字", {0, 10, third, 50});
+    inputImgBtn_ = footButton("图片", "发帖图片", {third, 10, third, 50});
+    inputVideoBtn_ = footButton("视频", "发帖视频", {2 * third, 10, third, 50});
+    inputTextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputText(); }));
+    inputImgBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputImg(); }));
+    inputVideoBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputVideo(); }));
+    for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) tableViewFootView_->addSubview(b);
+    tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 70, W, 0.5}));
+
+    // The category row: its caption and the chosen name inside the button.
+    tagsBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 71, W, 49}, ui::ButtonType::Custom);
+    tagsBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionTags(); }));
+    auto categoryCaption = std::make_shared<ui::Label>(ui::Rect{10, 14, 80, 20});
+    categoryCaption->setText("分类标签");
+    categoryCaption->setFont(ui::Font::systemFont(14));
+    categoryCaption->setTextColor(grey(54));
+    tagsBtn_->addSubview(categoryCaption);
+    tagLab_ = std::make_shared<ui::Label>(ui::Rect{100, 14, W - 130, 20});
+    tagLab_->setText(kNoCategoryText);
+    tagLab_->setFont(ui::Font::systemFont(14));
+    tagLab_->setTextColor(grey(157));
+    tagLab_->setTextAlignment(ui::TextAlignment::Right);
+    tagsBtn_->addSubview(tagLab_);
+    tableViewFootView_->addSubview(tagsBtn_);
+    tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 120, W, 0.5}));
+
+    zarvBtn_ = footButton("+ 关联相关物品", "", {0, 121, W, 49});
+    zarvBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionZarv(); }));
+    tableViewFootView_->addSubview(zarvBtn_);
+    articleView_ = std::make_shared<ui::View>(ui::Rect{0, 170, W, 0});
+    articleView_->setClipsToBounds(true);
+    tableViewFootView_->addSubview(articleView_);
+    layoutFoot();
+}
+
+void SendTopicViewController::setRightTitle(const std::string& title) {
+    auto bar = headNavigationView();
+    if (!bar) return;
+    bar->setupRightStr(title);
+    bar->headBtnRight()->setFrame({screenWidth() - 60, 30, 50, 25});
+}
+
+const std::shared_ptr<TagImageView>& SendTopicViewController::topicHeadImageV() {
+    if (!topicHeadImageV_) {
+        const double W = screenWidth();
+        topicHeadImageV_ = TagImageView::create({10, kCoverTop, W - 20, (W - 20) * kCoverRatio});
+        topicHeadImageV_->setClipsToBounds(true);
+        if (tableViewHeadView_) tableViewHeadView_->addSubview(topicHeadImageV_);
+    }
+    return topicHeadImageV_;
+}
+
+void SendTopicViewController::layoutHead() {
+    const double W = screenWidth();
+    titleLab_->setFrame({26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20});
+    tableViewHeadView_->setFrame({0, 0, W, coverHeight_ + 84});
+    myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+void SendTopicViewController::layoutFoot() {
+    const double W = screenWidth();
+    const double rows = static_cast<double>(articleView_->subviews().size());
+    articleView_->setFrame({0, 170, W, kArticleRowHeight * rows});
+    tableViewFootView_->setFrame({0, 0, W, kFootBaseHeight + kArticleRowHeight * rows});
+    myTableView_->setTableFooterView(tableViewFootView_);
+}
+
+void SendTopicViewController::applyTitle(const std::string& title) {
+    titleSet_ = true;
+    titleLab_->setTextColor(grey(96));
+    titleLabSpace_ = 30;
+    tImageView_->setHidden(true);
+    tLab_->setHidden(false);
+    titleLab_->setText(title);
+    layoutHead();
+}
+
+void SendTopicViewController::unsetTitle() {
+    titleSet_ = false;
+    titleLab_->setTextColor(grey(157));
+    titleLabSpace_ = 10;
+    tImageView_->setHidden(false);
+    tLab_->setHidden(true);
+    titleLab_->setText(kNoTitleText);
+    layoutHead();
+}
+
+void SendTopicViewController::setupCover(bool shown) {
+    const double W = screenWidth();
+    coverHeight_ = shown ? (W - 20) * kCoverRatio : 0;
+    auto cover = topicHeadImageV();
+    cover->setFrame({10, kCoverTop, W - 20, coverHeight_});
+    cover->setHidden(!shown);
+    if (shown && !editHeadBtn_) {
+        editHeadBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
+        editHeadBtn_->setBackgroundColor(ui::Color::clear());
+        editHeadBtn_->setImage(ui::Image::named("发帖编辑"));
+        editHeadBtn_->addAction(ui::TouchUpInside,
+                                fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.editTopicHeadImage(); }));
+        tableViewHeadView_->addSubview(editHeadBtn_);
+    }
+    if (editHeadBtn_) {
+        editHeadBtn_->setFrame({W - 10 - 50, kCoverTop + coverHeight_ - 50, 40, 40});
+        editHeadBtn_->setHidden(!shown);
     }
 }
 
+// --- Modes -----------------------------------------------------------------------------------
+
+void SendTopicViewController::setupCreateTopic() {
+    const bool shown = headImage_ && !headImage_->empty();
+    setupCover(shown);
+    if (shown) {
+        topicHeadImageV()->setImage(headImage_);
+        if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
+    }
+    if (!preTopicTitle_.empty()) applyTitle(preTopicTitle_);
+    layoutHead();
+}
+
+void SendTopicViewController::setupEditTopic() {
+    const fnd::Value& post = editTopicMessage_;
+    const fnd::Value body = arrayForKey(post, "imageText");
+    if (longlongForKey(post, "tabid") > 0) tabid_ = longlongForKey(post, "tabid");
+    if (const std::string name = stringValueForKey(post, "tabname"); !name.empty()) {
+        tagLab_->setText(name);
+        tagLab_->setTextColor(grey(54));
+    }
+    messageArray_.clear();
+    setupCover(false);
+    if (body.isArray()) {
+        for (size_t i = 0; i < body.size(); ++i) {
+            const fnd::Value block = body.at(i);
+            const int64_t kind = longlongForKey(block, "t");
+            if (i == 0 && kind == 2) {
+                const fnd::Value pic = safeObjectForKey(block, "pic");
+                setupCover(true);
+                editHeadMID_ = longlongForKey(pic, "mid");
+                topicHeadImageV()->setImageURLStr(stringValueForKey(pic, "img"));
+                if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
+                continue;
+            }
+            if (kind == 1) {
+                messageArray_.push_back(textBlock(stringValueForKey(block, "c")));
+            } else if (kind == 2 && i > 0) {
+                const fnd::Value pic = safeObjectForKey(block, "pic");
+                ComposerBlock b;
+                b.type = 2;
+                b.imgs.resize(1);
+                b.imgs[0].emplace<fnd::Value>(stringValueForKey(pic, "img"));
+                b.fields.set("mid", longlongForKey(pic, "mid"));
+                if (!pic.get("w").isNil()) b.fields.set("w", pic.get("w"));
+                if (!pic.get("h").isNil()) b.fields.set("h", pic.get("h"));
+                messageArray_.push_back(b);
+            } else if (kind == 3 && i > 0) {
+                // Sent again only as the media it already is on the server: both ids or nothing.
+                const fnd::Value video = safeObjectForKey(block, "video");
+                if (longlongForKey(video, "mid") > 0 && longlongForKey(safeObjectForKey(video, "pic"), "mid") > 0) {
+                    ComposerBlock b;
+                    b.type = 3;
+                    b.fields.set("video", video);
+                    messageArray_.push_back(b);
+                }
+            }
+        }
+    }
+    layoutHead();
+    if (editHeadMID_ == 0) editHeadMID_ = -1;
+    if (const std::string title = stringValueForKey(post, "title"); !title.empty()) applyTitle(title);
+    QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
+        longlongForKey(post, "id"),
+        fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            if (!data.isArray()) return;
+            for (const auto& item : data.items())
+                self.addNewArticleNuber(longlongForKey(item, "id"), stringValueForKey(item, "name"),
+                                        stringValueForKey(item, "head"));
+        }),
+        {});
+}
+
+void SendTopicViewController::setupDraftTopic() {
+    const DraftRecord& copy = *draftTopicMessage_;
+    sendType_ = static_cast<int32_t>(longlongForKey(copy.row, "topicType"));
+    if (longlongForKey(copy.row, "tabid") > 0) tabid_ = longlongForKey(copy.row, "tabid");
+    if (const std::string name = stringValueForKey(copy.row, "tabname"); !name.empty()) tagLab_->setText(name);
+    messageArray_.clear();
+    setupCover(false);
+    for (size_t i = 0; i < copy.imageText.size(); ++i) {
+        const ComposerBlock& entry = copy.imageText[i];
+        if (i == 0 && entry.type == 2 && !entry.imgs.empty()) {
+            // The stored cover only when the entry holds a picture; an asset stays a body block.
+            if (const auto* image = std::get_if<ui::ImagePtr>(&entry.imgs.front()); image && *image) {
+                setupCover(true);
+                headImage_ = *image;
+                topicHeadImageV()->setImage(headImage_);
+                editHeadMID_ = 0;
+                continue;
+            }
+        }
+        if (entry.type == 1) {
+            messageArray_.push_back(textBlock(stringValueForKey(entry.fields, "content")));
+        } else if (entry.type == 2 && !entry.imgs.empty()) {
+            ComposerBlock b;
+            b.type = 2;
+            b.imgs = entry.imgs;
+            messageArray_.push_back(b);
+        } else if (entry.type == 3) {
+            ComposerBlock b;
+            b.type = 3;
+            b.fields.set("video", safeObjectForKey(entry.fields, "video"));
+            messageArray_.push_back(b);
+        }
+    }
+    layoutHead();
+    if (const std::string title = stringValueForKey(copy.row, "titleStr"); !title.empty()) applyTitle(title);
+}
+
+// --- Rows ------------------------------------------------------------------------------------
+
+bool SendTopicViewController::lastIsText(size_t index) const {
+    if (index == 0) return !headImage_;
+    const int previous = messageArray_[index - 1].type;
+    return previous != 2 && previous != 3;
+}
+
+double SendTopicViewController::heightOfBlock(size_t index) const {
+    if (index >= messageArray_.size()) return 0;
+    const ComposerBlock& b = messageArray_[index];
+    const double W = screenWidth();
+    const double extra = lastIsText(index) ? 10 : 0;
+    switch (b.type) {
+    case 0:
+    case 1: return SendTopicTextCell::sendTopicTextCell(blockText(b));
+    case 2: {
+        double w = 0, h = 0;
+        const ComposerImage first = b.imgs.empty() ? ComposerImage{} : b.imgs.front();
+        if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&first); asset && *asset) {
+            w = (*asset)->pixelWidth;
+            h = (*asset)->pixelHeight;
+        } else if (!b.fields.get("w").isNil() && !b.fields.get("h").isNil()) {
+            w = doubleValueForKey(b.fields, "w");
+            h = doubleValueForKey(b.fields, "h");
+        }
+        if (w <= 0 || h <= 0) return SendTopicImageCell::sendTopicImageCellLastIsText(lastIsText(index));
+        return std::trunc(h * (W - 20) / w + 10 + extra);
+    }
+    case 3: {
+        const fnd::Value pic = safeObjectForKey(safeObjectForKey(b.fields, "video"), "pic");
+        const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
+        if (pic.get("w").isNil() || pic.get("h").isNil() || w <= 0 || h <= 0) return std::trunc(W - 20 + 10 + extra);
+        return std::trunc(h * (W - 20) / w + 10 + extra);
+    }
+    default: return 0;
+    }
+}
+
+double SendTopicViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return heightOfBlock(static_cast<size_t>(indexPath.row));
+}
+
+std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (index >= messageArray_.size()) return std::make_shared<ui::TableViewCell>();
+    const ComposerBlock& b = messageArray_[index];
+    const bool f = lastIsText(index);
+    switch (b.type) {
+    case 0:
+    case 1: {
+        auto cell = std::dynamic_pointer_cast<SendTopicTextCell>(tableView.dequeueReusableCell(SendTopicTextCell::kReuseIdentifier));
+        cell->setupSendTopicTextCell(blockText(b));
+        cell->contentLab()->setTextColor(grey(b.type == 0 ? 157 : 32));
+        cell->lineView()->setHidden(b.type == 0 ? !headImage_ : f);
+        return cell;
+    }
+    case 2: {
+        auto cell = std::dynamic_pointer_cast<SendTopicImageCell>(tableView.dequeueReusableCell(SendTopicImageCell::kReuseIdentifier));
+        cell->setupSendTopicImageCell(b.imgs, f);
+        return cell;
+    }
+    case 3: {
+        auto cell = std::dynamic_pointer_cast<SendTopicVideoCell>(tableView.dequeueReusableCell(SendTopicVideoCell::kReuseIdentifier));
+        cell->setupSendTopicVideoMessage(safeObjectForKey(b.fields, "video"), f);
+        std::weak_ptr<SendTopicVideoCell> weakCell = cell;
+        cell->setupWillPlayVideo(fnd::bindWeak(this, [weakCell](SendTopicViewController& self, const fnd::Value& video) {
+            if (auto c = weakCell.lock()) self.createVideoPlayer(*c, video);
+        }));
+        return cell;
+    }
+    default: return std::make_shared<ui::TableViewCell>();
+    }
+}
+
+// --- Editing ---------------------------------------------------------------------------------
+
+void SendTopicViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void SendTopicViewController::popTo(const ui::ViewController* page) {
+    auto nav = navigationController();
+    if (!nav) return;
+    for (const auto& p : nav->viewControllers()) {
+        if (p.get() == page) {
+            nav->popToViewController(p, true);
+            return;
+        }
+    }
+}
+
+void SendTopicViewController::insertMessageDic(ComposerBlock block) {
+    if (!messageArray_.empty() && messageArray_.back().type == 0) {
+        messageArray_.pop_back();
+        myTableView_->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(messageArray_.size()), 0)},
+                                 ui::TableViewRowAnimation::None);
+    }
+    messageArray_.push_back(std::move(block));
+    const auto last = ui::IndexPath::forRow(static_cast<int64_t>(messageArray_.size()) - 1, 0);
+    myTableView_->insertRows({last}, ui::TableViewRowAnimation::None);
+    myTableView_->selectRow(last, true, ui::TableViewScrollPosition::Bottom);
+}
+
+void SendTopicViewController::replaceBlock(size_t index, ComposerBlock block) {
+    if (index >= messageArray_.size()) return;
+    messageArray_[index] = std::move(block);
+    myTableView_->reloadRows({ui::IndexPath::forRow(static_cast<int64_t>(index), 0)}, ui::TableViewRowAnimation::None);
+}
+
+void SendTopicViewController::removeBlock(size_t index) {
+    if (index >= messageArray_.size()) return;
+    messageArray_.erase(messageArray_.begin() + static_cast<std::ptrdiff_t>(index));
+    myTableView_->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(index), 0)}, ui::TableViewRowAnimation::Automatic);
+}
+
+void SendTopicViewController::actionInputText() {
+    auto input = std::make_shared<TextInputViewController>();
+    input->setupTextInputComplete(fnd::bindWeak(this, [](SendTopicViewController& self, const std::string& text) {
+                                      if (!text.empty()) self.insertMessageDic(textBlock(text));
+                                  }),
+                                  std::string("增加正文"), std::string(kDoneTitle));
+    pushPage(input);
+}
+
+void SendTopicViewController::actionInputImg() {
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setMaxSelectCount(64);
+    picker->setTitleString("选择图片");
+    const ui::ViewController* self = this;
+    picker->setPhotoSelectViewControllerSuccessAsset(
+        fnd::bindWeak(this, [self](SendTopicViewController& page, ui::ImagePtr, const PHAsset& asset) {
+            page.insertMessageDic(assetBlock(asset));
+            page.popTo(self);
+        }),
+        fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }),
+        fnd::bindWeak(this, [self](SendTopicViewController& page, const std::vector<PHAsset>& assets) {
+            for (const auto& asset : assets) page.insertMessageDic(assetBlock(asset));
+            page.popTo(self);
+        }));
+    pushPage(picker);
+}
+
+std::string SendTopicViewController::writeVideoCover(const ui::ImagePtr& cover) {
+    const auto folder = CacheManager::upLoadFileFolder();
+    fnd::Files::ensureDirectory(folder);
+    // Whole seconds in milliseconds; raised until the name is free, so two covers of one second
+    // keep apart.
+    int64_t t = timeStamp();
+    std::error_code ec;
+    while (std::filesystem::exists(folder / std::to_string(t), ec)) ++t;
+    const std::string name = std::to_string(t);
+    const std::string bytes = cover ? cover->jpegData(0.9) : std::string();
+    if (!fnd::Files::writeFileAtomically(folder / name, bytes)) fnd::Log::info("video cover not written");
+    madeCovers_.push_back(name);
+    return name;
+}
+
+void SendTopicViewController::openVideoPage(std::function<void(SendTopicViewController&, ComposerBlock)> use) {
+    auto shot = std::make_shared<VideoShotMainViewController>();
+    shot->setReturnMessage(fnd::bindWeak(this, [use](SendTopicViewController& self, const std::string& fileName, ui::ImagePtr cover) {
+        if (fileName.empty()) return;
+        const std::string name = self.writeVideoCover(cover);
+        self.madeVideos_.push_back(fileName);
+        const ui::Size size = cover ? cover->size() : ui::Size{0, 0};
+        ComposerBlock b;
+        b.type = 3;
+        b.fields.set("video", fnd::Value::dict({{"url", fileName},
+                                                {"pic", fnd::Value::dict({{"img", name}, {"w", size.width}, {"h", size.height}})}}));
+        use(self, std::move(b));
+    }));
+    pushPage(shot);
+}
+
+void SendTopicViewController::actionInputVideo() {
+    openVideoPage([](SendTopicViewController& self, ComposerBlock b) { self.insertMessageDic(std::move(b)); });
+}
+
+void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (index >= messageArray_.size()) return;
+    const ComposerBlock& b = messageArray_[index];
+    if (b.type == 2 || b.type == 3) {
+        sheetRow_ = index;
+        auto sheet = ui::ActionSheet::create("操作", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消",
+                                             "", {"删除", "更换"});
+        sheet->showInView(view());
+        return;
+    }
+    if (b.type != 0 && b.type != 1) return;
+    const ui::Rect row = tableView.rectForRow(indexPath);
+    const ui::Rect rect{0, tableView.frame().y() + row.y() - tableView.contentOffset().y + 1, screenWidth(), row.height() - 5};
+    if (auto bar = headNavigationView()) bar->setTitle("增加正文");
+    const ComposerBlock original = b;
+    willShowTextWithRect(rect, ui::Font::systemFont(17), b.type == 0 ? std::string() : blockText(b),
+                         fnd::bindWeak(this, [original, index](SendTopicViewController& self, const std::string& text) {
+                             self.paragraphClosed(&original, index, text);
+                         }));
+}
+
+void SendTopicViewController::paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text) {
+    if (auto bar = headNavigationView()) bar->setTitle(kPageTitle);
+    if (index >= messageArray_.size()) return;
+    const std::string before = blockText(*original);
+    if (text.empty()) {
+        // An erased paragraph (or the placeholder closed without text) goes; the placeholder of a
+        // new post stays until a block replaces it.
+        if (original->type == 1) removeBlock(index);
+        return;
+    }
+    if (text != before || original->type == 0) replaceBlock(index, textBlock(text));
+}
+
+void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t buttonIndex) {
+    const size_t index = sheetRow_;
+    if (index >= messageArray_.size()) return;
+    if (buttonIndex == 0) {
+        removeBlock(index);
+        return;
+    }
+    if (buttonIndex != 1) return;
+    // The block's own kind decides, whatever cell shows it.
+    if (messageArray_[index].type == 2) {
+        auto picker = std::make_shared<PhotoSelectViewController>();
+        picker->setMaxSelectCount(1);
+        const ui::ViewController* self = this;
+        picker->setPhotoSelectViewControllerSuccessAsset(
+            fnd::bindWeak(this, [self, index](SendTopicViewController& page, ui::ImagePtr, const PHAsset& asset) {
+                page.popTo(self);
+                page.replaceBlock(index, assetBlock(asset));
+            }),
+            fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
+        pushPage(picker);
+    } else if (messageArray_[index].type == 3) {
+        openVideoPage([index](SendTopicViewController& self, ComposerBlock b) { self.replaceBlock(index, std::move(b)); });
+    }
+}
+
+void SendTopicViewController::actionTitleLab() {
+    const std::string initial = titleSet_ ? titleLab_->text() : std::string();
+    if (auto bar = headNavigationView()) bar->setTitle("标题");
+    const ui::Rect t = titleLab_->frame();
+    const ui::Rect rect{t.x() - 10, t.y() + 3 + myTableView_->frame().y() - myTableView_->contentOffset().y, t.width() + 8,
+                        t.height() + 9};
+    willShowTextWithRect(rect, ui::Font::systemFont(14), initial, fnd::bindWeak(this, [](SendTopicViewController& self, const std::string& text) {
+                             if (auto bar = self.headNavigationView()) bar->setTitle(kPageTitle);
+                             const std::string title = text.empty() ? std::string(kNoTitleText) : text;
+                             if (title == kNoTitleText)
+                                 self.unsetTitle();
+                             else
+                                 self.applyTitle(title);
+                         }));
+}
+
+void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font& font, const std::string& text,
+                                                   std::function<void(const std::string&)> complete) {
+    if (auto bar = headNavigationView()) bar->hideLeftBtn(true);
+    if (!willShowView_) {
+        willShowView_ = std::make_shared<ui::View>();
+        willShowView_->setBackgroundColor(ui::Color::white());
+        willShowTextView_ = std::make_shared<ui::TextView>();
+        willShowTextView_->setBackgroundColor(ui::Color::white());
+        willShowView_->addSubview(willShowTextView_);
+    }
+    willShowTextViewStartRect_ = rect;
+    willShowTextViewStartFont_ = font;
+    textInputComplete_ = std::move(complete);
+    willShowView_->setAlpha(1);
+    willShowView_->setFrame(rect);
+    willShowTextView_->setFrame({5, 0, rect.width() - 10, rect.height()});
+    willShowTextView_->setFont(font);
+    willShowTextView_->setText(text);
+    view()->addSubview(willShowView_);
+    willShowTextView_->becomeFirstResponder();
+}
+
+void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd::Notification& notification) {
+    if (!willShowView_ || !willShowView_->superview() || !textInputComplete_) return;
+    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    const double duration = notification.userInfo.get("animationDuration").doubleValue();
+    const double W = screenWidth();
+    const ui::Rect target{0, kBarHeight, W, screenHeight() - kBarHeight - keyboard};
+    willShowView_->setAlpha(1);
+    ui::Animation::animateWithDuration(
+        duration,
+        fnd::bindWeak(this, [target](SendTopicViewController& self) {
+            self.willShowView_->setFrame(target);
+            self.willShowTextView_->setFrame({5, 0, target.width() - 10, target.height()});
+        }),
+        fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
+            if (self.textInputComplete_) self.setRightTitle(kDoneTitle);
+        }));
+}
+
+void SendTopicViewController::sendTopicViewControllerKeyboardWillHide(const fnd::Notification& notification) {
+    if (!textInputComplete_) return;
+    auto complete = std::move(textInputComplete_);
+    textInputComplete_ = nullptr;
+    const std::string text = willShowTextView_->text();
+    complete(text);
+    if (auto bar = headNavigationView()) bar->hideLeftBtn(false);
+    const double duration = notification.userInfo.get("animationDuration").doubleValue();
+    ui::Rect back = willShowTextViewStartRect_;
+    back.size.height =
+        VOZedorLabel::labSizeWithStr(fnd::Value(text), willShowTextViewStartFont_, screenWidth() - 10).height + 8;
+    ui::Animation::animateWithDuration(
+        duration,
+        fnd::bindWeak(this, [back](SendTopicViewController& self) {
+            self.willShowView_->setFrame(back);
+            self.willShowTextView_->setFrame({5, 0, back.width() - 10, back.height()});
+        }),
+        fnd::bindWeak(this, [](SendTopicViewController& self, bool) {
+            self.setRightTitle(kSendTitle);
+            ui::Animation::animateWithDuration(
+                0.2, fnd::bindWeak(&self, [](SendTopicViewController& s) { s.willShowView_->setAlpha(0); }),
+                fnd::bindWeak(&self, [](SendTopicViewController& s, bool) {
+                    if (!s.textInputComplete_) s.willShowView_->removeFromSuperview();
+                }));
+        }));
+}
+
+void SendTopicViewController::editTopicHeadImage() {
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setMaxSelectCount(1);
+    picker->setTitleString("修改封面图");
+    const ui::ViewController* self = this;
+    std::weak_ptr<PhotoSelectViewController> weakPicker = picker;
+    picker->setPhotoSelectViewControllerSuccess(
+        fnd::bindWeak(this, [self, weakPicker](SendTopicViewController& page, ui::ImagePtr image) {
+            if (!image) return;
+            auto crop = std::make_shared<PhotoCutViewController>();
+            crop->setSourceImage(image);
+            const ui::ViewController* pickerPage = weakPicker.lock().get();
+            crop->setPhotoCutViewControllerSuccess(
+                fnd::bindWeak(&page, [self](SendTopicViewController& p, ui::ImagePtr, ui::ImagePtr cut) {
+                    p.headImage_ = cut;
+                    p.editHeadMID_ = 0;
+                    p.setupCreateTopic();
+                    p.myTableView_->reloadData();
+                    p.popTo(self);
+                }),
+                fnd::bindWeak(&page, [pickerPage](SendTopicViewController& p) { p.popTo(pickerPage); }));
+            page.pushPage(crop);
+        }),
+        fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
+    pushPage(picker);
+}
+
+// --- Related items and category ----------------------------------------------------------------
+
+void SendTopicViewController::actionTags() {
+    pushPage(TabListSelectViewController::initWithReturnTabMessage(
+        fnd::bindWeak(this, [](SendTopicViewController& self, const fnd::Value& tab) {
+            self.setTabid(longlongForKey(tab, "id"));
+            self.tagLab_->setText(stringValueForKey(tab, "name"));
+            self.tagLab_->setTextColor(grey(54));
+        })));
+}
+
+void SendTopicViewController::actionZarv() {
+    if (selectArticle_.size() == kMaxArticles) {
+        showProgressViewWithText("最多关联8个相关物品");
+        return;
+    }
+    auto search = std::make_shared<TagScreeningViewController>();
+    const ui::ViewController* self = this;
+    search->setupScreeningType(1, fnd::bindWeak(this, [self](SendTopicViewController& page, bool done, int64_t id,
+                                                             const std::string& name, const std::string& head) {
+                                   page.popTo(self);
+                                   if (done) page.addNewArticleNuber(id, name, head);
+                               }));
+    pushPage(search);
+}
+
+std::shared_ptr<ui::View> SendTopicViewController::createNewArticleView(const ArticlePtr& entry) {
+    const double W = screenWidth();
+    auto row = std::make_shared<ui::View>(ui::Rect{0, 0, W, kArticleRowHeight});
+    row->setUserInteractionEnabled(true);
+    auto head = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 30, 30});
+    head->setCornerRadius(15);
+    head->setClipsToBounds(true);
+    head->setImageWithURL(entry->head, ui::Image::named("默认图100.png"));
+    row->addSubview(head);
+    auto name = std::make_shared<ui::Label>(ui::Rect{50, 15, W - 120, 20});
+    name->setBackgroundColor(ui::Color::clear());
+    name->setFont(ui::Font::systemFont(13));
+    name->setTextColor(grey(54));
+    name->setNumberOfLines(1);
+    name->setText(entry->name);
+    row->addSubview(name);
+    auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50}, ui::ButtonType::Custom);
+    remove->setBackgroundColor(ui::Color::clear());
+    remove->setImage(ui::Image::named("分享关闭"));
+    std::weak_ptr<Article> weakEntry = entry;
+    remove->addAction(ui::TouchUpInside, fnd::bindWeak(this, [weakEntry](SendTopicViewController& self, ui::Control&) {
+                          if (auto e = weakEntry.lock()) self.removeArticleView(e);
+                      }));
+    row->addSubview(remove);
+    row->addSubview(lineViewForColor(grey(226), {0, 49.5, W, 0.5}));
+    return row;
+}
+
+void SendTopicViewController::addNewArticleNuber(int64_t id, const std::string& name, const std::string& head) {
+    auto entry = std::make_shared<Article>();
+    entry->id = id;
+    entry->name = name;
+    entry->head = head;
+    entry->view = createNewArticleView(entry);
+    const auto index = static_cast<int64_t>(articleView_->subviews().size());
+    entry->view->setFrame({0, kArticleRowHeight * static_cast<double>(index), screenWidth(), kArticleRowHeight});
+    entry->view->setTag(index);
+    articleView_->addSubview(entry->view);
+    selectArticle_.push_back(entry);
+    layoutFoot();
+    const double bottom = std::max(myTableView_->contentSize().height - myTableView_->bounds().height(), 0.0);
+    myTableView_->setContentOffset({0, bottom}, true);
+}
+
+void SendTopicViewController::removeArticleView(const ArticlePtr& entry) {
+    // The entry itself says what goes; a row already on its way out takes no taps.
+    if (!entry || entry->removing) return;
+    entry->removing = true;
+    std::erase(selectArticle_, entry);
+    auto row = entry->view;
+    std::weak_ptr<ui::View> weakRow = row;
+    ui::Animation::animateWithDuration(
+        0.3,
+        [weakRow] {
+            if (auto r = weakRow.lock()) {
+                r->setFrame({-r->frame().width(), r->frame().y(), r->frame().width(), r->frame().height()});
+                r->setAlpha(0);
+            }
+        },
+        fnd::bindWeak(this, [weakRow](SendTopicViewController& self, bool) {
+            if (auto r = weakRow.lock()) r->removeFromSuperview();
+            self.relayoutArticles(true);
+        }));
+}
+
+void SendTopicViewController::relayoutArticles(bool animated) {
+    // Entries still listed keep their order; a row whose entry went is already gone or going.
+    auto place = fnd::bindWeak(this, [](SendTopicViewController& self) {
+        int64_t i = 0;
+        for (const auto& e : self.selectArticle_) {
+            e->view->setFrame({0, kArticleRowHeight * static_cast<double>(i), screenWidth(), kArticleRowHeight});
+            e->view->setTag(i);
+            ++i;
+        }
+        self.layoutFoot();
+    });
+    if (animated)
+        ui::Animation::animateWithDuration(0.3, place);
+    else
+        place();
+}
+
+// --- Sending and leaving -----------------------------------------------------------------------
+
+void SendTopicViewController::btnRight() {
+    if (auto bar = headNavigationView(); bar && bar->headBtnRight()->titleForState(ui::Normal) == kDoneTitle) {
+        if (willShowTextView_) willShowTextView_->resignFirstResponder();
+        return;
+    }
+    if (!titleSet_) return showProgressViewWithText("请输入帖子标题");
+    if (tabid_ == 0) return showProgressViewWithText("请选择分类标签");
+    if (selectArticle_.empty()) return showProgressViewWithText("请关联对应Zarv");
+    if (messageArray_.size() == 1 && messageArray_.front().type == 0) return showProgressViewWithText("请添加帖子内容");
+
+    std::string articleStr;
+    for (const auto& e : selectArticle_) articleStr += std::to_string(e->id) + ",";
+    if (!articleStr.empty()) articleStr.pop_back();
+    const bool needDraft = !editTopicMessage_.isDictionary() && !draftTopicMessage_;
+    if (draftTopicMessage_) draftFileMove();
+    const bool queued = SendTopicManager::sharedInstance()->addSendTopicTid(
+        tid_, tabid_, sendType_, titleLab_->text(), headImage_, headTagStr_, editHeadMID_, articleStr, messageArray_,
+        themeId_, needDraft);
+    if (!queued) {
+        showProgressViewWithText("帖子发送失败");
+        return;
+    }
+    handedOff_ = true;
+    sendTopicOver();
+}
+
+void SendTopicViewController::btnLeft() {
+    auto alert = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
+                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "继续编辑",
+                                       {"放弃编辑"});
+    alert->show();
+}
+
+void SendTopicViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
+    if (buttonIndex == 0) return;
+    deleteUnsentFiles();
+    sendTopicOver();
+}
+
+void SendTopicViewController::deleteUnsentFiles() {
+    if (handedOff_) return;
+    std::error_code ec;
+    for (const auto& name : madeCovers_)
+        if (auto path = fnd::Files::safeJoinName(CacheManager::upLoadFileFolder(), name)) std::filesystem::remove(*path, ec);
+    for (const auto& name : madeVideos_)
+        if (auto path = fnd::Files::safeJoinName(CacheManager::videoFileFolder(), name)) std::filesystem::remove(*path, ec);
+    madeCovers_.clear();
+    madeVideos_.clear();
+}
+
+void SendTopicViewController::sendTopicOver() { finishComposing(); }
+
 void SendTopicViewController::finishComposing() {
+    clearPlaying();
     auto nav = navigationController();
     if (!nav) return;
     const auto stack = nav->viewControllers();
@@ -38,6 +907,38 @@ void SendTopicViewController::finishComposing() {
         return;
     }
     nav->popToRootViewController(true);
+}
+
+// --- Inline play -------------------------------------------------------------------------------
+
+std::string SendTopicViewController::videoAddress(const std::string& url) {
+    if (url.rfind("http", 0) == 0) return url;
+    std::error_code ec;
+    if (auto temp = fnd::Files::safeJoinName(CacheManager::videoFileFolder(), url); temp && std::filesystem::exists(*temp, ec))
+        return "file://" + temp->string();
+    if (auto draft = fnd::Files::safeJoinName(DraftManager::filePaths(), url)) return "file://" + draft->string();
+    return {};
+}
+
+void SendTopicViewController::createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video) {
+    // Every row shows its cover again and the current video stops.
+    fnd::NotificationCenter::defaultCenter().post(media::AVPlayer::kDidPlayToEndTimeNotification);
+    const std::string address = videoAddress(stringValueForKey(video, "url"));
+    if (address.empty()) return;
+    videoPlayer_ = media::AVPlayer::playerWithPlayerItem(media::AVPlayerItem::playerItemWithURL(address));
+    if (playerLayer_) playerLayer_->removeFromSuperview();
+    playerLayer_ = media::PlayerLayer::playerLayerWithPlayer(videoPlayer_);
+    playerLayer_->setFrame(cell.showVideoView()->bounds());
+    cell.showVideoView()->addSubview(playerLayer_);
+    videoPlayer_->play();
+}
+
+void SendTopicViewController::playerItemDidPlayToEnd(const fnd::Notification&) { clearPlaying(); }
+
+void SendTopicViewController::clearPlaying() {
+    if (videoPlayer_) videoPlayer_->pause();
+    if (playerLayer_) playerLayer_->removeFromSuperview();
+    playerLayer_.reset();
 }
 
 }  // namespace zarv

@@ -1,24 +1,77 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "App/QAVBaseViewController.h"
+#include "Publish/ComposerBlock.h"
+#include "Publish/DraftManager.h"
 #include "foundation/Value.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TextView.h"
+
+namespace media {
+class AVPlayer;
+class PlayerLayer;
+}  // namespace media
 
 namespace zarv {
 
-// The post composer, least form: what openers configure before the push (a new post with its
-// cover, a theme and a preset title; a draft; a post to edit) and where the composer returns when
-// it finishes. Writing and sending come with the full composer.
-class SendTopicViewController : public QAVBaseViewController {
+class TagImageView;
+class SendTopicVideoCell;
+
+// The post composer "发布正文": a cover, a title, body blocks (paragraphs, pictures, videos), a
+// category and up to eight related items, handed to the send queue in one call. Three ways in:
+// create (an opener sets the cover, maybe a theme and a preset title), edit (a post record of
+// the signed-in user) and reopen (a backup copy, which wins over a post record).
+//
+// Blocks are appended, replaced in place or removed; the placeholder row of a new post goes with
+// the first block and never returns. Paragraphs and the title are edited in place over the page
+// while the keyboard is up ("完成" on the bar ends the edit). The page leaves through
+// finishComposing: back to the post page, the special topic, the community tab or the backup box
+// it came from, else to the root.
+class SendTopicViewController : public QAVBaseViewController,
+                                public ui::TableViewDataSource,
+                                public ui::ActionSheetDelegate,
+                                public ui::AlertViewDelegate {
 public:
     // The drafts list's kind of the generic post list.
     static constexpr int64_t kDraftsListKind = 7;
+    static constexpr const char* kPlaceholderText = "输入想写的话...";
+    static constexpr const char* kNoTitleText = "增加标题";
+    static constexpr double kCoverRatio = 0.853125f;
+    static constexpr double kArticleRowHeight = 50;
+    static constexpr double kFootBaseHeight = 290;
+    static constexpr size_t kMaxArticles = 8;
+
+    // A related item: its row view is removed with the entry it belongs to.
+    struct Article {
+        int64_t id = 0;
+        std::string name;
+        std::string head;
+        std::shared_ptr<ui::View> view;
+        bool removing = false;
+    };
+    using ArticlePtr = std::shared_ptr<Article>;
+
+    SendTopicViewController();
+    ~SendTopicViewController() override;
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
 
+    // --- What openers set before the push.
     // The post kind (1 for a post).
     int32_t sendType() const { return sendType_; }
     void setSendType(int32_t v) { sendType_ = v; }
@@ -32,25 +85,160 @@ public:
     void setThemeId(int64_t v) { themeId_ = v; }
     const std::string& preTopicTitle() const { return preTopicTitle_; }
     void setPreTopicTitle(std::string v) { preTopicTitle_ = std::move(v); }
-    // A draft record as the drafts store reads it.
-    const fnd::Value& draftTopicMessage() const { return draftTopicMessage_; }
-    void setDraftTopicMessage(const fnd::Value& v) { draftTopicMessage_ = v; }
+    const std::string& headTagStr() const { return headTagStr_; }
+    void setHeadTagStr(std::string v) { headTagStr_ = std::move(v); }
+    const fnd::Value& headTagMessage() const { return headTagMessage_; }
+    void setHeadTagMessage(const fnd::Value& v) { headTagMessage_ = v; }
+    // A backup copy as the drafts store reads it (its row's values and its blocks).
+    bool hasDraftTopicMessage() const { return draftTopicMessage_.has_value(); }
+    void setDraftTopicMessage(const DraftRecord& record) { draftTopicMessage_ = record; }
+    // The copy's row values (null without a copy).
+    fnd::Value draftTopicMessage() const { return draftTopicMessage_ ? draftTopicMessage_->row : fnd::Value(); }
     // A post record (`imageText`, `tabid`, `tabname`, `title`, `id`) to edit.
     const fnd::Value& editTopicMessage() const { return editTopicMessage_; }
     void setEditTopicMessage(const fnd::Value& v) { editTopicMessage_ = v; }
 
-    // Leaves the composer: back to the topmost post detail, post special topic, community or
-    // drafts page of the stack, else to the root.
+    // --- State.
+    const std::vector<ComposerBlock>& messageArray() const { return messageArray_; }
+    const std::vector<ArticlePtr>& selectArticle() const { return selectArticle_; }
+    int64_t tabid() const { return tabid_; }
+    void setTabid(int64_t v) { tabid_ = v; }
+    bool titleIsSet() const { return titleSet_; }
+    int64_t editHeadMID() const { return editHeadMID_; }
+
+    // --- Views.
+    const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
+    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
+    const std::shared_ptr<ui::View>& tableViewFootView() const { return tableViewFootView_; }
+    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
+    const std::shared_ptr<ui::ImageView>& tImageView() const { return tImageView_; }
+    const std::shared_ptr<ui::Label>& tLab() const { return tLab_; }
+    const std::shared_ptr<TagImageView>& topicHeadImageV();
+    const std::shared_ptr<ui::Button>& editHeadBtn() const { return editHeadBtn_; }
+    const std::shared_ptr<ui::Label>& tagLab() const { return tagLab_; }
+    const std::shared_ptr<ui::View>& articleView() const { return articleView_; }
+    const std::shared_ptr<ui::Button>& inputTextButton() const { return inputTextBtn_; }
+    const std::shared_ptr<ui::Button>& inputImgButton() const { return inputImgBtn_; }
+    const std::shared_ptr<ui::Button>& inputVideoButton() const { return inputVideoBtn_; }
+    const std::shared_ptr<ui::Button>& tagsButton() const { return tagsBtn_; }
+    const std::shared_ptr<ui::Button>& zarvButton() const { return zarvBtn_; }
+    const std::shared_ptr<ui::View>& willShowView() const { return willShowView_; }
+    const std::shared_ptr<ui::TextView>& willShowTextView() const { return willShowTextView_; }
+    const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
+    const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
+    double titleLabSpace() const { return titleLabSpace_; }
+
+    // --- Modes.
+    void setupCreateTopic();
+    void setupEditTopic();
+    void setupDraftTopic();
+
+    // --- Editing.
+    void actionInputText();
+    void actionInputImg();
+    void actionInputVideo();
+    void insertMessageDic(ComposerBlock block);
+    void actionTitleLab();
+    void editTopicHeadImage();
+    void willShowTextWithRect(ui::Rect rect, const ui::Font& font, const std::string& text,
+                              std::function<void(const std::string&)> complete);
+    void sendTopicViewControllerKeyboardWillShow(const fnd::Notification& notification);
+    void sendTopicViewControllerKeyboardWillHide(const fnd::Notification& notification);
+    // A video's cover written as UpLoadFile/<name>: the name, free among the folder's files.
+    std::string writeVideoCover(const ui::ImagePtr& cover);
+
+    // --- Related items, category, hand-off.
+    void actionTags();
+    void actionZarv();
+    void addNewArticleNuber(int64_t id, const std::string& name, const std::string& head);
+    std::shared_ptr<ui::View> createNewArticleView(const ArticlePtr& entry);
+    void removeArticleView(const ArticlePtr& entry);
+    void btnRight() override;
+    void btnLeft() override;
+    void sendTopicOver();
+    void draftFileMove() {}
+    // Leaves the composer: back to the topmost post detail, special topic, community or backup
+    // page of the stack, else to the root.
     void finishComposing();
 
+    // --- Inline play.
+    void createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video);
+    void clearPlaying();
+    void playerItemDidPlayToEnd(const fnd::Notification&);
+
+    // The after-text flag of the row at index (see the rows).
+    bool lastIsText(size_t index) const;
+    // The video file a block's `url` names (a web address as it is).
+    static std::string videoAddress(const std::string& url);
+
+    // Data source and delegate.
+    int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(messageArray_.size()); }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t buttonIndex) override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
+
+    // The row height of a block (whole points).
+    double heightOfBlock(size_t index) const;
+
 private:
+    void buildViews();
+    void setRightTitle(const std::string& title);
+    void layoutHead();
+    void layoutFoot();
+    void applyTitle(const std::string& title);
+    void unsetTitle();
+    void setupCover(bool shown);
+    void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
+    void replaceBlock(size_t index, ComposerBlock block);
+    void removeBlock(size_t index);
+    void pushPage(const std::shared_ptr<ui::ViewController>& page);
+    void popTo(const ui::ViewController* page);
+    void openVideoPage(std::function<void(SendTopicViewController&, ComposerBlock)> use);
+    void relayoutArticles(bool animated);
+    void deleteUnsentFiles();
+
     int32_t sendType_ = 0;
     int64_t tid_ = 0;
     ui::ImagePtr headImage_;
     int64_t themeId_ = 0;
     std::string preTopicTitle_;
-    fnd::Value draftTopicMessage_;
+    std::string headTagStr_;
+    fnd::Value headTagMessage_;
     fnd::Value editTopicMessage_;
+    std::optional<DraftRecord> draftTopicMessage_;
+
+    std::vector<ComposerBlock> messageArray_;
+    std::vector<ArticlePtr> selectArticle_;
+    int64_t tabid_ = 0;
+    bool titleSet_ = false;
+    int64_t editHeadMID_ = 0;
+    double coverHeight_ = 0;
+    double titleLabSpace_ = 10;
+    // Files this composer wrote or was handed (cover names in UpLoadFile, video names in
+    // VideoTempFile) that go when the post is given up.
+    std::vector<std::string> madeCovers_, madeVideos_;
+    bool handedOff_ = false;
+
+    std::shared_ptr<ui::TableView> myTableView_;
+    std::shared_ptr<ui::View> tableViewHeadView_, tableViewFootView_;
+    std::shared_ptr<ui::Label> titleLab_, tLab_, tagLab_;
+    std::shared_ptr<ui::ImageView> tImageView_;
+    std::shared_ptr<TagImageView> topicHeadImageV_;
+    std::shared_ptr<ui::Button> editHeadBtn_;
+    std::shared_ptr<ui::View> articleView_;
+    std::shared_ptr<ui::Button> inputTextBtn_, inputImgBtn_, inputVideoBtn_, tagsBtn_, zarvBtn_;
+
+    std::shared_ptr<ui::View> willShowView_;
+    std::shared_ptr<ui::TextView> willShowTextView_;
+    ui::Rect willShowTextViewStartRect_;
+    ui::Font willShowTextViewStartFont_ = ui::Font::systemFont(17);
+    std::function<void(const std::string&)> textInputComplete_;
+    size_t sheetRow_ = 0;
+
+    std::shared_ptr<media::AVPlayer> videoPlayer_;
+    std::shared_ptr<media::PlayerLayer> playerLayer_;
 };
 
 }  // namespace zarv

@@ -6,6 +6,7 @@
 #include "Circle/NewCommunityViewController.h"
 #include "Home/TopicListViewController.h"
 #include "Post/TieZiDetailViewController.h"
+#include "Publish/DraftViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "ui/NavigationController.h"
@@ -31,6 +32,7 @@ TEST_F(ComposerSeamsTest, FinishingReturnsToTheTopmostPageThatOpensTheComposer) 
         {{detail(), tagList()}, 2},
         {{detail(), drafts(), tagList()}, 3},
         {{std::make_shared<NewCommunityViewController>(), tagList()}, 2},
+        {{detail(), std::make_shared<DraftViewController>(), tagList()}, 3},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);

@@ -123,7 +123,7 @@ TEST_F(SendTopicManagerTest, EnqueueStoresOneBatchRowAndGaplessBlockRows) {
     EXPECT_THAT(rows[1], ElementsAre(id1, "1", "2", "0", asset->localIdentifier, "0", "其他信息", "0", "0", ""));
     EXPECT_THAT(rows[2], ElementsAre(id1, "2", "2", "0", "", "0", "其他信息", "0", "0", ""));
     EXPECT_THAT(rows[3], ElementsAre(id1, "3", "2", "1", "", "55", "其他信息", "0", "0", ""));
-    EXPECT_THAT(rows[4], ElementsAre(id1, "4", "3", "0", "1_2.MOV", "0", "其他信息", "0", "8", "v1.jpg"));
+    EXPECT_THAT(rows[4], ElementsAre(id1, "4", "3", "0", "1_2.MOV", "99", "其他信息", "0", "8", "v1.jpg"));
     EXPECT_THAT(rows[5], ElementsAre(id2, "0", "1", "1", "x", "0", "其他信息", "0", "0", ""));
 
     // Only the cover with MID 0 is kept as a file (and the campaign photo).

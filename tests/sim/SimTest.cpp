@@ -220,9 +220,9 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
          "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
-         "\"ProductDetailController\", "
-         "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", \"TestPhoneController\", "
-         "\"ComTabBarController\")"},
+         "\"ProductDetailController\", \"TestPhoneController\", "
+         "\"ZarvbiViewController\", "
+         "\"composer-edit\", \"DraftViewController\", \"ComTabBarController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -466,6 +466,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout",
                              "260-campaign-home", "261-campaign-entries", "262-campaign-entry", "263-campaign-entry-liked",
                              "264-campaign-reply-input", "265-tour-phone-check", "266-tour-form", "267-tour-departure",
+                             "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
+                             "185-coin-rules", "143-composer-cover",
+                             "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
                              "220-community-newest", "221-community-title-menu", "222-theme-list",
                              "223-circle-directory", "224-circle-home"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "App/QAVBaseViewController.h"
+#include "foundation/Value.h"
+#include "ui/ScrollView.h"
+
+namespace zarv {
+
+// A user's level page: the score and current badge, the ladder of level badges ("升级指南"), the
+// ways to earn points ("如何获得Zarv分?") and notes, laid out top to bottom in a scroll view under
+// the bar. Each reply (the cached one, then the server's) lays the page out afresh.
+class LevelRuleViewController : public QAVBaseViewController {
+public:
+    void viewDidLoad() override;
+    void btnLeft() override;
+
+    int64_t touid() const { return touid_; }
+    void setTouid(int64_t uid) { touid_ = uid; }
+
+    void setupDengjiViewsWithMessage(const fnd::Value& message);
+
+    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
+    // The scroll view of the last layout (null before any reply).
+    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+
+private:
+    std::shared_ptr<ui::ImageView> badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,
+                                         const std::shared_ptr<ui::View>& besides, double extraLift);
+
+    int64_t touid_ = 0;
+    std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<ui::ScrollView> scrollView_;
+};
+
+}  // namespace zarv

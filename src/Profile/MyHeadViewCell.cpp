@@ -1,0 +1,265 @@
+#include "Profile/MyHeadViewCell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::string number(int64_t n) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(n));
+    return text;
+}
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color colour, bool bold = false) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
+    l->setTextColor(colour);
+    l->setUserInteractionEnabled(false);
+    return l;
+}
+
+}  // namespace
+
+MyHeadViewCell::MyHeadViewCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(Style::Default, reuseIdentifier) {}
+
+std::shared_ptr<MyHeadViewCell> MyHeadViewCell::create() {
+    auto cell = std::make_shared<MyHeadViewCell>();
+    cell->build(true);
+    return cell;
+}
+
+double MyHeadViewCell::myHeadViewCellHeightBool(bool) { return 303; }
+
+void MyHeadViewCell::build(bool withCart) {
+    const double W = ui::Screen::main().bounds().width();
+    setFrame({0, 0, W, 303});
+    setBackgroundColor(rgb(241, 239, 239));
+    setSelectionStyle(SelectionStyle::None);
+    auto content = contentView();
+
+    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
+    userView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(userView_);
+    userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
+    userIcon_->setImage(ui::Image::named("默认图100.png"));
+    userView_->addSubview(userIcon_);
+    userName_ = label({87, 22, W - 180, 20}, 17, rgb(23, 23, 23), true);
+    userView_->addSubview(userName_);
+    honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
+    honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    honorImage_->setHidden(true);
+    userView_->addSubview(honorImage_);
+    dengLu_ = label({87, 48, W - 120, 16}, 13, rgb(102, 102, 102));
+    userView_->addSubview(dengLu_);
+    placeLabel_ = label({87, 68, W - 120, 16}, 12, rgb(153, 153, 153));
+    userView_->addSubview(placeLabel_);
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
+    arrow->setImage(ui::Image::named("右箭头进入"));
+    arrow->setUserInteractionEnabled(false);
+    userView_->addSubview(arrow);
+
+    auto pair = std::make_shared<ui::View>(ui::Rect{0, 100, W, 40});
+    pair->setBackgroundColor(ui::Color::white());
+    content->addSubview(pair);
+    auto hairline = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 0.5});
+    hairline->setBackgroundColor(rgb(226, 226, 226));
+    pair->addSubview(hairline);
+    auto half = [&](double x, const char* title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& num) {
+        view = std::make_shared<ui::View>(ui::Rect{x, 0, W / 2, 40});
+        auto name = label({15, 12, 30, 16}, 13, rgb(102, 102, 102));
+        name->setText(title);
+        view->addSubview(name);
+        num = label({47, 12, W / 2 - 62, 16}, 13, rgb(23, 23, 23), true);
+        view->addSubview(num);
+        pair->addSubview(view);
+    };
+    half(0, "粉丝", fansView_, fansNum_);
+    half(W / 2, "关注", careView_, careNum_);
+
+    tieView_ = std::make_shared<ui::View>(ui::Rect{0, 145, W, 80});
+    tieView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(tieView_);
+    const char* titles[] = {"晒物", "评论", "收藏", "赞过"};
+    std::shared_ptr<ui::Button>* buttons[] = {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_};
+    std::shared_ptr<ui::Label>* numbers[] = {&faTieLabel_, &huiTieLabel_, &shouCangLabel_, &zanLabel_};
+    for (int i = 0; i < 4; ++i) {
+        auto btn = std::make_shared<ui::Button>(ui::Rect{i * W / 4, 0, W / 4, 80}, ui::ButtonType::Custom);
+        auto num = label({0, 18, W / 4, 22}, 18, rgb(23, 23, 23), true);
+        num->setTextAlignment(ui::TextAlignment::Center);
+        btn->addSubview(num);
+        auto name = label({0, 46, W / 4, 16}, 12, rgb(153, 153, 153));
+        name->setTextAlignment(ui::TextAlignment::Center);
+        name->setText(titles[i]);
+        btn->addSubview(name);
+        tieView_->addSubview(btn);
+        *buttons[i] = btn;
+        *numbers[i] = num;
+    }
+
+    myDingdanView_ = std::make_shared<ui::View>(ui::Rect{0, 233, W, 60});
+    myDingdanView_->setBackgroundColor(ui::Color::white());
+    content->addSubview(myDingdanView_);
+    myDingdanBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, withCart ? W / 2 : W, 60}, ui::ButtonType::Custom);
+    myDingdanBtn_->setTitle("我的订单");
+    myDingdanBtn_->setTitleColor(rgb(23, 23, 23));
+    myDingdanBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
+    myDingdanView_->addSubview(myDingdanBtn_);
+    if (withCart) {
+        myShopCarBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 60}, ui::ButtonType::Custom);
+        myShopCarBtn_->setTitle("购物车");
+        myShopCarBtn_->setTitleColor(rgb(23, 23, 23));
+        myShopCarBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
+        myDingdanView_->addSubview(myShopCarBtn_);
+        auto middle = std::make_shared<ui::View>(ui::Rect{W / 2, 16, 0.66, 28});
+        middle->setBackgroundColor(rgb(226, 226, 226));
+        myDingdanView_->addSubview(middle);
+    }
+    for (auto* b : {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_, &myDingdanBtn_, &myShopCarBtn_}) {
+        if (!*b) continue;
+        (*b)->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MyHeadViewCell& self, ui::Control& sender) {
+                            self.buttonTapped(static_cast<ui::Button&>(sender));
+                        }));
+    }
+    awakeFromNib();
+}
+
+void MyHeadViewCell::highlightButtons() {
+    auto image = VOZedor::colorToImageWhitColor(rgb(226, 226, 226));
+    for (auto& b : {fatieBtn_, huitieBtn_, shoucangBtn_, zanBtn_, myDingdanBtn_, myShopCarBtn_})
+        if (b) b->setBackgroundImage(image, ui::Highlighted);
+}
+
+void MyHeadViewCell::awakeFromNib() {
+    highlightButtons();
+    addShuxian();
+    userIcon_->setCornerRadius(userIcon_->frame().height() / 2);
+    userIcon_->setClipsToBounds(true);
+    userIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    for (auto& v : {userView_, std::static_pointer_cast<ui::View>(userIcon_)}) {
+        v->setUserInteractionEnabled(true);
+        v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](MyHeadViewCell& self, ui::GestureRecognizer& g) { self.tap(g); })));
+    }
+    for (auto& v : {fansView_, careView_, std::static_pointer_cast<ui::View>(honorImage_)}) {
+        v->setUserInteractionEnabled(true);
+        v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](MyHeadViewCell& self, ui::GestureRecognizer& g) { self.tap1(g); })));
+    }
+    contentView()->setFrame(bounds());
+}
+
+void MyHeadViewCell::addShuxian() {
+    for (int i = 0; i < 3; ++i) {
+        auto line = std::make_shared<ui::View>();
+        line->setBackgroundColor(rgb(226, 226, 226));
+        tieView_->addSubview(line);
+        shuXianArr_.push_back(line);
+        shuxianView_ = line;
+    }
+}
+
+void MyHeadViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    contentView()->setFrame(bounds());
+    const double quarter = bounds().width() * 0.25;
+    for (size_t i = 0; i < shuXianArr_.size(); ++i)
+        shuXianArr_[i]->setFrame({static_cast<double>(i + 1) * quarter, 16, 0.66, 48});
+}
+
+void MyHeadViewCell::tap(ui::GestureRecognizer& recognizer) {
+    auto view = recognizer.view();
+    if (view == userIcon_) {
+        avatarTapped();
+    } else if (block_) {
+        block_();
+    }
+}
+
+void MyHeadViewCell::tap1(ui::GestureRecognizer& recognizer) {
+    auto view = recognizer.view();
+    if (view == fansView_) {
+        if (fansBlock_) fansBlock_();
+    } else if (view == careView_) {
+        if (careBlock_) careBlock_();
+    } else if (honorBlock_) {
+        honorBlock_();
+    }
+}
+
+void MyHeadViewCell::avatarTapped() {
+    if (auto d = delegate()) d->myHeadViewCellHeadDidClick(*this, *userIcon_);
+}
+
+void MyHeadViewCell::buttonTapped(ui::Button& button) {
+    auto d = delegate();
+    if (!d) return;
+    if (&button == fatieBtn_.get()) d->myHeadViewCellFaTieViewDidClick(*this, button);
+    else if (&button == huitieBtn_.get()) d->myHeadViewCellHuiTieViewDidClick(*this, button);
+    else if (&button == shoucangBtn_.get()) d->myHeadViewCellShouCangViewDidClick(*this, button);
+    else if (&button == zanBtn_.get()) d->myHeadViewCellZanViewDidClick(*this, button);
+    else if (&button == myDingdanBtn_.get()) d->myHeadViewCellDingdanBtnClick(*this, button);
+    else if (&button == myShopCarBtn_.get()) d->myHeadViewCellShopCarBtnClick(*this, button);
+}
+
+void MyHeadViewCell::setUpMyHeadViewWithDict(const fnd::Value& dict) { fill(dict); }
+
+void MyHeadViewCell::fill(const fnd::Value& dict) {
+    userIcon_->setImageWithURL(stringValueForKey(dict, "head"), ui::Image::named("默认图100.png"));
+    userIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    userIcon_->setClipsToBounds(true);
+    loadBadge(stringValueForKey(dict, "levelpic"));
+    userName_->setText(stringValueForKey(dict, "nick"));
+    dengLu_->setText(stringValueForKey(dict, "type"));
+    placeLabel_->setText(stringValueForKey(dict, "city"));
+    faTieLabel_->setText(number(longlongForKey(dict, "WritePostCount")));
+    huiTieLabel_->setText(number(longlongForKey(dict, "replyCount")));
+    shouCangLabel_->setText(number(longlongForKey(dict, "colCount")));
+    zanLabel_->setText(number(longlongForKey(dict, "praiseCount")));
+    fansNum_->setText(number(longlongForKey(dict, "fans")));
+    careNum_->setText(number(longlongForKey(dict, "care")));
+    placeBadge();
+}
+
+void MyHeadViewCell::loadBadge(const std::string& url) {
+    const double h = VOZedor::levelPicHeightWithPicURL(fnd::Value(url));
+    honorImage_->setImageWithURL(
+        url, nullptr,
+        fnd::bindWeak(this, [h](MyHeadViewCell& self, ui::ImagePtr image, const std::string&, const std::string& asked) {
+            // A load of an earlier fill finishing late leaves the badge of the latest one alone.
+            if (asked != self.honorImage_->imageURL()) return;
+            self.honorImage_->setBackgroundColor(ui::Color::white());
+            if (image && image->size().height > 0) {
+                self.honorImageHeight_ = h;
+                self.honorImageWidth_ = image->size().width / image->size().height * h;
+                self.honorImageC_ = h > 15 ? 1 : 0;
+                self.honorImage_->setHidden(false);
+                self.placeBadge();
+            } else {
+                self.honorImage_->setHidden(true);
+            }
+        }));
+}
+
+void MyHeadViewCell::placeBadge() {
+    const ui::Rect name = userName_->frame();
+    const double textWidth =
+        std::min(userName_->sizeThatFits({10000, name.height()}).width, name.width());
+    honorImage_->setFrame({name.x() + textWidth + 6, name.y() + name.height() / 2 - honorImageHeight_ / 2 - honorImageC_,
+                           honorImageWidth_, honorImageHeight_});
+}
+
+}  // namespace zarv

@@ -1,0 +1,26 @@
+#include "Profile/MyRenzhengViewCell.h"
+
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+MyRenzhengViewCell::MyRenzhengViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+
+double MyRenzhengViewCell::myRenzhengViewHeight() { return ui::Screen::main().bounds().width() * static_cast<double>(0.59375f); }
+
+std::shared_ptr<MyRenzhengViewCell> MyRenzhengViewCell::create() {
+    auto cell = std::make_shared<MyRenzhengViewCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, myRenzhengViewHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->myRenzhengView_ = std::make_shared<ui::ImageView>(cell->bounds());
+    cell->myRenzhengView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    cell->myRenzhengView_->setImage(ui::Image::named("认证横幅"));
+    cell->contentView()->addSubview(cell->myRenzhengView_);
+    return cell;
+}
+
+}  // namespace zarv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A row with the user's coin count ("n个"). No page shows it.
+class MyZarvbiCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MyZarvbiCell";
+    static constexpr double kHeight = 50;
+
+    static std::shared_ptr<MyZarvbiCell> create();
+    MyZarvbiCell();
+
+    void setZarvbiNumWithNum(int64_t count);
+    const std::shared_ptr<ui::Label>& coinLabel() const { return coinLabel_; }
+
+private:
+    std::shared_ptr<ui::Label> coinLabel_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,80 @@
+#include "Profile/MyZhongZarvCell.h"
+
+#include <algorithm>
+
+#include "Category/SafeAccess.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+MyZhongZarvCell::MyZhongZarvCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
+
+double MyZhongZarvCell::myZhongZarvCellHeight() {
+    return ui::Screen::main().bounds().width() * static_cast<double>(0.33125f);
+}
+
+std::shared_ptr<MyZhongZarvCell> MyZhongZarvCell::create() {
+    auto cell = std::make_shared<MyZhongZarvCell>();
+    const double W = ui::Screen::main().bounds().width();
+    const double H = myZhongZarvCellHeight();
+    cell->setFrame({0, 0, W, H});
+    cell->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+    // Three equal slots with 12-point margins: a square picture and the name under it.
+    const double side = std::min((W - 48) / 3, H - 26);
+    for (size_t i = 0; i < 3; ++i) {
+        const double x = 12 + static_cast<double>(i) * ((W - 48) / 3 + 12);
+        auto slot = std::make_shared<ui::View>(ui::Rect{x, 4, (W - 48) / 3, H - 4});
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{((W - 48) / 3 - side) / 2, 0, side, side});
+        slot->addSubview(picture);
+        auto name = std::make_shared<ui::Label>(ui::Rect{0, side + 4, (W - 48) / 3, 16});
+        name->setFont(ui::Font::systemFont(12));
+        name->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+        name->setTextAlignment(ui::TextAlignment::Center);
+        slot->addSubview(name);
+        cell->contentView()->addSubview(slot);
+        cell->myViews_[i] = slot;
+        cell->myImageViews_[i] = picture;
+        cell->myLabels_[i] = name;
+    }
+    // Setup as after loading.
+    cell->contentView()->setFrame(cell->bounds());
+    for (auto& picture : cell->myImageViews_) {
+        picture->setUserInteractionEnabled(true);
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(cell.get(), [](MyZhongZarvCell& self, ui::GestureRecognizer& g) { self.tap(g); })));
+    }
+    return cell;
+}
+
+void MyZhongZarvCell::setUpMyZhongZarvWithArray(const fnd::Value& array) {
+    arrayM_ = array;
+    const size_t count = array.isArray() ? array.size() : 0;
+    setHidden(count == 0);
+    if (count == 0) return;
+    for (size_t i = 0; i < 3; ++i) myViews_[i]->setHidden(i >= count);
+    for (size_t i = 0; i < std::min<size_t>(count, 3); ++i) {
+        const fnd::Value item = safeObjectForKey(array.at(i), "a");
+        myImageViews_[i]->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
+        myLabels_[i]->setText(stringValueForKey(item, "name"));
+    }
+}
+
+void MyZhongZarvCell::tap(ui::GestureRecognizer& recognizer) {
+    auto view = recognizer.view();
+    for (size_t i = 0; i < 3; ++i) {
+        if (view != myImageViews_[i]) continue;
+        fnd::Value entry = safeObjectAtIndex(arrayM_, i);
+        if (entry.isNil()) return;
+        if (auto d = delegate()) d->myZhongZarvCellDelegate(*this, *myImageViews_[i], entry);
+        return;
+    }
+}
+
+}  // namespace zarv

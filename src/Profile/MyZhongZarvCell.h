@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+class MyZhongZarvCell;
+
+class MyZhongZarvCellDelegate {
+public:
+    virtual ~MyZhongZarvCellDelegate() = default;
+    // A picture was tapped; dict is that slot's hooked-item entry.
+    virtual void myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) = 0;
+};
+
+// One row of up to three hooked items (the item's picture and name in each slot). An empty row
+// hides itself; slots past the entries are hidden.
+class MyZhongZarvCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MyZhongZarvCell";
+
+    static std::shared_ptr<MyZhongZarvCell> create();
+    MyZhongZarvCell();
+
+    // W × 0.33125 (the single-precision constant widened).
+    static double myZhongZarvCellHeight();
+
+    void setUpMyZhongZarvWithArray(const fnd::Value& array);
+    void tap(ui::GestureRecognizer& recognizer);
+
+    std::shared_ptr<MyZhongZarvCellDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<MyZhongZarvCellDelegate>& d) { delegate_ = d; }
+    const fnd::Value& arrayM() const { return arrayM_; }
+    const std::shared_ptr<ui::View>& myView(size_t i) const { return myViews_.at(i); }
+    const std::shared_ptr<ui::ImageView>& myImageView(size_t i) const { return myImageViews_.at(i); }
+    const std::shared_ptr<ui::Label>& myLabel(size_t i) const { return myLabels_.at(i); }
+
+private:
+    std::array<std::shared_ptr<ui::View>, 3> myViews_;
+    std::array<std::shared_ptr<ui::ImageView>, 3> myImageViews_;
+    std::array<std::shared_ptr<ui::Label>, 3> myLabels_;
+    fnd::Value arrayM_;
+    std::weak_ptr<MyZhongZarvCellDelegate> delegate_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+
+#include "ui/ImageView.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// The Me page's row while the user is hooked on nothing: one placeholder picture.
+class MyZhongZarvViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "MyZhongZarvViewCell";
+
+    static std::shared_ptr<MyZhongZarvViewCell> create();
+    MyZhongZarvViewCell();
+
+    // W × 0.59375.
+    static double myZhongZarvViewHeight();
+
+    const std::shared_ptr<ui::ImageView>& myZhongZarvView() const { return myZhongZarvView_; }
+
+private:
+    std::shared_ptr<ui::ImageView> myZhongZarvView_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,48 @@
+#include "Profile/ZarvbiGuizeController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void ZarvbiGuizeController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    const ui::Rect screen = ui::Screen::main().bounds();
+    contentView_ = std::make_shared<ui::View>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    view()->insertSubviewBelow(contentView_, headNavigationView());
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleDark);
+        bar->setTitle("Zarv币攻略");
+        bar->setupLeftImage(ui::Image::named("设置返回"));
+    }
+    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiGuizeWithSuccess(
+        fnd::bindWeak(this, [](ZarvbiGuizeController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.rules_ = data.isArray() ? data : fnd::Value::array();
+            self.setupZarvbiViews();
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+}
+
+void ZarvbiGuizeController::setupZarvbiViews() {
+    for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
+    const double W = ui::Screen::main().bounds().width();
+    size_t n = 0;
+    for (const auto& rule : rules_.items()) {
+        ++n;
+        auto label = std::make_shared<ui::Label>(ui::Rect{20, 80 + 40.0 * static_cast<double>(n), W - 20, 40});
+        label->setFont(ui::Font::systemFont(15));
+        label->setNumberOfLines(0);
+        label->setText(std::to_string(n) + " : " + (rule.isString() ? rule.stringValue() : std::string()));
+        contentView_->addSubview(label);
+    }
+}
+
+void ZarvbiGuizeController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One coin record (40 points): why, how many, when. Earned coins (flag 1) in the normal colours,
+// spent ones (flag 10) in red; a record of any other flag leaves the reason and amount empty.
+class ZarvbiViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ZarvbiViewCell";
+    static constexpr double kHeight = 40;
+
+    static std::shared_ptr<ZarvbiViewCell> create();
+    ZarvbiViewCell();
+
+    void setZarvbiViewCellWithDict(const fnd::Value& dict);
+
+    const std::shared_ptr<ui::Label>& typeLabel() const { return typeLabel_; }
+    const std::shared_ptr<ui::Label>& numLabel() const { return numLabel_; }
+    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
+
+private:
+    std::shared_ptr<ui::Label> typeLabel_, numLabel_, timeLabel_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,82 @@
+#include "Profile/ZarvbiViewController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Profile/ZarvbiGuizeController.h"
+#include "Profile/ZarvbiHeadViewCell.h"
+#include "Profile/ZarvbiViewCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/Image.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr int64_t kFirstPageSize = 20;
+constexpr int64_t kNextPageSize = 10;
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "datas";
+    o.totalKey = "total";
+    o.pageSize = kFirstPageSize;
+    o.insetTop = 65;
+    o.insetBottom = 0;
+    o.rowsSection = 1;
+    return o;
+}
+
+}  // namespace
+
+ZarvbiViewController::ZarvbiViewController() : QAVListPage(listOptions()) {}
+
+void ZarvbiViewController::viewDidLoad() {
+    QAVListPage::viewDidLoad();
+    auto bar = headNavigationView();
+    bar->setTitle("我的Zarv币");
+    bar->setupRightImage(ui::Image::named("桃心Icon"));
+    bar->setupLeftImage(ui::Image::named("设置返回"));
+}
+
+void ZarvbiViewController::setupTableView(QAVTableView& table) {
+    table.setFrame(ui::Screen::main().bounds());
+    table.registerCellClass(ZarvbiViewCell::kReuseIdentifier, [](const std::string&) { return ZarvbiViewCell::create(); });
+    table.registerCellClass(ZarvbiHeadViewCell::kReuseIdentifier, [](const std::string&) { return ZarvbiHeadViewCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void ZarvbiViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    // The first page holds 20 records, every further page 10.
+    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, start == 0 ? kFirstPageSize : kNextPageSize,
+                                                        std::move(success), std::move(failed));
+}
+
+int64_t ZarvbiViewController::numberOfRows(ui::TableView& table, int64_t section) {
+    return section == 0 ? 1 : QAVListPage::numberOfRows(table, section);
+}
+
+std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.section == 0) {
+        auto cell = std::dynamic_pointer_cast<ZarvbiHeadViewCell>(table.dequeueReusableCell(ZarvbiHeadViewCell::kReuseIdentifier));
+        cell->setZarvbiHeadNum(coinNum_);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<ZarvbiViewCell>(table.dequeueReusableCell(ZarvbiViewCell::kReuseIdentifier));
+    cell->setZarvbiViewCellWithDict(row(indexPath.row));
+    return cell;
+}
+
+double ZarvbiViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return indexPath.section == 0 ? ZarvbiHeadViewCell::kHeight : ZarvbiViewCell::kHeight;
+}
+
+void ZarvbiViewController::btnLeft() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void ZarvbiViewController::btnRight() {
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<ZarvbiGuizeController>(), true);
+}
+
+}  // namespace zarv

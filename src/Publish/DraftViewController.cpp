@@ -1,0 +1,111 @@
+#include "Publish/DraftViewController.h"
+
+#include "Category/SafeAccess.h"
+#include "Publish/SendTopicViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "foundation/SerialQueue.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+namespace {
+
+// The queue the backups are read on, off the main thread.
+fnd::SerialQueue& draftsReadQueue() {
+    static fnd::SerialQueue queue("com.QAV.ZarV.DraftBox.read");
+    return queue;
+}
+
+}  // namespace
+
+void DraftViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    setupViews();
+}
+
+void DraftViewController::setupViews() {
+    if (auto bar = headNavigationView()) {
+        bar->setTitle("备份箱");
+        bar->setupRightStr("清空备份箱");
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setupRightEnabled(true);
+    }
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setTableFooterView(std::make_shared<ui::View>());
+    myTableView_->setQAVContentInsetForTop(65);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    view()->insertSubviewBelow(myTableView_, headNavigationView());
+    setNoMessageViewTitle("无相关信息", "尚无相关备份内容");
+    loadDrafts();
+}
+
+void DraftViewController::loadDrafts() {
+    // Read into a local list off the main thread; the page takes it on the main loop.
+    auto done = fnd::bindWeak(this, [](DraftViewController& self, std::vector<DraftRecord> records) {
+        self.messageArray_ = std::move(records);
+        self.noMessageView()->setHidden(!self.messageArray_.empty());
+        self.myTableView_->reloadData();
+    });
+    draftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
+}
+
+int64_t DraftViewController::numberOfSections(ui::TableView&) {
+    if (auto empty = noMessageView()) empty->setHidden(!messageArray_.empty());
+    return 1;
+}
+
+std::string DraftViewController::detailText(const DraftRecord& record) {
+    int pictures = 0, videos = 0;
+    for (const auto& block : record.imageText) {
+        if (block.type == 2) ++pictures;
+        if (block.type == 3) ++videos;
+    }
+    return "帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段";
+}
+
+std::shared_ptr<ui::TableViewCell> DraftViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Subtitle, kReuseIdentifier);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (index >= messageArray_.size()) return cell;
+    const DraftRecord& record = messageArray_[index];
+    cell->textLabel()->setText(stringValueForKey(record.row, "titleStr"));
+    cell->detailTextLabel()->setText(detailText(record));
+    cell->detailTextLabel()->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
+    if (!record.imageText.empty() && record.imageText.front().type == 2 && !record.imageText.front().imgs.empty())
+        if (const auto* image = std::get_if<ui::ImagePtr>(&record.imageText.front().imgs.front()); image && *image)
+            if (const ui::Size size = (*image)->size(); size.width > 0 && size.height > 0)
+                // The cover as a thumbnail of the row's height.
+                cell->imageView()->setImage((*image)->scaledTo({(kRowHeight - 10) * size.width / size.height, kRowHeight - 10}));
+    return cell;
+}
+
+void DraftViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (index >= messageArray_.size()) return;
+    auto composer = std::make_shared<SendTopicViewController>();
+    composer->setDraftTopicMessage(messageArray_[index]);
+    if (auto nav = navigationController()) nav->pushViewController(composer, true);
+}
+
+void DraftViewController::btnRight() {
+    auto alert = ui::AlertView::create("清空备份箱", "清空备份箱后内容无法恢复",
+                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"清空"});
+    alert->show();
+}
+
+void DraftViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) {
+    if (buttonIndex == 1) clearDrafts();
+}
+
+void DraftViewController::clearDrafts() {
+    DraftManager::sharedInstance()->deleteDraftAllMessage();
+    messageArray_.clear();
+    noMessageView()->setHidden(false);
+    myTableView_->reloadData();
+}
+
+}  // namespace zarv

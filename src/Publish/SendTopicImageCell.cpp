@@ -1,0 +1,103 @@
+#include "Publish/SendTopicImageCell.h"
+
+#include "Publish/PhotokitController.h"
+#include "foundation/BindWeak.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+
+bool isWebAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+SendTopicImageCell::SendTopicImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
+    auto cell = std::make_shared<SendTopicImageCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 100});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
+    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    cell->contentView()->addSubview(cell->lineView_);
+    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, 90});
+    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->imgView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->imgView_);
+    return cell;
+}
+
+int32_t SendTopicImageCell::sendTopicImageCellLastIsText(bool lastIsText) {
+    const ui::Rect s = ui::Screen::main().bounds();
+    return static_cast<int32_t>(s.height() * (s.width() - 20) / s.width() + 10 + (lastIsText ? 10 : 0));
+}
+
+void SendTopicImageCell::prepareForReuse() {
+    ui::TableViewCell::prepareForReuse();
+    imgView_->setImage(nullptr);
+    imgViewHeight_ = 0;
+}
+
+void SendTopicImageCell::setupSendTopicImageCell(const std::vector<ComposerImage>& imgs, bool lastIsText) {
+    setSelectionStyle(SelectionStyle::None);
+    showImgArr_ = imgs;
+    imgViewTop_ = lastIsText ? 10 : 0;
+    lineView_->setHidden(!lastIsText);
+    if (!editBtn_) {
+        editBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
+        editBtn_->setBackgroundColor(ui::Color::clear());
+        editBtn_->setImage(ui::Image::named("发帖编辑"));
+        editBtn_->setUserInteractionEnabled(false);
+        contentView()->addSubview(editBtn_);
+    }
+    imgViewHeight_ = 0;
+    imgView_->setImage(nullptr);
+    const double width = screenWidth() - 20;
+    const ComposerImage first = imgs.empty() ? ComposerImage{} : imgs.front();
+    if (const auto* image = std::get_if<ui::ImagePtr>(&first)) {
+        imgView_->setImage(*image);
+    } else if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&first); asset && *asset) {
+        if ((*asset)->pixelWidth > 0 && (*asset)->pixelHeight > 0)
+            imgViewHeight_ = (*asset)->pixelHeight * width / (*asset)->pixelWidth;
+        layoutSubviews();
+        PhotokitController::imageView(imgView_, *asset, false);
+    } else if (const auto* value = std::get_if<fnd::Value>(&first); value && value->isString()) {
+        const std::string address = value->stringValue();
+        auto placeholder = ui::Image::named("默认图500.png");
+        if (!isWebAddress(address)) {
+            imgView_->setImage(placeholder);
+        } else {
+            imgView_->setImageWithURL(
+                address, placeholder,
+                fnd::bindWeak(this, [width](SendTopicImageCell& self, ui::ImagePtr image, const std::string&, const std::string&) {
+                    if (!image || image->size().width <= 0) return;
+                    self.imgViewHeight_ = image->size().height * width / image->size().width;
+                    self.layoutSubviews();
+                }));
+        }
+    }
+    setNeedsLayout();
+}
+
+void SendTopicImageCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const ui::Rect b = bounds();
+    const double height = imgViewHeight_ > 0 ? imgViewHeight_ : std::max(0.0, b.height() - imgViewTop_ - 10);
+    imgView_->setFrame({10, imgViewTop_, b.width() - 20, height});
+    lineView_->setFrame({10, 0, b.width() - 20, 0.5});
+    placeBadge();
+}
+
+void SendTopicImageCell::placeBadge() {
+    if (!editBtn_) return;
+    const ui::Rect f = imgView_->frame();
+    editBtn_->setFrame({f.maxX() - 10 - 40, f.maxY() - 10 - 40, 40, 40});
+}
+
+}  // namespace zarv

@@ -1,0 +1,49 @@
+#include "Publish/SendTopicTextCell.h"
+
+#include "Category/VOZedorLabel.h"
+#include "ui/Font.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+}  // namespace
+
+SendTopicTextCell::SendTopicTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<SendTopicTextCell> SendTopicTextCell::create() {
+    auto cell = std::make_shared<SendTopicTextCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 50});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
+    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    cell->contentView()->addSubview(cell->lineView_);
+    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{10, 15, W - 20, 20});
+    cell->contentLab_->setNumberOfLines(0);
+    cell->contentLab_->setFont(ui::Font::systemFont(17));
+    cell->contentView()->addSubview(cell->contentLab_);
+    return cell;
+}
+
+void SendTopicTextCell::setupSendTopicTextCell(const std::string& text) {
+    setSelectionStyle(SelectionStyle::None);
+    contentLab_->setText(text);
+    setNeedsLayout();
+}
+
+int32_t SendTopicTextCell::sendTopicTextCell(const std::string& text) {
+    const double h = VOZedorLabel::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(17), screenWidth() - 20).height;
+    return static_cast<int32_t>(h + 30);
+}
+
+void SendTopicTextCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const ui::Rect b = bounds();
+    if (contentLab_) contentLab_->setFrame({10, 15, b.width() - 20, std::max(0.0, b.height() - 30)});
+    if (lineView_) lineView_->setFrame({10, 0, b.width() - 20, 0.5});
+}
+
+}  // namespace zarv

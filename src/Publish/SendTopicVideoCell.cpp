@@ -1,0 +1,106 @@
+#include "Publish/SendTopicVideoCell.h"
+
+#include "App/CacheManager.h"
+#include "Category/SafeAccess.h"
+#include "Publish/DraftManager.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "media/AVPlayer.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+double screenWidth() { return ui::Screen::main().bounds().width(); }
+}  // namespace
+
+SendTopicVideoCell::SendTopicVideoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
+    auto cell = std::make_shared<SendTopicVideoCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, W});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::white());
+    cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
+    cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
+    cell->contentView()->addSubview(cell->lineView_);
+    cell->showVideoView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, W - 20});
+    cell->showVideoView_->setBackgroundColor(ui::Color::black());
+    cell->showVideoView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->showVideoView_);
+    cell->coverImageView_ = std::make_shared<ui::ImageView>(cell->showVideoView_->bounds());
+    cell->coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    cell->showVideoView_->addSubview(cell->coverImageView_);
+    cell->iconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
+    cell->iconImageView_->setImage(ui::Image::named("视频播放icon"));
+    cell->iconImageView_->setUserInteractionEnabled(true);
+    cell->iconImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](SendTopicVideoCell& self, ui::GestureRecognizer&) { self.willPlayVideo(); })));
+    cell->showVideoView_->addSubview(cell->iconImageView_);
+    cell->startObserving();
+    return cell;
+}
+
+void SendTopicVideoCell::startObserving() {
+    endObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::AVPlayer::kDidPlayToEndTimeNotification,
+        fnd::bindWeak(this, [](SendTopicVideoCell& self, const fnd::Notification&) { self.playbackFinished(); }));
+}
+
+ui::ImagePtr SendTopicVideoCell::coverFromFiles(const std::string& name) {
+    for (const auto& folder : {CacheManager::upLoadFileFolder(), DraftManager::filePaths()}) {
+        auto path = fnd::Files::safeJoinName(folder, name);
+        if (!path) return nullptr;
+        if (auto image = ui::Image::fromFile(*path); image && !image->empty()) return image;
+    }
+    return nullptr;
+}
+
+void SendTopicVideoCell::setupSendTopicVideoMessage(const fnd::Value& video, bool lastIsText) {
+    setSelectionStyle(SelectionStyle::None);
+    messageDic_ = video;
+    showVideoViewTop_ = lastIsText ? 10 : 0;
+    lineView_->setHidden(!lastIsText);
+    const double width = screenWidth() - 20;
+    const fnd::Value pic = safeObjectForKey(video, "pic");
+    const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
+    contentViewHeight_ = (w > 0 && h > 0) ? h * width / w : width;
+    coverImageView_->setImage(nullptr);
+    const std::string img = stringValueForKey(pic, "img");
+    if (img.rfind("http", 0) == 0)
+        coverImageView_->setImageWithURL(img, ui::Image::named("默认图500.png"));
+    else if (!img.empty())
+        coverImageView_->setImage(coverFromFiles(img));
+    coverImageView_->setHidden(false);
+    iconImageView_->setHidden(false);
+    setNeedsLayout();
+}
+
+void SendTopicVideoCell::willPlayVideo() {
+    if (!selfWillPlay_) return;
+    auto block = selfWillPlay_;
+    block(messageDic_);
+    coverImageView_->setHidden(true);
+    iconImageView_->setHidden(true);
+}
+
+void SendTopicVideoCell::playbackFinished() {
+    coverImageView_->setHidden(false);
+    iconImageView_->setHidden(false);
+}
+
+void SendTopicVideoCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    const ui::Rect b = bounds();
+    const double width = b.width() - 20;
+    showVideoView_->setFrame({10, showVideoViewTop_, width, contentViewHeight_ > 0 ? contentViewHeight_ : width});
+    coverImageView_->setFrame(showVideoView_->bounds());
+    iconImageView_->setFrame({(width - 50) / 2, (showVideoView_->bounds().height() - 50) / 2, 50, 50});
+    lineView_->setFrame({10, 0, width, 0.5});
+}
+
+}  // namespace zarv

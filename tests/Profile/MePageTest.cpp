@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "App/NetworkResultBlock.h"
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Profile/BianjiController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/HomePageMainViewController.h"
+#include "Profile/HuiTieViewController.h"
+#include "Profile/LevelRuleViewController.h"
+#include "Profile/MyCloselyViewController.h"
+#include "Profile/MyShezhiCell.h"
+#include "Profile/MyZhongZarvViewCell.h"
+#include "Profile/NotLoggedInHomeViewController.h"
+#include "Profile/ShezhiController.h"
+#include "Profile/TieziShowController.h"
+#include "ProfileTestSupport.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Share/QAVSheetView.h"
+#include "Widgets/QAVSheetAlertView.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+
+constexpr const char* kMyPage = "user/myPage.json";
+constexpr const char* kByCategory = "article/getByCategory.json";
+constexpr const char* kAttention = "article/attention.json";
+constexpr int64_t kUid = 200852;
+
+json categories(int n) {
+    json list = json::array();
+    for (int i = 0; i < n; ++i) list.push_back({{"id", 11 + i}, {"name", "类" + std::to_string(i)}});
+    return list;
+}
+
+json myPage(const json& articles, int64_t total, const json& categorys = categories(2), const std::string& nick = "王小曼") {
+    return {{"articles", articles},
+            {"categorys", categorys},
+            {"showOrder", 1},
+            {"total", total},
+            {"share", "https://zarv.example/invite"},
+            {"uinfo", {{"uid", kUid}, {"nick", nick}, {"head", ""}, {"city", "北京"}, {"fans", 236}}}};
+}
+
+class MePageTest : public AppTest {
+protected:
+    void TearDown() override {
+        page.reset();
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void signIn() {
+        storeUser(kUid);
+        fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    }
+    void open() {
+        page = std::make_shared<HomePageMainViewController>();
+        nav = showInNavigation(page);
+    }
+    // Waits until the app has handled the reply of the latest request to path.
+    void answered(const char* path) {
+        runUntil([&] {
+            auto s = lastSent(path);
+            return s && s->answered;
+        });
+        runUntilIdle();
+    }
+    void serveMyPage(const json& reply) { server.reply(kMyPage, Reply::envelope(200, "", reply)); }
+    ui::TableView& table() { return *page->myTableView(); }
+    std::shared_ptr<MypageChoseCell> chips() { return std::dynamic_pointer_cast<MypageChoseCell>(cellAt(table(), 1, 0)); }
+    std::shared_ptr<ChoseBtn> chip(int i) {
+        for (auto& v : chips()->myScrollView()->subviews())
+            if (auto c = std::dynamic_pointer_cast<ChoseBtn>(v); c && c->tag() == i) return c;
+        return nullptr;
+    }
+    std::vector<int64_t> shownIds() {
+        std::vector<int64_t> ids;
+        for (const auto& e : page->articlesArray().items()) ids.push_back(e.get("a").get("id").intValue());
+        return ids;
+    }
+    std::shared_ptr<QAVSheetAlertView> itemSheet() {
+        auto sheets = findAll<QAVSheetAlertView>(page->view());
+        for (auto& s : sheets)
+            if (!s->isDismissing()) return s;
+        return nullptr;
+    }
+    std::vector<std::string> sheetTitles() {
+        std::vector<std::string> titles;
+        if (auto s = itemSheet())
+            for (auto& b : s->buttons()) titles.push_back(b->titleForState(ui::Normal));
+        return titles;
+    }
+    // Taps slot `slot` of hooked-items row `row`.
+    bool tapItem(int64_t row, size_t slot) {
+        auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(cellAt(table(), 2, row));
+        return cell && tap(cell->myImageView(slot));
+    }
+
+    std::shared_ptr<HomePageMainViewController> page;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
+    fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    open();
+    runUntilIdle();
+    EXPECT_EQ(sentCount(kMyPage), 0u);
+
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 4), 4, categories(3)));
+    page->headerRereshing();
+    answered(kMyPage);
+    auto sent = lastSent(kMyPage);
+    EXPECT_EQ(sent->method, "GET");
+    EXPECT_EQ(sent->param("uid"), std::to_string(kUid));
+    auto defaults = fnd::UserDefaults::standard();
+    EXPECT_EQ(defaults->stringForKey("selfnick"), "王小曼");
+    EXPECT_EQ(defaults->stringForKey("AppShareURLStr"), "https://zarv.example/invite");
+    EXPECT_EQ(page->titleStr(), "Zarv");
+    EXPECT_TRUE(page->isShowOrder());
+    EXPECT_EQ(std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0))->userName()->text(), "王小曼");
+
+    // A chip narrows the items; the next full reload shows the cached page at once, then the
+    // server's.
+    server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(50, 1)}, {"total", 1}}));
+    ASSERT_TRUE(tap(chip(1)));
+    answered(kByCategory);
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{50}));
+    serveMyPage(myPage(hookedEntries(70, 2), 2, categories(3), "王小曼二"));
+    server.hold(kMyPage);
+    page->headerRereshing();
+    runUntil([&] { return server.heldCount(kMyPage) == 1; });
+    runUntilIdle();
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3, 4}));
+    EXPECT_FALSE(page->isChose());
+    server.release(kMyPage);
+    answered(kMyPage);
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{70, 71}));
+    EXPECT_EQ(defaults->stringForKey("selfnick"), "王小曼二");
+}
+
+TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
+    signIn();
+    serveMyPage(myPage(json::array(), 0));
+    open();
+    answered(kMyPage);
+    const double W = 375;
+    const double itemRow = std::trunc(W * static_cast<double>(0.33125f));
+    ASSERT_EQ(itemRow, 124);
+    struct Case {
+        int n;
+        int64_t total;
+        std::vector<double> heights;       // of section 2
+        std::vector<size_t> slotsShown;    // per row (empty for the placeholder)
+        std::string more;                  // the load-more row's title, "" for none
+    };
+    const Case cases[] = {
+        {0, 0, {W * 0.59375}, {}, ""},
+        {7, 7, {itemRow, itemRow, itemRow + 10}, {3, 3, 1}, ""},
+        {3, 10, {itemRow}, {3}, "点击加载更多  (7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.n << "/" << c.total);
+        serveMyPage(myPage(hookedEntries(1, c.n), c.total));
+        page->headerRereshing();
+        answered(kMyPage);
+        ASSERT_EQ(table().numberOfSections(), 6);
+        EXPECT_DOUBLE_EQ(rowHeight(table(), 0, 0), 303);
+        ASSERT_EQ(table().numberOfRows(2), static_cast<int64_t>(c.heights.size()));
+        for (size_t r = 0; r < c.heights.size(); ++r) EXPECT_DOUBLE_EQ(rowHeight(table(), 2, r), c.heights[r]) << r;
+        if (c.slotsShown.empty()) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<MyZhongZarvViewCell>(cellAt(table(), 2, 0)));
+        }
+        for (size_t r = 0; r < c.slotsShown.size(); ++r) {
+            auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(cellAt(table(), 2, r));
+            ASSERT_TRUE(cell);
+            for (size_t s = 0; s < 3; ++s) EXPECT_EQ(cell->myView(s)->isHidden(), s >= c.slotsShown[r]) << r << s;
+        }
+        ASSERT_EQ(table().numberOfRows(3), c.more.empty() ? 0 : 1);
+        if (!c.more.empty()) {
+            EXPECT_DOUBLE_EQ(rowHeight(table(), 3, 0), 50);
+            EXPECT_EQ(page->jiazaiMoreCell()->moreBtn()->titleForState(ui::Normal), c.more);
+        }
+        EXPECT_DOUBLE_EQ(rowHeight(table(), 4, 0), 58);
+        EXPECT_DOUBLE_EQ(rowHeight(table(), 5, 0), 10);
+    }
+}
+
+TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver) {
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 3), 3, categories(6)));
+    open();
+    answered(kMyPage);
+
+    server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(40, 2)}, {"total", 5}}));
+    ASSERT_TRUE(tap(chip(1)));
+    answered(kByCategory);
+    auto sent = lastSent(kByCategory);
+    EXPECT_EQ(sent->method, "GET");
+    EXPECT_EQ(sent->param("categoryid"), "12");
+    EXPECT_EQ(sent->param("uid"), std::to_string(kUid));
+    EXPECT_EQ(sent->param("start"), "0");
+    EXPECT_EQ(sent->param("size"), "6");
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41}));
+    EXPECT_EQ(page->totalNum(), 5);
+    EXPECT_EQ(chips()->choseBtn(), chip(1));  // the list reload keeps the choice
+
+    // More of the same category: 21 from the rows held; the server's grown total is not taken.
+    server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(42, 1)}, {"total", 99}}));
+    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
+    EXPECT_TRUE(page->jiazaiMoreCell()->juhua()->isAnimating());
+    answered(kByCategory);
+    sent = lastSent(kByCategory);
+    EXPECT_EQ(sent->param("categoryid"), "12");
+    EXPECT_EQ(sent->param("start"), "2");
+    EXPECT_EQ(sent->param("size"), "21");
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41, 42}));
+    EXPECT_EQ(page->totalNum(), 5);
+    EXPECT_FALSE(page->jiazaiMoreCell()->juhua()->isAnimating());
+
+    // A failed load-more stops the spinner too.
+    server.replyOnce(kByCategory, Reply::httpError(500));
+    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
+    answered(kByCategory);
+    EXPECT_FALSE(page->jiazaiMoreCell()->juhua()->isAnimating());
+    EXPECT_TRUE(page->jiazaiMoreCell()->juhua()->isHidden());
+
+    // A chip near the right edge brings itself 70 points in; the last one never scrolls.
+    auto strip = chips()->myScrollView();
+    ASSERT_TRUE(tap(chip(4)));  // right edge 353: 48 points too far right
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 48);
+    scrollTo(*strip, {60, 0});
+    ASSERT_TRUE(tap(chip(5)));  // the last, right edge 365 on screen
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(strip->contentOffset().x, 60);
+    answered(kByCategory);
+
+    page->headerRereshing();
+    answered(kMyPage);
+    EXPECT_FALSE(page->isChose());
+    EXPECT_EQ(page->categoryid(), 0);
+    EXPECT_EQ(chips()->choseBtn(), chip(0));
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST_F(MePageTest, RepliesOlderThanTheLatestListRequestAreDropped) {
+    signIn();
+    serveMyPage(myPage(hookedEntries(1, 3), 3));
+    open();
+    answered(kMyPage);
+
+    // A full reload still out when a chip is chosen.
+    server.hold(kMyPage);
+    page->headerRereshing();
+    runUntil([&] { return server.heldCount(kMyPage) == 1; });
+    runUntilIdle();  // the cached page
+    server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(40, 2)}, {"total", 2}}));
+    ASSERT_TRUE(tap(chip(1)));
+    answered(kByCategory);
+    server.release(kMyPage);
+    answered(kMyPage);
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41}));
+    EXPECT_TRUE(page->isChose());
+
+    // A load-more still out when a chip is chosen.
+    serveMyPage(myPage(hookedEntries(1, 3), 9));
+    page->headerRereshing();
+    answered(kMyPage);
+    server.hold(kByCategory);
+    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
+    runUntil([&] { return server.heldCount(kByCategory) == 1; });
+    ASSERT_TRUE(tap(chip(1)));
+    runUntil([&] { return server.heldCount(kByCategory) == 2; });
+    server.release(kByCategory);
+    runUntil([&] { return sent().count(kByCategory) >= 2 && lastSent(kByCategory)->answered; });
+    runUntilIdle();
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41}));
+}
+
+TEST_F(MePageTest, TheItemSheetOffersTheOriginalOnlyWithAPostAndUnhookingCanBeUndoneByAFailure) {
+    signIn();
+    json entries = json::array({hookedEntry(7, 900), hookedEntry(8, 0), hookedEntry(7, 900)});
+    serveMyPage(myPage(entries, 3));
+    open();
+    answered(kMyPage);
+
+    ASSERT_TRUE(tapItem(0, 1));
+    EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"去解Zarv", "取消中Zarv"}));
+    itemSheet()->dismissSelf();
+    finishAnimations();
+    ASSERT_TRUE(tapItem(0, 0));
+    EXPECT_EQ(sheetTitles(), (std::vector<std::string>{"查看原文", "去解Zarv", "取消中Zarv"}));
+    ASSERT_TRUE(tapText(itemSheet(), "查看原文"));
+    finishAnimations();
+    auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(nav->topViewController());
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->topicNumbel(), 900);
+    nav->popViewController(false);
+    finishAnimations();
+
+    // Unhooking removes the first copy at once; the other copy takes no taps while the request is
+    // out; a failure puts the entry back where it was.
+    server.reply(kAttention, Reply::envelope(400, "操作失败"));
+    server.hold(kAttention);
+    ASSERT_TRUE(tapItem(0, 0));
+    ASSERT_TRUE(tapText(itemSheet(), "取消中Zarv"));
+    finishAnimations();
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{8, 7}));
+    EXPECT_EQ(page->totalNum(), 2);
+    runUntil([&] { return server.heldCount(kAttention) == 1; });
+    auto sentUnhook = lastSent(kAttention);
+    EXPECT_EQ(sentUnhook->method, "POST");
+    EXPECT_EQ(sentUnhook->param("articleid"), "7");
+    EXPECT_EQ(sentUnhook->param("type"), "2");
+    EXPECT_FALSE(sentUnhook->hasParam("commid"));
+    ASSERT_TRUE(tapItem(0, 1));
+    EXPECT_FALSE(itemSheet());
+    server.release(kAttention);
+    answered(kAttention);
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{7, 8, 7}));
+    EXPECT_EQ(page->totalNum(), 3);
+    ASSERT_TRUE(tapItem(0, 2));
+    EXPECT_TRUE(itemSheet());
+    itemSheet()->dismissSelf();
+    finishAnimations();
+
+    // A success keeps it removed.
+    server.reply(kAttention, Reply::envelope(200, ""));
+    ASSERT_TRUE(tapItem(0, 0));
+    ASSERT_TRUE(tapText(itemSheet(), "取消中Zarv"));
+    answered(kAttention);
+    finishAnimations();
+    EXPECT_EQ(shownIds(), (std::vector<int64_t>{8, 7}));
+}
+
+TEST_F(MePageTest, TheCoverLiesOverThePageWhileNobodyIsSignedIn) {
+    storeUser(kUid);  // a visitor: an id, not signed in
+    serveMyPage(myPage(hookedEntries(1, 2), 2));
+    open();
+    answered(kMyPage);  // the visitor's data loads under the cover
+    auto cover = page->notLoggedVC();
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->view()->superview(), page->view());
+    EXPECT_EQ(page->view()->subviews().back(), cover->view());
+
+    const size_t before = sentCount(kMyPage);
+    fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+    EXPECT_DOUBLE_EQ(cover->view()->alpha(), 0);
+    EXPECT_TRUE(cover->view()->superview());  // fading
+    advance(std::chrono::milliseconds(300));
+    runUntilIdle();
+    EXPECT_FALSE(cover->view()->superview());
+    EXPECT_FALSE(page->notLoggedVC());
+    EXPECT_EQ(sentCount(kMyPage), before + 1);
+    answered(kMyPage);
+    cover.reset();
+
+    QAVLoginUtil::setLoginState(false);
+    ASSERT_TRUE(page->notLoggedVC());
+    EXPECT_EQ(page->notLoggedVC()->view()->superview(), page->view());
+}
+
+TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
+    storeUser(kUid);
+    serveMyPage(myPage(json::array(), 0));
+    open();
+    answered(kMyPage);
+    auto check = [&] {
+        auto modal = std::dynamic_pointer_cast<ui::NavigationController>(nav->presentedViewController());
+        ASSERT_TRUE(modal);
+        EXPECT_TRUE(modal->isNavigationBarHidden());
+        auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
+        ASSERT_TRUE(settings);
+        EXPECT_TRUE(settings->isFirst());
+        ASSERT_TRUE(settings->backdropView() && settings->backdropView()->image());
+        EXPECT_DOUBLE_EQ(settings->backdropView()->image()->size().width, 375);
+        modal->dismissViewController(false);
+        finishAnimations();
+    };
+    ASSERT_TRUE(tap(page->notLoggedVC()->setupBtn()));
+    finishAnimations();
+    check();
+
+    fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+    advance(std::chrono::milliseconds(300));
+    answered(kMyPage);
+    ASSERT_TRUE(tap(std::dynamic_pointer_cast<MyShezhiCell>(cellAt(table(), 4, 0))));
+    finishAnimations();
+    check();
+}
+
+TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
+    // Before any user record the avatar only reports the error.
+    fnd::UserDefaults::standard()->setBool(true, "isuserlogin");
+    open();
+    auto header = [&] { return std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)); };
+    ASSERT_TRUE(findAll<ui::ProgressHUD>(page->view()).empty());
+    ASSERT_TRUE(tap(header()->userIcon()));
+    auto huds = findAll<ui::ProgressHUD>(page->view());
+    ASSERT_EQ(huds.size(), 1u);
+    EXPECT_EQ(huds[0]->labelText(), "信息错误");
+    EXPECT_EQ(nav->topViewController(), page);
+    advance(std::chrono::seconds(3));
+
+    signIn();
+    auto record = myPage(json::array(), 0);
+    record["uinfo"]["head"] = "https://zarv.example/h.png";
+    serveMyPage(record);
+    page->headerRereshing();
+    answered(kMyPage);
+
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ui::View>(MyHeadViewCell&)> target;
+        std::function<void(const std::shared_ptr<ui::ViewController>&)> check;
+    };
+    const Case cases[] = {
+        {"user area", [](MyHeadViewCell& c) { return c.dengLu()->superview(); },
+         [&](auto top) {
+             auto p = std::dynamic_pointer_cast<BianjiController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(std::dynamic_pointer_cast<HomePageMainViewController>(
+                           std::dynamic_pointer_cast<ui::ViewController>(p->delegate())), page);
+         }},
+        {"avatar", [](MyHeadViewCell& c) { return c.userIcon(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<PhotoOneShowViewController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_TRUE(p->onlyShow());
+             EXPECT_EQ(p->imageMessage(), "https://zarv.example/h.png");
+         }},
+        {"posts", [](MyHeadViewCell& c) { return c.fatieBtn(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<TieziShowController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->titleStr(), "我的晒物");
+             EXPECT_EQ(p->typeNum(), 1);
+         }},
+        {"comments", [](MyHeadViewCell& c) { return c.huitieBtn(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<HuiTieViewController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->myEnum(), 1u);
+             EXPECT_EQ(p->someUID(), kUid);
+         }},
+        {"favourites", [](MyHeadViewCell& c) { return c.shoucangBtn(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<TieziShowController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->titleStr(), "我收藏的");
+             EXPECT_EQ(p->typeNum(), 2);
+         }},
+        {"likes", [](MyHeadViewCell& c) { return c.zanBtn(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<TieziShowController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->titleStr(), "我赞过的");
+             EXPECT_EQ(p->typeNum(), 3);
+         }},
+        {"cart", [](MyHeadViewCell& c) { return c.myShopCarBtn(); },
+         [](auto top) { EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top)); }},
+        {"fans", [](MyHeadViewCell& c) { return c.fansView(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<FansViewController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->listUID(), kUid);
+             EXPECT_EQ(p->listType(), 0);
+         }},
+        {"follows", [](MyHeadViewCell& c) { return c.careView(); },
+         [](auto top) {
+             auto p = std::dynamic_pointer_cast<MyCloselyViewController>(top);
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->listUID(), kUid);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tap(c.target(*header())));
+        finishAnimations();
+        c.check(nav->topViewController());
+        nav->popViewController(false);
+        finishAnimations();
+    }
+}
+
+TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTheShare) {
+    signIn();
+    serveMyPage(myPage(json::array(), 0));
+    open();
+    answered(kMyPage);
+    auto left = page->headNavigationView()->headBtnLeft();
+    EXPECT_TRUE(left->isHidden());
+    fnd::UserDefaults::standard()->setBool(true, "Products_Online");
+    fnd::UserDefaults::standard()->setInteger(1, "hassina");
+    page->viewWillAppear(false);
+    EXPECT_FALSE(left->isHidden());
+
+    ASSERT_TRUE(tap(left));
+    auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->titleLab()->text(), "邀请朋友");
+    ASSERT_TRUE(tapText(sheets[0], "新浪微博"));
+    finishAnimations();
+    answered("share/info.json");
+    EXPECT_EQ(sentCount("share/info.json"), 1u);
+    auto report = lastSent("share/info.json");
+    EXPECT_EQ(report->method, "POST");
+    EXPECT_EQ(report->param("c"), "wb_friend_" + std::to_string(kUid));
+    advance(std::chrono::seconds(3));
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -113,6 +113,7 @@ TEST_F(UserPageTest, HookedRowsFollowTheItemsHeldAndTheirTotal) {
             const double item = list().rectForRow({1, 1}).height();
             EXPECT_EQ(list().rectForRow({1, c.hookedRows - 1}).height(), c.lastTaller ? item + 10 : item);
         }
+        if (c.total == 20) break;  // the last case stays on screen
         nav->setViewControllers({}, false);
         nav.reset();
     }

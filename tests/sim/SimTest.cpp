@@ -222,7 +222,7 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
          "\"ProductDetailController\", \"TestPhoneController\", "
          "\"ZarvbiViewController\", "
-         "\"composer-edit\", \"DraftViewController\", \"ComTabBarController\")"},
+         "\"composer-edit\", \"DraftViewController\", \"ComTabBarController\", \"NewComSearchController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -470,7 +470,9 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "185-coin-rules", "143-composer-cover",
                              "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
                              "220-community-newest", "221-community-title-menu", "222-theme-list",
-                             "223-circle-directory", "224-circle-home"})
+                             "223-circle-directory", "224-circle-home",
+                             "225-user-page", "226-user-replies", "227-user-followed", "228-user-fans",
+                             "229-community-search", "230-people-search", "231-post-search", "232-my-comments"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

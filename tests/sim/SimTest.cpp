@@ -218,11 +218,10 @@ TEST_F(SimDriverTest, StopsAtACommandThatCannotBeCarriedOut) {
          "\"SendTopicManager\", \"ZoomRankViewController\", "
          "\"MainScreeningViewController\", \"LeibieController\", \"MainSonTagsViewController\", \"ShangpinLiebiaoController\", "
          "\"JieguoController\", \"ShoppingCartViewController\", \"BusinessGoodsSelectView\", "
-         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"ZarvScreeningViewController\", "
-         "\"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
+         "\"TabListSelectViewController\", \"TagScreeningViewController\", \"composer-edit\", \"DraftViewController\", "
+         "\"ZarvScreeningViewController\", \"VideoSelectViewController\", \"VideoCoverChangeViewController\", "
          "\"ProductDetailController\", \"TestPhoneController\", "
-         "\"ZarvbiViewController\", "
-         "\"composer-edit\", \"DraftViewController\", \"ComTabBarController\", \"NewComSearchController\")"},
+         "\"ZarvbiViewController\", \"ComTabBarController\", \"NewComSearchController\")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

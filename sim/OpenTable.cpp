@@ -14,6 +14,9 @@
 #include "BannerHeaderPage.h"
 #include "Circle/TestPhoneController.h"
 #include "Circle/ComTabBarController.h"
+#include "Circle/ComTabBarController.h"
+#include "Circle/NewComSearchController.h"
+#include "Circle/TestPhoneController.h"
 #include "Item/NewZarvController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Item/ZarvScreeningViewController.h"
@@ -620,6 +623,16 @@ const std::vector<Row>& rows() {
              return push(page, error);
          }},
         {"NewProductController", [](std::string* error) { return push(std::make_shared<zarv::NewProductController>(), error); }},
+        // The circle tab: its directory shows first (nothing in the app opens it).
+        {"ComTabBarController",
+         [](std::string* error) { return push(std::make_shared<zarv::ComTabBarController>(), error); }},
+        // The community's own post search for "耳机" (nothing in the app opens it).
+        {"NewComSearchController",
+         [](std::string* error) {
+             auto page = std::make_shared<zarv::NewComSearchController>();
+             page->setSearchStr("耳机");
+             return push(page, error);
+         }},
     };
     return table;
 }

@@ -188,6 +188,7 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     }
     if (c.name == "drag" && a.size() == 4) return dragPoints({num(0), num(1)}, {num(2), num(3)}, error);
     if (c.name == "back") return back(error);
+    if (c.name == "return") return pressReturn(error);
     if (c.name == "type" && a.size() == 1) return type(a[0], error);
     if (c.name == "scroll" && a.size() == 2) return scroll(num(0), num(1), error);
     if (c.name == "pull") return pull(error);
@@ -323,6 +324,14 @@ bool SimDriver::back(std::string* error) {
         return true;
     }
     return fail(error, "there is no page to go back from");
+}
+
+bool SimDriver::pressReturn(std::string* error) {
+    if (auto field = std::dynamic_pointer_cast<ui::TextField>(ui::View::firstResponder())) {
+        field->pressReturn();
+        return true;
+    }
+    return fail(error, "no text field has the keyboard (tap one first)");
 }
 
 bool SimDriver::type(const std::string& text, std::string* error) {

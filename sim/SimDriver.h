@@ -55,6 +55,8 @@ public:
     bool dragPoints(ui::Point from, ui::Point to, std::string* error);
     bool back(std::string* error);
     bool type(const std::string& text, std::string* error);
+    // The return key of the text field with the keyboard.
+    bool pressReturn(std::string* error);
     bool scroll(double dx, double dy, std::string* error);
     bool pull(std::string* error);
     bool answerAlert(const std::string& button, std::string* error);

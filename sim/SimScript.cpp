@@ -20,7 +20,7 @@ constexpr Spec kSpecs[] = {
     {"pull", Args::None},         {"alert", Args::Text},       {"camera", Args::Text},      {"shot", Args::Name},
     {"dump", Args::Name},         {"url", Args::Text},         {"push", Args::Rest},
     {"background", Args::None},   {"foreground", Args::None},  {"open", Args::Text},
-    {"vendor", Args::TwoNames},   {"drag", Args::FourNumbers},
+    {"vendor", Args::TwoNames},   {"drag", Args::FourNumbers}, {"return", Args::None},
 };
 
 const Spec* specFor(const std::string& name) {

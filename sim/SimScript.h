@@ -20,7 +20,7 @@ struct SimCommand {
 // Reads a script, one command a line. Blank lines and lines starting with '#' are skipped.
 // Arguments are words or texts in double quotes (\" and \\ inside them stand for " and \).
 //
-//   wait S | tap "TEXT" | tap X Y | longpress "TEXT" | longpress X Y | back | type "TEXT" | scroll DX DY | pull
+//   wait S | tap "TEXT" | tap X Y | longpress "TEXT" | longpress X Y | back | type "TEXT" | return | scroll DX DY | pull
 //   alert "BUTTON" | shot NAME | dump NAME | url "URL" | push JSON | background | foreground
 //   open "NAME" | vendor SERVICE ANSWER | drag X1 Y1 X2 Y2
 //

@@ -1,13 +1,152 @@
 #include "Circle/NewScreenViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedor.h"
+#include "Category/VOZedorLabel.h"
+#include "Circle/PeopleListViewController.h"
+#include "Circle/QAVHeadAlertView.h"
+#include "Item/MainScreeningResultViewController.h"
+#include "Profile/TieziShowController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
 namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+constexpr double kTagViewTop = 90;
+// The post list of one tag.
+constexpr int32_t kTagPostsKind = 4;
+
+}  // namespace
 
 void NewScreenViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    isSearchTiezi_ = true;
     if (auto bar = headNavigationView()) {
-        bar->setTitle("搜索");
+        bar->setHidden(true);
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+    const double W = ui::Screen::main().bounds().width();
+    auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W, 65});
+    top->setBackgroundColor(ui::Color::white());
+    view()->addSubview(top);
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    backBtn_->setTitle("‹");
+    backBtn_->titleLabel()->setFont(ui::Font::systemFont(30));
+    backBtn_->setTitleColor(rgb(54, 54, 54));
+    backBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.backBtnClick(); }));
+    top->addSubview(backBtn_);
+    typeBtn_ = std::make_shared<ui::Button>(ui::Rect{44, 27, 56, 30});
+    typeBtn_->setTitle("晒物");
+    typeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    typeBtn_->setTitleColor(rgb(54, 54, 54));
+    typeBtn_->addAction(ui::TouchUpInside,
+                        fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.typeBtnClick(); }));
+    top->addSubview(typeBtn_);
+    searchText_ = std::make_shared<ui::TextField>(ui::Rect{104, 27, W - 119, 30});
+    searchText_->setPlaceholder("搜索");
+    searchText_->setBackgroundColor(rgb(240, 240, 240));
+    searchText_->setCornerRadius(4);
+    searchText_->setReturnKeyType(ui::ReturnKeyType::Search);
+    searchText_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    top->addSubview(searchText_);
+    tagView_ = std::make_shared<ui::View>(ui::Rect{0, kTagViewTop, W, 0});
+    view()->addSubview(tagView_);
+    setupTagViews();
+}
+
+void NewScreenViewController::setupTagViews() {
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(tagView_->subviews())) v->removeFromSuperview();
+    tagView_->setUserInteractionEnabled(true);
+    const double W = ui::Screen::main().bounds().width();
+    double x = 20, y = 0;
+    for (size_t i = 0; tagsArray_.isArray() && i < tagsArray_.size(); ++i) {
+        auto button = setTagViewMessage(tagsArray_.at(i));
+        button->setTag(static_cast<int64_t>(i));
+        const double width = button->frame().width();
+        if (x + width + 20 > W) {
+            y += kRowStep;
+            x = 20;
+        }
+        button->setFrame({x, y, width, kTagHeight});
+        tagView_->addSubview(button);
+        x = std::trunc(x + width + 15);
+    }
+    tagViewHeight_ = y + kTagHeight;
+    tagView_->setFrame({0, kTagViewTop, W, tagViewHeight_});
+}
+
+std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd::Value& tag) {
+    const double W = ui::Screen::main().bounds().width();
+    const auto font = ui::Font::systemFont(14);
+    const std::string name = stringValueForKey(tag, "name");
+    const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, W - 70).width;
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(textWidth + 30, 70.0), kTagHeight});
+    button->setTitle(name);
+    button->titleLabel()->setFont(font);
+    button->setTitleColor(rgb(153, 153, 153));
+    button->setBorderWidth(0.5);
+    button->setBorderColor(rgb(153, 153, 153));
+    button->setCornerRadius(13.5);
+    button->setClipsToBounds(true);
+    button->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
+    button->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(228, 228, 228)), ui::Highlighted);
+    button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control& control) {
+                          self.actionTagBtn(static_cast<ui::Button&>(control));
+                      }));
+    return button;
+}
+
+void NewScreenViewController::actionTagBtn(ui::Button& button) {
+    if (!tagsArray_.isArray() || button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
+    const fnd::Value tag = tagsArray_.at(static_cast<size_t>(button.tag()));
+    auto page = std::make_shared<TieziShowController>();
+    page->setTitleStr(stringValueForKey(tag, "name"));
+    page->setIdNum(longlongForKey(tag, "id"));
+    page->setTypeNum(kTagPostsKind);
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void NewScreenViewController::typeBtnClick() {
+    auto bubble = QAVHeadAlertView::initWithClickBlock(
+        fnd::bindWeak(this, [](NewScreenViewController& self, int64_t, const std::string& title, ui::Button&) {
+            self.isSearchTiezi_ = title == "晒物";
+            self.typeBtn_->setTitle(self.isSearchTiezi_ ? "晒物" : "达人");
+        }),
+        {});
+    bubble->showInView(view());
+}
+
+bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
+    // The text goes as typed, also when empty.
+    const std::string text = field.text();
+    std::shared_ptr<ui::ViewController> page;
+    if (isSearchTiezi_) {
+        auto results = std::make_shared<MainScreeningResultViewController>();
+        results->setShowLeft(true);
+        results->setScreeningStr(text);
+        page = results;
+    } else {
+        auto people = std::make_shared<PeopleListViewController>();
+        people->setSearchStr(text);
+        page = people;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    return true;
+}
+
+void NewScreenViewController::backBtnClick() {
+    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

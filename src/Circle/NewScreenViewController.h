@@ -1,20 +1,49 @@
 #pragma once
 
+#include <memory>
+
 #include "App/QAVBaseViewController.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/TextField.h"
+#include "ui/TextFieldDelegate.h"
+#include "ui/View.h"
 
 namespace zarv {
 
-// The community search page, least form: the community tab hands it the tags of its last reply.
-class NewScreenViewController : public QAVBaseViewController {
+// The community search: a kind button ("晒物" posts or "达人" people, chosen in a bubble), a text
+// field whose search key opens the results, and one button per community tag that opens the
+// tag's posts. The page stays under the results with its kind and text.
+class NewScreenViewController : public QAVBaseViewController, public ui::TextFieldDelegate {
 public:
+    static constexpr double kTagHeight = 27;
+    static constexpr double kRowStep = 47;
+
     void viewDidLoad() override;
 
     const fnd::Value& tagsArray() const { return tagsArray_; }
     void setTagsArray(const fnd::Value& tags) { tagsArray_ = tags; }
+    bool isSearchTiezi() const { return isSearchTiezi_; }
+
+    void setupTagViews();
+    std::shared_ptr<ui::Button> setTagViewMessage(const fnd::Value& tag);
+    void actionTagBtn(ui::Button& button);
+    void typeBtnClick();
+    void backBtnClick();
+    bool textFieldShouldReturn(ui::TextField& field) override;
+
+    const std::shared_ptr<ui::Button>& typeBtn() const { return typeBtn_; }
+    const std::shared_ptr<ui::TextField>& searchText() const { return searchText_; }
+    const std::shared_ptr<ui::View>& tagView() const { return tagView_; }
+    double tagViewHeight() const { return tagViewHeight_; }
 
 private:
     fnd::Value tagsArray_;
+    bool isSearchTiezi_ = true;
+    std::shared_ptr<ui::Button> typeBtn_, backBtn_;
+    std::shared_ptr<ui::TextField> searchText_;
+    std::shared_ptr<ui::View> tagView_;
+    double tagViewHeight_ = 0;
 };
 
 }  // namespace zarv

@@ -1,13 +1,86 @@
 #include "Profile/FansViewController.h"
 
+#include <string>
+
+#include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Profile/FansMessageCell.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
 namespace zarv {
 
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.pageSize = 20;
+    o.emptyTitle = "无相关信息";
+    return o;
+}
+
+// "你" for the signed-in user, "TA" for anyone else.
+std::string whose(int64_t uid) { return uid == QAVLoginUtil::selfUid() ? "你" : "TA"; }
+
+}  // namespace
+
+FansViewController::FansViewController() : QAVListPage(listOptions()) {}
+
 void FansViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    switch (listType_) {
+    case 0: editOptions().emptyContent = whose(listUID_) + "还没有关注任何粉丝"; break;
+    case 1: editOptions().emptyContent = whose(listUID_) + "还没有关注任何人"; break;
+    case 2: editOptions().emptyContent = "没有任何达人信息"; break;
+    default: break;
+    }
+    QAVListPage::viewDidLoad();
+}
+
+void FansViewController::setupTableView(QAVTableView& table) {
+    view()->setBackgroundColor(ui::Color::white());
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle("粉丝");
+        const char* titles[] = {"粉丝", "关注", "热门达人"};
+        bar->setTitle(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
     }
+    editProgressViewForText("努力获取中", kProgressSpinner);
+    table.registerCellClass(FansMessageCell::kReuseIdentifier, [](const std::string&) { return FansMessageCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    auto footer = std::make_shared<ui::View>();
+    footer->setBackgroundColor(ui::Color::white());
+    table.setTableFooterView(footer);
+}
+
+void FansViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    switch (listType_) {
+    case 0: net->fansListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+    case 1: net->careListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+    case 2: net->daRenListStart(start, size, listUID_, std::move(success), std::move(failed)); break;
+    default: removeProgressView(); break;  // no such list: nothing to load
+    }
+}
+
+void FansViewController::firstPageDidArrive(int64_t, const fnd::Value&) { removeProgressView(); }
+void FansViewController::firstPageDidFail() { removeProgressView(); }
+
+std::shared_ptr<ui::TableViewCell> FansViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<FansMessageCell>(tableView.dequeueReusableCell(FansMessageCell::kReuseIdentifier));
+    cell->setupFansMessageCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+double FansViewController::heightForRow(ui::TableView&, ui::IndexPath) { return FansMessageCell::fansMessageCellHeight(); }
+
+void FansViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(row(indexPath.row), "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

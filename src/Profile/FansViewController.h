@@ -1,21 +1,35 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
 
 namespace zarv {
 
-// The fans list of a user, least form: the opener sets the user and the list type.
-class FansViewController : public QAVBaseViewController {
+// The users related to one user, 20 a page: kind 0 the user's fans ("粉丝"), 1 the users the user
+// follows ("关注"), 2 the community's popular experts ("热门达人"). A row opens the user's page.
+class FansViewController : public QAVListPage {
 public:
+    FansViewController();
+
     void viewDidLoad() override;
 
     int64_t listUID() const { return listUID_; }
     void setListUID(int64_t uid) { listUID_ = uid; }
     int32_t listType() const { return listType_; }
     void setListType(int32_t type) { listType_ = type; }
+    const fnd::Value& messageArray() const { return rows(); }
+
+    int64_t numberOfSections(ui::TableView&) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
+    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
+    void firstPageDidFail() override;
 
 private:
     int64_t listUID_ = 0;

@@ -1,13 +1,142 @@
 #include "Profile/HuiTieViewController.h"
 
+#include <algorithm>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "ui/NavigationController.h"
+
 namespace zarv {
 
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.rowsKey = "myReply";
+    o.totalKey = "total";
+    o.emptyTitle = "无相关信息";
+    o.emptyContent = "没有搜索到相关回帖";
+    return o;
+}
+
+}  // namespace
+
+HuiTieViewController::HuiTieViewController() : QAVListPage(listOptions()) {}
+
 void HuiTieViewController::viewDidLoad() {
-    QAVBaseViewController::viewDidLoad();
+    editOptions().pageSize = myEnum_ == 1 ? 10 : 20;
+    QAVListPage::viewDidLoad();
+}
+
+void HuiTieViewController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
-        bar->setTitle(myEnum_ == 1 ? "我的评论" : "回复我的");
+        bar->setTitle(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
     }
+    table.registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void HuiTieViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    auto net = QAVNetworkUtil::sharedInstance();
+    if (myEnum_ == 1) net->zarvWoDeHuitieStart(start, size, std::move(success), std::move(failed));
+    else if (myEnum_ == 0) net->topicReplymeStrat(start, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    cell->setupTieZiReplyCell_2(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false, false, 0);
+    cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
+    cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
+    cell->setToUserLabAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));
+    return cell;
+}
+
+double HuiTieViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false,
+                                                    false, 0);
+}
+
+void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
+    const fnd::Value post = safeObjectForKey(row(indexPath.row), "topicBeReplyModel");
+    std::shared_ptr<ui::ViewController> page;
+    if (intValueForKey(post, "type") == 4) {
+        auto video = std::make_shared<VideoShowController>();
+        video->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
+        video->setFromType(kFromReplies);
+        video->setTopicNumbel(longlongForKey(post, "tid"));
+        page = video;
+    } else {
+        auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+        detail->setTopicNumbel(longlongForKey(post, "tid"));
+        detail->setFromType(kFromReplies);
+        page = detail;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+void HuiTieViewController::openUser(const fnd::Value& user) {
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(user, "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+// Answers.
+
+void HuiTieViewController::reply(const fnd::Value& record) {
+    auto input = std::make_shared<TextInputViewController>();
+    input->setupTextInputComplete(fnd::bindWeak(this, [record](HuiTieViewController& self, const std::string& text) {
+                                      if (!text.empty()) self.sendReplyDic(record, text);
+                                  }),
+                                  std::string("回复"), std::string("发送"));
+    if (auto nav = navigationController()) nav->pushViewController(input, true);
+}
+
+void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
+    // Only the answered comment and the text: no post id.
+    QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
+        0, longlongForKey(record, "id"), content,
+        fnd::bindWeak(this, [](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText("回复成功", kProgressSuccess);
+        }),
+        {});
+}
+
+// Deleting.
+
+void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
+                                              ui::IndexPath indexPath) {
+    if (myEnum_ != 1 || style != ui::TableViewCellEditingStyle::Delete) return;
+    const auto index = static_cast<size_t>(indexPath.row);
+    if (indexPath.row < 0 || index >= rows().size()) return;
+    const fnd::Value record = rows().at(index);
+    rows().removeAt(index);
+    setTotal(std::max<int64_t>(total() - 1, 0));
+    tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
+    if (auto list = this->tableView()) list->changeTotal(total(), rows().size());
+    QAVNetworkUtil::sharedInstance()->topicReplyDelTid(
+        longlongForKey(safeObjectForKey(record, "topicBeReplyModel"), "tid"), longlongForKey(record, "id"), {},
+        fnd::bindWeak(this, [record, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.deleteFailed(record, index);
+        }));
+}
+
+void HuiTieViewController::deleteFailed(const fnd::Value& record, size_t index) {
+    const size_t at = std::min(index, rows().size());
+    rows().insert(at, record);
+    setTotal(total() + 1);
+    if (!tableView()) return;
+    tableView()->insertRows({{0, static_cast<int64_t>(at)}}, ui::TableViewRowAnimation::Fade);
+    tableView()->changeTotal(total(), rows().size());
 }
 
 }  // namespace zarv

@@ -3,24 +3,52 @@
 #include <cstdint>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Widgets/QAVListPage.h"
 
 namespace zarv {
 
-// The comment list, least form: mode 0 "回复我的" (plain init), mode 1 "我的评论" for a user.
-class HuiTieViewController : public QAVBaseViewController {
+// The signed-in user's comment lists: mode 0 "回复我的" (replies to the user, 20 a page; plain init
+// leaves this mode), mode 1 "我的评论" (the user's own comments, 10 a page, deletable by swiping).
+// A row opens the commented post; its avatar and the answered name open user pages; its reply
+// button answers the comment.
+//
+// A deletion takes the row and one off the total at once; when the server refuses it, both come
+// back.
+class HuiTieViewController : public QAVListPage {
 public:
+    static constexpr uint64_t kFromReplies = 14;
+
+    HuiTieViewController();
+
     void viewDidLoad() override;
 
-    // Mode 1 lists the comments of someUID, mode 0 the replies to the signed-in user.
+    // Mode 1 lists the signed-in user's comments, mode 0 the replies to them (the id is not used).
     void setHuiTieEnum(uint32_t mode, int64_t someUID) {
         myEnum_ = mode;
         someUID_ = someUID;
     }
     uint32_t myEnum() const { return myEnum_; }
     int64_t someUID() const { return someUID_; }
+    const fnd::Value& messageArray() const { return rows(); }
+
+    void sendReplyDic(const fnd::Value& record, const std::string& content);
+
+    int64_t numberOfSections(ui::TableView&) override { return 1; }
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    bool canEditRow(ui::TableView&, ui::IndexPath) override { return myEnum_ == 1; }
+    void commitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style, ui::IndexPath indexPath) override;
+
+protected:
+    void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
+    void setupTableView(QAVTableView& table) override;
 
 private:
+    void reply(const fnd::Value& record);
+    void openUser(const fnd::Value& user);
+    void deleteFailed(const fnd::Value& record, size_t index);
+
     uint32_t myEnum_ = 0;
     int64_t someUID_ = 0;
 };

@@ -1,83 +1,366 @@
 #include "Profile/TadeViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Mall/VOZedorProduct.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/PrivateUserMessageModel.h"
-#include "Category/SafeAccess.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/TieZiSplitLineCell.h"
+#include "Post/TieziShowCell.h"
+#include "Post/VideoShowController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/LevelRuleViewController.h"
+#include "Profile/MyCloselyViewController.h"
+#include "Profile/MyRenzhengCell.h"
+#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVSheetAlertView.h"
+#include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
+
+namespace {
+
+enum Section : int64_t { kHeader = 0, kHooked = 1, kMoreHooked = 2, kTabs = 3, kList = 4 };
+constexpr int64_t kFirstPageSize = 6;
+constexpr int64_t kPageSize = 10;
+
+}  // namespace
+
+TadeViewController::TadeViewController() = default;
+TadeViewController::~TadeViewController() = default;
 
 void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
-    const double W = ui::Screen::main().bounds().width();
-    headView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 70) / 2, 90, 70, 70});
-    headView_->setCornerRadius(35);
-    headView_->setClipsToBounds(true);
-    headView_->setImage(ui::Image::named("默认图100.png"));
-    view()->addSubview(headView_);
-    nickLab_ = std::make_shared<ui::Label>(ui::Rect{0, 170, W, 22});
-    nickLab_->setFont(ui::Font::boldSystemFont(17));
-    nickLab_->setTextAlignment(ui::TextAlignment::Center);
-    view()->addSubview(nickLab_);
-    cityLab_ = std::make_shared<ui::Label>(ui::Rect{0, 196, W, 18});
-    cityLab_->setFont(ui::Font::systemFont(13));
-    cityLab_->setTextColor(ui::Color::gray());
-    cityLab_->setTextAlignment(ui::TextAlignment::Center);
-    view()->addSubview(cityLab_);
-    privateChatBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 90) / 2, 226, 90, 30});
-    privateChatBtn_->setTitle("私聊");
-    privateChatBtn_->setTitleColor(ui::Color::white());
-    privateChatBtn_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
-    privateChatBtn_->setCornerRadius(15);
-    privateChatBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeViewController& self, ui::Control& c) {
-                                   self.tadeHeadCell(static_cast<ui::Button&>(c));
-                               }));
-    view()->addSubview(privateChatBtn_);
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame(view()->bounds());
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setQAVContentInsetForTop(65, 0);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    myTableView_->registerCellClass(MyRenzhengCell::kReuseIdentifier, [](const std::string&) { return MyRenzhengCell::create(); });
+    myTableView_->registerCellClass(MyZhongZarvCell::kReuseIdentifier, [](const std::string&) { return MyZhongZarvCell::create(); });
+    myTableView_->registerCellClass(TadeHeadCell::kReuseIdentifier, [](const std::string&) { return TadeHeadCell::create(); });
+    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
+    myTableView_->registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
+    myTableView_->registerCellClass(XuanzeView::kReuseIdentifier, [](const std::string&) { return XuanzeView::create(); });
+    myTableView_->registerCellClass(JiazaiMoreViewCell::kReuseIdentifier, [](const std::string&) { return JiazaiMoreViewCell::create(); });
+    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    view()->insertSubview(myTableView_, 0);
+    fatieSelected_ = true;
+    if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
+    headerRereshing();
 }
 
-void TadeViewController::tadeHeadCell(ui::Button& button) {
-    if (&button != privateChatBtn_.get()) return;
-    if (!QAVLoginUtil::getLoginState()) return;
-    if (uidNum_ == QAVLoginUtil::selfUid()) {
-        showProgressViewWithText("自己？");
+// Loading.
+
+void TadeViewController::headerRereshing() {
+    const uint64_t serial = ++lastSerial_;
+    firstPageSerial_ = serial;
+    if (nextPageSerial_ != 0) {
+        nextPageSerial_ = 0;
+        if (myTableView_) myTableView_->footerEndRefreshing();
+    }
+    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
+        uidNum_, 0, kFirstPageSize,
+        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(serial, data);
+        }),
+        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPageFailed(serial);
+        }));
+}
+
+void TadeViewController::firstPageArrived(uint64_t serial, const fnd::Value& data) {
+    if (serial != firstPageSerial_) return;
+    auto own = [&data](const char* key) {
+        const fnd::Value list = arrayForKey(data, key);
+        return list.isArray() ? list.mutableCopy() : fnd::Value::array();
+    };
+    zhongZarvArray_ = own("articles");
+    renzhengArray_ = own("hrzs");
+    fatieArray_ = own("hisTopic");
+    huitieArray_ = own("hisReply");
+    fatieNum_ = intValueForKey(data, "totalW");
+    huitieNum_ = intValueForKey(data, "totalR");
+    totalNum_ = intValueForKey(data, "total");
+    infoDict_ = safeObjectForKey(data, "huinfo");
+    if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
+    fans_ = longlongForKey(infoDict_, "fans");
+    care_ = longlongForKey(infoDict_, "care");
+    if (!myTableView_) return;
+    myTableView_->headerEndRefreshing();
+    updateFooter();
+    myTableView_->reloadData();
+}
+
+void TadeViewController::firstPageFailed(uint64_t serial) {
+    if (serial == firstPageSerial_ && myTableView_) myTableView_->headerEndRefreshing();
+}
+
+void TadeViewController::updateFooter() {
+    if (!myTableView_) return;
+    if (fatieSelected_) myTableView_->changeTotal(fatieNum_, fatieArray_.size());
+    else myTableView_->changeTotal(huitieNum_, huitieArray_.size());
+}
+
+void TadeViewController::footerRereshing() {
+    const uint64_t serial = ++lastSerial_;
+    nextPageSerial_ = serial;
+    const bool posts = fatieSelected_;
+    const size_t start = posts ? fatieArray_.size() : huitieArray_.size();
+    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
+        uidNum_, start, kPageSize,
+        fnd::bindWeak(this, [serial, posts, start](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.nextPageArrived(serial, posts, start, data);
+        }),
+        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.nextPageFailed(serial);
+        }));
+}
+
+void TadeViewController::nextPageArrived(uint64_t serial, bool posts, size_t start, const fnd::Value& data) {
+    if (serial != nextPageSerial_) return;  // a reload replaced the lists
+    nextPageSerial_ = 0;
+    fnd::Value& list = posts ? fatieArray_ : huitieArray_;
+    if (start == list.size() && myTableView_) {
+        const fnd::Value rows = arrayForKey(data, posts ? "hisTopic" : "hisReply");
+        if (posts) fatieNum_ = intValueForKey(data, "totalW");
+        else huitieNum_ = intValueForKey(data, "totalR");
+        if (posts == fatieSelected_) {
+            myTableView_->insertMessageArray(list, rows, kList, ui::TableViewRowAnimation::None);
+        } else {
+            // The other tab is on screen: the page joins its list, the rows shown stay.
+            for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) list.append(rows.at(i));
+        }
+    }
+    if (myTableView_) myTableView_->footerEndRefreshing();
+    updateFooter();
+}
+
+void TadeViewController::nextPageFailed(uint64_t serial) {
+    if (serial != nextPageSerial_) return;
+    nextPageSerial_ = 0;
+    if (myTableView_) myTableView_->footerEndRefreshing();
+}
+
+// Tabs.
+
+void TadeViewController::xuanzeViewfatieButtonDidClick(XuanzeView&) { chooseTab(true); }
+void TadeViewController::xuanzeViewhuitieButtonDidClick(XuanzeView&) { chooseTab(false); }
+
+void TadeViewController::chooseTab(bool posts) {
+    fatieSelected_ = posts;
+    if (!myTableView_) return;
+    myTableView_->reloadData();
+    updateFooter();
+}
+
+// Hooked items.
+
+void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell&, ui::Button&) {
+    QAVNetworkUtil::sharedInstance()->zarvMoreZhongZarvWithUid(
+        QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
+        fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            const fnd::Value more = arrayForKey(data, "articles");
+            for (size_t i = 0; more.isArray() && i < more.size(); ++i) self.zhongZarvArray_.append(more.at(i));
+            if (self.myTableView_) self.myTableView_->reloadData();
+        }),
+        {});
+}
+
+void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {
+    const int64_t tid = longlongForKey(dict, "tid");
+    std::vector<std::string> titles;
+    if (tid != 0) titles.push_back("查看原文");
+    titles.push_back("去解Zarv");
+    const fnd::Value product = safeObjectForKey(dict, "p");
+    auto sheet = QAVSheetAlertView::initBtnMessage(
+        titles,
+        fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
+            if (title == "查看原文") {
+                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+                page->setTopicNumbel(tid);
+                self.push(page);
+                return;
+            }
+            VOZedorProduct::productJumpTargetMessage(
+                product, self.shared_from_this(),
+                fnd::bindWeak(&self, [](TadeViewController& page, const std::shared_ptr<ui::ViewController>& target) {
+                    page.push(target);
+                }));
+        }),
+        {});
+    sheet->showInView(view());
+}
+
+// Header.
+
+void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
+    if (!infoDict_.isDictionary()) {
+        showProgressViewWithText("信息错误", kProgressError);
         return;
     }
+    auto viewer = std::make_shared<PhotoOneShowViewController>();
+    viewer->setOnlyShow(true);
+    viewer->setImageMessage(stringValueForKey(infoDict_, "head"));
+    push(viewer);
+}
+
+void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
+    if (!QAVLoginUtil::getLoginState()) return;
+    if (uidNum_ == QAVLoginUtil::selfUid()) {
+        showProgressViewWithText("自己？", kProgressError);
+        return;
+    }
+    if (button.titleForState(ui::Normal) != "私聊") return;
     auto page = std::make_shared<PrivateSixinDetailViewController>();
     page->setTouid(uidNum_);
-    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(userInfo_));
+    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(infoDict_));
+    push(page);
+}
+
+// The list.
+
+size_t TadeViewController::hookedRows() const {
+    const size_t n = zhongZarvArray_.size();
+    return n == 0 ? 0 : 1 + (n + 2) / 3;
+}
+
+int64_t TadeViewController::numberOfRows(ui::TableView&, int64_t section) {
+    switch (section) {
+    case kHeader: return 1;
+    case kHooked: return static_cast<int64_t>(hookedRows());
+    case kMoreHooked: return static_cast<int64_t>(zhongZarvArray_.size()) < totalNum_ ? 1 : 0;
+    case kTabs: return 1;
+    case kList: return static_cast<int64_t>((fatieSelected_ ? fatieArray_ : huitieArray_).size());
+    default: return 0;
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto self = shared_from_this();
+    switch (indexPath.section) {
+    case kHeader: {
+        auto cell = std::dynamic_pointer_cast<TadeHeadCell>(tableView.dequeueReusableCell(TadeHeadCell::kReuseIdentifier));
+        cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(self));
+        cell->setUpTadeHeadWithDict(infoDict_);
+        cell->setupFans(fans_, care_);
+        cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+            auto fans = std::make_shared<FansViewController>();
+            fans->setListUID(page.uidNum_);
+            fans->setListType(0);
+            page.push(fans);
+        }));
+        cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+            auto follows = std::make_shared<MyCloselyViewController>();
+            follows->setListUID(page.uidNum_);
+            page.push(follows);
+        }));
+        cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+            auto rules = std::make_shared<LevelRuleViewController>();
+            rules->setTouid(page.uidNum_);
+            page.push(rules);
+        }));
+        // A follow the server took stays when the header is drawn again.
+        cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
+            if (page.infoDict_.isDictionary()) page.infoDict_.set("isCare", isCare);
+            page.fans_ = fans;
+        }));
+        return cell;
+    }
+    case kHooked: {
+        if (indexPath.row == 0) {
+            auto cell = std::dynamic_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            cell->setupTieZiSplitLineCell("他中Zarv的");
+            return cell;
+        }
+        auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(tableView.dequeueReusableCell(MyZhongZarvCell::kReuseIdentifier));
+        auto three = fnd::Value::array();
+        for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
+            three.append(zhongZarvArray_.at(i));
+        cell->setUpMyZhongZarvWithArray(three);
+        cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(self));
+        return cell;
+    }
+    case kMoreHooked: {
+        auto cell = std::dynamic_pointer_cast<JiazaiMoreViewCell>(tableView.dequeueReusableCell(JiazaiMoreViewCell::kReuseIdentifier));
+        cell->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(zhongZarvArray_.size()));
+        cell->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(self));
+        return cell;
+    }
+    case kTabs: {
+        auto cell = std::dynamic_pointer_cast<XuanzeView>(tableView.dequeueReusableCell(XuanzeView::kReuseIdentifier));
+        cell->setUpXuanzeCellWithNum1(fatieNum_, huitieNum_);
+        cell->setDelegate(std::dynamic_pointer_cast<XuanzeViewDelegate>(self));
+        return cell;
+    }
+    default: break;
+    }
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (fatieSelected_) {
+        auto cell = std::dynamic_pointer_cast<TieziShowCell>(tableView.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+        cell->setTieziShowCellWithDict(safeObjectAtIndex(fatieArray_, row), 0);
+        return cell;
+    }
+    auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    cell->setupTieZiReplyCell_2(safeObjectAtIndex(huitieArray_, row), false, false, 0);
+    return cell;
+}
+
+double TadeViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    switch (indexPath.section) {
+    case kHeader: return TadeHeadCell::tadeHeadCellHeight();
+    case kHooked: {
+        if (indexPath.row == 0) return TieZiSplitLineCell::tieZiSplitLineCellHeight();
+        double h = std::trunc(MyZhongZarvCell::myZhongZarvCellHeight());
+        const bool last = static_cast<size_t>(indexPath.row) + 1 == hookedRows();
+        if (last && static_cast<int64_t>(zhongZarvArray_.size()) >= totalNum_) h += 10;
+        return h;
+    }
+    case kMoreHooked: return JiazaiMoreViewCell::jiazaiMoreCellHeight();
+    case kTabs: return XuanzeView::xuanzeViewCellHeight();
+    default: break;
+    }
+    if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(huitieArray_, static_cast<size_t>(indexPath.row)),
+                                                    false, false, 0);
+}
+
+void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.section != kList) return;
+    const fnd::Value& list = fatieSelected_ ? fatieArray_ : huitieArray_;
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
+    const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
+    const fnd::Value post = fatieSelected_ ? record : safeObjectForKey(record, "topicBeReplyModel");
+    const int64_t id = longlongForKey(post, fatieSelected_ ? "id" : "tid");
+    if (intValueForKey(post, "type") == 4) {
+        auto video = std::make_shared<VideoShowController>();
+        // A reply carries no address of its own: the video page then loads it itself.
+        video->setVideoURL(stringValueForKey(safeObjectForKey(record, "video"), "url"));
+        video->setFromType(kFromUserPage);
+        video->setTopicNumbel(id);
+        push(video);
+        return;
+    }
+    auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+    detail->setTopicNumbel(id);
+    detail->setFromType(kFromUserPage);
+    push(detail);
+}
+
+void TadeViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
-void TadeViewController::viewWillAppear(bool animated) {
-    QAVBaseViewController::viewWillAppear(animated);
-    loadUser();
-}
-
-void TadeViewController::loadUser() {
-    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
-        uidNum_, 0, 20,
-        fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.showUser(data);
-        }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
-}
-
-void TadeViewController::showUser(const fnd::Value& data) {
-    userInfo_ = safeObjectForKey(data, "user");
-    const std::string nick = stringValueForKey(userInfo_, "nick");
-    nickLab_->setText(nick);
-    if (auto bar = headNavigationView()) bar->setTitle(nick);
-    cityLab_->setText(stringValueForKey(userInfo_, "city"));
-    const std::string head = stringValueForKey(userInfo_, "head");
-    if (!head.empty()) headView_->setImageWithURL(head, ui::Image::named("默认图100.png"));
-}
-
-void TadeViewController::btnLeft() {
-    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

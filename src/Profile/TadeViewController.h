@@ -4,41 +4,96 @@
 #include <memory>
 
 #include "App/QAVBaseViewController.h"
+#include "Profile/MyZhongZarvCell.h"
+#include "Profile/TadeHeadCell.h"
+#include "Profile/XuanzeView.h"
+#include "Widgets/JiazaiMoreViewCell.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
-#include "ui/Button.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace zarv {
 
-// Another user's page, least form: made plainly, given the user id with setUidNum(), pushed; when
-// shown it asks for the user's page ("user/hisPage.json?") and shows the avatar, nickname and
-// city under a bar with back, titled with the nickname.
-class TadeViewController : public QAVBaseViewController {
+class QAVTableView;
+
+// Another user's page: the header (avatar, level, counts, follow and private chat), the items the
+// user is hooked on three to a row with a row that loads more of them, and the user's posts and
+// replies on two tabs that page further when pulled up. Made plainly, given the user with
+// setUidNum(), pushed.
+//
+// Its requests are sequenced: a reload drops a next page in flight; a page of the tab that is not
+// on screen (the user switched meanwhile) joins its own list without touching the rows shown.
+class TadeViewController : public QAVBaseViewController,
+                           public QAVTableViewRefreshDelegate,
+                           public ui::TableViewDataSource,
+                           public TadeHeadCellDelegate,
+                           public XuanzeViewDelegate,
+                           public MyZhongZarvCellDelegate,
+                           public JiazaiMoreViewCellDelegate {
 public:
+    static constexpr uint64_t kFromUserPage = 18;
+
+    TadeViewController();
+    ~TadeViewController() override;
+
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void btnLeft() override;
-    // The head's buttons; "私聊" (behind the login gate) opens the conversation with this user,
-    // or says "自己？" on one's own page.
-    void tadeHeadCell(ui::Button& button);
-    const std::shared_ptr<ui::Button>& privateChatButton() const { return privateChatBtn_; }
 
     int64_t uidNum() const { return uidNum_; }
     void setUidNum(int64_t uid) { uidNum_ = uid; }
-    // The user record of the last answer.
-    const fnd::Value& userInfo() const { return userInfo_; }
-    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLab_; }
+
+    void headerRereshing() override;
+    void footerRereshing() override;
+    bool respondsToHeaderRereshing() const override { return true; }
+    bool respondsToFooterRereshing() const override { return true; }
+
+    // Header, tabs, hooked items and their more row.
+    void tadeHeadCell(TadeHeadCell& cell, ui::ImageView& view) override;
+    void tadeHeadCell(TadeHeadCell& cell, ui::Button& button) override;
+    void xuanzeViewfatieButtonDidClick(XuanzeView& view) override;
+    void xuanzeViewhuitieButtonDidClick(XuanzeView& view) override;
+    void myZhongZarvCellDelegate(MyZhongZarvCell& cell, ui::ImageView& view, const fnd::Value& dict) override;
+    void jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button& btn) override;
+
+    int64_t numberOfSections(ui::TableView&) override { return 5; }
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+
+    const fnd::Value& infoDict() const { return infoDict_; }
+    // The user record of the last answer (as infoDict).
+    const fnd::Value& userInfo() const { return infoDict_; }
+    const fnd::Value& zhongZarvArray() const { return zhongZarvArray_; }
+    const fnd::Value& fatieArray() const { return fatieArray_; }
+    const fnd::Value& huitieArray() const { return huitieArray_; }
+    const fnd::Value& renzhengArray() const { return renzhengArray_; }
+    int32_t totalNum() const { return totalNum_; }
+    int32_t fatieNum() const { return fatieNum_; }
+    int32_t huitieNum() const { return huitieNum_; }
+    int64_t fans() const { return fans_; }
+    int64_t care() const { return care_; }
+    bool fatieSelected() const { return fatieSelected_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
 private:
-    void loadUser();
-    void showUser(const fnd::Value& data);
+    void firstPageArrived(uint64_t serial, const fnd::Value& data);
+    void firstPageFailed(uint64_t serial);
+    void nextPageArrived(uint64_t serial, bool posts, size_t start, const fnd::Value& data);
+    void nextPageFailed(uint64_t serial);
+    void chooseTab(bool posts);
+    void updateFooter();
+    size_t hookedRows() const;
+    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t uidNum_ = 0;
-    fnd::Value userInfo_;
-    std::shared_ptr<ui::ImageView> headView_;
-    std::shared_ptr<ui::Label> nickLab_, cityLab_;
-    std::shared_ptr<ui::Button> privateChatBtn_;
+    fnd::Value infoDict_;
+    fnd::Value zhongZarvArray_ = fnd::Value::array(), fatieArray_ = fnd::Value::array(),
+               huitieArray_ = fnd::Value::array(), renzhengArray_ = fnd::Value::array();
+    int32_t totalNum_ = 0, fatieNum_ = 0, huitieNum_ = 0;
+    int64_t fans_ = 0, care_ = 0;
+    bool fatieSelected_ = true;
+    std::shared_ptr<QAVTableView> myTableView_;
+    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
 };
 
 }  // namespace zarv

@@ -76,6 +76,8 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) = 0;
     // For a page that chooses its keys or texts when its view loads (before the list is built).
     Options& editOptions() { return options_; }
+    // For a page that takes rows out (or puts them back) and keeps the total in step.
+    void setTotal(int64_t total) { total_ = total; }
     // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
     virtual void setupTableView(QAVTableView&) {}
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the

@@ -18,7 +18,7 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
-TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserEachTimeItIsShown) {
+TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserOnceAndIsTitledWithTheNick) {
     storeUser(7);
     nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
     nav->setNavigationBarHidden(true);  // as the app's stack: pages draw their own bars
@@ -29,16 +29,17 @@ TEST_F(ProfilePagesTest, AnotherUsersPageLoadsThatUserEachTimeItIsShown) {
     finishAnimations();
     runUntil([&] { return page->userInfo().isDictionary(); });
     EXPECT_EQ(server.lastRequest("user/hisPage.json")->param("touid"), "1004");
-    EXPECT_EQ(page->nickLabel()->text(), "露营老周");
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "露营老周");
 
-    // Shown again after a page on top went: asked again.
-    const size_t before = server.requestCount("user/hisPage.json");
+    // Shown again after a page on top went: the page keeps what it has.
+    runUntil([&] { return sent().unanswered() == 0; });
+    const size_t before = sentCount("user/hisPage.json");
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
     nav->popViewController(false);
     finishAnimations();
-    runUntil([&] { return server.requestCount("user/hisPage.json") == before + 1; });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("user/hisPage.json"), before);
     ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());

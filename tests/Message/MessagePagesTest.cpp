@@ -397,34 +397,13 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
 
 // ---- profile pages
 
-TEST_F(MessagePagesTest, SettingsRowAndPrivateChatButtonOpenTheirPages) {
+// The user page's "私聊" button is checked with the user page (tests/Circle/UserPageTest).
+TEST_F(MessagePagesTest, TheSettingsFirstRowOpensTheReminderSettings) {
     auto settings = open(std::make_shared<ShezhiController>());
     ASSERT_TRUE(tap(rowCell(*settings->myTableView(), 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<XiaoxiViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-
-    server.reply("user/hisPage.json", Reply::envelope(200, "", {{"user", {{"uid", 1003}, {"nick", "咖啡因少女"}, {"head", ""}}}}));
-    auto tade = std::make_shared<TadeViewController>();
-    tade->setUidNum(1003);
-    nav->pushViewController(tade, false);
-    finishAnimations();
-    runUntil([&] { return tade->nickLabel()->text() == "咖啡因少女"; });
-    QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(tade->privateChatButton()));
-    auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
-    ASSERT_TRUE(chat);
-    EXPECT_EQ(chat->touid(), 1003);
-    EXPECT_EQ(chat->headNavigationView()->titleLab()->text(), "咖啡因少女");
-    nav->popViewController(false);
-    finishAnimations();
-
-    tade->setUidNum(kSelf);
-    pageMessages(tade);
-    ASSERT_TRUE(tap(tade->privateChatButton()));
-    EXPECT_THAT(pageMessages(tade), ::testing::Contains("自己？"));
-    EXPECT_EQ(top(), tade);
-    advance(std::chrono::seconds(2));
 }
 
 }  // namespace

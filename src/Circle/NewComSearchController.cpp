@@ -1,0 +1,69 @@
+#include "Circle/NewComSearchController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/SafeAccess.h"
+#include "Circle/NewZoomCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Widgets/HeadNavigationView.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+namespace {
+
+QAVListPage::Options listOptions() {
+    QAVListPage::Options o;
+    o.pageSize = 10;
+    o.emptyTitle = "无相关信息";
+    o.emptyContent = "没有搜索到相关帖子";
+    return o;
+}
+
+}  // namespace
+
+NewComSearchController::NewComSearchController() : QAVListPage(listOptions()) {}
+
+void NewComSearchController::setupTableView(QAVTableView& table) {
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("相关帖子");
+    }
+    table.registerCellClass(NewZoomCell::kReuseIdentifier, [](const std::string&) { return NewZoomCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void NewComSearchController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->newCommunitySearchWithC(searchStr_, start, std::move(success), std::move(failed));
+}
+
+std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<NewZoomCell>(tableView.dequeueReusableCell(NewZoomCell::kReuseIdentifier));
+    cell->setNewZoomCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+double NewComSearchController::heightForRow(ui::TableView&, ui::IndexPath) { return NewZoomCell::setNewZoomCellHeight(); }
+
+void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
+    const fnd::Value post = row(indexPath.row);
+    std::shared_ptr<ui::ViewController> page;
+    if (intValueForKey(post, "type") == 4) {
+        auto video = std::make_shared<VideoShowController>();
+        video->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
+        video->setFromType(kFromSearch);
+        video->setTopicNumbel(longlongForKey(post, "id"));
+        page = video;
+    } else {
+        auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
+        detail->setFromType(kFromSearch);
+        detail->setTopicNumbel(longlongForKey(post, "id"));
+        page = detail;
+    }
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

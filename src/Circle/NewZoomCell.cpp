@@ -1,0 +1,85 @@
+#include "Circle/NewZoomCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "foundation/Utf16.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
+    auto l = std::make_shared<ui::Label>(frame);
+    l->setFont(ui::Font::systemFont(size));
+    l->setTextColor(color);
+    return l;
+}
+
+}  // namespace
+
+NewZoomCell::NewZoomCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<NewZoomCell> NewZoomCell::create() {
+    auto cell = std::make_shared<NewZoomCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, setNewZoomCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
+    cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->imgView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->imgView_);
+    cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
+    cell->videoIconView_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->contentView()->addSubview(cell->videoIconView_);
+    cell->desLabel_ = label({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
+    cell->desLabel_->setNumberOfLines(3);
+    cell->contentView()->addSubview(cell->desLabel_);
+    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{125, 88, 22, 22});
+    cell->headImage_->setCornerRadius(11);
+    cell->headImage_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->headImage_);
+    cell->nickLabel_ = label({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
+    cell->contentView()->addSubview(cell->nickLabel_);
+    cell->huifuLabel_ = label({W - 110, 88, 45, 22}, 11, rgb(153, 153, 153));
+    cell->contentView()->addSubview(cell->huifuLabel_);
+    cell->zanLabel_ = label({W - 60, 88, 50, 22}, 11, rgb(153, 153, 153));
+    cell->contentView()->addSubview(cell->zanLabel_);
+    return cell;
+}
+
+void NewZoomCell::setNewZoomCellWithDict(const fnd::Value& post) {
+    const double W = ui::Screen::main().bounds().width();
+    const bool video = intValueForKey(post, "type") == 4;
+    videoIconView_->setHidden(!video);
+    if (video)
+        imgView_->setImageWithURL(stringValueForKey(safeObjectForKey(safeObjectForKey(post, "video"), "pic"), "img"),
+                                  ui::Image::named("默认图500.png"));
+    // The post's own picture wins over the video's cover.
+    const fnd::Value pic = safeObjectForKey(post, "pic");
+    if (pic.isDictionary()) imgView_->setImageWithURL(stringValueForKey(pic, "img"), ui::Image::named("默认图500.png"));
+    const fnd::Value user = safeObjectForKey(post, "user");
+    headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    nickLabel_->setText(stringValueForKey(user, "nick"));
+    huifuLabel_->setText(std::to_string(longlongForKey(post, "reply")));
+    zanLabel_->setText(std::to_string(longlongForKey(post, "praise")));
+
+    const fnd::Value des = safeObjectForKey(post, "des");
+    if (!des.isString() || des.stringValue().empty()) {
+        desLabel_->setText("");
+        return;
+    }
+    const auto font = ui::Font::systemFont(12);
+    const double height = VOZedorLabel::labSizeWithStr(des, font, static_cast<int32_t>(W - 20), 5, 3).height;
+    ui::AttributedText text(des.stringValue());
+    text.addLineSpacing({0, fnd::Utf16::length(text.string())}, height < 15 ? 0 : 5);
+    desLabel_->setAttributedText(text);
+}
+
+}  // namespace zarv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// A post of the community's post search: its picture (a video's cover with the play mark), the
+// author, the reply and like counts and up to three lines of its text.
+class NewZoomCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "NewZoomCell";
+
+    static std::shared_ptr<NewZoomCell> create();
+    NewZoomCell();
+
+    void setNewZoomCellWithDict(const fnd::Value& post);
+    static double setNewZoomCellHeight() { return 125; }
+
+    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
+    const std::shared_ptr<ui::ImageView>& videoIconView() const { return videoIconView_; }
+    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
+    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
+    const std::shared_ptr<ui::Label>& huifuLabel() const { return huifuLabel_; }
+    const std::shared_ptr<ui::Label>& zanLabel() const { return zanLabel_; }
+    const std::shared_ptr<ui::Label>& desLabel() const { return desLabel_; }
+
+private:
+    std::shared_ptr<ui::ImageView> imgView_, videoIconView_, headImage_;
+    std::shared_ptr<ui::Label> nickLabel_, huifuLabel_, zanLabel_, desLabel_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// A user row of the fans, follows and people-search lists: avatar, nickname, fans and posts
+// counts and a follow button (none on the signed-in user's own row).
+//
+// The follow button asks for a sign-in first and shows the change at once; while its request is
+// out further taps are ignored; a failure puts the old state back, a success writes the new
+// `isCare` into the row's record (the list's own record).
+class FansMessageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "FansMessageCell";
+
+    static std::shared_ptr<FansMessageCell> create();
+    FansMessageCell();
+
+    void setupFansMessageCell(const fnd::Value& user);
+    void setupCare(int32_t isCare);
+    static int32_t fansMessageCellHeight() { return 65; }
+    void followAction();
+
+    const fnd::Value& userDic() const { return userDic_; }
+    int32_t isCare() const { return isCare_; }
+    bool isRequesting() const { return requesting_; }
+    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
+    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
+    const std::shared_ptr<ui::Label>& attenLab() const { return attenLab_; }
+    const std::shared_ptr<ui::Label>& topicLab() const { return topicLab_; }
+    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+
+private:
+    void followAnswered(uint64_t generation, bool ok, int32_t previous);
+
+    std::shared_ptr<ui::ImageView> headImage_;
+    std::shared_ptr<ui::Label> nickLabel_, attenLab_, topicLab_;
+    std::shared_ptr<ui::Button> followBtn_;
+    std::shared_ptr<ui::View> lineView_;
+    fnd::Value userDic_;
+    int32_t isCare_ = 0;
+    bool requesting_ = false;
+    // A refill for another record makes an answer for the old one stale.
+    uint64_t generation_ = 0;
+};
+
+}  // namespace zarv

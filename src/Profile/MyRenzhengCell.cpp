@@ -1,0 +1,65 @@
+#include "Profile/MyRenzhengCell.h"
+
+#include <algorithm>
+
+#include "Category/SafeAccess.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+MyRenzhengCell::MyRenzhengCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+double MyRenzhengCell::myRenzhengCellHeight() { return ui::Screen::main().bounds().width() * 0.375; }
+
+std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
+    auto cell = std::make_shared<MyRenzhengCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, myRenzhengCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 20});
+    cell->titleLabel_->setFont(ui::Font::systemFont(15));
+    cell->contentView()->addSubview(cell->titleLabel_);
+    cell->renZhengLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 34, W - 30, 18});
+    cell->renZhengLabel_->setFont(ui::Font::systemFont(12));
+    cell->contentView()->addSubview(cell->renZhengLabel_);
+    const double side = (W - 30 - 3 * 8) / 4;
+    for (size_t i = 0; i < 4; ++i) {
+        auto v = std::make_shared<ui::ImageView>(ui::Rect{15 + static_cast<double>(i) * (side + 8), 58, side, side});
+        v->setContentMode(ui::ContentMode::ScaleAspectFill);
+        v->setClipsToBounds(true);
+        cell->contentView()->addSubview(v);
+        cell->imageViews_[i] = v;
+    }
+    return cell;
+}
+
+void MyRenzhengCell::setUpMyRenZhengWithDict(const fnd::Value& item) {
+    titleLabel_->setText(stringValueForKey(item, "title"));
+    renZhengLabel_->setText(stringValueForKey(item, "textImg"));
+    const fnd::Value pics = safeObjectForKey(item, "pics");
+    const size_t count = pics.isArray() ? pics.size() : 0;
+    renZhengLabel_->setNumberOfLines(count < 2 ? 5 : 1);
+    for (size_t i = 0; i < 4; ++i) {
+        imageViews_[i]->setHidden(i > 0 && count < i + 1);
+        if (i < std::min<size_t>(count, 4))
+            imageViews_[i]->setImageWithURL(stringValueForKey(pics.at(i), "img"), ui::Image::named("默认图500.png"));
+    }
+}
+
+void MyRenzhengCell::setUpMyRenZhengWithArray(const fnd::Value& items) {
+    for (size_t k = 0; items.isArray() && k < items.size(); ++k) {
+        const fnd::Value item = items.at(k);
+        const fnd::Value pics = safeObjectForKey(item, "pics");
+        if (!pics.isArray() || pics.size() == 0) continue;
+        for (size_t p = 0; p < pics.size(); ++p)
+            for (size_t i = 0; i < std::min<size_t>(pics.size(), 4); ++i)
+                imageViews_[i]->setImageWithURL(stringValueForKey(pics.at(p), "img"), ui::Image::named("默认图500.png"));
+        titleLabel_->setText(stringValueForKey(item, "title"));
+        renZhengLabel_->setText(stringValueForKey(item, "textImg"));
+    }
+}
+
+}  // namespace zarv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ui/Button.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+class XuanzeView;
+
+// The owner of the posts/replies tabs of another user's page.
+class XuanzeViewDelegate {
+public:
+    virtual ~XuanzeViewDelegate() = default;
+    virtual void xuanzeViewfatieButtonDidClick(XuanzeView& view) = 0;
+    virtual void xuanzeViewhuitieButtonDidClick(XuanzeView& view) = 0;
+};
+
+// Two tab titles, "晒物 · n" and "回帖 · n", with a marker under the chosen one.
+class XuanzeView : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "XuanzeView";
+
+    static std::shared_ptr<XuanzeView> create();
+    XuanzeView();
+
+    void setUpXuanzeCellWithNum1(int64_t posts, int64_t replies);
+    void updateSelectLine(bool posts);
+    static double xuanzeViewCellHeight() { return 68; }
+    void fatieClick();
+    void huitieBtn();
+
+    std::shared_ptr<XuanzeViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::weak_ptr<XuanzeViewDelegate>& d) { delegate_ = d; }
+    const std::shared_ptr<ui::Button>& fatieBtn() const { return fatieBtn_; }
+    const std::shared_ptr<ui::Button>& huitieButton() const { return huitieBtn_; }
+    const std::shared_ptr<ui::View>& selectLine();
+
+private:
+    void colour(bool posts);
+
+    std::shared_ptr<ui::Button> fatieBtn_, huitieBtn_;
+    std::shared_ptr<ui::View> selectLine_;
+    std::weak_ptr<XuanzeViewDelegate> delegate_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTest.h"
+#include "Circle/NewComSearchController.h"
+#include "Circle/NewScreenViewController.h"
+#include "Circle/NewZoomCell.h"
+#include "Circle/PeopleListViewController.h"
+#include "Circle/QAVHeadAlertView.h"
+#include "Item/MainScreeningResultViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TieziShowController.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+class CommunitySearchTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+    }
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+    std::shared_ptr<NewScreenViewController> openSearch(const fnd::Value& tags) {
+        auto page = std::make_shared<NewScreenViewController>();
+        page->setTagsArray(tags);
+        nav = showInNavigation(page, true);
+        settle();
+        return page;
+    }
+    void settle() {
+        runUntil([&] { return sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(1s);
+        runUntilIdle();
+    }
+    std::shared_ptr<ui::ViewController> top() {
+        finishAnimations();
+        return nav->topViewController();
+    }
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+fnd::Value tags(const std::vector<std::string>& names) {
+    auto list = fnd::Value::array();
+    for (size_t i = 0; i < names.size(); ++i)
+        list.append(fnd::Value::dict({{"id", static_cast<int64_t>(301 + i)}, {"name", names[i]}}));
+    return list;
+}
+
+TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
+    const std::string longName(40, 'W');
+    auto page = openSearch(tags({"耳机", "机械键盘和鼠标垫", "手冲咖啡壶与磨豆机", "露营", longName}));
+    const double W = 375;
+    std::vector<ui::Rect> frames;
+    for (const auto& v : page->tagView()->subviews()) frames.push_back(v->frame());
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0].origin, (ui::Point{20, 0}));
+    EXPECT_EQ(frames[0].width(), 70);  // a short name still gets 70
+    // A long one is measured within W - 70: it stops at W - 40.
+    EXPECT_LE(frames[4].width(), W - 40);
+    EXPECT_GT(frames[4].width(), W - 70);
+    double y = 0, x = 20;
+    for (const auto& f : frames) {
+        if (x + f.width() + 20 > W) y += 47, x = 20;
+        EXPECT_EQ(f.origin, (ui::Point{x, y}));
+        x = std::trunc(x + f.width() + 15);
+    }
+    EXPECT_GT(y, 0);  // some wrapped
+    EXPECT_EQ(page->tagViewHeight(), y + 27);
+
+    ASSERT_TRUE(tapText(page->tagView(), "露营"));
+    auto list = std::dynamic_pointer_cast<TieziShowController>(top());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->typeNum(), 4);
+    EXPECT_EQ(list->idNum(), 304);
+    EXPECT_EQ(list->titleStr(), "露营");
+    nav->popViewController(false);
+    settle();
+}
+
+TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
+    auto page = openSearch(fnd::Value::array());
+    // Posts, with an empty field too.
+    for (const std::string text : {"", "耳机"}) {
+        page->searchText()->setText(text);
+        page->searchText()->pressReturn();
+        auto results = std::dynamic_pointer_cast<MainScreeningResultViewController>(top());
+        ASSERT_TRUE(results) << text;
+        EXPECT_TRUE(results->showLeft());
+        EXPECT_EQ(results->screeningStr(), std::optional<std::string>(text));
+        nav->popViewController(false);
+        settle();
+    }
+    // People: chosen in the bubble.
+    page->typeBtnClick();
+    finishAnimations();
+    auto bubble = findAll<QAVHeadAlertView>(page->view());
+    ASSERT_EQ(bubble.size(), 1u);
+    ASSERT_TRUE(tapText(bubble[0], "达人"));
+    finishAnimations();
+    EXPECT_FALSE(page->isSearchTiezi());
+    EXPECT_EQ(page->typeBtn()->titleForState(ui::Normal), "达人");
+    EXPECT_TRUE(findAll<QAVHeadAlertView>(page->view()).empty());
+    page->searchText()->pressReturn();
+    auto people = std::dynamic_pointer_cast<PeopleListViewController>(top());
+    ASSERT_TRUE(people);
+    EXPECT_EQ(people->searchStr(), "耳机");
+    settle();
+    nav->popViewController(false);
+    settle();
+    EXPECT_EQ(page->searchText()->text(), "耳机");  // the page keeps its text
+}
+
+TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
+    server.onRequest("user/seach.json", [](const demo::Request& r) {
+        const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
+        json rows = json::array();
+        for (int i = start; i < std::min(25, start + size); ++i) rows.push_back({{"uid", 3000 + i}, {"nick", "达人"}});
+        return Reply::envelope(200, "", {{"total", 25}, {"datas", rows}});
+    });
+    auto page = std::make_shared<PeopleListViewController>();
+    page->setSearchStr("耳机");
+    nav = showInNavigation(page, true);
+    settle();
+    auto first = lastSent("user/seach.json");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->param("c"), "耳机");
+    EXPECT_EQ(first->param("size"), "20");
+    EXPECT_EQ(page->messageArray().size(), 20u);
+    EXPECT_TRUE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    pullUp(*page->tableView());
+    settle();
+    EXPECT_EQ(lastSent("user/seach.json")->param("start"), "20");
+    EXPECT_EQ(page->messageArray().size(), 25u);
+    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+
+    server.clearReplies("user/seach.json");
+    server.reply("user/seach.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
+    auto none = std::make_shared<PeopleListViewController>();
+    none->setSearchStr("无人");
+    nav->pushViewController(none, false);
+    settle();
+    EXPECT_FALSE(none->noMessageView()->isHidden());
+    EXPECT_EQ(none->noMessageContentLabel()->text(), "没搜索到相关达人");
+}
+
+TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePicture) {
+    json rows = json::array({{{"id", 41}, {"type", 4}, {"pic", {{"img", "http://127.0.0.1:1/pic.png"}}},
+                              {"video", {{"url", "http://127.0.0.1:1/v.mov"}, {"pic", {{"img", "http://127.0.0.1:1/cover.png"}}}}},
+                              {"des", "一行"}, {"reply", 3}, {"praise", 1234}},
+                             {{"id", 42}, {"type", 1}, {"des", ""}}});
+    server.reply("tab/seach.json", Reply::envelope(200, "", {{"total", 2}, {"datas", rows}}));
+    auto page = std::make_shared<NewComSearchController>();
+    page->setSearchStr("耳机");
+    nav = showInNavigation(page, true);
+    settle();
+    auto sent = lastSent("tab/seach.json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("size"), "10");
+    EXPECT_EQ(sent->param("c"), "耳机");
+    EXPECT_FALSE(page->tableView()->footer() && page->tableView()->footer()->superview());
+    page->tableView()->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->videoIconView()->isHidden());
+    EXPECT_EQ(cell->imgView()->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_EQ(cell->zanLabel()->text(), "1234");
+    auto plain = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 1}));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->videoIconView()->isHidden());
+
+    page->tableView()->userSelectRow({0, 0});
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 41);
+    EXPECT_EQ(video->fromType(), 5u);
+    nav->popViewController(false);
+    settle();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Mall/ShopMessageCell.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/TieZiReplyCell_2.h"
+#include "Post/VideoShowController.h"
+#include "Profile/FansMessageCell.h"
+#include "Profile/FansViewController.h"
+#include "Profile/HuiTieViewController.h"
+#include "Profile/MyCloselyViewController.h"
+#include "Profile/TadeViewController.h"
+#include "Share/QAVSheetView.h"
+#include "UIDriver.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/TextInputViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+json user(int64_t uid, int isCare = 0) {
+    return {{"uid", uid}, {"nick", "用户" + std::to_string(uid)}, {"head", ""}, {"fans", 12}, {"topic", 3}, {"isCare", isCare}};
+}
+// Answers pages of `total` users from start, `size` at most.
+Reply usersPage(const demo::Request& r, int total) {
+    const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
+    json rows = json::array();
+    for (int i = start; i < std::min(total, start + size); ++i) rows.push_back(user(2000 + i));
+    return Reply::envelope(200, "", {{"total", total}, {"datas", rows}});
+}
+
+class PeoplePagesTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+    }
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        AppTest::TearDown();
+    }
+    void show(const std::shared_ptr<ui::ViewController>& page) {
+        nav = showInNavigation(page, true);
+        settle();
+    }
+    void settle() {
+        runUntil([&] { return sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(1s);
+        runUntilIdle();
+    }
+    std::shared_ptr<ui::ViewController> top() {
+        finishAnimations();
+        return nav->topViewController();
+    }
+    template <class Cell>
+    std::shared_ptr<Cell> cellAt(ui::TableView& table, int64_t row) {
+        table.layoutIfNeeded();
+        return std::dynamic_pointer_cast<Cell>(table.cellForRow({0, row}));
+    }
+    static bool footerShown(QAVTableView& table) { return table.footer() && table.footer()->superview(); }
+
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+// Fans, follows and experts.
+
+TEST_F(PeoplePagesTest, EachKindAsksItsListTwentyAPage) {
+    struct Case {
+        int type;
+        std::string path, title;
+    };
+    for (const Case& c : {Case{0, "care/fans.json", "粉丝"}, Case{1, "care/list.json", "关注"}, Case{2, "tab/darenList.json", "热门达人"}}) {
+        SCOPED_TRACE(c.path);
+        auto page = std::make_shared<FansViewController>();
+        page->setListUID(1004);
+        page->setListType(c.type);
+        show(page);
+        auto sent = lastSent(c.path);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->param("start"), "0");
+        EXPECT_EQ(sent->param("size"), "20");
+        EXPECT_EQ(sent->param("touid"), "1004");
+        EXPECT_TRUE(findViewByText(page->view(), c.title));
+        EXPECT_FALSE(page->progress() && page->progress()->superview());
+        nav->setViewControllers({}, false);
+        nav.reset();
+    }
+}
+
+TEST_F(PeoplePagesTest, FortyFiveFansLoadInThreePagesAndOnesOwnRowHasNoButton) {
+    server.onRequest("care/fans.json", [](const demo::Request& r) { return usersPage(r, 45); });
+    auto page = std::make_shared<FansViewController>();
+    page->setListUID(7);
+    show(page);
+    for (int i = 0; i < 2; ++i) {
+        pullUp(*page->tableView());
+        settle();
+    }
+    std::vector<std::string> starts;
+    for (const auto& r : sent().requestsFor("care/fans.json")) starts.push_back(r.param("start"));
+    EXPECT_EQ(starts, (std::vector<std::string>{"0", "20", "40"}));
+    EXPECT_EQ(page->messageArray().size(), 45u);
+    EXPECT_FALSE(footerShown(*page->tableView()));
+
+    // One's own row: no follow button; a row opens its user.
+    page->messageArray().at(0).set("uid", 7);
+    page->tableView()->setContentOffset(page->tableView()->minimumContentOffset());
+    page->tableView()->reloadData();
+    auto own = cellAt<FansMessageCell>(*page->tableView(), 0), other = cellAt<FansMessageCell>(*page->tableView(), 1);
+    ASSERT_TRUE(own && other);
+    EXPECT_TRUE(own->followBtn()->isHidden());
+    EXPECT_FALSE(other->followBtn()->isHidden());
+    page->tableView()->userSelectRow({0, 1});
+    auto user = std::dynamic_pointer_cast<TadeViewController>(top());
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->uidNum(), 2001);
+    nav->popViewController(false);
+    settle();
+}
+
+TEST_F(PeoplePagesTest, EmptyListsSayWhoseTheyAre) {
+    struct Case {
+        int type;
+        int64_t uid;
+        std::string path, text;
+    };
+    for (const Case& c : {Case{0, 7, "care/fans.json", "你还没有关注任何粉丝"}, Case{0, 9, "care/fans.json", "TA还没有关注任何粉丝"},
+                          Case{2, 7, "tab/darenList.json", "没有任何达人信息"}}) {
+        SCOPED_TRACE(c.text);
+        server.reply(c.path, Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
+        auto page = std::make_shared<FansViewController>();
+        page->setListUID(c.uid);
+        page->setListType(c.type);
+        show(page);
+        EXPECT_FALSE(page->noMessageView()->isHidden());
+        EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
+        EXPECT_EQ(page->noMessageContentLabel()->text(), c.text);
+        nav->setViewControllers({}, false);
+        nav.reset();
+    }
+}
+
+TEST_F(PeoplePagesTest, AFollowToggleShowsAtOnceIgnoresTapsWhileOutAndUndoesAFailure) {
+    server.reply("care/fans.json", Reply::envelope(200, "", {{"total", 1}, {"datas", json::array({user(31)})}}));
+    auto page = std::make_shared<FansViewController>();
+    page->setListUID(7);
+    show(page);
+    auto cell = cellAt<FansMessageCell>(*page->tableView(), 0);
+    ASSERT_TRUE(cell);
+
+    // Signed out: the login sheet, nothing sent.
+    ASSERT_TRUE(tap(cell->followBtn()));
+    finishAnimations();
+    auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
+    ASSERT_EQ(sheets.size(), 1u);
+    sheets[0]->closeSelf();
+    finishAnimations();
+    EXPECT_EQ(sentCount("care/edit.json"), 0u);
+
+    QAVLoginUtil::setLoginState(true);
+    server.hold("care/edit.json");
+    ASSERT_TRUE(tap(cell->followBtn()));
+    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "已关注");
+    ASSERT_TRUE(tap(cell->followBtn()));  // ignored while the request is out
+    runUntil([&] { return server.heldCount("care/edit.json") == 1; });
+    EXPECT_EQ(sentCount("care/edit.json"), 1u);
+    EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "31");
+    EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
+    server.release("care/edit.json");
+    settle();
+    EXPECT_EQ(page->messageArray().at(0).get("isCare").intValue(), 1);
+
+    // A refused unfollow puts the follow back.
+    server.reply("care/edit.json", Reply::httpError(500));
+    ASSERT_TRUE(tap(cell->followBtn()));
+    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "关注");
+    settle();
+    EXPECT_EQ(lastSent("care/edit.json")->param("status"), "0");
+    EXPECT_EQ(cell->followBtn()->titleForState(ui::Normal), "已关注");
+    EXPECT_EQ(page->messageArray().at(0).get("isCare").intValue(), 1);
+}
+
+TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
+    json shops = json::array({{{"id", 301}, {"name", "拾光相机馆"}, {"head", {{"img", ""}}}, {"productCount", 12}, {"isCare", 1}},
+                              {{"id", 302}, {"name", "青柚数码"}, {"head", {{"img", ""}}}, {"productCount", 3}, {"isCare", 1}}});
+    server.reply("store/list.json", Reply::envelope(200, "", {{"total", 2}, {"datas", shops}}));
+    server.reply("care/list.json", Reply::envelope(200, "", {{"total", 1}, {"datas", json::array({user(41, 1)})}}));
+    auto page = std::make_shared<MyCloselyViewController>();
+    page->setListUID(9);
+    show(page);
+    auto sent = lastSent("store/list.json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("touid"), "9");
+    EXPECT_EQ(sent->param("size"), "20");
+    ASSERT_EQ(page->messageArray().size(), 2u);
+    EXPECT_TRUE(cellAt<ShopMessageCell>(*page->tableView(), 0)->lineView()->isHidden());
+    EXPECT_FALSE(cellAt<ShopMessageCell>(*page->tableView(), 1)->lineView()->isHidden());
+
+    // People: asked at once; the shops stay until the people come.
+    server.hold("care/list.json");
+    ASSERT_TRUE(tap(page->productBtn()));
+    runUntil([&] { return server.heldCount("care/list.json") == 1; });
+    EXPECT_EQ(page->messageArray().size(), 2u);
+    server.release("care/list.json");
+    settle();
+    ASSERT_EQ(page->messageArray().size(), 1u);
+    EXPECT_TRUE(cellAt<FansMessageCell>(*page->tableView(), 0));
+
+    // Back to shops while the people's reply is slow: the late people rows are dropped.
+    server.hold("care/list.json");
+    ASSERT_TRUE(tap(page->productBtn()));
+    runUntil([&] { return server.heldCount("care/list.json") == 1; });
+    ASSERT_TRUE(tap(page->shopBtn()));
+    runUntil([&] { return sentCount("store/list.json") == 2 && page->messageArray().size() == 2; });
+    server.release("care/list.json");
+    settle();
+    EXPECT_TRUE(page->isShop());
+    ASSERT_EQ(page->messageArray().size(), 2u);
+    EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 301);
+
+    // Empty: whose follows they are.
+    server.reply("store/list.json", Reply::envelope(200, "", {{"total", 0}, {"datas", json::array()}}));
+    pullToRefresh(*page->tableView());
+    settle();
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "TA还没有关注任何店铺");
+}
+
+// Comments and replies.
+
+json record(int64_t id, int topicType = 1) {
+    json post = {{"tid", 500 + id}, {"type", topicType}, {"title", "帖子"}};
+    if (topicType == 4) post["video"] = {{"url", "http://127.0.0.1:1/v.mov"}};
+    return {{"id", id}, {"c", "评论" + std::to_string(id)}, {"ct", 0}, {"user", user(60 + id)}, {"pid", 0}, {"type", 2},
+            {"topicBeReplyModel", post}};
+}
+
+TEST_F(PeoplePagesTest, RepliesToMeArePagedByTwentyAndCannotBeDeleted) {
+    auto page = std::make_shared<HuiTieViewController>();
+    show(page);
+    auto sent = lastSent("reply/replyme.json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("size"), "20");
+    EXPECT_TRUE(findViewByText(page->view(), "回复我的"));
+    EXPECT_FALSE(page->canEditRow(*page->tableView(), {0, 0}));
+    EXPECT_EQ(sentCount("reply/myReply.json"), 0u);
+}
+
+TEST_F(PeoplePagesTest, MyCommentsLoadByTenAndADeletionComesBackWhenRefused) {
+    server.onRequest("reply/myReply.json", [](const demo::Request& r) {
+        const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
+        json rows = json::array();
+        for (int i = start; i < std::min(25, start + size); ++i) rows.push_back(record(i + 1, i == 1 ? 4 : 1));
+        return Reply::envelope(200, "", {{"total", 25}, {"myReply", rows}});
+    });
+    auto page = std::make_shared<HuiTieViewController>();
+    page->setHuiTieEnum(1, 7);
+    show(page);
+    for (int i = 0; i < 2; ++i) {
+        pullUp(*page->tableView());
+        settle();
+    }
+    std::vector<std::string> pages;
+    for (const auto& r : sent().requestsFor("reply/myReply.json")) pages.push_back(r.param("start") + "/" + r.param("size"));
+    EXPECT_EQ(pages, (std::vector<std::string>{"0/10", "10/10", "20/10"}));
+    ASSERT_EQ(page->messageArray().size(), 25u);
+    EXPECT_FALSE(footerShown(*page->tableView()));
+    EXPECT_TRUE(findViewByText(page->view(), "我的评论"));
+
+    // Deleting: the row and one of the total go at once; refused, both come back.
+    ASSERT_TRUE(page->canEditRow(*page->tableView(), {0, 0}));
+    server.reply("reply/del.json", Reply::httpError(500));
+    page->commitEditingStyle(*page->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 2});
+    EXPECT_EQ(page->messageArray().size(), 24u);
+    EXPECT_EQ(page->total(), 24);
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 24);
+    settle();
+    auto del = lastSent("reply/del.json");
+    ASSERT_TRUE(del);
+    EXPECT_EQ(del->method, "POST");
+    EXPECT_EQ(del->param("tid"), "503");
+    EXPECT_EQ(del->param("replyid"), "3");
+    ASSERT_EQ(page->messageArray().size(), 25u);
+    EXPECT_EQ(page->messageArray().at(2).get("id").intValue(), 3);
+    EXPECT_EQ(page->total(), 25);
+    EXPECT_EQ(page->tableView()->numberOfRows(0), 25);
+    // Accepted, it stays gone.
+    server.clearReplies("reply/del.json");
+    page->commitEditingStyle(*page->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 2});
+    settle();
+    EXPECT_EQ(page->messageArray().size(), 24u);
+
+    // A comment on a video post opens the video page; others the post detail (page source 14).
+    page->tableView()->userSelectRow({0, 1});
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 502);
+    EXPECT_EQ(video->fromType(), 14u);
+    nav->popViewController(false);
+    page->tableView()->userSelectRow({0, 0});
+    auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->topicNumbel(), 501);
+    EXPECT_EQ(detail->fromType(), 14u);
+    nav->popViewController(false);
+    settle();
+}
+
+TEST_F(PeoplePagesTest, AnAnswerSendsOnlyTheCommentAndTheText) {
+    server.reply("reply/myReply.json", Reply::envelope(200, "", {{"total", 1}, {"myReply", json::array({record(9)})}}));
+    auto page = std::make_shared<HuiTieViewController>();
+    page->setHuiTieEnum(1, 7);
+    show(page);
+    auto cell = cellAt<TieZiReplyCell_2>(*page->tableView(), 0);
+    ASSERT_TRUE(cell);
+    cell->replyBtnAction();
+    auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    ASSERT_TRUE(input);
+    EXPECT_TRUE(findViewByText(input->view(), "回复"));
+    // Nothing typed: nothing sent.
+    input->btnRight();
+    settle();
+    EXPECT_EQ(sentCount("reply/add.json"), 0u);
+    cell->replyBtnAction();
+    input = std::dynamic_pointer_cast<TextInputViewController>(top());
+    input->myTextView()->setText("同感！");
+    input->btnRight();
+    settle();
+    auto add = lastSent("reply/add.json");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->param("pid"), "9");
+    EXPECT_EQ(add->param("c"), "同感！");
+    EXPECT_FALSE(add->hasParam("tid"));
+    EXPECT_TRUE(findViewByText(page->view(), "回复成功"));
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "App/QAVLoginUtil.h"
+#include "AppTest.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/FansViewController.h"
+#include "Profile/TadeHeadCell.h"
+#include "Profile/TadeViewController.h"
+#include "Profile/XuanzeView.h"
+#include "UIDriver.h"
+#include "Widgets/JiazaiMoreViewCell.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv::test {
+namespace {
+
+using demo::Reply;
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+constexpr const char* kPage = "user/hisPage.json";
+
+json items(int from, int count) {
+    json list = json::array();
+    for (int i = from; i < from + count; ++i) list.push_back({{"a", {{"id", i}, {"head", ""}, {"name", "物品"}}}, {"tid", i}});
+    return list;
+}
+json posts(int from, int count) {
+    json list = json::array();
+    for (int i = from; i < from + count; ++i) list.push_back({{"id", 100 + i}, {"type", 1}, {"title", "帖子"}});
+    return list;
+}
+json replies(int from, int count, int videoAt = -1) {
+    json list = json::array();
+    for (int i = from; i < from + count; ++i)
+        list.push_back({{"id", 900 + i}, {"c", "回帖"}, {"user", {{"uid", 5}, {"nick", "作者"}}},
+                        {"topicBeReplyModel", {{"tid", 300 + i}, {"type", i == videoAt ? 4 : 1}}}});
+    return list;
+}
+json page(json articles, int total, json topics, int totalW, json rs, int totalR, int fans = 1288) {
+    return {{"huinfo", {{"uid", 1006}, {"nick", "露营老周"}, {"head", "http://127.0.0.1:1/h.png"}, {"fans", fans}, {"care", 3}, {"isCare", 0}}},
+            {"articles", articles}, {"total", total}, {"hisTopic", topics}, {"totalW", totalW},
+            {"hisReply", rs}, {"totalR", totalR}, {"hrzs", json::array()}};
+}
+
+class UserPageTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        storeUser(7);
+    }
+    void TearDown() override {
+        if (nav) nav->setViewControllers({}, false);
+        nav.reset();
+        user.reset();
+        AppTest::TearDown();
+    }
+    void open(int64_t uid = 1006) {
+        user = std::make_shared<TadeViewController>();
+        user->setUidNum(uid);
+        nav = showInNavigation(user, true);
+        settle();
+    }
+    void settle() {
+        runUntil([&] { return sent().unanswered() == 0; });
+        runUntilIdle();
+        finishAnimations();
+        advance(2s);
+        runUntilIdle();
+    }
+    QAVTableView& list() { return *user->myTableView(); }
+    template <class Cell>
+    std::shared_ptr<Cell> cell(int64_t section, int64_t row = 0) {
+        list().layoutIfNeeded();
+        return std::dynamic_pointer_cast<Cell>(list().cellForRow({section, row}));
+    }
+    std::shared_ptr<ui::ViewController> top() {
+        finishAnimations();
+        return nav->topViewController();
+    }
+    bool footerShown() { return list().footer() && list().footer()->superview(); }
+
+    std::shared_ptr<TadeViewController> user;
+    std::shared_ptr<ui::NavigationController> nav;
+};
+
+TEST_F(UserPageTest, HookedRowsFollowTheItemsHeldAndTheirTotal) {
+    struct Case {
+        int held, total;
+        int64_t hookedRows, moreRows;
+        bool lastTaller;
+    };
+    for (const Case c : {Case{0, 0, 0, 0, false}, Case{7, 7, 4, 0, true}, Case{6, 20, 3, 1, false}}) {
+        SCOPED_TRACE(c.held);
+        server.reply(kPage, Reply::envelope(200, "", page(items(0, c.held), c.total, posts(0, 1), 1, json::array(), 0)));
+        open();
+        auto sent = lastSent(kPage);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->param("touid"), "1006");
+        EXPECT_EQ(sent->param("start"), "0");
+        EXPECT_EQ(sent->param("size"), "6");
+        EXPECT_EQ(list().numberOfRows(1), c.hookedRows);
+        EXPECT_EQ(list().numberOfRows(2), c.moreRows);
+        if (c.hookedRows > 1) {
+            const double item = list().rectForRow({1, 1}).height();
+            EXPECT_EQ(list().rectForRow({1, c.hookedRows - 1}).height(), c.lastTaller ? item + 10 : item);
+        }
+        if (c.total == 20) break;  // the last case stays on screen
+        nav->setViewControllers({}, false);
+        nav.reset();
+    }
+    // 6 of 20: the more row offers 14 and asks from 6.
+    auto more = cell<JiazaiMoreViewCell>(2);
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(more->moreBtn());
+    EXPECT_EQ(more->moreBtn()->titleForState(ui::Normal), "点击加载更多  (14)");
+    server.reply("article/getMore.json", Reply::envelope(200, "", {{"articles", items(6, 14)}}));
+    ASSERT_TRUE(tap(more->moreBtn()));
+    settle();
+    auto sent = lastSent("article/getMore.json");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->param("uid"), "7");
+    EXPECT_EQ(sent->param("touid"), "1006");
+    EXPECT_EQ(sent->param("start"), "6");
+    EXPECT_EQ(sent->param("size"), "21");
+    EXPECT_EQ(user->zhongZarvArray().size(), 20u);
+    EXPECT_EQ(list().numberOfRows(2), 0);
+}
+
+TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
+    server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(0, 6), 14, replies(0, 6, 2), 6)));
+    open();
+    EXPECT_EQ(list().numberOfRows(4), 6);
+    EXPECT_TRUE(footerShown());  // 6 of 14 posts
+    const size_t requests = sentCount(kPage);
+    auto tabs = cell<XuanzeView>(3);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->fatieBtn()->titleForState(ui::Normal), "晒物 · 14");
+    ASSERT_TRUE(tap(tabs->huitieButton()));
+    runUntilIdle();
+    EXPECT_EQ(sentCount(kPage), requests);
+    EXPECT_FALSE(user->fatieSelected());
+    EXPECT_FALSE(footerShown());  // 6 of 6 replies
+
+    // A reply to a video post opens the video page from the user page.
+    list().userSelectRow({4, 2});
+    auto video = std::dynamic_pointer_cast<VideoShowController>(top());
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->topicNumbel(), 302);
+    EXPECT_EQ(video->fromType(), 18u);
+    nav->popViewController(false);
+    settle();
+
+    // Posts again: the next page from the posts held, ten; a late page joins its own list only.
+    tap(cell<XuanzeView>(3)->fatieBtn());
+    server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(6, 8), 14, replies(6, 0), 6)));
+    server.hold(kPage);
+    pullUp(list());
+    runUntil([&] { return server.heldCount(kPage) == 1; });
+    EXPECT_EQ(lastSent(kPage)->param("start"), "6");
+    EXPECT_EQ(lastSent(kPage)->param("size"), "10");
+    user->xuanzeViewhuitieButtonDidClick(*cell<XuanzeView>(3));
+    server.release(kPage);
+    settle();
+    EXPECT_EQ(user->fatieArray().size(), 14u);
+    EXPECT_EQ(list().numberOfRows(4), 6);  // the replies on screen
+    user->xuanzeViewfatieButtonDidClick(*cell<XuanzeView>(3));
+    EXPECT_EQ(list().numberOfRows(4), 14);
+    EXPECT_FALSE(footerShown());
+}
+
+TEST_F(UserPageTest, FollowingCountsAFanAndARefusalPutsItBack) {
+    server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, json::array(), 0, json::array(), 0)));
+    open();
+    QAVLoginUtil::setLoginState(true);
+    auto head = cell<TadeHeadCell>(0);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->fansLab()->text(), "1288");
+    server.reply("care/edit.json", Reply::httpError(500));
+    ASSERT_TRUE(tap(head->followBtn()));
+    EXPECT_EQ(head->fansLab()->text(), "1289");
+    settle();
+    EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
+    EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "1006");
+    EXPECT_EQ(head->fansLab()->text(), "1288");
+    EXPECT_EQ(head->followBtn()->titleForState(ui::Normal), "关注");
+
+    server.clearReplies("care/edit.json");
+    ASSERT_TRUE(tap(head->followBtn()));
+    settle();
+    EXPECT_EQ(head->fansLab()->text(), "1289");
+    // Drawn again, the header keeps the follow.
+    list().reloadData();
+    head = cell<TadeHeadCell>(0);
+    EXPECT_EQ(head->fansLab()->text(), "1289");
+    EXPECT_EQ(head->followBtn()->titleForState(ui::Normal), "已关注");
+
+    // The fans area opens the user's fans.
+    ASSERT_TRUE(tap(head->fansView()));
+    auto fans = std::dynamic_pointer_cast<FansViewController>(top());
+    ASSERT_TRUE(fans);
+    EXPECT_EQ(fans->listUID(), 1006);
+    EXPECT_EQ(fans->listType(), 0);
+    nav->popViewController(false);
+    settle();
+}
+
+TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
+    QAVLoginUtil::setLoginState(true);
+    // Before the first answer the avatar has nothing to show.
+    server.hold(kPage);
+    user = std::make_shared<TadeViewController>();
+    user->setUidNum(1006);
+    nav = showInNavigation(user, true);
+    runUntil([&] { return server.heldCount(kPage) == 1; });
+    auto head = cell<TadeHeadCell>(0);
+    ASSERT_TRUE(head);
+    ASSERT_TRUE(tap(head->headImage()));
+    EXPECT_TRUE(findViewByText(user->view(), "信息错误"));
+    EXPECT_EQ(top(), user);
+    server.release(kPage);
+    settle();
+
+    ASSERT_TRUE(tap(cell<TadeHeadCell>(0)->talkBtn()));
+    auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->touid(), 1006);
+    nav->setViewControllers({}, false);
+    nav.reset();
+
+    // One's own page: "自己？" and no conversation.
+    open(7);
+    ASSERT_TRUE(tap(cell<TadeHeadCell>(0)->talkBtn()));
+    EXPECT_TRUE(findViewByText(user->view(), "自己？"));
+    EXPECT_EQ(top(), user);
+}
+
+}  // namespace
+}  // namespace zarv::test

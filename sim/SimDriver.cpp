@@ -16,6 +16,7 @@
 #include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
+#include "ui/Animation.h"
 #include "services/WeChatApi.h"
 #include "services/WeChatPay.h"
 #include "services/WeiboSDK.h"
@@ -161,11 +162,27 @@ void SimDriver::settle(double seconds) {
     }
 }
 
+void SimDriver::settleAfterCommand() {
+    const double most = std::max(options_.settleSeconds, kMinimumSettleSeconds);
+    double spent = std::min(kMinimumSettleSeconds, most);
+    settle(spent);
+    // A transition or a sheet still moving finishes before the next command looks at the screen.
+    constexpr double kStep = 0.05;
+    while (spent + kStep <= most + 1e-9 && ui::Animation::runningCount() > 0) {
+        settle(kStep);
+        spent += kStep;
+    }
+}
+
 bool SimDriver::run(const std::vector<SimCommand>& commands, std::string* error) {
     for (const auto& c : commands) {
         std::string why;
         if (!execute(c, &why)) return fail(error, "line " + std::to_string(c.line) + ": " + c.source + ": " + why);
-        settle();
+        // A shot only reads the screen, and a wait has just turned the loop: neither needs the
+        // whole settle time that an action gets.
+        if (c.name == "shot" || c.name == "dump") continue;
+        if (c.name == "wait") settleAfterCommand();
+        else settle();
     }
     return true;
 }

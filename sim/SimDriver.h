@@ -23,8 +23,9 @@ namespace sim {
 // goes to the first responder's insertText, and `shot` / `dump` write the key window to the
 // output folder.
 //
-// Between commands the main run loop turns for the settle time: on the real clock it runs posts,
-// timers and I/O for that long; on a virtual clock (tests) it advances the clock by it.
+// After an action the main run loop turns for the settle time: on the real clock it runs posts,
+// timers and I/O for that long; on a virtual clock (tests) it advances the clock by it. After a
+// `wait` it turns a fifth of a second more, longer while animations run; after a shot not at all.
 class SimDriver {
 public:
     struct Options {
@@ -45,6 +46,9 @@ public:
     // Lets the main run loop work for the given seconds.
     void settle(double seconds);
     void settle() { settle(options_.settleSeconds); }
+    // The turn after a wait: at least kMinimumSettleSeconds, longer while animations run.
+    void settleAfterCommand();
+    static constexpr double kMinimumSettleSeconds = 0.2;
 
     // The gestures and outputs behind the commands.
     bool tapText(const std::string& text, std::string* error);

@@ -23,6 +23,7 @@ void GoodsListViewController::viewDidLoad() {
     myTableView_->registerCellClass(GoodsListCell::kReuseIdentifier, [](const std::string&) { return GoodsListCell::create(); });
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 }

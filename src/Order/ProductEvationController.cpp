@@ -95,6 +95,7 @@ void ProductEvationController::viewDidLoad() {
     myTableView_->registerCellClass(ProductEvationCell::kReuseIdentifier,
                                     [](const std::string&) { return ProductEvationCell::create(); });
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
 

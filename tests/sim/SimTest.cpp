@@ -473,7 +473,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "185-coin-rules", "143-composer-cover",
                              "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
                              "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category", "127-video-item-search",
-                             "244-orders-all", "245-orders-awaiting-receipt", "246-confirm-receipt", "247-tracking-page", "248-order-detail"})
+                             "244-orders-all", "245-orders-awaiting-receipt", "246-confirm-receipt", "247-tracking-page", "248-order-detail",
+                             "280-order-review", "281-after-sales-list", "282-exchange-request", "283-return-shipping"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

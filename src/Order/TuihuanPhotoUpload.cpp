@@ -4,6 +4,7 @@
 #include "App/QAVUpLoadFileModel.h"
 #include "Category/ImageExtension.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Digest.h"
 #include "foundation/OperationQueue.h"
 #include "services/PhotoLibrary.h"
 
@@ -18,16 +19,18 @@ std::shared_ptr<TuihuanPhotoUpload> TuihuanPhotoUpload::start(std::vector<PHAsse
 
 TuihuanPhotoUpload::TuihuanPhotoUpload(std::vector<PHAsset> photos, Progress progress, Done done)
     : photos_(std::move(photos)), progress_(std::move(progress)), done_(std::move(done)),
-      decodeQueue_(std::make_unique<fnd::SerialQueue>("exchange.photo.decode")),
       encodeQueue_(std::make_unique<fnd::SerialQueue>("exchange.photo.encode")),
-      jpegs_(photos_.size()) {}
+      jpegs_(photos_.size()) {
+    for (size_t i = 0; i < kDecoders; ++i)
+        decodeQueues_.push_back(std::make_unique<fnd::SerialQueue>("exchange.photo.decode." + std::to_string(i)));
+}
 
 TuihuanPhotoUpload::~TuihuanPhotoUpload() = default;
 
 void TuihuanPhotoUpload::cancel() {
     running_ = false;
-    waitingForEncode_.clear();
-    jpegs_.assign(jpegs_.size(), nullptr);
+    decoded_.clear();
+    jpegs_.assign(jpegs_.size(), {});
 }
 
 void TuihuanPhotoUpload::pump() {
@@ -39,10 +42,11 @@ void TuihuanPhotoUpload::pump() {
         return;
     }
     // Upload the next photo once its JPEG is ready.
-    if (!uploading_ && jpegs_[nextUpload_]) {
+    if (!uploading_ && jpegs_[nextUpload_].bytes) {
         uploading_ = true;
         auto record = std::make_shared<QAVUpLoadFileModel>();
-        record->setContentData(std::move(jpegs_[nextUpload_]));
+        record->setContentData(std::move(jpegs_[nextUpload_].bytes));
+        record->setFileSha1(std::move(jpegs_[nextUpload_].sha1));
         record->setFileType("png");
         auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
             record, nullptr,
@@ -51,25 +55,32 @@ void TuihuanPhotoUpload::pump() {
             nullptr);
         fnd::OperationQueue::mainQueue()->addOperation(op);
     }
-    // Encode a decoded photo.
-    if (!encoding_ && !waitingForEncode_.empty()) {
-        encoding_ = true;
-        auto [index, picture] = std::move(waitingForEncode_.front());
-        waitingForEncode_.pop_front();
-        encodeQueue_->async([picture = std::move(picture)] { return std::make_shared<const std::string>(picture->jpegData(kJpegQuality)); },
-                            fnd::bindWeak(this, [index](TuihuanPhotoUpload& self, std::shared_ptr<const std::string> jpeg) {
-                                self.encoded(index, std::move(jpeg));
-                            }));
+    // Encode the next photo in order once it is decoded.
+    if (!encoding_ && nextEncode_ < photos_.size()) {
+        if (auto it = decoded_.find(nextEncode_); it != decoded_.end()) {
+            encoding_ = true;
+            const size_t index = nextEncode_++;
+            auto picture = std::move(it->second);
+            decoded_.erase(it);
+            encodeQueue_->async(
+                [picture = std::move(picture)] {
+                    auto bytes = std::make_shared<const std::string>(picture->jpegData(kJpegQuality));
+                    return Jpeg{bytes, fnd::Digest::sha1Hex(*bytes)};
+                },
+                fnd::bindWeak(this, [index](TuihuanPhotoUpload& self, Jpeg jpeg) { self.encoded(index, std::move(jpeg)); }));
+        }
     }
-    // Read and decode the next photo while the ones before it are encoded and sent, a few ahead.
-    if (!decoding_ && waitingForEncode_.empty() && nextDecode_ < photos_.size() && nextDecode_ - nextUpload_ < kAhead) {
-        decoding_ = true;
+    // Read and decode the next photos while the ones before them are encoded and sent: a few
+    // ahead, and no more decoded pictures held than the decoders make at once.
+    while (decoding_ < kDecoders && decoded_.size() + decoding_ < kDecoders && nextDecode_ < photos_.size() &&
+           nextDecode_ - nextUpload_ < kAhead) {
+        ++decoding_;
         const size_t index = nextDecode_++;
         svc::PhotoLibrary::requestImageData(
             photos_[index], fnd::bindWeak(this, [index](TuihuanPhotoUpload& self, std::optional<std::string> bytes) {
                 if (!self.running_) return;
                 if (!bytes) return self.fail();
-                self.decodeQueue_->async(
+                self.decodeQueues_[index % kDecoders]->async(
                     [bytes = std::move(*bytes)]() -> ui::ImagePtr {
                         auto picture = ui::Image::decode(bytes);
                         return picture ? fixOrientation(picture) : nullptr;
@@ -80,17 +91,17 @@ void TuihuanPhotoUpload::pump() {
 }
 
 void TuihuanPhotoUpload::decoded(size_t index, ui::ImagePtr picture) {
-    decoding_ = false;
+    --decoding_;
     if (!running_) return;
     if (!picture || picture->empty()) return fail();
-    waitingForEncode_.emplace_back(index, std::move(picture));
+    decoded_[index] = std::move(picture);
     pump();
 }
 
-void TuihuanPhotoUpload::encoded(size_t index, std::shared_ptr<const std::string> jpeg) {
+void TuihuanPhotoUpload::encoded(size_t index, Jpeg jpeg) {
     encoding_ = false;
     if (!running_) return;
-    if (!jpeg || jpeg->empty()) return fail();
+    if (!jpeg.bytes || jpeg.bytes->empty()) return fail();
     jpegs_[index] = std::move(jpeg);
     pump();
 }

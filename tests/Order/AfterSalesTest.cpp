@@ -414,6 +414,47 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     EXPECT_EQ(form->selectPhotoArray().size(), 3u);
 }
 
+TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
+    photos(8);
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    // A camera shot from the picker joins the photos; the form stays open.
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    runUntilIdle();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(picker->showCameraView()));
+    finishAnimations();
+    const auto shot = tempDir() / "shot.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));
+    ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
+    finishAnimations();
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->selectPhotoArray().size(), 1u);
+
+    // Seven marked in the picker: the first six are kept.
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    runUntilIdle();
+    picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    for (const auto& asset : picker->assets())
+        if (picker->selectPhoto().size() < 7 && std::find(picker->selectPhoto().begin(), picker->selectPhoto().end(), asset) ==
+                                                    picker->selectPhoto().end())
+            picker->selectPhoto(true, asset);
+    ASSERT_EQ(picker->selectPhoto().size(), 7u);
+    const std::vector<PHAsset> chosen = picker->selectPhoto();
+    ASSERT_TRUE(tap(picker->headRightBtn()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
+    EXPECT_EQ(form->photoTiles().size(), 6u);
+    EXPECT_EQ(form->addButton()->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+}
+
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     auto list = openList(order({goods(3002, 10)}));
     ASSERT_TRUE(tap(line(*list, 0)->controlBtn()));

@@ -247,8 +247,9 @@ public:
                         const std::string& mobile, const std::string& reason, int32_t report, const std::string& mids,
                         Block success, Block failed);
     bool tuihuanhuoWithOrderid(int64_t orderid, Block success, Block failed);
-    bool logisticsWithOrderid(int64_t orderid, int64_t expressno, int64_t expressid, int64_t productid, int64_t skuid,
-                              Block success, Block failed);
+    // expressno: the tracking number's digits as typed (leading zeros kept).
+    bool logisticsWithOrderid(int64_t orderid, const std::string& expressno, int64_t expressid, int64_t productid,
+                              int64_t skuid, Block success, Block failed);
     // A new address when takeoverid is 0, else a change of that address.
     bool takeoverAddName(const std::string& name, const std::string& mobile, const std::string& adress,
                          int64_t takeoverid, Block success, Block failed);

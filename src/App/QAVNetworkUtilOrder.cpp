@@ -93,8 +93,8 @@ bool QAVNetworkUtil::tuihuanhuoWithOrderid(int64_t orderid, Block success, Block
     return send(ApiCall::get("exchange/info.json?").with("orderid", orderid).cache("_orderid_", orderid), success, failed);
 }
 
-bool QAVNetworkUtil::logisticsWithOrderid(int64_t orderid, int64_t expressno, int64_t expressid, int64_t productid,
-                                          int64_t skuid, Block success, Block failed) {
+bool QAVNetworkUtil::logisticsWithOrderid(int64_t orderid, const std::string& expressno, int64_t expressid,
+                                          int64_t productid, int64_t skuid, Block success, Block failed) {
     return send(ApiCall::post("exchange/send.json?").with("orderid", orderid).with("expressid", expressid)
                     .with("expressno", expressno).with("productid", productid).with("skuId", skuid),
                 success, failed);

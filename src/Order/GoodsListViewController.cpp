@@ -1,12 +1,72 @@
 #include "Order/GoodsListViewController.h"
 
+#include "Category/SafeAccess.h"
+#include "Order/GoodsListCell.h"
+#include "Order/LogisticsController.h"
+#include "Order/SHfuwuController.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
 namespace zarv {
 
 void GoodsListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    products_ = arrayForKey(storeDic_, "products");
     if (auto bar = headNavigationView()) {
-        bar->setTitle("申请售后");
+        bar->setTitle("售后服务");
         bar->changeStyle(kHeadNavigationStyleLight);
+    }
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 0, W, H});
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(GoodsListCell::kReuseIdentifier, [](const std::string&) { return GoodsListCell::create(); });
+    myTableView_->setQAVContentInsetForTop(65);
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->reloadData();
+}
+
+int64_t GoodsListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(products_.size()); }
+
+double GoodsListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return 0;
+    return GoodsListCell::goodsListCellHeight(products_.at(static_cast<size_t>(indexPath.row)));
+}
+
+std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return std::make_shared<ui::TableViewCell>();
+    auto cell = std::static_pointer_cast<GoodsListCell>(table.dequeueReusableCell(GoodsListCell::kReuseIdentifier));
+    cell->setupGoodsListCellMessage(products_.at(static_cast<size_t>(indexPath.row)),
+                                    fnd::bindWeak(this, [](GoodsListViewController& self, const fnd::Value& goods) {
+                                        self.lineAction(goods);
+                                    }));
+    return cell;
+}
+
+void GoodsListViewController::lineAction(const fnd::Value& goods) {
+    auto nav = navigationController();
+    if (!nav) return;
+    const int64_t state = longlongForKey(goods, "exchangestatus");
+    if (state == 0) {
+        auto page = std::make_shared<SHfuwuController>();
+        page->setMessageDic(goods);
+        page->setOrderid(longlongForKey(storeDic_, "orderid"));
+        nav->pushViewController(page, true);
+    } else if (state == 10) {
+        auto page = std::make_shared<LogisticsController>();
+        page->setOrderidNum(longlongForKey(storeDic_, "orderid"));
+        page->setProductid(longlongForKey(goods, "id"));
+        page->setSkuid(longlongForKey(goods, "skuId"));
+        page->setTitleStr(kShippingTitle);
+        // Once the note is sent the line is on its way back; the list shows it at once.
+        page->setSentBlock(fnd::bindWeak(this, [goods](GoodsListViewController& self) {
+            fnd::Value line = goods;
+            line.set("exchangestatus", 20);
+            if (self.myTableView_) self.myTableView_->reloadData();
+        }));
+        nav->pushViewController(page, true);
     }
 }
 

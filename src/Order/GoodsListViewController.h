@@ -1,23 +1,43 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 
 namespace zarv {
 
-// The after-sales goods list of one order. Least form: the bar and what its opener hands it.
-class GoodsListViewController : public QAVBaseViewController {
+// "售后服务": the goods lines of one order, each with its after-sales state. A line without a
+// request opens the return and exchange request; a line the shop agreed to opens the return
+// shipping note. The page shows the order as it was handed over.
+class GoodsListViewController : public QAVBaseViewController,
+                                public QAVTableViewRefreshDelegate,
+                                public ui::TableViewDataSource {
 public:
+    static constexpr const char* kShippingTitle = "退货/换货";
+
     void viewDidLoad() override;
 
     const fnd::Value& storeDic() const { return storeDic_; }
     void setStoreDic(const fnd::Value& order) { storeDic_ = order; }
+    const fnd::Value& products() const { return products_; }
+    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
+
+    // A line's button: what the line's state allows.
+    void lineAction(const fnd::Value& goods);
+
+    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
+    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 private:
     fnd::Value storeDic_;
+    fnd::Value products_ = fnd::Value::array();
+    std::shared_ptr<QAVTableView> myTableView_;
 };
 
 }  // namespace zarv

@@ -1,13 +1,170 @@
 #include "Order/LogisticsController.h"
 
+#include <algorithm>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/NotificationCenterMainQueue.h"
+#include "Category/SafeAccess.h"
+#include "Order/MyOrderFatherController.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
+
+namespace {
+
+ui::Color dark() { return ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0); }
+
+}  // namespace
+
+bool LogisticsController::isTrackingNumber(const std::string& text) {
+    return text.size() >= kMinNumberLength && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 void LogisticsController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
     if (auto bar = headNavigationView()) {
-        bar->setTitle(titleStr_.empty() ? std::string("退货物流") : titleStr_);
         bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle(titleStr_);
     }
+    const double W = ui::Screen::main().bounds().width();
+    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, W, kContentHeight});
+    content_->setBackgroundColor(ui::Color::white());
+    view()->insertSubview(content_, 0);
+
+    auto caption = [&](double y, const char* text) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 75, 20});
+        label->setFont(ui::Font::systemFont(14));
+        label->setTextColor(ui::Color::hex(0x999999));
+        label->setText(text);
+        content_->addSubview(label);
+    };
+    auto value = [&](double y, double height) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{90, y, W - 105, height});
+        label->setFont(ui::Font::systemFont(14));
+        label->setTextColor(ui::Color::hex(0x333333));
+        label->setNumberOfLines(0);
+        content_->addSubview(label);
+        return label;
+    };
+    caption(15, "退货地址");
+    addressText_ = value(15, 40);
+    caption(60, "收货人");
+    consigneeText_ = value(60, 20);
+    caption(90, "联系电话");
+    phoneText_ = value(90, 20);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 122, W, 10});
+    line->setBackgroundColor(ui::Color::hex(0xf2f2f2));
+    content_->addSubview(line);
+
+    caption(150, "快递公司");
+    expressBtn_ = std::make_shared<ui::Button>(ui::Rect{90, 144, W - 105, 32});
+    expressBtn_->setBorderWidth(1);
+    expressBtn_->setBorderColor(dark());
+    expressBtn_->setTitle("请选择快递公司");
+    expressBtn_->setTitleColor(ui::Color::hex(0x333333));
+    expressBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    expressBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LogisticsController& self, ui::Control&) { self.choseEx(); }));
+    content_->addSubview(expressBtn_);
+    caption(196, "快递单号");
+    expressnoTextField_ = std::make_shared<ui::TextField>(ui::Rect{90, 190, W - 105, 32});
+    expressnoTextField_->setFont(ui::Font::systemFont(14));
+    expressnoTextField_->setPlaceholder("请输入快递单号");
+    expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
+    expressnoTextField_->setBorderStyle(ui::TextBorderStyle::Line);
+    expressnoTextField_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    content_->addSubview(expressnoTextField_);
+
+    submitBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 240, W - 30, 40});
+    submitBtn_->setBackgroundColor(ui::Color::rgba(1, 51 / 255.0, 0));
+    submitBtn_->setTitle("提交");
+    submitBtn_->setTitleColor(ui::Color::white());
+    submitBtn_->setCornerRadius(2);
+    submitBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LogisticsController& self, ui::Control&) { self.submitBtnClick(); }));
+    content_->addSubview(submitBtn_);
+
+    auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
+        self.infoArrived(data);
+    });
+    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(orderidNum_, apply, [](int64_t, const std::string&, const fnd::Value&) {});
+
+    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](LogisticsController& self, ui::GestureRecognizer&) { self.tap(); }));
+    tapper->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tapper);
+    observe(ui::Keyboard::kWillShowNotification, &LogisticsController::keyboardWillShow);
+    observe(ui::Keyboard::kWillHideNotification, &LogisticsController::keyboardWillHide);
+}
+
+void LogisticsController::infoArrived(const fnd::Value& data) {
+    addressText_->setText(stringValueForKey(data, "adress"));
+    consigneeText_->setText(stringValueForKey(data, "name"));
+    phoneText_->setText(stringValueForKey(data, "mobile"));
+    nameArray_ = arrayForKey(data, "express");
+}
+
+double LogisticsController::viewTop() const { return content_ ? content_->frame().y() : kTop; }
+
+void LogisticsController::setViewTop(double top) {
+    std::weak_ptr<ui::View> weak = content_;
+    ui::Animation::animateWithDuration(0.5, [weak, top] {
+        if (auto v = weak.lock()) {
+            const ui::Rect f = v->frame();
+            v->setFrame({f.x(), top, f.width(), f.height()});
+        }
+    });
+}
+
+void LogisticsController::keyboardWillShow(const fnd::Notification& notification) {
+    const double H = ui::Screen::main().bounds().height();
+    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    if (keyboard > H - kContentHeight - kTop) setViewTop(H - kContentHeight - keyboard);
+}
+
+void LogisticsController::keyboardWillHide(const fnd::Notification&) { setViewTop(kTop); }
+
+void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
+
+void LogisticsController::choseEx() {
+    expressnoTextField_->resignFirstResponder();
+    auto picker = QAVPickerView::initWithFrame(
+        view()->bounds(), "", nameArray_, "name",
+        fnd::bindWeak(this, [](LogisticsController& self, const std::string&, const fnd::Value& courier) {
+            self.expressBtn_->setTitle(stringValueForKey(courier, "name"), ui::Normal);
+            self.expressid_ = longlongForKey(courier, "id");
+        }));
+    view()->addSubview(picker);
+    picker->selfShowView();
+}
+
+void LogisticsController::setSending(bool sending) {
+    sending_ = sending;
+    submitBtn_->setEnabled(!sending);
+}
+
+void LogisticsController::submitBtnClick() {
+    if (sending_) return;
+    expressnoTextField_->resignFirstResponder();
+    if (expressid_ == 0) return showProgressViewWithText(kNoCourier, kProgressError);
+    const std::string number = expressnoTextField_->text();
+    if (!isTrackingNumber(number)) return showProgressViewWithText(kBadNumber, kProgressError);
+    setSending(true);
+    QAVNetworkUtil::sharedInstance()->logisticsWithOrderid(
+        orderidNum_, number, expressid_, productid_, skuid_,
+        fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText(kSent, kProgressSuccess);
+            postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
+            if (self.sentBlock_) self.sentBlock_();
+            self.removeProgressViewForAfterDelay(kPopDelay, fnd::bindWeak(&self, [](LogisticsController& me) {
+                                                     if (auto nav = me.navigationController()) nav->popViewController(true);
+                                                 }));
+        }),
+        fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value&) { self.setSending(false); }));
 }
 
 }  // namespace zarv

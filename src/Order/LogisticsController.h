@@ -1,26 +1,84 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/QAVPickerView.h"
 #include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
 
 namespace zarv {
 
-// The return shipping of an after-sales request. Least form: the bar and what its opener hands it.
-class LogisticsController : public QAVBaseViewController {
+// The return shipping note of an after-sales line: the shop's return address, consignee and
+// phone, a courier from the shop's list and the tracking number. A sent note makes the order
+// lists reload and goes back 1.5 s later.
+class LogisticsController : public QAVBaseViewController, public ui::TextFieldDelegate {
 public:
+    static constexpr const char* kNoCourier = "请选择快递公司";
+    static constexpr const char* kBadNumber = "单号填写错误";
+    static constexpr const char* kSent = "申请已提交";
+    static constexpr size_t kMinNumberLength = 5;
+    static constexpr double kContentHeight = 290;
+    static constexpr double kTop = 65;
+    static constexpr double kPopDelay = 1.5;
+
     void viewDidLoad() override;
 
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(const std::string& title) { titleStr_ = title; }
     int64_t orderidNum() const { return orderidNum_; }
     void setOrderidNum(int64_t id) { orderidNum_ = id; }
+    int64_t productid() const { return productid_; }
+    void setProductid(int64_t id) { productid_ = id; }
+    int64_t skuid() const { return skuid_; }
+    void setSkuid(int64_t id) { skuid_ = id; }
+    // Called once the server took the note (the after-sales list marks its line).
+    void setSentBlock(std::function<void()> block) { sentBlock_ = std::move(block); }
+
+    const fnd::Value& nameArray() const { return nameArray_; }
+    int64_t expressid() const { return expressid_; }
+    // Digits only, at least five.
+    static bool isTrackingNumber(const std::string& text);
+
+    // What a person touches.
+    void choseEx();
+    void submitBtnClick();
+    void tap();
+
+    const std::shared_ptr<ui::Label>& addressText() const { return addressText_; }
+    const std::shared_ptr<ui::Label>& consigneeText() const { return consigneeText_; }
+    const std::shared_ptr<ui::Label>& phoneText() const { return phoneText_; }
+    const std::shared_ptr<ui::Button>& expressBtn() const { return expressBtn_; }
+    const std::shared_ptr<ui::TextField>& expressnoTextField() const { return expressnoTextField_; }
+    const std::shared_ptr<ui::Button>& submitBtn() const { return submitBtn_; }
+    double viewTop() const;
+    bool isSending() const { return sending_; }
 
 private:
+    void infoArrived(const fnd::Value& data);
+    void keyboardWillShow(const fnd::Notification& notification);
+    void keyboardWillHide(const fnd::Notification& notification);
+    void setViewTop(double top);
+    void setSending(bool sending);
+
     std::string titleStr_;
     int64_t orderidNum_ = 0;
+    int64_t productid_ = 0;
+    int64_t skuid_ = 0;
+    fnd::Value nameArray_ = fnd::Value::array();
+    int64_t expressid_ = 0;
+    std::function<void()> sentBlock_;
+    bool sending_ = false;
+
+    std::shared_ptr<ui::View> content_;
+    std::shared_ptr<ui::Label> addressText_, consigneeText_, phoneText_;
+    std::shared_ptr<ui::Button> expressBtn_, submitBtn_;
+    std::shared_ptr<ui::TextField> expressnoTextField_;
 };
 
 }  // namespace zarv

@@ -1,13 +1,232 @@
 #include "Order/ProductEvationController.h"
 
+#include <cstdio>
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/NotificationCenterMainQueue.h"
+#include "Category/SafeAccess.h"
+#include "Order/MyOrderFatherController.h"
+#include "Order/ProductEvationCell.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
 namespace zarv {
+
+namespace {
+
+constexpr int64_t kLinesSection = 0;
+constexpr double kKeyboardSeconds = 0.25;
+
+// The text between the quotes of an entry.
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04x", c);
+                out += code;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+ProductEvationController::~ProductEvationController() {
+    if (leaveAlert_) leaveAlert_->setDelegate({});
+}
+
+std::string ProductEvationController::propertisText(const std::vector<Review>& reviews) {
+    std::string text;
+    for (size_t i = 0; i < reviews.size(); ++i) {
+        const Review& r = reviews[i];
+        if (i > 0) text += ",";
+        text += "{star:" + std::to_string(r.star) + ",c:\"" + escaped(r.text) + "\",productid:" + std::to_string(r.productId) +
+                ",skuId:" + std::to_string(r.skuId) + "}";
+    }
+    return text;
+}
 
 void ProductEvationController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) {
-        bar->setTitle("评价晒单");
         bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("评价");
     }
+    view()->setBackgroundColor(ui::Color::white());
+    reviews_.clear();
+    for (size_t i = 0; productArray_.isArray() && i < productArray_.size(); ++i) {
+        const fnd::Value& line = productArray_.at(i);
+        reviews_.push_back({longlongForKey(line, "id"), longlongForKey(line, "skuId"), 0, {}});
+    }
+
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    submitButton_ = std::make_shared<ui::Button>(ui::Rect{0, H - 50, W, 50});
+    submitButton_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
+    submitButton_->setTitle("提交评价");
+    submitButton_->setTitleColor(ui::Color::white());
+    submitButton_->titleLabel()->setFont(ui::Font::systemFont(16));
+    submitButton_->addAction(ui::TouchUpInside,
+                             fnd::bindWeak(this, [](ProductEvationController& self, ui::Control&) { self.getEvationBtn(); }));
+    view()->addSubview(submitButton_);
+
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, 0, W, H});
+    myTableView_->setQAVContentInsetForTop(65, 60);
+    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->registerCellClass(ProductEvationCell::kReuseIdentifier,
+                                    [](const std::string&) { return ProductEvationCell::create(); });
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setContentOffset(myTableView_->minimumContentOffset());
+    view()->insertSubview(myTableView_, 0);
+    myTableView_->reloadData();
+
+    observe(ui::Keyboard::kWillShowNotification, &ProductEvationController::textViewClick);
+    observe(ui::Keyboard::kWillHideNotification, &ProductEvationController::textViewDidClick);
+    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ProductEvationController& self, ui::GestureRecognizer&) { self.tap(); }));
+    tapper->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tapper);
+}
+
+void ProductEvationController::viewWillAppear(bool animated) {
+    QAVBaseViewController::viewWillAppear(animated);
+    // Leaving goes through the back button and its question.
+    if (auto nav = navigationController())
+        if (auto swipe = nav->interactivePopGestureRecognizer()) swipe->setEnabled(false);
+}
+
+void ProductEvationController::viewWillDisappear(bool animated) {
+    QAVBaseViewController::viewWillDisappear(animated);
+    if (auto nav = navigationController())
+        if (auto swipe = nav->interactivePopGestureRecognizer()) swipe->setEnabled(true);
+}
+
+int64_t ProductEvationController::numberOfRows(ui::TableView&, int64_t section) {
+    return section == kLinesSection ? static_cast<int64_t>(reviews_.size()) : 1;
+}
+
+double ProductEvationController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+    return indexPath.section == kLinesSection ? ProductEvationCell::setupProductEvationCellHeight() : kSpacerHeight;
+}
+
+std::shared_ptr<ui::TableViewCell> ProductEvationController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
+    if (indexPath.section != kLinesSection || indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(reviews_.size())) {
+        auto spacer = std::make_shared<ui::TableViewCell>();
+        spacer->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+        return spacer;
+    }
+    const auto row = static_cast<size_t>(indexPath.row);
+    auto cell = std::static_pointer_cast<ProductEvationCell>(table.dequeueReusableCell(ProductEvationCell::kReuseIdentifier));
+    cell->setupProductEvationCellWithDict(productArray_.at(row));
+    // The row shows its own line's entry, whatever line it showed before.
+    const Review& review = reviews_[row];
+    cell->evationInputView()->setTag(indexPath.row);
+    cell->evationInputView()->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    cell->evationInputView()->setText(review.text);
+    cell->starView()->showRating(review.star);
+    cell->starView()->setChangeBlock(fnd::bindWeak(this, [row](ProductEvationController& self, int rating) {
+        if (row < self.reviews_.size()) self.reviews_[row].star = rating;
+    }));
+    return cell;
+}
+
+void ProductEvationController::textViewDidChange(ui::TextView& textView) {
+    const int64_t row = textView.tag();
+    if (row >= 0 && row < static_cast<int64_t>(reviews_.size())) reviews_[static_cast<size_t>(row)].text = textView.text();
+}
+
+void ProductEvationController::textViewDidBeginEditing(ui::TextView& textView) {
+    textView_ = std::static_pointer_cast<ui::TextView>(textView.shared_from_this());
+    textViewY_ = textView.convertRectTo(textView.bounds(), nullptr).maxY();
+}
+
+void ProductEvationController::textViewClick(const fnd::Notification& notification) {
+    const fnd::Value end = notification.userInfo.get("frameEnd");
+    keyboardRect_ = {end.get("x").doubleValue(), end.get("y").doubleValue(), end.get("width").doubleValue(),
+                     end.get("height").doubleValue()};
+    if (textView_.expired()) return;
+    const double d = keyboardRect_.y() - textViewY_;
+    if (d < 0) moveView(d - 15);
+}
+
+void ProductEvationController::textViewDidClick(const fnd::Notification&) { moveView(0); }
+
+void ProductEvationController::moveView(double y) {
+    std::weak_ptr<ui::View> weakView = view();
+    ui::Animation::animateWithDuration(kKeyboardSeconds, [weakView, y] {
+        if (auto v = weakView.lock()) {
+            const ui::Rect f = v->frame();
+            v->setFrame({f.x(), y, f.width(), f.height()});
+        }
+    });
+}
+
+void ProductEvationController::tap() { view()->endEditing(true); }
+
+void ProductEvationController::scrollViewWillBeginDragging(ui::ScrollView&) { view()->endEditing(true); }
+
+void ProductEvationController::setSending(bool sending) {
+    sending_ = sending;
+    if (submitButton_) submitButton_->setEnabled(!sending);
+}
+
+void ProductEvationController::getEvationBtn() {
+    if (sending_) return;
+    view()->endEditing(true);
+    evationStr_ = propertisText(reviews_);
+    for (const Review& review : reviews_) {
+        if (review.text.empty() || review.star == 0) {
+            showProgressViewWithText(kIncomplete, kProgressError);
+            return;
+        }
+    }
+    setSending(true);
+    QAVNetworkUtil::sharedInstance()->newEvaluationOrderid(
+        orderId_, fnd::Value(evationStr_),
+        fnd::bindWeak(this, [](ProductEvationController& self, int64_t, const std::string&, const fnd::Value&) { self.sent(); }),
+        fnd::bindWeak(this, [](ProductEvationController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.setSending(false);
+        }));
+}
+
+void ProductEvationController::sent() {
+    showProgressViewWithText(kDone, kProgressSuccess);
+    postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
+    after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kPopDelay)), &ProductEvationController::back);
+}
+
+void ProductEvationController::btnLeft() {
+    view()->endEditing(true);
+    leaveAlert_ = ui::AlertView::create("", kLeaveQuestion, std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
+                                        "继续", {"离开"});
+    leaveAlert_->show();
+}
+
+void ProductEvationController::clickedButtonAtIndex(ui::AlertView& alertView, int64_t buttonIndex) {
+    if (buttonIndex != alertView.cancelButtonIndex()) back();
+}
+
+void ProductEvationController::back() {
+    if (auto nav = navigationController()) nav->popViewController(true);
 }
 
 }  // namespace zarv

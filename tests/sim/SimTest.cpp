@@ -480,7 +480,8 @@ TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
                              "220-community-newest", "221-community-title-menu", "222-theme-list", "223-circle-directory", "224-circle-home",
                              "186-my-posts-delete-alert", "187-profile-gender-sheet", "188-settings-sheet", "189-feedback-input", "190-favourites-goods",
                              "206-mall-strip", "207-mall-sku-sheet", "208-store", "209-store-scrolled", "210-goods-second-page",
-                             "225-user-page", "226-user-replies", "227-user-followed", "228-user-fans", "229-community-search", "230-people-search", "231-post-search", "232-my-comments"})
+                             "225-user-page", "226-user-replies", "227-user-followed", "228-user-fans", "229-community-search", "230-people-search", "231-post-search", "232-my-comments",
+                             "280-order-review", "281-after-sales-list", "282-exchange-request", "283-return-shipping"})
         EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
     EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
     EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");

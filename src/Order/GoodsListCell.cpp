@@ -1,0 +1,121 @@
+#include "Order/GoodsListCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/SafeAccess.h"
+#include "Category/TextSize.h"
+#include "Category/VOZedorLabel.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kTextX = 85;
+constexpr double kButtonArea = 96;
+constexpr double kButtonHeight = 28;
+
+ui::Color orange() { return ui::Color::rgba(1, 51 / 255.0, 0); }
+ui::Color grey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
+int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().width() - kTextX - kButtonArea); }
+
+}  // namespace
+
+GoodsListCell::ButtonState GoodsListCell::buttonStateFor(int64_t exchangestatus) {
+    switch (exchangestatus) {
+    case 0: return {"申请退/换", true};
+    case 1: return {"申请中", false};
+    case 10: return {"同意退/换", true};
+    case 20: return {"寄回中", false};
+    case 100: return {"完成退换货", false};
+    case 200: return {"商家拒绝", false};
+    default: return {"申请退/换", true};
+    }
+}
+
+std::string GoodsListCell::standardsText(const fnd::Value& goods) {
+    std::string text;
+    const fnd::Value standards = arrayForKey(goods, "standards");
+    for (size_t i = 0; i < standards.size(); ++i)
+        text += stringValueForKey(standards.at(i), "name") + ":" +
+                stringValueForKey(safeObjectForKey(standards.at(i), "info"), "name") + "    ";
+    return text;
+}
+
+double GoodsListCell::goodsListCellHeight(const fnd::Value& goods) {
+    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(standardsText(goods)), ui::Font::systemFont(12), descWidth(), 0);
+    return std::floor(size.height + 60) + 26;
+}
+
+std::shared_ptr<GoodsListCell> GoodsListCell::create() {
+    auto cell = std::make_shared<GoodsListCell>();
+    cell->controlBtn_->addAction(ui::TouchUpInside,
+                                 fnd::bindWeak(cell.get(), [](GoodsListCell& self, ui::Control&) { self.controlAction(); }));
+    return cell;
+}
+
+GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
+    const double W = ui::Screen::main().bounds().width();
+    setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    setBackgroundColor(ui::Color::hex(0xf2f2f2));
+    contentView()->setBackgroundColor(ui::Color::white());
+    goodsImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
+    goodsImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    goodsImageView_->setClipsToBounds(true);
+    contentView()->addSubview(goodsImageView_);
+    goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kTextX, 15, W - kTextX - kButtonArea, 36});
+    goodsNameLab_->setFont(ui::Font::systemFont(14));
+    goodsNameLab_->setTextColor(ui::Color::hex(0x333333));
+    goodsNameLab_->setNumberOfLines(2);
+    contentView()->addSubview(goodsNameLab_);
+    goodsDescLab_ = std::make_shared<ui::Label>(ui::Rect{kTextX, 57, W - kTextX - kButtonArea, 14});
+    goodsDescLab_->setFont(ui::Font::systemFont(12));
+    goodsDescLab_->setTextColor(grey());
+    goodsDescLab_->setNumberOfLines(0);
+    contentView()->addSubview(goodsDescLab_);
+    controlBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kButtonHeight});
+    controlBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    controlBtn_->setBorderWidth(0.5);
+    controlBtn_->setBorderColor(orange());
+    controlBtn_->setCornerRadius(1);
+    controlBtn_->setClipsToBounds(true);
+    contentView()->addSubview(controlBtn_);
+}
+
+void GoodsListCell::setupGoodsListCellMessage(const fnd::Value& goods, ActionBlock actionBlock) {
+    const double W = ui::Screen::main().bounds().width();
+    messageDic_ = goods;
+    selfBlock_ = std::move(actionBlock);
+    goodsImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    goodsNameLab_->setText(stringValueForKey(goods, "title"));
+    const std::string desc = standardsText(goods);
+    goodsDescLab_->setText(desc);
+    const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
+    goodsDescLab_->setFrame({kTextX, 57, W - kTextX - kButtonArea, std::ceil(size.height)});
+    controlBtn_->setEnabled(true);
+    const ButtonState state = buttonStateFor(longlongForKey(goods, "exchangestatus"));
+    setupControlBtnEnabled(state.enabled, state.title);
+}
+
+void GoodsListCell::setupControlBtnEnabled(bool enabled, const std::string& title) {
+    const double W = ui::Screen::main().bounds().width();
+    controlBtn_->setEnabled(enabled);
+    const ui::Color colour = enabled ? orange() : grey();
+    controlBtn_->setTitleColor(colour, ui::Normal);
+    controlBtn_->setTitleColor(colour, ui::Disabled);
+    controlBtn_->setBorderColor(colour);
+    controlBtn_->setTitle(title, ui::Normal);
+    const double width = std::max(kMinButtonWidth, sizeWithFontByWidth(title, controlBtn_->titleLabel()->font(), 100).width + 20);
+    const ui::Rect f = controlBtn_->frame();
+    controlBtn_->setFrame({W - 15 - width, f.y(), width, f.height()});
+}
+
+void GoodsListCell::controlAction() {
+    if (selfBlock_ && !messageDic_.isNull()) selfBlock_(messageDic_);
+}
+
+}  // namespace zarv

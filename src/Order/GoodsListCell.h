@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace zarv {
+
+// One goods line of the after-sales list: picture, name, the chosen specification and a button
+// that shows the line's after-sales state (`exchangestatus`) and hands the line to the page.
+class GoodsListCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "GoodsListCell";
+    static constexpr double kMinButtonWidth = 71;
+
+    using ActionBlock = std::function<void(const fnd::Value& goods)>;
+
+    // The title of a state's button and whether it can be tapped.
+    struct ButtonState {
+        std::string title;
+        bool enabled;
+    };
+    static ButtonState buttonStateFor(int64_t exchangestatus);
+    // "颜色:曜石黑    尺码:L    " for the line's `standards`.
+    static std::string standardsText(const fnd::Value& goods);
+
+    static std::shared_ptr<GoodsListCell> create();
+    GoodsListCell();
+
+    static double goodsListCellHeight(const fnd::Value& goods);
+    void setupGoodsListCellMessage(const fnd::Value& goods, ActionBlock actionBlock);
+    void setupControlBtnEnabled(bool enabled, const std::string& title);
+    void controlAction();
+
+    const fnd::Value& messageDic() const { return messageDic_; }
+    const std::shared_ptr<ui::ImageView>& goodsImageView() const { return goodsImageView_; }
+    const std::shared_ptr<ui::Label>& goodsNameLab() const { return goodsNameLab_; }
+    const std::shared_ptr<ui::Label>& goodsDescLab() const { return goodsDescLab_; }
+    const std::shared_ptr<ui::Button>& controlBtn() const { return controlBtn_; }
+    double controlBtnWidth() const { return controlBtn_->frame().width(); }
+
+private:
+    fnd::Value messageDic_;
+    ActionBlock selfBlock_;
+    std::shared_ptr<ui::ImageView> goodsImageView_;
+    std::shared_ptr<ui::Label> goodsNameLab_, goodsDescLab_;
+    std::shared_ptr<ui::Button> controlBtn_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,285 @@
+#include "Order/SHfuwuController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/SafeAccess.h"
+#include "Order/GoodsListCell.h"
+#include "Order/TuihuanController.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kGridTop = 410;
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+std::shared_ptr<ui::Label> caption(ui::View& parent, double y, const char* text) {
+    auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 150, 20});
+    label->setFont(ui::Font::systemFont(14));
+    label->setTextColor(ui::Color::hex(0x333333));
+    label->setText(text);
+    parent.addSubview(label);
+    return label;
+}
+
+}  // namespace
+
+SHfuwuController::~SHfuwuController() = default;
+
+double SHfuwuController::tileSize(double screenWidth) { return std::floor((screenWidth - 70 - 20) / 3); }
+
+void SHfuwuController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("售后服务");
+    }
+    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    zhuView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, W, H - 65});
+    zhuView_->setBackgroundColor(ui::Color::white());
+    view()->insertSubview(zhuView_, 0);
+
+    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
+    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    shangpinIcon_->setClipsToBounds(true);
+    zhuView_->addSubview(shangpinIcon_);
+    shangpinTitle_ = std::make_shared<ui::Label>(ui::Rect{85, 15, W - 100, 36});
+    shangpinTitle_->setFont(ui::Font::systemFont(14));
+    shangpinTitle_->setTextColor(ui::Color::hex(0x333333));
+    shangpinTitle_->setNumberOfLines(2);
+    zhuView_->addSubview(shangpinTitle_);
+    descLabel_ = std::make_shared<ui::Label>(ui::Rect{85, 57, W - 100, 14});
+    descLabel_->setFont(ui::Font::systemFont(12));
+    descLabel_->setTextColor(rgb(153, 153, 153));
+    zhuView_->addSubview(descLabel_);
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 90, W, 10});
+    bar->setBackgroundColor(ui::Color::hex(0xf2f2f2));
+    zhuView_->addSubview(bar);
+
+    caption(*zhuView_, 112, "服务类型");
+    auto kindButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{x, 140, 80, 30});
+        button->setTitle(title);
+        button->setTitleColor(ui::Color::hex(0x333333));
+        button->titleLabel()->setFont(ui::Font::systemFont(14));
+        button->setBorderWidth(1);
+        button->setBorderColor(rgb(226, 226, 226));
+        setRemoveHighlightEffect(*button, true);
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](SHfuwuController& self, ui::Control&) { (self.*action)(); }));
+        zhuView_->addSubview(button);
+        return button;
+    };
+    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick);
+    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick);
+
+    caption(*zhuView_, 185, "检测报告");
+    auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+        auto button = std::make_shared<ui::Button>(ui::Rect{x, 210, W / 2, 30});
+        button->setTitle(title, ui::Normal);
+        button->setTitle(title, ui::Selected);
+        button->setTitleColor(ui::Color::hex(0x333333));
+        button->titleLabel()->setFont(ui::Font::systemFont(14));
+        button->setImageEdgeInsets({0, 10, 0, 95});
+        button->setTitleEdgeInsets({0, -5, 0, 0});
+        setRemoveHighlightEffect(*button, true);
+        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](SHfuwuController& self, ui::Control&) { (self.*action)(); }));
+        zhuView_->addSubview(button);
+        return button;
+    };
+    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick);
+    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick);
+    chooseReport(0);
+
+    caption(*zhuView_, 255, "问题描述");
+    miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
+    miaoshuText_->setFont(ui::Font::systemFont(14));
+    miaoshuText_->setBorderWidth(0.5);
+    miaoshuText_->setBorderColor(rgb(226, 226, 226));
+    miaoshuText_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    zhuView_->addSubview(miaoshuText_);
+    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, miaoshuText_->frame().width(), 20});
+    placeHolder_->setBackgroundColor(ui::Color::clear());
+    placeHolder_->setTextColor(rgb(153, 153, 153));
+    placeHolder_->setFont(miaoshuText_->font());
+    placeHolder_->setText(kPlaceholder);
+    miaoshuText_->addSubview(placeHolder_);
+
+    caption(*zhuView_, 385, "上传图片");
+    imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kGridTop, W, 0});
+    zhuView_->addSubview(imgScrollView_);
+    nextBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 0, W - 30, 40});
+    nextBtn_->setBackgroundColor(rgb(255, 51, 0));
+    nextBtn_->setTitle("下一步");
+    nextBtn_->setTitleColor(ui::Color::white());
+    nextBtn_->setCornerRadius(1);
+    nextBtn_->setClipsToBounds(true);
+    setRemoveHighlightEffect(*nextBtn_, true);
+    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.xiabuClick(); }));
+    zhuView_->addSubview(nextBtn_);
+
+    shangpinIcon_->setImageWithURL(stringValueForKey(safeObjectForKey(messageDic_, "pic"), "img"), ui::Image::named("默认图500.png"));
+    shangpinTitle_->setText(stringValueForKey(messageDic_, "title"));
+    descLabel_->setText(GoodsListCell::standardsText(messageDic_));
+    updataPhotoScrollView();
+
+    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](SHfuwuController& self, ui::GestureRecognizer&) { self.tap(); }));
+    tapper->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tapper);
+    observe(ui::Keyboard::kWillShowNotification, &SHfuwuController::keyboardWillShow);
+    observe(ui::Keyboard::kWillHideNotification, &SHfuwuController::keyboardWillHide);
+}
+
+void SHfuwuController::chooseKind(int32_t kind) {
+    typeNum_ = kind;
+    auto chosen = kind == 1 ? tuihuoBtn_ : huanhuoBtn_, other = kind == 1 ? huanhuoBtn_ : tuihuoBtn_;
+    chosen->setBackgroundImage(ui::Image::solid(rgb(242, 242, 242), {1, 1}), ui::Normal);
+    chosen->setBorderColor(rgb(23, 23, 23));
+    other->setBackgroundImage(ui::Image::solid(ui::Color::white(), {1, 1}), ui::Normal);
+    other->setBorderColor(rgb(226, 226, 226));
+}
+
+void SHfuwuController::tuihuoBtnClick() { chooseKind(1); }
+void SHfuwuController::huanhuoBtnClick() { chooseKind(2); }
+
+void SHfuwuController::chooseReport(int32_t report) {
+    reportNum_ = report;
+    haveBtn_->setImage(ui::Image::named(report == 1 ? "售后服务选中" : "售后服务"), ui::Normal);
+    havenoBtn_->setImage(ui::Image::named(report == 1 ? "售后服务" : "售后服务选中"), ui::Normal);
+}
+
+void SHfuwuController::haveBtnClick() { chooseReport(1); }
+void SHfuwuController::havenoBtnClick() { chooseReport(0); }
+
+void SHfuwuController::textViewDidBeginEditing(ui::TextView&) { placeHolder_->setText(""); }
+
+void SHfuwuController::textViewDidEndEditing(ui::TextView& textView) {
+    reasonStr_ = textView.text();
+    placeHolder_->setText(reasonStr_.empty() ? kPlaceholder : "");
+}
+
+void SHfuwuController::keyboardWillShow(const fnd::Notification& notification) {
+    const double H = ui::Screen::main().bounds().height();
+    if (H > 568) return;
+    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    const double down = keyboard + 381.5 - H;
+    if (down <= 0) return;
+    std::weak_ptr<ui::ScrollView> weak = zhuView_;
+    ui::Animation::animateWithDuration(0.5, [weak, down] {
+        if (auto v = weak.lock()) v->setContentOffset({0, down});
+    });
+}
+
+void SHfuwuController::keyboardWillHide(const fnd::Notification&) {
+    std::weak_ptr<ui::ScrollView> weak = zhuView_;
+    ui::Animation::animateWithDuration(0.5, [weak] {
+        if (auto v = weak.lock()) v->setContentOffset({0, 0});
+    });
+}
+
+void SHfuwuController::tap() { view()->endEditing(true); }
+
+void SHfuwuController::updataPhotoScrollView() {
+    const double W = ui::Screen::main().bounds().width();
+    for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(imgScrollView_->subviews())) sub->removeFromSuperview();
+    photoTiles_.clear();
+    const double t = tileSize(W), pitch = t + kGridGap;
+    const size_t n = selectPhotoArray_.size();
+    for (size_t i = 0; i < n; ++i) {
+        auto tile = std::make_shared<ui::ImageView>(
+            ui::Rect{kGridLeft + pitch * static_cast<double>(i % 3), pitch * static_cast<double>(i / 3), t, t});
+        tile->setContentMode(ui::ContentMode::ScaleAspectFill);
+        tile->setClipsToBounds(true);
+        PhotokitController::imageView(tile, selectPhotoArray_[i], false);
+        imgScrollView_->addSubview(tile);
+        photoTiles_.push_back(tile);
+    }
+    addButton_ = std::make_shared<ui::Button>(
+        ui::Rect{kGridLeft + pitch * static_cast<double>(n % 3), pitch * static_cast<double>(n / 3), t, t});
+    addButton_->setBackgroundColor(ui::Color::clear());
+    addButton_->setBackgroundImage(ui::Image::named("售后服务添加"), ui::Normal);
+    addButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.shangchuanImage(); }));
+    imgScrollView_->addSubview(addButton_);
+
+    const double height = pitch * std::ceil(static_cast<double>(n + 1) / 3) + 30;
+    imgScrollView_->setFrame({0, kGridTop, W, height});
+    if (n > 0) {
+        imgScrollView_->setContentSize({W, height});
+    } else {
+        const ui::Rect b = addButton_->frame();
+        photoHint_ = std::make_shared<ui::Label>(ui::Rect{b.maxX() + 10, b.midY() - 5, W - b.maxX() - 20, 14});
+        photoHint_->setFont(ui::Font::systemFont(14));
+        photoHint_->setTextColor(rgb(153, 153, 153));
+        photoHint_->setText("请上传说明图片");
+        imgScrollView_->addSubview(photoHint_);
+        imgScrollView_->setContentSize({W, imgScrollView_->frame().height()});
+    }
+    nextBtn_->setFrame({15, kGridTop + height + 10, W - 30, 40});
+    zhuView_->setContentSize({W, nextBtn_->frame().maxY() + 30});
+}
+
+void SHfuwuController::setPhotos(std::vector<PHAsset> photos) {
+    if (photos.size() > static_cast<size_t>(kMaxPhotos)) photos.resize(kMaxPhotos);
+    selectPhotoArray_ = std::move(photos);
+    updataPhotoScrollView();
+}
+
+void SHfuwuController::popToSelf() {
+    if (auto nav = navigationController()) nav->popToViewController(shared_from_this(), true);
+}
+
+void SHfuwuController::shangchuanImage() {
+    view()->endEditing(true);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto picker = std::make_shared<PhotoSelectViewController>();
+    picker->setMaxSelectCount(kMaxPhotos);
+    picker->setSelectedAssets(selectPhotoArray_);
+    picker->setPhotoSelectViewControllerSuccessAsset(
+        // A camera photo joins the list; only the picker goes.
+        fnd::bindWeak(this, [](SHfuwuController& self, ui::ImagePtr, const PHAsset& asset) {
+            if (asset && self.selectPhotoArray_.size() < static_cast<size_t>(kMaxPhotos)) {
+                auto photos = self.selectPhotoArray_;
+                photos.push_back(asset);
+                self.setPhotos(std::move(photos));
+            }
+            self.popToSelf();
+        }),
+        fnd::bindWeak(this, [](SHfuwuController& self) { self.popToSelf(); }),
+        fnd::bindWeak(this, [](SHfuwuController& self, const std::vector<PHAsset>& assets) {
+            self.setPhotos(assets);
+            self.popToSelf();
+        }));
+    nav->pushViewController(picker, true);
+}
+
+void SHfuwuController::xiabuClick() {
+    // The description checked is the one handed on.
+    view()->endEditing(true);
+    if (miaoshuText_->text().empty() || typeNum_ == 0) return showProgressViewWithText(kIncomplete, kProgressError);
+    auto nav = navigationController();
+    if (!nav) return;
+    auto page = std::make_shared<TuihuanController>();
+    page->setProductid(longlongForKey(messageDic_, "id"));
+    page->setOrderId(orderid_);
+    page->setSkuid(longlongForKey(messageDic_, "skuId"));
+    page->setTypeNum(typeNum_);
+    page->setReportNum(reportNum_);
+    page->setReasonStr(miaoshuText_->text());
+    page->setMidsArray(selectPhotoArray_);
+    nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

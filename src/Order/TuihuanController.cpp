@@ -1,0 +1,190 @@
+#include "Order/TuihuanController.h"
+
+#include "App/QAVNetworkUtil.h"
+#include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/NotificationCenterMainQueue.h"
+#include "Category/SafeAccess.h"
+#include "Order/MyOrderFatherController.h"
+#include "Order/TuihuanPhotoUpload.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+}  // namespace
+
+TuihuanController::~TuihuanController() {
+    if (upload_) upload_->cancel();
+}
+
+std::string TuihuanController::progressText(size_t done, size_t total) {
+    return "正在传送发送图片" + std::to_string(done) + "/" + std::to_string(total);
+}
+
+void TuihuanController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::white());
+    if (auto bar = headNavigationView()) {
+        bar->changeStyle(kHeadNavigationStyleLight);
+        bar->setTitle("申请退换货");
+    }
+    const double W = ui::Screen::main().bounds().width();
+    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, W, kContentHeight});
+    content_->setBackgroundColor(ui::Color::white());
+    view()->insertSubview(content_, 0);
+
+    auto caption = [&](double y, const char* text) {
+        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 70, 20});
+        label->setFont(ui::Font::systemFont(14));
+        label->setTextColor(ui::Color::hex(0x999999));
+        label->setText(text);
+        content_->addSubview(label);
+    };
+    caption(12, "退货地址");
+    dizhiLabel_ = std::make_shared<ui::Label>(ui::Rect{90, 12, W - 105, 40});
+    dizhiLabel_->setFont(ui::Font::systemFont(14));
+    dizhiLabel_->setTextColor(ui::Color::hex(0x333333));
+    dizhiLabel_->setNumberOfLines(2);
+    content_->addSubview(dizhiLabel_);
+    caption(66, "寄回方式");
+    fangshiBtn_ = std::make_shared<ui::Button>(ui::Rect{90, 61, 90, 30});
+    fangshiBtn_->setTitle("快递寄回");
+    fangshiBtn_->setTitleColor(ui::Color::hex(0x333333));
+    fangshiBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    fangshiBtn_->setBorderWidth(1);
+    fangshiBtn_->setBorderColor(rgb(23, 23, 23));
+    setRemoveHighlightEffect(*fangshiBtn_, true);
+    content_->addSubview(fangshiBtn_);
+    auto field = [&](double y, const char* title, const char* placeholder) {
+        caption(y + 6, title);
+        auto f = std::make_shared<ui::TextField>(ui::Rect{90, y, W - 105, 32});
+        f->setFont(ui::Font::systemFont(14));
+        f->setPlaceholder(placeholder);
+        f->setBorderStyle(ui::TextBorderStyle::Line);
+        f->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+        content_->addSubview(f);
+        return f;
+    };
+    nameText_ = field(104, "联系人", "请输入姓名");
+    phoneText_ = field(146, "联系电话", "请输入手机号码");
+    phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
+    submitBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 190, W - 30, 40});
+    submitBtn_->setBackgroundColor(rgb(255, 51, 0));
+    submitBtn_->setTitle("提交申请");
+    submitBtn_->setTitleColor(ui::Color::white());
+    submitBtn_->setCornerRadius(1);
+    submitBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TuihuanController& self, ui::Control&) { self.SubmitAction(); }));
+    content_->addSubview(submitBtn_);
+
+    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(
+        orderId_,
+        fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.dizhiLabel_->setText(stringValueForKey(data, "adress"));
+        }),
+        [](int64_t, const std::string&, const fnd::Value&) {});
+
+    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TuihuanController& self, ui::GestureRecognizer&) { self.tap(); }));
+    tapper->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tapper);
+    observe(ui::Keyboard::kWillShowNotification, &TuihuanController::keyboardWillShow);
+    observe(ui::Keyboard::kWillHideNotification, &TuihuanController::keyboardWillHide);
+}
+
+void TuihuanController::textFieldDidEndEditing(ui::TextField&) {
+    nameStr_ = nameText_->text();
+    mobileStr_ = phoneText_->text();
+}
+
+void TuihuanController::tap() {
+    nameText_->resignFirstResponder();
+    phoneText_->resignFirstResponder();
+}
+
+double TuihuanController::viewTop() const { return content_ ? content_->frame().y() : kTop; }
+
+void TuihuanController::setViewTop(double top) {
+    std::weak_ptr<ui::View> weak = content_;
+    ui::Animation::animateWithDuration(0.5, [weak, top] {
+        if (auto v = weak.lock()) {
+            const ui::Rect f = v->frame();
+            v->setFrame({f.x(), top, f.width(), f.height()});
+        }
+    });
+}
+
+void TuihuanController::keyboardWillShow(const fnd::Notification& notification) {
+    const double H = ui::Screen::main().bounds().height();
+    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
+    if (keyboard > H - kContentHeight - kTop) setViewTop(H - kContentHeight - keyboard);
+}
+
+void TuihuanController::keyboardWillHide(const fnd::Notification&) { setViewTop(kTop); }
+
+void TuihuanController::setSending(bool sending) {
+    sending_ = sending;
+    submitBtn_->setEnabled(!sending);
+}
+
+void TuihuanController::SubmitAction() {
+    if (sending_) return;
+    // The name and phone checked are the ones sent.
+    tap();
+    nameStr_ = nameText_->text();
+    mobileStr_ = phoneText_->text();
+    if (nameStr_.empty() || mobileStr_.empty()) return showProgressViewWithText(kIncomplete, kProgressError);
+    setSending(true);
+    if (midsArray_.empty()) return sendRequest("");
+    const size_t total = midsArray_.size();
+    editProgressViewForText(progressText(1, total), kProgressSpinner);
+    upload_ = TuihuanPhotoUpload::start(
+        midsArray_,
+        fnd::bindWeak(this, [](TuihuanController& self, size_t done, size_t all) {
+            self.editProgressViewForText(progressText(done, all), kProgressSpinner);
+        }),
+        fnd::bindWeak(this, [](TuihuanController& self, std::optional<std::vector<int64_t>> mids) { self.uploadsEnded(std::move(mids)); }));
+}
+
+void TuihuanController::uploadsEnded(std::optional<std::vector<int64_t>> mids) {
+    upload_.reset();
+    if (!mids) {
+        // Nothing is sent; the inputs stay for another try.
+        removeProgressView();
+        showProgressViewWithText(kUploadFailed, kProgressError);
+        setSending(false);
+        return;
+    }
+    std::string joined;
+    for (const int64_t mid : *mids) joined += std::to_string(mid) + ",";
+    if (!joined.empty()) joined.pop_back();
+    sendRequest(joined);
+}
+
+void TuihuanController::sendRequest(const std::string& mids) {
+    QAVNetworkUtil::sharedInstance()->tuihuanOrderid(
+        orderId_, productid_, skuid_, typeNum_, nameStr_, mobileStr_, reasonStr_, reportNum_, mids,
+        fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.showProgressViewWithText(kSent, kProgressSuccess);
+            postSafeNotification(fnd::NotificationCenter::defaultCenter(), kShuaxinjiemian);
+            self.removeProgressViewForAfterDelay(kPopDelay, fnd::bindWeak(&self, [](TuihuanController& me) {
+                                                     auto nav = me.navigationController();
+                                                     if (!nav) return;
+                                                     const auto stack = nav->viewControllers();
+                                                     if (stack.size() > 1) nav->popToViewController(stack[1], true);
+                                                 }));
+        }),
+        fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.removeProgressView();
+            self.setSending(false);
+        }));
+}
+
+}  // namespace zarv

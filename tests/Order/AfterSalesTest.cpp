@@ -1,0 +1,534 @@
+// After-sales against the demo server and its upload service: the goods list with each line's
+// state, the return and exchange request with its photos, and the return shipping note.
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "AppTest.h"
+#include "Category/TextSize.h"
+#include "MediaFixtures.h"
+#include "Order/GoodsListCell.h"
+#include "Order/GoodsListViewController.h"
+#include "Order/LogisticsController.h"
+#include "Order/MyOrderFatherController.h"
+#include "Order/SHfuwuController.h"
+#include "Order/TuihuanController.h"
+#include "Publish/PhotoSelectView.h"
+#include "Publish/PhotoSelectViewController.h"
+#include "UIDriver.h"
+#include "UploadService.h"
+#include "Widgets/QAVPickerView.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/ObserverToken.h"
+#include "services/PhotoLibrary.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using json = nlohmann::json;
+using namespace std::chrono_literals;
+
+json goods(int64_t id, int state, int standards = 2) {
+    json list = json::array();
+    for (int i = 0; i < standards; ++i) list.push_back({{"name", i == 0 ? "颜色" : "尺码"}, {"info", {{"name", i == 0 ? "曜石黑" : "L"}}}});
+    return {{"id", id}, {"skuId", id * 10 + 1}, {"title", "商品" + std::to_string(id)}, {"pnum", 1}, {"standards", list},
+            {"exchangestatus", state}};
+}
+
+fnd::Value order(std::vector<json> lines, int64_t orderid = 9807) {
+    json products = json::array();
+    for (auto& l : lines) products.push_back(l);
+    return fnd::Value::fromJSON(json{{"orderid", orderid}, {"ostatus", 300}, {"appraise", 1}, {"products", products}}.dump());
+}
+
+ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+
+class AfterSalesTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
+        uploads->start();
+        uploads->attach(server);
+        storeUser(7);
+        reloads = fnd::NotificationCenter::defaultCenter().addObserver(kShuaxinjiemian, [this](const fnd::Notification&) { ++reloadCount; });
+    }
+    void TearDown() override {
+        if (nav) nav->setViewControllers({std::make_shared<ui::ViewController>()});
+        nav.reset();
+        window()->setRootViewController(nullptr);
+        advance(5s);
+        runUntilIdle();
+        uploads->stop();
+        ui::Screen::main().setSize({375, 667});
+        AppTest::TearDown();
+    }
+
+    // The goods list of an order, pushed above a first page as the order pager pushes it.
+    std::shared_ptr<GoodsListViewController> openList(const fnd::Value& order) {
+        auto page = std::make_shared<GoodsListViewController>();
+        page->setStoreDic(order);
+        nav = showInNavigation(page, true);
+        runUntilIdle();
+        return page;
+    }
+    std::shared_ptr<GoodsListCell> line(GoodsListViewController& page, int64_t r) {
+        page.myTableView()->layoutIfNeeded();
+        return std::dynamic_pointer_cast<GoodsListCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+    }
+    template <class T>
+    std::shared_ptr<T> top() {
+        return std::dynamic_pointer_cast<T>(nav->topViewController());
+    }
+    // The request form of a line in state 0, opened from the list.
+    std::shared_ptr<SHfuwuController> openForm(const json& l = goods(3002, 0)) {
+        auto list = openList(order({l}));
+        EXPECT_TRUE(tap(line(*list, 0)->controlBtn()));
+        finishAnimations();
+        return top<SHfuwuController>();
+    }
+    std::vector<std::string> photos(int n, int width = 40, int height = 30) {
+        std::vector<std::string> ids;
+        for (int i = 0; i < n; ++i) {
+            advance(1s);
+            const auto file = tempDir() / ("photo" + std::to_string(++made) + ".jpg");
+            EXPECT_TRUE(fnd::Files::writeFileAtomically(file, jpegPhoto(width + made, height, 0)));
+            svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { ids.push_back(r.createAssetFromImageFile(file)); });
+            runUntilIdle();
+        }
+        return ids;
+    }
+    // Through the add button and the picker: the newest photos marked, "完成".
+    void pickPhotos(SHfuwuController& form, int n) {
+        ASSERT_TRUE(tap(form.addButton()));
+        finishAnimations();
+        runUntilIdle();
+        auto picker = top<PhotoSelectViewController>();
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->maxSelectCount(), 6);
+        for (const auto& tile : {picker->firstImageView(), picker->secondImageView()})
+            if (static_cast<int>(picker->selectPhoto().size()) < n) {
+                ASSERT_TRUE(tap(tile->selectImageView()));
+            }
+        ASSERT_EQ(static_cast<int>(picker->selectPhoto().size()), n);
+        ASSERT_TRUE(tap(picker->headRightBtn()));
+        finishAnimations();
+        runUntilIdle();
+    }
+    void describe(SHfuwuController& form, const std::string& text) {
+        ASSERT_TRUE(form.miaoshuText()->becomeFirstResponder());
+        ASSERT_TRUE(typeText(text));
+        form.tap();
+        finishAnimations();
+    }
+    void type(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
+        ASSERT_TRUE(tap(field));
+        ASSERT_TRUE(typeText(text));
+    }
+    std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
+        std::vector<std::string> texts;
+        for (auto& hud : findAll<ui::ProgressHUD>(root))
+            if (hud->isShowing()) texts.push_back(hud->labelText());
+        return texts;
+    }
+    // Runs the loop and the clock until cond holds (uploads retry on the clock).
+    void settle(const std::function<bool()>& cond) {
+        for (int i = 0; i < 100 && !cond(); ++i) {
+            loop().runUntil(cond, std::chrono::milliseconds(100));
+            if (cond()) break;
+            advance(500ms);
+        }
+        ASSERT_TRUE(cond());
+    }
+
+    std::unique_ptr<demo::UploadService> uploads;
+    std::shared_ptr<ui::NavigationController> nav;
+    fnd::ObserverToken reloads;
+    int reloadCount = 0;
+    int made = 0;
+};
+
+TEST_F(AfterSalesTest, EachStateHasItsButton) {
+    struct Case {
+        int state;
+        const char* title;
+        bool enabled;
+    };
+    const Case cases[] = {{0, "申请退/换", true}, {1, "申请中", false},    {10, "同意退/换", true}, {20, "寄回中", false},
+                          {100, "完成退换货", false}, {200, "商家拒绝", false}, {5, "申请退/换", true}};
+    std::vector<json> lines;
+    for (const auto& c : cases) lines.push_back(goods(3000 + c.state, c.state));
+    auto page = openList(order(lines));
+    EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "售后服务");
+    EXPECT_EQ(page->myTableView()->numberOfRows(0), 7);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto cell = line(*page, static_cast<int64_t>(i));
+        ASSERT_TRUE(cell) << c.state;
+        auto button = cell->controlBtn();
+        EXPECT_EQ(button->titleForState(ui::Normal), c.title) << c.state;
+        EXPECT_EQ(button->isEnabled(), c.enabled) << c.state;
+        const ui::Color colour = c.enabled ? rgb(255, 51, 0) : rgb(153, 153, 153);
+        EXPECT_EQ(button->titleColorForState(ui::Normal), colour) << c.state;
+        EXPECT_EQ(button->borderColor(), colour) << c.state;
+        EXPECT_EQ(button->borderWidth(), 0.5);
+        const double measured = sizeWithFontByWidth(c.title, button->titleLabel()->font(), 100).width + 20;
+        EXPECT_DOUBLE_EQ(cell->controlBtnWidth(), std::max(71.0, measured)) << c.state;
+        EXPECT_EQ(cell->goodsDescLab()->text(), "颜色:曜石黑    尺码:L    ");
+    }
+    EXPECT_DOUBLE_EQ(line(*page, 1)->controlBtnWidth(), 71);  // "申请中" is short
+    EXPECT_EQ(GoodsListCell::goodsListCellHeight(fnd::Value::fromJSON(goods(1, 0, 0).dump())), 86);
+    EXPECT_GT(GoodsListCell::goodsListCellHeight(fnd::Value::fromJSON(goods(1, 0, 2).dump())), 86);
+}
+
+TEST_F(AfterSalesTest, LinesOpenTheRequestOrTheShippingNote) {
+    auto page = openList(order({goods(3001, 0), goods(3002, 10), goods(3003, 5), goods(3004, 20)}));
+    // State 5: enabled, and nothing happens.
+    ASSERT_TRUE(tap(line(*page, 2)->controlBtn()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), page);
+
+    ASSERT_TRUE(tap(line(*page, 0)->controlBtn()));
+    finishAnimations();
+    auto form = top<SHfuwuController>();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->orderid(), 9807);
+    EXPECT_EQ(form->messageDic().get("id").intValue(), 3001);
+    EXPECT_EQ(form->shangpinTitle()->text(), "商品3001");
+    nav->popViewController(false);
+
+    ASSERT_TRUE(tap(line(*page, 1)->controlBtn()));
+    finishAnimations();
+    auto shipping = top<LogisticsController>();
+    ASSERT_TRUE(shipping);
+    EXPECT_EQ(shipping->titleStr(), "退货/换货");
+    EXPECT_EQ(shipping->orderidNum(), 9807);
+    EXPECT_EQ(shipping->productid(), 3002);
+    EXPECT_EQ(shipping->skuid(), 30021);
+}
+
+TEST_F(AfterSalesTest, TheFormWantsAKindAndADescription) {
+    struct Case {
+        const char* name;
+        bool chooseKind;
+        const char* text;
+    };
+    const Case cases[] = {{"nothing", false, ""}, {"description only", false, "有划痕"}, {"kind only", true, ""}};
+    for (const auto& c : cases) {
+        auto form = openForm();
+        ASSERT_TRUE(form);
+        if (c.chooseKind) {
+            ASSERT_TRUE(tap(form->tuihuoBtn()));
+        }
+        if (*c.text) describe(*form, c.text);
+        ASSERT_TRUE(tap(form->nextBtn()));
+        finishAnimations();
+        EXPECT_THAT(overlays(form->view()), ::testing::Contains(std::string(SHfuwuController::kIncomplete))) << c.name;
+        EXPECT_EQ(nav->topViewController(), form) << c.name;
+    }
+}
+
+TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
+    photos(3);
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->reportNum(), 0);
+    ASSERT_TRUE(tap(form->tuihuoBtn()));
+    ASSERT_TRUE(tap(form->huanhuoBtn()));
+    EXPECT_EQ(form->typeNum(), 2);
+    EXPECT_EQ(form->huanhuoBtn()->borderColor(), rgb(23, 23, 23));
+    EXPECT_EQ(form->tuihuoBtn()->borderColor(), rgb(226, 226, 226));
+    ASSERT_TRUE(tap(form->haveBtn()));
+    EXPECT_EQ(form->reportNum(), 1);
+    describe(*form, "屏幕有坏点");
+    EXPECT_EQ(form->placeHolder()->text(), "");
+    pickPhotos(*form, 2);
+    ASSERT_EQ(form->selectPhotoArray().size(), 2u);
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->photoTiles().size(), 2u);
+
+    ASSERT_TRUE(tap(form->nextBtn()));
+    finishAnimations();
+    auto submit = top<TuihuanController>();
+    ASSERT_TRUE(submit);
+    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
+    runUntilIdle();
+    EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
+    EXPECT_THAT(submit->dizhiLabel()->text(), ::testing::HasSubstr("上海"));
+    type(submit->nameText(), "林晓");
+    type(submit->phoneText(), "13900139000");
+
+    server.hold("exchange/apply.json");
+    ASSERT_TRUE(tap(submit->submitBtn()));
+    ASSERT_TRUE(submit->progress());
+    EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片1/2");
+    EXPECT_FALSE(submit->submitBtn()->isEnabled());
+    settle([&] { return server.heldCount("exchange/apply.json") == 1; });
+    EXPECT_EQ(submit->progress()->labelText(), "正在传送发送图片2/2");
+
+    // Two JPEG files went up, one after the other; their ids are sent in photo order.
+    const auto posted = uploads->requestsFor(demo::UploadService::kUploadPath);
+    ASSERT_EQ(posted.size(), 2u);
+    std::vector<std::string> mids;
+    for (const auto& u : posted) {
+        EXPECT_EQ(u.body.substr(0, 3), "\xFF\xD8\xFF");
+        mids.push_back(u.param("mid"));
+    }
+    const auto apply = server.requestsFor("exchange/apply.json").back();
+    EXPECT_EQ(apply.method, "POST");
+    EXPECT_EQ(apply.param("orderid"), "9807");
+    EXPECT_EQ(apply.param("productid"), "3002");
+    EXPECT_EQ(apply.param("skuId"), "30021");
+    EXPECT_EQ(apply.param("type"), "2");
+    EXPECT_EQ(apply.param("report"), "1");
+    EXPECT_EQ(apply.param("reason"), "屏幕有坏点");
+    EXPECT_EQ(apply.param("name"), "林晓");
+    EXPECT_EQ(apply.param("mobile"), "13900139000");
+    EXPECT_EQ(apply.param("mids"), mids[0] + "," + mids[1]);
+    EXPECT_NE(mids[0], mids[1]);
+
+    server.release("exchange/apply.json");
+    runUntil([&] { return sent().requests().back().answered; });
+    runUntilIdle();
+    EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kSent)));
+    EXPECT_EQ(reloadCount, 1);
+    advance(1400ms);
+    EXPECT_EQ(nav->topViewController(), submit);
+    advance(200ms);
+    finishAnimations();
+    // Back to the page above the root.
+    ASSERT_GE(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(nav->topViewController(), nav->viewControllers()[1]);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(AfterSalesTest, WithoutPhotosThereIsNoOverlayAndNoMids) {
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tap(form->tuihuoBtn()));
+    describe(*form, "尺码偏小");
+    ASSERT_TRUE(tap(form->nextBtn()));
+    finishAnimations();
+    auto submit = top<TuihuanController>();
+    ASSERT_TRUE(submit);
+    // Name and phone both needed.
+    type(submit->nameText(), "林晓");
+    ASSERT_TRUE(tap(submit->submitBtn()));
+    EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kIncomplete)));
+    advance(2s);
+    type(submit->phoneText(), "13900139000");
+    ASSERT_TRUE(tap(submit->submitBtn()));
+    EXPECT_FALSE(submit->progress());
+    runUntil([&] { return server.requestCount("exchange/apply.json") == 1; });
+    runUntil([&] { return sent().requests().back().answered; });
+    runUntilIdle();
+    const auto apply = server.lastRequest("exchange/apply.json");
+    EXPECT_FALSE(apply->hasParam("mids"));
+    EXPECT_EQ(apply->param("type"), "1");
+    EXPECT_EQ(apply->param("report"), "0");
+    EXPECT_EQ(uploads->requestCount(), 0u);
+    EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kSent)));
+    advance(1600ms);
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+TEST_F(AfterSalesTest, AFailedUploadSendsNothingAndKeepsTheInputs) {
+    photos(2);
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tap(form->huanhuoBtn()));
+    describe(*form, "颜色不对");
+    pickPhotos(*form, 2);
+    ASSERT_TRUE(tap(form->nextBtn()));
+    finishAnimations();
+    auto submit = top<TuihuanController>();
+    ASSERT_TRUE(submit);
+    type(submit->nameText(), "林晓");
+    type(submit->phoneText(), "13900139000");
+    uploads->faultAlways(demo::UploadService::Fault::answer(500));
+    ASSERT_TRUE(tap(submit->submitBtn()));
+    settle([&] { return !submit->isSending(); });
+    EXPECT_THAT(overlays(submit->view()), ::testing::Contains(std::string(TuihuanController::kUploadFailed)));
+    EXPECT_FALSE(submit->progress());
+    advance(5s);
+    runUntilIdle();
+    EXPECT_EQ(sentCount("exchange/apply.json"), 0u);
+    EXPECT_GE(uploads->requestCount(demo::UploadService::kUploadPath), 1u);
+    EXPECT_EQ(submit->nameText()->text(), "林晓");
+    EXPECT_EQ(nav->topViewController(), submit);
+    EXPECT_TRUE(submit->submitBtn()->isEnabled());
+}
+
+TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
+    {
+        ui::Screen::main().setSize({320, 568});
+        auto form = openForm();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(SHfuwuController::tileSize(320), 76);
+        // Without photos: the add button first, with its hint beside it.
+        EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 0, 76, 76));
+        EXPECT_TRUE(findViewByText(form->imgScrollView(), "请上传说明图片"));
+        nav->setViewControllers({std::make_shared<ui::ViewController>()});
+        finishAnimations();
+        ui::Screen::main().setSize({375, 667});
+    }
+    photos(4);
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    runUntilIdle();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
+    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
+    // A third from the grid's rows.
+    for (const auto& asset : picker->assets())
+        if (picker->selectPhoto().size() < 3) picker->selectPhoto(true, asset);
+    ASSERT_EQ(picker->selectPhoto().size(), 3u);
+    ASSERT_TRUE(tap(picker->headRightBtn()));
+    finishAnimations();
+    // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
+    ASSERT_EQ(form->photoTiles().size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(form->photoTiles()[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
+    EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 105, 95, 95));
+    EXPECT_FALSE(findViewByText(form->imgScrollView(), "请上传说明图片"));
+    EXPECT_EQ(form->imgScrollView()->contentSize().height, 105 * 2 + 30);
+
+    // The picker opens again with the three marked; its back button keeps them.
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->selectedAssets().size(), 3u);
+    picker->btnLeft();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->selectPhotoArray().size(), 3u);
+}
+
+TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
+    photos(8);
+    auto form = openForm();
+    ASSERT_TRUE(form);
+    // A camera shot from the picker joins the photos; the form stays open.
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    runUntilIdle();
+    auto picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tap(picker->showCameraView()));
+    finishAnimations();
+    const auto shot = tempDir() / "shot.jpg";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));
+    ASSERT_TRUE(PhotokitController::sharedInstance()->ipc()->takePicture(shot));
+    finishAnimations();
+    runUntilIdle();
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->selectPhotoArray().size(), 1u);
+
+    // Seven marked in the picker: the first six are kept.
+    ASSERT_TRUE(tap(form->addButton()));
+    finishAnimations();
+    runUntilIdle();
+    picker = top<PhotoSelectViewController>();
+    ASSERT_TRUE(picker);
+    for (const auto& asset : picker->assets())
+        if (picker->selectPhoto().size() < 7 && std::find(picker->selectPhoto().begin(), picker->selectPhoto().end(), asset) ==
+                                                    picker->selectPhoto().end())
+            picker->selectPhoto(true, asset);
+    ASSERT_EQ(picker->selectPhoto().size(), 7u);
+    const std::vector<PHAsset> chosen = picker->selectPhoto();
+    ASSERT_TRUE(tap(picker->headRightBtn()));
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), form);
+    EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
+    EXPECT_EQ(form->photoTiles().size(), 6u);
+    EXPECT_EQ(form->addButton()->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+}
+
+TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
+    auto list = openList(order({goods(3002, 10)}));
+    ASSERT_TRUE(tap(line(*list, 0)->controlBtn()));
+    finishAnimations();
+    auto page = top<LogisticsController>();
+    ASSERT_TRUE(page);
+    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
+    runUntilIdle();
+    EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
+    EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
+    EXPECT_THAT(page->addressText()->text(), ::testing::HasSubstr("上海"));
+    EXPECT_FALSE(page->consigneeText()->text().empty());
+    EXPECT_FALSE(page->phoneText()->text().empty());
+    ASSERT_EQ(page->nameArray().size(), 6u);
+
+    // No courier: whatever the number.
+    for (const char* number : {"", "1234", "012345"}) {
+        page->expressnoTextField()->setText(number);
+        ASSERT_TRUE(tap(page->submitBtn()));
+        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kNoCourier))) << number;
+        advance(2s);
+    }
+    ASSERT_TRUE(tap(page->expressBtn()));
+    finishAnimations();
+    auto sheets = findAll<QAVPickerView>(page->view());
+    ASSERT_EQ(sheets.size(), 1u);
+    auto wheel = sheets[0]->areaPickerView();
+    ASSERT_EQ(wheel->numberOfRowsInComponent(0), 6);
+    EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
+    wheel->pickRow(1, 0);
+    ASSERT_TRUE(tapText(page->view(), "确定"));
+    finishAnimations();
+    EXPECT_EQ(page->expressBtn()->titleForState(ui::Normal), "中通快递");
+    EXPECT_EQ(page->expressid(), 2);
+
+    for (const char* number : {"1234", "12a45", "12 345", "１２３４５"}) {
+        page->expressnoTextField()->setText(number);
+        ASSERT_TRUE(tap(page->submitBtn()));
+        EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kBadNumber))) << number;
+        advance(2s);
+    }
+    EXPECT_EQ(sentCount("exchange/send.json"), 0u);
+
+    page->expressnoTextField()->setText("");
+    type(page->expressnoTextField(), "012345");
+    server.hold("exchange/send.json");
+    ASSERT_TRUE(tap(page->submitBtn()));
+    runUntil([&] { return server.heldCount("exchange/send.json") == 1; });
+    EXPECT_FALSE(page->submitBtn()->isEnabled());
+    page->submitBtnClick();
+    EXPECT_EQ(sentCount("exchange/send.json"), 1u);
+    const auto sentNote = server.lastRequest("exchange/send.json");
+    EXPECT_EQ(sentNote->method, "POST");
+    EXPECT_EQ(sentNote->param("expressno"), "012345");
+    EXPECT_EQ(sentNote->param("orderid"), "9807");
+    EXPECT_EQ(sentNote->param("expressid"), "2");
+    EXPECT_EQ(sentNote->param("productid"), "3002");
+    EXPECT_EQ(sentNote->param("skuId"), "30021");
+    server.release("exchange/send.json");
+    runUntil([&] { return sent().requests().back().answered; });
+    runUntilIdle();
+    EXPECT_THAT(overlays(page->view()), ::testing::Contains(std::string(LogisticsController::kSent)));
+    EXPECT_EQ(reloadCount, 1);
+    advance(1400ms);
+    EXPECT_EQ(nav->topViewController(), page);
+    advance(200ms);
+    finishAnimations();
+    EXPECT_EQ(nav->topViewController(), list);
+    // The line is on its way back, without a reload of the list.
+    auto cell = line(*list, 0);
+    EXPECT_EQ(cell->controlBtn()->titleForState(ui::Normal), "寄回中");
+    EXPECT_FALSE(cell->controlBtn()->isEnabled());
+    EXPECT_EQ(server.requestCount("sorder/my.json"), 0u);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,177 @@
+// Submitting the six photos of a return or exchange request: six 12-megapixel album photos read,
+// decoded, encoded as JPEG 0.8 and uploaded one after another to the demo upload service on
+// loopback (TuihuanPhotoUpload), against encoding the six decoded pictures alone plus uploading the
+// same JPEG bytes alone, in the same run. The submission should take at most 1.2 times the sum;
+// the program prints the ratio of one run.
+//
+//   build/tools/bench/zarv-bench-exchangephotos
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/QAVFileUpLoadOperation.h"
+#include "App/QAVUpLoadFileModel.h"
+#include "BestOf.h"
+#include "DemoServer.h"
+#include "Order/TuihuanPhotoUpload.h"
+#include "UploadService.h"
+#include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/OperationQueue.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "foundation/UserDefaults.h"
+#include "services/PhotoLibrary.h"
+#include "ui/Image.h"
+
+namespace {
+
+constexpr int kPhotos = 6;
+constexpr int kWidth = 4000, kHeight = 3000;
+
+struct Setup {
+    std::filesystem::path dir;
+    demo::DemoServer api;
+    std::unique_ptr<demo::UploadService> uploads;
+    int serviceRound = 0;
+    std::vector<svc::PhotoAssetPtr> assets;
+    std::vector<ui::ImagePtr> pictures;  // the same photos decoded, for the baseline
+
+    Setup() {
+        dir = std::filesystem::temp_directory_path() / ("zarv-bench-exchange-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "resources");
+        fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
+        fnd::Sandbox::setHome(dir / "home");
+        api.start();
+        const auto resources = fnd::Bundle::main().resourcePath();
+        std::filesystem::copy_file(resources / "Info.plist", dir / "resources" / "Info.plist");
+        fnd::Bundle::writePlist(dir / "resources" / "Version.plist",
+                                fnd::Value::dict({{"isDebug", 0},
+                                                  {"InterfaceServerPath", api.baseUrl()},
+                                                  {"InterfaceServerPathDebug", api.baseUrl()},
+                                                  {"PName", "zarv"}}));
+        fnd::Bundle::setResourcePath(dir / "resources");
+        fnd::UserDefaults::standard()->setInteger(42, "selfuid");
+
+        // Six different camera-sized photos with detail in them.
+        std::vector<std::string> ids;
+        for (int i = 0; i < kPhotos; ++i) {
+            auto photo = std::make_shared<ui::Image>(kWidth, kHeight);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    photo->setPixel(x, y, {static_cast<uint8_t>(x * (3 + i) + y), static_cast<uint8_t>(y * 3 + i * 40),
+                                           static_cast<uint8_t>((x ^ y) & 0xff), 255});
+            const auto file = dir / ("photo" + std::to_string(i) + ".jpg");
+            fnd::Files::writeFileAtomically(file, photo->jpegData(0.9));
+            pictures.push_back(ui::Image::fromFile(file));
+            svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { ids.push_back(r.createAssetFromImageFile(file)); });
+        }
+        fnd::RunLoop::main().runUntilIdle();
+        assets = svc::PhotoLibrary::fetchAssets(ids);
+    }
+
+    ~Setup() {
+        if (uploads) uploads->stop();
+        api.stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // A new, empty upload service, so that no file is known to it yet.
+    void freshService() {
+        if (uploads) uploads->stop();
+        uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{dir / ("store" + std::to_string(++serviceRound))});
+        uploads->start();
+        uploads->attach(api);
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+// The request's submission of the six photos, from the first read to the last media id.
+size_t submitPhotos() {
+    auto& s = setup();
+    s.freshService();
+    std::optional<std::vector<int64_t>> mids;
+    bool done = false;
+    auto run = zarv::TuihuanPhotoUpload::start(s.assets, nullptr, [&](std::optional<std::vector<int64_t>> m) {
+        mids = std::move(m);
+        done = true;
+    });
+    fnd::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(120));
+    return mids ? mids->size() : 0;
+}
+
+std::vector<std::shared_ptr<const std::string>>& encodedPhotos() {
+    static std::vector<std::shared_ptr<const std::string>> jpegs;
+    return jpegs;
+}
+
+// The six decoded pictures encoded as JPEG 0.8, one after another.
+size_t encodeAlone() {
+    auto& jpegs = encodedPhotos();
+    jpegs.clear();
+    size_t bytes = 0;
+    for (const auto& picture : setup().pictures) {
+        jpegs.push_back(std::make_shared<const std::string>(picture->jpegData(zarv::TuihuanPhotoUpload::kJpegQuality)));
+        bytes += jpegs.back()->size();
+    }
+    return bytes;
+}
+
+// The same JPEG bytes uploaded alone, one after another.
+size_t uploadAlone() {
+    auto& s = setup();
+    if (encodedPhotos().empty()) encodeAlone();
+    s.freshService();
+    size_t stored = 0;
+    for (const auto& bytes : encodedPhotos()) {
+        auto record = std::make_shared<zarv::QAVUpLoadFileModel>();
+        record->setContentData(bytes);
+        record->setFileType("png");
+        bool done = false;
+        auto op = zarv::QAVFileUpLoadOperation::initFileUpLoadFor(
+            record, nullptr, [&](const auto&) { ++stored, done = true; }, [&](const auto&, const fnd::Value&) { done = true; }, nullptr);
+        fnd::OperationQueue::mainQueue()->addOperation(op);
+        fnd::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(60));
+    }
+    return stored;
+}
+
+void BM_SubmitSixPhotos(benchmark::State& state) {
+    for (auto _ : state)
+        if (submitPhotos() != kPhotos) state.SkipWithError("the photos were not all uploaded");
+}
+BENCHMARK(BM_SubmitSixPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_EncodeSixPhotos(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(encodeAlone());
+}
+BENCHMARK(BM_EncodeSixPhotos)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_UploadSixJpegs(benchmark::State& state) {
+    for (auto _ : state)
+        if (uploadAlone() != kPhotos) state.SkipWithError("the files were not all uploaded");
+}
+BENCHMARK(BM_UploadSixJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    zarv::bench::runBenchmarks(argc, argv);
+    const double submitting = zarv::bench::bestOf(submitPhotos, 3);
+    const double encoding = zarv::bench::bestOf(encodeAlone, 3);
+    const double uploading = zarv::bench::bestOf(uploadAlone, 3);
+    return zarv::bench::ratioReport("submitting six 12-megapixel photos", "encoding them plus uploading the bytes", 1.2, submitting,
+                                    encoding + uploading);
+}

@@ -1,6 +1,7 @@
 #include "Category/StringExtension.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "Category/SafeAccess.h"
 #include "foundation/Digest.h"
@@ -212,6 +213,32 @@ std::string unwrap(std::string_view text) {
 }
 
 std::string MD5(std::string_view text) { return fnd::Digest::md5Hex(text); }
+
+std::string escapeJSONString(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04x", c);
+                out += code;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out;
+}
 
 std::string escapeHTML(std::string_view text) {
     std::string out;

@@ -41,6 +41,10 @@ bool isEmail(std::string_view text);
 std::string unwrap(std::string_view text);
 std::string MD5(std::string_view text);  // 32 lower-case hex digits of the UTF-8 bytes
 
+// The text as it stands between double quotes in JSON: backslash, double quote and control
+// characters escaped (\\, \", \n, \u00XX), everything else as it is.
+std::string escapeJSONString(std::string_view text);
+
 // HTML.
 std::string escapeHTML(std::string_view text);
 std::string unescapeHTML(std::string_view text);  // one pass; decoded characters are not decoded again

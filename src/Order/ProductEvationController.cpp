@@ -5,6 +5,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
+#include "Category/StringExtension.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/ProductEvationCell.h"
 #include "ui/Animation.h"
@@ -21,33 +22,6 @@ namespace {
 constexpr int64_t kLinesSection = 0;
 constexpr double kKeyboardSeconds = 0.25;
 
-// The text between the quotes of an entry.
-std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                char code[8];
-                std::snprintf(code, sizeof code, "\\u%04x", c);
-                out += code;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 ProductEvationController::~ProductEvationController() {
@@ -59,7 +33,7 @@ std::string ProductEvationController::propertisText(const std::vector<Review>& r
     for (size_t i = 0; i < reviews.size(); ++i) {
         const Review& r = reviews[i];
         if (i > 0) text += ",";
-        text += "{star:" + std::to_string(r.star) + ",c:\"" + escaped(r.text) + "\",productid:" + std::to_string(r.productId) +
+        text += "{star:" + std::to_string(r.star) + ",c:\"" + escapeJSONString(r.text) + "\",productid:" + std::to_string(r.productId) +
                 ",skuId:" + std::to_string(r.skuId) + "}";
     }
     return text;

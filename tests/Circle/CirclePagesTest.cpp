@@ -133,9 +133,11 @@ protected:
         AppTest::TearDown();
     }
     void open() {
+        const size_t before = sentCount(kDirectory);
         tabs = std::make_shared<ComTabBarController>();
         nav = showInNavigation(tabs);
-        runUntil([&] { return directory() && sent().unanswered() == 0 && sentCount(kDirectory) > 0; });
+        // This page's own request answered (a cached page of an earlier one may come first).
+        runUntil([&] { return directory() && sent().unanswered() == 0 && sentCount(kDirectory) > before; });
         runUntilIdle();
         finishAnimations();
     }

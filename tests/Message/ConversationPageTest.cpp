@@ -59,7 +59,9 @@ protected:
         server.release("ptpmsg/sendMsg.json");
         server.release("apiv2/allinone.json");
         runUntil([&] { return sent().unanswered() == 0; });
-        fence();
+        // An answered send still writes its row and its conversation link, one store turn each,
+        // before it lets itself go.
+        for (int i = 0; i < 4; ++i) fence();
         nav.reset();
         AppTest::TearDown();
     }

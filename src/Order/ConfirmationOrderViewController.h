@@ -25,7 +25,7 @@ public:
     // The goods record: `id`, `pic` {`img`}, `title`.
     const fnd::Value& productMessage() const { return productMessage_; }
     void setProductMessage(const fnd::Value& goods) { productMessage_ = goods; }
-    // The chosen colour and specification options ({`id`, `c`}), or nil for none.
+    // The chosen colour and size options ({`id`, `c`}), or nil for none.
     const fnd::Value& colorDic() const { return colorDic_; }
     void setColorDic(const fnd::Value& option) { colorDic_ = option; }
     const fnd::Value& styleDic() const { return styleDic_; }

@@ -12,7 +12,7 @@
 
 namespace zarv {
 
-// One goods line of the after-sales list: picture, name, the chosen specification and a button
+// One goods line of the after-sales list: picture, name, the chosen options and a button
 // that shows the line's after-sales state (`exchangestatus`) and hands the line to the page.
 class GoodsListCell : public ui::TableViewCell {
 public:

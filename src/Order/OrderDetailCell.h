@@ -13,7 +13,7 @@
 namespace zarv {
 
 // One goods line of an order in the order lists: picture, title, quantity and the chosen
-// specification as tags ("颜色:" then the value) that wrap into lines 20 pt apart. A tap on the row
+// options as tags ("颜色:" then the value) that wrap into lines 20 pt apart. A tap on the row
 // asks the order pager for the goods page.
 class OrderDetailCell : public ui::TableViewCell {
 public:

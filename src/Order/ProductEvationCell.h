@@ -12,7 +12,7 @@
 
 namespace zarv {
 
-// One goods line of the order review: picture, name, the chosen specification as tags, the pill
+// One goods line of the order review: picture, name, the chosen options as tags, the pill
 // rating and the review text. The row only shows a line; the page keeps what was entered.
 class ProductEvationCell : public ui::TableViewCell {
 public:

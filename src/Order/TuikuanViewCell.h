@@ -13,7 +13,7 @@
 
 namespace zarv {
 
-// The goods section of the order detail: the seller, the goods with colour, specification and
+// The goods section of the order detail: the seller, the goods with colour, options and
 // quantity, the amount paid, and the refund, contact and call buttons.
 class TuikuanViewCell : public ui::TableViewCell {
 public:

@@ -1,4 +1,4 @@
-// Heights of 500 orders of the order lists (three goods each, four specification tags per goods)
+// Heights of 500 orders of the order lists (three goods each, four option tags per goods)
 // against measuring the same tag texts once with the text measurer. The heights should take at
 // most 1.5 times as long; the program prints the ratio of one run.
 

@@ -555,7 +555,11 @@ void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t lin
         loadPrivateChatMessageForSelfUID(
             me, linkToId, 0, 1,
             [self, me, linkToId, completion](std::vector<std::shared_ptr<PrivateChatMessageModel>> newest) {
-                if (newest.empty()) return;
+                // No message with the peer: no link to bring up to date, and the caller still hears back.
+                if (newest.empty()) {
+                    if (completion) completion(std::nullopt);
+                    return;
+                }
                 const auto& m = *newest.front();
                 fnd::Value edit = fnd::Value::dict({{"messageId", m.messageId()},
                                                     {"messageType", m.messageType()},
@@ -566,7 +570,10 @@ void QAVDatabaseUtil::upDateLinkContentForLinkType(int32_t linkType, int64_t lin
             });
         return;
     }
-    if (!content) return;
+    if (!content) {
+        if (completion) fnd::postMain([completion] { completion(std::nullopt); });
+        return;
+    }
     updateChatLinkForMeUID(me, linkType, linkToId,
                            fnd::Value::dict({{"content", *content}, {"messageType", kChatMessageTypeText}}),
                            std::move(completion));

@@ -216,16 +216,18 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
         nav.reset();
         tabs.reset();
     }
-    // An empty circle list leaves the grid and the header as they were.
+    // An empty circle list leaves the grid and the header as they were: here as the cached page
+    // of four circles laid them, folded to three, before the server's empty answer.
     server.reply(kDirectory, Reply::envelope(200, "", directoryPage(4, json::array(), 0)));
     open();
     directory()->showMoreViewAction();
     finishAnimations();
+    waitForCacheWrites();
     server.reply(kDirectory, Reply::envelope(200, "", directoryPage(0, json::array(), 0)));
     tabs->mainTabBarFirstSelect();
     settle();
-    EXPECT_EQ(gridCells().size(), 4u);
-    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 180 + 65 + 97);
+    EXPECT_EQ(gridCells().size(), 3u);
+    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 90 + 65 + 97);
 }
 
 TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {

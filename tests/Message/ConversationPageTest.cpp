@@ -61,7 +61,7 @@ protected:
         runUntil([&] { return sent().unanswered() == 0; });
         // An answered send still writes its row and its conversation link, one store turn each,
         // before it lets itself go.
-        for (int i = 0; i < 4; ++i) fence();
+        for (int i = 0; i < 10; ++i) fence();
         nav.reset();
         AppTest::TearDown();
     }

@@ -1,10 +1,7 @@
 #include "Profile/DizhiCell.h"
 
 #include "Category/SafeAccess.h"
-#include "ui/Font.h"
-#include "ui/Image.h"
-#include "ui/ImageView.h"
-#include "ui/Screen.h"
+#include "Profile/ProfileRowLayout.h"
 
 namespace zarv {
 
@@ -12,23 +9,7 @@ DizhiCell::DizhiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<DizhiCell> DizhiCell::create() {
     auto cell = std::make_shared<DizhiCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
-    cell->setBackgroundColor(ui::Color::white());
-    auto title = std::make_shared<ui::Label>(ui::Rect{15, 13, 80, 19});
-    title->setFont(ui::Font::systemFont(15));
-    title->setTextColor(ui::Color::white(23 / 255.0));
-    title->setText("城市");
-    cell->contentView()->addSubview(title);
-    cell->dizhiLabel_ = std::make_shared<ui::Label>(ui::Rect{100, 13, W - 135, 19});
-    cell->dizhiLabel_->setFont(ui::Font::systemFont(15));
-    cell->dizhiLabel_->setTextColor(ui::Color::white(153 / 255.0));
-    cell->dizhiLabel_->setTextAlignment(ui::TextAlignment::Right);
-    cell->contentView()->addSubview(cell->dizhiLabel_);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 14.5, 8, 16});
-    arrow->setImage(ui::Image::named("右箭头进入"));
-    cell->contentView()->addSubview(arrow);
+    cell->dizhiLabel_ = ProfileRowLayout::layOut(*cell, kHeight, "城市");
     return cell;
 }
 

@@ -160,19 +160,28 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     settle();
 
     // Posts again: the next page from the posts held, ten; a late page joins its own list only.
-    tap(cell<XuanzeView>(3)->fatieBtn());
+    tabs = cell<XuanzeView>(3);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(tap(tabs->fatieBtn()));
     server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(6, 8), 14, replies(6, 0), 6)));
     server.hold(kPage);
     pullUp(list());
     runUntil([&] { return server.heldCount(kPage) == 1; });
     EXPECT_EQ(lastSent(kPage)->param("start"), "6");
     EXPECT_EQ(lastSent(kPage)->param("size"), "10");
-    user->xuanzeViewhuitieButtonDidClick(*cell<XuanzeView>(3));
+    // The pull scrolled the tabs away: back to the top to switch.
+    list().setContentOffset({0, 0});
+    tabs = cell<XuanzeView>(3);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(tap(tabs->huitieButton()));
     server.release(kPage);
     settle();
     EXPECT_EQ(user->fatieArray().size(), 14u);
     EXPECT_EQ(list().numberOfRows(4), 6);  // the replies on screen
-    user->xuanzeViewfatieButtonDidClick(*cell<XuanzeView>(3));
+    list().setContentOffset({0, 0});
+    tabs = cell<XuanzeView>(3);
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(tap(tabs->fatieBtn()));
     EXPECT_EQ(list().numberOfRows(4), 14);
     EXPECT_FALSE(footerShown());
 }

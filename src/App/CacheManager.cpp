@@ -1,6 +1,9 @@
 #include "App/CacheManager.h"
 
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -31,8 +34,45 @@ fs::path launchRecordPath() {
     return folder / CacheManager::kLaunchRecordName;
 }
 
+// Texts queued for writing and not yet on disk, newest per file, so that a read right after a
+// write (a page opened again at once) finds what was saved.
+class PendingWrites {
+public:
+    uint64_t put(const fs::path& path, std::string text) {
+        std::lock_guard lock(mutex_);
+        texts_[path.string()] = {++serial_, std::move(text)};
+        return serial_;
+    }
+    void written(const fs::path& path, uint64_t serial) {
+        std::lock_guard lock(mutex_);
+        auto it = texts_.find(path.string());
+        if (it != texts_.end() && it->second.first == serial) texts_.erase(it);
+    }
+    std::optional<std::string> find(const fs::path& path) {
+        std::lock_guard lock(mutex_);
+        auto it = texts_.find(path.string());
+        if (it == texts_.end()) return std::nullopt;
+        return it->second.second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::pair<uint64_t, std::string>> texts_;
+    uint64_t serial_ = 0;
+};
+
+PendingWrites& pendingWrites() {
+    static auto* pending = new PendingWrites;
+    return *pending;
+}
+
+std::optional<std::string> readText(const fs::path& path) {
+    if (auto text = pendingWrites().find(path)) return text;
+    return fnd::Files::readFile(path);
+}
+
 fnd::Value readJsonFile(const fs::path& path) {
-    auto bytes = fnd::Files::readFile(path);
+    auto bytes = readText(path);
     if (!bytes) return {};
     return fnd::Value::fromJSON(*bytes);
 }
@@ -40,9 +80,11 @@ fnd::Value readJsonFile(const fs::path& path) {
 void writeLater(fs::path path, fnd::Value object) {
     // Serialise now: the caller may change its containers afterwards.
     std::string text = object.toJSON(true);
-    ioQueue().async([path = std::move(path), text = std::move(text)] {
+    const uint64_t serial = pendingWrites().put(path, text);
+    ioQueue().async([path = std::move(path), text = std::move(text), serial] {
         fnd::Files::ensureDirectory(path.parent_path());
         fnd::Files::writeFileAtomically(path, text);
+        pendingWrites().written(path, serial);
     });
 }
 
@@ -95,7 +137,7 @@ fs::path CacheManager::JsonFileCachesPathName(const std::string& identity) {
 }
 
 fnd::Value CacheManager::jsonCachesLoadFileForURLSting(const std::string& identity) {
-    auto bytes = fnd::Files::readFile(JsonFileCachesPathName(identity));
+    auto bytes = readText(JsonFileCachesPathName(identity));
     if (!bytes) {
         fnd::Log::debug("无缓存文件");
         return {};

@@ -71,6 +71,18 @@ TEST_F(CacheManagerTest, SavedObjectsReadBackAndMissesAreQuiet) {
     EXPECT_NE(CacheManager::JsonFileCachesPathName("tab/list.json?"), CacheManager::JsonFileCachesPathName("care/list.json?"));
 }
 
+TEST_F(CacheManagerTest, AReadRightAfterASaveFindsTheNewestSave) {
+    // A page opened again at once reads what its last reply saved, written to disk or not.
+    CacheManager::jsonCachesSaveFileForURLString("p", fnd::Value::dict({{"n", 1}}));
+    CacheManager::jsonCachesSaveFileForURLString("p", fnd::Value::dict({{"n", 2}}));
+    EXPECT_EQ(longlongForKey(CacheManager::jsonCachesLoadFileForURLSting("p"), "n"), 2);
+    waitForWrites();
+    EXPECT_EQ(longlongForKey(CacheManager::jsonCachesLoadFileForURLSting("p"), "n"), 2);
+    auto bytes = fnd::Files::readFile(CacheManager::JsonFileCachesPathName("p"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(longlongForKey(fnd::Value::fromJSON(*bytes), "n"), 2);
+}
+
 TEST_F(CacheManagerTest, FourthShortLivedLaunchPurgesEveryCache) {
     shortLivedLaunch();
     shortLivedLaunch();

@@ -215,6 +215,7 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     settle();
     ASSERT_EQ(page->messageArray().size(), 15u);
 
+    total = 20;  // the tab selection's first page: fifteen of twenty
     server.hold(kHome);
     page->mainTabBarFirstSelect();
     runUntil([&] { return server.heldCount(kHome) == 1; });
@@ -224,15 +225,19 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     settle();
     EXPECT_EQ(page->messageArray().size(), 15u);
 
-    // A pull-to-refresh takes the cached page at once.
+    // A pull-to-refresh takes the cached page at once: now the tab selection's fifteen posts,
+    // while the list holds twenty after another next page.
+    pullUp(list());
+    settle();
+    ASSERT_EQ(page->messageArray().size(), 20u);
     server.hold(kHome);
     pullToRefresh(list());
     runUntil([&] { return server.heldCount(kHome) == 1; });
     runUntilIdle();
-    EXPECT_EQ(page->messageArray().size(), 10u);
+    EXPECT_EQ(page->messageArray().size(), 15u);
     server.release(kHome);
     settle();
-    EXPECT_EQ(page->messageArray().size(), 15u);
+    EXPECT_EQ(page->messageArray().size(), 20u);
 }
 
 TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne) {

@@ -174,6 +174,7 @@ TEST_F(GoodsDetailTest, ShowsTheCachedGoodsAndThenTheServersWithoutMixingTheRevi
     EXPECT_TRUE(page->OffshelfLab()->isHidden());
     page->loopSlideView()->layoutIfNeeded();
     EXPECT_EQ(page->loopSlideView()->slotCount(), 4u);  // two pictures with the wrap-around copies
+    waitForCacheWrites();
     nav->popViewController(false);
     finishAnimations();
     page.reset();

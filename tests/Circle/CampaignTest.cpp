@@ -281,15 +281,18 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     auto shoot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shoot);
     EXPECT_EQ(shoot->isSendActNumber(), 91);
-    // A row opens the entry with its video address.
+    // A row opens the entry with its video address (its own reply held: it names the entry again).
     nav->popViewController(false);
     finishAnimations();
+    server.hold("act/joininfo.json");
     home->tableView()->userSelectRow({1, 1});
     finishAnimations();
     auto detail = top<ShowZarvDetalViewController>();
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->joinNumbel(), 9102);
     EXPECT_TRUE(detail->isVideoShow());
+    server.release("act/joininfo.json");
+    runUntil([&] { return sent().unanswered() == 0; });
 }
 
 TEST_F(CampaignTest, LeavingTheComposerAsksAndReturnsToTheCampaignOrTheRoot) {

@@ -19,19 +19,12 @@
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/StoreViewCell.h"
-#include "Mall/TieZiCommodityCell.h"
 #include "Mall/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
+#include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
-#include "Post/TieZiBuyNowCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiGoToWebCell.h"
-#include "Post/TieZiImageCell.h"
 #include "Post/TieZiOtherTopicCell.h"
-#include "Post/TieZiTextCell.h"
-#include "Post/TieZiTopicViewCell.h"
-#include "Post/TieZiVideoCell.h"
-#include "Post/TieZiVideoTopicCell.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
 #include "Share/QAVSNSUtil.h"
@@ -63,11 +56,6 @@ double screenHeight() { return ui::Screen::main().bounds().height(); }
 ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
-
-// The block a row shows for a kind (or goods type) this version cannot show: bold, no action.
-fnd::Value fallbackBlock() { return fnd::Value::dict({{"c", ProductDetailController::kUnsupportedText}, {"title", 1}}); }
-
-bool isCommodityType(int32_t type) { return type == 0 || type == 2 || type == 3; }
 
 std::shared_ptr<ui::Button> barButton(ui::Rect frame, const char* picture) {
     auto button = std::make_shared<ui::Button>(frame);
@@ -178,15 +166,8 @@ void ProductDetailController::setCells() {
     reg(EvaluationCell::kReuseIdentifier, [] { return EvaluationCell::create(); });
     reg(StoreViewCell::kReuseIdentifier, [] { return StoreViewCell::create(); });
     reg(TieZiOtherTopicCell::kReuseIdentifier, [] { return TieZiOtherTopicCell::create(); });
-    reg(TieZiTextCell::kReuseIdentifier, [] { return TieZiTextCell::create(); });
-    reg(TieZiImageCell::kReuseIdentifier, [] { return TieZiImageCell::create(); });
-    reg(TieZiVideoCell::kReuseIdentifier, [] { return TieZiVideoCell::create(); });
-    reg(TieZiCommodityCell::kReuseIdentifier, [] { return TieZiCommodityCell::create(); });
-    reg(TieZiBuyNowCell::kReuseIdentifier, [] { return TieZiBuyNowCell::create(); });
-    reg(TieZiTopicViewCell::kReuseIdentifier, [] { return TieZiTopicViewCell::create(); });
-    reg(TieZiGoToWebCell::kReuseIdentifier, [] { return TieZiGoToWebCell::create(); });
+    PostBodyRows::registerCells(*myTableView_);
     reg(MainImageCell::kReuseIdentifier, [] { return MainImageCell::create(); });
-    reg(TieZiVideoTopicCell::kReuseIdentifier, [] { return TieZiVideoTopicCell::create(); });
     reg(ShopProductCell::kReuseIdentifier, [] { return ShopProductCell::create(); });
     reg(kPlainCell, [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell); });
     myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kTopBarHeight), static_cast<int32_t>(kFootBarHeight));
@@ -260,22 +241,8 @@ fnd::Value ProductDetailController::detailBlock(size_t index) const { return saf
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
     const fnd::Value block = detailBlock(row - 1);
-    switch (intValueForKey(block, "t")) {
-    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
-    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), detailBlock(row));
-    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
-    case 4: {
-        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
-        if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
-        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
-        return TieZiTextCell::tieZiTextCellHeight(fallbackBlock());
-    }
-    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
-    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
-    case 7: return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
-    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
-    default: return TieZiTextCell::tieZiTextCellHeight(fallbackBlock());
-    }
+    if (intValueForKey(block, "t") == 7) return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
+    return PostBodyRows::height(block, detailBlock(row));
 }
 
 double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -307,64 +274,15 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
         return cell;
     }
     const fnd::Value block = detailBlock(row - 1);
-    auto text = [&](const fnd::Value& shown) {
-        auto cell = std::static_pointer_cast<TieZiTextCell>(tableView.dequeueReusableCell(TieZiTextCell::kReuseIdentifier));
-        cell->setupTieZiTextCell(shown);
-        return std::static_pointer_cast<ui::TableViewCell>(cell);
-    };
-    switch (intValueForKey(block, "t")) {
-    case 1: return text(block);
-    case 2: {
-        auto cell = std::static_pointer_cast<TieZiImageCell>(tableView.dequeueReusableCell(TieZiImageCell::kReuseIdentifier));
-        cell->setupTieZiImageCell(block);
-        return cell;
-    }
-    case 3: {
-        auto cell = std::static_pointer_cast<TieZiVideoCell>(tableView.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
-        cell->setupTieZiVideoCell(block);
-        return cell;
-    }
-    case 4: {
-        const fnd::Value product = safeObjectForKey(block, "product");
-        const int32_t type = intValueForKey(product, "type");
-        if (type == 1) {
-            auto cell = std::static_pointer_cast<TieZiBuyNowCell>(tableView.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
-            cell->setupTtieZiBuyNowCell(
-                product, fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); }));
-            return cell;
-        }
-        if (isCommodityType(type)) {
-            auto cell =
-                std::static_pointer_cast<TieZiCommodityCell>(tableView.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
-            cell->setupTieZiCommodityCell(block);
-            return cell;
-        }
-        return text(fallbackBlock());
-    }
-    case 5: {
-        auto cell = std::static_pointer_cast<TieZiTopicViewCell>(tableView.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
-        cell->setupTieZiTopicViewCell(block);
-        return cell;
-    }
-    case 6: {
-        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
-        cell->setupTieZiGoToWebCell(block);
-        cell->setOpenWEBAction(fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); }));
-        return cell;
-    }
-    case 7: {
+    if (intValueForKey(block, "t") == 7) {
         auto cell = std::static_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
         cell->setupMainImageCell(block);
         return cell;
     }
-    case 8: {
-        auto cell =
-            std::static_pointer_cast<TieZiVideoTopicCell>(tableView.dequeueReusableCell(TieZiVideoTopicCell::kReuseIdentifier));
-        cell->setupTieZiVideoTopicCell(block);
-        return cell;
-    }
-    default: return text(fallbackBlock());
-    }
+    PostBodyRows::Actions actions;
+    actions.buyNow = fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); });
+    actions.openWeb = fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); });
+    return PostBodyRows::cell(tableView, block, actions);
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

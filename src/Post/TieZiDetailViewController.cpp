@@ -13,25 +13,18 @@
 #include "Circle/ShowZarvMainViewController.h"
 #include "Item/LiebiaoCell.h"
 #include "Item/ZarvSelfViewController.h"
-#include "Mall/TieZiCommodityCell.h"
 #include "Mall/ZarvBuySelectView.h"
+#include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
 #include "Post/QAVImageModel.h"
 #include "Post/TagImageView.h"
-#include "Post/TieZiBuyNowCell.h"
-#include "Post/TieZiGoToWebCell.h"
-#include "Post/TieZiImageCell.h"
 #include "Post/TieZiLoadingCell.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "Post/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Post/TieZiSplitLineCell.h"
-#include "Post/TieZiTextCell.h"
 #include "Post/TieZiTitleCell.h"
-#include "Post/TieZiTopicViewCell.h"
-#include "Post/TieZiVideoCell.h"
-#include "Post/TieZiVideoTopicCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
@@ -183,14 +176,7 @@ void TieZiDetailViewController::setupParams() {
                                     [](const std::string&) { return TieZiOriginalMessageCell::create(); });
     myTableView_->registerCellClass(TieZiOriginalMessageCell2::kReuseIdentifier,
                                     [](const std::string&) { return TieZiOriginalMessageCell2::create(); });
-    myTableView_->registerCellClass(TieZiTextCell::kReuseIdentifier, [](const std::string&) { return TieZiTextCell::create(); });
-    myTableView_->registerCellClass(TieZiImageCell::kReuseIdentifier, [](const std::string&) { return TieZiImageCell::create(); });
-    myTableView_->registerCellClass(TieZiVideoCell::kReuseIdentifier, [](const std::string&) { return TieZiVideoCell::create(); });
-    myTableView_->registerCellClass(TieZiCommodityCell::kReuseIdentifier, [](const std::string&) { return TieZiCommodityCell::create(); });
-    myTableView_->registerCellClass(TieZiBuyNowCell::kReuseIdentifier, [](const std::string&) { return TieZiBuyNowCell::create(); });
-    myTableView_->registerCellClass(TieZiTopicViewCell::kReuseIdentifier, [](const std::string&) { return TieZiTopicViewCell::create(); });
-    myTableView_->registerCellClass(TieZiGoToWebCell::kReuseIdentifier, [](const std::string&) { return TieZiGoToWebCell::create(); });
-    myTableView_->registerCellClass(TieZiVideoTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiVideoTopicCell::create(); });
+    PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
     myTableView_->registerCellClass(VideoGouZarvCell::kReuseIdentifier, [](const std::string&) { return VideoGouZarvCell::create(); });
     myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
@@ -468,22 +454,8 @@ fnd::Value TieZiDetailViewController::bodyBlock(size_t index) const { return saf
 
 int32_t TieZiDetailViewController::bodyRowHeight(size_t index) const {
     const fnd::Value block = bodyBlock(index);
-    switch (intValueForKey(block, "t")) {
-    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
-    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), bodyBlock(index + 1));
-    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
-    case 4: {
-        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
-        if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
-        if (type == 0 || type == 2 || type == 3) return TieZiCommodityCell::tieZiCommodityCell(block);
-        return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
-    }
-    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
-    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
-    case 7: return mainImageCellHeight();
-    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
-    default: return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
-    }
+    if (intValueForKey(block, "t") == 7) return mainImageCellHeight();
+    return PostBodyRows::height(block, bodyBlock(index + 1));
 }
 
 double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -506,74 +478,21 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
 
 std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, size_t index) {
     const fnd::Value block = bodyBlock(index);
-    auto text = [&](const fnd::Value& shown) {
-        auto cell = std::static_pointer_cast<TieZiTextCell>(tableView.dequeueReusableCell(TieZiTextCell::kReuseIdentifier));
-        cell->setupTieZiTextCell(shown);
-        return std::static_pointer_cast<ui::TableViewCell>(cell);
-    };
-    switch (intValueForKey(block, "t")) {
-    case 1: return text(block);
-    case 2: {
-        auto cell = std::static_pointer_cast<TieZiImageCell>(tableView.dequeueReusableCell(TieZiImageCell::kReuseIdentifier));
-        cell->setupTieZiImageCell(block);
-        return cell;
+    if (intValueForKey(block, "t") != 7) {
+        PostBodyRows::Actions actions;
+        actions.buyNow = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) { self.buyNow(p); });
+        actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
+        return PostBodyRows::cell(tableView, block, actions);
     }
-    case 3: {
-        auto cell = std::static_pointer_cast<TieZiVideoCell>(tableView.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
-        cell->setupTieZiVideoCell(block);
-        return cell;
-    }
-    case 4: {
-        const fnd::Value product = safeObjectForKey(block, "product");
-        const int32_t type = intValueForKey(product, "type");
-        if (type == 1) {
-            auto cell =
-                std::static_pointer_cast<TieZiBuyNowCell>(tableView.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
-            cell->setupTtieZiBuyNowCell(product, fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) {
-                                            self.buyNow(p);
-                                        }));
-            return cell;
-        }
-        if (type == 0 || type == 2 || type == 3) {
-            auto cell = std::static_pointer_cast<TieZiCommodityCell>(
-                tableView.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
-            cell->setupTieZiCommodityCell(block);
-            return cell;
-        }
-        return text(TieZiTextCell::unsupportedBlock());
-    }
-    case 5: {
-        auto cell =
-            std::static_pointer_cast<TieZiTopicViewCell>(tableView.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
-        cell->setupTieZiTopicViewCell(block);
-        return cell;
-    }
-    case 6: {
-        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
-        cell->setupTieZiGoToWebCell(block);
-        cell->setOpenWEBAction(
-            fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); }));
-        return cell;
-    }
-    case 7: {
-        auto cell = tableView.dequeueReusableCell(kMainImageCell);
-        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-        const fnd::Value ad = safeObjectForKey(block, "ad");
-        const std::string url = block.isDictionary() && block.contains("ad")
-                                    ? stringValueForKey(safeObjectForKey(ad, "pic"), "img")
-                                    : stringValueForKey(safeObjectForKey(block, "act"), "head");
-        if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1)))
-            picture->setImageWithURL(url, ui::Image::named("默认图500.png"));
-        return cell;
-    }
-    case 8: {
-        auto cell =
-            std::static_pointer_cast<TieZiVideoTopicCell>(tableView.dequeueReusableCell(TieZiVideoTopicCell::kReuseIdentifier));
-        cell->setupTieZiVideoTopicCell(block);
-        return cell;
-    }
-    default: return text(TieZiTextCell::unsupportedBlock());
-    }
+    auto cell = tableView.dequeueReusableCell(kMainImageCell);
+    cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    const fnd::Value ad = safeObjectForKey(block, "ad");
+    const std::string url = block.isDictionary() && block.contains("ad")
+                                ? stringValueForKey(safeObjectForKey(ad, "pic"), "img")
+                                : stringValueForKey(safeObjectForKey(block, "act"), "head");
+    if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1)))
+        picture->setImageWithURL(url, ui::Image::named("默认图500.png"));
+    return cell;
 }
 
 std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

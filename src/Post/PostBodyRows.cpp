@@ -1,0 +1,113 @@
+#include "Post/PostBodyRows.h"
+
+#include "Category/SafeAccess.h"
+#include "Mall/TieZiCommodityCell.h"
+#include "Post/TieZiBuyNowCell.h"
+#include "Post/TieZiGoToWebCell.h"
+#include "Post/TieZiImageCell.h"
+#include "Post/TieZiTextCell.h"
+#include "Post/TieZiTopicViewCell.h"
+#include "Post/TieZiVideoCell.h"
+#include "Post/TieZiVideoTopicCell.h"
+
+namespace zarv {
+
+namespace {
+
+bool isCommodityType(int32_t type) { return type == 0 || type == 2 || type == 3; }
+
+template <class Cell>
+std::shared_ptr<Cell> dequeue(ui::TableView& table) {
+    return std::static_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
+}
+
+template <class Cell>
+void registerCell(ui::TableView& table) {
+    table.registerCellClass(Cell::kReuseIdentifier, [](const std::string&) { return Cell::create(); });
+}
+
+}  // namespace
+
+void PostBodyRows::registerCells(ui::TableView& table) {
+    registerCell<TieZiTextCell>(table);
+    registerCell<TieZiImageCell>(table);
+    registerCell<TieZiVideoCell>(table);
+    registerCell<TieZiCommodityCell>(table);
+    registerCell<TieZiBuyNowCell>(table);
+    registerCell<TieZiTopicViewCell>(table);
+    registerCell<TieZiGoToWebCell>(table);
+    registerCell<TieZiVideoTopicCell>(table);
+}
+
+int32_t PostBodyRows::height(const fnd::Value& block, const fnd::Value& next) {
+    switch (intValueForKey(block, "t")) {
+    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
+    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), next);
+    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
+    case 4: {
+        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
+        if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
+        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
+        return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    }
+    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
+    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
+    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
+    default: return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    }
+}
+
+std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, const fnd::Value& block, const Actions& actions) {
+    auto text = [&](const fnd::Value& shown) {
+        auto cell = dequeue<TieZiTextCell>(table);
+        cell->setupTieZiTextCell(shown);
+        return std::static_pointer_cast<ui::TableViewCell>(cell);
+    };
+    switch (intValueForKey(block, "t")) {
+    case 1: return text(block);
+    case 2: {
+        auto cell = dequeue<TieZiImageCell>(table);
+        cell->setupTieZiImageCell(block);
+        return cell;
+    }
+    case 3: {
+        auto cell = dequeue<TieZiVideoCell>(table);
+        cell->setupTieZiVideoCell(block);
+        return cell;
+    }
+    case 4: {
+        const fnd::Value product = safeObjectForKey(block, "product");
+        const int32_t type = intValueForKey(product, "type");
+        if (type == 1) {
+            auto cell = dequeue<TieZiBuyNowCell>(table);
+            cell->setupTtieZiBuyNowCell(product, actions.buyNow);
+            return cell;
+        }
+        if (isCommodityType(type)) {
+            auto cell = dequeue<TieZiCommodityCell>(table);
+            cell->setupTieZiCommodityCell(block);
+            return cell;
+        }
+        return text(TieZiTextCell::unsupportedBlock());
+    }
+    case 5: {
+        auto cell = dequeue<TieZiTopicViewCell>(table);
+        cell->setupTieZiTopicViewCell(block);
+        return cell;
+    }
+    case 6: {
+        auto cell = dequeue<TieZiGoToWebCell>(table);
+        cell->setupTieZiGoToWebCell(block);
+        cell->setOpenWEBAction(actions.openWeb);
+        return cell;
+    }
+    case 8: {
+        auto cell = dequeue<TieZiVideoTopicCell>(table);
+        cell->setupTieZiVideoTopicCell(block);
+        return cell;
+    }
+    default: return text(TieZiTextCell::unsupportedBlock());
+    }
+}
+
+}  // namespace zarv

@@ -50,7 +50,7 @@ namespace {
 
 constexpr const char* kPlainCell = "UITableViewCell";
 constexpr const char* kMainImageCell = "MainImageCell";
-constexpr double kFootHeight = 49;
+constexpr double kFootHeight = PostFootBar::kHeight;
 constexpr double kBarBottom = 65;
 constexpr double kBarHiddenBottom = 20;
 constexpr float kCampaignRatio = 0.7562500238418579f;
@@ -131,7 +131,7 @@ void TieZiDetailViewController::viewDidLoad() {
     actions_->setTopicId(topicNumbel_);
     setupFootBackView();
     setupFootView();
-    actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->setLikeViews(foot_.likeHolder, foot_.likeButton);
     actions_->addShareStrip(*headNavigationView());
     actions_->setShareContent(titleStr_, shareURL_, [weak = std::weak_ptr<TagImageView>(firstImageView_)] {
         auto view = weak.lock();
@@ -227,51 +227,10 @@ void TieZiDetailViewController::setupParams() {
 }
 
 void TieZiDetailViewController::setupFootView() {
-    const double W = screenWidth();
-    const double H = screenHeight();
-    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
-    footView_->setBackgroundColor(rgb(240, 239, 239));
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    rule->setBackgroundColor(rgb(178, 178, 178));
-    footView_->addSubview(rule);
-
-    footTextView_ = std::make_shared<ui::View>(ui::Rect{10, 7, W - 120, 35});
-    footTextView_->setBackgroundColor(ui::Color::white());
-    footTextView_->setCornerRadius(2);
-    footTextView_->setClipsToBounds(true);
-    footTextView_->setUserInteractionEnabled(true);
-    footTextView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
-    footView_->addSubview(footTextView_);
-    footTextLab_ = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*footTextView_) - 10, 15});
-    footTextLab_->setFont(ui::Font::systemFont(15));
-    footTextLab_->setTextColor(rgb(146, 146, 146));
-    footTextLab_->setBackgroundColor(ui::Color::clear());
-    footTextLab_->setText("回帖:");
-    footTextLab_->setUserInteractionEnabled(false);
-    footTextView_->addSubview(footTextLab_);
-
-    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
-    footView_->addSubview(zanMainView_);
-    zanBtn_ = std::make_shared<ui::Button>(zanMainView_->bounds());
-    zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
-    zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
-    zanBtn_->setCornerRadius(2);
-    zanBtn_->setClipsToBounds(true);
-    zanMainView_->addSubview(zanBtn_);
-
-    showPLBtn_ = std::make_shared<ui::Button>(ui::Rect{left(*zanMainView_) - 50, top(*zanMainView_), 40, 35});
-    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Normal);
-    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
-    showPLBtn_->setCornerRadius(2);
-    showPLBtn_->setClipsToBounds(true);
-    showPLBtn_->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [](TieZiDetailViewController& self, ui::Control&) { self.showPingLun(); }));
-    footView_->addSubview(showPLBtn_);
-    showPLHint_ = QAVReadHintView::readHintViewWithCenterPoint({right(*showPLBtn_) - 7, top(*showPLBtn_) + 2});
-    showPLHint_->setIsCanPoint(false);
-    footView_->addSubview(showPLHint_);
-    view()->addSubview(footView_);
+    foot_ = PostFootBar::make(
+        screenWidth(), screenHeight() - kFootHeight, "回帖:", fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.gotoHuiTie(); }),
+        fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.showPingLun(); }));
+    view()->addSubview(foot_.view);
 }
 
 void TieZiDetailViewController::setupFootBackView() {
@@ -347,7 +306,7 @@ void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data
 
     otherTieZiArray_ = safeObjectForKey(data, "ptopic");
     const int64_t replyTotal = longlongForKey(data, "replytotal");
-    showPLHint_->setNumberInt(replyTotal);
+    foot_.commentHint->setNumberInt(replyTotal);
     replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
     showCare_ = intValueForKey(topic, "showCare") == 1;
 
@@ -401,9 +360,9 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     if (needHidden_ && countOf(articleds_) > 0) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
-            if (top(*footView_) == H - kFootHeight) {
+            if (top(*foot_.view) == H - kFootHeight) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
-                    setTop(*footView_, H);
+                    setTop(*foot_.view, H);
                     setBottom(*footBackView_, H);
                     footBackView_->setAlpha(0.5);
                 });
@@ -411,9 +370,9 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
             if (bottom(*bar) == kBarBottom) bar->setupHiddenSelfAndAnimateDo(layer);
         } else if (nowScrollY_ > y + 15 ||
                    y > scrollView.contentSize().height - height(scrollView) - 50 || y < 50) {
-            if (top(*footView_) == H) {
+            if (top(*foot_.view) == H) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
-                    setTop(*footView_, H - kFootHeight);
+                    setTop(*foot_.view, H - kFootHeight);
                     setTop(*footBackView_, H);
                     footBackView_->setAlpha(0);
                 });

@@ -7,6 +7,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Post/PostActions.h"
+#include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
@@ -149,13 +150,13 @@ public:
     double tableMainHeadViewZarvViewHeight() const { return tableMainHeadViewZarvViewHeight_; }
     const std::shared_ptr<TagImageView>& firstImageView() const { return firstImageView_; }
     const std::shared_ptr<TopicZarvView>& zarvView() const { return zarvView_; }
-    const std::shared_ptr<ui::View>& footView() const { return footView_; }
-    const std::shared_ptr<ui::View>& footTextView() const { return footTextView_; }
-    const std::shared_ptr<ui::Label>& footTextLab() const { return footTextLab_; }
-    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
-    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
-    const std::shared_ptr<ui::Button>& showPLBtn() const { return showPLBtn_; }
-    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return showPLHint_; }
+    const std::shared_ptr<ui::View>& footView() const { return foot_.view; }
+    const std::shared_ptr<ui::View>& footTextView() const { return foot_.replyBox; }
+    const std::shared_ptr<ui::Label>& footTextLab() const { return foot_.promptLabel; }
+    const std::shared_ptr<ui::View>& zanMainView() const { return foot_.likeHolder; }
+    const std::shared_ptr<ui::Button>& zanBtn() const { return foot_.likeButton; }
+    const std::shared_ptr<ui::Button>& showPLBtn() const { return foot_.commentButton; }
+    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return foot_.commentHint; }
     const std::shared_ptr<ui::View>& footBackView() const { return footBackView_; }
 
 private:
@@ -207,13 +208,7 @@ private:
     double tableMainHeadViewZarvViewHeight_ = 45;
     std::shared_ptr<TagImageView> firstImageView_;
     std::shared_ptr<TopicZarvView> zarvView_;
-    std::shared_ptr<ui::View> footView_;
-    std::shared_ptr<ui::View> footTextView_;
-    std::shared_ptr<ui::Label> footTextLab_;
-    std::shared_ptr<ui::View> zanMainView_;
-    std::shared_ptr<ui::Button> zanBtn_;
-    std::shared_ptr<ui::Button> showPLBtn_;
-    std::shared_ptr<QAVReadHintView> showPLHint_;
+    PostFootBar foot_;
     std::shared_ptr<ui::View> footBackView_;
 };
 

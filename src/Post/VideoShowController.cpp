@@ -34,7 +34,7 @@ namespace {
 
 constexpr double kBarBottom = 65;
 constexpr double kLayerBottom = 122;
-constexpr double kFootHeight = 49;
+constexpr double kFootHeight = PostFootBar::kHeight;
 
 double screenW() { return ui::Screen::main().bounds().width(); }
 double screenH() { return ui::Screen::main().bounds().height(); }
@@ -88,7 +88,7 @@ void VideoShowController::viewDidLoad() {
     actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionLikers, PostActions::Options{"vtopic_", false});
     actions_->setTopicId(topicNumbel_);
     footView();
-    actions_->setLikeViews(zanMainView_, zanBtn_);
+    actions_->setLikeViews(foot_.likeHolder, foot_.likeButton);
     actions_->addShareStrip(*headNavigationView());
     actions_->setShareContent({}, {}, [weak = std::weak_ptr<ui::ImageView>(shareImage_)] {
         auto view = weak.lock();
@@ -118,49 +118,12 @@ void VideoShowController::setupNavHeadView() {
 }
 
 std::shared_ptr<ui::View> VideoShowController::footView() {
-    if (footView_) return footView_;
-    const double W = screenW();
-    const auto rgb = [](int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); };
-    footView_ = std::make_shared<ui::View>(ui::Rect{0, screenH() - kFootHeight, W, kFootHeight});
-    footView_->setBackgroundColor(rgb(240, 239, 239));
-    auto rule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    rule->setBackgroundColor(rgb(178, 178, 178));
-    footView_->addSubview(rule);
-    auto box = std::make_shared<ui::View>(ui::Rect{10, 7, W - 120, 35});
-    box->setBackgroundColor(ui::Color::white());
-    box->setCornerRadius(2);
-    box->setClipsToBounds(true);
-    box->setUserInteractionEnabled(true);
-    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](VideoShowController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
-    footView_->addSubview(box);
-    footTextLab_ = std::make_shared<ui::Label>(ui::Rect{10, 10, width(*box) - 10, 15});
-    footTextLab_->setFont(ui::Font::systemFont(15));
-    footTextLab_->setBackgroundColor(ui::Color::clear());
-    footTextLab_->setTextColor(rgb(146, 146, 146));
-    footTextLab_->setText("评论:");
-    footTextLab_->setUserInteractionEnabled(false);
-    box->addSubview(footTextLab_);
-    zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
-    footView_->addSubview(zanMainView_);
-    zanBtn_ = std::make_shared<ui::Button>(zanMainView_->bounds());
-    zanBtn_->setImage(ui::Image::named("帖子_赞"), ui::Normal);
-    zanBtn_->setImage(ui::Image::named("帖子_赞按下效果"), ui::Highlighted);
-    zanBtn_->setCornerRadius(2);
-    zanBtn_->setClipsToBounds(true);
-    zanMainView_->addSubview(zanBtn_);
-    showPLBtn_ = std::make_shared<ui::Button>(ui::Rect{left(*zanMainView_) - 50, top(*zanMainView_), 40, 35});
-    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Normal);
-    showPLBtn_->setImage(ui::Image::named("帖子_评论"), ui::Highlighted);
-    showPLBtn_->setCornerRadius(2);
-    showPLBtn_->setClipsToBounds(true);
-    showPLBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShowController& self, ui::Control&) { self.showPingLun(); }));
-    footView_->addSubview(showPLBtn_);
-    showPLHint_ = QAVReadHintView::readHintViewWithCenterPoint({right(*showPLBtn_) - 7, top(*showPLBtn_) + 2});
-    showPLHint_->setIsCanPoint(false);
-    footView_->addSubview(showPLHint_);
-    view()->addSubview(footView_);
-    return footView_;
+    if (foot_.view) return foot_.view;
+    foot_ = PostFootBar::make(
+        screenW(), screenH() - kFootHeight, "评论:", fnd::bindWeak(this, [](VideoShowController& self) { self.gotoHuiTie(); }),
+        fnd::bindWeak(this, [](VideoShowController& self) { self.showPingLun(); }));
+    view()->addSubview(foot_.view);
+    return foot_.view;
 }
 
 void VideoShowController::btnRight() { actions_->btnRight(); }
@@ -219,7 +182,7 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
                       masterDic_, topic);
     const int64_t replyTotal = intValueForKey(data, "replytotal");
     replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
-    showPLHint_->setNumberInt(replyTotal);
+    foot_.commentHint->setNumberInt(replyTotal);
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
     if (videoURL_.empty() && video.isDictionary()) {

@@ -7,6 +7,7 @@
 #include "App/QAVBaseViewController.h"
 #include "Post/CellularPlayGuard.h"
 #include "Post/PostActions.h"
+#include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
@@ -91,11 +92,11 @@ public:
     void actionShare();
     // The foot bar (reply box, comment button, like button), made on first use.
     std::shared_ptr<ui::View> footView();
-    const std::shared_ptr<ui::Label>& footTextLab() const { return footTextLab_; }
-    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
-    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
-    const std::shared_ptr<ui::Button>& showPLBtn() const { return showPLBtn_; }
-    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return showPLHint_; }
+    const std::shared_ptr<ui::Label>& footTextLab() const { return foot_.promptLabel; }
+    const std::shared_ptr<ui::View>& zanMainView() const { return foot_.likeHolder; }
+    const std::shared_ptr<ui::Button>& zanBtn() const { return foot_.likeButton; }
+    const std::shared_ptr<ui::Button>& showPLBtn() const { return foot_.commentButton; }
+    const std::shared_ptr<QAVReadHintView>& showPLHint() const { return foot_.commentHint; }
     const std::shared_ptr<PostActions>& actions() const { return actions_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
@@ -164,12 +165,7 @@ private:
     fnd::Value otherTieziArrM_;
     std::shared_ptr<PostActions> actions_;
     std::shared_ptr<PostReplies> replies_;
-    std::shared_ptr<ui::View> footView_;
-    std::shared_ptr<ui::Label> footTextLab_;
-    std::shared_ptr<ui::View> zanMainView_;
-    std::shared_ptr<ui::Button> zanBtn_;
-    std::shared_ptr<ui::Button> showPLBtn_;
-    std::shared_ptr<QAVReadHintView> showPLHint_;
+    PostFootBar foot_;
     fnd::Value masterDic_;
     std::string shareURL_;
     std::string titleStr_;

@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Profile/FollowButton.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -94,12 +95,7 @@ std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
     cell->talkBtn_->addAction(ui::TouchUpInside,
                               fnd::bindWeak(cell.get(), [](TadeHeadCell& self, ui::Control&) { self.siLiaoClick(); }));
     cell->contentView()->addSubview(cell->talkBtn_);
-    cell->followBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 80, 93, 65, 29});
-    cell->followBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    cell->followBtn_->setBorderWidth(0.66);
-    cell->followBtn_->setCornerRadius(1);
-    cell->followBtn_->setBackgroundImage(ui::Image::solid(ui::Color::white(), {65, 29}));
-    cell->followBtn_->setBackgroundImage(ui::Image::solid(rgb(23, 23, 23), {65, 29}), ui::Highlighted);
+    cell->followBtn_ = FollowButton::make({W - 80, 93});
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
     cell->contentView()->addSubview(cell->followBtn_);
@@ -143,21 +139,7 @@ void TadeHeadCell::setupFans(int64_t fans, int64_t care) {
 
 void TadeHeadCell::setupCare(int32_t isCare) {
     isCare_ = isCare;
-    if (isCare == 1) {
-        followBtn_->setTitle("已关注");
-        followBtn_->setImage(nullptr);
-        followBtn_->setTitleEdgeInsets({0, 0, 0, 0});
-        followBtn_->setBorderColor(rgb(153, 153, 153));
-        followBtn_->setTitleColor(rgb(153, 153, 153));
-        followBtn_->setTitleColor(rgb(153, 153, 153), ui::Highlighted);
-    } else {
-        followBtn_->setTitle("关注");
-        followBtn_->setImage(ui::Image::named("关注按钮+"));
-        followBtn_->setTitleEdgeInsets({0, 6, 0, 0});
-        followBtn_->setBorderColor(rgb(23, 23, 23));
-        followBtn_->setTitleColor(rgb(23, 23, 23));
-        followBtn_->setTitleColor(ui::Color::white(), ui::Highlighted);
-    }
+    FollowButton::setFollowing(*followBtn_, isCare == 1);
 }
 
 void TadeHeadCell::followClick() {

@@ -11,8 +11,10 @@ namespace fnd {
 
 namespace {
 
+// The logger is never destroyed: background queues (the chat store's, the cache's) may still log
+// while the process exits, after the statics of this file would have gone.
 spdlog::logger& logger() {
-    static std::shared_ptr<spdlog::logger> instance = [] {
+    static auto* instance = new std::shared_ptr<spdlog::logger>([] {
         auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         auto l = std::make_shared<spdlog::logger>("zarv", sink);
         l->set_pattern("%H:%M:%S.%e %^%l%$ %v");
@@ -20,8 +22,8 @@ spdlog::logger& logger() {
         if (const char* env = std::getenv("ZARV_LOG_LEVEL")) level = spdlog::level::from_str(env);
         l->set_level(level);
         return l;
-    }();
-    return *instance;
+    }());
+    return **instance;
 }
 
 spdlog::level::level_enum toSpd(Log::Level level) {

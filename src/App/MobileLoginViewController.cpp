@@ -1,4 +1,5 @@
 #include "App/MobileLoginViewController.h"
+#include "Category/ColorHex.h"
 #include "foundation/RunLoop.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 bool asciiDigits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });

@@ -12,4 +12,7 @@ namespace zarv {
 ui::Color colorWithHexString(std::string_view text, double alpha);
 inline ui::Color colorWithHexString(std::string_view text) { return colorWithHexString(text, 1); }
 
+// A colour from 0–255 channels, as the designs give them.
+inline ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
+
 }  // namespace zarv

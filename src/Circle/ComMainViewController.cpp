@@ -5,6 +5,7 @@
 
 #include "App/MainTabBarViewController.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Circle/ZoomMainViewController.h"
@@ -27,7 +28,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr const char* kDelTopicNotification = "kDelTopicSuccessNotification";
 // The circle operation's kind for the grid and the circles' posts.

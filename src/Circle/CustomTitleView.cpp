@@ -1,5 +1,6 @@
 #include "Circle/CustomTitleView.h"
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -10,7 +11,6 @@
 namespace zarv {
 
 namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 constexpr double kPanelTop = 65;
 }  // namespace
 

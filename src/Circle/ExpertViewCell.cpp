@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -11,7 +12,6 @@
 namespace zarv {
 
 namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 constexpr double kHeadSide = 30;
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Circle/LastMessageController.h"
 
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Circle/TourFormStyle.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
@@ -10,12 +11,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 void LastMessageController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -5,6 +5,7 @@
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/VOZedorJump.h"
@@ -40,7 +41,6 @@ namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // The page source the post pages report for the community tab.
 constexpr uint64_t kFromCommunityHome = 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "ui/AttributedText.h"
@@ -17,7 +18,6 @@ namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 // The photo's height: 0.853125 of the width, as the single-precision factor gives it.
 double photoHeight() { return screenWidth() * static_cast<double>(0.853125f); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr double kHeadSide = 40;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/BindWeak.h"
@@ -13,8 +14,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::View> separator(double x) {
     auto line = std::make_shared<ui::View>(ui::Rect{x, 15, 0.5, 17});

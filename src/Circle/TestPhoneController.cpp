@@ -2,6 +2,7 @@
 
 #include "App/MobileLoginViewController.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Circle/MaterialViewController.h"
 #include "Circle/TourFormStyle.h"
 #include "foundation/RunLoop.h"
@@ -12,12 +13,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 TestPhoneController::~TestPhoneController() { stopCountdown(); }
 

@@ -1,5 +1,6 @@
 #include "Circle/TourFormStyle.h"
 
+#include "Category/ColorHex.h"
 #include "Category/ViewFrame.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -7,12 +8,6 @@
 #include "ui/ImageView.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<ui::View> TourFormStyle::addBackdrop(ui::View& page) {
     auto picture = std::make_shared<ui::ImageView>(page.bounds());

@@ -6,6 +6,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell.h"
@@ -27,7 +28,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr const char* kDelTopicNotification = "kDelTopicSuccessNotification";
 constexpr uint64_t kFromCommunityDetail = 3;

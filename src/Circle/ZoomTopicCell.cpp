@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
@@ -18,7 +19,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // The picture row's side, a fraction of the screen.
 double pictureSide() { return 0.30625 * screenWidth(); }

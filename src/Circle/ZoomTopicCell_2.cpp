@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ZoomTopicCell.h"
@@ -19,7 +20,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr double kPicturesTop = 68;
 constexpr double kMessageHeight = 25;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -16,7 +17,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 // Every text of the row is measured at the frame's width.
 int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 40); }

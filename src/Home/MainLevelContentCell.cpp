@@ -1,5 +1,6 @@
 #include "Home/MainLevelContentCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -13,7 +14,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The goods area; the band that closes the row sits lastLineViewTop below the post area.

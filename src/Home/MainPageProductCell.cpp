@@ -1,5 +1,6 @@
 #include "Home/MainPageProductCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Post/QAVImageModel.h"
@@ -16,7 +17,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // Under the picture area: 10 points, the title row (35), the channel and price row (42.5), the
 // related-item strip (45, its last 10 the grey band between cards).

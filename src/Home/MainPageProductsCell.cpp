@@ -1,5 +1,6 @@
 #include "Home/MainPageProductsCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
@@ -12,8 +13,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> tileLabel(const ui::Rect& frame, ui::Color color, const std::string& text) {
     auto label = std::make_shared<ui::Label>(frame);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Post/PhotoTagView.h"
@@ -20,7 +21,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr double kMessageHeight = 26;
 constexpr double kFootLineHeight = 10;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
@@ -12,12 +13,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 MainPageTopicsCell::MainPageTopicsCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

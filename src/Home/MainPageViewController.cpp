@@ -8,6 +8,7 @@
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/VOZedorJump.h"
@@ -54,7 +55,6 @@ namespace {
 using namespace std::chrono_literals;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr double kTopBarHeight = 64;
 constexpr int64_t kFirstPageMinimum = 20;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Category/ColorHex.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
@@ -15,8 +16,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr double kCardWidth = 275;
 constexpr double kCardHeight = 300;

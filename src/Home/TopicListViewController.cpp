@@ -4,6 +4,7 @@
 #include <string>
 
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Circle/ZoomTopicCell.h"
@@ -20,8 +21,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 enum TopicListKind : int64_t {
     kCommunityFeed = 0,

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -16,7 +17,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Font titleFont() { return ui::Font::boldSystemFont(19); }
 int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 30); }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/AttributedText.h"
@@ -12,7 +13,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Font textFont() { return ui::Font::systemFont(15); }
 

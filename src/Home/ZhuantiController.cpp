@@ -2,6 +2,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Home/JieShaoCell.h"
@@ -16,8 +17,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr int64_t kHeadSection = 0;
 constexpr int64_t kGoodsSection = 1;

@@ -1,5 +1,6 @@
 #include "Item/FenxiangCell.h"
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
@@ -9,12 +10,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell() {
     const double W = ui::Screen::main().bounds().width();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "ui/Font.h"
@@ -11,8 +12,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }

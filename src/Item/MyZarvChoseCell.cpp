@@ -1,13 +1,10 @@
 #include "Item/MyZarvChoseCell.h"
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-}  // namespace
 
 MyZarvChoseCell::MyZarvChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 

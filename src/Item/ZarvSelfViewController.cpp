@@ -2,6 +2,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomMainViewController.h"
@@ -25,8 +26,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // The list kind of the generic post list that shows the posts of one item word.
 constexpr int64_t kTopicListOfArticleWord = 5;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
@@ -20,7 +21,6 @@ namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 const ui::Color kChipColor = rgb(153, 153, 153);
 const ui::Color kTextColor = rgb(23, 23, 23);

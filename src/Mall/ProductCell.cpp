@@ -1,5 +1,6 @@
 #include "Mall/ProductCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
@@ -15,7 +16,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
     auto lab = std::make_shared<ui::Label>(frame);

@@ -4,6 +4,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -53,7 +54,6 @@ constexpr double kFootBarHeight = 60;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
 

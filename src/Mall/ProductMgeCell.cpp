@@ -1,5 +1,6 @@
 #include "Mall/ProductMgeCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
@@ -12,7 +13,6 @@ namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 double titleMeasure(const fnd::Value& text) {
     if (!text.isString()) return 0;

@@ -1,5 +1,6 @@
 #include "Mall/ShopHeaderView.h"
 
+#include "Category/ColorHex.h"
 #include "Category/ViewFrame.h"
 #include "Mall/ShopHeadView.h"
 #include "foundation/BindWeak.h"
@@ -14,7 +15,6 @@ namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double bannerHeight() { return screenWidth() * static_cast<double>(ShopHeadView::kHeightFactor); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Mall/ShopProductCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "foundation/BindWeak.h"
@@ -13,7 +14,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

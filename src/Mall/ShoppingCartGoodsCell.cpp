@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Mall/ZarvBuySelectView.h"
@@ -17,7 +18,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 const ui::Color kGrey = rgb(153, 153, 153);
 const ui::Color kDark = rgb(23, 23, 23);
 const ui::Color kBand = rgb(240, 239, 239);

@@ -4,6 +4,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int32_t kPageSize = 10;
 constexpr double kFootHeight = 50;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // A list from a reply: an editable copy without null entries.
 fnd::Value listOf(const fnd::Value& data, std::string_view key) {

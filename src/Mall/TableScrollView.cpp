@@ -1,5 +1,6 @@
 #include "Mall/TableScrollView.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
@@ -7,12 +8,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 TableScrollView::TableScrollView() = default;
 

@@ -1,5 +1,6 @@
 #include "Mall/TieZiCommodityCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "ui/Font.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr double kBoxHeight = 115;
 constexpr double kPicture = 95;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

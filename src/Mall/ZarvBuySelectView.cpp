@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Order/ConfirmationOrderViewController.h"
@@ -18,7 +19,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 const ui::Color kDarkText = rgb(71, 71, 71);
 const ui::Color kGreyText = rgb(102, 102, 102);
 const ui::Color kLine = rgb(218, 218, 218);

@@ -1,5 +1,6 @@
 #include "Message/ChatLinkCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -10,12 +11,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<ChatLinkCell> ChatLinkCell::create() {
     auto cell = std::make_shared<ChatLinkCell>();

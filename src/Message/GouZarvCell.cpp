@@ -1,5 +1,6 @@
 #include "Message/GouZarvCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
@@ -9,12 +10,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<GouZarvCell> GouZarvCell::create() {
     auto cell = std::make_shared<GouZarvCell>();

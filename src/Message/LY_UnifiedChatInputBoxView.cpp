@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/EmoticonCodes.h"
 #include "Category/ImageExtension.h"
 #include "Category/StringExtension.h"
@@ -39,7 +40,6 @@ using fnd::Utf16;
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
 constexpr double kPanelFrameHeight = 218;

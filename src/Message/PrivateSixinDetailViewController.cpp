@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "App/QAVLoginUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/ChatLinkViewController.h"
@@ -30,8 +31,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr const char* kTextID = "QAVChatMessageGroupTextCellID";
 constexpr const char* kPicID = "QAVChatMessageGroupPicCellID";

@@ -5,6 +5,7 @@
 
 #include "App/QAVBaseModel.h"
 #include "App/QAVLoginUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
@@ -23,7 +24,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> label(double size, ui::Color colour) {
     auto l = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 15});

@@ -2,16 +2,13 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/EmoticonCodes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-}  // namespace
 
 std::shared_ptr<QAVEmojiView> QAVEmojiView::initForHeight(int height, ui::Color color) {
     auto view = std::make_shared<QAVEmojiView>();

@@ -1,6 +1,7 @@
 #include "Message/XiaoxiViewController.h"
 
 #include "App/QAVLoginUtil.h"
+#include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
@@ -13,8 +14,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -15,7 +16,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 fnd::Value blocksOf(const fnd::Value& notice) {

@@ -1,5 +1,6 @@
 #include "Order/CashierViewController.h"
 
+#include "Category/ColorHex.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
@@ -15,8 +16,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 struct ChannelRow {
     const char* title;

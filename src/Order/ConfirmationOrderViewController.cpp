@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
 #include "Order/QAVPayCommodityModel.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr double kAddressBottom = 26;  // room under the address text in its box
 constexpr double kNoteHeight = 90;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "Order/MultipleOrderCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
 #include "Order/QAVPayCommodityModel.h"
@@ -14,8 +15,6 @@ namespace {
 constexpr double kHeadHeight = 45;
 constexpr double kNoteHeight = 90;
 constexpr double kTotalHeight = 45;  // kHeadHeight + kNoteHeight + kTotalHeight = the fixed 180
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Order/OrderClassCell.h"
 
 #include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/ColorHex.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr double kButtonY = 9;
 constexpr double kButtonHeight = 30;
 constexpr double kRightMargin = 15;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

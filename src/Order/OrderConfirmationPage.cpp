@@ -1,5 +1,6 @@
 #include "Order/OrderConfirmationPage.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Order/CashierViewController.h"
@@ -16,8 +17,6 @@ namespace zarv {
 namespace {
 
 constexpr double kAddressTop = 36;  // top offset of the address text in its box
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

@@ -1,14 +1,9 @@
 #include "Order/OrderFormStyle.h"
 
+#include "Category/ColorHex.h"
 #include "ui/Font.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<ui::Label> OrderFormStyle::label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size,
                                                  const ui::Color& color, const std::string& text) {

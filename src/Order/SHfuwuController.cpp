@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/GoodsListCell.h"
 #include "Order/TuihuanController.h"
@@ -21,8 +22,6 @@ namespace zarv {
 namespace {
 
 constexpr double kGridTop = 410;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> caption(ui::View& parent, double y, const char* text) {
     auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 150, 20});

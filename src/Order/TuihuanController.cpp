@@ -2,6 +2,7 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/ColorHex.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
@@ -14,12 +15,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 TuihuanController::~TuihuanController() {
     if (upload_) upload_->cancel();

@@ -1,6 +1,7 @@
 #include "Order/TuikuanViewCell.h"
 
 #include "Category/ButtonRemoveHighlightEffect.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "foundation/BindWeak.h"
@@ -12,8 +13,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size, ui::Color color) {
     auto l = std::make_shared<ui::Label>(frame);

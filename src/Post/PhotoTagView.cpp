@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedorAnalytics.h"
@@ -20,8 +21,6 @@ namespace zarv {
 namespace {
 
 constexpr double kRing = 24;
-
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 
 std::shared_ptr<ui::View> disc(double side, ui::Color color) {
     auto view = std::make_shared<ui::View>(ui::Rect{0, 0, side, side});

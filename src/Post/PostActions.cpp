@@ -3,6 +3,7 @@
 #include "App/QAVBaseViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Post/PostRoutes.h"
 #include "Post/VideoGouZarvCell.h"
@@ -25,8 +26,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 void moveUp(ui::View& view, double points) {
     auto f = view.frame();

@@ -1,17 +1,12 @@
 #include "Post/PostFootBar.h"
 
+#include "Category/ColorHex.h"
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 PostFootBar PostFootBar::make(double barWidth, double barTop, const std::string& prompt, std::function<void()> replyBoxTapped,
                               std::function<void()> commentTapped) {

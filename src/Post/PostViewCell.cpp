@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -16,7 +17,6 @@ namespace zarv {
 
 namespace {
 
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The cover's height for its width: 58/67 in single precision.

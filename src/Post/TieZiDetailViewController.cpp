@@ -5,6 +5,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedor.h"
@@ -57,7 +58,6 @@ constexpr float kCampaignRatio = 0.7562500238418579f;
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 

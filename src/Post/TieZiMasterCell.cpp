@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
@@ -17,7 +18,6 @@ namespace zarv {
 
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 // W × 0.15 as the single-precision factor gives it.
 double itemSide(double W) { return W * static_cast<double>(0.15f); }
 std::shared_ptr<ui::View> line(ui::Rect frame) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
@@ -16,7 +17,6 @@ namespace zarv {
 
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 std::shared_ptr<ui::View> line(ui::Rect frame) {
     auto v = std::make_shared<ui::View>(frame);
     v->setBackgroundColor(rgb(226, 226, 226));

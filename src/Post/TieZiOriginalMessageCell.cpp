@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -15,7 +16,6 @@ namespace zarv {
 
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 // Sizes a one-line label to its whole text, keeping its origin.
 void fitOneLine(ui::Label& label) {
     const auto s = label.sizeThatFits({0, 0});

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "App/QAVLoginUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -23,8 +24,6 @@ namespace zarv {
 namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 // Own ids only count for a signed-in user: with nobody signed in, no author is "you".
 bool isSelf(const fnd::Value& user) {

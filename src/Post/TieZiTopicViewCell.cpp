@@ -1,15 +1,12 @@
 #include "Post/TieZiTopicViewCell.h"
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-}  // namespace
 
 TieZiTopicViewCell::TieZiTopicViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

@@ -6,6 +6,7 @@
 #include "App/NetworkResultBlock.h"
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -27,7 +28,6 @@ namespace {
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 double screenHeight() { return ui::Screen::main().bounds().height(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 constexpr const char* kGuideShownKey = "firstTieZiDetailViewController";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -16,7 +17,6 @@ namespace zarv {
 
 namespace {
 double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 }  // namespace
 
 VideoGouZarvCell::VideoGouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}

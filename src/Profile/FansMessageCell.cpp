@@ -2,6 +2,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Profile/FollowButton.h"
 #include "foundation/BindWeak.h"
@@ -12,8 +13,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
     auto l = std::make_shared<ui::Label>(frame);

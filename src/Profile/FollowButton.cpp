@@ -1,16 +1,11 @@
 #include "Profile/FollowButton.h"
 
+#include "Category/ColorHex.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-
-}  // namespace
 
 std::shared_ptr<ui::Button> FollowButton::make(ui::Point origin) {
     auto button = std::make_shared<ui::Button>(ui::Rect{origin.x, origin.y, 65, 29});

@@ -2,6 +2,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShopMessageCell.h"
@@ -19,8 +20,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 QAVListPage::Options listOptions() {
     QAVListPage::Options o;

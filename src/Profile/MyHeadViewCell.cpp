@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "foundation/BindWeak.h"
@@ -14,8 +15,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 std::string number(int64_t n) {
     char text[32];

@@ -1,5 +1,6 @@
 #include "Profile/XuanzeView.h"
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -7,10 +8,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
-}  // namespace
 
 XuanzeView::XuanzeView() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

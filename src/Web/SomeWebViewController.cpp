@@ -6,6 +6,7 @@
 #include "App/AppSettings.h"
 #include "App/QAVBaseModel.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr const char* kShareScheme = "qavteamshare:";
 constexpr const char* kPayScheme = "qavteamapppay:";
 constexpr int32_t kMaxBuyCount = 99;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 

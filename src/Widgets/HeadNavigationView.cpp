@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
 #include "Widgets/HeadNavigationDelegate.h"
@@ -20,8 +21,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 
 double screenWidth() { return ui::Screen::main().bounds().width(); }
 

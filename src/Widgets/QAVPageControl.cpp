@@ -1,13 +1,12 @@
 #include "Widgets/QAVPageControl.h"
 
+#include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
 
 namespace zarv {
 
 namespace {
-
-ui::Color rgb(int r, int g, int b, double a = 1) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0, a); }
 
 double orDefault(double v, double fallback) { return v == 0 ? fallback : v; }
 

@@ -1,5 +1,6 @@
 #include "Widgets/TextInputViewController.h"
 
+#include "Category/ColorHex.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Animation.h"
@@ -12,8 +13,6 @@ namespace zarv {
 namespace {
 
 constexpr double kTop = 65;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 

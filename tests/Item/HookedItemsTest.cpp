@@ -4,6 +4,7 @@
 
 #include "App/QAVLoginUtil.h"
 #include "AppTest.h"
+#include "Category/ColorHex.h"
 #include "Item/MyAllZarvViewController.h"
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
@@ -20,8 +21,6 @@
 
 namespace zarv::test {
 namespace {
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 class HookedItemsTest : public AppTest {
 protected:

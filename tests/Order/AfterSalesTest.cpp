@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "AppTest.h"
+#include "Category/ColorHex.h"
 #include "Category/TextSize.h"
 #include "MediaFixtures.h"
 #include "Order/GoodsListCell.h"
@@ -46,8 +47,6 @@ fnd::Value order(std::vector<json> lines, int64_t orderid = 9807) {
     for (auto& l : lines) products.push_back(l);
     return fnd::Value::fromJSON(json{{"orderid", orderid}, {"ostatus", 300}, {"appraise", 1}, {"products", products}}.dump());
 }
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 class AfterSalesTest : public AppTest {
 protected:

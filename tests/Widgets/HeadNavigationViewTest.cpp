@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Category/ColorHex.h"
 #include "UIDriver.h"
 #include "Widgets/HeadNavigationDelegate.h"
 #include "Widgets/HeadNavigationView.h"
@@ -17,8 +18,6 @@ namespace {
 
 using test::ZarvTest;
 using namespace std::chrono_literals;
-
-ui::Color rgb(int r, int g, int b) { return ui::Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 class PlainPage : public ui::ViewController {};
 

@@ -161,11 +161,18 @@ void QAVBaseViewController::setIndicator(ui::ProgressHUD& hud, int32_t indicator
 }
 
 void QAVBaseViewController::showProgressViewWithText(const std::string& text, int32_t indicator) {
+    showNotice(text, indicator);
+}
+
+void QAVBaseViewController::showTextNotice(const std::string& text) { showNotice(text, std::nullopt); }
+
+void QAVBaseViewController::showNotice(const std::string& text, std::optional<int32_t> indicator) {
     auto root = view();
     auto hud = std::make_shared<ui::ProgressHUD>(root->bounds());
     hud->setStyle(ui::ProgressHUD::Style::Light);
     hud->setLabelText(text);
-    setIndicator(*hud, indicator);
+    if (indicator) setIndicator(*hud, *indicator);
+    else hud->setMode(ui::ProgressHUD::Mode::Text);
     root->addSubview(hud);
     hud->show(true);
     hud->hideAfterDelay(true, kTransientMessageSeconds);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -59,6 +60,8 @@ public:
     // Overlays.
     void showProgressViewWithText(const std::string& text, int32_t indicator);
     void showProgressViewWithText(const std::string& text) { showProgressViewWithText(text, kProgressError); }
+    // The same short notice with the text alone, no mark.
+    void showTextNotice(const std::string& text);
     void insertProgressViewForText(const std::string& text);
     void editProgressViewForText(const std::string& text);
     void editProgressViewForText(const std::string& text, int32_t indicator);
@@ -115,6 +118,7 @@ private:
     void addObserver(const std::string& name, fnd::NotificationCenter::Callback callback);
     void keepTimer(std::shared_ptr<fnd::Timer> timer);
     static void setIndicator(ui::ProgressHUD& hud, int32_t indicator);
+    void showNotice(const std::string& text, std::optional<int32_t> indicator);
 
     std::shared_ptr<HeadNavigationView> headNavigationView_;
     std::shared_ptr<ui::View> noMessageView_;

@@ -40,7 +40,6 @@
 #include "ui/Label.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -556,16 +555,8 @@ void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64
 }
 
 void ProductDetailController::showReceived(const std::string& text) {
-    if (text.empty()) return;
     // No server call takes goods reports: the page says it has the text, not that it was sent.
-    auto root = view();
-    auto hud = std::make_shared<ui::ProgressHUD>(root->bounds());
-    hud->setStyle(ui::ProgressHUD::Style::Light);
-    hud->setMode(ui::ProgressHUD::Mode::Text);
-    hud->setLabelText("已收到");
-    root->addSubview(hud);
-    hud->show(true);
-    hud->hideAfterDelay(true, kTransientMessageSeconds);
+    if (!text.empty()) showTextNotice("已收到");
 }
 
 void ProductDetailController::shareBtn() { actionShare(); }

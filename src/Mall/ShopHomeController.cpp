@@ -252,16 +252,8 @@ void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t bu
 }
 
 void ShopHomeController::showReceived(const std::string& text) {
-    if (text.empty()) return;
     // No server call takes store reports: the page says it has the text, not that it was sent.
-    auto root = view();
-    auto hud = std::make_shared<ui::ProgressHUD>(root->bounds());
-    hud->setStyle(ui::ProgressHUD::Style::Light);
-    hud->setMode(ui::ProgressHUD::Mode::Text);
-    hud->setLabelText("已收到");
-    root->addSubview(hud);
-    hud->show(true);
-    hud->hideAfterDelay(true, kTransientMessageSeconds);
+    if (!text.empty()) showTextNotice("已收到");
 }
 
 std::string ShopHomeController::shareURLForStore(int64_t storeId) {

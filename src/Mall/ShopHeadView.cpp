@@ -1,7 +1,6 @@
 #include "Mall/ShopHeadView.h"
 
 #include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -51,6 +50,7 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
     head->closeBtn_->addAction(ui::TouchUpInside,
                                fnd::bindWeak(head.get(), [](ShopHeadView& self, ui::Control&) { self.closeBtnClick(); }));
     head->addSubview(head->closeBtn_);
+    head->care_ = StoreCareToggle::create(fnd::bindWeak(head.get(), &ShopHeadView::setupClose));
     head->setupClose(0);
     return head;
 }
@@ -65,39 +65,16 @@ void ShopHeadView::setShopHeadViewWithDict(const fnd::Value& store) {
     shopHeadImg_->setClipsToBounds(true);
     shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "infoPic"), "img")),
                                    ui::Image::named("默认图500.png"));
-    storeId_ = longlongForKey(store, "id");
     isRZView_->setHidden(intValueForKey(store, "isrz") != 1);
-    inFlight_ = 0;
-    setupClose(intValueForKey(store, "isCare"));
+    care_->reset(longlongForKey(store, "id"), intValueForKey(store, "isCare"));
 }
 
 void ShopHeadView::setupClose(int32_t state) {
-    isClose_ = state;
     closeBtn_->setImage(ui::Image::named(state != 0 ? "商家已关注" : "商家关注"), ui::Normal);
 }
 
 void ShopHeadView::closeBtnClick() {
-    if (!QAVLoginUtil::getLoginState()) return;
-    if (inFlight_ != 0) return;
-    const int32_t before = isClose_;
-    const int32_t now = before == 0 ? 1 : 0;
-    const uint64_t request = ++requests_;
-    inFlight_ = request;
-    setupClose(now);
-    QAVNetworkUtil::sharedInstance()->closeStoreStoreid(
-        storeId_, now,
-        fnd::bindWeak(this, [request, before](ShopHeadView& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, true, before);
-        }),
-        fnd::bindWeak(this, [request, before](ShopHeadView& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, false, before);
-        }));
-}
-
-void ShopHeadView::answered(uint64_t request, bool ok, int32_t before) {
-    if (request != inFlight_) return;
-    inFlight_ = 0;
-    if (!ok) setupClose(before);
+    if (QAVLoginUtil::getLoginState()) care_->toggle();
 }
 
 }  // namespace zarv

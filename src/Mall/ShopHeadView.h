@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Mall/StoreCareToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -32,20 +33,15 @@ public:
     const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
     const std::shared_ptr<ui::View>& isRZView() const { return isRZView_; }
     const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
-    int64_t storeId() const { return storeId_; }
-    int32_t isClose() const { return isClose_; }
+    int64_t storeId() const { return care_->storeId(); }
+    int32_t isClose() const { return care_->isCare(); }
 
 private:
-    void answered(uint64_t request, bool ok, int32_t before);
-
     std::shared_ptr<ui::ImageView> shopBigImage_, shopHeadImg_;
     std::shared_ptr<ui::Label> shopName_;
     std::shared_ptr<ui::View> isRZView_;
     std::shared_ptr<ui::Button> closeBtn_;
-    int64_t storeId_ = 0;
-    int32_t isClose_ = 0;
-    uint64_t inFlight_ = 0;
-    uint64_t requests_ = 0;
+    std::shared_ptr<StoreCareToggle> care_;
 };
 
 }  // namespace zarv

@@ -1,6 +1,5 @@
 #include "Mall/ShopMessageCell.h"
 
-#include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -47,47 +46,23 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
     cell->isCloseBtn_->addAction(ui::TouchUpInside,
                                  fnd::bindWeak(cell.get(), [](ShopMessageCell& self, ui::Control&) { self.isCloseBtnClick(); }));
     cell->contentView()->addSubview(cell->isCloseBtn_);
+    cell->care_ = StoreCareToggle::create(fnd::bindWeak(cell.get(), &ShopMessageCell::setupClose));
     return cell;
 }
 
 void ShopMessageCell::setShopMessageCellWithDict(const fnd::Value& store) {
     messageDict_ = store;
-    inFlight_ = 0;
     shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "head"), "img")),
                                ui::Image::named("默认图100.png"));
     shopName_->setText(stringValueForKey(store, "name"));
-    storeidNum_ = longlongForKey(store, "id");
     productNum_->setText(std::to_string(longlongForKey(store, "productCount")));
-    setupClose(intValueForKey(store, "isCare"));
+    care_->reset(longlongForKey(store, "id"), intValueForKey(store, "isCare"));
 }
 
 void ShopMessageCell::setupClose(int32_t state) {
-    isClose_ = state;
     isCloseBtn_->setImage(ui::Image::named(state != 0 ? "已关注" : "未关注"), ui::Normal);
 }
 
-void ShopMessageCell::isCloseBtnClick() {
-    if (inFlight_ != 0) return;
-    const int32_t before = isClose_;
-    const int32_t now = before == 0 ? 1 : 0;
-    const uint64_t request = ++requests_;
-    inFlight_ = request;
-    setupClose(now);
-    QAVNetworkUtil::sharedInstance()->closeStoreStoreid(
-        storeidNum_, now,
-        fnd::bindWeak(this, [request, before](ShopMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, true, before);
-        }),
-        fnd::bindWeak(this, [request, before](ShopMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, false, before);
-        }));
-}
-
-void ShopMessageCell::answered(uint64_t request, bool ok, int32_t before) {
-    // A row filled with another store since then shows that store's state.
-    if (request != inFlight_) return;
-    inFlight_ = 0;
-    if (!ok) setupClose(before);
-}
+void ShopMessageCell::isCloseBtnClick() { care_->toggle(); }
 
 }  // namespace zarv

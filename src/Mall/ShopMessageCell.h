@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Mall/StoreCareToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -34,23 +35,18 @@ public:
     const std::shared_ptr<ui::Button>& isCloseBtn() const { return isCloseBtn_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
     const fnd::Value& messageDict() const { return messageDict_; }
-    int64_t storeidNum() const { return storeidNum_; }
-    int32_t isClose() const { return isClose_; }
-    bool following() const { return inFlight_ != 0; }
+    int64_t storeidNum() const { return care_->storeId(); }
+    int32_t isClose() const { return care_->isCare(); }
+    bool following() const { return care_->busy(); }
 
 private:
-    void answered(uint64_t request, bool ok, int32_t before);
-
     std::shared_ptr<ui::ImageView> shopHead_;
     std::shared_ptr<ui::Label> shopName_, productNum_;
     std::shared_ptr<ui::Button> isCloseBtn_;
     std::shared_ptr<ui::View> lineView_;
     fnd::Value messageDict_;
-    int64_t storeidNum_ = 0;
-    int32_t isClose_ = 0;
-    // The request in flight (0: none); a refill with another record forgets it.
-    uint64_t inFlight_ = 0;
-    uint64_t requests_ = 0;
+    // A refill with another record forgets a request still out.
+    std::shared_ptr<StoreCareToggle> care_;
 };
 
 }  // namespace zarv

@@ -4,12 +4,8 @@
 
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
-#include "Profile/FansMessageCell.h"
-#include "Profile/TadeViewController.h"
 #include "Widgets/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
@@ -27,7 +23,7 @@ std::string whose(int64_t uid) { return uid == QAVLoginUtil::selfUid() ? "你" :
 
 }  // namespace
 
-FansViewController::FansViewController() : QAVListPage(listOptions()) {}
+FansViewController::FansViewController() : PeopleRowsPage(listOptions()) {}
 
 void FansViewController::viewDidLoad() {
     switch (listType_) {
@@ -47,8 +43,7 @@ void FansViewController::setupTableView(QAVTableView& table) {
         bar->setTitle(listType_ >= 0 && listType_ <= 2 ? titles[listType_] : "");
     }
     editProgressViewForText("努力获取中", kProgressSpinner);
-    table.registerCellClass(FansMessageCell::kReuseIdentifier, [](const std::string&) { return FansMessageCell::create(); });
-    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    registerPeopleRows(table);
     auto footer = std::make_shared<ui::View>();
     footer->setBackgroundColor(ui::Color::white());
     table.setTableFooterView(footer);
@@ -66,21 +61,5 @@ void FansViewController::requestPage(int64_t start, int64_t size, NetworkResultB
 
 void FansViewController::firstPageDidArrive(int64_t, const fnd::Value&) { removeProgressView(); }
 void FansViewController::firstPageDidFail() { removeProgressView(); }
-
-std::shared_ptr<ui::TableViewCell> FansViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<FansMessageCell>(tableView.dequeueReusableCell(FansMessageCell::kReuseIdentifier));
-    cell->setupFansMessageCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
-    return cell;
-}
-
-double FansViewController::heightForRow(ui::TableView&, ui::IndexPath) { return FansMessageCell::fansMessageCellHeight(); }
-
-void FansViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    tableView.deselectRow(indexPath, false);
-    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(row(indexPath.row), "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
 
 }  // namespace zarv

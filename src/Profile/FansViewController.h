@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "Widgets/QAVListPage.h"
+#include "Profile/PeopleRowsPage.h"
 
 namespace zarv {
 
 // The users related to one user, 20 a page: kind 0 the user's fans ("粉丝"), 1 the users the user
 // follows ("关注"), 2 the community's popular experts ("热门达人"). A row opens the user's page.
-class FansViewController : public QAVListPage {
+class FansViewController : public PeopleRowsPage {
 public:
     FansViewController();
 
@@ -18,12 +18,6 @@ public:
     void setListUID(int64_t uid) { listUID_ = uid; }
     int32_t listType() const { return listType_; }
     void setListType(int32_t type) { listType_ = type; }
-    const fnd::Value& messageArray() const { return rows(); }
-
-    int64_t numberOfSections(ui::TableView&) override { return 1; }
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
-    void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

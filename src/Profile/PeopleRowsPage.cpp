@@ -1,0 +1,32 @@
+#include "Profile/PeopleRowsPage.h"
+
+#include "Category/SafeAccess.h"
+#include "Profile/FansMessageCell.h"
+#include "Profile/TadeViewController.h"
+#include "Widgets/QAVTableView.h"
+#include "ui/NavigationController.h"
+
+namespace zarv {
+
+void PeopleRowsPage::registerPeopleRows(QAVTableView& table) {
+    table.registerCellClass(FansMessageCell::kReuseIdentifier, [](const std::string&) { return FansMessageCell::create(); });
+    table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+std::shared_ptr<ui::TableViewCell> PeopleRowsPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = std::dynamic_pointer_cast<FansMessageCell>(tableView.dequeueReusableCell(FansMessageCell::kReuseIdentifier));
+    cell->setupFansMessageCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return FansMessageCell::fansMessageCellHeight(); }
+
+void PeopleRowsPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    tableView.deselectRow(indexPath, false);
+    if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
+    auto page = std::make_shared<TadeViewController>();
+    page->setUidNum(longlongForKey(row(indexPath.row), "uid"));
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
+}
+
+}  // namespace zarv

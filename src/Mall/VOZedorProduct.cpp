@@ -11,6 +11,7 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "foundation/UserDefaults.h"
 #include "Web/SomeWebViewController.h"
+#include "ui/TabBarController.h"
 
 namespace zarv {
 
@@ -20,18 +21,25 @@ void hand(const VOZedorProduct::JumpCallback& jump, const std::shared_ptr<ui::Vi
     if (jump) jump(page);
 }
 
+// The sheets cover the screen. On a tab's own page they go into the tab bar controller's view,
+// above its bar, which would otherwise lie over their buttons.
+std::shared_ptr<ui::View> sheetHost(const std::shared_ptr<ui::ViewController>& controller) {
+    if (auto tabs = controller->tabBarController()) return tabs->view();
+    return controller->view();
+}
+
 void showBuySheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller) {
     if (!controller || !QAVLoginUtil::getLoginState()) return;
     auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(controller);
     sheet->setupBuyMessage(info);
-    sheet->showSelfInView(controller->view(), VOZedorProduct::kFromProductJump);
+    sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
 void showStoreSheet(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller, int btnType) {
     if (!controller || !QAVLoginUtil::getLoginState()) return;
     auto sheet = BusinessGoodsSelectView::initZarvBuySelectViewDelegate(controller);
     sheet->setupBuyMessage(info, btnType);
-    sheet->showSelfInView(controller->view(), VOZedorProduct::kFromProductJump);
+    sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
 bool started(const char* flag) { return fnd::UserDefaults::standard()->boolForKey(flag); }

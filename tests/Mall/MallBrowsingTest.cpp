@@ -15,6 +15,7 @@
 #include "Item/MainScreeningViewController.h"
 #include "Item/ShangPinController.h"
 #include "Mall/AdverisImageCell.h"
+#include "Mall/BusinessGoodsSelectView.h"
 #include "Mall/NewShopViewCell.h"
 #include "Mall/NewShoppingController.h"
 #include "Mall/ProductDetailController.h"
@@ -180,6 +181,30 @@ TEST_F(MallTabTest, PicturesOpenByTheirKindAndTilesGoThroughTheRouter) {
     auto editorial = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(editorial);
     EXPECT_EQ(editorial->tidNum(), 3201);
+}
+
+TEST_F(MallTabTest, AGoodsTileOpensItsSheetAboveTheTabBar) {
+    storeUser(7);
+    QAVLoginUtil::setLoginState(true);
+    json row = shopRow(1, 20101, 1);
+    row["ps"][0]["target"] = 1;
+    row["ps"][0]["type"] = 3;  // goods of a store in the mall: add to cart or buy now
+    serve(json::array({row}), 1);
+    openTab();
+    tap(rowAt(0)->viewArrayM()[0]);
+    finishAnimations();
+    std::shared_ptr<ui::View> root(window());
+    auto sheets = findAll<BusinessGoodsSelectView>(root);
+    ASSERT_EQ(sheets.size(), 1u);
+    // The sheet's bottom buttons lie where the tab bar is: a tap there reaches the sheet.
+    for (const char* title : {"加入购物车", "立刻购买"}) {
+        auto button = findViewByText(sheets[0], title);
+        ASSERT_TRUE(button) << title;
+        const ui::Rect r = button->convertRectTo(button->bounds(), root.get());
+        auto hit = window()->hitTestPoint({r.x() + r.width() / 2, r.y() + r.height() / 2});
+        ASSERT_TRUE(hit) << title;
+        EXPECT_TRUE(hit->isDescendantOf(*sheets[0])) << title;
+    }
 }
 
 TEST_F(MallTabTest, TheBarOpensScreeningAndBehindTheGateTheMessageCentre) {

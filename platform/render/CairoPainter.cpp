@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ui/Image.h"
 #include "ui/TextMeasurer.h"
@@ -60,6 +61,25 @@ SurfacePtr surfaceFor(const ui::Image& image) {
     return surface;
 }
 
+// One pass of a box blur of radius r over n values spaced step apart, each channel of the
+// premultiplied pixels on its own; the edges repeat their last pixel.
+void boxBlurLine(uint32_t* line, int n, int step, int r, std::vector<uint32_t>& scratch) {
+    scratch.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) scratch[static_cast<size_t>(i)] = line[static_cast<ptrdiff_t>(i) * step];
+    auto at = [&](int i) { return scratch[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (int i = -r; i <= r; ++i)
+        for (int c = 0; c < 4; ++c) sum[c] += (at(i) >> (8 * c)) & 0xff;
+    const uint32_t width = static_cast<uint32_t>(2 * r + 1);
+    for (int i = 0; i < n; ++i) {
+        uint32_t px = 0;
+        for (int c = 0; c < 4; ++c) px |= ((sum[c] + width / 2) / width) << (8 * c);
+        line[static_cast<ptrdiff_t>(i) * step] = px;
+        const uint32_t in = at(i + r + 1), out = at(i - r);
+        for (int c = 0; c < 4; ++c) sum[c] += ((in >> (8 * c)) & 0xff) - ((out >> (8 * c)) & 0xff);
+    }
+}
+
 }  // namespace
 
 CairoPainter::CairoPainter(void* cairoContext) : cr_(cairoContext) {}
@@ -101,6 +121,62 @@ void CairoPainter::setAlpha(double alpha) { alphas_.back() *= std::clamp(alpha, 
 
 void CairoPainter::setColor(ui::Color c) {
     cairo_set_source_rgba(ctx(cr_), c.r, c.g, c.b, std::clamp(c.a, 0.0, 1.0) * alpha());
+}
+
+void CairoPainter::blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) {
+    cairo_t* cr = ctx(cr_);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (rect.isEmpty() || !(radius > 0) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return;
+    // The rectangle's bounding box in the target's pixels.
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (ui::Point p : {ui::Point{rect.minX(), rect.minY()}, ui::Point{rect.maxX(), rect.minY()},
+                        ui::Point{rect.minX(), rect.maxY()}, ui::Point{rect.maxX(), rect.maxY()}}) {
+        cairo_user_to_device(cr, &p.x, &p.y);
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    double offX = 0, offY = 0;
+    cairo_surface_get_device_offset(target, &offX, &offY);
+    const int surfaceW = cairo_image_surface_get_width(target), surfaceH = cairo_image_surface_get_height(target);
+    const int x0 = std::clamp(static_cast<int>(std::floor(minX + offX)), 0, surfaceW);
+    const int y0 = std::clamp(static_cast<int>(std::floor(minY + offY)), 0, surfaceH);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(maxX + offX)), 0, surfaceW);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(maxY + offY)), 0, surfaceH);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    double dx = 1, dy = 0;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    const int r = std::max(1, static_cast<int>(std::lround(radius * std::hypot(dx, dy) / 3)));
+
+    SurfacePtr patch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(patch.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_flush(target);
+    cairo_surface_flush(patch.get());
+    const unsigned char* from = cairo_image_surface_get_data(target);
+    const int fromStride = cairo_image_surface_get_stride(target);
+    auto* to = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(patch.get()));
+    const int toStride = cairo_image_surface_get_stride(patch.get()) / 4;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + static_cast<size_t>(y) * toStride, from + static_cast<size_t>(y0 + y) * fromStride + x0 * 4,
+                    static_cast<size_t>(w) * 4);
+    // Three box passes each way come close to a gaussian of the radius.
+    std::vector<uint32_t> scratch;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) boxBlurLine(to + static_cast<size_t>(y) * toStride, w, 1, r, scratch);
+        for (int x = 0; x < w; ++x) boxBlurLine(to + x, h, toStride, r, scratch);
+    }
+    cairo_surface_mark_dirty(patch.get());
+
+    cairo_save(cr);
+    cairo_new_path(cr);
+    roundedRect(cr, rect, cornerRadius);
+    cairo_clip(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, patch.get(), x0 - offX, y0 - offY);
+    cairo_paint_with_alpha(cr, alpha());
+    cairo_restore(cr);
 }
 
 void CairoPainter::fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) {

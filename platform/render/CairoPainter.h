@@ -31,6 +31,7 @@ public:
     void clipToRect(const ui::Rect& rect, double cornerRadius) override;
     void setAlpha(double alpha) override;
 
+    void blurBackdrop(const ui::Rect& rect, double radius, double cornerRadius) override;
     void fillRect(const ui::Rect& rect, ui::Color color, double cornerRadius) override;
     void strokeRect(const ui::Rect& rect, ui::Color color, double lineWidth, double cornerRadius) override;
     void strokeDashedRect(const ui::Rect& rect, ui::Color color, double lineWidth, const std::vector<double>& pattern) override;

@@ -32,6 +32,12 @@ public:
     // Multiplies the alpha of what is drawn next (until restore()).
     virtual void setAlpha(double alpha) = 0;
 
+    // Blurs what is already drawn under the rectangle (rounded by cornerRadius), radius in points.
+    // A painter that cannot read back what it drew leaves it as it is.
+    virtual void blurBackdrop(const Rect& rect, double radius, double cornerRadius = 0) {
+        (void)rect, (void)radius, (void)cornerRadius;
+    }
+
     virtual void fillRect(const Rect& rect, Color color, double cornerRadius = 0) = 0;
     virtual void strokeRect(const Rect& rect, Color color, double lineWidth, double cornerRadius = 0) = 0;
     // The rectangle's outline drawn in dashes: pattern alternates on and off lengths in points.

@@ -4,6 +4,12 @@
 
 namespace ui {
 
+namespace {
+
+constexpr double kBlurRadius = 20;  // points
+
+}  // namespace
+
 VisualEffectView::VisualEffectView(BlurEffectStyle style, Rect frame) : View(frame), style_(style) {}
 
 std::shared_ptr<View> VisualEffectView::contentView() {
@@ -22,6 +28,7 @@ void VisualEffectView::paint(Painter& painter) const {
     Color tint = style_ == BlurEffectStyle::Dark ? Color::white(0.11, 0.73)
                  : style_ == BlurEffectStyle::ExtraLight ? Color::white(0.97, 0.8)
                                                          : Color::white(0.97, 0.6);
+    painter.blurBackdrop(bounds(), kBlurRadius, cornerRadius());
     painter.fillRect(bounds(), tint, cornerRadius());
 }
 

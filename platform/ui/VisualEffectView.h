@@ -6,8 +6,8 @@ namespace ui {
 
 enum class BlurEffectStyle { ExtraLight, Light, Dark };
 
-// A blurred panel. The blur itself is not drawn; the style is kept and a translucent tint of it
-// is painted. Content goes into contentView().
+// A blurred panel: what lies under it is blurred, then a translucent tint of the style is painted
+// over it. Content goes into contentView().
 class VisualEffectView : public View {
 public:
     explicit VisualEffectView(BlurEffectStyle style = BlurEffectStyle::Light, Rect frame = {});

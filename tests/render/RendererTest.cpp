@@ -12,6 +12,7 @@
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -165,6 +166,28 @@ TEST_F(RendererTest, WindowDrawsRootAndOverlaysAtItsScale) {
     EXPECT_EQ(image->pixelHeight(), 240);
     EXPECT_EQ(image->pixel(5, 5), (ui::Image::Pixel{0x33, 0x66, 0x99, 255}));
     EXPECT_EQ(image->pixel(100, 100), (ui::Image::Pixel{255, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, ABlurredPanelSoftensWhatLiesUnderItAndNothingElse) {
+    // Black on the left half, white on the right; the panel lies across the edge, above y = 60.
+    auto page = std::make_shared<ui::View>(Rect{0, 0, 200, 100});
+    page->setBackgroundColor(Color::white());
+    auto black = std::make_shared<ui::View>(Rect{0, 0, 100, 100});
+    black->setBackgroundColor(Color::black());
+    page->addSubview(black);
+    page->addSubview(std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::Light, Rect{50, 0, 100, 60}));
+
+    auto image = render::Renderer(2).renderView(*page, page->bounds().size);
+    ASSERT_TRUE(image);
+    keep(*image, "blur.png");
+    // Under the panel the two sides of the edge come close (the tint alone leaves them 100 apart).
+    const int left = at(*image, 98, 30).r, right = at(*image, 102, 30).r;
+    EXPECT_LT(right - left, 30) << left << " " << right;
+    EXPECT_GT(left, 160);  // lighter than the tint over plain black
+    // Below the panel and beside it the edge stays sharp.
+    EXPECT_EQ(at(*image, 98, 80), (ui::Image::Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(at(*image, 102, 80), (ui::Image::Pixel{255, 255, 255, 255}));
+    EXPECT_EQ(at(*image, 48, 30), (ui::Image::Pixel{0, 0, 0, 255}));
 }
 
 }  // namespace

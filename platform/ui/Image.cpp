@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -109,7 +110,8 @@ ImagePtr Image::fromDecoded(int width, int height, std::vector<uint8_t> rgba, do
     return image;
 }
 
-ImagePtr Image::fromFile(const std::filesystem::path& path, std::string* error) {
+ImagePtr Image::fromFile(const std::string& file, std::string* error) {
+    const std::filesystem::path path(file);
     auto bytes = fnd::Files::readFile(path);
     if (!bytes) {
         if (error) *error = "cannot read " + path.filename().string();

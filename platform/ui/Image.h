@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,8 +41,9 @@ public:
     // The same for a picture shown small: a JPEG may be decoded smaller by up to maxReduction
     // (2, 4 or 8) in each side.
     static ImagePtr decodeReduced(std::string_view bytes, int maxReduction);
-    // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
-    static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
+    // A picture file (a path, or a std::filesystem::path); "@2x"/"@3x" at the end of the file's
+    // stem give the scale.
+    static ImagePtr fromFile(const std::string& path, std::string* error = nullptr);
     // A picture of the app's resources: tries name@2x, name, name@3x with .png, then .jpg (or only
     // the extension the name carries). nullptr when there is none. Pictures are kept after the
     // first load.

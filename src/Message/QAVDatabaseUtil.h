@@ -23,6 +23,13 @@ namespace zarv {
 // The tables of the chat store. Table names reach SQL only through this enum.
 enum class ChatTable { PrivateMessageTable, PrivateUserTable, ChatLinkTable };
 
+// Order and page of a generic load: rows by one column, newest (highest) first, and a page.
+struct ChatLoadOrder {
+    std::string descendingColumn;
+    int64_t limitStart = -1;  // no limit when negative
+    int64_t limitSize = -1;
+};
+
 // The local store of private chat: one SQLite file under Documents/database shared by every
 // account on the device (messages, peers and conversation rows), owned by one serial queue
 // "com.QAV.Hornwick.ChatMessage". Every statement runs on that queue, in the order the operations
@@ -49,12 +56,9 @@ public:
     using CheckCompletion =
         std::function<void(std::shared_ptr<Model> record, bool exists, const std::optional<std::string>& error)>;
 
-    // Order and page of a generic load: rows by one column, newest (highest) first, and a page.
-    struct LoadOrder {
-        std::string descendingColumn;
-        int64_t limitStart = -1;  // no limit when negative
-        int64_t limitSize = -1;
-    };
+    // Order and page of a generic load (defined outside the class, so that its default member
+    // initializers can serve the default arguments below).
+    using LoadOrder = ChatLoadOrder;
 
     static const char* tableName(ChatTable table);
     // The table's columns in their stored order.

@@ -84,7 +84,7 @@ public:
 
 private:
     void setupNavHeadView();
-    void setupParams();
+    void setupParams() override;
     void setupFootView();
     void buildHeader();
     void updateTableHeadView();

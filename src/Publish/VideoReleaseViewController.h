@@ -86,8 +86,8 @@ public:
     const std::shared_ptr<ui::ImageView>& myCoverImageView() const { return myCoverImageView_; }
 
 private:
-    void setupParams();
-    void setupViews();
+    void setupParams() override;
+    void setupViews() override;
     void playVideo();
     void playbackFinished(const fnd::Notification& note);
     void keyboardWillShow(const fnd::Notification& note);

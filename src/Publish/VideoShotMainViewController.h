@@ -102,7 +102,7 @@ public:
 private:
     class Receiver;
 
-    void setupViews();
+    void setupViews() override;
     void startSegment();
     void fadeButtons(double cancel, double complete, double local);
     void deleteSegments();

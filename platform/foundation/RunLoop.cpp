@@ -110,6 +110,21 @@ size_t RunLoop::pendingTimerCount() const {
     return n;
 }
 
+std::optional<TimePoint> RunLoop::nextTimerDue() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [due, timer] : timers_)
+        if (timer->isValid()) return due;
+    return std::nullopt;
+}
+
+void RunLoop::awaitStarted() { awaited_.fetch_add(1); }
+
+void RunLoop::awaitEnded() {
+    awaited_.fetch_sub(1);
+    // A driver waiting for the work looks again.
+    if (std::this_thread::get_id() != thread_) asio::post(io_->context, [] {});
+}
+
 void* RunLoop::ioContext() { return &io_->context; }
 
 bool RunLoop::runPosted() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "foundation/Timer.h"
@@ -63,17 +65,27 @@ public:
     bool runUntil(const std::function<bool()>& cond, Duration realLimit = std::chrono::seconds(10));
 
     size_t pendingTimerCount() const;
+    // When the earliest timer that is still valid falls due; nothing when none is scheduled.
+    std::optional<TimePoint> nextTimerDue() const;
+    // How many AwaitedWork marks on this loop are held: work outside the loop that the app is
+    // waiting for. Thread-safe.
+    size_t awaitedWorkCount() const { return awaited_.load(); }
+    // Waits in real time, at most limit, until a post or I/O is ready (it may run one I/O
+    // handler); at once when a post is queued. Neither clock is moved.
+    void waitForWork(Duration limit);
 
     // The loop's asio::io_context, for the socket code in platform/ (kept opaque here so that app
     // headers do not pull in Asio). See foundation/RunLoopIO.h.
     void* ioContext();
 
 private:
+    friend class AwaitedWork;
     RunLoop(ClockKind kind, WallTime virtualStart);
     bool runPosted();
     bool fireDueTimers();
     bool pollIO();
-    void waitForWork(Duration limit);
+    void awaitStarted();
+    void awaitEnded();
     void schedule(const std::shared_ptr<Timer>& timer, TimePoint due);
 
     ClockKind kind_;
@@ -86,6 +98,7 @@ private:
     std::deque<Task> posted_;
     std::multimap<TimePoint, std::shared_ptr<Timer>> timers_;
     bool stopped_ = false;
+    std::atomic<size_t> awaited_{0};
 
     struct IO;
     std::unique_ptr<IO> io_;

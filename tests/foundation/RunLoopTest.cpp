@@ -2,9 +2,11 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZarvTest.h"
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TimerHandle.h"
@@ -169,6 +171,45 @@ TEST_F(RunLoopTest, ASerialQueueReleasedByItsOwnTaskFinishesItsWork) {
     released.set_value();
     last.get_future().wait();
     EXPECT_EQ(ran.load(), 2);
+}
+
+// The next due time skips timers that were invalidated and follows those still scheduled.
+TEST_F(RunLoopTest, NextTimerDueIsTheEarliestValidTimer) {
+    EXPECT_FALSE(loop().nextTimerDue());
+    auto start = loop().now();
+    auto early = loop().after(5s, [] {});
+    auto late = loop().after(9s, [] {});
+    EXPECT_EQ(loop().nextTimerDue(), start + 5s);
+    early->invalidate();
+    EXPECT_EQ(loop().nextTimerDue(), start + 9s);
+    advance(10s);
+    EXPECT_FALSE(loop().nextTimerDue());
+}
+
+// Marks of awaited work are counted from their making to their end, however they move; one that
+// ends on another thread wakes the loop, so a wait for work returns (else this test hangs).
+TEST_F(RunLoopTest, AwaitedWorkIsCountedUntilItEnds) {
+    auto mark = fnd::AwaitedWork::onMain();
+    EXPECT_EQ(loop().awaitedWorkCount(), 1u);
+    fnd::AwaitedWork moved = std::move(mark);
+    mark.reset();
+    EXPECT_EQ(loop().awaitedWorkCount(), 1u);
+    fnd::AwaitedWork other;
+    other.hold(true);
+    other.hold(true);
+    EXPECT_EQ(loop().awaitedWorkCount(), 2u);
+    other = std::move(moved);
+    EXPECT_EQ(loop().awaitedWorkCount(), 1u);
+
+    std::thread([held = std::move(other)]() mutable { held.reset(); }).join();
+    EXPECT_EQ(loop().awaitedWorkCount(), 0u);
+    loop().waitForWork(std::chrono::hours(1));
+
+    // A mark outliving its loop ends quietly.
+    auto stale = fnd::AwaitedWork::onMain();
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    stale.reset();
+    EXPECT_EQ(loop().awaitedWorkCount(), 0u);
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAfterTheRealLimit) {

@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include "foundation/AwaitedWork.h"
+
 namespace fnd {
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
@@ -22,9 +24,14 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task work) {
+    // The main loop's clock driver waits for queued work as for any other work off the loop.
+    auto awaited = std::make_shared<AwaitedWork>(AwaitedWork::onMain());
     {
         std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(work));
+        state_->tasks.push_back([work = std::move(work), awaited = std::move(awaited)] {
+            work();
+            awaited->reset();
+        });
     }
     state_->cv.notify_one();
 }

@@ -466,13 +466,15 @@ void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult resu
     auto alive = transfer->alive;
     auto loop = transfer->loop;
     auto timer = std::move(transfer->timeoutTimer);
+    auto awaited = std::move(transfer->awaited);
     transfer.reset();   // frees the curl handle here, on the worker
     if (!loop) return;
     // The completion (and whatever it holds) only ever runs and goes away on the main loop.
     loop->post([alive = std::move(alive), completion = std::move(completion), timer = std::move(timer),
-                result = std::move(result)]() {
+                awaited = std::make_shared<fnd::AwaitedWork>(std::move(awaited)), result = std::move(result)]() {
         if (timer) timer->invalidate();
         if (completion && alive && *alive) completion(result);
+        awaited->reset();
     });
 }
 

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
 #include "net/HttpResponse.h"
 
@@ -41,6 +42,7 @@ struct CurlTransfer {
     std::shared_ptr<fnd::RunLoop> loop;
     std::shared_ptr<std::atomic<bool>> alive;   // false once the owning client is gone
     std::shared_ptr<fnd::Timer> timeoutTimer;   // the run-loop timeout; only touched on the main thread
+    fnd::AwaitedWork awaited;               // held until the completion has run on the loop
 
     // Worker state.
     void* easy = nullptr;

@@ -47,6 +47,13 @@ void XmppStream::tell(F&& f) {
         if (auto d = weak.lock()) f(*d);
 }
 
+void XmppStream::setState(State state) {
+    state_ = state;
+    // Between the connect and the end of each negotiation step the server's answer is awaited;
+    // a negotiated or bound stream waits for nobody.
+    negotiating_.hold(state != State::Disconnected && state != State::Negotiated && state != State::Authenticated);
+}
+
 bool XmppStream::isSecure() const { return socket_ && socket_->isSecure(); }
 
 bool XmppStream::connect(double timeout, std::string* error) {
@@ -71,11 +78,11 @@ bool XmppStream::connect(double timeout, std::string* error) {
         });
     }
     if (!hostName_.empty()) {
-        state_ = State::Connecting;
+        setState(State::Connecting);
         connectTo({SrvResolver::Target{hostName_, hostPort_ ? hostPort_ : kDefaultPort, 0, 0}});
         return true;
     }
-    state_ = State::Resolving;
+    setState(State::Resolving);
     std::weak_ptr<XmppStream> weak = weak_from_this();
     const uint64_t attempt = attempt_;
     const std::string domain = myJID_->domain();
@@ -84,7 +91,7 @@ bool XmppStream::connect(double timeout, std::string* error) {
         if (!self || self->attempt_ != attempt || self->state_ != State::Resolving) return;
         // No record: the domain itself on the default port (RFC 6120, 3.2.2).
         if (targets.empty()) targets.push_back({domain, kDefaultPort, 0, 0});
-        self->state_ = State::Connecting;
+        self->setState(State::Connecting);
         self->connectTo(std::move(targets));
     });
     return true;
@@ -115,7 +122,7 @@ void XmppStream::didConnect(net::Socket&, const std::string&, uint16_t) {
 }
 
 void XmppStream::openStream() {
-    state_ = state_ == State::Restarting ? State::Restarting : State::Opening;
+    setState(state_ == State::Restarting ? State::Restarting : State::Opening);
     send("<?xml version='1.0'?><stream:stream to='" + XmlElement::escape(myJID_->domain(), true) +
          "' version='1.0' xml:lang='en' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 }
@@ -196,12 +203,12 @@ void XmppStream::handle(const XmlElement& stanza) {
         case State::Authenticating:
             if (stanza.xmlns() != PlainAuthentication::kSaslNamespace) return;
             if (PlainAuthentication::isSuccess(stanza)) {
-                state_ = State::Restarting;
+                setState(State::Restarting);
                 parser_ = std::make_unique<XmlStreamParser>(maxStanzaBytes_);
                 openStream();
                 return;
             }
-            state_ = State::Negotiated;
+            setState(State::Negotiated);
             tell([&](XmppStreamDelegate& d) { d.xmppStreamDidNotAuthenticate(*this, stanza); });
             return;
         case State::Binding:
@@ -258,7 +265,7 @@ void XmppStream::handleFeatures(const XmlElement& features) {
         return authenticated();
     }
     if (features.child("starttls", kTlsNamespace) && !socket_->isSecure()) {
-        state_ = State::StartingTls;
+        setState(State::StartingTls);
         send("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
         return;
     }
@@ -274,7 +281,7 @@ void XmppStream::didSecure(net::Socket& socket) {
 }
 
 void XmppStream::negotiated() {
-    state_ = State::Negotiated;
+    setState(State::Negotiated);
     connectTimer_.stop();
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidConnect(*this); });
 }
@@ -292,13 +299,13 @@ bool XmppStream::authenticate(PlainAuthentication authentication, std::string* e
         if (error) *error = "The server does not offer PLAIN authentication.";
         return false;
     }
-    state_ = State::Authenticating;
+    setState(State::Authenticating);
     send(authentication.authElement(myJID_->node()).toXml(kClientNamespace));
     return true;
 }
 
 void XmppStream::bind(const std::string& resource) {
-    state_ = State::Binding;
+    setState(State::Binding);
     resource_ = resource;
     XmlElement iq("iq");
     iq.setAttribute("type", "set");
@@ -314,7 +321,7 @@ void XmppStream::bind(const std::string& resource) {
 }
 
 void XmppStream::authenticated() {
-    state_ = State::Authenticated;
+    setState(State::Authenticated);
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidAuthenticate(*this); });
 }
 
@@ -364,7 +371,7 @@ void XmppStream::fail(const std::string& error) { ended(error.empty() ? "Disconn
 void XmppStream::ended(const std::string& error) {
     if (state_ == State::Disconnected) return;
     auto keep = shared_from_this();
-    state_ = State::Disconnected;
+    setState(State::Disconnected);
     ++attempt_;
     connectTimer_.stop();
     keepAliveTimer_.stop();

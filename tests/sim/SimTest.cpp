@@ -457,8 +457,10 @@ tap "更多分类"
 wait 0.5
 dump home-categories
 open "login"
+wait 0.5
 dump login-sheet
 tap "使用手机号登录"
+wait 0.5
 tap "请输入手机号"
 type "13800138000"
 tap "获取动态密码"

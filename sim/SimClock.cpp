@@ -10,6 +10,11 @@ namespace sim {
 
 namespace {
 
+using Kind = fnd::AwaitedWork::Kind;
+
+// The longest real time the clock holds still for computation off the loop, at a stretch.
+constexpr fnd::Duration kMostHeld = std::chrono::seconds(30);
+
 fnd::Duration seconds(double s) {
     return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(std::max(0.0, s)));
 }
@@ -41,7 +46,9 @@ void SimClock::run(double s, bool untilIdle) {
 
 bool SimClock::isIdle(fnd::TimePoint until) {
     auto& loop = fnd::RunLoop::main();
-    if (loop.awaitedWorkCount() > 0 || ui::Animation::runningCount() > 0) return false;
+    if (loop.awaitedWorkCount(Kind::Answer) > 0 || loop.awaitedWorkCount(Kind::Computation) > 0 ||
+        ui::Animation::runningCount() > 0)
+        return false;
     auto next = loop.nextTimerDue();
     return !next || *next > until;
 }
@@ -57,22 +64,35 @@ void SimClock::turn() {
 void SimClock::runVirtual(double s, bool untilIdle) {
     auto& loop = fnd::RunLoop::main();
     const fnd::TimePoint end = loop.now() + seconds(s);
+    fnd::Duration held{};
     for (;;) {
         turn();
         if (untilIdle && isIdle(end)) return;
         const fnd::TimePoint now = loop.now();
         if (now >= end) return;
+        const bool answer = loop.awaitedWorkCount(Kind::Answer) > 0;
+        const bool computation = loop.awaitedWorkCount(Kind::Computation) > 0;
+        // Computation off the loop takes none of the app's time: with no answer on its way the
+        // clock holds still until it is done (a task that never ends lets it go on after
+        // kMostHeld).
+        if (!answer && computation && held < kMostHeld) {
+            const auto began = std::chrono::steady_clock::now();
+            loop.waitForWork(kMostHeld - held);
+            held += std::chrono::steady_clock::now() - began;
+            continue;
+        }
         const auto next = loop.nextTimerDue();
         const fnd::Duration step = std::max(fnd::Duration::zero(), std::min(next.value_or(end), end) - now);
-        if (loop.awaitedWorkCount() == 0) {
+        if (!answer && !computation) {
             loop.advance(step);
             continue;
         }
-        // Work off the loop is under way: the app's time goes at the real pace until something
-        // arrives or the next timer falls due.
-        const auto began = std::chrono::steady_clock::now();
+        // An answer is on its way (the peer takes its time whatever the machine computes
+        // meanwhile): the app's time keeps the real pace until something arrives or the next
+        // timer falls due.
+        loop.beginPace(now + step);
         loop.waitForWork(step);
-        loop.advance(std::min<fnd::Duration>(step, std::chrono::steady_clock::now() - began));
+        loop.endPace();
     }
 }
 

@@ -9,10 +9,12 @@ namespace sim {
 // How the simulator lets the app's time pass on the main run loop, between and during commands.
 //
 // On a virtual clock (the simulator's default, and the tests') the app's time jumps over idle
-// stretches: while the app has ready work (posts, due timers, ready I/O) it runs; while work off
-// the loop is awaited (fnd::AwaitedWork: transfers, background tasks, sockets waiting for their
-// peer) the clock follows the real time, so answers arrive when they would on a phone; otherwise
-// it moves straight to the next timer. On the real clock the loop simply runs for that long.
+// stretches: while the app has ready work (posts, due timers, ready I/O) it runs; while an answer
+// is awaited (fnd::AwaitedWork: an HTTP transfer, a socket waiting for its peer) the clock keeps
+// the real pace, so answers arrive when they would on a phone; while computation off the loop is
+// awaited (a background queue's task) the clock holds still, as it does for the main thread's
+// work, so a slow machine shows what a fast one shows; otherwise it moves straight to the next
+// timer. On the real clock the loop simply runs for that long.
 //
 // After a command the app settles: on a virtual clock until it is idle (nothing awaited, no
 // animation running, no timer due within the settle time), at most for the settle time; on the

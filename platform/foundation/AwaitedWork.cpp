@@ -6,19 +6,20 @@
 
 namespace fnd {
 
-AwaitedWork::AwaitedWork(std::shared_ptr<RunLoop> loop) : loop_(loop), held_(loop != nullptr) {
-    if (loop) loop->awaitStarted();
+AwaitedWork::AwaitedWork(std::shared_ptr<RunLoop> loop, Kind kind) : loop_(loop), kind_(kind), held_(loop != nullptr) {
+    if (loop) loop->awaitStarted(kind);
 }
 
 AwaitedWork::AwaitedWork(AwaitedWork&& other) noexcept
-    : loop_(std::move(other.loop_)), held_(std::exchange(other.held_, false)) {}
+    : loop_(std::move(other.loop_)), kind_(other.kind_), held_(std::exchange(other.held_, false)) {}
 
-AwaitedWork AwaitedWork::onMain() { return AwaitedWork(RunLoop::mainPtr()); }
+AwaitedWork AwaitedWork::onMain(Kind kind) { return AwaitedWork(RunLoop::mainPtr(), kind); }
 
 AwaitedWork& AwaitedWork::operator=(AwaitedWork&& other) noexcept {
     if (this != &other) {
         reset();
         loop_ = std::move(other.loop_);
+        kind_ = other.kind_;
         held_ = std::exchange(other.held_, false);
     }
     return *this;
@@ -26,13 +27,13 @@ AwaitedWork& AwaitedWork::operator=(AwaitedWork&& other) noexcept {
 
 void AwaitedWork::reset() {
     if (!std::exchange(held_, false)) return;
-    if (auto loop = loop_.lock()) loop->awaitEnded();
+    if (auto loop = loop_.lock()) loop->awaitEnded(kind_);
     loop_.reset();
 }
 
-void AwaitedWork::hold(bool await) {
+void AwaitedWork::hold(bool await, const std::shared_ptr<RunLoop>& loop, Kind kind) {
     if (!await) reset();
-    else if (!held_) *this = onMain();
+    else if (!held_) *this = AwaitedWork(loop, kind);
 }
 
 }  // namespace fnd

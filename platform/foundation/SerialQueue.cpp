@@ -24,8 +24,8 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task work) {
-    // The main loop's clock driver waits for queued work as for any other work off the loop.
-    auto awaited = std::make_shared<AwaitedWork>(AwaitedWork::onMain());
+    // A clock driver of the main loop waits for the queued work (see AwaitedWork).
+    auto awaited = std::make_shared<AwaitedWork>(AwaitedWork::onMain(AwaitedWork::Kind::Computation));
     {
         std::lock_guard lock(state_->mutex);
         state_->tasks.push_back([work = std::move(work), awaited = std::move(awaited)] {

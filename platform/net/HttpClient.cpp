@@ -176,7 +176,7 @@ std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Com
             if (auto e = engine.lock()) e->cancel(id, UrlError::TimedOut);
         });
     }
-    t->awaited = fnd::AwaitedWork(t->loop);
+    t->awaited = fnd::AwaitedWork(t->loop, fnd::AwaitedWork::Kind::Answer);
     RequestRecorder::noteSent(t->id, t->method, t->url, t->body, t->headerLines);
     t->completion = [id = t->id, completion = std::move(t->completion)](const HttpResult& result) {
         if (completion) completion(result);

@@ -152,10 +152,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         return std::any_of(reads.begin(), reads.end(), [](const ReadOp& op) { return op.timeout > 0; });
     }
     // Called after every change of the state, the TLS upgrade or the queues.
-    void noteAwaited() {
-        const bool await = awaitsPeer();
-        if (await != awaited.isHeld()) awaited = await ? fnd::AwaitedWork(loop) : fnd::AwaitedWork();
-    }
+    void noteAwaited() { awaited.hold(awaitsPeer(), loop, fnd::AwaitedWork::Kind::Answer); }
 
     static void invalidate(std::shared_ptr<fnd::Timer>& timer) {
         if (timer) timer->invalidate();

@@ -51,7 +51,8 @@ void XmppStream::setState(State state) {
     state_ = state;
     // Between the connect and the end of each negotiation step the server's answer is awaited;
     // a negotiated or bound stream waits for nobody.
-    negotiating_.hold(state != State::Disconnected && state != State::Negotiated && state != State::Authenticated);
+    negotiating_.hold(state != State::Disconnected && state != State::Negotiated && state != State::Authenticated,
+                      fnd::RunLoop::mainPtr(), fnd::AwaitedWork::Kind::Answer);
 }
 
 bool XmppStream::isSecure() const { return socket_ && socket_->isSecure(); }

@@ -41,6 +41,11 @@ protected:
     }
     // Seconds of the app's time since the test began.
     double elapsed() const { return std::chrono::duration<double>(fnd::RunLoop::main().now() - start_).count(); }
+    // Notes an answer and the app's time it came at.
+    void answered() {
+        log_.push_back("answer");
+        answeredAt_ = elapsed();
+    }
     std::shared_ptr<fnd::Timer> note(double seconds, std::string what) {
         return loop().after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)),
                             [this, what] { log_.push_back(what); });
@@ -49,14 +54,14 @@ protected:
     // A raw socket that sends an HTTP request for path and reads up to the end of the answer's
     // head, with readTimeout (seconds; 0 or less for none).
     struct RawRequest : net::SocketDelegate {
-        std::vector<std::string>* log = nullptr;
+        std::function<void()> onAnswer;
         int written = 0;
         void didWriteData(net::Socket&, int64_t) override { ++written; }
-        void didReadData(net::Socket&, const std::string&, int64_t) override { log->push_back("answer"); }
+        void didReadData(net::Socket&, const std::string&, int64_t) override { onAnswer(); }
     };
     std::shared_ptr<net::Socket> rawRequest(const std::shared_ptr<RawRequest>& delegate, const std::string& path,
                                             double readTimeout) {
-        delegate->log = &log_;
+        delegate->onAnswer = [this] { answered(); };
         auto socket = std::make_shared<net::Socket>(delegate);
         EXPECT_TRUE(socket->connect(server_.host(), static_cast<uint16_t>(server_.port()), 10));
         socket->write("GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 10, 1);
@@ -68,19 +73,28 @@ protected:
     sim::SimClock clock_{{}};
     fnd::TimePoint start_;
     std::vector<std::string> log_;
+    double answeredAt_ = -1;
 };
 
-// While nothing is awaited the clock jumps to the next timer; while an answer is on its way it
-// keeps the real pace, so the answer lands before a timer that its real delay does not reach,
-// whichever kind of work carries it.
-TEST_F(SimClockTest, JumpsOverIdleTimeButKeepsTheRealPaceWhileAnAnswerIsAwaited) {
+// While nothing is awaited the clock jumps to the next timer. While an answer is on its way it
+// keeps the real pace: the answer lands before a timer that its real delay does not reach, at the
+// app's time that delay took. While a background task computes, it holds still: the task's real
+// time (here a fetch of the same late answer) takes none of the app's.
+TEST_F(SimClockTest, JumpsOverIdleTimeKeepsTheRealPaceForAnswersAndHoldsStillForComputation) {
     net::HttpClient client(server_.baseUrl());
     fnd::SerialQueue queue("test.sim-clock");
     auto socketDelegate = std::make_shared<RawRequest>();
     std::shared_ptr<net::Socket> socket;
-    const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+    struct Case {
+        std::string name;
+        std::function<void()> start;
+        bool heldStill;
+    };
+    const std::vector<Case> cases = {
         {"a transfer of the HTTP client",
-         [&] { client.get("slow.json", fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { log_.push_back("answer"); }); }},
+         [&] { client.get("slow.json", fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { answered(); }); },
+         false},
+        {"a socket reading with a timeout", [&] { socket = rawRequest(socketDelegate, "slow.json", 10); }, false},
         {"a task on a background queue",
          [&] {
              queue.async(
@@ -89,20 +103,23 @@ TEST_F(SimClockTest, JumpsOverIdleTimeButKeepsTheRealPaceWhileAnAnswerIsAwaited)
                      request.url = url;
                      return net::HttpClient(url).fetchSync(request).ok();
                  },
-                 [this](bool) { log_.push_back("answer"); });
-         }},
-        {"a socket reading with a timeout", [&] { socket = rawRequest(socketDelegate, "slow.json", 10); }},
+                 [this](bool) { answered(); });
+         },
+         true},
     };
-    for (const auto& [name, startWork] : cases) {
-        SCOPED_TRACE(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         log_.clear();
         const double before = elapsed();
         auto timer = note(2, "timer");
-        startWork();
+        c.start();
         clock_.pass(3);
         EXPECT_EQ(log_, (std::vector<std::string>{"answer", "timer"}));
+        if (c.heldStill) EXPECT_DOUBLE_EQ(answeredAt_ - before, 0);
+        else EXPECT_GE(answeredAt_ - before, 0.1);  // the server's 150 ms
         EXPECT_DOUBLE_EQ(elapsed() - before, 3);
-        EXPECT_EQ(loop().awaitedWorkCount(), 0u);
+        for (auto kind : {fnd::AwaitedWork::Kind::Answer, fnd::AwaitedWork::Kind::Computation})
+            EXPECT_EQ(loop().awaitedWorkCount(kind), 0u);
     }
 
     // Idle: a minute of timers goes by at once, each firing in its order.
@@ -121,13 +138,13 @@ TEST_F(SimClockTest, AReadWithoutTimeoutAwaitsNobody) {
     runUntil([&] { return server_.heldCount("held.json") == 1 && delegate->written == 1; });
     clock_.pass(1);
     EXPECT_TRUE(socket->isConnected());
-    EXPECT_EQ(loop().awaitedWorkCount(), 0u);
+    EXPECT_EQ(loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Answer), 0u);
     // The same request read with a timeout is awaited until its answer comes or it is dropped.
     auto timed = rawRequest(delegate, "held.json", 30);
     runUntil([&] { return server_.heldCount("held.json") == 2 && delegate->written == 2; });
-    EXPECT_EQ(loop().awaitedWorkCount(), 1u);
+    EXPECT_EQ(loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Answer), 1u);
     timed.reset();
-    EXPECT_EQ(loop().awaitedWorkCount(), 0u);
+    EXPECT_EQ(loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Answer), 0u);
     EXPECT_TRUE(log_.empty());
 }
 
@@ -137,7 +154,7 @@ TEST_F(SimClockTest, SettlingEndsOnceTheAppIsIdleAndWithinTheSettleTime) {
     net::HttpClient client(server_.baseUrl());
     std::vector<std::shared_ptr<fnd::Timer>> timers;
     auto fetch = [&](const char* path) {
-        client.get(path, fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { log_.push_back("answer"); });
+        client.get(path, fnd::Value::dictionary(), 0, [this](const net::HttpResult&) { answered(); });
     };
     struct Case {
         std::string name;

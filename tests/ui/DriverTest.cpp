@@ -302,9 +302,9 @@ public:
 
 TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
     WebView::setPageProvider([](const std::string& url) -> std::optional<WebView::Page> {
-        if (url == "https://m.example.cn/a") return WebView::Page{"活动", "<p>a</p>", ""};
-        if (url == "https://m.example.cn/b") return WebView::Page{"详情", "<p>b</p>", ""};
-        return WebView::Page{"", "", "not found"};
+        if (url == "https://m.example.cn/a") return WebView::Page{"活动", "<p>a</p>", "", ""};
+        if (url == "https://m.example.cn/b") return WebView::Page{"详情", "<p>b</p>", "", ""};
+        return WebView::Page{"", "", "not found", ""};
     });
     WebView::setScriptEngine([](const std::string& url, const std::string& expr) { return expr == "shareTitle()" ? url : ""; });
     auto web = std::make_shared<WebView>(Rect{0, 0, 375, 600});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -26,6 +27,35 @@ double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 double textWidth(const std::string& text, const ui::Font& font) {
     return ui::TextMeasurer::boundingSize(text, font, {1e6, 1e6}).width;
+}
+
+// Relative luminance of an sRGB colour (0 black … 1 white).
+double luminance(ui::Color c) {
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(ui::Color a, ui::Color b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The one colour of a glyph-like picture (every visible pixel about the same colour); nothing for
+// a picture of several colours, or of none.
+std::optional<ui::Color> glyphColor(const ui::Image& image) {
+    const auto& px = image.rgba();
+    double r = 0, g = 0, b = 0, weight = 0;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        const double a = px[i + 3] / 255.0;
+        r += px[i] * a, g += px[i + 1] * a, b += px[i + 2] * a, weight += a;
+    }
+    if (weight <= 0) return std::nullopt;
+    r /= weight, g /= weight, b /= weight;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        if (px[i + 3] < 128) continue;
+        if (std::abs(px[i] - r) > 48 || std::abs(px[i + 1] - g) > 48 || std::abs(px[i + 2] - b) > 48) return std::nullopt;
+    }
+    return ui::Color::rgba(r / 255, g / 255, b / 255);
 }
 
 // Installed by the message centre; dropped with the process state, like the centre itself.
@@ -67,7 +97,7 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     ui::View::addSubview(lineView_);
 
     headBtnLeft_ = std::make_shared<ui::Button>(ui::Rect{0, H - 44, 40, 44}, ui::ButtonType::Custom);
-    headBtnLeft_->setImage(ui::Image::named("导航返回icon"));
+    leftImage_ = ui::Image::named("导航返回icon");
     headBtnLeft_->setAdjustsImageWhenHighlighted(false);
     headBtnLeft_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
     headBtnLeft_->addAction(ui::TouchUpInside,
@@ -129,6 +159,24 @@ void HeadNavigationView::changeStyle(HeadNavigationStyle style) {
     headBtnLeft_->setTitleColor(buttonTitle);
     if (!rightEnabled_) headBtnRight_->setTitleColor(buttonTitle);
     makeView_->setBackgroundColor(background);
+    if (leftImage_) showImage(*headBtnLeft_, leftImage_);
+    if (rightImage_) showImage(*headBtnRight_, rightImage_);
+}
+
+ui::ImagePtr HeadNavigationView::readableImage(const ui::ImagePtr& image) const {
+    if (!image || image->empty()) return image;
+    const bool light = myStyle_ == kHeadNavigationStyleLight;
+    // The dark bar is black at 0.8 over the page: black is what its icons stand on.
+    const ui::Color bar = light ? rgb(246, 246, 246) : ui::Color::black();
+    auto color = glyphColor(*image);
+    if (!color || contrast(*color, bar) >= 3) return image;
+    return image->tinted(light ? rgb(70, 70, 70) : ui::Color::white());
+}
+
+void HeadNavigationView::showImage(ui::Button& button, const ui::ImagePtr& image) {
+    auto shown = readableImage(image);
+    button.setImage(shown, ui::Normal);
+    button.setImage(shown, ui::Highlighted);
 }
 
 void HeadNavigationView::setTitle(const std::string& title) {
@@ -144,8 +192,8 @@ void HeadNavigationView::setTitle(const std::string& title) {
 
 void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image) {
     headBtnLeft_->setHidden(false);
-    headBtnLeft_->setImage(image, ui::Normal);
-    headBtnLeft_->setImage(image, ui::Highlighted);
+    leftImage_ = image;
+    showImage(*headBtnLeft_, image);
     headBtnLeft_->setTitle("");
     if (!headBtnLeft_->superview()) addSubview(headBtnLeft_);
 }
@@ -157,8 +205,8 @@ void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image, const ui::Rec
 
 void HeadNavigationView::setupLeftStr(const std::string& text) {
     if (text.empty()) return;
-    headBtnLeft_->setImage(nullptr, ui::Normal);
-    headBtnLeft_->setImage(nullptr, ui::Highlighted);
+    leftImage_ = nullptr;
+    showImage(*headBtnLeft_, nullptr);
     double w = textWidth(text, ui::Font::boldSystemFont(16));
     headBtnLeft_->setFrame({0, height_ - 44, w + 20, 44});
     headBtnLeft_->setTitle(text);
@@ -169,8 +217,8 @@ void HeadNavigationView::setupLeftStr(const std::string& text) {
 void HeadNavigationView::setupRightImage(const ui::ImagePtr& image) {
     if (!image) return;
     headBtnRight_->setHidden(false);
-    headBtnRight_->setImage(image, ui::Normal);
-    headBtnRight_->setImage(image, ui::Highlighted);
+    rightImage_ = image;
+    showImage(*headBtnRight_, image);
     headBtnRight_->setTitle("");
     if (!headBtnRight_->superview()) addSubview(headBtnRight_);
 }

@@ -107,9 +107,10 @@ Icon disc(const char* name, double size, char32_t g, double glyphSize, Rgba fill
 Icon circleIcon(const char* path, char32_t g, Rgba fill) {
     return {path, Place::DemoData, Kind::Square, 100, 100, g, 56, kWhite, fill, nullptr, 1};
 }
-// A level badge of the demo data: its name ends in its height in points, drawn at 2x.
-Icon levelBadge(const char* path, double height, const char* caption) {
-    return {path, Place::DemoData, Kind::Pill, 0, height, kStar, height * 0.55, kWhite, kHouseRed, caption, 2};
+// A level badge of the demo data: its name ends in its height in points, drawn at 2x; width 0 fits
+// its content.
+Icon levelBadge(const char* path, double height, const char* caption, double width = 0) {
+    return {path, Place::DemoData, Kind::Pill, width, height, kStar, height * 0.55, kWhite, kHouseRed, caption, 2};
 }
 Icon splash(const char* file, double w, double h, double scale) {
     return {file, Place::Bundle, Kind::Splash, w, h, kShoppingBag, 54, kHouseRed, kWhite, "Zarv", scale};
@@ -178,9 +179,10 @@ const Icon kIcons[] = {
     levelBadge("level/lv5_20.png", 20, "Lv5"),
     levelBadge("level/lv6_20.png", 20, "Lv6"),
     levelBadge("level/lv6_30.png", 30, "Lv6"),
-    levelBadge("level/lv_16.png", 16, "LV"),
-    levelBadge("level/lv_18.png", 18, "LV"),
-    levelBadge("level/lv_20.png", 20, "LV"),
+    // The plain badges of the lists keep the proportion the rows expect: twice as wide as high.
+    levelBadge("level/lv_16.png", 16, "LV", 32),
+    levelBadge("level/lv_18.png", 18, "LV", 36),
+    levelBadge("level/lv_20.png", 20, "LV", 40),
 };
 
 void setColor(cairo_t* cr, Rgba c) { cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a); }
@@ -306,10 +308,12 @@ void paint(cairo_t* cr, const IconFont& font, const Icon& icon, unsigned glyph, 
         setColor(cr, icon.fill);
         roundedRect(cr, 0, 0, w, h, h / 2);
         cairo_fill(cr);
-        const double pad = icon.height * 0.4 * s, gap = icon.height * 0.15 * s, g = icon.glyphSize * s;
-        font.draw(cr, glyph, g, pad + g / 2, h / 2, icon.color);
+        const double gap = icon.height * 0.15 * s, g = icon.glyphSize * s;
         const double captionSize = pillCaptionSize(icon) * s;
         const double cw = captionWidth(icon.caption, captionSize, true);
+        // The glyph and the caption centred in the pill.
+        const double pad = (w - g - gap - cw) / 2;
+        font.draw(cr, glyph, g, pad + g / 2, h / 2, icon.color);
         drawCaption(cr, icon.caption, captionSize, true, pad + g + gap + cw / 2, h / 2, icon.color);
         break;
     }

@@ -13,7 +13,7 @@ void Caret::restart() { start_ = fnd::RunLoop::main().now(); }
 bool Caret::isOn() const {
     const double elapsed = std::chrono::duration<double>(fnd::RunLoop::main().now() - start_).count();
     if (elapsed < 1) return true;
-    return std::fmod(elapsed - 1, 1.0) < 0.5;
+    return std::fmod(elapsed - 1, 1.0) < 0.7;
 }
 
 void Caret::paint(Painter& painter, const Rect& line) const {

@@ -9,8 +9,8 @@ namespace ui {
 class Painter;
 
 // The insertion caret of a text field or view that has the keyboard: solid for a second after the
-// field took the focus or the text changed, then blinking half a second on and half off, on the
-// main run loop's clock.
+// field took the focus or the text changed, then blinking once a second (shown 0.7 s, hidden
+// 0.3 s), on the main run loop's clock.
 class Caret {
 public:
     static constexpr double kWidth = 2;

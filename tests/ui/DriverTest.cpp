@@ -257,7 +257,7 @@ TEST_F(DriverTest, AFocusedFieldShowsItsBlinkingCaretOverTheKeyboardsArea) {
         page->field->paint(painter);
         return painter.callsStartingWith("fillRect").size();
     };
-    // Solid for a second after the focus or a keystroke, then half a second on and off.
+    // Solid for a second after the focus or a keystroke, then on 0.7 s and off 0.3 s.
     EXPECT_EQ(caretCalls(), 1u);
     const double before = page->field->caretRect().x();
     ASSERT_TRUE(typeText("你好"));
@@ -265,7 +265,7 @@ TEST_F(DriverTest, AFocusedFieldShowsItsBlinkingCaretOverTheKeyboardsArea) {
     struct Step {
         std::chrono::milliseconds after;
         size_t calls;
-    } steps[] = {{900ms, 1}, {200ms, 1}, {500ms, 0}, {500ms, 1}, {500ms, 0}};
+    } steps[] = {{900ms, 1}, {200ms, 1}, {600ms, 0}, {400ms, 1}, {600ms, 0}};
     for (auto& step : steps) {
         advance(step.after);
         EXPECT_EQ(caretCalls(), step.calls);

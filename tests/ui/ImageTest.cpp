@@ -259,8 +259,9 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     EXPECT_EQ(view->image()->pixelWidth(), 5);
     EXPECT_EQ(done, (std::vector<std::string>{"http://a/1.png"}));
 
+    served["http://a/3.png"] = Image::solid(Color::red(), {3, 3})->pngData();
     auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
-    button->setImageWithURL("http://a/1.png", Normal, placeholder);
+    button->setImageWithURL("http://a/3.png", Normal, placeholder);
     EXPECT_EQ(button->currentImage(), placeholder);
     runUntilIdle();
     EXPECT_EQ(button->currentImage()->pixelWidth(), 3);
@@ -270,6 +271,41 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     gone->setImageWithURL("http://a/missing.png");
     gone.reset();
     runUntilIdle();
+    ImageCache::setShared(nullptr);
+}
+
+// A view filled again with an address whose picture is in memory (a reused cell, a rebuilt
+// carousel) shows the picture at once; one only on disk shows the placeholder until the load.
+TEST_F(ImageCacheTest, APictureInMemoryShowsAtOnceWhenAViewIsFilledAgain) {
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    const std::string url = "http://a/1.png";
+    served[url] = Image::solid(Color::red(), {3, 3})->pngData();
+    auto placeholder = Image::solid(Color::gray(), {1, 1});
+    auto first = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    first->setImageWithURL(url, placeholder);
+    runUntilIdle();
+    ASSERT_EQ(first->image()->pixelWidth(), 3);
+
+    auto again = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    int completions = 0;
+    again->setImageWithURL(url, placeholder, [&](ImagePtr, const std::string&, const std::string&) { ++completions; });
+    EXPECT_EQ(again->image(), first->image());
+    EXPECT_EQ(completions, 0);  // the completion still comes later
+    auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+    button->setImageWithURL(url, Normal, placeholder);
+    button->setBackgroundImageWithURL(url, Normal, placeholder);
+    EXPECT_EQ(button->currentImage(), first->image());
+    EXPECT_EQ(button->currentBackgroundImage(), first->image());
+    runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(loads, 1);
+
+    ImageCache::shared()->clearMemory();
+    again->setImageWithURL(url, placeholder);
+    EXPECT_EQ(again->image(), placeholder);
+    runUntilIdle();
+    EXPECT_EQ(again->image()->pixelWidth(), 3);
+    EXPECT_EQ(loads, 1);  // from disk
     ImageCache::setShared(nullptr);
 }
 

@@ -73,7 +73,7 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
 }
 
 void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion,
-                                URLProgress progress) {
+                                URLProgress progress, ImageLoadPriority priority) {
     uint64_t generation = ++loadGeneration_;
     imageURL_ = url;
     auto cache = ImageCache::shared();
@@ -96,7 +96,7 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
             if (self && self->loadGeneration_ == generation && image) self->image_ = image;
             if (completion) completion(image, error, url);
         },
-        std::move(report));
+        std::move(report), priority);
 }
 
 void ImageView::cancelImageLoad() {

@@ -53,6 +53,7 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->selectBtn_->setImage(ui::Image::solid(rgb(220, 220, 220), {20, 20})->withRoundedCorners(10));
     cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
+    cell->selectBtn_->setHidden(true);
     content->addSubview(cell->selectBtn_);
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 124.5, W - 10, 0.5});
     cell->lineView_->setBackgroundColor(rgb(226, 226, 226));

@@ -77,9 +77,13 @@ bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload
     } else {
         fnd::Log::info("未知推送");
     }
-    store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
-        fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
-    });
+    // Only a message has a conversation row to refresh; counts, other notices and a body that was
+    // not JSON leave the conversation list as it is.
+    if (linkType != 0) {
+        store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+        });
+    }
     checkNotificationRingtoneAndDic(payload);
     return true;
 }

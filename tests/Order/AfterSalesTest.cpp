@@ -245,6 +245,15 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     EXPECT_EQ(form->tuihuoBtn()->borderColor(), rgb(226, 226, 226));
     ASSERT_TRUE(tap(form->haveBtn()));
     EXPECT_EQ(form->reportNum(), 1);
+    // Both report choices show their whole mark on the screen, the text after it.
+    for (const auto& choice : {form->haveBtn(), form->havenoBtn()}) {
+        choice->layoutIfNeeded();
+        const ui::Rect mark = choice->convertRectTo(choice->imageRect(), nullptr);
+        EXPECT_GE(mark.minX(), 0);
+        EXPECT_LE(mark.maxX(), 375);
+        EXPECT_GT(choice->titleRect().minX(), choice->imageRect().maxX());
+        EXPECT_LE(choice->convertRectTo(choice->titleRect(), nullptr).maxX(), 375);
+    }
     describe(*form, "屏幕有坏点");
     EXPECT_EQ(form->placeHolder()->text(), "");
     pickPhotos(*form, 2);

@@ -34,7 +34,7 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->picView_->setClipsToBounds(true);
     content->addSubview(cell->picView_);
     cell->videoMark_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoMark_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoMark_->setImage(ui::Image::named("播放"));  // the app's play mark
     content->addSubview(cell->videoMark_);
     cell->titleLab_ = label({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
     cell->titleLab_->setNumberOfLines(3);

@@ -35,7 +35,7 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     cell->imgView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->imgView_);
     cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoIconView_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoIconView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->contentView()->addSubview(cell->videoIconView_);
     cell->desLabel_ = label({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
     cell->desLabel_->setNumberOfLines(3);

@@ -89,9 +89,16 @@ void PublishedPosts::attach(DemoServer& api) {
         {
             std::lock_guard lock(impl->mutex);
             for (auto it = impl->posts.rbegin(); it != impl->posts.rend(); ++it) {
-                if (it->path != "topic/edit.json" || it->param("uid") != r.param("uid")) continue;
+                if (it->path == "act/join.json" || it->param("uid") != r.param("uid")) continue;
+                // A video post: type 4, its text as `c`, its cover as the picture.
+                const bool video = it->path == "topic/video.json";
                 nlohmann::json post{{"id", it->id}, {"title", it->param("title")}, {"pics", nlohmann::json::array()}};
-                if (const int64_t cover = number(it->param("firstpic")); cover > 0)
+                if (video) {
+                    post["type"] = 4;
+                    post["c"] = it->param("des");
+                    post["video"] = {{"mid", number(it->param("videomid"))}};
+                }
+                if (const int64_t cover = number(it->param(video ? "videopic" : "firstpic")); cover > 0)
                     post["pics"].push_back({{"mid", cover}});
                 mine.push_back(post);
             }

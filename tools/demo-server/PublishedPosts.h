@@ -15,8 +15,9 @@ class DemoServer;
 // What the app published through the demo server: new and edited posts ("topic/edit.json"),
 // campaign entries ("act/join.json") and video posts ("topic/video.json"), kept with the
 // parameters they came with. Once attached, "topic/myTopic.json" lists the kept posts of the asking
-// user (newest first, under `myTopic`: `id`, `title`, `pics` [{`mid`: firstpic}]) beside the data
-// file's answer, and "act/home.json" carries `me` when that user has joined the campaign.
+// user (newest first, under `myTopic`: `id`, `title`, `pics` [{`mid`: firstpic}]; a video post with
+// `type` 4, `c` its text, `pics` [{`mid`: videopic}] and `video` {`mid`}) beside the data file's
+// answer, and "act/home.json" carries `me` when that user has joined the campaign.
 // A post is kept when its request arrives, also when its answer is held. Thread-safe.
 class PublishedPosts {
 public:

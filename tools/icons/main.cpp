@@ -59,6 +59,7 @@ constexpr char32_t kBullhorn = 0xf0a1;
 constexpr char32_t kUserPlus = 0xf234;
 constexpr char32_t kUsers = 0xf0c0;
 constexpr char32_t kCommentsO = 0xf0e6;
+constexpr char32_t kTrophy = 0xf091;
 
 constexpr char32_t kCoffee = 0xf0f4;
 constexpr char32_t kLaptop = 0xf109;
@@ -150,6 +151,9 @@ const Icon kIcons[] = {
     disc("小组通知", 50, kBullhorn, 22, kNoticeOrange),
     disc("小组申请通知", 50, kUserPlus, 22, kChatBlue),
     disc("创建群组", 50, kUsers, 22, kWeChatGreen),
+
+    // The weekly ranking's mark on the pictures of its first three items.
+    disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
     // Share targets and the login sheet's rows, in the services' colours.
     disc("share_微信", 43, kWeixin, 24, kWeChatGreen),

@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "Widgets/PostRowCounts.h"
 
 namespace zarv {
 
@@ -46,10 +47,9 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     cell->contentView()->addSubview(cell->headImage_);
     cell->nickLabel_ = label({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nickLabel_);
-    cell->huifuLabel_ = label({W - 110, 88, 45, 22}, 11, rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->huifuLabel_);
-    cell->zanLabel_ = label({W - 60, 88, 50, 22}, 11, rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->zanLabel_);
+    auto counts = PostRowCounts::addTo(*cell->contentView(), W - 110, 88, 22, 50, 11);
+    cell->huifuLabel_ = counts.reply;
+    cell->zanLabel_ = counts.praise;
     return cell;
 }
 

@@ -7,8 +7,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
-
-#include <utility>
+#include "Widgets/PostRowCounts.h"
 
 namespace zarv {
 
@@ -47,18 +46,9 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     content->addSubview(cell->headView_);
     cell->nickLab_ = label({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
     content->addSubview(cell->nickLab_);
-    // Each count follows its icon.
-    const std::pair<const char*, std::shared_ptr<ui::Label>*> counts[] = {{"首页评论icon", &cell->replyLab_},
-                                                                        {"首页点赞icon", &cell->praiseLab_}};
-    double x = W - 105;
-    for (const auto& [icon, lab] : counts) {
-        auto iconView = std::make_shared<ui::ImageView>(ui::Rect{x, 93, 14, 14});
-        iconView->setImage(ui::Image::named(icon));
-        content->addSubview(iconView);
-        *lab = label({x + 17, 90, 33, 20}, 10, rgb(153, 153, 153));
-        content->addSubview(*lab);
-        x += 50;
-    }
+    auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
+    cell->replyLab_ = counts.reply;
+    cell->praiseLab_ = counts.praise;
     cell->selectBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 40, 10, 30, 30});
     cell->selectBtn_->setImage(ui::Image::solid(rgb(220, 220, 220), {20, 20})->withRoundedCorners(10));
     cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);

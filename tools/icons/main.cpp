@@ -130,6 +130,8 @@ const Icon kIcons[] = {
 
     // The navigation bar draws it dark on its light style.
     glyph("导航返回icon", 22, 22, kChevronLeft, 16, kWhite),
+    // The Me page's invitation button on its dark bar.
+    glyph("邀请朋友", 24, 24, kUserPlus, 18, kWhite),
 
     // Counters: the post pages' reply and like buttons, the feed's and the circles' counts, the
     // counts over a campaign entry's photo.

@@ -265,8 +265,9 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
-    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
-    runUntilIdle();
+    // The request is counted as it arrives: the reply is in once the page shows it.
+    runUntil([&] { return !submit->dizhiLabel()->text().empty(); });
+    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_THAT(submit->dizhiLabel()->text(), ::testing::HasSubstr("上海"));
     type(submit->nameText(), "林晓");
@@ -469,8 +470,8 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     finishAnimations();
     auto page = top<LogisticsController>();
     ASSERT_TRUE(page);
-    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
-    runUntilIdle();
+    runUntil([&] { return page->nameArray().size() > 0; });
+    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_THAT(page->addressText()->text(), ::testing::HasSubstr("上海"));

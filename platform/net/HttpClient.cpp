@@ -142,6 +142,10 @@ std::shared_ptr<HttpTask> HttpClient::send(const HttpRequest& request, Completio
     t->maxBodyBytes = maxReplyBytes_;
     // The timeout runs on the main loop's clock (virtual in tests), like every other timer.
     t->curlTimeout = false;
+    if (request.progress) {
+        t->progress = std::make_shared<CurlTransfer::Progress>();
+        t->progress->report = request.progress;
+    }
     return start(std::move(t), std::move(completion));
 }
 

@@ -2,8 +2,8 @@
 //   zarv-make-intro-movie BUNDLE-FOLDER
 //
 // "Zarv开机动画.mov" (four seconds of H.264 at 750 × 1334, 25 frames a second, with an AAC chime)
-// starts where the launch picture leaves off: the white square on the orange gradient. The square
-// moves up and shrinks while an orange Z is drawn into it, a ring pulses out, the name and a line
+// starts where the launch picture leaves off: the white tile on the orange gradient. The tile
+// moves up while an orange Z is drawn into it, a ring pulses out, the name and a line
 // about the app rise in, and the invitation to tap appears at the bottom. The last second holds
 // still, and "视频结束@2x.png" is that last frame, so the still shown behind the movie's end is
 // the picture the movie ends on.
@@ -78,12 +78,13 @@ void draw(cairo_t* cr, double t) {
     cairo_paint(cr);
     cairo_pattern_destroy(gradient);
 
-    // The square leaves the launch picture's place (270 pixels, centred) for its place above the name.
+    // The tile leaves the launch picture's place (225 pixels at 42 % of the height, as the launch
+    // picture fills this screen) for its place above the name.
     const double move = progress(t, 0.3, 1.3);
     const double cx = kWidth / 2.0;
     const double cy = mix(560, 450, move);
-    const double side = mix(270, 220, move);
-    const double radius = mix(0, side * 0.22, move);
+    const double side = mix(225, 220, move);
+    const double radius = side * 0.23;
 
     // A ring goes out from the square once it has settled.
     const double pulse = clamp01((t - 1.3) / 1.1);

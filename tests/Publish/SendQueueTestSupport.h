@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "PublishedPosts.h"
 #include "Publish/SendQueueDatabase.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
@@ -47,7 +46,45 @@ inline std::vector<std::vector<std::string>> readQueueRows(const char* sql) {
     return rows;
 }
 
-// The app against the demo server, its upload service and its record of published posts, with
+// What the app published (posts, video posts and campaign entries), as the demo server received
+// it, in arrival order.
+class PublishedRecord {
+public:
+    struct Post {
+        std::string path;
+        demo::Params params;  // query and form together
+        std::string param(const std::string& key) const {
+            auto it = params.find(key);
+            return it == params.end() ? std::string() : it->second;
+        }
+    };
+    explicit PublishedRecord(const demo::DemoServer& server) : server_(server) {}
+
+    std::vector<Post> postsFor(const std::string& path) const {
+        std::vector<Post> out;
+        for (const auto& r : server_.requestsFor(path)) {
+            if (r.time <= clearedAt_) continue;
+            Post post{path, r.query};
+            for (const auto& [k, v] : r.form) post.params.emplace(k, v);
+            out.push_back(std::move(post));
+        }
+        return out;
+    }
+    std::vector<Post> posts() const {
+        std::vector<Post> all;
+        for (const char* path : {"topic/edit.json", "act/join.json", "topic/video.json"})
+            for (auto& post : postsFor(path)) all.push_back(std::move(post));
+        return all;
+    }
+    // Forgets what arrived so far.
+    void clear() { clearedAt_ = std::chrono::system_clock::now(); }
+
+private:
+    const demo::DemoServer& server_;
+    std::chrono::system_clock::time_point clearedAt_{};
+};
+
+// The app against the demo server and its upload service, with a record of the posts published,
 // a signed-in user 42 and a record of every status-bar notice.
 class SendQueueTest : public AppTest {
 protected:
@@ -56,7 +93,6 @@ protected:
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
-        published.attach(server);
         storeUser(42);
         ui::StatusBarNotice::setShowObserver([this](const std::shared_ptr<ui::StatusBarNotice>& n) { notices.push_back(n); });
     }
@@ -84,7 +120,7 @@ protected:
     static std::string sha1(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
     std::unique_ptr<demo::UploadService> uploads;
-    demo::PublishedPosts published;
+    PublishedRecord published{server};
     std::vector<std::shared_ptr<ui::StatusBarNotice>> notices;
 };
 

@@ -8,6 +8,7 @@
 #include "App/QAVLoginUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -16,6 +17,12 @@
 #include "ui/Window.h"
 
 namespace zarv::test {
+
+demo::DemoServer::Options AppTest::serverOptions() {
+    demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
+    options.clock = [] { return fnd::RunLoop::main().wallNow(); };
+    return options;
+}
 
 void AppTest::SetUp() {
     ZarvTest::SetUp();

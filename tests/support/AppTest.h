@@ -97,7 +97,9 @@ protected:
     // Texts of the progress overlays shown in the key window since the last call.
     std::vector<std::string> newOverlayTexts();
 
-    demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    // The demo data on a server whose clock is the app's (virtual) one.
+    static demo::DemoServer::Options serverOptions();
+    demo::DemoServer server{serverOptions()};
     std::shared_ptr<AppDelegate> delegate;
 
 private:

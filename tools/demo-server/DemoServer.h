@@ -33,15 +33,15 @@ public:
         int port = 0;  // 0: a free port
         // Where the state outlives the run (the folder of its database); empty: each server
         // starts from the seed.
-        std::filesystem::path stateDir;
+        std::filesystem::path stateDir{};
         // The run's clock (the wall clock unless given): the state's times and the data's.
-        std::function<std::chrono::system_clock::time_point()> clock;
+        std::function<std::chrono::system_clock::time_point()> clock{};
         // Answers to the publishing calls go out this much later (the post is kept at once).
         std::chrono::milliseconds publishDelay{0};
         // The bytes of media uploaded in the run (the upload service's), by media id.
-        std::function<std::optional<std::string>(int64_t mid)> mediaSource;
+        std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.
-        std::function<void(int64_t touid, const std::string& body)> chatPush;
+        std::function<void(int64_t touid, const std::string& body)> chatPush{};
     };
     using Handler = std::function<Reply(const Request&)>;
 

@@ -353,6 +353,7 @@ Reply OrdersArea::reviewWhole(Call& call) {
     requireOwn(id, viewer);
     auto& db = call.db();
     if (db.integer("SELECT status FROM orders WHERE id = ?", {id}) != kReceived) throw ApiError(400, "订单还未完成");
+    if (db.integer("SELECT appraise FROM orders WHERE id = ?", {id}) != 0) throw ApiError(400, "订单已评价");
     const int64_t star = call.integerOr("star", 5);
     if (star < 1 || star > 5) throw ApiError::badParameter();
     const std::string text = call.textOr("c", "");

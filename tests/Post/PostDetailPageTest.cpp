@@ -75,6 +75,8 @@ class PostDetailPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The pages show posts of the tests' own making, which the server does not hold.
+        answerAsCanned("reply/add.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");

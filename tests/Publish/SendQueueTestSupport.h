@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,9 @@ inline std::vector<std::vector<std::string>> readQueueRows(const char* sql) {
     return rows;
 }
 
-// What the app published (posts, video posts and campaign entries), as the demo server received
-// it, in arrival order.
+// What the app published (posts, video posts and campaign entries) and the demo server took, in
+// arrival order: the requests that no scripted reply answered (a post is kept when its request
+// arrives, also when its answer is held).
 class PublishedRecord {
 public:
     struct Post {
@@ -58,30 +60,36 @@ public:
             return it == params.end() ? std::string() : it->second;
         }
     };
-    explicit PublishedRecord(const demo::DemoServer& server) : server_(server) {}
 
+    void attach(demo::DemoServer& server) {
+        for (const char* path : {"topic/edit.json", "act/join.json", "topic/video.json"})
+            server.onRequest(path, [this, path = std::string(path)](const demo::Request& r) {
+                Post post{path, r.query};
+                for (const auto& [k, v] : r.form) post.params.emplace(k, v);
+                std::lock_guard lock(mutex_);
+                posts_.push_back(std::move(post));
+                return demo::Reply::fromData();  // the server's own answer
+            });
+    }
     std::vector<Post> postsFor(const std::string& path) const {
+        std::lock_guard lock(mutex_);
         std::vector<Post> out;
-        for (const auto& r : server_.requestsFor(path)) {
-            if (r.time <= clearedAt_) continue;
-            Post post{path, r.query};
-            for (const auto& [k, v] : r.form) post.params.emplace(k, v);
-            out.push_back(std::move(post));
-        }
+        for (const auto& post : posts_)
+            if (post.path == path) out.push_back(post);
         return out;
     }
     std::vector<Post> posts() const {
-        std::vector<Post> all;
-        for (const char* path : {"topic/edit.json", "act/join.json", "topic/video.json"})
-            for (auto& post : postsFor(path)) all.push_back(std::move(post));
-        return all;
+        std::lock_guard lock(mutex_);
+        return posts_;
     }
-    // Forgets what arrived so far.
-    void clear() { clearedAt_ = std::chrono::system_clock::now(); }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        posts_.clear();
+    }
 
 private:
-    const demo::DemoServer& server_;
-    std::chrono::system_clock::time_point clearedAt_{};
+    mutable std::mutex mutex_;
+    std::vector<Post> posts_;
 };
 
 // The app against the demo server and its upload service, with a record of the posts published,
@@ -93,6 +101,7 @@ protected:
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
+        published.attach(server);
         storeUser(42);
         ui::StatusBarNotice::setShowObserver([this](const std::shared_ptr<ui::StatusBarNotice>& n) { notices.push_back(n); });
     }
@@ -120,7 +129,7 @@ protected:
     static std::string sha1(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
     std::unique_ptr<demo::UploadService> uploads;
-    PublishedRecord published{server};
+    PublishedRecord published;
     std::vector<std::shared_ptr<ui::StatusBarNotice>> notices;
 };
 

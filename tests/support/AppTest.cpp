@@ -8,6 +8,7 @@
 #include "App/QAVLoginUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
+#include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -21,6 +22,8 @@ namespace zarv::test {
 demo::DemoServer::Options AppTest::serverOptions() {
     demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
     options.clock = [] { return fnd::RunLoop::main().wallNow(); };
+    // The tests' user owns the demo data's cart, orders and posts.
+    options.account = 7;
     return options;
 }
 
@@ -57,6 +60,15 @@ void AppTest::writeVersionPlist(const fnd::Value& overrides) {
                                    {"PName", "zarv"}});
     for (const auto& [k, v] : overrides.entries()) plist.set(k, v);
     fnd::Bundle::writePlist(bundleDir_ / "Version.plist", plist);
+}
+
+void AppTest::answerAsCanned(const std::string& path) {
+    auto text = fnd::Files::readFile(std::filesystem::path(ZARV_CANNED_DIR) / path);
+    ASSERT_TRUE(text) << "no canned answer for " << path;
+    std::string body = *text;
+    const std::string token = "{{base}}";
+    for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at)) body.replace(at, token.size(), server.baseUrl());
+    server.reply(path, demo::Reply::raw(body, "application/json; charset=utf-8"));
 }
 
 void AppTest::storeUser(int64_t uid, const std::string& token) {

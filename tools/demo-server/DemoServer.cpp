@@ -242,6 +242,7 @@ void DemoServer::start() {
         options.stateDir = impl_->options.stateDir;
         options.clock = impl_->options.clock;
         options.publishDelay = impl_->options.publishDelay;
+        options.account = impl_->options.account;
         options.mediaSource = impl_->options.mediaSource;
         options.chatPush = impl_->options.chatPush;
         auto* impl = impl_.get();

@@ -38,6 +38,9 @@ public:
         std::function<std::chrono::system_clock::time_point()> clock{};
         // Answers to the publishing calls go out this much later (the post is kept at once).
         std::chrono::milliseconds publishDelay{0};
+        // The user the demo data's own account (its cart, orders, posts, ...) belongs to; 0: the
+        // data's (200852, who signs in with a phone in the tour).
+        int64_t account = 0;
         // The bytes of media uploaded in the run (the upload service's), by media id.
         std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
         // Hands a private message to the chat server for its receiver.

@@ -38,9 +38,9 @@ Reply CampaignArea::home(Call& call) {
     if (viewer <= 0 || !call.has("actid")) return Reply::json(envelope);
     call.db().each("SELECT id, mid, c FROM entries WHERE actid = ? AND uid = ? ORDER BY time DESC, id DESC LIMIT 1",
                    {call.id("actid"), viewer}, [&](const StateDatabase::Row& row) {
-                       auto pic = records_.picture(row.integer(1));
+                       const json pic = records_.pictureOrSquare(row.integer(1));
                        envelope["attachment"]["me"] = {{"id", row.integer(0)}, {"joinid", row.integer(0)}, {"mid", row.integer(1)},
-                                                       {"c", row.text(2)},      {"pic", pic ? (*pic)["img"] : json("")},
+                                                       {"c", row.text(2)},      {"pic", pic["img"]},
                                                        {"user", records_.user(viewer)}, {"reply", 0}, {"praise", 0}};
                    });
     return Reply::json(envelope);

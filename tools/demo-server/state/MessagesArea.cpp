@@ -12,7 +12,7 @@ using json = nlohmann::json;
 
 namespace {
 constexpr int64_t kFirstMessageId = 880101;
-constexpr int64_t kText = 1;
+constexpr int64_t kText = 1;  // the type of a message that says nothing else
 }  // namespace
 
 void MessagesArea::install(StateRouter& router) {
@@ -29,7 +29,7 @@ Reply MessagesArea::send(Call& call) {
     if (type < 0) throw ApiError::badParameter();
     const std::string content = call.textOr("content", "");
     const std::string extra = call.textOr("excontent", "");
-    if (type == kText && content.empty()) throw ApiError::badParameter();
+    if (content.empty() && extra.empty()) throw ApiError::badParameter();
     if (touid == viewer) throw ApiError(400, "不能给自己发私信");
     // Ids of the run's messages stay apart from those of the data.
     const int64_t id = std::max(kFirstMessageId,

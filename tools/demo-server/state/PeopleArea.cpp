@@ -75,7 +75,7 @@ Reply PeopleArea::userPage(Call& call) {
     page["huinfo"] = info;
     const int64_t start = call.start(), size = call.size(10);
     page["hisTopic"] = records_.posts(std::string("SELECT ") + Records::kPostColumns +
-                                          " FROM posts p JOIN users u ON u.uid = p.uid WHERE p.uid = ? AND p.deleted = 0"
+                                          Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
                                           " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
                                       {touid, size, start});
     page["total"] = records_.postCount(touid);

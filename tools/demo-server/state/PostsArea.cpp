@@ -99,7 +99,7 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     const int64_t first = postIndex(start);
     std::vector<json> posts = records_.posts(
         std::string("SELECT ") + Records::kPostColumns +
-            " FROM posts p JOIN users u ON u.uid = p.uid WHERE p.feed = 1 AND p.deleted = 0"
+            Records::kPostsFrom + " WHERE p.feed = 1 AND p.deleted = 0"
             " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
         {end - start, first});
     size_t next = 0;
@@ -149,14 +149,13 @@ json PostsArea::blocks(const std::string& body) {
         } else if (fields[0] == "2") {
             const auto mid = Call::parseInteger(fields[1]);
             if (!mid || *mid <= 0) throw ApiError::badParameter();
-            auto pic = records_.picture(*mid);
-            out.push_back({{"t", 2}, {"pic", pic ? *pic : json{{"img", Records::mediaUrl(*mid)}, {"w", 750}, {"h", 750}, {"mid", *mid}}}});
+            out.push_back({{"t", 2}, {"pic", records_.pictureOrSquare(*mid)}});
         } else if (fields[0] == "3" && fields.size() >= 3) {
             const auto mid = Call::parseInteger(fields[1]);
             const auto cover = Call::parseInteger(fields[2]);
             if (!mid || *mid <= 0 || !cover) throw ApiError::badParameter();
             json video = {{"url", Records::mediaUrl(*mid)}};
-            if (auto pic = records_.picture(*cover)) video["pic"] = *pic;
+            if (*cover > 0) video["pic"] = records_.pictureOrSquare(*cover);
             out.push_back({{"t", 3}, {"video", video}});
         } else {
             throw ApiError::badParameter();
@@ -246,7 +245,7 @@ Reply PostsArea::myPosts(Call& call) {
     const int64_t viewer = call.viewer();
     const int64_t total = records_.postCount(viewer);
     json mine = records_.posts(std::string("SELECT ") + Records::kPostColumns +
-                                   " FROM posts p JOIN users u ON u.uid = p.uid WHERE p.uid = ? AND p.deleted = 0"
+                                   Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
                                    " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
                                {viewer, call.size(10), call.start()});
     return ok({{"total", total}, {"myTopic", mine}});
@@ -262,7 +261,7 @@ Reply PostsArea::likedOrFavoured(Call& call) {
                           {viewer})
             .value_or(0);
     json list = records_.posts(std::string("SELECT ") + Records::kPostColumns + " FROM " + table +
-                                   " x JOIN posts p ON p.id = x.tid JOIN users u ON u.uid = p.uid"
+                                   " x JOIN posts p ON p.id = x.tid LEFT JOIN users u ON u.uid = p.uid"
                                    " WHERE x.uid = ? AND p.deleted = 0 ORDER BY x.time DESC, p.id DESC LIMIT ? OFFSET ?",
                                {viewer, call.size(10), call.start()});
     return ok({{"total", total}, {type == 1 ? "myColle" : "myPra", list}});
@@ -316,7 +315,7 @@ Reply PostsArea::publish(Call& call) {
     const int64_t firstPic = call.integerOr("firstpic", 0);
 
     std::optional<json> cover;
-    if (firstPic > 0) cover = records_.picture(firstPic);
+    if (firstPic > 0) cover = records_.pictureOrSquare(firstPic);
     int64_t pictures = 0;
     for (const auto& b : body)
         if (b["t"] == 2) {
@@ -356,7 +355,7 @@ Reply PostsArea::publishVideo(Call& call) {
     const int64_t tabid = call.integerOr("tabids", 0);
     json video = {{"url", Records::mediaUrl(videoMid)}};
     std::optional<json> cover;
-    if (coverMid > 0) cover = records_.picture(coverMid);
+    if (coverMid > 0) cover = records_.pictureOrSquare(coverMid);
     if (cover) video["pic"] = *cover;
     json card = {{"community", community(tabid)},
                  {"pics", cover ? json::array({*cover}) : json::array()},

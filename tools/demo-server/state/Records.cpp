@@ -11,7 +11,10 @@ const char* const Records::kPostColumns =
     " p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id),"
     " p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0),"
     " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id),"
-    " u.nick, u.head, u.gender, u.city, u.level, u.levelpic";
+    " COALESCE(u.nick, 'Zarv用户'), COALESCE(u.head, ''), COALESCE(u.gender, 0), COALESCE(u.city, ''),"
+    " COALESCE(u.level, 1), COALESCE(u.levelpic, '')";
+
+const char* const Records::kPostsFrom = " FROM posts p LEFT JOIN users u ON u.uid = p.uid";
 
 const char* const Records::kReplyColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time";
 
@@ -95,9 +98,7 @@ std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args
 }
 
 std::optional<json> Records::postById(int64_t tid) {
-    auto found = posts(std::string("SELECT ") + kPostColumns + " FROM posts p JOIN users u ON u.uid = p.uid"
-                                                                " WHERE p.id = ? AND p.deleted = 0",
-                       {tid});
+    auto found = posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id = ? AND p.deleted = 0", {tid});
     if (found.empty()) return std::nullopt;
     return found.front();
 }
@@ -151,6 +152,11 @@ json Records::reply(const StateDatabase::Row& row) {
 }
 
 std::string Records::mediaUrl(int64_t mid) { return "{{base}}media/" + std::to_string(mid); }
+
+json Records::pictureOrSquare(int64_t mid) {
+    if (auto pic = picture(mid)) return *pic;
+    return {{"img", mediaUrl(mid)}, {"w", 750}, {"h", 750}, {"mid", mid}};
+}
 
 std::optional<json> Records::picture(int64_t mid) {
     std::optional<json> pic;

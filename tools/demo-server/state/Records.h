@@ -30,9 +30,10 @@ public:
     bool isFollowing(int64_t uid, int64_t touid);
     int64_t postCount(int64_t uid);
 
-    // The columns every post query selects (FROM posts p JOIN users u ON u.uid = p.uid), in the
-    // order post() reads them.
+    // The columns every post query selects from kPostsFrom (posts p with their authors u, who
+    // may be users the state never heard of), in the order post() reads them.
     static const char* const kPostColumns;
+    static const char* const kPostsFrom;
     // The card of the post at the current row of a query selecting kPostColumns.
     static nlohmann::json post(const StateDatabase::Row& row);
     // Cards of the posts a query selecting kPostColumns finds.
@@ -55,6 +56,9 @@ public:
     // {img, w, h, mid} of a picture: one of the data's, or one uploaded in a run (its size read
     // from its bytes and kept); nothing for an unknown media id or bytes that are no picture.
     std::optional<nlohmann::json> picture(int64_t mid);
+    // picture(), or for media whose size cannot be told (not uploaded here) a square of 750 at
+    // its address.
+    nlohmann::json pictureOrSquare(int64_t mid);
     // The address media `mid` is served at.
     static std::string mediaUrl(int64_t mid);
 

@@ -30,7 +30,7 @@ json SearchArea::postPage(const std::string& keyword, int64_t start, int64_t siz
     const std::string like = pattern(keyword);
     const char* match = " WHERE p.deleted = 0 AND (p.title LIKE ? ESCAPE '\\' OR p.summary LIKE ? ESCAPE '\\')";
     *total = context_.db.integer(std::string("SELECT COUNT(*) FROM posts p") + match, {like, like}).value_or(0);
-    return records_.posts(std::string("SELECT ") + Records::kPostColumns + " FROM posts p JOIN users u ON u.uid = p.uid" + match +
+    return records_.posts(std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom + match +
                               " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
                           {like, like, size, start});
 }

@@ -52,22 +52,30 @@ int64_t Seeder::dataTime(const fs::path& dataDir) {
     return meta.is_object() ? number(meta, "dataTime") : 0;
 }
 
-void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs) {
+void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int64_t account) {
     std::ifstream metaIn(dataDir / "seed" / "meta.json");
     const json meta = json::parse(metaIn, nullptr, false);
     if (!meta.is_object()) throw std::runtime_error("demo state: seed/meta.json does not read");
     const int64_t shift = nowMs - number(meta, "dataTime", nowMs);
     auto at = [&](const json& record, const char* key) { return number(record, key) + shift; };
+    // The seed's own account (its cart, orders, posts, ...) may be given to another user.
+    const int64_t seedAccount = number(meta, "account");
+    const bool moved = account > 0 && account != seedAccount;
+    auto who = [&](const json& record, const char* key) {
+        const int64_t uid = number(record, key);
+        return moved && uid == seedAccount ? account : uid;
+    };
 
     db.transaction([&] {
         db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
         for (const auto& u : readSeed(dataDir, "users")) {
+            if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
             db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {number(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
+                   {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), number(u, "fans"),
                     number(u, "care"), number(u, "praised")});
             if (auto token = text(u, "token"); !token.empty())
-                db.run("INSERT INTO sessions VALUES(?, ?)", {token, number(u, "uid")});
+                db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
         }
         for (const auto& p : readSeed(dataDir, "posts")) {
             for (const auto& pic : p.value("pics", json::array()))
@@ -76,7 +84,7 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs) {
                            {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
             db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
                    " collect_base, card) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {number(p, "id"), number(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
+                   {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
                     int64_t{p.value("feed", false) ? 1 : 0}, number(p["community"], "id"), number(p, "praise"),
                     number(p, "reply"), number(p, "collect"),
                     rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect"})});
@@ -84,18 +92,18 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs) {
         db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
         for (const auto& r : readSeed(dataDir, "replies"))
             db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
-                   {number(r, "id"), number(r, "tid"), number(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});
+                   {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});
         for (const auto& l : readSeed(dataDir, "likes"))
-            db.run("INSERT OR IGNORE INTO likes VALUES(?, ?, ?)", {number(l, "tid"), number(l, "uid"), at(l, "time")});
+            db.run("INSERT OR IGNORE INTO likes VALUES(?, ?, ?)", {number(l, "tid"), who(l, "uid"), at(l, "time")});
         for (const auto& f : readSeed(dataDir, "favourites"))
-            db.run("INSERT OR IGNORE INTO favourites VALUES(?, ?, ?)", {number(f, "tid"), number(f, "uid"), at(f, "time")});
+            db.run("INSERT OR IGNORE INTO favourites VALUES(?, ?, ?)", {number(f, "tid"), who(f, "uid"), at(f, "time")});
         for (const auto& f : readSeed(dataDir, "follows"))
-            db.run("INSERT OR IGNORE INTO follows VALUES(?, ?, ?)", {number(f, "uid"), number(f, "touid"), at(f, "time")});
+            db.run("INSERT OR IGNORE INTO follows VALUES(?, ?, ?)", {who(f, "uid"), who(f, "touid"), at(f, "time")});
         for (const auto& i : readSeed(dataDir, "items"))
             db.run("INSERT INTO items VALUES(?, ?, ?)", {number(i, "id"), number(i, "category"), rest(i, {"id", "category"})});
         for (const auto& h : readSeed(dataDir, "hooks"))
             db.run("INSERT OR IGNORE INTO hooks VALUES(?, ?, ?, ?)",
-                   {number(h, "uid"), number(h, "itemid"), number(h, "tid"), at(h, "time")});
+                   {who(h, "uid"), number(h, "itemid"), number(h, "tid"), at(h, "time")});
         for (const auto& s : readSeed(dataDir, "stores"))
             db.run("INSERT INTO stores VALUES(?, ?, ?, ?, ?)",
                    {number(s, "id"), text(s, "name"), text(s, "head"), number(s, "freight"), text(s, "express")});
@@ -109,17 +117,17 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs) {
         }
         for (const auto& f : readSeed(dataDir, "goodsFavourites"))
             db.run("INSERT OR IGNORE INTO goods_favourites VALUES(?, ?, ?)",
-                   {number(f, "goodsId"), number(f, "uid"), at(f, "time")});
+                   {number(f, "goodsId"), who(f, "uid"), at(f, "time")});
         for (const auto& c : readSeed(dataDir, "cart"))
             db.run("INSERT INTO cart VALUES(?, ?, ?, ?, ?, ?)",
-                   {number(c, "id"), number(c, "uid"), number(c, "skuId"), number(c, "pnum"), number(c, "select"), nowMs});
+                   {number(c, "id"), who(c, "uid"), number(c, "skuId"), number(c, "pnum"), number(c, "select"), nowMs});
         for (const auto& a : readSeed(dataDir, "addresses"))
             db.run("INSERT INTO addresses(id, uid, name, mobile, adress) VALUES(?, ?, ?, ?, ?)",
-                   {number(a, "id"), number(a, "uid"), text(a, "name"), text(a, "mobile"), text(a, "adress")});
+                   {number(a, "id"), who(a, "uid"), text(a, "name"), text(a, "mobile"), text(a, "adress")});
         for (const auto& o : readSeed(dataDir, "orders")) {
             const json express = o.value("express", json::object());
             db.run("INSERT INTO orders VALUES(?, ?, ?, ?, ?, ?, 0, 0, 0, '', ?, ?, ?, ?, '', 0)",
-                   {number(o, "id"), number(o, "uid"), text(o, "orderno"), number(o, "storeId"), number(o, "ostatus"),
+                   {number(o, "id"), who(o, "uid"), text(o, "orderno"), number(o, "storeId"), number(o, "ostatus"),
                     number(o, "appraise"), at(o, "time"), o.contains("up") ? at(o, "up") : int64_t{0},
                     text(express, "name"), text(express, "expressno")});
             int64_t line = 0;
@@ -135,11 +143,11 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs) {
         }
         for (const auto& r : readSeed(dataDir, "reviews"))
             db.run("INSERT INTO reviews VALUES(?, 0, ?, ?, ?, ?, ?, ?)",
-                   {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), number(r, "uid"), number(r, "star", 5),
+                   {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), who(r, "uid"), number(r, "star", 5),
                     text(r, "c"), at(r, "ct")});
         for (const auto& m : readSeed(dataDir, "messages"))
             db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                   {number(m, "msgid"), number(m, "uid"), number(m, "touid"), number(m, "tp", 1), text(m, "c"),
+                   {number(m, "msgid"), who(m, "uid"), who(m, "touid"), number(m, "tp", 1), text(m, "c"),
                     text(m, "exc"), at(m, "ct")});
     });
 }

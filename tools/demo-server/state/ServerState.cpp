@@ -58,7 +58,7 @@ struct ServerState::Impl {
           search(context, records, catalogue),
           campaigns(context, records) {
         const int64_t now = context.nowMs();
-        if (db.isNew()) Seeder::seed(db, options.dataDir, now);
+        if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
         shift = TimeShift(Seeder::dataTime(options.dataDir), now);
         posts.install(router);
         replies.install(router);

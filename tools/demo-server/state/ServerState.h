@@ -31,6 +31,8 @@ public:
         std::filesystem::path stateDir;  // empty: in memory
         std::function<std::chrono::system_clock::time_point()> clock;
         std::chrono::milliseconds publishDelay{0};
+        // The user who owns the seed's own account (0: the seed's, 王小曼 200852).
+        int64_t account = 0;
         // Where media uploaded in a run come from (the upload service's store), for the pictures
         // and videos of posts and profiles.
         std::function<std::optional<std::string>(int64_t mid)> mediaSource;

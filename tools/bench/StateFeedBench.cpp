@@ -34,8 +34,9 @@ constexpr const char* kFeedRows =
     " p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id),"
     " p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0),"
     " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id),"
-    " u.nick, u.head, u.gender, u.city, u.level, u.levelpic"
-    " FROM posts p JOIN users u ON u.uid = p.uid WHERE p.feed = 1 AND p.deleted = 0"
+    " COALESCE(u.nick, 'Zarv用户'), COALESCE(u.head, ''), COALESCE(u.gender, 0), COALESCE(u.city, ''),"
+    " COALESCE(u.level, 1), COALESCE(u.levelpic, '')"
+    " FROM posts p LEFT JOIN users u ON u.uid = p.uid WHERE p.feed = 1 AND p.deleted = 0"
     " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?";
 
 void check(int rc, sqlite3* db) {

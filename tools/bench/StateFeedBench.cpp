@@ -36,8 +36,9 @@ constexpr const char* kFeedRows =
     " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id),"
     " COALESCE(u.nick, 'Zarv用户'), COALESCE(u.head, ''), COALESCE(u.gender, 0), COALESCE(u.city, ''),"
     " COALESCE(u.level, 1), COALESCE(u.levelpic, '')"
-    " FROM posts p LEFT JOIN users u ON u.uid = p.uid WHERE p.feed = 1 AND p.deleted = 0"
-    " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?";
+    " FROM posts p LEFT JOIN users u ON u.uid = p.uid"
+    " WHERE p.id IN (SELECT id FROM posts WHERE feed = 1 AND deleted = 0 ORDER BY time DESC, id DESC LIMIT ? OFFSET ?)"
+    " ORDER BY p.time DESC, p.id DESC";
 
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {

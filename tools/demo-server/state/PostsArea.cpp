@@ -76,7 +76,8 @@ void PostsArea::install(StateRouter& router) {
 
 json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
     auto& db = context_.db;
-    const json inserts = json::parse(db.meta("feedRows"), nullptr, false);
+    if (!feedRows_) feedRows_ = json::parse(db.meta("feedRows"), nullptr, false);
+    const json& inserts = *feedRows_;
     const int64_t postCount = db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0").value_or(0);
     // The rows of other kinds at their places, as long as posts reach that far.
     std::vector<std::pair<int64_t, json>> placed;
@@ -97,10 +98,11 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
         return position - before;
     };
     const int64_t first = postIndex(start);
+    // The page's posts are found on the index alone; only they are read whole.
     std::vector<json> posts = records_.posts(
-        std::string("SELECT ") + Records::kPostColumns +
-            Records::kPostsFrom + " WHERE p.feed = 1 AND p.deleted = 0"
-            " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
+        std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+            " WHERE p.id IN (SELECT id FROM posts WHERE feed = 1 AND deleted = 0 ORDER BY time DESC, id DESC LIMIT ? OFFSET ?)"
+            " ORDER BY p.time DESC, p.id DESC",
         {end - start, first});
     size_t next = 0;
     for (int64_t position = start; position < end; ++position) {

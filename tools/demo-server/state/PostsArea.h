@@ -1,8 +1,9 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Records.h"
@@ -49,6 +50,9 @@ private:
 
     StateContext& context_;
     Records& records_;
+    // The feed's rows of other kinds with their places (the seed's; read once, under the
+    // database's lock).
+    std::optional<nlohmann::json> feedRows_;
 };
 
 }  // namespace demo

@@ -142,15 +142,11 @@ struct ChatRelay::Impl {
         }
     }
 
+    // Connected from the start (what the chat server sends the component, receipts of earlier
+    // pushes included, is taken and dropped), and again a second after every loss.
     void run() {
         std::unique_lock lock(mutex);
         while (!stopping) {
-            changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping || !queue.empty(); });
-            if (stopping) break;
-            lock.unlock();
-            if (fd >= 0) drain();
-            lock.lock();
-            if (queue.empty()) continue;
             if (fd < 0) {
                 lock.unlock();
                 const bool up = connect();
@@ -160,6 +156,11 @@ struct ChatRelay::Impl {
                     continue;
                 }
             }
+            changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return stopping || !queue.empty(); });
+            if (stopping) break;
+            lock.unlock();
+            drain();
+            lock.lock();
             while (!queue.empty() && fd >= 0) {
                 auto [touid, body] = queue.front();
                 const std::string stanza = "<message from='" + escape(options.componentDomain) + "' to='" + std::to_string(touid) + "@" +

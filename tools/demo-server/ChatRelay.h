@@ -10,8 +10,9 @@ namespace demo {
 // Hands private messages to the chat server for their receivers: an external component
 // (XEP-0114) of the demo's Prosody that sends each message body, as a chat message asking for a
 // receipt, to "<uid>@<domain>"; the chat server delivers it, or keeps it until the receiver comes
-// online. Messages wait in order while the component is not connected; it connects again (every
-// second) after the chat server goes away. Thread-safe: its own thread does the talking.
+// online. It connects at once and again a second after a loss; messages wait in order while it
+// is not connected. What the chat server sends the component (the receivers' receipts) is read and
+// dropped. Thread-safe: its own thread does the talking.
 class ChatRelay {
 public:
     struct Options {

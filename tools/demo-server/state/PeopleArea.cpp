@@ -22,6 +22,42 @@ void PeopleArea::install(StateRouter& router) {
     router.add("user/hisPage.json", [this](Call& c) { return userPage(c); });
     router.add("user/myPage.json", [this](Call& c) { return myPage(c); });
     router.add("user/edit.json", [this](Call& c) { return edit(c); });
+    router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
+}
+
+Reply PeopleArea::phoneSignIn(Call& call) {
+    auto& db = call.db();
+    const std::string mobile = call.text("mobile");
+    if (mobile.empty() || call.text("code").empty()) throw ApiError::badParameter();
+    // The demo's phones sign in their own users; any other number is the demo data's own account.
+    auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile});
+    if (!uid) uid = Call::parseInteger(db.meta("account"));
+    const auto token = uid ? db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid}) : std::nullopt;
+    if (!uid || !token) return Reply::fromData();
+    json envelope = call.fileEnvelope();
+    json& answer = envelope["attachment"];
+    answer["token"] = *token;
+    json user = answer.value("user", json::object());
+    const json card = records_.userCard(*uid, *uid);
+    for (const char* key : {"uid", "nick", "head", "gender", "city", "level", "levelpic"}) user[key] = card[key];
+    db.each("SELECT birthday FROM users WHERE uid = ?", {*uid}, [&](const StateDatabase::Row& row) { user["birthday"] = row.text(0); });
+    user["topicCount"] = card["topic"];
+    user["fansCount"] = card["fans"];
+    user["careCount"] = card["care"];
+    answer["user"] = user;
+    return Reply::json(envelope);
+}
+
+Reply PeopleArea::chatPeers(Call& call) {
+    json users = json::array();
+    const auto uid = Call::parseInteger(call.text("touids"));
+    if (!uid) throw ApiError::badParameter();
+    if (!records_.userExists(*uid)) return Reply::fromData();
+    const json card = records_.userCard(*uid, call.viewerOrNobody());
+    users.push_back({{"uid", card["uid"]}, {"nick", card["nick"]}, {"head", card["head"]}, {"gender", card["gender"]},
+                     {"city", card["city"]}, {"levelpic", card["levelpic"]}});
+    return ok(users);
 }
 
 Reply PeopleArea::follow(Call& call) {
@@ -137,7 +173,7 @@ Reply PeopleArea::edit(Call& call) {
     const int64_t viewer = call.viewer();
     auto& db = call.db();
     if (!records_.userExists(viewer))
-        db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0)", {viewer, "Zarv用户" + std::to_string(viewer)});
+        db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, '')", {viewer, "Zarv用户" + std::to_string(viewer)});
     if (call.has("nick")) {
         const std::string nick = call.text("nick");
         if (nick.empty()) throw ApiError(400, "昵称不能为空");

@@ -9,9 +9,10 @@ namespace demo {
 class Call;
 class StateRouter;
 
-// People: following and unfollowing, a user's follows and fans, a user's page (their counts,
-// posts, replies and hooked items, and whether the viewer follows them), the signed-in user's own
-// page with their counts, and editing one's profile.
+// People: signing in by phone (the demo's phones are their users'), following and unfollowing, a
+// user's follows and fans, a user's page (their counts, posts, replies and hooked items, and
+// whether the viewer follows them), the signed-in user's own page with their counts, editing one's
+// profile, and the records of chat peers.
 class PeopleArea {
 public:
     PeopleArea(StateContext& context, Records& records, HooksArea& hooks)
@@ -25,6 +26,8 @@ private:
     Reply userPage(Call& call);
     Reply myPage(Call& call);
     Reply edit(Call& call);
+    Reply phoneSignIn(Call& call);
+    Reply chatPeers(Call& call);
 
     StateContext& context_;
     Records& records_;

@@ -68,12 +68,13 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
 
     db.transaction([&] {
         db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
+        db.setMeta("account", std::to_string(moved ? account : seedAccount));
         for (const auto& u : readSeed(dataDir, "users")) {
             if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
-            db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
                     text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), number(u, "fans"),
-                    number(u, "care"), number(u, "praised")});
+                    number(u, "care"), number(u, "praised"), text(u, "mobile")});
             if (auto token = text(u, "token"); !token.empty())
                 db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
         }

@@ -15,7 +15,8 @@ constexpr std::string_view kSchema[] = {
     "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"
     " city TEXT NOT NULL, birthday TEXT NOT NULL, level INTEGER NOT NULL, levelpic TEXT NOT NULL, kind TEXT NOT NULL,"
-    " fans_base INTEGER NOT NULL, care_base INTEGER NOT NULL, praised_base INTEGER NOT NULL)",
+    " fans_base INTEGER NOT NULL, care_base INTEGER NOT NULL, praised_base INTEGER NOT NULL,"
+    " mobile TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL)",
     "CREATE TABLE posts(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, type INTEGER NOT NULL, title TEXT NOT NULL,"
     " summary TEXT NOT NULL, time INTEGER NOT NULL, feed INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0,"

@@ -85,7 +85,7 @@ json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
         for (const auto& insert : inserts) {
             const int64_t at = insert.value("at", int64_t{0});
             if (at - static_cast<int64_t>(placed.size()) > postCount) break;
-            placed.emplace_back(at, insert["row"]);
+            placed.emplace_back(at, insert.value("row", json::object()));
         }
     *total = postCount + static_cast<int64_t>(placed.size());
     const int64_t end = std::min(start + size, *total);
@@ -194,7 +194,7 @@ json PostsArea::builtPage(int64_t tid, bool video) {
             {"product", json::array()}, {"ptopic", json::array()}};
 }
 
-json PostsArea::pageOf(int64_t tid, int64_t viewer, json page, bool video) {
+json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
     auto& db = context_.db;
     auto post = records_.postById(tid);
     if (!post) throw ApiError::notFound("帖子不存在");
@@ -219,7 +219,6 @@ json PostsArea::pageOf(int64_t tid, int64_t viewer, json page, bool video) {
                 " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ?",
             {tid, kRepliesOnPage}, [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
     page["reply"] = replies;
-    (void)video;
     return page;
 }
 
@@ -238,7 +237,7 @@ Reply PostsArea::detail(Call& call, const char* folder) {
             if (envelope.is_object() && envelope["attachment"].is_object()) page = envelope["attachment"];
         }
     if (!page.is_object()) page = builtPage(tid, video);
-    return ok(pageOf(tid, call.viewerOrNobody(), page, video));
+    return ok(pageOf(tid, call.viewerOrNobody(), page));
 }
 
 // ---- the signed-in user's posts, likes and favourites

@@ -42,7 +42,9 @@ private:
     Reply favourite(Call& call);
     Reply likedOrFavoured(Call& call);
 
-    nlohmann::json pageOf(int64_t tid, int64_t viewer, nlohmann::json page, bool video);
+    // The page with what the state keeps put in: counts, the viewer's like and favourite, the
+    // author and whether the viewer follows them, the likers and the first replies.
+    nlohmann::json pageOf(int64_t tid, int64_t viewer, nlohmann::json page);
     nlohmann::json builtPage(int64_t tid, bool video);
     int64_t nextPostId();
     nlohmann::json community(int64_t tabid);

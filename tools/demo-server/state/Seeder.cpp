@@ -86,7 +86,7 @@ void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int
             db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
                    " collect_base, card) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
-                    int64_t{p.value("feed", false) ? 1 : 0}, number(p["community"], "id"), number(p, "praise"),
+                    int64_t{p.value("feed", false) ? 1 : 0}, number(p.value("community", json::object()), "id"), number(p, "praise"),
                     number(p, "reply"), number(p, "collect"),
                     rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect"})});
         }

@@ -14,6 +14,7 @@
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "ZarvTest.h"
+#include "foundation/Digest.h"
 
 namespace {
 
@@ -115,9 +116,16 @@ protected:
             if (row["f"] == 1) out.push_back(row["topic"]["id"]);
         return out;
     }
-    // Publishes a post with one uploaded picture as its cover; its id.
+    // Publishes a post with one uploaded picture as its cover, the picture's id from the
+    // all-in-one check as the app asks it; the post's id.
     int64_t publish(DemoServer& server, const std::string& title) {
-        const int64_t mid = uploads_->storeFile(pngHead(640, 480) + title);
+        const std::string picture = pngHead(640, 480) + title;
+        uploads_->storeFile(picture);
+        const json check = send(server, get(demo::UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(picture)},
+                                                                                  {"size", std::to_string(picture.size())},
+                                                                                  {"suffix", "png"}}));
+        EXPECT_EQ(check["attachment"]["status"], 1);
+        const int64_t mid = check["attachment"]["mid"];
         json answer = send(server, post("topic/edit.json", {{"title", title},
                                                             {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
                                                             {"type", "1"},

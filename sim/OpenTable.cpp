@@ -377,6 +377,7 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::TextInputViewController>();
              page->setupTextInputComplete([](const std::string&) {}, "评论", "发送");
+             page->setPlaceholder("写下你的评论…");
              page->setNeedRepeatConfirmation(true);
              return push(page, error);
          }},

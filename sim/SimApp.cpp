@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -68,6 +68,7 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
         else if (a == "--home") o.home = v;
         else if (a == "--script") o.script = v;
         else if (a == "--queue-post") o.queuePost = v;
+        else if (a == "--xmpp-ca-file") o.xmppCAFile = v;
         else if (a == "--out") o.out = v;
         else if (a == "--width" || a == "--height") {
             auto n = SimScript::number(v);
@@ -145,7 +146,7 @@ bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string*
 fs::path SimApp::keychainFolder(const fs::path& home) { return home / "Keychain"; }
 
 bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDir, const std::string& url,
-                           std::string* error) {
+                           std::string* error, const std::optional<fs::path>& xmppCAFile) {
     std::error_code ec;
     fs::create_directories(bundleDir, ec);
     if (!ec && fs::is_directory(resourceDir))
@@ -171,6 +172,7 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
     fnd::Value senders = settings.get("XMPPPushSenders").isArray() ? settings.get("XMPPPushSenders").mutableCopy() : fnd::Value::array();
     senders.append("push.zarv.local");
     settings.set("XMPPPushSenders", senders);
+    if (xmppCAFile) settings.set("XMPPCAFile", fs::absolute(*xmppCAFile).string());
     return fnd::Bundle::writePlist(bundleDir / "AppSettings.plist", settings, error);
 }
 
@@ -200,7 +202,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
 
     TempDir temp;
     fs::path bundle = temp.path / "bundle";
-    if (!prepareBundle(fnd::Bundle::main().resourcePath(), bundle, options.server, &error)) {
+    if (!prepareBundle(fnd::Bundle::main().resourcePath(), bundle, options.server, &error, options.xmppCAFile)) {
         std::cerr << "zarv-sim: " << error << "\n";
         return 1;
     }

@@ -27,6 +27,7 @@ public:
         std::optional<std::filesystem::path> home;
         std::optional<std::filesystem::path> script;
         std::optional<std::filesystem::path> queuePost;
+        std::optional<std::filesystem::path> xmppCAFile;
         std::filesystem::path out = "sim-out";
         double width = 0, height = 0;
         double settleSeconds = 0.5;
@@ -47,9 +48,11 @@ public:
     // JSON file names its owner `uid`, `title`, `text`, `photos` (how many of the library's first
     // pictures) and `cover` (a picture file of the album folder). False (and why) when it cannot.
     static bool queuePost(const std::filesystem::path& file, const std::filesystem::path& album, std::string* error);
-    // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
+    // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url,
+    // and the chat server's extra certificate authority when one is given.
     static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
-                              const std::string& url, std::string* error);
+                              const std::string& url, std::string* error,
+                              const std::optional<std::filesystem::path>& xmppCAFile = std::nullopt);
 };
 
 }  // namespace sim

@@ -262,7 +262,7 @@ Size Button::sizeThatFits(Size) const {
 }
 
 void Button::paint(Painter& painter) const {
-    if (auto bg = currentBackgroundImage()) painter.drawImage(*bg, bounds(), ContentMode::ScaleToFill);
+    if (auto bg = currentBackgroundImage()) painter.drawViewImage(*bg, bounds(), ContentMode::ScaleToFill);
 }
 
 }  // namespace ui

@@ -1,5 +1,4 @@
 #include "ui/ImageView.h"
-#include "foundation/RunLoop.h"
 
 #include <cmath>
 
@@ -105,7 +104,7 @@ Size ImageView::sizeThatFits(Size) const {
 }
 
 void ImageView::paint(Painter& painter) const {
-    if (auto image = displayedImage()) painter.drawImage(*image, bounds(), contentMode_);
+    if (auto image = displayedImage()) painter.drawViewImage(*image, bounds(), contentMode_);
 }
 
 }  // namespace ui

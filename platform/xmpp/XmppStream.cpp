@@ -160,8 +160,7 @@ void XmppStream::didReadData(net::Socket& socket, const std::string& data, int64
             case XmlStreamParser::Event::Kind::StreamClosed:
                 return fail("The server closed the stream");
             case XmlStreamParser::Event::Kind::Error:
-                return closeWithError(event.error.find("larger") != std::string::npos ? "policy-violation" : "not-well-formed",
-                                      event.error);
+                return closeWithError(event.condition, event.error);
         }
         if (socket_.get() != current) return;
         if (parser_.get() != parser) {
@@ -192,7 +191,7 @@ void XmppStream::handle(const XmlElement& stanza) {
                 socket_->startTLS({myJID_->domain(), caFile_});
                 return;
             }
-            return fail("The server refused to start TLS");
+            return fail("The server refused to start TLS; TLS is required before signing in");
         case State::Authenticating:
             if (stanza.xmlns() != PlainAuthentication::kSaslNamespace) return;
             if (PlainAuthentication::isSuccess(stanza)) {
@@ -257,7 +256,12 @@ void XmppStream::handleFeatures(const XmlElement& features) {
         if (features.child("bind", kBindNamespace)) return bind(myJID_->resource());
         return authenticated();
     }
-    if (features.child("starttls", kTlsNamespace) && !socket_->isSecure()) {
+    if (!socket_->isSecure()) {
+        if (!features.child("starttls", kTlsNamespace)) {
+            // The password and every push would cross in the clear: the stream ends here, and
+            // reconnecting tries again later.
+            return closeWith("", "The server offers no STARTTLS; TLS is required before signing in");
+        }
         state_ = State::StartingTls;
         send("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
         return;
@@ -282,6 +286,10 @@ void XmppStream::negotiated() {
 bool XmppStream::authenticate(PlainAuthentication authentication, std::string* error) {
     if (state_ != State::Negotiated) {
         if (error) *error = isAuthenticated() ? "The stream is already authenticated." : "The stream is not connected.";
+        return false;
+    }
+    if (!isSecure()) {
+        if (error) *error = "The stream is not secured by TLS.";
         return false;
     }
     bool offered = false;
@@ -349,9 +357,14 @@ void XmppStream::disconnect() {
 
 // Tells the server why before closing: the socket finishes that write on its own.
 void XmppStream::closeWithError(const std::string& condition, const std::string& error) {
+    closeWith("<stream:error><" + condition + " xmlns='" + kStreamsNamespace + "'/></stream:error>", error);
+}
+
+// Closes the stream (after the given stream error, if any) and the connection once that is written.
+void XmppStream::closeWith(const std::string& streamError, const std::string& error) {
     if (socket_ && socket_->isConnected()) {
         socket_->setDelegate({});
-        socket_->write("<stream:error><" + condition + " xmlns='" + kStreamsNamespace + "'/></stream:error></stream:stream>", -1, 0);
+        socket_->write(streamError + "</stream:stream>", -1, 0);
         socket_->disconnectAfterWriting();
         closing_ = std::move(socket_);
     }
@@ -388,6 +401,9 @@ void XmppStream::didDisconnect(net::Socket& socket, const net::SocketError& erro
         socket_.reset();
         return connectNextTarget();
     }
+    if (state_ == State::StartingTls)
+        return fail("TLS failed (" + (error ? error.description : std::string("the server closed the connection")) +
+                    "); TLS is required before signing in");
     fail(error ? error.description : "The server closed the connection");
 }
 

@@ -51,7 +51,10 @@ void RemoteLoading::install() {
         }
         pages->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
             ui::WebView::Page page;
-            if (result.ok()) page.html = result.response.body;
+            if (result.ok()) {
+                page.html = result.response.body;
+                page.url = result.response.url;
+            }
             else page.error = result.error->description.empty() ? "load failed" : result.error->description;
             completion(std::move(page));
         });

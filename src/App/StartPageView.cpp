@@ -77,10 +77,10 @@ void StartPageView::createSplashScreen() {
     imageView_->setUserInteractionEnabled(true);
     splashView_->addSubview(imageView_);
 
-    // The duration is the server's number: at least a second, and no more than the clock (in
-    // nanoseconds) and the count-down (an int) can hold.
+    // The duration is the server's number (a stored one may come from an older version): at least a
+    // second, at most the longest splash the launch information may ask for.
     delay_ = defaults->doubleForKey("FlashingDuration");
-    delay_ = delay_ >= 1 ? std::min(delay_, static_cast<double>(std::numeric_limits<int>::max())) : 1.0;
+    delay_ = delay_ >= 1 ? std::min(delay_, QAVLoginUtil::kMaxFlashingDuration) : 1.0;
     fnd::afterMain(seconds(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;

@@ -67,6 +67,7 @@ void PostReplies::openTextInput(const fnd::Value& record, const std::string& tit
                           if (!text.empty()) self.sendReplyDic(record, text);
                       }),
         title, std::string("发送"));
+    input->setPlaceholder(record.isNil() ? "写下你的评论…" : "写下你的回复…");
     const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
     if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
     PostRoutes::push(*page, input);

@@ -31,6 +31,7 @@
 #include "Post/VideoShowController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotokitController.h"
+#include "Widgets/BarImage.h"
 #include "Widgets/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
@@ -247,7 +248,7 @@ void TieZiDetailViewController::setupFootBackView() {
     footBackView_->addSubview(circle);
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{9, 6, 9, 17});
     arrow->setBackgroundColor(ui::Color::clear());
-    arrow->setImage(ui::Image::named("导航返回icon"));
+    arrow->setImage(backArrowImage(kHeadNavigationStyleLight));
     arrow->setContentMode(ui::ContentMode::Center);
     circle->addSubview(arrow);
     view()->addSubview(footBackView_);

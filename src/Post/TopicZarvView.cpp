@@ -83,7 +83,8 @@ void TopicZarvView::build(int32_t top) {
 
     // The overlay under a hooked button.
     zhongZarvView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 225, 96});
-    zhongZarvView_->setImage(ui::Image::named("中Zarv浮层"));
+    // Stretched by its caps as the overlay grows to the left with its pictures.
+    if (auto bubble = ui::Image::named("中Zarv浮层")) zhongZarvView_->setImage(bubble->resizableImage({30, 10, 10, 15}));
     zhongZarvView_->setBackgroundColor(ui::Color::clear());
     zhongZarvView_->setAlpha(0);
     zhongzarvViewLab1_ = std::make_shared<ui::Label>(ui::Rect{15, 25, 205, 12});

@@ -4,6 +4,7 @@
 #include "App/AppDelegate.h"
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
 #include "App/StartPageView.h"
 #include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
@@ -112,24 +113,39 @@ TEST_F(LaunchTest, DownloadedSplashCountsDownSkipsAndStillAsksForThePermission) 
     EXPECT_EQ(app().requestedNotificationSettings().size(), 2u);
 }
 
-TEST_F(LaunchTest, AnAbsurdSplashDurationKeepsTheSplashUntilSkipped) {
-    // The launch information's `stime` is the server's number; 1e10 s does not fit the clock in
-    // nanoseconds nor the counter in an int.
+TEST_F(LaunchTest, AHugeSplashDurationIsClampedAndTheSplashStillEnds) {
+    // The launch information's `stime` is the server's number, stored as a float.
+    struct Case {
+        const char* stime;
+        double stored;
+    };
+    const Case cases[] = {{"1e39", 10}, {"3.4e38", 10}, {"1e10", 10}, {"10.5", 10}, {"2.5", 2.5}, {"-1e39", 0}, {"\"x\"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stime);
+        QAVLoginUtil::saveLaunchInfoWithDict(fnd::Value::fromJSON(std::string(R"({"screen":{"stime":)") + c.stime + "}}"));
+        EXPECT_DOUBLE_EQ(fnd::UserDefaults::standard()->doubleForKey("FlashingDuration"), c.stored);
+    }
+
+    // A duration an older version stored unclamped ends the splash all the same.
     markFirstRunDone();
     auto folder = CacheManager::flashImageFolder();
     fnd::Files::ensureDirectory(folder);
     fnd::Files::writeFileAtomically(folder / "ad.png", ui::Image::solid(ui::Color::red(), {10, 10})->pngData());
     auto defaults = fnd::UserDefaults::standard();
     defaults->setObject("ad.png", "FlashImagePathStr");
-    defaults->setDouble(1e10, "FlashingDuration");
+    defaults->setDouble(3.4e38, "FlashingDuration");
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->skipButton());
-    advance(std::chrono::seconds(5));
+    EXPECT_EQ(s->skipButton()->currentTitle(), "跳过 10");
+    advance(std::chrono::milliseconds(9900));
     EXPECT_TRUE(s->isSplashShowing());
-    ASSERT_TRUE(tap(s->skipButton()));
+    advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(s->isSplashShowing());
+    advance(std::chrono::seconds(1));
+    runUntilIdle();
+    EXPECT_FALSE(splash());
 }
 
 TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {

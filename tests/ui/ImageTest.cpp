@@ -8,6 +8,7 @@
 #include "ui/Image.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageView.h"
+#include "ui/RecordingPainter.h"
 
 namespace {
 
@@ -98,6 +99,50 @@ TEST_F(ImageTest, CropsScalesRoundsAndDraws) {
     EXPECT_EQ(canvas->pixel(20, 20), (Image::Pixel{0, 0, 0, 255}));
     EXPECT_EQ(canvas->pixel(5, 5), (Image::Pixel{255, 255, 255, 255}));
     EXPECT_EQ(canvas->tinted(Color::red())->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
+}
+
+TEST_F(ImageTest, StretchablePicturesKeepTheirCornersAtTheirSize) {
+    // A 225 × 96 point bubble with caps top 30, left 10, bottom 10, right 15, drawn into a wider,
+    // a narrower and a rectangle narrower than its two side caps.
+    auto bubble = std::make_shared<Image>(450, 192, 2.0)->resizableImage({30, 10, 10, 15});
+    struct Case {
+        Rect target;
+        double left, right;  // the side caps' widths where they are drawn
+        size_t parts;        // nothing is left between caps that fill the width
+    } cases[] = {{{0, 0, 300, 120}, 10, 15, 9}, {{5, 5, 180, 96}, 10, 15, 9}, {{0, 0, 20, 50}, 8, 12, 6}};
+    for (auto& c : cases) {
+        RecordingPainter painter;
+        auto view = std::make_shared<ImageView>(c.target);
+        view->setImage(bubble);
+        view->paint(painter);
+        const Rect b{0, 0, c.target.width(), c.target.height()};
+        const auto parts = painter.callsStartingWith("imagePart");
+        EXPECT_EQ(parts.size(), c.parts) << c.target.width();
+        auto has = [&](Rect source, Rect target) {
+            const std::string call = "imagePart  " + RecordingPainter::describe(source) + " -> " + RecordingPainter::describe(target);
+            return std::find(parts.begin(), parts.end(), call) != parts.end();
+        };
+        // The four corners.
+        EXPECT_TRUE(has({0, 0, 10, 30}, {0, 0, c.left, 30})) << c.target.width();
+        EXPECT_TRUE(has({210, 0, 15, 30}, {b.width() - c.right, 0, c.right, 30})) << c.target.width();
+        EXPECT_TRUE(has({0, 86, 10, 10}, {0, b.height() - 10, c.left, 10})) << c.target.width();
+        EXPECT_TRUE(has({210, 86, 15, 10}, {b.width() - c.right, b.height() - 10, c.right, 10})) << c.target.width();
+        // The middle takes the rest.
+        if (c.parts == 9) {
+            EXPECT_TRUE(has({10, 30, 200, 56}, {c.left, 30, b.width() - c.left - c.right, b.height() - 40})) << c.target.width();
+        }
+    }
+    // Without caps, or in a mode that does not fill, the picture is drawn whole.
+    for (auto [picture, mode] : {std::pair{std::make_shared<Image>(450, 192, 2.0), ContentMode::ScaleToFill},
+                                 std::pair{bubble, ContentMode::ScaleAspectFit}}) {
+        RecordingPainter painter;
+        auto view = std::make_shared<ImageView>(Rect{0, 0, 300, 120});
+        view->setImage(picture);
+        view->setContentMode(mode);
+        view->paint(painter);
+        EXPECT_TRUE(painter.callsStartingWith("imagePart").empty());
+        EXPECT_EQ(painter.callsStartingWith("image ").size(), 1u);
+    }
 }
 
 TEST_F(ImageTest, UprightPicturesAndCropsOfEveryOrientationMoveWholePixels) {

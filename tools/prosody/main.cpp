@@ -1,8 +1,9 @@
-// zarv-prosody: the chat server of `make run`. Starts prosody (plain configuration) through the
-// harness, queues the demo pushes for the demo user while the app is not yet connected, writes the
-// client port to a file and runs until it is stopped (SIGTERM or SIGINT).
-//   zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]
-//                [--component-port-file FILE]
+// zarv-prosody: the chat server of `make run`. Starts prosody through the harness with the given
+// certificate and key (STARTTLS required), queues the demo pushes for the demo user while the app
+// is not yet connected, writes the client port to a file and runs until it is stopped (SIGTERM or
+// SIGINT).
+//   zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID --push-file FILE]
+//                [--port-file FILE] [--component-port-file FILE]
 // FILE holds a JSON array of payloads, each sent as one message body from the push component.
 #include <signal.h>
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
             auto colon = value.find(':');
             if (colon == std::string::npos) return 2;
             options.tokens[value.substr(0, colon)] = value.substr(colon + 1);
+        } else if (arg == "--certificate") {
+            options.certificate = value;
+        } else if (arg == "--key") {
+            options.privateKey = value;
         } else if (arg == "--push-to") {
             uid = value;
         } else if (arg == "--push-file") {
@@ -48,12 +53,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--component-port-file") {
             componentPortFile = value;
         } else {
-            std::cerr << "usage: zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]"
-                         " [--component-port-file FILE]\n";
+            std::cerr << "usage: zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID "
+                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE]\n";
             return 2;
         }
     }
-    if (options.dir.empty() || options.tokens.empty() || (!pushFile.empty() && uid.empty())) return 2;
+    // The app signs in over TLS only.
+    if (options.dir.empty() || options.tokens.empty() || options.certificate.empty() || options.privateKey.empty() ||
+        (!pushFile.empty() && uid.empty()))
+        return 2;
     ::signal(SIGTERM, onSignal);
     ::signal(SIGINT, onSignal);
 

@@ -327,6 +327,7 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
 TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDeleted) {
     const auto feedBefore = feedPostIds(*server_);
     const int64_t total = ok(get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["total"];
+    const json authorBefore = ok(get("user/hisPage.json", {{"touid", "200852"}}));
     const int64_t first = publish(*server_, "秋天的第一杯咖啡");
     const int64_t second = publish(*server_, "周末的山间小路");
     ASSERT_GT(second, first);
@@ -343,6 +344,11 @@ TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDe
     // "我的晒物", a search for its words and its own page with the picture uploaded for it.
     const json mine = ok(get("topic/myTopic.json"));
     EXPECT_EQ(mine["myTopic"][0]["id"], second);
+    // The author's page counts them among the posts; its hooked items stay as they were.
+    const json author = ok(get("user/hisPage.json", {{"touid", "200852"}}));
+    EXPECT_EQ(author["hisTopic"][0]["id"], second);
+    EXPECT_EQ(author["totalW"], authorBefore["totalW"].get<int64_t>() + 2);
+    EXPECT_EQ(author["total"], authorBefore["total"]);
     EXPECT_EQ(ids(ok(get("home/seach.json", {{"c", "第一杯咖啡"}}))["tdatas"]), std::vector<int64_t>{first});
     const json own = ok(get("topic/info.json", {{"tid", std::to_string(first)}}));
     EXPECT_EQ(own["topic"]["imageText"][1]["c"], "秋天的第一杯咖啡");

@@ -114,7 +114,7 @@ Reply PeopleArea::userPage(Call& call) {
                                           Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
                                           " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
                                       {touid, size, start});
-    page["total"] = records_.postCount(touid);
+    page["totalW"] = records_.postCount(touid);
     json replies = json::array();
     db.each(std::string("SELECT ") + Records::kReplyColumns +
                 ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
@@ -137,7 +137,7 @@ Reply PeopleArea::userPage(Call& call) {
                          .value_or(0);
     int64_t hooked = 0;
     page["articles"] = hooks_.hooked(touid, 0, 0, kHookedOnPage, &hooked);
-    page["totalW"] = hooked;
+    page["total"] = hooked;
     return Reply::json(envelope);
 }
 

@@ -1,6 +1,7 @@
 #include "SimApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE] [--xmpp-ca-file PEM]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -62,6 +63,10 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--real-clock") {
+            o.realClock = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--server") o.server = v;
@@ -177,6 +182,9 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
 }
 
 int SimApp::run(const Options& options, const DelegateFactory& factory) {
+    // The app's time starts at the real time either way: the server dates what it sends by it.
+    fnd::RunLoop::resetMain(options.realClock ? fnd::RunLoop::ClockKind::Real : fnd::RunLoop::ClockKind::Virtual,
+                            std::chrono::system_clock::now());
     std::string error;
     std::vector<SimCommand> commands;
     if (options.script) {

@@ -13,10 +13,12 @@ namespace sim {
 
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
+//            [--queue-post FILE] [--real-clock]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
-// launches the application with the delegate the factory makes on the real-clock main run loop,
+// launches the application with the delegate the factory makes on a main run loop with a
+// virtual clock that starts at the real time (the real clock with --real-clock; see SimClock),
 // and follows the script (without one it writes OUT/launch.png). Exit status: 0 when every
 // command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
 // read; the reason goes to stderr.
@@ -31,6 +33,7 @@ public:
         std::filesystem::path out = "sim-out";
         double width = 0, height = 0;
         double settleSeconds = 0.5;
+        bool realClock = false;
     };
     using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
 

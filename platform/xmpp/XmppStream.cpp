@@ -47,6 +47,14 @@ void XmppStream::tell(F&& f) {
         if (auto d = weak.lock()) f(*d);
 }
 
+void XmppStream::setState(State state) {
+    state_ = state;
+    // Between the connect and the end of each negotiation step the server's answer is awaited;
+    // a negotiated or bound stream waits for nobody.
+    negotiating_.hold(state != State::Disconnected && state != State::Negotiated && state != State::Authenticated,
+                      fnd::RunLoop::mainPtr(), fnd::AwaitedWork::Kind::Answer);
+}
+
 bool XmppStream::isSecure() const { return socket_ && socket_->isSecure(); }
 
 bool XmppStream::connect(double timeout, std::string* error) {
@@ -71,11 +79,11 @@ bool XmppStream::connect(double timeout, std::string* error) {
         });
     }
     if (!hostName_.empty()) {
-        state_ = State::Connecting;
+        setState(State::Connecting);
         connectTo({SrvResolver::Target{hostName_, hostPort_ ? hostPort_ : kDefaultPort, 0, 0}});
         return true;
     }
-    state_ = State::Resolving;
+    setState(State::Resolving);
     std::weak_ptr<XmppStream> weak = weak_from_this();
     const uint64_t attempt = attempt_;
     const std::string domain = myJID_->domain();
@@ -84,7 +92,7 @@ bool XmppStream::connect(double timeout, std::string* error) {
         if (!self || self->attempt_ != attempt || self->state_ != State::Resolving) return;
         // No record: the domain itself on the default port (RFC 6120, 3.2.2).
         if (targets.empty()) targets.push_back({domain, kDefaultPort, 0, 0});
-        self->state_ = State::Connecting;
+        self->setState(State::Connecting);
         self->connectTo(std::move(targets));
     });
     return true;
@@ -115,7 +123,7 @@ void XmppStream::didConnect(net::Socket&, const std::string&, uint16_t) {
 }
 
 void XmppStream::openStream() {
-    state_ = state_ == State::Restarting ? State::Restarting : State::Opening;
+    setState(state_ == State::Restarting ? State::Restarting : State::Opening);
     send("<?xml version='1.0'?><stream:stream to='" + XmlElement::escape(myJID_->domain(), true) +
          "' version='1.0' xml:lang='en' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 }
@@ -195,12 +203,12 @@ void XmppStream::handle(const XmlElement& stanza) {
         case State::Authenticating:
             if (stanza.xmlns() != PlainAuthentication::kSaslNamespace) return;
             if (PlainAuthentication::isSuccess(stanza)) {
-                state_ = State::Restarting;
+                setState(State::Restarting);
                 parser_ = std::make_unique<XmlStreamParser>(maxStanzaBytes_);
                 openStream();
                 return;
             }
-            state_ = State::Negotiated;
+            setState(State::Negotiated);
             tell([&](XmppStreamDelegate& d) { d.xmppStreamDidNotAuthenticate(*this, stanza); });
             return;
         case State::Binding:
@@ -262,7 +270,7 @@ void XmppStream::handleFeatures(const XmlElement& features) {
             // reconnecting tries again later.
             return closeWith("", "The server offers no STARTTLS; TLS is required before signing in");
         }
-        state_ = State::StartingTls;
+        setState(State::StartingTls);
         send("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
         return;
     }
@@ -278,7 +286,7 @@ void XmppStream::didSecure(net::Socket& socket) {
 }
 
 void XmppStream::negotiated() {
-    state_ = State::Negotiated;
+    setState(State::Negotiated);
     connectTimer_.stop();
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidConnect(*this); });
 }
@@ -300,13 +308,13 @@ bool XmppStream::authenticate(PlainAuthentication authentication, std::string* e
         if (error) *error = "The server does not offer PLAIN authentication.";
         return false;
     }
-    state_ = State::Authenticating;
+    setState(State::Authenticating);
     send(authentication.authElement(myJID_->node()).toXml(kClientNamespace));
     return true;
 }
 
 void XmppStream::bind(const std::string& resource) {
-    state_ = State::Binding;
+    setState(State::Binding);
     resource_ = resource;
     XmlElement iq("iq");
     iq.setAttribute("type", "set");
@@ -322,7 +330,7 @@ void XmppStream::bind(const std::string& resource) {
 }
 
 void XmppStream::authenticated() {
-    state_ = State::Authenticated;
+    setState(State::Authenticated);
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidAuthenticate(*this); });
 }
 
@@ -377,7 +385,7 @@ void XmppStream::fail(const std::string& error) { ended(error.empty() ? "Disconn
 void XmppStream::ended(const std::string& error) {
     if (state_ == State::Disconnected) return;
     auto keep = shared_from_this();
-    state_ = State::Disconnected;
+    setState(State::Disconnected);
     ++attempt_;
     connectTimer_.stop();
     keepAliveTimer_.stop();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/TimerHandle.h"
 #include "net/SocketDelegate.h"
 #include "xmpp/Jid.h"
@@ -109,8 +110,10 @@ private:
     void closeWith(const std::string& streamError, const std::string& error);
     void ended(const std::string& error);
     void restartKeepAlive();
+    void setState(State state);
 
     State state_ = State::Disconnected;
+    fnd::AwaitedWork negotiating_;
     std::vector<std::weak_ptr<XmppStreamDelegate>> delegates_;
     std::string hostName_;
     uint16_t hostPort_ = kDefaultPort;

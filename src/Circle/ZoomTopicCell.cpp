@@ -88,7 +88,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->picsView_->addSubview(cell->imageCountLab_);
     cell->videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
-    cell->videoView_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->picsView_->addSubview(cell->videoView_);
     content->addSubview(cell->picsView_);
 

@@ -59,8 +59,8 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
     auto store = QAVDatabaseUtil::sharedInstance();
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<size_t> payloadOf;  // the payload of each message
-    // The conversations to refresh, each once, in the order they came up; (0, 0) for the payloads
-    // that carry no message.
+    // The conversations to refresh, each once, in the order they came up. Only a message has a
+    // conversation row to refresh: counts, other notices and a body that was not JSON refresh none.
     std::vector<std::pair<int32_t, int64_t>> conversations;
     auto touch = [&](int32_t linkType, int64_t linkToId) {
         if (std::find(conversations.begin(), conversations.end(), std::pair{linkType, linkToId}) == conversations.end())
@@ -85,7 +85,6 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
         } else {
             fnd::Log::info("未知推送");
         }
-        touch(0, 0);
     }
 
     // Nothing of a payload without a message is stored: it is kept once handled.

@@ -107,6 +107,7 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
     unsentText_.reset();
     unsentTarget_ = fnd::Value();
     replyTotal_ += 1;
+    if (totalChanged_) totalChanged_(replyTotal_);
     const size_t n = count();
     // With replies still unloaded the new one belongs after them: only the more count grows.
     if (replyTotal_ > static_cast<int64_t>(n) + 1 && (n > 0 || !source_.echoWhenNoneLoaded)) {

@@ -129,6 +129,10 @@ void TieZiDetailViewController::viewDidLoad() {
     actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionHooked, PostActions::Options{"topic_", true});
     setupParams();
     replies_->setTopicId(topicNumbel_);
+    // The comment badge counts the replies sent from here too.
+    replies_->setTotalChanged(fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t total) {
+        if (self.foot_.commentHint) self.foot_.commentHint->setNumberInt(total);
+    }));
     actions_->setTopicId(topicNumbel_);
     setupFootBackView();
     setupFootView();

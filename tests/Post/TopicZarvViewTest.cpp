@@ -156,7 +156,11 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     const auto overlay = layer->zhongZarvView();
     EXPECT_EQ(overlay->superview(), layer->sonViews()[1]);
     EXPECT_DOUBLE_EQ(overlay->frame().width(), 210);
-    EXPECT_DOUBLE_EQ(overlay->frame().maxX(), 375 - 60 + 25);
+    EXPECT_DOUBLE_EQ(overlay->frame().maxX(), button->frame().minX() + 25);
+    // The button fits its title inside its border, its right edge 11 from the screen's.
+    EXPECT_DOUBLE_EQ(button->frame().maxX(), 375 - 11);
+    EXPECT_GE(button->frame().width(), 49);
+    EXPECT_LT(button->titleLabel()->sizeThatFits({0, 0}).width, button->frame().width() - 8);
     EXPECT_DOUBLE_EQ(overlay->frame().minY(), button->frame().maxY() + 5);
     // Narrower than its picture, the bubble keeps its corners (the pointer in the top right one)
     // at their size: only the middle shrinks.

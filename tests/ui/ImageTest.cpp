@@ -204,7 +204,7 @@ protected:
     void SetUp() override {
         ZarvTest::SetUp();
         // A loader serving test bytes by address, counting its calls.
-        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done) {
+        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done, ImageCache::Progress) {
             ++loads;
             auto it = served.find(url);
             if (it == served.end()) done(std::nullopt, "404");
@@ -304,8 +304,9 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     EXPECT_EQ(view->image()->pixelWidth(), 5);
     EXPECT_EQ(done, (std::vector<std::string>{"http://a/1.png"}));
 
+    served["http://a/3.png"] = Image::solid(Color::red(), {3, 3})->pngData();
     auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
-    button->setImageWithURL("http://a/1.png", Normal, placeholder);
+    button->setImageWithURL("http://a/3.png", Normal, placeholder);
     EXPECT_EQ(button->currentImage(), placeholder);
     runUntilIdle();
     EXPECT_EQ(button->currentImage()->pixelWidth(), 3);
@@ -315,6 +316,125 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     gone->setImageWithURL("http://a/missing.png");
     gone.reset();
     runUntilIdle();
+    ImageCache::setShared(nullptr);
+}
+
+// A loader that keeps every fetch open until the test answers it.
+class HeldLoads {
+public:
+    HeldLoads() {
+        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done, ImageCache::Progress progress) {
+            started.push_back(url);
+            held[url] = {std::move(done), std::move(progress)};
+        });
+    }
+    ~HeldLoads() { ImageCache::setLoader(nullptr); }
+    void answer(const std::string& url, const std::string& bytes) {
+        auto entry = std::move(held.at(url));
+        held.erase(url);
+        entry.first(bytes, "");
+    }
+    std::vector<std::string> started;
+    std::map<std::string, std::pair<ImageCache::LoaderCompletion, ImageCache::Progress>> held;
+};
+
+TEST_F(ImageCacheTest, FetchesBeyondTheLimitWaitTheMostUrgentFirst) {
+    HeldLoads loads;
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    const std::string png = Image::solid(Color::red(), {2, 2})->pngData();
+    std::vector<std::string> done;
+    auto load = [&](const std::string& url, ImageCache::Priority p) {
+        cache->loadImage(url, [&done, url](ImagePtr image, const std::string&) { done.push_back(image ? url : "!" + url); }, {}, p);
+    };
+    for (size_t i = 0; i < ImageCache::kMaxConcurrentLoads; ++i) load("http://a/busy" + std::to_string(i), ImageCache::Priority::Low);
+    load("http://a/low1", ImageCache::Priority::Low);
+    load("http://a/default", ImageCache::Priority::Default);
+    load("http://a/high", ImageCache::Priority::High);
+    load("http://a/low2", ImageCache::Priority::Low);
+    load("http://a/low2", ImageCache::Priority::High);  // asked again, now urgent: it moves up
+    load("http://a/busy0", ImageCache::Priority::High);  // already under way: no second fetch
+    EXPECT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads);
+    EXPECT_EQ(cache->loadsWaiting(), 4u);
+
+    const std::vector<std::string> expected = {"http://a/high", "http://a/low2", "http://a/default", "http://a/low1"};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        loads.answer("http://a/busy" + std::to_string(i), png);
+        runUntilIdle();
+        ASSERT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads + i + 1);
+        EXPECT_EQ(loads.started.back(), expected[i]) << i;
+    }
+    EXPECT_EQ(cache->loadsWaiting(), 0u);
+    // A failed fetch frees its place as well; every request is answered once.
+    loads.held.at("http://a/high").first(std::nullopt, "404");
+    loads.held.erase("http://a/high");
+    for (const auto& url : std::vector<std::string>(loads.started.begin(), loads.started.end()))
+        if (loads.held.count(url)) loads.answer(url, png);
+    runUntilIdle();
+    EXPECT_EQ(cache->loadsInFlight(), 0u);
+    EXPECT_EQ(done.size(), ImageCache::kMaxConcurrentLoads + 6);  // two addresses were asked for twice
+    EXPECT_EQ(std::count(done.begin(), done.end(), "!http://a/high"), 1);
+}
+
+TEST_F(ImageCacheTest, ProgressFollowsTheLoadersReportsUntilTheCompletion) {
+    HeldLoads loads;
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    const std::string url = "http://a/big.png";
+    const std::string png = Image::solid(Color::red(), {4, 4})->pngData();
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    bool completed = false;
+    view->setImageWithURL(
+        url, nullptr, [&](ImagePtr, const std::string&, const std::string&) { completed = true; },
+        [&](int64_t received, int64_t expected) {
+            EXPECT_FALSE(completed);
+            reports.emplace_back(received, expected);
+        });
+    runUntilIdle();
+    ASSERT_TRUE(loads.held.count(url));
+    loads.held.at(url).second(10, 40);
+    loads.held.at(url).second(30, 40);
+    EXPECT_EQ(reports.size(), 1u);  // reports reach the view on the loop
+    runUntilIdle();
+    loads.answer(url, png);
+    runUntilIdle();
+    const auto n = static_cast<int64_t>(png.size());
+    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{0, ImageCache::kUnknownSize}, {10, 40}, {30, 40}, {n, n}}));
+    EXPECT_TRUE(completed);
+    ImageCache::setShared(nullptr);
+}
+
+// A view filled again with an address whose picture is in memory (a reused cell, a rebuilt
+// carousel) shows the picture at once; one only on disk shows the placeholder until the load.
+TEST_F(ImageCacheTest, APictureInMemoryShowsAtOnceWhenAViewIsFilledAgain) {
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    const std::string url = "http://a/1.png";
+    served[url] = Image::solid(Color::red(), {3, 3})->pngData();
+    auto placeholder = Image::solid(Color::gray(), {1, 1});
+    auto first = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    first->setImageWithURL(url, placeholder);
+    runUntilIdle();
+    ASSERT_EQ(first->image()->pixelWidth(), 3);
+
+    auto again = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    int completions = 0;
+    again->setImageWithURL(url, placeholder, [&](ImagePtr, const std::string&, const std::string&) { ++completions; });
+    EXPECT_EQ(again->image(), first->image());
+    EXPECT_EQ(completions, 0);  // the completion still comes later
+    auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+    button->setImageWithURL(url, Normal, placeholder);
+    button->setBackgroundImageWithURL(url, Normal, placeholder);
+    EXPECT_EQ(button->currentImage(), first->image());
+    EXPECT_EQ(button->currentBackgroundImage(), first->image());
+    runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(loads, 1);
+
+    ImageCache::shared()->clearMemory();
+    again->setImageWithURL(url, placeholder);
+    EXPECT_EQ(again->image(), placeholder);
+    runUntilIdle();
+    EXPECT_EQ(again->image()->pixelWidth(), 3);
+    EXPECT_EQ(loads, 1);  // from disk
     ImageCache::setShared(nullptr);
 }
 

@@ -3,7 +3,7 @@
 //
 //   zarv-demo-server --data DIR [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
-//                    [--xmpp-port N] [--chat-component-port N]
+//                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 
 #include <memory>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <pthread.h>
 
@@ -30,7 +31,8 @@ namespace {
 void usage(std::ostream& out) {
     out << "usage: zarv-demo-server --data DIR [--state DIR] [--host HOST] [--port N] [--port-file FILE]\n"
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
-           "                        [--chat-component-port N]\n"
+           "                        [--publish-delay-ms N] [--chat-component-port N]\n"
+           "                        [--request-log FILE]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
            "  --state DIR       keep what the app changes in DIR (and the uploads in DIR/uploads) across\n"
            "                    runs; without it every run starts from the data's seed\n"
@@ -43,7 +45,9 @@ void usage(std::ostream& out) {
            "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
            "  --xmpp-port N     the chat server's port, given in user/info.json\n"
            "  --chat-component-port N  the chat server's component port: private messages go to\n"
-           "                    their receivers through it\n";
+           "                    their receivers through it\n"
+           "  --request-log FILE  on stopping, write every request received to FILE, one JSON\n"
+           "                    object a line: method, path and parameters (query, then form)\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -60,6 +64,26 @@ bool writePortFile(const std::filesystem::path& file, int port) {
     {
         std::ofstream out(tmp, std::ios::trunc);
         if (!(out << port << '\n')) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+// One line per request: what a check of the run reads (no headers, no bodies: the tokens stay out).
+bool writeRequestLog(const std::filesystem::path& file, const std::vector<demo::Request>& requests) {
+    std::string text;
+    for (const auto& request : requests) {
+        nlohmann::ordered_json params = nlohmann::ordered_json::array();
+        for (const auto* source : {&request.query, &request.form})
+            for (const auto& [key, value] : *source) params.push_back({key, value});
+        nlohmann::ordered_json line = {{"method", request.method}, {"path", request.path}, {"params", params}};
+        text += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    }
+    const auto tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+        if (!(out << text)) return false;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);
@@ -89,6 +113,7 @@ static bool pointChatAt(demo::DemoServer& server, int port) {
 int main(int argc, char** argv) {
     demo::DemoServer::Options options;
     std::filesystem::path portFile;
+    std::filesystem::path requestLog;
     bool haveData = false;
     int xmppPort = 0;
     int chatComponentPort = 0;
@@ -116,6 +141,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--port" && value(v) && parsePort(v, options.port)) {
         } else if (arg == "--port-file" && value(v)) {
             portFile = v;
+        } else if (arg == "--request-log" && value(v)) {
+            requestLog = v;
         } else if (arg == "--upload-store" && value(v)) {
             uploadOptions.storeDir = v;
         } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
@@ -186,6 +213,10 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.stop();
     uploads.stop();
+    if (!requestLog.empty() && !writeRequestLog(requestLog, server.requests())) {
+        std::cerr << "zarv-demo-server: cannot write " << requestLog.string() << "\n";
+        return 1;
+    }
     std::cout << "Zarv demo server stopped" << std::endl;
     return 0;
 }

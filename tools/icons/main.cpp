@@ -59,6 +59,7 @@ constexpr char32_t kBullhorn = 0xf0a1;
 constexpr char32_t kUserPlus = 0xf234;
 constexpr char32_t kUsers = 0xf0c0;
 constexpr char32_t kCommentsO = 0xf0e6;
+constexpr char32_t kTrophy = 0xf091;
 
 constexpr char32_t kCoffee = 0xf0f4;
 constexpr char32_t kLaptop = 0xf109;
@@ -129,6 +130,8 @@ const Icon kIcons[] = {
 
     // The navigation bar draws it dark on its light style.
     glyph("导航返回icon", 22, 22, kChevronLeft, 16, kWhite),
+    // The Me page's invitation button on its dark bar.
+    glyph("邀请朋友", 24, 24, kUserPlus, 18, kWhite),
 
     // Counters: the post pages' reply and like buttons, the feed's and the circles' counts, the
     // counts over a campaign entry's photo.
@@ -150,6 +153,9 @@ const Icon kIcons[] = {
     disc("小组通知", 50, kBullhorn, 22, kNoticeOrange),
     disc("小组申请通知", 50, kUserPlus, 22, kChatBlue),
     disc("创建群组", 50, kUsers, 22, kWeChatGreen),
+
+    // The weekly ranking's mark on the pictures of its first three items.
+    disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
     // Share targets and the login sheet's rows, in the services' colours.
     disc("share_微信", 43, kWeixin, 24, kWeChatGreen),

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -118,7 +119,7 @@ protected:
     }
     // Publishes a post with one uploaded picture as its cover, the picture's id from the
     // all-in-one check as the app asks it; the post's id.
-    int64_t publish(DemoServer& server, const std::string& title) {
+    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe) {
         const std::string picture = pngHead(640, 480) + title;
         uploads_->storeFile(picture);
         const json check = send(server, get(demo::UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(picture)},
@@ -130,7 +131,8 @@ protected:
                                                             {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
                                                             {"type", "1"},
                                                             {"tabids", "21"},
-                                                            {"firstpic", std::to_string(mid)}}));
+                                                            {"firstpic", std::to_string(mid)}},
+                                                      uid));
         EXPECT_EQ(answer["status"], 200) << answer.dump();
         return answer["attachment"].value("tid", int64_t{0});
     }
@@ -541,6 +543,43 @@ TEST_F(DemoServerStateTest, TheDatasTimesAreRelativeToTheRun) {
     const int64_t first = feed["datas"][0]["topic"]["time"];
     EXPECT_LT(first, nowMs);
     EXPECT_GT(first, nowMs - 3600000);  // "…分钟前"
+}
+
+// The missed-posts counts: the data's on a viewer's first feed page, then what was missed since
+// that viewer's last first page (whole days gone, the others' posts meanwhile); a next page
+// leaves the visit alone.
+TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit) {
+    constexpr int64_t kDay = 86400000;
+    auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
+    DemoServer::Options options{DemoServer::defaultDataDir()};
+    options.clock = [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); };
+    options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
+    DemoServer server(options);
+    server.start();
+    uploads_->attach(server);
+    auto missed = [&](int64_t uid, const char* start = "0") {
+        const json page = send(server, get("home/home101.json", {{"start", start}, {"size", "20"}}, uid))["attachment"];
+        return std::pair{page.value("missdate", int64_t{-1}), page.value("misstopic", int64_t{-1})};
+    };
+    using Missed = std::pair<int64_t, int64_t>;
+
+    const Missed seed = missed(kMe);
+    EXPECT_GT(seed.first, 0);
+    EXPECT_GT(seed.second, 0);
+    EXPECT_EQ(missed(kMe), Missed(0, 0)) << "a reload greets again";
+    EXPECT_EQ(missed(kVisitor), seed) << "another viewer's first visit";
+
+    *nowMs += kDay;
+    EXPECT_EQ(missed(kMe), Missed(1, 0));
+    // Two and a half days on: the visitor's two posts count for 王小曼, her own does not; a next
+    // page neither counts nor moves her visit.
+    *nowMs += 2 * kDay + kDay / 2;
+    publish(server, "秋天的第一杯咖啡", kVisitor);
+    publish(server, "周末的山间小路", kVisitor);
+    publish(server, "我的新晒物");
+    missed(kMe, "20");
+    EXPECT_EQ(missed(kMe), Missed(2, 2));
+    EXPECT_EQ(missed(kMe), Missed(0, 0));
 }
 
 // A search filters by its keyword: posts by title or text, goods by title, people by nickname.

@@ -121,7 +121,25 @@ Reply PostsArea::feed(Call& call) {
     int64_t total = 0;
     envelope["attachment"]["datas"] = feedPage(call.start(), call.size(20), &total);
     envelope["attachment"]["total"] = total;
+    if (call.start() == 0) missedSinceLastVisit(call, envelope["attachment"]);
     return Reply::json(envelope);
+}
+
+// A viewer's first visit keeps the data's counts (their absence before the run); from then on the
+// counts are those since their last first page: the whole days gone and the others' posts
+// published meanwhile, so that a reload does not greet them again with what they have just seen.
+void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
+    const int64_t viewer = call.viewerOrNobody();
+    auto& db = context_.db;
+    const std::string key = "feedVisit." + std::to_string(viewer);
+    const int64_t now = call.now();
+    if (const auto last = Call::parseInteger(db.meta(key))) {
+        attachment["missdate"] = std::max<int64_t>(0, (now - *last) / 86400000);
+        attachment["misstopic"] =
+            db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0 AND time > ? AND uid != ?", {*last, viewer})
+                .value_or(0);
+    }
+    db.setMeta(key, std::to_string(now));
 }
 
 // ---- a post's page

@@ -33,6 +33,8 @@ public:
 
 private:
     Reply feed(Call& call);
+    // Puts into a first feed page what the viewer missed since their last one, and marks this one.
+    void missedSinceLastVisit(const Call& call, nlohmann::json& attachment);
     Reply detail(Call& call, const char* folder);
     Reply myPosts(Call& call);
     Reply publish(Call& call);

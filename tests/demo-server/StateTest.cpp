@@ -545,6 +545,27 @@ TEST_F(DemoServerStateTest, TheDatasTimesAreRelativeToTheRun) {
     EXPECT_GT(first, nowMs - 3600000);  // "…分钟前"
 }
 
+// A video post of the data has no pictures: its cover stands for it wherever a list shows the
+// post's picture (its author's posts, and the replies to it in both reply lists).
+TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
+    auto endsWithCover = [](const json& pic) {
+        const std::string img = pic.value("img", std::string());
+        return img.size() >= 16 && img.compare(img.size() - 16, 16, "pic/video/v3.png") == 0;
+    };
+    ok(post("reply/add.json", {{"tid", "22001"}, {"c", "在哪里露营的？"}}));
+    const json author = ok(get("user/hisPage.json", {{"touid", "1001"}}));
+    const auto card = std::find_if(author["hisTopic"].begin(), author["hisTopic"].end(),
+                                   [](const json& p) { return p.value("id", int64_t{0}) == 22001; });
+    ASSERT_NE(card, author["hisTopic"].end());
+    EXPECT_TRUE(endsWithCover((*card)["pic"])) << card->dump();
+    const json mine = ok(get("reply/myReply.json"))["myReply"][0]["topicBeReplyModel"];
+    EXPECT_EQ(mine["tid"], 22001);
+    EXPECT_TRUE(endsWithCover(mine["firstpic"])) << mine.dump();
+    const json listed = ok(get("user/hisPage.json", {{"touid", std::to_string(kMe)}}))["hisReply"][0]["topicBeReplyModel"];
+    EXPECT_EQ(listed["tid"], 22001);
+    EXPECT_TRUE(endsWithCover(listed["firstpic"])) << listed.dump();
+}
+
 // The missed-posts counts: the data's on a viewer's first feed page, then what was missed since
 // that viewer's last first page (whole days gone, the others' posts meanwhile); a next page
 // leaves the visit alone.

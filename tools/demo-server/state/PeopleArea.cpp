@@ -125,9 +125,8 @@ Reply PeopleArea::userPage(Call& call) {
                 if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
                 if (!reply.contains("tc")) reply["tc"] = "";
                 reply["type"] = 2;
-                json card = json::parse(row.text(9), nullptr, false);
-                json firstpic = card.is_object() && card["pics"].is_array() && !card["pics"].empty() ? card["pics"][0] : json::object();
-                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)}, {"firstpic", firstpic}};
+                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
+                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
                 replies.push_back(reply);
             });
     page["hisReply"] = replies;

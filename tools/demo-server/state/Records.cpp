@@ -84,11 +84,21 @@ json Records::post(const StateDatabase::Row& row) {
     card["collect"] = row.integer(9);
     if (!card.contains("pics")) card["pics"] = json::array();
     if (!card.contains("imagetags")) card["imagetags"] = json::array();
-    if (!card.contains("pic") && card["pics"].is_array() && !card["pics"].empty()) card["pic"] = card["pics"][0];
+    if (!card.contains("pic"))
+        if (json first = firstPicture(card); !first.empty()) card["pic"] = std::move(first);
     card["user"] = {{"uid", row.integer(1)},  {"nick", row.text(10)},    {"head", row.text(11)},
                     {"gender", row.integer(12)}, {"city", row.text(13)}, {"level", row.integer(14)},
                     {"levelpic", row.text(15)}};
     return card;
+}
+
+json Records::firstPicture(const json& card) {
+    if (!card.is_object()) return json::object();
+    if (const auto pics = card.find("pics"); pics != card.end() && pics->is_array() && !pics->empty())
+        return pics->front();
+    if (const auto video = card.find("video"); video != card.end() && video->is_object())
+        if (const auto cover = video->find("pic"); cover != video->end() && cover->is_object()) return *cover;
+    return json::object();
 }
 
 std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args& args) {

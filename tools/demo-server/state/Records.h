@@ -61,6 +61,9 @@ public:
     nlohmann::json pictureOrSquare(int64_t mid);
     // The address media `mid` is served at.
     static std::string mediaUrl(int64_t mid);
+    // The picture a post card shows first: its first picture, else a video's cover; empty when
+    // it has neither.
+    static nlohmann::json firstPicture(const nlohmann::json& card);
 
 private:
     StateContext& context_;

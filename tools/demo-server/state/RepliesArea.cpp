@@ -89,11 +89,8 @@ Reply RepliesArea::mine(Call& call) {
                 if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
                 if (!reply.contains("tc")) reply["tc"] = "";
                 reply["type"] = 2;
-                json card = json::parse(row.text(9), nullptr, false);
-                json firstpic = json::object();
-                if (card.is_object() && card["pics"].is_array() && !card["pics"].empty()) firstpic = card["pics"][0];
                 reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
-                                              {"firstpic", firstpic}};
+                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
                 list.push_back(reply);
             });
     return ok({{"total", total}, {"myReply", list}});

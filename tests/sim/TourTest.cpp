@@ -46,10 +46,11 @@ protected:
     }
 };
 
-// The tour of `make run`, run the way `make run` runs it: scripts/run-demo starts the chat and demo
-// servers and drives the app through sim/tour/demo.zsim in zarv-sim. A command of the tour that
-// cannot be carried out fails the run; every shot the tour names must be there; and what the app
-// asked of the demo server on the way tells that the steps did what they show.
+// The tour of `make run`, run the way `make run` runs it: scripts/run-demo drives the app in zarv-sim
+// through sim/tour/first-run.zsim on a fresh home, then starts the chat and demo servers and drives
+// it through sim/tour/demo.zsim. A command that cannot be carried out fails the run; every shot the
+// two scripts name must be there; and what the app asked of the tour's demo server on the way tells
+// that the steps did what they show.
 TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     const std::filesystem::path source = ZARV_SOURCE_DIR;
     const auto out = tempDir() / "tour";
@@ -71,13 +72,18 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     const std::string output = fnd::Files::readFile(log).value_or("");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
-    std::string error;
-    auto tour = sim::SimScript::parse(fnd::Files::readFile(source / "sim/tour/demo.zsim").value_or(""), &error);
-    ASSERT_TRUE(tour) << error;
+    // The first run of a new user comes first; its shots sort before the tour's.
     std::vector<std::string> shots;
-    for (const auto& command : *tour)
-        if (command.name == "shot") shots.push_back(command.args.at(0));
-    ASSERT_FALSE(shots.empty());
+    for (const char* script : {"sim/tour/first-run.zsim", "sim/tour/demo.zsim"}) {
+        std::string error;
+        auto tour = sim::SimScript::parse(fnd::Files::readFile(source / script).value_or(""), &error);
+        ASSERT_TRUE(tour) << script << ": " << error;
+        const size_t before = shots.size();
+        for (const auto& command : *tour)
+            if (command.name == "shot") shots.push_back(command.args.at(0));
+        ASSERT_GT(shots.size(), before) << script;
+    }
+    EXPECT_LT(shots.front(), "01");
     for (const auto& name : shots) {
         SCOPED_TRACE(name);
         auto shot = ui::Image::fromFile(out / (name + ".png"));

@@ -6,9 +6,11 @@
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -72,8 +74,11 @@ void AppTest::answerAsCanned(const std::string& path) {
 }
 
 void AppTest::storeUser(int64_t uid, const std::string& token) {
-    fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
+    // As a sign-in stores it: the token first, and the running app's clients take it up, so that
+    // no request goes out with the new user's id and the old user's token.
     QAVLoginUtil::setSelfToken(token);
+    if (auto network = fnd::ProcessSingleton<QAVNetworkUtil>::existing()) network->changeToken();
+    fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
 }
 
 void AppTest::markFirstRunDone() { fnd::UserDefaults::standard()->setBool(true, "isFirstLogin"); }

@@ -31,7 +31,9 @@ int64_t Call::viewerOrNobody() const {
     if (!token.empty()) owner = db().integer("SELECT uid FROM sessions WHERE token = ?", {token});
     const std::string named = request_.param("uid");
     if (owner) {
-        if (!named.empty() && parseInteger(named) != owner) throw ApiError::notSignedIn();
+        // A uid of 0 names nobody (a signed-out app sends it); any other uid must be the owner's.
+        const auto uid = parseInteger(named);
+        if (uid && *uid > 0 && *uid != *owner) throw ApiError::notSignedIn();
         return *owner;
     }
     if (named.empty()) return 0;

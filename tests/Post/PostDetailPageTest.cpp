@@ -531,6 +531,8 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     ASSERT_TRUE(tap(empty->showPLBtn()));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+    // The pages' own requests are answered before the test ends: none holds a page past it.
+    runUntilIdle();
 }
 
 TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {

@@ -314,7 +314,7 @@ const std::vector<Row>& rows() {
         {"MultipleOrderConfirmationViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::MultipleOrderConfirmationViewController>();
-             page->setBuyMessageArray({{11, {{301, 1}, {305, 2}}}, {12, {{321, 1}}}});
+             page->setBuyMessageArray({{11, {{301, 1}, {307, 2}}}, {12, {{321, 1}}}});
              return push(page, error);
          }},
         // The order pager (the Me page's order entry is not built yet).

@@ -55,6 +55,8 @@ protected:
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
+        // Orders of the tests' own making, which the server does not hold.
+        for (const char* path : {"exchange/apply.json", "exchange/send.json", "exchange/info.json"}) answerAsCanned(path);
         storeUser(7);
         reloads = fnd::NotificationCenter::defaultCenter().addObserver(kShuaxinjiemian, [this](const fnd::Notification&) { ++reloadCount; });
     }

@@ -76,6 +76,8 @@ class PostDetailPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The pages show posts of the tests' own making, which the server does not hold.
+        answerAsCanned("reply/add.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");
@@ -529,6 +531,8 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     ASSERT_TRUE(tap(empty->showPLBtn()));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+    // The pages' own requests are answered before the test ends: none holds a page past it.
+    runUntilIdle();
 }
 
 TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {

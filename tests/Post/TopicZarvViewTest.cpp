@@ -34,6 +34,8 @@ class TopicZarvViewTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The layers show items of the tests' own making, which the server does not hold.
+        answerAsCanned("article/attention.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");

@@ -54,7 +54,7 @@ class OwnPostsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(200852);
+        storeUser(7);  // the demo data's own account
     }
     void TearDown() override {
         page.reset();

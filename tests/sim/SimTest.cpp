@@ -469,11 +469,14 @@ dump code-sent
     const auto scriptPath = tempDir() / "steps.zsim";
     fnd::Files::writeFileAtomically(scriptPath, script);
     auto runSteps = [&](const std::string& name, bool realClock) {
-        // A returning user, as in the tour.
+        // A returning user, as in the tour, on a server of the run's own: the server remembers
+        // what a run did (the feed's missed posts are counted since the last visit).
+        demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+        server.start();
         const auto home = tempDir() / (name + "-home");
         fnd::Files::ensureDirectory(home / "Library" / "Preferences");
         fnd::Files::writeFileAtomically(home / "Library" / "Preferences" / "zarv.standard.json", "{\"isFirstLogin\": true}\n");
-        std::vector<std::string> args{"--server", server_.baseUrl(), "--home", home.string(), "--script",
+        std::vector<std::string> args{"--server", server.baseUrl(), "--home", home.string(), "--script",
                                       scriptPath.string(), "--out", (tempDir() / name).string()};
         if (realClock) args.push_back("--real-clock");
         auto result = runProgram(args, false);

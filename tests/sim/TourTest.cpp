@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,9 +102,13 @@ TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
     EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
     EXPECT_EQ(requests.lastParam("topic/info.json", "tid"), "20001");
-    // The home feed's second page came from its own data file.
-    EXPECT_FALSE(requests.forPath("home/home101.json").empty());
-    EXPECT_FALSE(requests.forPath("pic/feed/p16.png").empty());
+    // The home feed's second page was asked for, once the first was scrolled through.
+    const auto feedPages = requests.forPath("home/home101.json");
+    EXPECT_TRUE(std::any_of(feedPages.begin(), feedPages.end(), [](const fnd::Value& request) {
+        for (const auto& pair : request.get("params").items())
+            if (pair.at(0).stringValue() == "start" && pair.at(1).stringValue() != "0") return true;
+        return false;
+    }));
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST_F(ChatRelayTest, APrivateMessageToAnotherDemoUserReachesTheChatServer) {
     auto waiting = client.Post("/ptpmsg/getMsg.json", httplib::Headers{{"token", "demo-visitor-4f1c9a7e2b"}},
                                httplib::Params{{"uid", "100086"}});
     ASSERT_TRUE(waiting);
-    for (const auto& m : json::parse(waiting->body)["attachment"]["datas"]) EXPECT_NE(m["msgid"], answer["msgid"]);
+    json left = json::parse(waiting->body);
+    for (const auto& m : left["attachment"]["datas"]) EXPECT_NE(m["msgid"], answer["msgid"]);
 }
 
 }  // namespace

@@ -65,6 +65,15 @@ std::optional<fs::path> videoFile(const fnd::Value& row) {
     return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), textOf(row.get("videoPath")));
 }
 
+// Removes a batch's video file (when it has one), its upload folder and its row; on the database
+// queue.
+bool forgetBatch(int64_t batchid, const fs::path& file) {
+    std::error_code ec;
+    if (!file.empty()) fs::remove(file, ec);
+    fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+    return execute(kDelete, {batchid});
+}
+
 }  // namespace
 
 std::shared_ptr<SendVideoManager> SendVideoManager::sharedInstance() {
@@ -132,12 +141,7 @@ bool SendVideoManager::editVideoMainMessageTableCoverID(int64_t batchid, int64_t
 
 bool SendVideoManager::deleteTopicBatchid(int64_t batchid, const fs::path& filePath) {
     bool ok = false;
-    databaseMessageQueue().sync([&] {
-        std::error_code ec;
-        if (!filePath.empty()) fs::remove(filePath, ec);
-        fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-        ok = execute(kDelete, {batchid});
-    });
+    databaseMessageQueue().sync([&] { ok = forgetBatch(batchid, filePath); });
     return ok;
 }
 
@@ -400,12 +404,7 @@ void SendVideoManager::finishBatch(bool published, const char* logLine) {
     const std::string text = published ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
                                         : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
     databaseMessageQueue().async(
-        [batchid, file] {
-            std::error_code ec;
-            if (!file.empty()) fs::remove(file, ec);
-            fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-            execute(kDelete, {batchid});
-        },
+        [batchid, file] { forgetBatch(batchid, file); },
         guarded([text, batchid](SendVideoManager& me) {
             SendQueueDatabase::step("deleted");
             me.failedPasses_.erase(batchid);
@@ -420,12 +419,7 @@ void SendVideoManager::dropBatch(const std::string& why) {
     const int64_t batchid = longlongForKey(batch_->row, "batchid");
     const auto file = videoFile(batch_->row).value_or(fs::path());
     databaseMessageQueue().async(
-        [batchid, file] {
-            std::error_code ec;
-            if (!file.empty()) fs::remove(file, ec);
-            fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-            execute(kDelete, {batchid});
-        },
+        [batchid, file] { forgetBatch(batchid, file); },
         guarded([](SendVideoManager& self) {
             self.uploadTopicSendOver(kFailedText);
             self.endPass(2);

@@ -162,6 +162,20 @@ protected:
 
     // Runs the queue in a child process from a fresh copy of this test's device for each point,
     // stops it with SIGKILL there, runs it again to its end, and then calls check.
+    // The upload service stores that many files, and a transfer the point cut partway resumed
+    // from the service's count.
+    void expectStoredAndResumed(const KillPoint& point, size_t uploadsBefore, size_t files) {
+        size_t stored = 0;
+        for (auto& e : fs::directory_iterator(uploads->storeDir() / "files")) stored += e.is_regular_file();
+        EXPECT_EQ(stored, files);
+        if (point.bytes < 0) return;
+        auto sends = uploads->requestsFor(UploadService::kUploadPath);
+        ASSERT_GT(sends.size(), uploadsBefore);
+        const auto& resumed = sends[uploadsBefore];
+        EXPECT_EQ(resumed.param("uploadpos"), std::to_string(point.bytes));
+        EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
+    }
+
     void killAtEachPoint(const std::vector<KillPoint>& points, const std::string& queue, const std::string& publishPath,
                          const std::function<void(const KillPoint&, size_t uploadsBefore)>& check) {
         // The first point runs the whole way in this test's own sandbox; each point afterwards starts
@@ -259,17 +273,7 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
         // Each file stored once, whole; the video and its cover are those of the device.
         EXPECT_EQ(uploads->storedFile(sha1(video_)), video_);
         EXPECT_EQ(uploads->storedFile(sha1(videoCover_)), videoCover_);
-        size_t stored = 0;
-        for (auto& e : fs::directory_iterator(uploads->storeDir() / "files")) stored += e.is_regular_file();
-        EXPECT_EQ(stored, 4u);
-        // A transfer cut partway resumes from the service's count.
-        if (point.bytes >= 0) {
-            auto sends = uploads->requestsFor(UploadService::kUploadPath);
-            ASSERT_GT(sends.size(), uploadsBefore);
-            const auto& resumed = sends[uploadsBefore];
-            EXPECT_EQ(resumed.param("uploadpos"), std::to_string(point.bytes));
-            EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
-        }
+        expectStoredAndResumed(point, uploadsBefore, 4);
         // Nothing left on the device.
         EXPECT_TRUE(readQueueRows("SELECT * FROM WaitSendTopicTable").empty());
         EXPECT_TRUE(readQueueRows("SELECT * FROM TopicMessageTable").empty());
@@ -302,16 +306,7 @@ TEST_F(SendQueueKillTest, VideoQueuePublishesExactlyOnceWhereverItIsKilled) {
         EXPECT_THAT(posts[0].param("videopic"), ::testing::MatchesRegex("[1-9][0-9]*"));
         // The video and its cover each stored once, whole.
         EXPECT_EQ(uploads->storedFile(sha1(video_)), video_);
-        size_t stored = 0;
-        for (auto& e : fs::directory_iterator(uploads->storeDir() / "files")) stored += e.is_regular_file();
-        EXPECT_EQ(stored, 2u);
-        if (point.bytes >= 0) {
-            auto sends = uploads->requestsFor(UploadService::kUploadPath);
-            ASSERT_GT(sends.size(), uploadsBefore);
-            const auto& resumed = sends[uploadsBefore];
-            EXPECT_EQ(resumed.param("uploadpos"), std::to_string(point.bytes));
-            EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
-        }
+        expectStoredAndResumed(point, uploadsBefore, 2);
         EXPECT_TRUE(readQueueRows("SELECT * FROM WaitSendVideoTable").empty());
         for (auto folder : {"UpLoadFile", "VideoTempFile"})
             EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / folder)) << folder;

@@ -327,13 +327,19 @@ void OrdersArea::addReview(Call& call, int64_t orderId, int64_t skuId, int64_t s
     db.run("INSERT INTO reviews VALUES(?, ?, ?, ?, ?, ?, ?, ?)", {id, orderId, sku->goodsId, skuId, call.viewer(), star, text, call.now()});
 }
 
-Reply OrdersArea::review(Call& call) {
+int64_t OrdersArea::reviewableOrder(Call& call) {
     const int64_t viewer = call.viewer();
     const int64_t id = call.id("orderid");
     requireOwn(id, viewer);
     auto& db = call.db();
     if (db.integer("SELECT status FROM orders WHERE id = ?", {id}) != kReceived) throw ApiError(400, "订单还未完成");
     if (db.integer("SELECT appraise FROM orders WHERE id = ?", {id}) != 0) throw ApiError(400, "订单已评价");
+    return id;
+}
+
+Reply OrdersArea::review(Call& call) {
+    const int64_t id = reviewableOrder(call);
+    auto& db = call.db();
     // The reviews as the app writes them: {star:5,c:"…",productid:1,skuId:2},… without the brackets.
     const auto reviews = RelaxedJson::parse("[" + call.text("propertis") + "]");
     if (!reviews || !reviews->is_array() || reviews->empty()) throw ApiError::badParameter();
@@ -348,12 +354,8 @@ Reply OrdersArea::review(Call& call) {
 }
 
 Reply OrdersArea::reviewWhole(Call& call) {
-    const int64_t viewer = call.viewer();
-    const int64_t id = call.id("orderid");
-    requireOwn(id, viewer);
+    const int64_t id = reviewableOrder(call);
     auto& db = call.db();
-    if (db.integer("SELECT status FROM orders WHERE id = ?", {id}) != kReceived) throw ApiError(400, "订单还未完成");
-    if (db.integer("SELECT appraise FROM orders WHERE id = ?", {id}) != 0) throw ApiError(400, "订单已评价");
     const int64_t star = call.integerOr("star", 5);
     if (star < 1 || star > 5) throw ApiError::badParameter();
     const std::string text = call.textOr("c", "");

@@ -55,6 +55,8 @@ private:
     Reply confirmReceipt(Call& call);
     Reply review(Call& call);
     Reply reviewWhole(Call& call);
+    // The orderid of the call: the viewer's order, received and not yet reviewed; else ApiError.
+    int64_t reviewableOrder(Call& call);
 
     std::vector<StoreLines> chosen(const Call& call);
     nlohmann::json addresses(int64_t viewer);

@@ -286,30 +286,28 @@ Reply PostsArea::likedOrFavoured(Call& call) {
     return ok({{"total", total}, {type == 1 ? "myColle" : "myPra", list}});
 }
 
-Reply PostsArea::like(Call& call) {
+bool PostsArea::setMark(Call& call, const char* table) {
     const int64_t viewer = call.viewer();
     const int64_t tid = call.id("tid");
     const int64_t type = call.integer("type");
     if (type != 1 && type != 2) throw ApiError::badParameter();
     if (!records_.postAlive(tid)) throw ApiError::notFound("帖子不存在");
+    // table is one of this file's own names, never the request's.
     if (type == 1)
-        call.db().run("INSERT OR IGNORE INTO likes VALUES(?, ?, ?)", {tid, viewer, call.now()});
+        call.db().run(std::string("INSERT OR IGNORE INTO ") + table + " VALUES(?, ?, ?)", {tid, viewer, call.now()});
     else
-        call.db().run("DELETE FROM likes WHERE tid = ? AND uid = ?", {tid, viewer});
+        call.db().run(std::string("DELETE FROM ") + table + " WHERE tid = ? AND uid = ?", {tid, viewer});
+    return type == 1;
+}
+
+Reply PostsArea::like(Call& call) {
+    setMark(call, "likes");
     return ok(nullptr);
 }
 
 Reply PostsArea::favourite(Call& call) {
-    const int64_t viewer = call.viewer();
-    const int64_t tid = call.id("tid");
-    const int64_t type = call.integer("type");
-    if (type != 1 && type != 2) throw ApiError::badParameter();
-    if (!records_.postAlive(tid)) throw ApiError::notFound("帖子不存在");
-    if (type == 1)
-        call.db().run("INSERT OR IGNORE INTO favourites VALUES(?, ?, ?)", {tid, viewer, call.now()});
-    else
-        call.db().run("DELETE FROM favourites WHERE tid = ? AND uid = ?", {tid, viewer});
-    return ok(nullptr, type == 1 ? "收藏成功" : "取消收藏");
+    const bool set = setMark(call, "favourites");
+    return ok(nullptr, set ? "收藏成功" : "取消收藏");
 }
 
 // ---- publishing

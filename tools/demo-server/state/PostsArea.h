@@ -42,6 +42,9 @@ private:
     Reply remove(Call& call);
     Reply like(Call& call);
     Reply favourite(Call& call);
+    // Sets (type 1) or clears (type 2) the viewer's mark on the post tid in table (likes or
+    // favourites); true when it was set.
+    bool setMark(Call& call, const char* table);
     Reply likedOrFavoured(Call& call);
 
     // The page with what the state keeps put in: counts, the viewer's like and favourite, the

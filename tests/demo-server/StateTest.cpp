@@ -558,6 +558,8 @@ TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
                                    [](const json& p) { return p.value("id", int64_t{0}) == 22001; });
     ASSERT_NE(card, author["hisTopic"].end());
     EXPECT_TRUE(endsWithCover((*card)["pic"])) << card->dump();
+    ASSERT_EQ((*card)["pics"].size(), 1u) << card->dump();
+    EXPECT_TRUE(endsWithCover((*card)["pics"][0])) << card->dump();
     const json mine = ok(get("reply/myReply.json"))["myReply"][0]["topicBeReplyModel"];
     EXPECT_EQ(mine["tid"], 22001);
     EXPECT_TRUE(endsWithCover(mine["firstpic"])) << mine.dump();

@@ -157,6 +157,11 @@ const Icon kIcons[] = {
     // The weekly ranking's mark on the pictures of its first three items.
     disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
+    // The post pages' share strip on the light navigation bar, in grey.
+    glyph("朋友圈ShareIcon", 30, 20, kCircleONotch, 15, kPhoneGrey),
+    glyph("微信ShareIcon", 30, 20, kWeixin, 16, kPhoneGrey),
+    glyph("QQShareIcon", 30, 20, kQQ, 15, kPhoneGrey),
+
     // Share targets and the login sheet's rows, in the services' colours.
     disc("share_微信", 43, kWeixin, 24, kWeChatGreen),
     disc("share_朋友圈", 43, kCircleONotch, 24, kWeChatGreen),

@@ -558,6 +558,8 @@ TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
                                    [](const json& p) { return p.value("id", int64_t{0}) == 22001; });
     ASSERT_NE(card, author["hisTopic"].end());
     EXPECT_TRUE(endsWithCover((*card)["pic"])) << card->dump();
+    ASSERT_EQ((*card)["pics"].size(), 1u) << card->dump();
+    EXPECT_TRUE(endsWithCover((*card)["pics"][0])) << card->dump();
     const json mine = ok(get("reply/myReply.json"))["myReply"][0]["topicBeReplyModel"];
     EXPECT_EQ(mine["tid"], 22001);
     EXPECT_TRUE(endsWithCover(mine["firstpic"])) << mine.dump();
@@ -603,7 +605,8 @@ TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit)
     EXPECT_EQ(missed(kMe), Missed(0, 0));
 }
 
-// A search filters by its keyword: posts by title or text, goods by title, people by nickname.
+// A search filters by its keyword: posts by title or text, goods by title, people by nickname,
+// official item and tag names by name.
 TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
     struct Case {
         Query call;
@@ -619,6 +622,9 @@ TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
         {get("user/seach.json", {{"c", "耳机"}}), "datas", "nick", "耳机", 1},
         {get("tab/seach.json", {{"c", "咖啡"}}), "datas", "title", "咖啡", 1},
         {get("product/seach.json", {{"c", "%"}, {"f", "0"}}), "ps", "title", "%", 0},
+        {get("article/official.json", {{"name", "相机"}}), "article", "name", "相机", 3},
+        {get("article/official.json", {{"name", "x20"}}), "article", "name", "X20", 1},
+        {get("tag/official.json", {{"name", "相机"}}), "ts", "name", "相机", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call.path + " " + c.keyword);

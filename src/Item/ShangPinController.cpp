@@ -104,7 +104,7 @@ void ShangPinController::viewDidLoad() {
         fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.infoArrived(data);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 
     headNavigationView()->setAlpha(0);
 

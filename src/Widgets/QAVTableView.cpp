@@ -178,6 +178,13 @@ void QAVTableView::changeTotal(int64_t total, uint64_t messageCount) {
         installFooter(RefreshComponent::make<QAVRefreshFooter_Triangle>(footerAction()));
 }
 
+void QAVTableView::insertRowsOfSection(int64_t section, int64_t first, int64_t count, ui::TableViewRowAnimation animation) {
+    if (count <= 0) return;
+    std::vector<ui::IndexPath> paths;
+    for (int64_t row = first; row < first + count; ++row) paths.push_back(ui::IndexPath::forRow(row, section));
+    insertRows(paths, animation);
+}
+
 void QAVTableView::insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,
                                       ui::TableViewRowAnimation animation) {
     if (!newMessageArray.isArray() || newMessageArray.size() == 0) return;

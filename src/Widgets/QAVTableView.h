@@ -71,6 +71,8 @@ public:
 
     // The paging rule: the footer goes when count >= total (unsigned) and comes back when less.
     void changeTotal(int64_t total, uint64_t messageCount);
+    // Inserts rows [first, first + count) of a section whose records were just appended.
+    void insertRowsOfSection(int64_t section, int64_t first, int64_t count, ui::TableViewRowAnimation animation);
     // Appends the records of newMessageArray to the owner's list and inserts their rows at once.
     // A list that is not an array becomes a new array of the page.
     void insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,

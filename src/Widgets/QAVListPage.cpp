@@ -31,11 +31,7 @@ void QAVListPage::viewDidLoad() {
         self.nextPageWillAppend(newRows);
     });
     events.reloadFailed = fnd::bindWeak(this, &QAVListPage::firstPageDidFail);
-    pager_ = Pager(weak_from_this(),
-                   {.rowsKey = options_.rowsKey,
-                    .totalKey = options_.totalKey,
-                    .pageSize = options_.pageSize,
-                    .totalFromNextPages = options_.totalFromNextPages},
+    pager_ = Pager(weak_from_this(), pagerOptions(),
                    fnd::bindWeak(this, [](QAVListPage& self, int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                        self.requestPage(start, size, std::move(success), std::move(failed));
                    }),
@@ -46,9 +42,23 @@ void QAVListPage::viewDidLoad() {
 
 int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
 
-void QAVListPage::headerRereshing() { pager_.reload(); }
+Pager::Options QAVListPage::pagerOptions() const {
+    return {.rowsKey = options_.rowsKey,
+            .totalKey = options_.totalKey,
+            .pageSize = options_.pageSize,
+            .totalFromNextPages = options_.totalFromNextPages};
+}
 
-void QAVListPage::footerRereshing() { pager_.loadMore(); }
+// A page may choose other keys (another tab of its list) before it asks again.
+void QAVListPage::headerRereshing() {
+    pager_.options() = pagerOptions();
+    pager_.reload();
+}
+
+void QAVListPage::footerRereshing() {
+    pager_.options() = pagerOptions();
+    pager_.loadMore();
+}
 
 void QAVListPage::firstPageArrived(int64_t code, const fnd::Value& data) {
     if (!options_.emptyTitle.empty()) {

@@ -92,6 +92,7 @@ protected:
 
 private:
     void firstPageArrived(int64_t code, const fnd::Value& data);
+    Pager::Options pagerOptions() const;
 
     Options options_;
     std::shared_ptr<QAVTableView> tableView_;

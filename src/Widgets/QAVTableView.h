@@ -9,6 +9,7 @@
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/RefreshBackFooter.h"
 #include "Widgets/RefreshHeader.h"
+#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -96,6 +97,8 @@ private:
 
     bool isaddObserverForContentOffset_ = false;
     std::weak_ptr<QAVTableViewRefreshDelegate> refreshDelegate_;
+    // The controls' ends, half a second after they were asked for.
+    fnd::TimerHandle headerEnd_, footerEnd_;
     int32_t contentInsetTop_ = 0;
     std::shared_ptr<ui::View> maskViewTop_;
     int32_t contentInsetBottom_ = 0;

@@ -198,7 +198,7 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
     if (!showLeft_) {
         if (row >= goods_.rows().size()) return;
         VOZedorProduct::productJumpTargetMessage(goods_.rows().at(row), shared_from_this(),
-                                                 fnd::bindWeak(this, &MainScreeningResultViewController::pushPage));
+                                                 fnd::bindWeak(this, &MainScreeningResultViewController::push));
         return;
     }
     if (row >= posts_.rows().size()) return;
@@ -208,18 +208,13 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
         page->setFromType(kFromSearchPage);
         page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
         page->setTopicNumbel(longlongForKey(post, "id"));
-        pushPage(page);
+        push(page);
         return;
     }
     auto page = std::make_shared<TieZiDetailViewController>();
     page->setFromType(kFromSearchPage);
     page->setPassTopicMessage(post);
-    pushPage(page);
-}
-
-void MainScreeningResultViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

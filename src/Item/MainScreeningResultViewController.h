@@ -70,7 +70,6 @@ private:
     Pager makePager(bool posts);
     const Pager& shown() const { return showLeft_ ? posts_ : goods_; }
     void applyPaging();
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     std::optional<std::string> screeningStr_;
     int64_t tagId_ = 0;

@@ -159,14 +159,10 @@ void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 // --- where taps lead
 
-void ShopHomeController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
-}
-
 void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
     auto page = std::make_shared<ProductDetailController>();
     page->setProductId(longlongForKey(dict, "id"));
-    pushPage(page);
+    push(page);
 }
 
 void ShopHomeController::adTapped(const fnd::Value& ad) {
@@ -187,7 +183,7 @@ void ShopHomeController::backBtn() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
-void ShopHomeController::shopCarBtn() { pushPage(std::make_shared<ShoppingCartViewController>()); }
+void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }
 
 void ShopHomeController::shareBtn() {
     std::vector<std::string> others{"举报"};
@@ -203,7 +199,7 @@ void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t bu
         auto input = std::make_shared<TextInputViewController>();
         input->setupTextInputComplete(
             fnd::bindWeak(this, [](ShopHomeController& self, const std::string& text) { self.showReceived(text); }), "举报", "发送");
-        pushPage(input);
+        push(input);
     } else if (title == "分享") {
         actionShare();
     }

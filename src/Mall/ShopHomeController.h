@@ -79,7 +79,6 @@ private:
     void adTapped(const fnd::Value& ad);
     void shareTo(int64_t snsType);
     void showReceived(const std::string& text);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t storeId_ = 0;
     fnd::Value storeDict_ = fnd::Value::dict({});

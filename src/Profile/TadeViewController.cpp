@@ -342,9 +342,4 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     push(detail);
 }
 
-void TadeViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 }  // namespace zarv

@@ -82,7 +82,6 @@ private:
     void chooseTab(bool posts);
     void updateFooter();
     size_t hookedRows() const;
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t uidNum_ = 0;
     fnd::Value infoDict_;

@@ -313,6 +313,7 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
          [](const json& before, const json& after, const json&) {
              EXPECT_EQ(after["ptotal"], before["ptotal"].get<int64_t>() + 1);
              EXPECT_EQ(after["ps"][0]["id"], 3202);
+             EXPECT_EQ(after["ps"][0]["channel"], "Zarv自营旗舰店");  // where it is sold, as the row shows it
          }},
         {"a private message waits for its receiver", get("ptpmsg/getOfflineMessage.json", {}, kVisitor),
          post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kVisitor)}, {"content", "你好呀"}, {"type", "1"}}),

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -124,7 +125,7 @@ struct KillPoint {
     bool publishArrived = false;
 };
 
-class SendQueueKillTest : public SendQueueTest {
+class SendQueueKillTest : public SendQueueTest, public ::testing::WithParamInterface<KillPoint> {
 protected:
     void SetUp() override {
         SendQueueTest::SetUp();
@@ -160,8 +161,6 @@ protected:
         return most;
     }
 
-    // Runs the queue in a child process from a fresh copy of this test's device for each point,
-    // stops it with SIGKILL there, runs it again to its end, and then calls check.
     // The upload service stores that many files, and a transfer the point cut partway resumed
     // from the service's count.
     void expectStoredAndResumed(const KillPoint& point, size_t uploadsBefore, size_t files) {
@@ -176,77 +175,74 @@ protected:
         EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
     }
 
-    void killAtEachPoint(const std::vector<KillPoint>& points, const std::string& queue, const std::string& publishPath,
-                         const std::function<void(const KillPoint&, size_t uploadsBefore)>& check) {
-        // The first point runs the whole way in this test's own sandbox; each point afterwards starts
-        // from a fresh copy of it, so every run begins with the same device.
-        const auto pristine = tempDir() / ("pristine-" + queue);
-        fs::copy(fnd::Sandbox::home(), pristine, fs::copy_options::recursive);
-
-        for (const auto& point : points) {
-            SCOPED_TRACE(point.name);
-            // A fresh device and a fresh service for each point.
-            fs::remove_all(fnd::Sandbox::home());
-            fs::copy(pristine, fnd::Sandbox::home(), fs::copy_options::recursive);
-            uploads->stop();
-            fs::remove_all(uploads->storeDir());
-            uploads = std::make_unique<UploadService>(
-                UploadService::Options{tempDir() / ("store-" + queue + "-" + std::to_string(&point - &points[0]))});
-            uploads->start();
-            uploads->attach(server);
-            published.clear();
-            server.clearRequests();
-
-            {
-                Child first(args("gated", queue, true));
-                int seen = 0;
-                bool killed = false;
-                while (auto l = first.line()) {
-                    if (l->rfind("STEP ", 0) != 0) continue;
-                    const std::string step = l->substr(5);
-                    if (step != point.step || ++seen != point.nth) {
-                        first.go();
-                        continue;
-                    }
-                    if (point.bytes >= 0) {
-                        // The next upload connection is this transfer's; the child goes on through its
-                        // steps until the service has stopped reading at the byte.
-                        uploads->faultOnce(UploadService::Fault::stall(point.bytes));
-                        first.go();
-                        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                        while (bytesInParts() < point.bytes && std::chrono::steady_clock::now() < deadline)
-                            if (auto next = first.line(5); next && next->rfind("STEP ", 0) == 0) first.go();
-                        ASSERT_GE(bytesInParts(), point.bytes);
-                    } else if (point.publishArrived) {
-                        server.hold(publishPath);
-                        first.go();
-                        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                        while (server.heldCount(publishPath) == 0 && std::chrono::steady_clock::now() < deadline)
-                            first.pause(5);
-                        ASSERT_EQ(server.heldCount(publishPath), 1u);
-                    }
-                    first.kill();
-                    killed = true;
-                    break;
+    // Runs the queue in a child process on this test's device, stops it with SIGKILL at the point,
+    // runs it again to its end, and then calls check.
+    void killAt(const KillPoint& point, const std::string& queue, const std::string& publishPath,
+                const std::function<void(const KillPoint&, size_t uploadsBefore)>& check) {
+        {
+            Child first(args("gated", queue, true));
+            int seen = 0;
+            bool killed = false;
+            while (auto l = first.line()) {
+                if (l->rfind("STEP ", 0) != 0) continue;
+                const std::string step = l->substr(5);
+                if (step != point.step || ++seen != point.nth) {
+                    first.go();
+                    continue;
                 }
-                ASSERT_TRUE(killed);
-                server.release(publishPath);
+                if (point.bytes >= 0) {
+                    // The next upload connection is this transfer's; the child goes on through its
+                    // steps until the service has stopped reading at the byte.
+                    uploads->faultOnce(UploadService::Fault::stall(point.bytes));
+                    first.go();
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (bytesInParts() < point.bytes && std::chrono::steady_clock::now() < deadline)
+                        if (auto next = first.line(5); next && next->rfind("STEP ", 0) == 0) first.go();
+                    ASSERT_GE(bytesInParts(), point.bytes);
+                } else if (point.publishArrived) {
+                    server.hold(publishPath);
+                    first.go();
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (server.heldCount(publishPath) == 0 && std::chrono::steady_clock::now() < deadline)
+                        first.pause(5);
+                    ASSERT_EQ(server.heldCount(publishPath), 1u);
+                }
+                first.kill();
+                killed = true;
+                break;
             }
-            const size_t uploadsBefore = uploads->requestsFor(UploadService::kUploadPath).size();
-
-            Child second(args("free", queue, false));
-            std::optional<std::string> last;
-            while (auto l = second.line()) last = l;
-            ASSERT_EQ(second.wait(), 0);
-            EXPECT_EQ(last, "IDLE");
-            check(point, uploadsBefore);
+            ASSERT_TRUE(killed);
+            server.release(publishPath);
         }
+        const size_t uploadsBefore = uploads->requestsFor(UploadService::kUploadPath).size();
+
+        Child second(args("free", queue, false));
+        std::optional<std::string> last;
+        while (auto l = second.line()) last = l;
+        ASSERT_EQ(second.wait(), 0);
+        EXPECT_EQ(last, "IDLE");
+        check(point, uploadsBefore);
     }
 
     std::string assetId_, coverPath_, video_, videoCover_;
 };
 
-TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
+// Each kill point is a test of its own (the child program runs twice for each), named after it.
+std::string killPointName(const ::testing::TestParamInfo<KillPoint>& info) {
+    std::string name;
+    bool upper = true;
+    for (char c : info.param.name) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+std::vector<KillPoint> postQueueKillPoints() {
     std::vector<KillPoint> points{{"enqueue committed", "enqueued"}};
     const char* files[] = {"cover", "picture", "video", "video cover"};
     const int64_t partway[] = {300, 300, 120000, 1000};
@@ -259,8 +255,13 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
     }
     points.push_back({"publish received, not answered", "marked", 1, -1, true});
     points.push_back({"answer received, batch not deleted", "publish-answered"});
+    return points;
+}
 
-    killAtEachPoint(points, "post", "topic/edit.json", [&](const KillPoint& point, size_t uploadsBefore) {
+class PostQueueKillTest : public SendQueueKillTest {};
+
+TEST_P(PostQueueKillTest, PublishesExactlyOnce) {
+    killAt(GetParam(), "post", "topic/edit.json", [&](const KillPoint& point, size_t uploadsBefore) {
         // Exactly one post, naming every medium, with the cover as first picture.
         auto posts = published.postsFor("topic/edit.json");
         ASSERT_EQ(posts.size(), 1u);
@@ -282,23 +283,15 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
     });
 }
 
+INSTANTIATE_TEST_SUITE_P(EachStep, PostQueueKillTest, ::testing::ValuesIn(postQueueKillPoints()), killPointName);
+
 // The video queue killed at each of its steps: after it starts again the video post is made once,
 // also when the publish call went out and its answer never came back.
-TEST_F(SendQueueKillTest, VideoQueuePublishesExactlyOnceWhereverItIsKilled) {
+class VideoQueueKillTest : public SendQueueKillTest {};
+
+TEST_P(VideoQueueKillTest, PublishesExactlyOnce) {
     fs::remove(fnd::Sandbox::documents() / "UpLoadFile" / "kc.jpg");  // the post queue's, not this one's
-    const std::vector<KillPoint> points{
-        {"enqueue committed", "enqueued"},
-        {"all-in-one answered: video", "all-in-one", 1},
-        {"bytes into: video", "enqueued", 1, 120000},
-        {"resume state written", "resume-written"},
-        {"mid written: video", "mid-written", 1},
-        {"all-in-one answered: cover", "all-in-one", 2},
-        {"bytes into: cover", "mid-written", 1, 300},
-        {"mid written: cover", "mid-written", 2},
-        {"publish received, not answered", "marked", 1, -1, true},
-        {"answer received, batch not deleted", "publish-answered"},
-    };
-    killAtEachPoint(points, "video", "topic/video.json", [&](const KillPoint& point, size_t uploadsBefore) {
+    killAt(GetParam(), "video", "topic/video.json", [&](const KillPoint& point, size_t uploadsBefore) {
         auto posts = published.postsFor("topic/video.json");
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0].param("des"), "秋天的第一段视频");
@@ -312,6 +305,19 @@ TEST_F(SendQueueKillTest, VideoQueuePublishesExactlyOnceWhereverItIsKilled) {
             EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / folder)) << folder;
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStep, VideoQueueKillTest, ::testing::ValuesIn(std::vector<KillPoint>{
+    {"enqueue committed", "enqueued"},
+    {"all-in-one answered: video", "all-in-one", 1},
+    {"bytes into: video", "enqueued", 1, 120000},
+    {"resume state written", "resume-written"},
+    {"mid written: video", "mid-written", 1},
+    {"all-in-one answered: cover", "all-in-one", 2},
+    {"bytes into: cover", "mid-written", 1, 300},
+    {"mid written: cover", "mid-written", 2},
+    {"publish received, not answered", "marked", 1, -1, true},
+    {"answer received, batch not deleted", "publish-answered"},
+}), killPointName);
 
 }  // namespace
 }  // namespace zarv::test

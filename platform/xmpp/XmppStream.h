@@ -135,7 +135,6 @@ private:
     std::string resource_;
     bool triedAlternative_ = false;
     bool sessionNeeded_ = false;
-    int iqCounter_ = 0;
     fnd::TimerHandle connectTimer_;
     fnd::TimerHandle keepAliveTimer_;
 };

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kPitchX = 112;
 constexpr double kPitchY = 105;
-constexpr double kTopInset = 55;
+constexpr double kInterestSelectTopInset = 55;
 // Three buttons of 60 points at a pitch of 112.
 constexpr double kRowWidth = 284;
 
@@ -83,7 +83,7 @@ void InterestSelectViewController::showAllBtn() {
     const double margin = std::trunc((W - kRowWidth) * 0.5);
     const size_t n = list_.size();
     for (size_t i = 0; i < n; ++i) {
-        const ui::Point point{static_cast<double>(i % 3) * kPitchX + margin, static_cast<double>(i / 3) * kPitchY + kTopInset};
+        const ui::Point point{static_cast<double>(i % 3) * kPitchX + margin, static_cast<double>(i / 3) * kPitchY + kInterestSelectTopInset};
         auto button = InterestSelectBtnView::initWithPoint(point, safeObjectAtIndex(list_, i));
         button->setTag(static_cast<int64_t>(i));
         button->setAlpha(0);
@@ -94,7 +94,7 @@ void InterestSelectViewController::showAllBtn() {
         buttons_.push_back(button);
     }
     const double rows = std::ceil(static_cast<double>(n) / 3);
-    myScrollView_->setContentSize({W, rows * kPitchY + kTopInset});
+    myScrollView_->setContentSize({W, rows * kPitchY + kInterestSelectTopInset});
 }
 
 void InterestSelectViewController::choose(bool selected, const fnd::Value& category) {

@@ -18,7 +18,7 @@ namespace zarv {
 
 namespace {
 const ui::Color kTitleColor = ui::Color::white(23 / 255.0);
-const ui::Color kGrey = ui::Color::white(0.4);
+const ui::Color kQAVBaseGrey = ui::Color::white(0.4);
 }  // namespace
 
 QAVBaseViewController::QAVBaseViewController() = default;
@@ -110,7 +110,7 @@ void QAVBaseViewController::setUpNoMessageView() {
     contentLab_->setTextAlignment(ui::TextAlignment::Center);
     contentLab_->setNumberOfLines(0);
     contentLab_->setFont(ui::Font::systemFont(13));
-    contentLab_->setTextColor(kGrey);
+    contentLab_->setTextColor(kQAVBaseGrey);
     noMessageView_->addSubview(contentLab_);
 
     view()->insertSubview(noMessageView_, 0);
@@ -138,7 +138,7 @@ void QAVBaseViewController::setWaitViewLoading(bool loading) {
         loadingImageView_->startAnimating();
         titleLab_->setText("努力获取中");
         titleLab_->setFont(ui::Font::systemFont(16));
-        titleLab_->setTextColor(kGrey);
+        titleLab_->setTextColor(kQAVBaseGrey);
         loadingImageView_->setHidden(false);
         contentLab_->setHidden(true);
     } else {

@@ -37,15 +37,15 @@ constexpr const char* kSecretService = "QAVLoginUtil";
 constexpr const char* kSelfToken = "selftoken";
 constexpr const char* kImUserSig = "ImSDK_User_sig";
 
-struct State {
+struct QAVLoginUtilState {
     std::mutex mutex;
     // Secrets the keychain could not take: kept for this run only, never written in clear.
     std::map<std::string, std::string> unsaved;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+QAVLoginUtilState& qavLoginUtilState() {
+    static QAVLoginUtilState* s = [] {
+        auto* created = new QAVLoginUtilState;
         fnd::ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
             created->unsaved.clear();
@@ -55,7 +55,7 @@ State& state() {
     return *s;
 }
 
-std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return fnd::UserDefaults::standard(); }
 
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
@@ -68,7 +68,7 @@ std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appW
 }
 
 void storeSecret(const std::string& key, const std::string& value) {
-    auto& st = state();
+    auto& st = qavLoginUtilState();
     std::lock_guard lock(st.mutex);
     if (value.empty()) {
         fnd::Keychain::remove(kSecretService, key);
@@ -86,7 +86,7 @@ void storeSecret(const std::string& key, const std::string& value) {
 }
 
 std::string readSecret(const std::string& key) {
-    auto d = defaults();
+    auto d = qavLoginUtilDefaults();
     // A value written in clear by an older version moves to the keychain.
     auto legacy = d->objectForKey(key);
     if (!legacy.isNil()) {
@@ -94,7 +94,7 @@ std::string readSecret(const std::string& key) {
         d->removeObjectForKey(key);
         if (!clear.empty()) storeSecret(key, clear);
     }
-    auto& st = state();
+    auto& st = qavLoginUtilState();
     std::lock_guard lock(st.mutex);
     if (auto it = st.unsaved.find(key); it != st.unsaved.end()) return it->second;
     std::string value;
@@ -108,10 +108,10 @@ std::string QAVLoginUtil::selfToken() { return readSecret(kSelfToken); }
 void QAVLoginUtil::setSelfToken(const std::string& token) { storeSecret(kSelfToken, token); }
 std::string QAVLoginUtil::imUserSig() { return readSecret(kImUserSig); }
 void QAVLoginUtil::setImUserSig(const std::string& sig) { storeSecret(kImUserSig, sig); }
-int64_t QAVLoginUtil::selfUid() { return defaults()->integerForKey("selfuid"); }
+int64_t QAVLoginUtil::selfUid() { return qavLoginUtilDefaults()->integerForKey("selfuid"); }
 
 void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
-    auto d = defaults();
+    auto d = qavLoginUtilDefaults();
     if (reply.isDictionary() && reply.contains("hassina")) d->setInteger(intValueForKey(reply, "hassina"), "hassina");
     fnd::Value user = safeObjectForKey(reply, "user");
     fnd::Value token = safeObjectForKey(reply, "token");
@@ -136,7 +136,7 @@ void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
 }
 
 void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
-    auto d = defaults();
+    auto d = qavLoginUtilDefaults();
     auto screen = safeObjectForKey(info, "screen");
     if (screen.isDictionary()) {
         VOZedor::saveFlashScreenForPath(safeObjectForKey(safeObjectForKey(screen, "pic"), "img"),
@@ -157,7 +157,7 @@ void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
 }
 
 void QAVLoginUtil::setLoginState(bool signedIn) {
-    auto d = defaults();
+    auto d = qavLoginUtilDefaults();
     d->setBool(signedIn, "isuserlogin");
     if (!signedIn) {
         fnd::NotificationCenter::defaultCenter().post(QAVLoginOutNotification);
@@ -175,7 +175,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
     XMPPActionController::sharedInstance()->changeUser();
 }
 
-bool QAVLoginUtil::checkLoginStateOnly() { return defaults()->boolForKey("isuserlogin"); }
+bool QAVLoginUtil::checkLoginStateOnly() { return qavLoginUtilDefaults()->boolForKey("isuserlogin"); }
 
 bool QAVLoginUtil::getLoginState() {
     if (checkLoginStateOnly()) return true;
@@ -227,8 +227,8 @@ void QAVLoginUtil::showMobileLogin() {
     root->presentViewController(nav, true);
 }
 
-bool QAVLoginUtil::getFirstLoginState() { return !defaults()->boolForKey("isFirstLogin"); }
+bool QAVLoginUtil::getFirstLoginState() { return !qavLoginUtilDefaults()->boolForKey("isFirstLogin"); }
 
-void QAVLoginUtil::setFirstLoginStateNO() { defaults()->setBool(true, "isFirstLogin"); }
+void QAVLoginUtil::setFirstLoginStateNO() { qavLoginUtilDefaults()->setBool(true, "isFirstLogin"); }
 
 }  // namespace zarv

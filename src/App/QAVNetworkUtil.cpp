@@ -26,11 +26,11 @@ namespace zarv {
 
 namespace {
 
-std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> qavNetworkUtilDefaults() { return fnd::UserDefaults::standard(); }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool qavNetworkUtilStartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string schemeOf(const std::string& url) {
+std::string qavNetworkUtilSchemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return {};
     std::string scheme = url.substr(0, colon);
@@ -109,7 +109,7 @@ bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkRes
     post("user/info.json", params,
          [success](int64_t code, const std::string& message, const fnd::Value& data) {
              QAVLoginUtil::saveLaunchInfoWithDict(data);
-             defaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
+             qavNetworkUtilDefaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
              if (success) success(code, message, data);
          },
          std::move(failed));
@@ -119,14 +119,14 @@ bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkRes
 bool QAVNetworkUtil::bindDeviceTokenSuccess(NetworkResultBlock success, NetworkResultBlock failed) {
     const int64_t uid = QAVLoginUtil::selfUid();
     if (uid == 0) return false;
-    if (defaults()->integerForKey("kXMPPStreamSeverID") == 0) return false;
-    std::string token = defaults()->stringForKey("devicetoken");
+    if (qavNetworkUtilDefaults()->integerForKey("kXMPPStreamSeverID") == 0) return false;
+    std::string token = qavNetworkUtilDefaults()->stringForKey("devicetoken");
     if (token.empty()) token = std::to_string(uid);
     auto params = fnd::Value::dictionary();
     safeSetObject(params, uid, "uid");
     std::string pname = AppSettings::productName();
     if (!pname.empty()) safeSetObject(params, pname, "pname");
-    safeSetObject(params, defaults()->objectForKey("kXMPPStreamSeverID"), "userid");
+    safeSetObject(params, qavNetworkUtilDefaults()->objectForKey("kXMPPStreamSeverID"), "userid");
     safeSetObject(params, "1", "appid");
     safeSetObject(params, "21", "channel");
     safeSetObject(params, token, "devicetoken");
@@ -189,7 +189,7 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
                           if (type == 3)
                               util.bindSinaParams(auth,
                                                   [](int64_t, const std::string&, const fnd::Value&) {
-                                                      defaults()->setInteger(1, "hassina");
+                                                      qavNetworkUtilDefaults()->setInteger(1, "hassina");
                                                   },
                                                   nullptr);
                           if (auto queue = fnd::OperationQueue::currentQueue())
@@ -245,7 +245,7 @@ void QAVNetworkUtil::alertView(ui::AlertView& alert, int64_t buttonIndex) {
 
 void QAVNetworkUtil::confirmTheUpgrade() {
     auto& app = ui::Application::shared();
-    const std::string scheme = schemeOf(iurl_);
+    const std::string scheme = qavNetworkUtilSchemeOf(iurl_);
     const std::string storeScheme = AppSettings::setting("AppStoreScheme");
     const bool allowed = scheme == "https" || (!storeScheme.empty() && scheme == storeScheme);
     if (allowed && app.canOpenURL(iurl_)) {
@@ -262,12 +262,12 @@ bool QAVNetworkUtil::shareInfoForChannel(int64_t channel, const std::string& fun
                                          NetworkResultBlock failed) {
     std::string c;
     if (channel == 6 || channel == 7) {
-        if (!startsWith(functionId, "wx_")) c += "wx_";
+        if (!qavNetworkUtilStartsWith(functionId, "wx_")) c += "wx_";
     } else if (channel == 1) {
-        if (!startsWith(functionId, "qq_")) c += "qq_";
+        if (!qavNetworkUtilStartsWith(functionId, "qq_")) c += "qq_";
     } else if (channel == 3) {
-        if (!startsWith(functionId, "wb_")) c += "wb_";
-        if (defaults()->integerForKey("hassina") == 0) {
+        if (!qavNetworkUtilStartsWith(functionId, "wb_")) c += "wb_";
+        if (qavNetworkUtilDefaults()->integerForKey("hassina") == 0) {
             authWithWeiboContent(functionId, std::move(success), std::move(failed));
             return true;
         }
@@ -300,7 +300,7 @@ bool QAVNetworkUtil::authWithWeiboContent(const std::string& content, NetworkRes
                 auth,
                 fnd::bindWeak(&self, [content, success, failed](QAVNetworkUtil& again, int64_t, const std::string&,
                                                                 const fnd::Value&) {
-                    defaults()->setInteger(1, "hassina");
+                    qavNetworkUtilDefaults()->setInteger(1, "hassina");
                     again.shareInfoForChannel(3, content, success, failed);
                 }),
                 failed);

@@ -6,10 +6,6 @@
 
 namespace zarv {
 
-namespace {
-int64_t selfUid() { return QAVLoginUtil::selfUid(); }
-}  // namespace
-
 // Items and tags.
 
 bool QAVNetworkUtil::articlePushStart(int64_t start, int32_t size, Block success, Block failed) {
@@ -66,7 +62,7 @@ bool QAVNetworkUtil::tagOfficialNname(const std::string& name, int64_t start, Bl
 
 bool QAVNetworkUtil::commHomeType(int32_t type, uint64_t start, Block success, Block failed) {
     return send(ApiCall::get("comm/home.json?").with("type", type).page(static_cast<int64_t>(start), 10)
-                    .cache("_Type_", type, "_UID_", selfUid()),
+                    .cache("_Type_", type, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
@@ -77,11 +73,11 @@ bool QAVNetworkUtil::commInfoCommid(int64_t commid, uint64_t start, Block succes
 }
 
 bool QAVNetworkUtil::cleanZDNewSuccess(Block success, Block failed) {
-    return send(ApiCall::post("comm/cleanzdnew.json").with("uid", selfUid()), success, failed);
+    return send(ApiCall::post("comm/cleanzdnew.json").with("uid", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::newCommunityTabid(int64_t tabid, int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("tab/home.json?").with("tabid", tabid).page(start, size).cache("_Tabid_", tabid, "_UID_", selfUid()),
+    return send(ApiCall::get("tab/home.json?").with("tabid", tabid).page(start, size).cache("_Tabid_", tabid, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
@@ -93,21 +89,21 @@ bool QAVNetworkUtil::newCommunityType(int64_t type, int64_t tabid, int64_t start
 }
 
 bool QAVNetworkUtil::newCaresStrat(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("tab/cares.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("tab/cares.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::newCommunitySearchWithC(const std::string& c, int64_t start, Block success, Block failed) {
-    return send(ApiCall::get("tab/seach.json?").with("c", c).page(start, 10).cache("_CStr_", c, "_UID_", selfUid()),
+    return send(ApiCall::get("tab/seach.json?").with("c", c).page(start, 10).cache("_CStr_", c, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
 bool QAVNetworkUtil::newCommunitySearchPeopleWithC(const std::string& c, int64_t start, Block success, Block failed) {
-    return send(ApiCall::get("user/seach.json?").with("c", c).page(start, 20).cache("_CStr_", c, "_UID_", selfUid()),
+    return send(ApiCall::get("user/seach.json?").with("c", c).page(start, 20).cache("_CStr_", c, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
 bool QAVNetworkUtil::newCommunityHuodongstrat(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("topic/themeList.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("topic/themeList.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 // Campaigns and tours.

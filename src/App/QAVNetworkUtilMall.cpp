@@ -5,14 +5,10 @@
 
 namespace zarv {
 
-namespace {
-int64_t selfUid() { return QAVLoginUtil::selfUid(); }
-}  // namespace
-
 // Mall, stores and goods lists.
 
 bool QAVNetworkUtil::zarvNewShoppingStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("shop/home.json?").page(start, size).cache("_Uid_", selfUid()), success, failed);
+    return send(ApiCall::get("shop/home.json?").page(start, size).cache("_Uid_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::getNewStoreId(int64_t storeid, int64_t start, int64_t size, Block success, Block failed) {
@@ -114,7 +110,7 @@ bool QAVNetworkUtil::delAllBuyCarSuccess(Block success, Block failed) {
 
 bool QAVNetworkUtil::getMyBuyCarStart(uint64_t start, int32_t size, Block success, Block failed) {
     return send(ApiCall::get("buycar/myBuyCar.json?").page(static_cast<int64_t>(start), size == 0 ? 10 : size)
-                    .cache("_UID:", selfUid()),
+                    .cache("_UID:", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 

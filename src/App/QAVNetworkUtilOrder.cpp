@@ -5,10 +5,6 @@
 
 namespace zarv {
 
-namespace {
-int64_t selfUid() { return QAVLoginUtil::selfUid(); }
-}  // namespace
-
 // Checkout and payment.
 
 bool QAVNetworkUtil::orderCoInfoProductid(int64_t productid, int32_t buyCount, Block success, Block failed) {
@@ -53,12 +49,12 @@ bool QAVNetworkUtil::sorderFinishPayOrderId(int64_t orderid, Block success, Bloc
 // Orders and after-sales.
 
 bool QAVNetworkUtil::myNewOrderType(int32_t type, int64_t size, int64_t start, Block success, Block failed) {
-    return send(ApiCall::get("sorder/my.json?").with("type", type).page(start, size).cache("Type_", type, "_UID_", selfUid()),
+    return send(ApiCall::get("sorder/my.json?").with("type", type).page(start, size).cache("Type_", type, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
 bool QAVNetworkUtil::mydingdanType(int32_t type, int64_t size, int64_t start, Block success, Block failed) {
-    return send(ApiCall::get("order/my.json?").with("type", type).page(start, size).cache("Type_", type, "_UID_", selfUid()),
+    return send(ApiCall::get("order/my.json?").with("type", type).page(start, size).cache("Type_", type, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 

@@ -6,10 +6,6 @@
 
 namespace zarv {
 
-namespace {
-int64_t selfUid() { return QAVLoginUtil::selfUid(); }
-}  // namespace
-
 bool QAVNetworkUtil::zarvHomeStart(int64_t start, int64_t size, int64_t type, Block success, Block failed) {
     return send(ApiCall::get("home/home101.json?").page(start, size).with("type", type), success, failed);
 }
@@ -20,7 +16,7 @@ bool QAVNetworkUtil::topicListbyhcidStart(int64_t start, int64_t size, int64_t h
 }
 
 bool QAVNetworkUtil::topicListbyMissStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("home/miss.json?").page(start, size).cache("MISS_", selfUid()), success, failed);
+    return send(ApiCall::get("home/miss.json?").page(start, size).cache("MISS_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::homeSeachContent(const std::optional<std::string>& content, int64_t start, int64_t tagid,
@@ -76,7 +72,7 @@ bool QAVNetworkUtil::topicInfoTid(int64_t tid, int32_t isPushIn, Block success, 
 
 bool QAVNetworkUtil::videoShowTid(int64_t tid, int32_t isPushIn, Block success, Block failed) {
     return send(ApiCall::get("topic/vInfo.json?").with("tid", tid).with("banner", isPushIn)
-                    .cache("_Tid_", tid, "_UID_", selfUid()),
+                    .cache("_Tid_", tid, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 

@@ -5,10 +5,6 @@
 
 namespace zarv {
 
-namespace {
-int64_t selfUid() { return QAVLoginUtil::selfUid(); }
-}  // namespace
-
 bool QAVNetworkUtil::zarvWoDeWithUid(int64_t uid, Block success, Block failed) {
     return send(ApiCall::get("user/myPage.json?").with("uid", uid).cache("_UID_", uid), success, failed);
 }
@@ -29,11 +25,11 @@ bool QAVNetworkUtil::zarvWoDeBianjiFields(int64_t uid, int64_t mid, const std::o
 }
 
 bool QAVNetworkUtil::zarvMyZarvbiStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("user/coinDetail.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("user/coinDetail.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::zarvMyZarvbiGuizeWithSuccess(Block success, Block failed) {
-    return send(ApiCall::get("user/coinRule.json?").cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("user/coinRule.json?").cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::zarvMyLevelRuleWithToUid(int64_t touid, Block success, Block failed) {
@@ -59,41 +55,41 @@ bool QAVNetworkUtil::zarvWoDeChoseBtnWithCategoryid(int64_t categoryid, int64_t 
 }
 
 bool QAVNetworkUtil::zarvWoDeFatieStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("topic/myTopic.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("topic/myTopic.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::zarvWoDeHuitieStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("reply/myReply.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("reply/myReply.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::zarvWoDeZantieStart(int64_t start, int64_t size, int64_t type, Block success, Block failed) {
     return send(ApiCall::get("topic/myCollOrPar.json?").page(start, size).with("type", type)
-                    .cache("Type_", type, "_UID_", selfUid()),
+                    .cache("Type_", type, "_UID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
 bool QAVNetworkUtil::zarvWoDeShoucangStart(int64_t start, int64_t size, Block success, Block failed) {
-    return send(ApiCall::get("product/myCollect.json?").page(start, size).cache("_UID_", selfUid()), success, failed);
+    return send(ApiCall::get("product/myCollect.json?").page(start, size).cache("_UID_", QAVLoginUtil::selfUid()), success, failed);
 }
 
 bool QAVNetworkUtil::careListStart(int64_t start, int64_t size, int64_t uid, Block success, Block failed) {
-    return send(ApiCall::get("care/list.json?").page(start, size).with("touid", uid).cache("_ToUID_", selfUid()), success,
+    return send(ApiCall::get("care/list.json?").page(start, size).with("touid", uid).cache("_ToUID_", QAVLoginUtil::selfUid()), success,
                 failed);
 }
 
 bool QAVNetworkUtil::fansListStart(int64_t start, int64_t size, int64_t uid, Block success, Block failed) {
-    return send(ApiCall::get("care/fans.json?").page(start, size).with("touid", uid).cache("_ToUID_", selfUid()), success,
+    return send(ApiCall::get("care/fans.json?").page(start, size).with("touid", uid).cache("_ToUID_", QAVLoginUtil::selfUid()), success,
                 failed);
 }
 
 bool QAVNetworkUtil::daRenListStart(int64_t start, int64_t size, int64_t uid, Block success, Block failed) {
-    return send(ApiCall::get("tab/darenList.json?").page(start, size).with("touid", uid > 0 ? uid : selfUid())
-                    .cache("_ToUID_", selfUid()),
+    return send(ApiCall::get("tab/darenList.json?").page(start, size).with("touid", uid > 0 ? uid : QAVLoginUtil::selfUid())
+                    .cache("_ToUID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 
 bool QAVNetworkUtil::closeStoreListStart(int64_t start, int64_t size, int64_t touid, Block success, Block failed) {
-    return send(ApiCall::get("store/list.json?").page(start, size).with("touid", touid).cache("_HISUID_", selfUid()),
+    return send(ApiCall::get("store/list.json?").page(start, size).with("touid", touid).cache("_HISUID_", QAVLoginUtil::selfUid()),
                 success, failed);
 }
 

@@ -8,6 +8,7 @@
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/AuthorityCheckUtils.h"
+#include "Category/TimeStamp.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -25,10 +26,6 @@
 namespace zarv {
 
 namespace {
-
-fnd::Duration seconds(double s) {
-    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
-}
 
 std::string skipTitle(int n) {
     char buf[32];
@@ -79,7 +76,7 @@ void StartPageView::createSplashScreen() {
     // second, at most the longest splash the launch information may ask for.
     delay_ = defaults->doubleForKey("FlashingDuration");
     delay_ = delay_ >= 1 ? std::min(delay_, QAVLoginUtil::kMaxFlashingDuration) : 1.0;
-    fnd::afterMain(seconds(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
+    fnd::afterMain(secondsDuration(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;
     const double W = ui::Screen::main().bounds().width();
@@ -96,7 +93,7 @@ void StartPageView::createSplashScreen() {
     splashView_->addSubview(skipButton_);
 
     timer_ = fnd::RunLoop::main().scheduleTimer(
-        seconds(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
+        secondsDuration(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
 
     const fnd::Value jump = defaults->objectForKey("FlashJumpMessage");
     if (jump.isDictionary()) {

@@ -25,7 +25,7 @@ namespace {
 
 using svc::MediaAuthorization;
 
-double systemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
+double authorityCheckUtilsSystemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
 
 std::shared_ptr<ui::ViewController> rootViewController() {
     auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
@@ -60,7 +60,7 @@ void check(MediaAuthorization::Medium medium, const char* message, const char* o
         return;
     }
     if (fail) fail();
-    if (systemVersionNumber() >= 8) {
+    if (authorityCheckUtilsSystemVersionNumber() >= 8) {
         presentSettingsAlert("没有权限", message, "取消", "确定");
     } else {
         ui::AlertView::create("没有权限", fill(oldMessage, fnd::Bundle::main().bundleName()), {}, "确定")->show();
@@ -95,7 +95,7 @@ void AuthorityCheckUtils::pushNotificationCheck() {
     if (now <= defaults->integerForKey(kPushNotificationCheckTime) + kReminderIntervalMs) return;
     if (VOZedorSystem::isAllowedNotification()) return;
     defaults->setObject(fnd::Value(static_cast<long long>(now)), kPushNotificationCheckTime);
-    if (systemVersionNumber() >= 8) {
+    if (authorityCheckUtilsSystemVersionNumber() >= 8) {
         presentSettingsAlert("温馨提示", "您还没有开启推送功能，这会错过很多精彩的内容，真的忍心错过它们吗？", "遗憾错过",
                              "去打开");
     } else {

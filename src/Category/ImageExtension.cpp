@@ -16,11 +16,11 @@ namespace {
 using ui::ImageOrientation;
 
 // Pictures larger than this are refused, as decoding refuses them.
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+constexpr double kImageExtensionMaxPixels = 64.0 * 1024 * 1024;
 
 // A size of at least one pixel each way and within the limit (at scale 1).
 bool drawableSize(ui::Size size) {
-    return size.width > 0 && size.height > 0 && std::ceil(size.width) * std::ceil(size.height) <= kMaxPixels;
+    return size.width > 0 && size.height > 0 && std::ceil(size.width) * std::ceil(size.height) <= kImageExtensionMaxPixels;
 }
 
 // One horizontal box pass of odd width `box` over rows of `w` floats with `channels` interleaved

@@ -80,4 +80,9 @@ double doubleFromText(std::string_view text);
 // Shortest decimal text that reads back as the same double; whole numbers have no fraction.
 std::string decimalText(double value);
 
+// The number of elements of an array; 0 for any other kind.
+inline size_t arrayCount(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
+// A string value as it is; the empty text for any other kind.
+inline std::string stringOrEmpty(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
+
 }  // namespace zarv

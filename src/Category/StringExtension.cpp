@@ -99,7 +99,7 @@ std::string percentEncode(std::string_view text, Keep keep) {
     return out;
 }
 
-int hexDigit(char c) {
+int stringExtensionHexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -108,7 +108,7 @@ int hexDigit(char c) {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
+bool stringExtensionStartsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
@@ -272,7 +272,7 @@ std::string unescapeHTML(std::string_view text) {
         text.remove_prefix(amp);
         bool decoded = false;
         for (const auto& [entity, plain] : entities) {
-            if (startsWith(text, entity)) {
+            if (stringExtensionStartsWith(text, entity)) {
                 out += plain;
                 text.remove_prefix(entity.size());
                 decoded = true;
@@ -315,8 +315,8 @@ std::string URLDecoding(std::string_view text) {
         char c = text[i];
         if (c == '+') {
             out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
+        } else if (c == '%' && i + 2 < text.size() && stringExtensionHexDigit(text[i + 1]) >= 0 && stringExtensionHexDigit(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(stringExtensionHexDigit(text[i + 1]) * 16 + stringExtensionHexDigit(text[i + 2])));
             i += 2;
         } else {
             out.push_back(c);  // a malformed escape stays as it is

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string setting(std::string_view key) {
+std::string voZedorSetting(std::string_view key) {
     auto value = fnd::Bundle::main().plist("AppSettings").get(key);
     return value.isString() ? value.stringValue() : std::string();
 }
@@ -117,7 +117,7 @@ private:
 
 }  // namespace
 
-std::string VOZedor::mediaBaseAddress() { return "http://" + setting("MediaHost") + "/videos/"; }
+std::string VOZedor::mediaBaseAddress() { return "http://" + voZedorSetting("MediaHost") + "/videos/"; }
 
 std::string VOZedor::checkURLStrWhit(const fnd::Value& text) {
     if (text.isNilOrNull()) return {};
@@ -214,6 +214,6 @@ std::string VOZedor::jiexi(const std::string& name, const fnd::Value& address) {
     return {};
 }
 
-void VOZedor::goToAppStore() { ui::Application::shared().openURL(setting("AppStoreURL")); }
+void VOZedor::goToAppStore() { ui::Application::shared().openURL(voZedorSetting("AppStoreURL")); }
 
 }  // namespace zarv

@@ -70,19 +70,19 @@ std::pair<size_t, size_t> nextCode(const std::string& text, size_t from) {
     return {std::string::npos, 0};
 }
 
-std::string textOf(const fnd::Value& value) {
+std::string displayTextOf(const fnd::Value& value) {
     if (value.isString()) return value.stringValue();
     if (value.isNumber()) return value.isDouble() ? decimalText(value.doubleValue()) : std::to_string(value.intValue());
     return {};
 }
 
-ui::Size measure(const std::string& text, const ui::Font& font, ui::Size box) {
+ui::Size voZedorEmotionMeasure(const std::string& text, const ui::Font& font, ui::Size box) {
     ui::TextLayoutOptions options;
     options.lineBreakMode = ui::LineBreakMode::CharWrap;
     return ui::TextMeasurer::boundingSize(text, font, box, options);
 }
 
-std::shared_ptr<ui::Label> label(const std::string& text, const ui::Font& font, ui::Color color) {
+std::shared_ptr<ui::Label> wrappingLabel(const std::string& text, const ui::Font& font, ui::Color color) {
     auto l = std::make_shared<ui::Label>();
     l->setBackgroundColor(ui::Color::clear());
     l->setTextColor(color);
@@ -119,7 +119,7 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
         std::optional<ui::Size> whole;
         if (n > 0) {
             while (overflow < len) {
-                const ui::Size size = measure(fnd::Utf16::toUtf8(text.substr(0, static_cast<size_t>(len - overflow))), font, {screenW, 2000});
+                const ui::Size size = voZedorEmotionMeasure(fnd::Utf16::toUtf8(text.substr(0, static_cast<size_t>(len - overflow))), font, {screenW, 2000});
                 if (static_cast<double>(at.x) + size.width <= width) {
                     if (overflow == 0) whole = size;
                     break;
@@ -136,8 +136,8 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
             else --keep;
         }
         if (keep < text.size()) {
-            auto piece = label(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
-            const ui::Size size = measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+            auto piece = wrappingLabel(fnd::Utf16::toUtf8(text.substr(0, keep)), font, color);
+            const ui::Size size = voZedorEmotionMeasure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
             piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
             piece->setTag(at.line);
             container.addSubview(piece);
@@ -145,10 +145,10 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
             text.erase(0, keep);
             continue;
         }
-        auto piece = label(fnd::Utf16::toUtf8(text), font, color);
+        auto piece = wrappingLabel(fnd::Utf16::toUtf8(text), font, color);
         const ui::Size size = whole && whole->width <= static_cast<double>(std::max<int64_t>(rem, 0))
                                   ? *whole
-                                  : measure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
+                                  : voZedorEmotionMeasure(piece->text(), font, {static_cast<double>(std::max<int64_t>(rem, 0)), 2000});
         piece->setFrame({static_cast<double>(at.x), static_cast<double>(at.y + 7), size.width, size.height});
         piece->setTag(at.line);
         container.addSubview(piece);
@@ -201,15 +201,15 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
                                                               const ui::Font& prefixFont, const fnd::Value& contentValue,
                                                               int32_t width, const ui::Font& font,
                                                               std::optional<ui::Color> textColor, bool cover) {
-    const std::string content = textOf(contentValue);
-    const std::string prefix = textOf(prefixValue);
+    const std::string content = displayTextOf(contentValue);
+    const std::string prefix = displayTextOf(prefixValue);
     const bool hasPrefix = prefixValue.isString() || prefixValue.isNumber();
     const ui::Color color = textColor.value_or(ui::Color::black());
 
     if (!hasPrefix && nextCode(content, 0).first == std::string::npos) {
-        auto only = label(content, font, color);
+        auto only = wrappingLabel(content, font, color);
         only->setLineBreakMode(ui::LineBreakMode::CharWrap);
-        const ui::Size size = measure(content, font, {static_cast<double>(width), 9999});
+        const ui::Size size = voZedorEmotionMeasure(content, font, {static_cast<double>(width), 9999});
         only->setFrame({0, 0, std::min(size.width, static_cast<double>(width)), size.height});
         return only;
     }
@@ -229,8 +229,8 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
 
     Cursor at;
     if (hasPrefix) {
-        const ui::Size size = measure(prefix, prefixFont, {static_cast<double>(width), 2000});
-        auto lead = label(prefix, prefixFont, prefixColor.value_or(ui::Color::black()));
+        const ui::Size size = voZedorEmotionMeasure(prefix, prefixFont, {static_cast<double>(width), 2000});
+        auto lead = wrappingLabel(prefix, prefixFont, prefixColor.value_or(ui::Color::black()));
         lead->setFrame({0, 7, size.width, size.height});
         container->addSubview(lead);
         at.x = static_cast<int64_t>(size.width + 2);
@@ -253,7 +253,7 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
 
     const fnd::Value codes = SinaEmojiDictionary();
     const double screenW = ui::Screen::main().bounds().width();
-    const double charW = std::trunc(measure("测", font, {screenW, 100}).width);
+    const double charW = std::trunc(voZedorEmotionMeasure("测", font, {screenW, 100}).width);
     for (const auto& piece : flat) {
         std::string text = piece;
         if (piece.rfind(kCodeMarker, 0) == 0) {

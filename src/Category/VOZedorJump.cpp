@@ -57,7 +57,7 @@ void messageCentre(const VOZedorJump::JumpCallback& jump, const char* source) {
     });
 }
 
-std::string schemeOf(const std::string& url) {
+std::string voZedorJumpSchemeOf(const std::string& url) {
     const auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0) return {};
     std::string scheme = url.substr(0, colon);
@@ -70,10 +70,10 @@ std::string schemeOf(const std::string& url) {
 }
 
 // A web address with a host: "http://x" or "https://x".
-bool isWebAddress(const fnd::Value& item) {
+bool voZedorJumpIsWebAddress(const fnd::Value& item) {
     if (!item.isString()) return false;
     const std::string& url = item.stringValue();
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = voZedorJumpSchemeOf(url);
     if (scheme != "http" && scheme != "https") return false;
     const auto rest = url.substr(scheme.size() + 1);
     return rest.size() > 2 && rest.compare(0, 2, "//") == 0 && rest[2] != '/';
@@ -82,7 +82,7 @@ bool isWebAddress(const fnd::Value& item) {
 bool isStoreAddress(const fnd::Value& item) {
     if (!item.isString()) return false;
     const std::string storeScheme = AppSettings::setting("AppStoreScheme");
-    return !storeScheme.empty() && schemeOf(item.stringValue()) == storeScheme;
+    return !storeScheme.empty() && voZedorJumpSchemeOf(item.stringValue()) == storeScheme;
 }
 
 std::shared_ptr<TieZiDetailViewController> postPage(const fnd::Value& item, uint64_t fromType) {
@@ -170,7 +170,7 @@ void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, c
     case 11:
         answer(jump, nullptr, true);
         // WeChat's web view gets web addresses only.
-        if (isWebAddress(item)) QAVSNSUtil::sharedInstance()->WXOpenWebView(item.stringValue());
+        if (voZedorJumpIsWebAddress(item)) QAVSNSUtil::sharedInstance()->WXOpenWebView(item.stringValue());
         return;
     case 12:
         answer(jump, nullptr, true);
@@ -180,7 +180,7 @@ void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, c
     case 14: {
         answer(jump, nullptr, true);
         // Outside the app only web addresses and the store's own links open.
-        if (!isWebAddress(item) && !isStoreAddress(item)) return;
+        if (!voZedorJumpIsWebAddress(item) && !isStoreAddress(item)) return;
         auto& app = ui::Application::shared();
         if (app.canOpenURL(item.stringValue())) app.openURL(item.stringValue());
         return;

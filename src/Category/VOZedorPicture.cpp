@@ -11,12 +11,12 @@ namespace {
 
 constexpr double kSendWidth = 900;
 // Larger contexts are refused rather than allocated.
-constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+constexpr double kVOZedorPictureMaxPixels = 64.0 * 1024 * 1024;
 
 // A transparent scale-1 context of size points, or nothing when it would be empty or too large.
 ui::ImagePtr context(ui::Size size) {
     const double w = std::ceil(size.width), h = std::ceil(size.height);
-    if (!(w >= 1 && h >= 1) || w * h > kMaxPixels) return nullptr;
+    if (!(w >= 1 && h >= 1) || w * h > kVOZedorPictureMaxPixels) return nullptr;
     return std::make_shared<ui::Image>(static_cast<int>(w), static_cast<int>(h), 1);
 }
 
@@ -58,7 +58,7 @@ ui::ImagePtr VOZedor::colorToImageWhitColor(ui::Color color) {
 
 ui::ImagePtr VOZedor::convertViewToImageForView(ui::View& view, ui::Rect rect) {
     const ui::Size size = view.frame().size;
-    if (!(size.width >= 1 && size.height >= 1) || std::ceil(size.width) * std::ceil(size.height) > kMaxPixels)
+    if (!(size.width >= 1 && size.height >= 1) || std::ceil(size.width) * std::ceil(size.height) > kVOZedorPictureMaxPixels)
         return nullptr;
     auto drawn = render::Renderer(1).renderView(view, size);
     return drawn ? drawn->cropped(rect) : nullptr;

@@ -19,12 +19,12 @@ namespace zarv {
 
 namespace {
 
-double systemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
+double voZedorSystemSystemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
 
 }  // namespace
 
 void VOZedorSystem::addSearchableItem(const fnd::Value& post) {
-    if (!post.isDictionary() || systemVersionNumber() < 9) return;
+    if (!post.isDictionary() || voZedorSystemSystemVersionNumber() < 9) return;
     svc::SearchableItem item;
     item.contentType = kSearchContentType;
     item.title = stringValueForKey(post, "title");
@@ -74,7 +74,7 @@ void VOZedorSystem::addWidgetWithBanners(const fnd::Value& banners) {
 
 bool VOZedorSystem::isAllowedNotification() {
     auto& app = ui::Application::shared();
-    if (systemVersionNumber() >= 8) return app.currentUserNotificationSettings().types != ui::UserNotificationTypeNone;
+    if (voZedorSystemSystemVersionNumber() >= 8) return app.currentUserNotificationSettings().types != ui::UserNotificationTypeNone;
     return app.isRegisteredForRemoteNotifications();
 }
 

@@ -13,7 +13,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options activityListListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ts";
     o.totalKey = "total";
@@ -27,7 +27,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ActivityListController::ActivityListController() : QAVListPage(listOptions()) {}
+ActivityListController::ActivityListController() : QAVListPage(activityListListOptions()) {}
 
 void ActivityListController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) {

@@ -1,15 +1,11 @@
 #include "Circle/ActivityViewCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-}  // namespace
 
 ActivityViewCell::ActivityViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

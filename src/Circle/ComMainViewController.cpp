@@ -7,6 +7,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewAddition.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
@@ -20,24 +21,21 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-constexpr const char* kDelTopicNotification = "kDelTopicSuccessNotification";
+constexpr const char* kComMainDelTopicNotification = "kDelTopicSuccessNotification";
 // The circle operation's kind for the grid and the circles' posts.
 constexpr int32_t kCirclesType = 1;
-constexpr uint64_t kFromCommunityDetail = 3;
+constexpr uint64_t kComMainFromCommunityDetail = 3;
 constexpr double kHeadTop = 65;
 constexpr double kHeadBottom = 97;
 constexpr double kFoldedCount = 3;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options comMainListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "tdatas";
     o.totalKey = "ttotal";
@@ -48,12 +46,12 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ComMainViewController::ComMainViewController() : QAVListPage(listOptions()) {}
+ComMainViewController::ComMainViewController() : QAVListPage(comMainListOptions()) {}
 ComMainViewController::~ComMainViewController() = default;
 
 void ComMainViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
-    observe(kDelTopicNotification, &ComMainViewController::delTopic);
+    observe(kComMainDelTopicNotification, &ComMainViewController::delTopic);
 }
 
 void ComMainViewController::setupTableView(QAVTableView& table) {
@@ -247,7 +245,7 @@ void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
     auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
     page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
-    page->setFromType(kFromCommunityDetail);
+    page->setFromType(kComMainFromCommunityDetail);
     push(page);
 }
 

@@ -12,7 +12,7 @@
 namespace zarv {
 
 namespace {
-constexpr double kHeadSide = 30;
+constexpr double kExpertViewCellHeadSide = 30;
 }  // namespace
 
 ExpertViewCell::ExpertViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
@@ -47,10 +47,10 @@ void ExpertViewCell::setExpertCellWithArray(const fnd::Value& users, const std::
     const size_t count = users.isArray() ? std::min(users.size(), limit) : 0;
     for (size_t i = 0; i < count; ++i) {
         auto head = std::make_shared<UserImageView>(ui::Rect{static_cast<double>(i) * 40,
-                                                             (setExpertCellHeight() - kHeadSide) / 2, kHeadSide,
-                                                             kHeadSide});
+                                                             (setExpertCellHeight() - kExpertViewCellHeadSide) / 2, kExpertViewCellHeadSide,
+                                                             kExpertViewCellHeadSide});
         head->setDict(users.at(i));
-        head->setCornerRadius(kHeadSide / 2);
+        head->setCornerRadius(kExpertViewCellHeadSide / 2);
         head->setClipsToBounds(true);
         head->setUserInteractionEnabled(true);
         std::weak_ptr<UserImageView> weakHead = head;

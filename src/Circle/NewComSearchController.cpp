@@ -13,7 +13,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options newComSearchListOptions() {
     QAVListPage::Options o;
     o.pageSize = 10;
     o.emptyTitle = "无相关信息";
@@ -23,7 +23,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-NewComSearchController::NewComSearchController() : QAVListPage(listOptions()) {}
+NewComSearchController::NewComSearchController() : QAVListPage(newComSearchListOptions()) {}
 
 void NewComSearchController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) {

@@ -7,6 +7,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
@@ -32,15 +33,11 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 // The page source the post pages report for the community tab.
 constexpr uint64_t kFromCommunityHome = 2;

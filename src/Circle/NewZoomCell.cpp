@@ -1,6 +1,7 @@
 #include "Circle/NewZoomCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/Utf16.h"
@@ -11,17 +12,6 @@
 #include "Widgets/PostRowCounts.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
-}  // namespace
 
 NewZoomCell::NewZoomCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -38,14 +28,14 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
     cell->videoIconView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->contentView()->addSubview(cell->videoIconView_);
-    cell->desLabel_ = label({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
+    cell->desLabel_ = plainLabel({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
     cell->desLabel_->setNumberOfLines(3);
     cell->contentView()->addSubview(cell->desLabel_);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{125, 88, 22, 22});
     cell->headImage_->setCornerRadius(11);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = label({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
+    cell->nickLabel_ = plainLabel({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nickLabel_);
     auto counts = PostRowCounts::addTo(*cell->contentView(), W - 110, 88, 22, 50, 11);
     cell->huifuLabel_ = counts.reply;

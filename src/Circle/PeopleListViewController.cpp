@@ -8,7 +8,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options peopleListListOptions() {
     QAVListPage::Options o;
     o.pageSize = 20;
     o.emptyTitle = "无相关信息";
@@ -18,7 +18,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-PeopleListViewController::PeopleListViewController() : PeopleRowsPage(listOptions()) {}
+PeopleListViewController::PeopleListViewController() : PeopleRowsPage(peopleListListOptions()) {}
 
 void PeopleListViewController::setupTableView(QAVTableView& table) {
     view()->setBackgroundColor(ui::Color::white());

@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Post/PostActions.h"
@@ -19,18 +20,14 @@
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-
-constexpr const char* kPlainCell = "ShowZarvDetalPlainCell";
-constexpr double kFootHeight = 49;
+constexpr const char* kShowZarvDetalPlainCell = "ShowZarvDetalPlainCell";
+constexpr double kShowZarvDetalFootHeight = 49;
 
 }  // namespace
 
@@ -120,14 +117,14 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier,
                                     [](const std::string&) { return TieZiReplyCell_2::create(); });
-    myTableView_->registerCellClass(kPlainCell, [](const std::string& id) {
+    myTableView_->registerCellClass(kShowZarvDetalPlainCell, [](const std::string& id) {
         return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
     });
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
     footer->setBackgroundColor(ui::Color::clear());
     myTableView_->setTableFooterView(footer);
-    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
+    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShowZarvDetalFootHeight));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     replies_ = std::make_shared<PostReplies>(std::static_pointer_cast<QAVBaseViewController>(shared_from_this()),
@@ -260,7 +257,7 @@ double ShowZarvDetalViewController::heightForRow(ui::TableView&, ui::IndexPath i
 
 std::shared_ptr<ui::TableViewCell> ShowZarvDetalViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= replies_->count())
-        return table.dequeueReusableCell(kPlainCell);
+        return table.dequeueReusableCell(kShowZarvDetalPlainCell);
     return replies_->cellForRow(table, static_cast<size_t>(indexPath.row));
 }
 
@@ -312,7 +309,7 @@ void ShowZarvDetalViewController::goto_TadeViewController() {
 
 void ShowZarvDetalViewController::setupFootView() {
     const double W = screenWidth(), H = screenHeight();
-    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
+    footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight});
     footView_->setBackgroundColor(rgb(240, 239, 239));
     auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
     line->setBackgroundColor(rgb(220, 220, 220));

@@ -5,21 +5,20 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // The photo's height: 0.853125 of the width, as the single-precision factor gives it.
 double photoHeight() { return screenWidth() * static_cast<double>(0.853125f); }
 
-constexpr double kHeadSide = 40;
+constexpr double kShowZarvMainCellHeadSide = 40;
 
 std::string entryText(const fnd::Value& entry) {
     const auto c = safeObjectForKey(entry, "c");
@@ -66,12 +65,12 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->messageView_->addSubview(cell->praiseLab_);
     content->addSubview(cell->messageView_);
 
-    cell->headBG_ = std::make_shared<ui::View>(ui::Rect{W - 15 - kHeadSide - 4, P - 28, kHeadSide + 4, kHeadSide + 4});
+    cell->headBG_ = std::make_shared<ui::View>(ui::Rect{W - 15 - kShowZarvMainCellHeadSide - 4, P - 28, kShowZarvMainCellHeadSide + 4, kShowZarvMainCellHeadSide + 4});
     cell->headBG_->setBackgroundColor(ui::Color::white());
-    cell->headBG_->setCornerRadius((kHeadSide + 4) / 2);
+    cell->headBG_->setCornerRadius((kShowZarvMainCellHeadSide + 4) / 2);
     cell->headBG_->setClipsToBounds(true);
-    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{2, 2, kHeadSide, kHeadSide});
-    cell->headImageView_->setCornerRadius(kHeadSide / 2);
+    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{2, 2, kShowZarvMainCellHeadSide, kShowZarvMainCellHeadSide});
+    cell->headImageView_->setCornerRadius(kShowZarvMainCellHeadSide / 2);
     cell->headImageView_->setClipsToBounds(true);
     cell->headBG_->addSubview(cell->headImageView_);
     content->addSubview(cell->headBG_);

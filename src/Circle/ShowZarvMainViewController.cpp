@@ -5,6 +5,7 @@
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Circle/ShowZarvDetalViewController.h"
@@ -18,21 +19,17 @@
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-
 constexpr int64_t kOwnEntrySection = 0;
 constexpr int64_t kEntriesSection = 1;
-constexpr const char* kPlainCell = "ShowZarvMainPlainCell";
+constexpr const char* kShowZarvMainPlainCell = "ShowZarvMainPlainCell";
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options showZarvMainListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "datas";
     o.pageSize = 10;
@@ -45,7 +42,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ShowZarvMainViewController::ShowZarvMainViewController() : QAVListPage(listOptions()) {}
+ShowZarvMainViewController::ShowZarvMainViewController() : QAVListPage(showZarvMainListOptions()) {}
 
 void ShowZarvMainViewController::setActDic(const fnd::Value& act) {
     actDic_ = act;
@@ -92,7 +89,7 @@ void ShowZarvMainViewController::viewDidLoad() {
 
 void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
     table.registerCellClass(ShowZarvMainCell::kReuseIdentifier, [](const std::string&) { return ShowZarvMainCell::create(); });
-    table.registerCellClass(kPlainCell, [](const std::string& id) {
+    table.registerCellClass(kShowZarvMainPlainCell, [](const std::string& id) {
         return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
     });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -164,7 +161,7 @@ double ShowZarvMainViewController::heightForRow(ui::TableView&, ui::IndexPath in
 
 std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value* entry = entryAt(indexPath);
-    if (!entry) return table.dequeueReusableCell(kPlainCell);
+    if (!entry) return table.dequeueReusableCell(kShowZarvMainPlainCell);
     auto cell = std::static_pointer_cast<ShowZarvMainCell>(table.dequeueReusableCell(ShowZarvMainCell::kReuseIdentifier));
     cell->setupShowZarvMainCell(*entry, isVideoShow_);
     return cell;

@@ -2,21 +2,14 @@
 
 #include <cmath>
 
+#include "Category/ScreenSize.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-
-}  // namespace
 
 void ShowZarvSendViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

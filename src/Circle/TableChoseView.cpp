@@ -15,7 +15,7 @@ namespace zarv {
 
 namespace {
 
-std::shared_ptr<ui::View> separator(double x) {
+std::shared_ptr<ui::View> tableChoseViewSeparator(double x) {
     auto line = std::make_shared<ui::View>(ui::Rect{x, 15, 0.5, 17});
     line->setBackgroundColor(rgb(23, 23, 23));
     return line;
@@ -62,7 +62,7 @@ void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
         layoutRightView();
         return;
     }
-    rightView_->addSubview(separator(0));
+    rightView_->addSubview(tableChoseViewSeparator(0));
     double x = 1;
     const auto font = ui::Font::systemFont(14);
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -79,7 +79,7 @@ void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
         b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TableChoseView& self, ui::Control& control) {
                          self.actionBtn(static_cast<ui::Button&>(control));
                      }));
-        b->addSubview(separator(width));
+        b->addSubview(tableChoseViewSeparator(width));
         rightView_->addSubview(b);
         x = std::trunc(x + width + 1);
     }

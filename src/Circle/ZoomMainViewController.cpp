@@ -7,7 +7,9 @@
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Item/ZoomRankViewController.h"
@@ -20,23 +22,20 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-constexpr const char* kDelTopicNotification = "kDelTopicSuccessNotification";
-constexpr uint64_t kFromCommunityDetail = 3;
+constexpr const char* kZoomMainDelTopicNotification = "kDelTopicSuccessNotification";
+constexpr uint64_t kZoomMainFromCommunityDetail = 3;
 // The circle's identity above the owner block.
 constexpr double kIdentityHeight = 110;
 constexpr double kAvatarSide = 30;
 constexpr double kAvatarStep = 37;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options zoomMainListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "topics";
     o.totalKey = "total";
@@ -45,18 +44,11 @@ QAVListPage::Options listOptions() {
     return o;
 }
 
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
 std::string longText(int64_t v) { return std::to_string(v); }
 
 }  // namespace
 
-ZoomMainViewController::ZoomMainViewController() : QAVListPage(listOptions()) {}
+ZoomMainViewController::ZoomMainViewController() : QAVListPage(zoomMainListOptions()) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const fnd::Value& circle) {
@@ -81,7 +73,7 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
     layoutOwnerBlock();
     table.setTableHeaderView(tableViewHeadView_);
     observe(kSendTopicSuccessNotification, &ZoomMainViewController::sendTopicOK);
-    observe(kDelTopicNotification, &ZoomMainViewController::delTopic);
+    observe(kZoomMainDelTopicNotification, &ZoomMainViewController::delTopic);
 }
 
 void ZoomMainViewController::buildHeadView() {
@@ -108,12 +100,12 @@ void ZoomMainViewController::buildHeadView() {
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 46, 54, 54});
     headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     tableViewHeadView_->addSubview(headImageView_);
-    headTitleLab_ = label({80, 50, W - 180, 22}, 17, rgb(54, 54, 54));
+    headTitleLab_ = plainLabel({80, 50, W - 180, 22}, 17, rgb(54, 54, 54));
     tableViewHeadView_->addSubview(headTitleLab_);
-    auto memberCaption = label({80, 76, 52, 18}, 12, rgb(153, 153, 153));
+    auto memberCaption = plainLabel({80, 76, 52, 18}, 12, rgb(153, 153, 153));
     memberCaption->setText("中Zarv数");
     tableViewHeadView_->addSubview(memberCaption);
-    zhongZarvNumberLab_ = label({132, 76, 100, 18}, 12, rgb(237, 78, 23));
+    zhongZarvNumberLab_ = plainLabel({132, 76, 100, 18}, 12, rgb(237, 78, 23));
     tableViewHeadView_->addSubview(zhongZarvNumberLab_);
 
     renZhengBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, 58, 75, 28});
@@ -143,19 +135,19 @@ void ZoomMainViewController::buildHeadView() {
         image->setHidden(true);
         rankView_->addSubview(image);
         paiHangImgViews_.push_back(image);
-        auto figure = label({50 + i * 75.0, 7, 36, kAvatarSide}, 12, rgb(237, 78, 23));
+        auto figure = plainLabel({50 + i * 75.0, 7, 36, kAvatarSide}, 12, rgb(237, 78, 23));
         figure->setHidden(true);
         rankView_->addSubview(figure);
         paiHangLabs_.push_back(figure);
     }
-    paiHangLastLab_ = label({W - 135, 7, 120, kAvatarSide}, 12, rgb(153, 153, 153));
+    paiHangLastLab_ = plainLabel({W - 135, 7, 120, kAvatarSide}, 12, rgb(153, 153, 153));
     paiHangLastLab_->setTextAlignment(ui::TextAlignment::Right);
     rankView_->addSubview(paiHangLastLab_);
     rankView_->setUserInteractionEnabled(true);
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = label({15, 60, W - 30, 20}, 13, rgb(54, 54, 54));
+    renZhengLab_ = plainLabel({15, 60, W - 30, 20}, 13, rgb(54, 54, 54));
     renZhengView_->addSubview(renZhengLab_);
     renZhengUsersView_ = std::make_shared<ui::View>(ui::Rect{15, 60, W - 20, kAvatarSide});
     renZhengView_->addSubview(renZhengUsersView_);
@@ -274,7 +266,7 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 
 void ZoomMainViewController::openPost(const fnd::Value& post) {
     auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromCommunityDetail);
+    page->setFromType(kZoomMainFromCommunityDetail);
     page->setTopicNumbel(longlongForKey(post, "id"));
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

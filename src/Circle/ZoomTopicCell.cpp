@@ -4,38 +4,30 @@
 #include <cmath>
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
 // The picture row's side, a fraction of the screen.
 double pictureSide() { return 0.30625 * screenWidth(); }
 
-constexpr double kTitleTop = 36;
-constexpr double kPicturesTop = kTitleTop + 39;
+constexpr double kZoomTopicCellTitleTop = 36;
+constexpr double kZoomTopicCellPicturesTop = kZoomTopicCellTitleTop + 39;
 
 bool hasPictures(const fnd::Value& post) {
     const fnd::Value pics = safeObjectForKey(post, "pics");
     return pics.isArray() && pics.size() > 0;
-}
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
 }
 
 }  // namespace
@@ -51,14 +43,14 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->setBackgroundColor(ui::Color::white());
 
     cell->fromView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 20});
-    cell->fromLab_ = label({0, 2, 30, 16}, 12, ui::Color::white());
+    cell->fromLab_ = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
     cell->fromLab_->setText("来自");
     cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->fromLab_->setBackgroundColor(rgb(237, 78, 23));
     cell->fromLab_->setCornerRadius(1);
     cell->fromLab_->setClipsToBounds(true);
     cell->fromView_->addSubview(cell->fromLab_);
-    cell->fromContentLab_ = label({36, 0, W - 60, 20}, 12, rgb(153, 153, 153));
+    cell->fromContentLab_ = plainLabel({36, 0, W - 60, 20}, 12, rgb(153, 153, 153));
     cell->fromView_->addSubview(cell->fromContentLab_);
     cell->fromView_->setUserInteractionEnabled(true);
     cell->fromView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -68,14 +60,14 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 20, 16});
     content->addSubview(cell->hotView_);
 
-    cell->titleLab_ = label({10, kTitleTop, W - 90, 22}, 17, rgb(54, 54, 54));
+    cell->titleLab_ = plainLabel({10, kZoomTopicCellTitleTop, W - 90, 22}, 17, rgb(54, 54, 54));
     content->addSubview(cell->titleLab_);
-    cell->timeLab_ = label({W - 80, kTitleTop, 70, 22}, 12, rgb(153, 153, 153));
+    cell->timeLab_ = plainLabel({W - 80, kZoomTopicCellTitleTop, 70, 22}, 12, rgb(153, 153, 153));
     cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->timeLab_);
 
     const double D = pictureSide();
-    cell->picsView_ = std::make_shared<ui::View>(ui::Rect{10, kPicturesTop, W - 20, D});
+    cell->picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
     const double gap = (W - 20 - 3 * D) / 2;
     for (int i = 0; i < 3; ++i) {
         auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
@@ -84,7 +76,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
         cell->picsView_->addSubview(v);
         cell->imgViews_.push_back(v);
     }
-    cell->imageCountLab_ = label({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
+    cell->imageCountLab_ = plainLabel({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
     cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->picsView_->addSubview(cell->imageCountLab_);
     cell->videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
@@ -92,7 +84,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->picsView_->addSubview(cell->videoView_);
     content->addSubview(cell->picsView_);
 
-    cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kPicturesTop + D + 8, W - 20, 25});
+    cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
     cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
     cell->headImageView_->setCornerRadius(12.5);
     cell->headImageView_->setClipsToBounds(true);
@@ -100,14 +92,14 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](ZoomTopicCell& self, ui::GestureRecognizer&) { self.headTapped(); })));
     cell->authorView_->addSubview(cell->headImageView_);
-    cell->nickLab_ = label({33, 0, W - 160, 25}, 13, rgb(102, 102, 102));
+    cell->nickLab_ = plainLabel({33, 0, W - 160, 25}, 13, rgb(102, 102, 102));
     cell->authorView_->addSubview(cell->nickLab_);
     cell->replyIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
     cell->replyIcon_->setImage(ui::Image::named("圈子评论icon"));
     cell->praiseIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
     cell->praiseIcon_->setImage(ui::Image::named("圈子点赞icon"));
-    cell->replyLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    cell->praiseLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    cell->replyLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    cell->praiseLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyIcon_, cell->replyLab_, cell->praiseIcon_,
                                                                  cell->praiseLab_})
         cell->authorView_->addSubview(v);
@@ -202,7 +194,7 @@ void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bo
 void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
     const double W = screenWidth();
     const double D = pictureSide();
-    const double authorTop = kPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
+    const double authorTop = kZoomTopicCellPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
     authorView_->setFrame({10, authorTop, W - 20, 25});
     // The counts sit at the right, each label 8 points per character.
     double right = W - 20;

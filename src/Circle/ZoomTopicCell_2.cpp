@@ -4,32 +4,24 @@
 #include <cmath>
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Circle/ZoomTopicCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-constexpr double kPicturesTop = 68;
-constexpr double kMessageHeight = 25;
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
+constexpr double kZoomTopicCell2PicturesTop = 68;
+constexpr double kZoomTopicCell2MessageHeight = 25;
 
 }  // namespace
 
@@ -44,14 +36,14 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->setBackgroundColor(ui::Color::white());
 
     cell->fromView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 100, 20});
-    cell->fromLab_ = label({0, 2, 30, 16}, 12, ui::Color::white());
+    cell->fromLab_ = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
     cell->fromLab_->setText("来自");
     cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->fromLab_->setBackgroundColor(rgb(237, 78, 23));
     cell->fromLab_->setCornerRadius(1);
     cell->fromLab_->setClipsToBounds(true);
     cell->fromView_->addSubview(cell->fromLab_);
-    cell->fromContentLab_ = label({36, 0, W - 140, 20}, 12, rgb(153, 153, 153));
+    cell->fromContentLab_ = plainLabel({36, 0, W - 140, 20}, 12, rgb(153, 153, 153));
     cell->fromView_->addSubview(cell->fromContentLab_);
     cell->fromView_->setUserInteractionEnabled(true);
     cell->fromView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -61,13 +53,13 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->addSubview(cell->hotView_);
 
     // The time sits on the source line, its right edge 10 points in.
-    cell->timeLab_ = label({W - 90, 10, 80, 20}, 12, rgb(153, 153, 153));
+    cell->timeLab_ = plainLabel({W - 90, 10, 80, 20}, 12, rgb(153, 153, 153));
     cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->timeLab_);
-    cell->titleLab_ = label({10, 36, W - 20, 22}, 17, rgb(54, 54, 54));
+    cell->titleLab_ = plainLabel({10, 36, W - 20, 22}, 17, rgb(54, 54, 54));
     content->addSubview(cell->titleLab_);
 
-    cell->imageMainView_ = std::make_shared<ui::View>(ui::Rect{10, kPicturesTop, W - 20, 0});
+    cell->imageMainView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCell2PicturesTop, W - 20, 0});
     cell->imageMainView_->setClipsToBounds(true);
     for (int i = 0; i < 3; ++i) {
         auto v = std::make_shared<ui::ImageView>(ui::Rect{});
@@ -76,12 +68,12 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
         cell->imageMainView_->addSubview(v);
         cell->imgViews_.push_back(v);
     }
-    cell->imageCountLab_ = label({}, 13, ui::Color::white());
+    cell->imageCountLab_ = plainLabel({}, 13, ui::Color::white());
     cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->imageMainView_->addSubview(cell->imageCountLab_);
     content->addSubview(cell->imageMainView_);
 
-    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMessageHeight});
+    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kZoomTopicCell2MessageHeight});
     cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 25, 25});
     cell->headImageView_->setCornerRadius(12.5);
     cell->headImageView_->setClipsToBounds(true);
@@ -89,14 +81,14 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     cell->headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self, ui::GestureRecognizer&) { self.headTapped(); })));
     cell->messageView_->addSubview(cell->headImageView_);
-    cell->nickLab_ = label({43, 0, W - 170, 25}, 13, rgb(102, 102, 102));
+    cell->nickLab_ = plainLabel({43, 0, W - 170, 25}, 13, rgb(102, 102, 102));
     cell->messageView_->addSubview(cell->nickLab_);
     cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
     cell->replyImageView_->setImage(ui::Image::named("圈子评论icon"));
     cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
     cell->praiseImageView_->setImage(ui::Image::named("圈子点赞icon"));
-    cell->replyLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    cell->praiseLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    cell->replyLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    cell->praiseLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyImageView_, cell->replyLab_,
                                                                  cell->praiseImageView_, cell->praiseLab_})
         cell->messageView_->addSubview(v);
@@ -157,7 +149,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     const bool withPictures = pics.isArray() && pics.size() > 0;
     if (withPictures) {
         const double D = std::trunc((W - 24) / 3);
-        imageMainView_->setFrame({10, kPicturesTop, W - 20, D});
+        imageMainView_->setFrame({10, kZoomTopicCell2PicturesTop, W - 20, D});
         const size_t shown = std::min<size_t>(pics.size(), 3);
         for (size_t i = 0; i < shown; ++i) {
             imgViews_[i]->setFrame({static_cast<double>(i) * (D + 2), 0, D, D});
@@ -176,9 +168,9 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
             }
         }
     } else {
-        imageMainView_->setFrame({10, kPicturesTop, W - 20, 0});
+        imageMainView_->setFrame({10, kZoomTopicCell2PicturesTop, W - 20, 0});
     }
-    messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kMessageHeight});
+    messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kZoomTopicCell2MessageHeight});
 
     userDic_ = safeObjectForKey(post, "user");
     headImageView_->setImageWithURL(stringValueForKey(userDic_, "head"), ui::Image::named("默认图500.png"));
@@ -187,10 +179,10 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     praiseLab_->setText(std::to_string(intValueForKey(post, "praise")));
     // Each count is 8 points a character, right to left: likes, their icon, replies, their icon.
     const double praiseWidth = 8.0 * static_cast<double>(fnd::Utf16::length(praiseLab_->text()));
-    praiseLab_->setFrame({W - 10 - praiseWidth, 0, praiseWidth, kMessageHeight});
+    praiseLab_->setFrame({W - 10 - praiseWidth, 0, praiseWidth, kZoomTopicCell2MessageHeight});
     praiseImageView_->setFrame({praiseLab_->frame().x() - 3 - 12, 7, 12, 11});
     const double replyWidth = 8.0 * static_cast<double>(fnd::Utf16::length(replyLab_->text()));
-    replyLab_->setFrame({praiseImageView_->frame().x() - 8 - replyWidth, 0, replyWidth, kMessageHeight});
+    replyLab_->setFrame({praiseImageView_->frame().x() - 8 - replyWidth, 0, replyWidth, kZoomTopicCell2MessageHeight});
     replyImageView_->setFrame({replyLab_->frame().x() - 3 - 12, 7, 12, 11});
 
     const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount);

@@ -5,6 +5,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -17,10 +18,9 @@ namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // Every text of the row is measured at the frame's width.
-int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 40); }
-ui::Font titleFont() { return ui::Font::systemFont(18); }
+int32_t jieShaoCellTextWidth() { return static_cast<int32_t>(screenWidth() - 40); }
+ui::Font jieShaoCellTitleFont() { return ui::Font::systemFont(18); }
 ui::Font smallFont() { return ui::Font::systemFont(14); }
 
 // The frame is W - 20 wide; the picture and the texts inside it are W - 40 wide from x 10. The gaps of the layout (the row's height rule
@@ -35,7 +35,7 @@ void setSpacedText(ui::Label& label, const fnd::Value& text, const ui::Font& fon
         label.setAttributedText(ui::AttributedText());
         return;
     }
-    const double h = VOZedor::labSizeWithStr(text, font, textWidth(), spacing, 2).height;
+    const double h = VOZedor::labSizeWithStr(text, font, jieShaoCellTextWidth(), spacing, 2).height;
     ui::AttributedText attributed(text.stringValue());
     attributed.addLineSpacing(attributed.wholeRange(), h < oneLineLimit ? 0 : spacing);
     label.setFont(font);
@@ -93,7 +93,7 @@ std::shared_ptr<JieShaoCell> JieShaoCell::create() {
     c.isrzLabel_->setTextAlignment(ui::TextAlignment::Center);
     c.shangjiaView_->addSubview(c.isrzLabel_);
 
-    c.titleLabel_ = makeLabel(titleFont(), 0, rgb(23, 23, 23));
+    c.titleLabel_ = makeLabel(jieShaoCellTitleFont(), 0, rgb(23, 23, 23));
     c.reasonsLabel_ = makeLabel(smallFont(), 3, rgb(94, 94, 94));
     c.storeLabel_ = makeLabel(smallFont(), 3, rgb(153, 153, 153));
     for (const auto& l : {c.titleLabel_, c.reasonsLabel_, c.storeLabel_}) c.beiJingView_->addSubview(l);
@@ -124,7 +124,7 @@ void JieShaoCell::setJieShaoWithDict(const fnd::Value& goods) {
     zhuantiDict_ = goods;
     const double W = screenWidth(), cw = W - 40;
 
-    setSpacedText(*titleLabel_, safeObjectForKey(goods, "title"), titleFont(), 7, 35);
+    setSpacedText(*titleLabel_, safeObjectForKey(goods, "title"), jieShaoCellTitleFont(), 7, 35);
     setSpacedText(*reasonsLabel_, safeObjectForKey(goods, "reasons"), smallFont(), 6, 28);
 
     // Prices of goods sold here are fen; outside goods send their own text.
@@ -162,7 +162,7 @@ void JieShaoCell::setJieShaoWithDict(const fnd::Value& goods) {
 }
 
 void JieShaoCell::layoutTexts() {
-    const double P = (screenWidth() - 40) * 0.75, w = textWidth();
+    const double P = (screenWidth() - 40) * 0.75, w = jieShaoCellTextWidth();
     auto place = [&](ui::Label& label, double top) {
         label.setFrame({kInset, top, w, 0});
         label.sizeToFit();
@@ -188,13 +188,13 @@ void JieShaoCell::layoutTexts() {
 
 int32_t JieShaoCell::setJieShaoCellHeight(const fnd::Value& goods) {
     const double W = screenWidth();
-    double r = VOZedor::labSizeWithStr(safeObjectForKey(goods, "reasons"), smallFont(), textWidth(), 6, 3).height;
+    double r = VOZedor::labSizeWithStr(safeObjectForKey(goods, "reasons"), smallFont(), jieShaoCellTextWidth(), 6, 3).height;
     if (r < 28) r -= 6;
-    double t = VOZedor::labSizeWithStr(safeObjectForKey(goods, "title"), titleFont(), textWidth(), 7, 0).height;
+    double t = VOZedor::labSizeWithStr(safeObjectForKey(goods, "title"), jieShaoCellTitleFont(), jieShaoCellTextWidth(), 7, 0).height;
     if (t < 35) t -= 7;
     const auto des = safeObjectForKey(goods, "des");
     if (des.isString()) {
-        double d = VOZedor::labSizeWithStr(des, smallFont(), textWidth(), 6, 3).height;
+        double d = VOZedor::labSizeWithStr(des, smallFont(), jieShaoCellTextWidth(), 6, 3).height;
         if (d < 28) d -= 6;
         return static_cast<int32_t>(r + t + d + W * 0.75 + 94);
     }

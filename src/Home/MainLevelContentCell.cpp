@@ -1,20 +1,19 @@
 #include "Home/MainLevelContentCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The goods area; the band that closes the row sits lastLineViewTop below the post area.
 constexpr double kCommodityHeight = 135;
@@ -23,13 +22,6 @@ constexpr double kOtherHeight = 35;
 constexpr double kTopicHeight = 49;
 constexpr double kLineTopWithTopic = 13;
 constexpr double kLineTopWithButton = 53;
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
 
 }  // namespace
 
@@ -50,20 +42,20 @@ std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
     c.pImageView_->setClipsToBounds(true);
     c.commodityView_->addSubview(c.pImageView_);
     const double textX = 132, textW = W - textX - 15;
-    c.channelLab_ = label({textX, 18, textW, 15}, 13, rgb(153, 153, 153));
+    c.channelLab_ = plainLabel({textX, 18, textW, 15}, 13, rgb(153, 153, 153));
     c.commodityView_->addSubview(c.channelLab_);
-    c.pTitleLab_ = label({textX, 40, textW, 42}, 16, rgb(51, 51, 51));
+    c.pTitleLab_ = plainLabel({textX, 40, textW, 42}, 16, rgb(51, 51, 51));
     c.pTitleLab_->setNumberOfLines(2);
     c.commodityView_->addSubview(c.pTitleLab_);
-    c.priceLab_ = label({textX, 96, 110, 20}, 16, rgb(237, 78, 23));
+    c.priceLab_ = plainLabel({textX, 96, 110, 20}, 16, rgb(237, 78, 23));
     c.commodityView_->addSubview(c.priceLab_);
-    c.yPriceLab_ = label({textX + 115, 99, textW - 115, 15}, 12, rgb(153, 153, 153));
+    c.yPriceLab_ = plainLabel({textX + 115, 99, textW - 115, 15}, 12, rgb(153, 153, 153));
     c.commodityView_->addSubview(c.yPriceLab_);
 
     c.otherView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
     c.otherView_->setClipsToBounds(true);
     c.otherView_->addSubview(lineViewForColor(rgb(218, 218, 218), {15, 0, W - 15, 0.5}));
-    c.otherLab_ = label({15, 12, W - 30, 15}, 13, rgb(153, 153, 153));
+    c.otherLab_ = plainLabel({15, 12, W - 30, 15}, 13, rgb(153, 153, 153));
     c.otherLab_->setText("相关好文");
     c.otherView_->addSubview(c.otherLab_);
     c.contentView()->addSubview(c.otherView_);
@@ -76,7 +68,7 @@ std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
     c.topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     c.topicImageView_->setClipsToBounds(true);
     c.topicView_->addSubview(c.topicImageView_);
-    c.topicContentLab_ = label({64, 0, W - 79, kTopicHeight}, 13, rgb(71, 71, 71));
+    c.topicContentLab_ = plainLabel({64, 0, W - 79, kTopicHeight}, 13, rgb(71, 71, 71));
     c.topicContentLab_->setNumberOfLines(2);
     c.topicView_->addSubview(c.topicContentLab_);
     c.contentView()->addSubview(c.topicView_);

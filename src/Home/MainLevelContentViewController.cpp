@@ -20,7 +20,7 @@ namespace {
 // The posts about one goods record.
 constexpr int64_t kTopicListOfGoods = 6;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options mainLevelContentListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ps";
     o.totalKey = "total";
@@ -33,7 +33,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-MainLevelContentViewController::MainLevelContentViewController() : QAVListPage(listOptions()) {}
+MainLevelContentViewController::MainLevelContentViewController() : QAVListPage(mainLevelContentListOptions()) {}
 
 std::string MainLevelContentViewController::fullTitle() const {
     return titleStr_ + "·" + stringValueForKey(gradingDic_, "name");

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Post/QAVImageModel.h"
 #include "Post/TagImageView.h"
@@ -9,19 +10,16 @@
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
 // Under the picture area: 10 points, the title row (35), the channel and price row (42.5), the
 // related-item strip (45, its last 10 the grey band between cards).
-constexpr double kTitleTop = 10;
-constexpr double kInfoTop = kTitleTop + 35;
+constexpr double kMainPageProductCellTitleTop = 10;
+constexpr double kInfoTop = kMainPageProductCellTitleTop + 35;
 constexpr double kStripTop = kInfoTop + 42.5;
 constexpr double kStripHeight = 35;
 
@@ -106,7 +104,7 @@ void MainPageProductCell::applyPictureArea() {
     const double pictureHeight = std::max(0.0, W * kPictureRatio * (W - firstImgAspect_) / W);
     bigImageView_->setFrame({0, 0, W, pictureHeight});
     const double top = pictureHeight;
-    titleLab_->setFrame({15, top + kTitleTop, W - 30, 25});
+    titleLab_->setFrame({15, top + kMainPageProductCellTitleTop, W - 30, 25});
     fromLab_->setFrame({15, top + kInfoTop + 4, 26, 15});
     fromContentLab_->setFrame({46, top + kInfoTop + 2, W / 2 - 46, 19});
     priceLab_->setFrame({W / 2, top + kInfoTop, W / 2 - 15, 23});

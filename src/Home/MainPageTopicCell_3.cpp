@@ -5,6 +5,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Post/PhotoTagView.h"
 #include "Post/QAVImageModel.h"
@@ -14,15 +15,12 @@
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-constexpr double kMessageHeight = 26;
+constexpr double kMainPageTopicCell3MessageHeight = 26;
 constexpr double kFootLineHeight = 10;
 
 std::shared_ptr<ui::Label> countLabel(double x) {
@@ -54,7 +52,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
     cell->cLab_->setNumberOfLines(3);
     cell->contentView()->addSubview(cell->cLab_);
 
-    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 60, W, kMessageHeight});
+    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 60, W, kMainPageTopicCell3MessageHeight});
     cell->contentView()->addSubview(cell->messageView_);
     cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 6, 14, 14});
     cell->replyImageView_->setImage(ui::Image::named("首页评论icon"));
@@ -67,7 +65,7 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
     cell->praiseLab_ = countLabel(74);
     cell->messageView_->addSubview(cell->praiseLab_);
 
-    cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMessageHeight});
+    cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight});
     cell->detailBtn_->setTitle("查看详情");
     cell->detailBtn_->setTitleColor(rgb(23, 23, 23));
     cell->detailBtn_->titleLabel()->setFont(ui::Font::systemFont(13));

@@ -10,6 +10,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/VOZedorJump.h"
 #include "Category/ViewAddition.h"
@@ -54,11 +55,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-constexpr double kTopBarHeight = 64;
+constexpr double kMainPageTopBarHeight = 64;
 constexpr int64_t kFirstPageMinimum = 20;
-constexpr int64_t kNextPageSize = 10;
+constexpr int64_t kMainPageNextPageSize = 10;
 
 // The detail page's head picture, the target of the card picture's flight.
 std::shared_ptr<ui::View> headPictureOf(const std::shared_ptr<TieZiDetailViewController>& page) {
@@ -122,7 +121,7 @@ void MainPageViewController::viewDidLoad() {
 
 void MainPageViewController::buildHeadView() {
     const double W = screenWidth();
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMainPageTopBarHeight});
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
 
     auto screening = std::make_shared<ui::Button>(ui::Rect{5, 20, 44, 44});
@@ -194,7 +193,7 @@ void MainPageViewController::makePager() {
     events.footerEnded = fnd::bindWeak(this, [](MainPageViewController& self) { self.myTableView_->footerEndRefreshing(); });
     // A refresh asks for at least the rows shown, so that the feed keeps its length.
     pager_ = Pager(weak_from_this(),
-                   {.pageSize = kNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
+                   {.pageSize = kMainPageNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
                    [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                        QAVNetworkUtil::sharedInstance()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
                    },

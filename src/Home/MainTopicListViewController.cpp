@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/VOZedorJump.h"
 #include "Category/ViewAddition.h"
@@ -27,14 +28,11 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 constexpr int64_t kPostRow = 1;
 constexpr int64_t kBannerRow = 2;
@@ -45,7 +43,7 @@ constexpr double kPickerHead = 38;
 constexpr double kTileGap = 2;
 constexpr double kPickerFoot = 22;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options mainTopicListListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "datas";
     o.totalKey = "total";
@@ -67,7 +65,7 @@ std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::
 
 }  // namespace
 
-MainTopicListViewController::MainTopicListViewController() : QAVListPage(listOptions()) {}
+MainTopicListViewController::MainTopicListViewController() : QAVListPage(mainTopicListListOptions()) {}
 
 int64_t MainTopicListViewController::proportionCalculation(int64_t length) {
     return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(screenWidth()));

@@ -4,21 +4,20 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Font desFont() { return ui::Font::systemFont(16); }
 int32_t desWidth() { return static_cast<int32_t>(screenWidth() - 60); }
-int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 70); }
+int32_t tableHeadViewCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 70); }
 
 }  // namespace
 
@@ -60,9 +59,9 @@ void TableHeadViewCell::setUpHeadViewWithDict(const fnd::Value& theme) {
 
     const auto title = safeObjectForKey(theme, "title");
     titleLabel_->setText(title.isString() ? title.stringValue() : std::string());
-    titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(titleWidth()), 0});
+    titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(tableHeadViewCellTitleWidth()), 0});
     titleLabel_->sizeToFit();
-    setWidth(*titleLabel_, titleWidth());
+    setWidth(*titleLabel_, tableHeadViewCellTitleWidth());
 
     const auto des = safeObjectForKey(theme, "des");
     if (des.isString()) {
@@ -87,7 +86,7 @@ int32_t TableHeadViewCell::tabelHeadViewCellHeight(const fnd::Value& theme) {
     const double W = screenWidth();
     double d = VOZedor::labSizeWithStr(safeObjectForKey(theme, "des"), desFont(), desWidth(), 9).height;
     if (d < 30) d -= 9;
-    const double t = VOZedor::labSizeWithStr(safeObjectForKey(theme, "title"), ui::Font::systemFont(20), titleWidth()).height;
+    const double t = VOZedor::labSizeWithStr(safeObjectForKey(theme, "title"), ui::Font::systemFont(20), tableHeadViewCellTitleWidth()).height;
     return static_cast<int32_t>(d + W * 0.75 + t + 113);
 }
 

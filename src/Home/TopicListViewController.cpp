@@ -36,20 +36,20 @@ enum TopicListKind : int64_t {
 constexpr const char* kDraftCellIdentifier = "TopicListDraftCellIdentifier";
 constexpr const char* kDraftRowsKey = "drafts";
 constexpr double kDraftRowHeight = 60;
-constexpr double kTabBarHeight = 50;
-constexpr double kTopInset = 65;
+constexpr double kTopicListTabBarHeight = 50;
+constexpr double kTopicListTopInset = 65;
 // The community feed of the community operation (type 1 is its circle grid).
 constexpr int32_t kCommunityPostsType = 2;
 
 // The queue the drafts are read on, off the main thread.
-fnd::SerialQueue& draftsReadQueue() {
+fnd::SerialQueue& topicListDraftsReadQueue() {
     static fnd::SerialQueue queue("com.QAV.ZarV.TopicList.drafts");
     return queue;
 }
 
-QAVListPage::Options listOptions(int64_t kind) {
+QAVListPage::Options topicListListOptions(int64_t kind) {
     QAVListPage::Options o;
-    o.insetTop = static_cast<int32_t>(kTopInset);
+    o.insetTop = static_cast<int32_t>(kTopicListTopInset);
     o.emptyTitle = "搜索相关信息";
     o.emptyContent = "正在搜索相关贴子";
     switch (kind) {
@@ -60,7 +60,7 @@ QAVListPage::Options listOptions(int64_t kind) {
     case kDrafts: o.totalKey = "total", o.rowsKey = kDraftRowsKey; break;
     default: o.totalKey = "total", o.rowsKey = "topics"; break;
     }
-    if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTabBarHeight);
+    if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTopicListTabBarHeight);
     // Later pages are simply there at the end of the list.
     o.nextPageAnimation = ui::TableViewRowAnimation::None;
     return o;
@@ -69,13 +69,13 @@ QAVListPage::Options listOptions(int64_t kind) {
 }  // namespace
 
 TopicListViewController::TopicListViewController(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic)
-    : QAVListPage(listOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(attributeDic) {}
+    : QAVListPage(topicListListOptions(listEnum)), listEnum_(listEnum), attributeId_(attributeId), attributeDic_(attributeDic) {}
 
 int64_t TopicListViewController::wordid() const { return longlongForKey(attributeDic_, "id"); }
 
 void TopicListViewController::viewDidLoad() {
     // The kind may have been changed after creation.
-    editOptions() = listOptions(listEnum_);
+    editOptions() = topicListListOptions(listEnum_);
     QAVListPage::viewDidLoad();
 }
 
@@ -145,7 +145,7 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
 
 void TopicListViewController::loadDrafts(NetworkResultBlock success) {
     // Reads answer in the order they were asked, so the last one answered is the newest.
-    draftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); },
+    topicListDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); },
                             fnd::bindWeak(this, [success](TopicListViewController& self, std::vector<DraftRecord> drafts) {
                                 fnd::Value rows = fnd::Value::array();
                                 for (const auto& draft : drafts) rows.append(draft.row);
@@ -169,7 +169,7 @@ void TopicListViewController::firstPageDidFail() {
 }
 
 void TopicListViewController::mainTabBarSelectAgain() {
-    if (tableView()) tableView()->setContentOffset({0, -kTopInset}, true);
+    if (tableView()) tableView()->setContentOffset({0, -kTopicListTopInset}, true);
 }
 
 int64_t TopicListViewController::numberOfSections(ui::TableView&) {

@@ -4,29 +4,28 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-ui::Font titleFont() { return ui::Font::boldSystemFont(19); }
-int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+ui::Font topicSpecialCellTitleFont() { return ui::Font::boldSystemFont(19); }
+int32_t topicSpecialCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 // The picture's height for the screen: W × 0.50625 (single precision) + 15.
-double pictureHeight() { return std::trunc(screenWidth() * static_cast<double>(0.50625f) + 15); }
-double titleHeight(const fnd::Value& title) {
-    return VOZedor::labSizeWithStr(title, titleFont(), titleWidth(), 5, 2).height;
+double topicSpecialCellPictureHeight() { return std::trunc(screenWidth() * static_cast<double>(0.50625f) + 15); }
+double topicSpecialCellTitleHeight(const fnd::Value& title) {
+    return VOZedor::labSizeWithStr(title, topicSpecialCellTitleFont(), topicSpecialCellTitleWidth(), 5, 2).height;
 }
 
-std::shared_ptr<ui::Label> label(double size, ui::Color color) {
+std::shared_ptr<ui::Label> unplacedLabel(double size, ui::Color color) {
     auto l = std::make_shared<ui::Label>();
     l->setFont(ui::Font::systemFont(size));
     l->setTextColor(color);
@@ -44,7 +43,7 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     c.setFrame({0, 0, W, 100});
     c.contentView()->setFrame(c.bounds());
     c.setBackgroundColor(ui::Color::white());
-    c.bigImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight()});
+    c.bigImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, topicSpecialCellPictureHeight()});
     c.bigImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     c.bigImageView_->setClipsToBounds(true);
     c.contentView()->addSubview(c.bigImageView_);
@@ -55,21 +54,21 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     c.contentView()->addSubview(c.userMessageView_);
     c.userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
     c.userMessageView_->addSubview(c.userHeadImageView_);
-    c.userNameLab_ = label(13, rgb(94, 94, 94));
+    c.userNameLab_ = unplacedLabel(13, rgb(94, 94, 94));
     c.userNameLab_->setFrame({33, 0, 110, 25});
     c.userMessageView_->addSubview(c.userNameLab_);
-    c.communityLab_ = label(12, rgb(153, 153, 153));
+    c.communityLab_ = unplacedLabel(12, rgb(153, 153, 153));
     c.communityLab_->setFrame({146, 0, 90, 25});
     c.communityLab_->setUserInteractionEnabled(true);
     c.communityLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.fromAction(); })));
     c.userMessageView_->addSubview(c.communityLab_);
-    c.replyCaption_ = label(12, rgb(153, 153, 153));
+    c.replyCaption_ = unplacedLabel(12, rgb(153, 153, 153));
     c.replyCaption_->setText("评论");
-    c.praiseCaption_ = label(12, rgb(153, 153, 153));
+    c.praiseCaption_ = unplacedLabel(12, rgb(153, 153, 153));
     c.praiseCaption_->setText("赞");
-    c.replyLab_ = label(12, rgb(153, 153, 153));
-    c.praiseLab_ = label(12, rgb(153, 153, 153));
+    c.replyLab_ = unplacedLabel(12, rgb(153, 153, 153));
+    c.praiseLab_ = unplacedLabel(12, rgb(153, 153, 153));
     for (const auto& l : {c.replyCaption_, c.replyLab_, c.praiseCaption_, c.praiseLab_}) c.userMessageView_->addSubview(l);
 
     // The look set once: a round head that takes taps, a bold title of two lines at most.
@@ -78,7 +77,7 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
         fnd::bindWeak(cell.get(), [](TopicSpecialCell& self, ui::GestureRecognizer&) { self.userHeadAction(); })));
     c.userHeadImageView_->setCornerRadius(12.5);
     c.userHeadImageView_->setClipsToBounds(true);
-    c.titleLab_->setFont(titleFont());
+    c.titleLab_->setFont(topicSpecialCellTitleFont());
     c.titleLab_->setNumberOfLines(2);
     return cell;
 }
@@ -90,9 +89,9 @@ void TopicSpecialCell::setupTopicSpecialCell(const fnd::Value& post) {
     const auto title = safeObjectForKey(post, "title");
     if (title.isString()) {
         ui::AttributedText text(title.stringValue());
-        text.addFont(text.wholeRange(), titleFont());
+        text.addFont(text.wholeRange(), topicSpecialCellTitleFont());
         text.addColor(text.wholeRange(), rgb(71, 71, 71));
-        text.addLineSpacing(text.wholeRange(), titleHeight(title) < 30 ? 0 : 5);
+        text.addLineSpacing(text.wholeRange(), topicSpecialCellTitleHeight(title) < 30 ? 0 : 5);
         titleLab_->setAttributedText(text);
     } else {
         titleLab_->setAttributedText(ui::AttributedText());
@@ -125,12 +124,12 @@ void TopicSpecialCell::setupTopicSpecialCell(const fnd::Value& post) {
 void TopicSpecialCell::layoutRow(const fnd::Value& post) {
     const double W = screenWidth();
     // The picture takes no height while firstImgAspect is W.
-    const double picture = firstImgAspect_ == 0 ? pictureHeight() : 0;
+    const double picture = firstImgAspect_ == 0 ? topicSpecialCellPictureHeight() : 0;
     bigImageView_->setHidden(picture == 0);
     setHeight(*bigImageView_, picture);
-    titleLab_->setFrame({15, picture + 10, static_cast<double>(titleWidth()), 0});
+    titleLab_->setFrame({15, picture + 10, static_cast<double>(topicSpecialCellTitleWidth()), 0});
     titleLab_->sizeToFit();
-    setWidth(*titleLab_, titleWidth());
+    setWidth(*titleLab_, topicSpecialCellTitleWidth());
 
     // The author line keeps to the bottom of the row's height: 25 high, 20 above the end.
     const double rowHeight = topicSpecialCellHeight(post);
@@ -148,8 +147,8 @@ void TopicSpecialCell::layoutRow(const fnd::Value& post) {
 
 int32_t TopicSpecialCell::topicSpecialCellHeight(const fnd::Value& post) {
     const auto pics = arrayForKey(post, "pics");
-    const double p = pics.isArray() && pics.size() > 0 ? pictureHeight() + 10 : 10;
-    double t = titleHeight(safeObjectForKey(post, "title"));
+    const double p = pics.isArray() && pics.size() > 0 ? topicSpecialCellPictureHeight() + 10 : 10;
+    double t = topicSpecialCellTitleHeight(safeObjectForKey(post, "title"));
     if (t < 30) t -= 5;
     return static_cast<int32_t>(p + t) + 57;
 }

@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
@@ -22,22 +23,18 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-
 constexpr int64_t kMyLastSection = 0;
 constexpr int64_t kThemeSection = 1;
 // What the post detail reports as the page it was opened from.
 constexpr uint64_t kFromPostSpecial = 7;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options topicSpecialListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ts";
     o.pageSize = 15;
@@ -49,7 +46,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-TopicSpecialViewController::TopicSpecialViewController() : QAVListPage(listOptions()) {
+TopicSpecialViewController::TopicSpecialViewController() : QAVListPage(topicSpecialListOptions()) {
     // The nib's back button and add element.
     const double W = screenWidth(), H = screenHeight();
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});

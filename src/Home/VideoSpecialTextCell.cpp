@@ -3,17 +3,16 @@
 #include <cmath>
 
 #include "Category/ColorHex.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 ui::Font textFont() { return ui::Font::systemFont(15); }
 
 // The text's height at the row's width with spacing 6, unlimited lines.

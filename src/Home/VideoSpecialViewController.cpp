@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Post/PostViewCell.h"
@@ -18,21 +19,17 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 // The cards' outer margin on this page.
 constexpr int32_t kCardMargin = 15;
 // What the pages opened from here report as their source.
 constexpr uint64_t kFromVideoSpecial = 2;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options videoSpecialListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ts";
     o.pageSize = 20;
@@ -46,7 +43,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-VideoSpecialViewController::VideoSpecialViewController() : QAVListPage(listOptions()) {
+VideoSpecialViewController::VideoSpecialViewController() : QAVListPage(videoSpecialListOptions()) {
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
     backBtn_->setImage(ui::Image::named("返回"));

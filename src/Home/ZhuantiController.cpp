@@ -19,21 +19,21 @@ namespace zarv {
 namespace {
 
 constexpr int64_t kHeadSection = 0;
-constexpr int64_t kGoodsSection = 1;
+constexpr int64_t kZhuantiGoodsSection = 1;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options zhuantiListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ps";
     o.pageSize = 10;
     o.insetTop = 0;  // the head picture runs under the transparent bar
     o.insetBottom = 0;
-    o.rowsSection = kGoodsSection;
+    o.rowsSection = kZhuantiGoodsSection;
     return o;
 }
 
 }  // namespace
 
-ZhuantiController::ZhuantiController() : QAVListPage(listOptions()) {}
+ZhuantiController::ZhuantiController() : QAVListPage(zhuantiListOptions()) {}
 
 void ZhuantiController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -87,7 +87,7 @@ double ZhuantiController::heightForRow(ui::TableView&, ui::IndexPath path) {
 
 void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    if (path.section != kGoodsSection) return;
+    if (path.section != kZhuantiGoodsSection) return;
     VOZedorProduct::productJumpTypeMessage(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)), shared_from_this(),
                                            fnd::bindWeak(this, &ZhuantiController::push));
 }

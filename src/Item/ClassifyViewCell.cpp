@@ -13,7 +13,7 @@ namespace zarv {
 
 namespace {
 
-constexpr double kGridTop = 20;
+constexpr double kClassifyViewCellGridTop = 20;
 constexpr double kMoreHeight = 40;
 
 }  // namespace
@@ -27,7 +27,7 @@ std::shared_ptr<ClassifyViewCell> ClassifyViewCell::create() {
     cell->setSelectionStyle(SelectionStyle::None);
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    cell->fatherView_ = std::make_shared<ui::View>(ui::Rect{15, kGridTop, W - 30, 110});
+    cell->fatherView_ = std::make_shared<ui::View>(ui::Rect{15, kClassifyViewCellGridTop, W - 30, 110});
     content->addSubview(cell->fatherView_);
     cell->moreView_ = std::make_shared<ui::View>(ui::Rect{0, 153 - kMoreHeight, W, kMoreHeight});
     cell->allBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 120) / 2, 5, 100, 30});
@@ -103,7 +103,7 @@ void ClassifyViewCell::layoutSubviews() {
     contentView()->setFrame(bounds());
     // The grid ends above the more row, or 40 lower (over it) when there is none.
     const double gridBottom = h - kMoreHeight - fatherViewBottom_;
-    fatherView_->setFrame({15, kGridTop, screenW - 30, std::max(0.0, gridBottom - kGridTop)});
+    fatherView_->setFrame({15, kClassifyViewCellGridTop, screenW - 30, std::max(0.0, gridBottom - kClassifyViewCellGridTop)});
     moreView_->setFrame({0, h - kMoreHeight, screenW, kMoreHeight});
     for (size_t i = 0; i < subViewsM_.size(); ++i)
         subViewsM_[i]->setFrame({W * static_cast<double>(i % 4), kRowStep * static_cast<double>(i / 4), W, kEntryHeight});

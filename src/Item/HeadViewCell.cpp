@@ -4,26 +4,25 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
-double pictureHeight() { return screenWidth() * HeadViewCell::kPictureRatio; }
+int32_t headViewCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+double headViewCellPictureHeight() { return screenWidth() * HeadViewCell::kPictureRatio; }
 
-ui::Font titleFont() { return ui::Font::boldSystemFont(20); }
+ui::Font headViewCellTitleFont() { return ui::Font::boldSystemFont(20); }
 ui::Font priceFont() { return ui::Font::systemFont(21); }
 
 // The title's height with line spacing 6 and no line limit, 6 less when under 40 pt (one line:
 // the spacing below the last line is not drawn).
-double titleHeight(const fnd::Value& title) {
-    const double h = VOZedorLabel::labSizeWithStr(title, titleFont(), textWidth(), 6).height;
+double headViewCellTitleHeight(const fnd::Value& title) {
+    const double h = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(), 6).height;
     return h < 40 ? h - 6 : h;
 }
 
@@ -34,19 +33,19 @@ HeadViewCell::HeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Defau
 std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     auto cell = std::make_shared<HeadViewCell>();
     const double W = screenWidth();
-    cell->setFrame({0, 0, W, pictureHeight() + 100});
+    cell->setFrame({0, 0, W, headViewCellPictureHeight() + 100});
     cell->contentView()->setFrame(cell->bounds());
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, pictureHeight()});
+    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, headViewCellPictureHeight()});
     cell->headImage_->setBackgroundColor(ui::Color::black());
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
 
     // The store strip over the picture's bottom: logo, name and the certified mark.
-    cell->shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, pictureHeight() - 50, W, 50});
+    cell->shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, headViewCellPictureHeight() - 50, W, 50});
     cell->shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
     cell->shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
     cell->shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
@@ -68,8 +67,8 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->shangjiaView_->addSubview(cell->isrzLabel_);
     cell->contentView()->addSubview(cell->shangjiaView_);
 
-    cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, pictureHeight() + 20, W - 30, 24});
-    cell->nameLabel_->setFont(titleFont());
+    cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, headViewCellPictureHeight() + 20, W - 30, 24});
+    cell->nameLabel_->setFont(headViewCellTitleFont());
     cell->nameLabel_->setNumberOfLines(0);
     cell->nameLabel_->setTextColor(rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nameLabel_);
@@ -84,7 +83,7 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->baoyouLabel_->setFont(ui::Font::systemFont(13));
     cell->baoyouLabel_->setTextColor(rgb(153, 153, 153));
     cell->contentView()->addSubview(cell->baoyouLabel_);
-    cell->layoutTexts(titleHeight(fnd::Value()));
+    cell->layoutTexts(headViewCellTitleHeight(fnd::Value()));
     return cell;
 }
 
@@ -95,14 +94,14 @@ std::string HeadViewCell::priceText(const fnd::Value& goods) {
 }
 
 int32_t HeadViewCell::headViewHeight(const fnd::Value& goods) {
-    const double T = titleHeight(safeObjectForKey(goods, "title"));
-    const double P = VOZedorLabel::labSizeWithStr(safeObjectForKey(goods, "price"), priceFont(), textWidth(), 0).height;
-    return static_cast<int32_t>(T + (pictureHeight() + 30) + 10 + P + 25);
+    const double T = headViewCellTitleHeight(safeObjectForKey(goods, "title"));
+    const double P = VOZedorLabel::labSizeWithStr(safeObjectForKey(goods, "price"), priceFont(), headViewCellTextWidth(), 0).height;
+    return static_cast<int32_t>(T + (headViewCellPictureHeight() + 30) + 10 + P + 25);
 }
 
 void HeadViewCell::layoutTexts(double T) {
     const double W = screenWidth();
-    const double titleTop = pictureHeight() + 20;
+    const double titleTop = headViewCellPictureHeight() + 20;
     nameLabel_->setFrame({15, titleTop, W - 30, std::max(0.0, T)});
     const double priceTop = titleTop + std::max(0.0, T) + 10;
     const ui::Size price = priceLabel_->sizeThatFits({W - 30, 40});
@@ -113,7 +112,7 @@ void HeadViewCell::layoutTexts(double T) {
     if (!yuanjiaLabel_->isHidden()) x = yuanjiaLabel_->frame().maxX() + 8;
     const ui::Size note = baoyouLabel_->sizeThatFits({W - 30, 20});
     baoyouLabel_->setFrame({x, priceTop + 8, std::min(std::ceil(note.width), W - 15 - x), 18});
-    setFrame({0, frame().y(), W, pictureHeight() + 30 + std::max(0.0, T) + 10 + 30 + 25});
+    setFrame({0, frame().y(), W, headViewCellPictureHeight() + 30 + std::max(0.0, T) + 10 + 30 + 25});
     contentView()->setFrame(bounds());
 }
 
@@ -125,7 +124,7 @@ void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
         isrzLabel_->setText(intValueForKey(store, "isrz") == 1 ? "认证商家" : "");
     } else if (!jianbianView_) {
         shangjiaView_->setHidden(true);
-        jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, pictureHeight() - 100, screenWidth(), 100});
+        jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, headViewCellPictureHeight() - 100, screenWidth(), 100});
         jianbianView_->setImage(ui::Image::named("渐变"));
         contentView()->addSubview(jianbianView_);
     }
@@ -135,8 +134,8 @@ void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
     const fnd::Value title = safeObjectForKey(goods, "title");
     const std::string text = title.isString() ? title.stringValue() : std::string();
     // Two lines and more keep the spacing; a single line is set without it.
-    const double twoLines = VOZedorLabel::labSizeWithStr(title, titleFont(), textWidth(), 6, 2).height;
-    ui::AttributedText attributed(text, ui::TextAttributes::withFont(titleFont()));
+    const double twoLines = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(), 6, 2).height;
+    ui::AttributedText attributed(text, ui::TextAttributes::withFont(headViewCellTitleFont()));
     if (twoLines >= 40) attributed.addLineSpacing(attributed.wholeRange(), 6);
     nameLabel_->setAttributedText(attributed);
 
@@ -151,7 +150,7 @@ void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
     } else {
         baoyouLabel_->setHidden(true);
     }
-    layoutTexts(titleHeight(title));
+    layoutTexts(headViewCellTitleHeight(title));
 }
 
 }  // namespace zarv

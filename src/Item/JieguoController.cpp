@@ -15,22 +15,22 @@ namespace zarv {
 namespace {
 
 constexpr int64_t kCountSection = 0;
-constexpr int64_t kGoodsSection = 1;
+constexpr int64_t kJieguoGoodsSection = 1;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options jieguoListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ps";
     o.totalKey = "ptotal";
     o.pageSize = 10;
     o.insetTop = 65;
     o.insetBottom = 0;
-    o.rowsSection = kGoodsSection;
+    o.rowsSection = kJieguoGoodsSection;
     return o;
 }
 
 }  // namespace
 
-JieguoController::JieguoController() : QAVListPage(listOptions()) {}
+JieguoController::JieguoController() : QAVListPage(jieguoListOptions()) {}
 
 void JieguoController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -78,7 +78,7 @@ double JieguoController::heightForRow(ui::TableView&, ui::IndexPath path) {
 }
 
 void JieguoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    if (path.section != kGoodsSection || path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
+    if (path.section != kJieguoGoodsSection || path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
     VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(), fnd::bindWeak(this, &JieguoController::push));
 }
 

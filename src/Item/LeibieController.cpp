@@ -19,11 +19,11 @@ namespace zarv {
 namespace {
 
 // The light navigation bar's grey, under the page's own bar.
-const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+const ui::Color kLeibieBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 
-ui::Color grey(double v) { return ui::Color::rgba(v, v, v); }
+ui::Color greyShade(double v) { return ui::Color::rgba(v, v, v); }
 
-constexpr double kBarHeight = 65;
+constexpr double kLeibieBarHeight = 65;
 constexpr double kShoppingGridTop = 140;
 constexpr double kPlainGridTop = 211;
 constexpr double kRankEntryHeight = 86;
@@ -52,22 +52,22 @@ void LeibieController::viewWillDisappear(bool animated) {
 
 void LeibieController::buildViews() {
     const double W = ui::Screen::main().bounds().width();
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    topBar_->setBackgroundColor(kBarColor);
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kLeibieBarHeight});
+    topBar_->setBackgroundColor(kLeibieBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));
     topBar_->addSubview(backButton_);
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
-    searchBar_->setBarTintColor(kBarColor);
+    searchBar_->setBarTintColor(kLeibieBarColor);
     searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
     topBar_->addSubview(searchBar_);
     view()->addSubview(topBar_);
 
     // The ranking entry sits under the bar; the heading follows it, 10 below it in the shopping mode.
-    paiHangView_ = std::make_shared<ui::View>(ui::Rect{10, kBarHeight + 5, W - 20, kRankEntryHeight - 10});
+    paiHangView_ = std::make_shared<ui::View>(ui::Rect{10, kLeibieBarHeight + 5, W - 20, kRankEntryHeight - 10});
     paiHangView_->setCornerRadius(4);
     paiHangView_->setClipsToBounds(true);
     paihangImage_ = std::make_shared<ui::ImageView>(paiHangView_->bounds());
@@ -84,7 +84,7 @@ void LeibieController::buildViews() {
 
     fenLeiLabel_ = std::make_shared<ui::Label>(ui::Rect{20, kPlainGridTop - 35, W - 40, 20});
     fenLeiLabel_->setText("全部分类");
-    fenLeiLabel_->setTextColor(grey(0.2));
+    fenLeiLabel_->setTextColor(greyShade(0.2));
     view()->addSubview(fenLeiLabel_);
 }
 

@@ -1,6 +1,7 @@
 #include "Item/LiebiaoCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/BindWeak.h"
@@ -9,17 +10,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
-}  // namespace
 
 LiebiaoCell::LiebiaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -34,19 +24,19 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     cell->titleImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->titleImageView_->setClipsToBounds(true);
     content->addSubview(cell->titleImageView_);
-    cell->nameLabel_ = label({115, 14, W - 125, 38}, 14, rgb(54, 54, 54));
+    cell->nameLabel_ = plainLabel({115, 14, W - 125, 38}, 14, rgb(54, 54, 54));
     cell->nameLabel_->setNumberOfLines(2);
     content->addSubview(cell->nameLabel_);
-    cell->chandiLabel_ = label({115, 54, 110, 16}, 11, rgb(153, 153, 153));
+    cell->chandiLabel_ = plainLabel({115, 54, 110, 16}, 11, rgb(153, 153, 153));
     content->addSubview(cell->chandiLabel_);
-    cell->numLabel_ = label({225, 54, W - 235, 16}, 11, rgb(153, 153, 153));
+    cell->numLabel_ = plainLabel({225, 54, W - 235, 16}, 11, rgb(153, 153, 153));
     cell->numLabel_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->numLabel_);
-    cell->baoyouLabel_ = label({115, 72, W - 125, 14}, 10, rgb(237, 78, 23));
+    cell->baoyouLabel_ = plainLabel({115, 72, W - 125, 14}, 10, rgb(237, 78, 23));
     content->addSubview(cell->baoyouLabel_);
-    cell->priceLabel_ = label({115, 88, 120, 24}, 16, VOZedorLabel::priceColor());
+    cell->priceLabel_ = plainLabel({115, 88, 120, 24}, 16, VOZedorLabel::priceColor());
     content->addSubview(cell->priceLabel_);
-    cell->yuanjiaLabel_ = label({W - 110, 92, 100, 16}, 11, rgb(153, 153, 153));
+    cell->yuanjiaLabel_ = plainLabel({W - 110, 92, 100, 16}, 11, rgb(153, 153, 153));
     cell->yuanjiaLabel_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->yuanjiaLabel_);
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, kHeight - 0.5, W - 10, 0.5});

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"
 #include "Mall/VOZedorProduct.h"
@@ -19,8 +20,6 @@
 namespace zarv {
 
 namespace {
-
-ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
 
 constexpr double kCountHeight = 40;
 constexpr double kTabHeight = 49;
@@ -50,7 +49,7 @@ void MainScreeningResultViewController::viewDidLoad() {
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->removeHeaderView();
-    myTableView_->setBackgroundColor(grey(237));
+    myTableView_->setBackgroundColor(greyLevel(237));
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
     myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
@@ -67,7 +66,7 @@ void MainScreeningResultViewController::setupHeadView() {
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     resultLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, kCountHeight});
     resultLab_->setFont(ui::Font::systemFont(13));
-    resultLab_->setTextColor(grey(153));
+    resultLab_->setTextColor(greyLevel(153));
     tableViewHeadView_->addSubview(resultLab_);
 
     selectBtnView_ = std::make_shared<ui::View>(ui::Rect{0, kCountHeight, W, kTabHeight});
@@ -77,7 +76,7 @@ void MainScreeningResultViewController::setupHeadView() {
         auto btn = std::make_shared<ui::Button>(ui::Rect{x, 0, W / 2, 44});
         btn->setTag(tag);
         btn->setTitle(title);
-        btn->setTitleColor(grey(51));
+        btn->setTitleColor(greyLevel(51));
         btn->titleLabel()->setFont(ui::Font::systemFont(15));
         btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningResultViewController& self, ui::Control& c) {
                            self.updataShowMessage(static_cast<ui::Button&>(c));

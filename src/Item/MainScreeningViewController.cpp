@@ -22,11 +22,11 @@ namespace zarv {
 namespace {
 
 // The light navigation bar's grey, under the page's own bar.
-const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+const ui::Color kMainScreeningBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 
-ui::Color grey(double v) { return ui::Color::rgba(v, v, v); }
+ui::Color greyShade(double v) { return ui::Color::rgba(v, v, v); }
 
-constexpr double kBarHeight = 65;
+constexpr double kMainScreeningBarHeight = 65;
 constexpr double kTagLabTop = 15;
 constexpr double kTagLabHeight = 20;
 constexpr double kTagViewGap = 15;
@@ -64,8 +64,8 @@ void MainScreeningViewController::viewWillDisappear(bool animated) {
 void MainScreeningViewController::buildViews() {
     const ui::Rect screen = ui::Screen::main().bounds();
     const double W = screen.width();
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    topBar_->setBackgroundColor(kBarColor);
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMainScreeningBarHeight});
+    topBar_->setBackgroundColor(kMainScreeningBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningViewController& self, ui::Control&) {
@@ -73,17 +73,17 @@ void MainScreeningViewController::buildViews() {
                            }));
     topBar_->addSubview(backButton_);
     searchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, W - 54, 44});
-    searchBar_->setBarTintColor(kBarColor);
+    searchBar_->setBarTintColor(kMainScreeningBarColor);
     searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
     searchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
     topBar_->addSubview(searchBar_);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, kBarHeight - 0.5, W, 0.5});
-    line->setBackgroundColor(grey(0.89));
+    auto line = std::make_shared<ui::View>(ui::Rect{0, kMainScreeningBarHeight - 0.5, W, 0.5});
+    line->setBackgroundColor(greyShade(0.89));
     topBar_->addSubview(line);
     view()->addSubview(topBar_);
 
-    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kBarHeight, W, screen.height() - kBarHeight});
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kMainScreeningBarHeight, W, screen.height() - kMainScreeningBarHeight});
     myScrollView_->setAlwaysBounceVertical(true);
     view()->addSubview(myScrollView_);
 
@@ -104,7 +104,7 @@ void MainScreeningViewController::buildViews() {
 
     tagLab_ = std::make_shared<ui::Label>(ui::Rect{20, 0, W - 40, kTagLabHeight});
     tagLab_->setText("热门标签");
-    tagLab_->setTextColor(grey(0.2));
+    tagLab_->setTextColor(greyShade(0.2));
     myScrollView_->addSubview(tagLab_);
     tagView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTagHeight});
     myScrollView_->addSubview(tagView_);
@@ -163,9 +163,9 @@ std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const
     auto btn = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(textWidth + 30, 70.0), kTagHeight});
     btn->setTitle(name);
     btn->titleLabel()->setFont(font);
-    btn->setTitleColor(grey(0.6));
+    btn->setTitleColor(greyShade(0.6));
     btn->setBorderWidth(0.5);
-    btn->setBorderColor(grey(0.6));
+    btn->setBorderColor(greyShade(0.6));
     btn->setCornerRadius(13.5);
     btn->setClipsToBounds(true);
     btn->setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()), ui::Normal);

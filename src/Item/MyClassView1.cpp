@@ -1,14 +1,9 @@
 #include "Item/MyClassView1.h"
 
+#include "Category/ColorHex.h"
 #include "ui/Font.h"
 
 namespace zarv {
-
-namespace {
-
-ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
-
-}  // namespace
 
 MyClassView1::MyClassView1(ui::Rect frame) : ui::View(frame) {}
 
@@ -17,15 +12,15 @@ std::shared_ptr<MyClassView1> MyClassView1::create() {
     view->titleLabel_ = std::make_shared<ui::Label>();
     view->titleLabel_->setTextAlignment(ui::TextAlignment::Center);
     view->titleLabel_->setFont(ui::Font::systemFont(14));
-    view->titleLabel_->setTextColor(grey(23));
+    view->titleLabel_->setTextColor(greyLevel(23));
     view->addSubview(view->titleLabel_);
     view->desLabel_ = std::make_shared<ui::Label>();
     view->desLabel_->setTextAlignment(ui::TextAlignment::Center);
     view->desLabel_->setFont(ui::Font::systemFont(9));
-    view->desLabel_->setTextColor(grey(153));
+    view->desLabel_->setTextColor(greyLevel(153));
     view->addSubview(view->desLabel_);
     view->shuxianView_ = std::make_shared<ui::View>();
-    view->shuxianView_->setBackgroundColor(grey(226));
+    view->shuxianView_->setBackgroundColor(greyLevel(226));
     view->addSubview(view->shuxianView_);
     return view;
 }

@@ -27,7 +27,7 @@ namespace zarv {
 
 namespace {
 
-enum Section : int64_t { kHead = 0, kChose = 1, kItems = 2, kOpenAll = 3, kRanking = 4, kGoods = 5 };
+enum NewZarvSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kOpenAll = 3, kRanking = 4, kGoods = 5 };
 
 // The goods the left button opens until the page has goods of its own.
 constexpr int64_t kSampleGoodsId = 1;

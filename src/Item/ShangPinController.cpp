@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Circle/TestPhoneController.h"
@@ -34,14 +35,11 @@
 #include "ui/Image.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The record shown for a block this version cannot show.
 fnd::Value unknownBlockText() {

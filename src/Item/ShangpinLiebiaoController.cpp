@@ -17,9 +17,9 @@ namespace zarv {
 namespace {
 
 // The light navigation bar's grey, under the page's own bar.
-const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+const ui::Color kShangpinLiebiaoBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options shangpinLiebiaoListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "ps";
     o.totalKey = "ptotal";
@@ -40,20 +40,20 @@ void applyLeftCont(Cell& cell, double constant) {
 }  // namespace
 
 ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t tagidNum)
-    : QAVListPage(listOptions()), name_(std::move(name)), tagidNum_(tagidNum) {}
+    : QAVListPage(shangpinLiebiaoListOptions()), name_(std::move(name)), tagidNum_(tagidNum) {}
 
 void ShangpinLiebiaoController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     // The page's own bar: back button and search bar (built before the list, which goes beneath).
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
-    topBar_->setBackgroundColor(kBarColor);
+    topBar_->setBackgroundColor(kShangpinLiebiaoBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
     backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
     topBar_->addSubview(backButton_);
     mySearchBar_ = std::make_shared<ui::SearchBar>(ui::Rect{44, 20, screen.width() - 54, 44});
-    mySearchBar_->setBarTintColor(kBarColor);
+    mySearchBar_->setBarTintColor(kShangpinLiebiaoBarColor);
     mySearchBar_->searchField()->setBackgroundColor(ui::Color::white());
     mySearchBar_->setPlaceholder("搜索商品");
     topBar_->addSubview(mySearchBar_);

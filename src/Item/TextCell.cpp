@@ -1,16 +1,15 @@
 #include "Item/TextCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t textCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 
 bool isTitle(const fnd::Value& dict) { return intValueForKey(dict, "title") == 1; }
 ui::Font fontFor(const fnd::Value& dict) {
@@ -35,7 +34,7 @@ std::shared_ptr<TextCell> TextCell::create() {
 }
 
 double TextCell::setTextLabelHeightWithDict(const fnd::Value& dict) {
-    const double H = VOZedorLabel::labSizeWithStr(safeObjectForKey(dict, "c"), fontFor(dict), textWidth(), 9).height;
+    const double H = VOZedorLabel::labSizeWithStr(safeObjectForKey(dict, "c"), fontFor(dict), textCellTextWidth(), 9).height;
     return (H < 30 ? H - 9 : H) + 20;
 }
 
@@ -47,7 +46,7 @@ void TextCell::setUpTextLabelWithDict(const fnd::Value& dict) {
     textCellLabel_->setTextColor(ui::Color::rgba(grey, grey, grey));
     ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
     // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
-    if (VOZedorLabel::labSizeWithStr(c, font, textWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
+    if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
     textCellLabel_->setAttributedText(text);
     const double height = setTextLabelHeightWithDict(dict);
     setFrame({frame().x(), frame().y(), screenWidth(), height});

@@ -1,17 +1,15 @@
 #include "Item/TuiJianCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 void fillTile(ui::ImageView& picture, ui::Label& label, const fnd::Value& goods) {
     picture.setBackgroundColor(ui::Color::black());

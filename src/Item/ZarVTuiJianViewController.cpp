@@ -2,6 +2,7 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -15,8 +16,6 @@
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 std::string hookedText(const fnd::Value& item) { return std::to_string(longlongForKey(item, "attention")) + "人中Zarv"; }
 

@@ -8,7 +8,7 @@
 namespace zarv {
 
 namespace {
-const ui::Color kBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
+const ui::Color kZarvScreeningBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 }
 
 void ZarvScreeningViewController::viewDidLoad() {
@@ -22,9 +22,9 @@ void ZarvScreeningViewController::viewDidLoad() {
     const double W = bounds.width();
 
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    topBar_->setBackgroundColor(kBarColor);
+    topBar_->setBackgroundColor(kZarvScreeningBarColor);
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
-    mySearch_->setBarTintColor(kBarColor);
+    mySearch_->setBarTintColor(kZarvScreeningBarColor);
     mySearch_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);

@@ -4,6 +4,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell.h"
@@ -33,10 +34,8 @@ constexpr double kGoodsRowHeight = 127;
 constexpr double kGoodsRowWithMoreHeight = 167;
 // Where the tab bar and the circle row sit in the head.
 constexpr double kTabBarTop = 142;
-constexpr double kTabBarHeight = 49;
+constexpr double kZarvSelfTabBarHeight = 49;
 constexpr double kCommunityRowHeight = 57;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // What a group's last row leaves out (0 when it shows everything or the row is not its last).
 uint64_t moreCount(const ZarvSelfViewController::WordGroup& group, bool lastRow) {
@@ -115,7 +114,7 @@ void ZarvSelfViewController::buildHead() {
     gap->setBackgroundColor(rgb(237, 237, 237));
     headView_->addSubview(gap);
 
-    auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kTabBarHeight});
+    auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kZarvSelfTabBarHeight});
     tabBar->setBackgroundColor(ui::Color::white());
     btn1_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 44});
     btn1_->setTag(1);

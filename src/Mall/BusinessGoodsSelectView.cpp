@@ -15,7 +15,7 @@
 namespace zarv {
 
 namespace {
-const ui::Color kAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+const ui::Color kBusinessGoodsSelectViewAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
 const ui::Color kBlack = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
 }  // namespace
 
@@ -52,7 +52,7 @@ void BusinessGoodsSelectView::setupBuyMessage(const fnd::Value& goods, int btnTy
                         }));
     };
     auto buy = [&](double centerX) {
-        makeActionButton("立刻购买", kAccent, centerX, y)
+        makeActionButton("立刻购买", kBusinessGoodsSelectViewAccent, centerX, y)
             ->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](BusinessGoodsSelectView& self, ui::Control&) {
                             self.confirmBtnAction();
                         }));
@@ -97,7 +97,7 @@ void BusinessGoodsSelectView::updatePrice() {
     const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(longlongForKey(selectSkus_, "price")))
                                                        : safeObjectForKey(buyMessage_, "price");
     priceLab_->setAttributedText(
-        VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), kAccent, ui::Font::systemFont(11), kAccent));
+        VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), kBusinessGoodsSelectViewAccent, ui::Font::systemFont(11), kBusinessGoodsSelectViewAccent));
 }
 
 void BusinessGoodsSelectView::showError(const std::string& text, int indicator) {

@@ -14,7 +14,7 @@ namespace zarv {
 
 namespace {
 
-std::string setting(const char* key) {
+std::string buySDKUtilsSetting(const char* key) {
     auto value = fnd::Bundle::main().plist("AppSettings").get(key);
     return value.isString() ? value.stringValue() : std::string();
 }
@@ -43,10 +43,10 @@ int64_t firstOrderNumber(const std::vector<std::string>& paid) {
 void BuySDKUtils::registerALBBSDKAbout() {
     auto& taobao = svc::TaobaoTradeService::shared();
     taobao.asyncInit(
-        setting("TaobaoAppKey"),
+        buySDKUtilsSetting("TaobaoAppKey"),
         [] {
             storeFlag(kTaobaoStartedKey, true);
-            svc::TaobaoTradeService::shared().setAffiliateId(setting("TaobaoAffiliateId"));
+            svc::TaobaoTradeService::shared().setAffiliateId(buySDKUtilsSetting("TaobaoAffiliateId"));
         },
         [] { storeFlag(kTaobaoStartedKey, false); });
     taobao.setDebugLog(false);
@@ -59,11 +59,11 @@ void BuySDKUtils::registerJDKPLAbout() {
     const std::string secret = jdSecret();
     if (secret.empty()) {
         // Nothing to start with: the flag says so once the launch has run, like a failed start.
-        svc::JDKeplerService::shared().asyncInit(setting("JDAppKey"), {}, nullptr,
+        svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), {}, nullptr,
                                                  [] { storeFlag(kJDStartedKey, false); });
         return;
     }
-    svc::JDKeplerService::shared().asyncInit(setting("JDAppKey"), secret, [] { storeFlag(kJDStartedKey, true); },
+    svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), secret, [] { storeFlag(kJDStartedKey, true); },
                                              [] { storeFlag(kJDStartedKey, false); });
 }
 

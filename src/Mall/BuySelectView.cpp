@@ -10,8 +10,8 @@
 namespace zarv {
 
 namespace {
-const ui::Color kAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
-const ui::Color kDark = ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
+const ui::Color kBuySelectViewAccent = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
+const ui::Color kBuySelectViewDark = ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
 }  // namespace
 
 BuySelectView::BuySelectView() : ui::View(ui::Rect{0, 0, 40, 30}) {}
@@ -43,8 +43,8 @@ void BuySelectView::setupMessage(const fnd::Value& message, Action action) {
 
 void BuySelectView::setIsSelect(bool select) {
     isSelect_ = select;
-    setBorderColor(select ? kAccent : kDark);
-    if (titleLab_) titleLab_->setTextColor(select ? kAccent : kDark);
+    setBorderColor(select ? kBuySelectViewAccent : kBuySelectViewDark);
+    if (titleLab_) titleLab_->setTextColor(select ? kBuySelectViewAccent : kBuySelectViewDark);
 }
 
 void BuySelectView::tapped() {

@@ -5,6 +5,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -12,20 +13,18 @@
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-int32_t textWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t goodsReviewCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 
 const ui::Color kChipColor = rgb(153, 153, 153);
 const ui::Color kTextColor = rgb(23, 23, 23);
 
-std::shared_ptr<ui::Label> chipLabel(const std::string& text, double x) {
+std::shared_ptr<ui::Label> goodsReviewCellChipLabel(const std::string& text, double x) {
     auto label = std::make_shared<ui::Label>(ui::Rect{x, 0, 100, 12});
     label->setNumberOfLines(1);
     label->setFont(ui::Font::systemFont(12));
@@ -46,9 +45,9 @@ double layChips(const fnd::Value& standards, ui::View* container) {
         const fnd::Value entry = safeObjectAtIndex(standards, i);
         auto chip = std::make_shared<ui::View>(ui::Rect{x, y, 100, 12});
         chip->setBackgroundColor(ui::Color::clear());
-        auto name = chipLabel(stringValueForKey(entry, "name") + ":", 0);
+        auto name = goodsReviewCellChipLabel(stringValueForKey(entry, "name") + ":", 0);
         chip->addSubview(name);
-        auto value = chipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), width(*name) + 1);
+        auto value = goodsReviewCellChipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), width(*name) + 1);
         chip->addSubview(value);
         setWidth(*chip, right(*value));
         if (x + width(*chip) > limit) {
@@ -68,7 +67,7 @@ GoodsReviewCell::GoodsReviewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(ui::TableViewCell::Style::Default, reuseIdentifier) {}
 
 double GoodsReviewCell::textHeightForList(const fnd::Value& text) {
-    const double h = text.isString() ? VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), textWidth(), 3).height : 0;
+    const double h = text.isString() ? VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(13), goodsReviewCellTextWidth(), 3).height : 0;
     return h < 26 ? h - 3 : h;
 }
 
@@ -81,16 +80,16 @@ void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) 
         return;
     }
     const ui::Font font = ui::Font::systemFont(13);
-    const double measured = VOZedorLabel::labSizeWithStr(text, font, textWidth(), 3, 2).height;
+    const double measured = VOZedorLabel::labSizeWithStr(text, font, goodsReviewCellTextWidth(), 3, 2).height;
     ui::TextAttributes attributes;
     attributes.font = font;
     attributes.color = kTextColor;
     attributes.lineSpacing = measured < 30 ? 0 : 3;
     lab.setNumberOfLines(0);
     lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
-    setWidth(lab, textWidth());
+    setWidth(lab, goodsReviewCellTextWidth());
     lab.sizeToFit();
-    setWidth(lab, textWidth());
+    setWidth(lab, goodsReviewCellTextWidth());
     setHeight(lab, height(lab) + 3);
 }
 

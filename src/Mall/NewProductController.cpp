@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
@@ -15,15 +16,12 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-constexpr const char* kPlainCell = "UITableViewCell";
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
+constexpr const char* kNewProductPlainCell = "UITableViewCell";
 
 }  // namespace
 
@@ -58,8 +56,8 @@ void NewProductController::viewDidLoad() {
     myTableView_->registerCellClass(FirstEvaluationCell::kReuseIdentifier,
                                     [](const std::string&) { return FirstEvaluationCell::create(); });
     myTableView_->registerCellClass(EvaluationCell::kReuseIdentifier, [](const std::string&) { return EvaluationCell::create(); });
-    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+    myTableView_->registerCellClass(kNewProductPlainCell, [](const std::string&) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kNewProductPlainCell);
     });
     view()->insertSubviewBelow(myTableView_, headView_);
 }
@@ -67,7 +65,7 @@ void NewProductController::viewDidLoad() {
 std::shared_ptr<ui::TableViewCell> NewProductController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     std::shared_ptr<ui::TableViewCell> cell;
     if (indexPath.section == 1) {
-        cell = tableView.dequeueReusableCell(kPlainCell);
+        cell = tableView.dequeueReusableCell(kNewProductPlainCell);
     } else {
         switch (indexPath.row) {
         case 0: cell = tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier); break;

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -14,12 +15,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-}  // namespace
 
 NewShopViewCell::NewShopViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

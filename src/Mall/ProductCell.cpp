@@ -1,7 +1,9 @@
 #include "Mall/ProductCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
@@ -12,19 +14,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto lab = std::make_shared<ui::Label>(frame);
-    lab->setFont(ui::Font::systemFont(size));
-    lab->setTextColor(color);
-    return lab;
-}
-
-}  // namespace
 
 ProductCell::ProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -42,12 +31,12 @@ ProductCell::Card ProductCell::makeCard(double x, int number) {
     card.father->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [number](ProductCell& self, ui::GestureRecognizer&) { self.cardTapped(number); })));
     card.image = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, pictureHeight});
-    card.channel = label({0, pictureHeight - 18, side, 18}, 11, ui::Color::white());
+    card.channel = plainLabel({0, pictureHeight - 18, side, 18}, 11, ui::Color::white());
     card.channel->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.4));
-    card.title = label({5, pictureHeight + 6, side - 10, 34}, 12, rgb(23, 23, 23));
-    card.price = label({5, pictureHeight + 44, side / 2, 18}, 12, rgb(237, 78, 23));
-    card.yprice = label({side / 2, pictureHeight + 46, side / 2 - 5, 14}, 10, rgb(153, 153, 153));
-    card.by = label({5, pictureHeight + 66, side - 10, 14}, 10, rgb(153, 153, 153));
+    card.title = plainLabel({5, pictureHeight + 6, side - 10, 34}, 12, rgb(23, 23, 23));
+    card.price = plainLabel({5, pictureHeight + 44, side / 2, 18}, 12, rgb(237, 78, 23));
+    card.yprice = plainLabel({side / 2, pictureHeight + 46, side / 2 - 5, 14}, 10, rgb(153, 153, 153));
+    card.by = plainLabel({5, pictureHeight + 66, side - 10, 14}, 10, rgb(153, 153, 153));
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{card.image, card.channel, card.title, card.price,
                                                                           card.yprice, card.by})
         card.father->addSubview(v);

@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Circle/TestPhoneController.h"
@@ -47,16 +48,13 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kPlainCell = "UITableViewCell";
-constexpr double kTopBarHeight = 65;
+constexpr const char* kProductDetailPlainCell = "UITableViewCell";
+constexpr double kProductDetailTopBarHeight = 65;
 constexpr double kFootBarHeight = 60;
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
-fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
+fnd::Value productDetailArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
 
-std::shared_ptr<ui::Button> barButton(ui::Rect frame, const char* picture) {
+std::shared_ptr<ui::Button> productDetailBarButton(ui::Rect frame, const char* picture) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setImage(ui::Image::named(picture), ui::Normal);
     return button;
@@ -87,9 +85,9 @@ void ProductDetailController::setupBars() {
     const double H = screenHeight();
     auto root = view();
 
-    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kProductDetailTopBarHeight});
     topBar_->setBackgroundColor(ui::Color::white());
-    backBtn_ = barButton({0, 20, 50, 44}, "设置返回");
+    backBtn_ = productDetailBarButton({0, 20, 50, 44}, "设置返回");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.backBtnClick(); }));
     topBar_->addSubview(backBtn_);
     auto title = std::make_shared<ui::Label>(ui::Rect{100, 20, W - 200, 44});
@@ -98,13 +96,13 @@ void ProductDetailController::setupBars() {
     title->setTextColor(rgb(23, 23, 23));
     title->setTextAlignment(ui::TextAlignment::Center);
     topBar_->addSubview(title);
-    shareBtn_ = barButton({W - 94, 20, 44, 44}, "商品详情_分享");
+    shareBtn_ = productDetailBarButton({W - 94, 20, 44, 44}, "商品详情_分享");
     shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shareBtn(); }));
     topBar_->addSubview(shareBtn_);
-    moreBtn_ = barButton({W - 50, 20, 44, 44}, "商品详情_更多");
+    moreBtn_ = productDetailBarButton({W - 50, 20, 44, 44}, "商品详情_更多");
     moreBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.moreBtnClick(); }));
     topBar_->addSubview(moreBtn_);
-    auto topRule = std::make_shared<ui::View>(ui::Rect{0, kTopBarHeight - 0.5, W, 0.5});
+    auto topRule = std::make_shared<ui::View>(ui::Rect{0, kProductDetailTopBarHeight - 0.5, W, 0.5});
     topRule->setBackgroundColor(rgb(220, 220, 220));
     topBar_->addSubview(topRule);
     root->addSubview(topBar_);
@@ -115,11 +113,11 @@ void ProductDetailController::setupBars() {
     auto footRule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
     footRule->setBackgroundColor(rgb(220, 220, 220));
     footBar_->addSubview(footRule);
-    shopCarBtn_ = barButton({5, 8, 44, 44}, "商品详情_购物车");
+    shopCarBtn_ = productDetailBarButton({5, 8, 44, 44}, "商品详情_购物车");
     shopCarBtn_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shopCarBtnClick(); }));
     footBar_->addSubview(shopCarBtn_);
-    attanBtn_ = barButton({54, 8, 44, 44}, "商城中Zarv");
+    attanBtn_ = productDetailBarButton({54, 8, 44, 44}, "商城中Zarv");
     attanBtn_->addAction(ui::TouchUpInside,
                          fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.zhongZarvBtn(); }));
     footBar_->addSubview(attanBtn_);
@@ -168,11 +166,11 @@ void ProductDetailController::setCells() {
     PostBodyRows::registerCells(*myTableView_);
     reg(MainImageCell::kReuseIdentifier, [] { return MainImageCell::create(); });
     reg(ShopProductCell::kReuseIdentifier, [] { return ShopProductCell::create(); });
-    reg(kPlainCell, [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell); });
-    myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kTopBarHeight), static_cast<int32_t>(kFootBarHeight));
+    reg(kProductDetailPlainCell, [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kProductDetailPlainCell); });
+    myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kProductDetailTopBarHeight), static_cast<int32_t>(kFootBarHeight));
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
-    myTableView_->setContentOffset({0, -kTopBarHeight});
+    myTableView_->setContentOffset({0, -kProductDetailTopBarHeight});
 }
 
 void ProductDetailController::setupParams() {
@@ -187,11 +185,11 @@ void ProductDetailController::setupParams() {
 void ProductDetailController::productLoaded(const fnd::Value& data) {
     const fnd::Value pinfo = safeObjectForKey(data, "pinfo");
     productMessage_ = pinfo.isDictionary() ? pinfo : fnd::Value::dict({});
-    imageArray_ = arrayOrEmpty(safeObjectForKey(pinfo, "images"));
-    detailArray_ = arrayOrEmpty(safeObjectForKey(pinfo, "ti"));
-    topicArray_ = arrayOrEmpty(safeObjectForKey(data, "ptopic"));
-    productArray_ = arrayOrEmpty(safeObjectForKey(data, "pproduct"));
-    evaluationArray_ = arrayOrEmpty(safeObjectForKey(data, "appraises"));
+    imageArray_ = productDetailArrayOrEmpty(safeObjectForKey(pinfo, "images"));
+    detailArray_ = productDetailArrayOrEmpty(safeObjectForKey(pinfo, "ti"));
+    topicArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "ptopic"));
+    productArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "pproduct"));
+    evaluationArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "appraises"));
     evaluationTotal_ = longlongForKey(data, "appraisetotal");
     isCanBuy_ = intValueForKey(pinfo, "online") != 0;
     shareURL_ = stringValueForKey(data, "share");
@@ -221,15 +219,15 @@ int64_t ProductDetailController::numberOfRows(ui::TableView&, int64_t section) {
     case kSectionPictures:
     case kSectionInfo:
     case kSectionStore: return 1;
-    case kSectionReviews: return countOf(evaluationArray_) >= 2 ? 2 : 1;
+    case kSectionReviews: return arrayCount(evaluationArray_) >= 2 ? 2 : 1;
     case kSectionTab:
         switch (typeNum_) {
         case kTabDetails: {
-            const size_t n = countOf(detailArray_);
+            const size_t n = arrayCount(detailArray_);
             return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
         }
-        case kTabPosts: return static_cast<int64_t>((countOf(topicArray_) + 1) / 2);
-        default: return static_cast<int64_t>((countOf(productArray_) + 1) / 2);
+        case kTabPosts: return static_cast<int64_t>((arrayCount(topicArray_) + 1) / 2);
+        default: return static_cast<int64_t>((arrayCount(productArray_) + 1) / 2);
         }
     default: return 0;
     }
@@ -250,7 +248,7 @@ double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath index
     case kSectionPictures: return 0;
     case kSectionInfo: return ProductMgeCell::setProductMgeCellHeightWithDict(productMessage_);
     case kSectionReviews: {
-        const size_t n = countOf(evaluationArray_);
+        const size_t n = arrayCount(evaluationArray_);
         if (n == 0) return NoEvaluationCell::setNoEvaluationCellHeight();
         if (row == 0) return FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 0));
         return EvaluationCell::setEvaluationCellHeightWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2);
@@ -268,7 +266,7 @@ double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath index
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, size_t row) {
     if (row == 0) {
-        auto cell = tableView.dequeueReusableCell(kPlainCell);
+        auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     }
@@ -293,7 +291,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
         return cell;
     }
     case kSectionReviews: {
-        const size_t n = countOf(evaluationArray_);
+        const size_t n = arrayCount(evaluationArray_);
         auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
         if (n == 0) return tableView.dequeueReusableCell(NoEvaluationCell::kReuseIdentifier);
         if (row == 0) {
@@ -334,7 +332,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
         }
     default: break;
     }
-    auto cell = tableView.dequeueReusableCell(kPlainCell);
+    auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     return cell;
 }
@@ -357,7 +355,7 @@ std::shared_ptr<ui::View> ProductDetailController::carouselHeader() {
     loopSlideView_->setDelegate(std::dynamic_pointer_cast<LoopSlideViewDelegate>(self));
     loopSlideView_->setAutoPlayTimeInterval(9);
     // One picture known when the header is built: no wrap-around.
-    loopSlideView_->setContinuous(countOf(imageArray_) != 1);
+    loopSlideView_->setContinuous(arrayCount(imageArray_) != 1);
     carouselHeader_->addSubview(loopSlideView_);
     return carouselHeader_;
 }
@@ -387,7 +385,7 @@ void ProductDetailController::productPageTaBar(ProductPageTaBar&, int64_t typeNu
 
 std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> out;
-    const size_t n = countOf(imageArray_);
+    const size_t n = arrayCount(imageArray_);
     if (n == 0) {
         // Nothing to show yet: one slot with the placeholder picture.
         out.emplace_back(ui::Image::named("默认图500.png"));

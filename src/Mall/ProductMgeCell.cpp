@@ -1,29 +1,22 @@
 #include "Mall/ProductMgeCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-int32_t titleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
+int32_t productMgeCellTitleWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 
 double titleMeasure(const fnd::Value& text) {
     if (!text.isString()) return 0;
-    return VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(15), titleWidth(), 4, 2).height;
-}
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto lab = std::make_shared<ui::Label>(frame);
-    lab->setFont(ui::Font::systemFont(size));
-    lab->setTextColor(color);
-    return lab;
+    return VOZedorLabel::labSizeWithStr(text, ui::Font::systemFont(15), productMgeCellTitleWidth(), 4, 2).height;
 }
 
 }  // namespace
@@ -37,12 +30,12 @@ std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
     cell->contentView()->setFrame(cell->bounds());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
-    cell->productTitle_ = label({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));
+    cell->productTitle_ = plainLabel({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));
     cell->productTitle_->setNumberOfLines(2);
-    cell->priceLabel_ = label({15, 0, 120, 22}, 18, rgb(237, 78, 23));
-    cell->yPriceLabel_ = label({140, 0, 120, 22}, 12, rgb(153, 153, 153));
-    cell->expressLabel_ = label({15, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
-    cell->stockLabel_ = label({W / 2, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->priceLabel_ = plainLabel({15, 0, 120, 22}, 18, rgb(237, 78, 23));
+    cell->yPriceLabel_ = plainLabel({140, 0, 120, 22}, 12, rgb(153, 153, 153));
+    cell->expressLabel_ = plainLabel({15, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
+    cell->stockLabel_ = plainLabel({W / 2, 0, (W - 30) / 2, 16}, 12, rgb(153, 153, 153));
     cell->stockLabel_->setTextAlignment(ui::TextAlignment::Right);
     for (const auto& lab : {cell->productTitle_, cell->priceLabel_, cell->yPriceLabel_, cell->expressLabel_, cell->stockLabel_})
         cell->contentView()->addSubview(lab);
@@ -62,9 +55,9 @@ void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
     attributes.color = rgb(23, 23, 23);
     attributes.lineSpacing = h < 30 ? 0 : 4;
     lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
-    setWidth(lab, titleWidth());
+    setWidth(lab, productMgeCellTitleWidth());
     lab.sizeToFit();
-    setWidth(lab, titleWidth());
+    setWidth(lab, productMgeCellTitleWidth());
     setHeight(lab, height(lab) + 4);
 }
 

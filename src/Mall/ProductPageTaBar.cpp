@@ -1,17 +1,16 @@
 #include "Mall/ProductPageTaBar.h"
 
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 const ui::Color kSelected = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
 const ui::Color kNormal = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
 

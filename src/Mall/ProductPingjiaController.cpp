@@ -9,7 +9,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options productPingjiaListOptions() {
     QAVListPage::Options options;
     options.rowsKey = "appraises";
     options.totalKey = "appraisetotal";
@@ -21,7 +21,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ProductPingjiaController::ProductPingjiaController() : QAVListPage(listOptions()) {}
+ProductPingjiaController::ProductPingjiaController() : QAVListPage(productPingjiaListOptions()) {}
 
 void ProductPingjiaController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -1,19 +1,18 @@
 #include "Mall/ShopHeaderView.h"
 
 #include "Category/ColorHex.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Mall/ShopHeadView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 double bannerHeight() { return screenWidth() * static_cast<double>(ShopHeadView::kHeightFactor); }
 
 }  // namespace

@@ -30,12 +30,10 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kPlainCell = "UITableViewCell";
-constexpr double kTopBarHeight = 64;
+constexpr const char* kShopHomePlainCell = "UITableViewCell";
+constexpr double kShopHomeTopBarHeight = 64;
 
-size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
-
-std::shared_ptr<ui::Button> barButton(ui::Rect frame, const char* picture) {
+std::shared_ptr<ui::Button> shopHomeBarButton(ui::Rect frame, const char* picture) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setImage(ui::Image::named(picture), ui::Normal);
     return button;
@@ -50,13 +48,13 @@ void ShopHomeController::viewDidLoad() {
     const double W = ui::Screen::main().bounds().width();
 
     // The top bar: clear over the banner, darker as the list scrolls.
-    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTopBarHeight});
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kShopHomeTopBarHeight});
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0));
-    backBtn_ = barButton({0, 20, 50, 44}, "返回");
+    backBtn_ = shopHomeBarButton({0, 20, 50, 44}, "返回");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.backBtn(); }));
-    shopCarBtn_ = barButton({W - 94, 20, 44, 44}, "店铺_购物车");
+    shopCarBtn_ = shopHomeBarButton({W - 94, 20, 44, 44}, "店铺_购物车");
     shopCarBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shopCarBtn(); }));
-    shareBtn_ = barButton({W - 50, 20, 44, 44}, "店铺_更多");
+    shareBtn_ = shopHomeBarButton({W - 50, 20, 44, 44}, "店铺_更多");
     shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShopHomeController& self, ui::Control&) { self.shareBtn(); }));
     for (const auto& b : {backBtn_, shopCarBtn_, shareBtn_}) headView_->addSubview(b);
     view()->addSubview(headView_);
@@ -70,8 +68,8 @@ void ShopHomeController::viewDidLoad() {
     myTableView_->registerCellClass(AdverisImageCell::kReuseIdentifier, [](const std::string&) { return AdverisImageCell::create(); });
     myTableView_->registerCellClass(ZarvTuijianCell::kReuseIdentifier, [](const std::string&) { return ZarvTuijianCell::create(); });
     myTableView_->registerCellClass(ShopProductCell::kReuseIdentifier, [](const std::string&) { return ShopProductCell::create(); });
-    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
-        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+    myTableView_->registerCellClass(kShopHomePlainCell, [](const std::string&) {
+        auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     });
@@ -111,16 +109,16 @@ void ShopHomeController::firstPage(const fnd::Value& data) {
 
 int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) {
-        const size_t n = countOf(adverisArray_);
+        const size_t n = arrayCount(adverisArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
-    const size_t g = countOf(pager_.rows());
+    const size_t g = arrayCount(pager_.rows());
     return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
 }
 
 double ShopHomeController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(countOf(adverisArray_));
+        const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
         if (indexPath.row == 0) return 15;
         if (indexPath.row == n + 1) return 10;
         return AdverisImageCell::setAdverisImageCellHeight();
@@ -131,8 +129,8 @@ double ShopHomeController::heightForRow(ui::TableView&, ui::IndexPath indexPath)
 std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (indexPath.section == 0) {
-        const int64_t n = static_cast<int64_t>(countOf(adverisArray_));
-        if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kPlainCell);
+        const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
+        if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kShopHomePlainCell);
         auto cell = std::static_pointer_cast<AdverisImageCell>(tableView.dequeueReusableCell(AdverisImageCell::kReuseIdentifier));
         cell->setAdverisImageCellWithDict(safeObjectAtIndex(adverisArray_, static_cast<size_t>(row - 1)));
         cell->setAdverisImageClick(fnd::bindWeak(this, [](ShopHomeController& self, const fnd::Value& ad) { self.adTapped(ad); }));

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -10,12 +11,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-}  // namespace
 
 ShopProductCell::ShopProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

@@ -5,33 +5,31 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-const ui::Color kGrey = rgb(153, 153, 153);
-const ui::Color kDark = rgb(23, 23, 23);
-const ui::Color kBand = rgb(240, 239, 239);
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
+const ui::Color kShoppingCartGoodsCellGrey = rgb(153, 153, 153);
+const ui::Color kShoppingCartGoodsCellDark = rgb(23, 23, 23);
+const ui::Color kShoppingCartGoodsCellBand = rgb(240, 239, 239);
 
 constexpr double kTextLeft = 131;  // right of the picture
 constexpr double kDetailTop = 57;  // top of the chips area
 
-std::shared_ptr<ui::Label> chipLabel(const std::string& text, double height) {
+std::shared_ptr<ui::Label> shoppingCartGoodsCellChipLabel(const std::string& text, double height) {
     auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, height});
     label->setNumberOfLines(1);
     label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(kGrey);
+    label->setTextColor(kShoppingCartGoodsCellGrey);
     label->setBackgroundColor(ui::Color::clear());
     label->setText(text);
     label->sizeToFit();
@@ -43,7 +41,7 @@ std::shared_ptr<ui::Label> stepLabel(const std::string& text) {
     label->setText(text);
     label->setFont(ui::Font::systemFont(16));
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setTextColor(kDark);
+    label->setTextColor(kShoppingCartGoodsCellDark);
     label->setUserInteractionEnabled(true);
     return label;
 }
@@ -79,7 +77,7 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     invalidMark->setFont(ui::Font::systemFont(10));
     invalidMark->setTextAlignment(ui::TextAlignment::Center);
     invalidMark->setTextColor(ui::Color::white());
-    invalidMark->setBackgroundColor(kGrey);
+    invalidMark->setBackgroundColor(kShoppingCartGoodsCellGrey);
     invalidMark->setCornerRadius(8);
     invalidMark->setClipsToBounds(true);
     c->contentView()->addSubview(c->invalidView_);
@@ -87,7 +85,7 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     c->goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, 15, W - kTextLeft - 15, 36});
     c->goodsNameLab_->setNumberOfLines(2);
     c->goodsNameLab_->setFont(ui::Font::systemFont(14));
-    c->goodsNameLab_->setTextColor(kDark);
+    c->goodsNameLab_->setTextColor(kShoppingCartGoodsCellDark);
     c->contentView()->addSubview(c->goodsNameLab_);
 
     c->detailView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop, W - kTextLeft - 15, 14});
@@ -107,7 +105,7 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     const double stepWidth = numberWidth / 3.5;
     c->numberView_ = std::make_shared<ui::View>(ui::Rect{c->priceNumberView_->frame().width() - numberWidth, 0, numberWidth, 30});
     c->numberView_->setBorderWidth(0.5);
-    c->numberView_->setBorderColor(kGrey);
+    c->numberView_->setBorderColor(kShoppingCartGoodsCellGrey);
     c->priceNumberView_->addSubview(c->numberView_);
     c->numberSUBLab_ = stepLabel("-");
     c->numberSUBLab_->setFrame({0, 0, stepWidth, 30});
@@ -126,7 +124,7 @@ std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
 
     c->invalidContent_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 20});
     c->invalidContent_->setFont(ui::Font::systemFont(13));
-    c->invalidContent_->setTextColor(kGrey);
+    c->invalidContent_->setTextColor(kShoppingCartGoodsCellGrey);
     c->contentView()->addSubview(c->invalidContent_);
 
     c->lineView_ = std::make_shared<ui::View>();
@@ -143,9 +141,9 @@ double ShoppingCartGoodsCell::layoutChips(const fnd::Value& standards, const std
         const fnd::Value& entry = standards.at(i);
         auto container = std::make_shared<ui::View>(ui::Rect{X, Y, 100, 14});
         container->setBackgroundColor(ui::Color::clear());
-        auto name = chipLabel(stringValueForKey(entry, "name") + ":", 12);
+        auto name = shoppingCartGoodsCellChipLabel(stringValueForKey(entry, "name") + ":", 12);
         name->setFrame({0, 0, name->frame().width(), name->frame().height()});
-        auto value = chipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), 14);
+        auto value = shoppingCartGoodsCellChipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), 14);
         value->setFrame({name->frame().width() + 1, 0, value->frame().width(), value->frame().height()});
         container->addSubview(name);
         container->addSubview(value);
@@ -212,7 +210,7 @@ void ShoppingCartGoodsCell::isLastStoreGoods() { changeLineView(true); }
 
 void ShoppingCartGoodsCell::changeLineView(bool thick) {
     thickLine_ = thick;
-    lineView_->setBackgroundColor(thick ? kBand : kGrey);
+    lineView_->setBackgroundColor(thick ? kShoppingCartGoodsCellBand : kShoppingCartGoodsCellGrey);
     layoutRow();
 }
 
@@ -239,7 +237,7 @@ void ShoppingCartGoodsCell::changeSelectImage() {
 
 void ShoppingCartGoodsCell::changeBuyNumber() {
     numberLab_->setText(std::to_string(number_));
-    numberSUBLab_->setTextColor(number_ == 1 ? kGrey : kDark);
+    numberSUBLab_->setTextColor(number_ == 1 ? kShoppingCartGoodsCellGrey : kShoppingCartGoodsCellDark);
 }
 
 void ShoppingCartGoodsCell::actionSelectView() {

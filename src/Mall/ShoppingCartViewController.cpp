@@ -26,8 +26,8 @@ namespace zarv {
 
 namespace {
 
-constexpr int32_t kPageSize = 10;
-constexpr double kFootHeight = 50;
+constexpr int32_t kShoppingCartPageSize = 10;
+constexpr double kShoppingCartFootHeight = 50;
 
 // A list from a reply: an editable copy without null entries.
 fnd::Value listOf(const fnd::Value& data, std::string_view key) {
@@ -87,7 +87,7 @@ void ShoppingCartViewController::viewDidLoad() {
                                     [](const std::string&) { return ShoppingCartGoodsCell::create(); });
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kFootHeight));
+    myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShoppingCartFootHeight));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     // Under the bottom bar and the navigation bar.
     if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
@@ -99,7 +99,7 @@ void ShoppingCartViewController::viewDidLoad() {
 
 void ShoppingCartViewController::setupFootView() {
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    footMessageView_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootHeight, W, kFootHeight});
+    footMessageView_ = std::make_shared<ui::View>(ui::Rect{0, H - kShoppingCartFootHeight, W, kShoppingCartFootHeight});
     footMessageView_->setBackgroundColor(rgb(40, 40, 40));
     view()->addSubview(footMessageView_);
 
@@ -115,7 +115,7 @@ void ShoppingCartViewController::setupFootView() {
     allText->setFont(ui::Font::systemFont(14));
     allText->setTextColor(ui::Color::white());
     footMessageView_->addSubview(allText);
-    allSelectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 80, kFootHeight});
+    allSelectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 80, kShoppingCartFootHeight});
     allSelectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ShoppingCartViewController& self, ui::GestureRecognizer&) { self.checkAllSelectAction(); })));
     footMessageView_->addSubview(allSelectActionView_);
@@ -125,7 +125,7 @@ void ShoppingCartViewController::setupFootView() {
     footMessageView_->addSubview(allPriceLab_);
 
     gotoPayBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    gotoPayBtn_->setFrame({W - 110, 0, 110, kFootHeight});
+    gotoPayBtn_->setFrame({W - 110, 0, 110, kShoppingCartFootHeight});
     gotoPayBtn_->setTitle("去结算");
     gotoPayBtn_->setTitleColor(ui::Color::white());
     gotoPayBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
@@ -159,7 +159,7 @@ void ShoppingCartViewController::endEditing() {
 void ShoppingCartViewController::headerRereshing() {
     endEditing();
     QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
-        0, kPageSize,
+        0, kShoppingCartPageSize,
         fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.storesArrived(data, false);
             self.myTableView_->headerEndRefreshing();
@@ -176,7 +176,7 @@ void ShoppingCartViewController::footerRereshing() {
     });
     if (static_cast<int64_t>(shoppingCartMessageArray_.size()) < total_) {
         QAVNetworkUtil::sharedInstance()->getMyBuyCarStart(
-            shoppingCartMessageArray_.size(), kPageSize,
+            shoppingCartMessageArray_.size(), kShoppingCartPageSize,
             fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.storesArrived(data, true);
                 self.myTableView_->footerEndRefreshing();
@@ -184,7 +184,7 @@ void ShoppingCartViewController::footerRereshing() {
             failed);
     } else if (static_cast<int64_t>(invalidCarMessageAttay_.size()) < exTotal_) {
         QAVNetworkUtil::sharedInstance()->getMyBuyCarExStart(
-            static_cast<int64_t>(invalidCarMessageAttay_.size()), kPageSize,
+            static_cast<int64_t>(invalidCarMessageAttay_.size()), kShoppingCartPageSize,
             fnd::bindWeak(this, [](ShoppingCartViewController& self, int64_t, const std::string&, const fnd::Value& data) {
                 self.invalidArrived(data);
                 self.myTableView_->footerEndRefreshing();

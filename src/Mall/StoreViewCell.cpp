@@ -13,7 +13,7 @@ namespace zarv {
 
 namespace {
 
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color, ui::TextAlignment alignment) {
+std::shared_ptr<ui::Label> alignedLabel(ui::Rect frame, double size, ui::Color color, ui::TextAlignment alignment) {
     auto lab = std::make_shared<ui::Label>(frame);
     lab->setFont(ui::Font::systemFont(size));
     lab->setTextColor(color);
@@ -42,7 +42,7 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     cell->storeHeader_->setBorderColor(rgb(102, 102, 102));
     cell->storeHeader_->setBorderWidth(0.66);
     cell->contentView()->addSubview(cell->storeHeader_);
-    cell->storeName_ = label({75, 25, W - 180, 20}, 15, rgb(23, 23, 23), ui::TextAlignment::Left);
+    cell->storeName_ = alignedLabel({75, 25, W - 180, 20}, 15, rgb(23, 23, 23), ui::TextAlignment::Left);
     cell->contentView()->addSubview(cell->storeName_);
 
     cell->enterBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 95, 35, 80, 30});
@@ -58,13 +58,13 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     // The two counts side by side under the store.
     cell->zarvNumView_ = std::make_shared<ui::View>(ui::Rect{0, 90, W, 50});
     cell->contentView()->addSubview(cell->zarvNumView_);
-    cell->zarvNum_ = label({0, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
-    cell->attNum_ = label({W / 2, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->zarvNum_ = alignedLabel({0, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
+    cell->attNum_ = alignedLabel({W / 2, 5, W / 2, 20}, 16, rgb(23, 23, 23), ui::TextAlignment::Center);
     cell->zarvNumView_->addSubview(cell->zarvNum_);
     cell->zarvNumView_->addSubview(cell->attNum_);
-    auto goodsTitle = label({0, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
+    auto goodsTitle = alignedLabel({0, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
     goodsTitle->setText("全部商品");
-    auto careTitle = label({W / 2, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
+    auto careTitle = alignedLabel({W / 2, 27, W / 2, 16}, 12, rgb(153, 153, 153), ui::TextAlignment::Center);
     careTitle->setText("关注人数");
     cell->zarvNumView_->addSubview(goodsTitle);
     cell->zarvNumView_->addSubview(careTitle);

@@ -5,6 +5,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Order/ConfirmationOrderViewController.h"
 #include "foundation/BindWeak.h"
@@ -22,10 +23,7 @@ namespace {
 const ui::Color kDarkText = rgb(71, 71, 71);
 const ui::Color kGreyText = rgb(102, 102, 102);
 const ui::Color kLine = rgb(218, 218, 218);
-const ui::Color kAccent = rgb(237, 78, 23);
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
+const ui::Color kZarvBuySelectViewAccent = rgb(237, 78, 23);
 
 }  // namespace
 
@@ -103,8 +101,8 @@ void ZarvBuySelectView::setupPictureAndTitle(const fnd::Value& goods) {
 void ZarvBuySelectView::setupBuyMessage(const fnd::Value& goods) {
     setupPictureAndTitle(goods);
     priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(longlongForKey(goods, "price"))),
-                                                              ui::Font::systemFont(20), kAccent, ui::Font::systemFont(11),
-                                                              kAccent));
+                                                              ui::Font::systemFont(20), kZarvBuySelectViewAccent, ui::Font::systemFont(11),
+                                                              kZarvBuySelectViewAccent));
     double y = kFirstRowTop;
     const fnd::Value colors = safeObjectForKey(goods, "color");
     if (colors.isArray() && colors.size() > 0) {
@@ -119,7 +117,7 @@ void ZarvBuySelectView::setupBuyMessage(const fnd::Value& goods) {
     auto row = setupSelectNumber(y);
     y = std::floor(row->frame().maxY() + 25);
     addSeparator(y);
-    auto confirm = makeActionButton("确定", kAccent, screenWidth() / 2, y);
+    auto confirm = makeActionButton("确定", kZarvBuySelectViewAccent, screenWidth() / 2, y);
     confirm->addAction(ui::TouchUpInside,
                        fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::Control&) { self.confirmBtnAction(); }));
     ui::Rect p = panel_->frame();

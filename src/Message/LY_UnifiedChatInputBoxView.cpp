@@ -6,6 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/EmoticonCodes.h"
 #include "Category/ImageExtension.h"
+#include "Category/ScreenSize.h"
 #include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
 #include "Message/JoinActShowView.h"
@@ -29,7 +30,6 @@
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TextMeasurer.h"
 #include "ui/ViewController.h"
 
@@ -40,8 +40,6 @@ using fnd::Utf16;
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 constexpr double kPanelFrameHeight = 218;
 constexpr const char* kLineBreak = "\n";
 
@@ -50,7 +48,7 @@ void setFaces(ui::Button& button, const std::string& name) {
     button.setImage(ui::Image::named(name + "_按下"), ui::Highlighted);
 }
 
-std::shared_ptr<ui::Button> footButton(ui::Rect frame, const std::string& faces) {
+std::shared_ptr<ui::Button> lyUnifiedChatInputBoxViewFootButton(ui::Rect frame, const std::string& faces) {
     auto button = std::make_shared<ui::Button>(frame);
     button->setBackgroundColor(ui::Color::clear());
     setFaces(*button, faces);
@@ -109,7 +107,7 @@ void LY_UnifiedChatInputBoxView::build() {
     footView_->setUserInteractionEnabled(true);
     addSubview(footView_);
 
-    soundOrTextButton_ = footButton({5, 0, 34, 44}, "其他_语音");
+    soundOrTextButton_ = lyUnifiedChatInputBoxViewFootButton({5, 0, 34, 44}, "其他_语音");
     footView_->addSubview(soundOrTextButton_);
 
     footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
@@ -141,12 +139,12 @@ void LY_UnifiedChatInputBoxView::build() {
     myRecordingBtn_->addGestureRecognizer(press);
     footView_->addSubview(myRecordingBtn_);
 
-    moreButton_ = footButton({w - 71, 0, 34, 44}, "其他_图片");
+    moreButton_ = lyUnifiedChatInputBoxViewFootButton({w - 71, 0, 34, 44}, "其他_图片");
     moreButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionMore(); }));
     footView_->addSubview(moreButton_);
 
-    phizButton_ = footButton({w - 37, 0, 34, 44}, "其他_表情");
+    phizButton_ = lyUnifiedChatInputBoxViewFootButton({w - 37, 0, 34, 44}, "其他_表情");
     phizButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionPhiz(); }));
     footView_->addSubview(phizButton_);

@@ -21,7 +21,7 @@ std::atomic<int>& runs() {
 }
 
 // The facade lives on the main thread.
-void onMain(std::function<void()> work) {
+void messageInfoOperationOnMain(std::function<void()> work) {
     if (fnd::RunLoop::isMainThread()) {
         work();
     } else {
@@ -40,7 +40,7 @@ int MessageInfoOperation::runCount() { return runs().load(); }
 void MessageInfoOperation::main() {
     ++runs();
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
-    onMain([queue] {
+    messageInfoOperationOnMain([queue] {
         QAVNetworkUtil::sharedInstance()->getOfflineMessageSuccess(
             [queue](int64_t, const std::string&, const fnd::Value& data) {
                 if (intValueForKey(data, "ptpmsgtotal") <= 0) return;

@@ -45,7 +45,7 @@ private:
 
 namespace {
 
-void onMain(std::function<void()> work) {
+void privateChatOperationOnMain(std::function<void()> work) {
     if (fnd::RunLoop::isMainThread()) work();
     else fnd::RunLoop::main().post(std::move(work));
 }
@@ -80,7 +80,7 @@ std::shared_ptr<PrivateChatOperation> PrivateChatOperation::newOperation() {
 void PrivateChatOperation::main() {
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
     const int batch = batch_, emptyInARow = emptyInARow_;
-    onMain([queue, batch, emptyInARow, cycle = cycle_]() mutable {
+    privateChatOperationOnMain([queue, batch, emptyInARow, cycle = cycle_]() mutable {
         if (!cycle) cycle = Cycle::begin();
         if (!cycle) return;  // joins the cycle that runs
         QAVNetworkUtil::sharedInstance()->getMsgSuccess(

@@ -9,6 +9,7 @@
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
@@ -17,15 +18,12 @@
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-std::shared_ptr<ui::Label> label(double size, ui::Color colour) {
+std::shared_ptr<ui::Label> clearLabel(double size, ui::Color colour) {
     auto l = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 15});
     l->setFont(ui::Font::systemFont(size));
     l->setTextColor(colour);
@@ -51,31 +49,31 @@ void QAVChatActShareCell::layout() {
     auto content = contentView();
     content->setFrame(bounds());
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
-    nickLab_ = label(12, rgb(153, 153, 153));
+    nickLab_ = clearLabel(12, rgb(153, 153, 153));
     nickLab_->setFrame({60, 7, W - 120, 15});
     bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 25, W - 60, 127.5});
     messageInfoView_ = std::make_shared<ui::View>(ui::Rect{60, 26, W - 70, 125.5});
     contentImage_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 80, 80});
     contentImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     contentImage_->setClipsToBounds(true);
-    titleLab_ = label(12, rgb(54, 54, 54));
+    titleLab_ = clearLabel(12, rgb(54, 54, 54));
     titleLab_->setFrame({100, 10, W - 170, 15});
     titleLab_->setNumberOfLines(0);
-    hLab_ = label(11, rgb(153, 153, 153));
-    p1Lab_ = label(12, rgb(237, 78, 23));
-    p2Lab_ = label(11, rgb(153, 153, 153));
-    sLab_ = label(11, rgb(153, 153, 153));
+    hLab_ = clearLabel(11, rgb(153, 153, 153));
+    p1Lab_ = clearLabel(12, rgb(237, 78, 23));
+    p2Lab_ = clearLabel(11, rgb(153, 153, 153));
+    sLab_ = clearLabel(11, rgb(153, 153, 153));
     sLab_->setTextAlignment(ui::TextAlignment::Right);
     lineView_ = std::make_shared<ui::View>(ui::Rect{0, 95, W - 70, 0.5});
     lineView_->setBackgroundColor(rgb(221, 221, 221));
-    lookLab_ = label(12, rgb(102, 102, 102));
+    lookLab_ = clearLabel(12, rgb(102, 102, 102));
     lookLab_->setText("查看详情");
     jianTouImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 7, 12});
     jianTouImageView_->setImage(ui::Image::named("右箭头进入"));
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              contentImage_, titleLab_, hLab_, p1Lab_, p2Lab_, sLab_, lineView_, lookLab_, jianTouImageView_})
         messageInfoView_->addSubview(v);
-    timeLab_ = label(10, ui::Color::black());
+    timeLab_ = clearLabel(10, ui::Color::black());
     timeLab_->setFrame({60, 156.5, W - 120, 15});
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              headBtn_, nickLab_, bgImageView_, messageInfoView_, timeLab_})

@@ -7,17 +7,15 @@
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // The first card's picture keeps the aspect 28:15 (the factor in single precision).
 constexpr float kMainAspect = 15.0f / 28.0f;

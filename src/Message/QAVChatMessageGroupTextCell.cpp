@@ -12,7 +12,7 @@ namespace {
 
 fnd::Value textValue(const std::optional<std::string>& text) { return text ? fnd::Value(*text) : fnd::Value(); }
 
-int32_t textWidth() { return static_cast<int32_t>(QAVChatMessageBaseCell::screenWidth() - 130); }
+int32_t qavChatMessageGroupTextCellTextWidth() { return static_cast<int32_t>(QAVChatMessageBaseCell::screenWidth() - 130); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void QAVChatMessageGroupTextCell::showQAVChatMessagePrivateTextCellForModel(
 }
 
 int32_t QAVChatMessageGroupTextCell::returnCellHeight(const std::optional<std::string>& text) {
-    auto view = VOZedor::tuwenhunpai(textValue(text), textWidth(), ui::Font::systemFont(kFontSize));
+    auto view = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize));
     return static_cast<int32_t>(std::trunc(view->frame().height() + 62));
 }
 
@@ -35,7 +35,7 @@ void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>
     if (tuWenView_) tuWenView_->removeFromSuperview();
     const bool own = isSelf(fromUid);
     const ui::Color colour = own ? ui::Color::white() : ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
-    tuWenView_ = VOZedor::tuwenhunpai(textValue(text), textWidth(), ui::Font::systemFont(kFontSize), colour);
+    tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize), colour);
     setTop(*tuWenView_, 22.5);
     setLeft(*tuWenView_, own ? screenWidth() - 80 - width(*tuWenView_) : 80);
     contentView()->addSubview(tuWenView_);

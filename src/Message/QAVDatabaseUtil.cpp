@@ -73,7 +73,7 @@ constexpr const char* kPairStatusIndex =
 
 constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
 
-constexpr const char* kInsertMessage = "INSERT INTO PrivateMessageTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kQAVDatabaseUtilInsertMessage = "INSERT INTO PrivateMessageTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE messageId = ?";
 constexpr const char* kInsertUser = "INSERT OR REPLACE INTO PrivateUserTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kInsertLinkGiven =
@@ -370,7 +370,7 @@ void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMess
             bool failed = false;
             std::vector<bool> stored(messages.size(), false);
             const bool committed = db.transaction([&] {
-                auto insert = db.prepare(kInsertMessage);
+                auto insert = db.prepare(kQAVDatabaseUtilInsertMessage);
                 auto link = db.prepare(kInsertLinkGiven);
                 if (!insert || !link) return !(failed = true);
                 for (size_t i = 0; i < messages.size(); ++i) {

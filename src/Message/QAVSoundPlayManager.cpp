@@ -28,7 +28,7 @@ using Category = media::AudioSession::Category;
 
 std::filesystem::path cacheFolder() { return fnd::Sandbox::caches() / "SoundCache"; }
 
-bool isWebAddress(const std::string& url) {
+bool qavSoundPlayManagerIsWebAddress(const std::string& url) {
     auto starts = [&](const char* scheme) {
         const std::string s(scheme);
         if (url.size() <= s.size()) return false;
@@ -81,7 +81,7 @@ std::string QAVSoundPlayManager::cacheFileForURL(const std::string& url) {
 
 std::optional<std::string> QAVSoundPlayManager::SoundCacheWithPath(const std::string& url) {
     if (url.empty()) return std::string();
-    if (!isWebAddress(url)) return std::nullopt;
+    if (!qavSoundPlayManagerIsWebAddress(url)) return std::nullopt;
     fnd::Files::ensureDirectory(cacheFolder());
     const std::string file = cacheFileForURL(url);
     std::error_code ec;
@@ -155,7 +155,7 @@ void QAVSoundPlayManager::start(const std::string& url, bool isLocal) {
         playFile(*path_);
         return;
     }
-    if (!isWebAddress(url)) {
+    if (!qavSoundPlayManagerIsWebAddress(url)) {
         // Nothing can be fetched from such an address.
         startFailed();
         return;

@@ -8,6 +8,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "App/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
 #include "foundation/Crypto.h"
 #include "Message/RemoteNotificationParser.h"
 #include "foundation/BindWeak.h"
@@ -33,10 +34,6 @@ constexpr const char* kJID = "kXMPPStreamJID";
 constexpr const char* kPassword = "kXMPPStreamPassword";
 constexpr const char* kTimeStamp = "XMPPTimeStamp";
 constexpr const char* kResource = "mobile";
-
-fnd::Duration seconds(double s) {
-    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
-}
 
 // What a log line may say of a message: never its body.
 std::string describe(const xmpp::XmlElement& stanza) {
@@ -114,7 +111,7 @@ void XMPPActionController::startConnect() {
             self.launchInfoReceived(info);
         }),
         fnd::bindWeak(this, [](XMPPActionController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.launchInfoRetry_ = fnd::afterMain(seconds(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
+            self.launchInfoRetry_ = fnd::afterMain(secondsDuration(kLaunchInfoRetrySeconds), fnd::bindWeak(&self, &XMPPActionController::changeUser));
         }));
 }
 
@@ -305,7 +302,7 @@ void XMPPActionController::xmppStreamDidReceiveError(xmpp::XmppStream&, const xm
         showConflictNotice();
         return;
     }
-    streamErrorRetry_ = fnd::afterMain(seconds(kStreamErrorRetrySeconds), fnd::bindWeak(this, &XMPPActionController::startConnect));
+    streamErrorRetry_ = fnd::afterMain(secondsDuration(kStreamErrorRetrySeconds), fnd::bindWeak(this, &XMPPActionController::startConnect));
 }
 
 void XMPPActionController::showConflictNotice() { ServerAPIClient::showOverlay(kConflictNotice, false, 1.5); }

@@ -17,7 +17,7 @@ namespace {
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 
-std::shared_ptr<fnd::UserDefaults> defaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return fnd::UserDefaults::standard(); }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void XiaoxiViewController::viewDidLoad() {
     buildRows();
 
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = defaults();
+    auto d = xiaoxiDefaults();
     auto& s = stored();
     s.notMessage = d->boolForKey(notAcceptMessageKey(uid));
     s.notSound = d->boolForKey(notAcceptSoundKey(uid));
@@ -95,7 +95,7 @@ void XiaoxiViewController::buildRows() {
 
 void XiaoxiViewController::storeAll() {
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto d = defaults();
+    auto d = xiaoxiDefaults();
     d->setBool(!messageSwitch_->isOn(), notAcceptMessageKey(uid));
     d->setBool(!soundSwitch_->isOn(), notAcceptSoundKey(uid));
     d->setBool(!vibrationSwitch_->isOn(), notAcceptVibrationKey(uid));
@@ -116,17 +116,17 @@ void XiaoxiViewController::messageSwitch(ui::Switch& sender) {
 
 void XiaoxiViewController::soundSwitch(ui::Switch& sender) {
     stored().notSound = !sender.isOn();
-    defaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
+    xiaoxiDefaults()->setBool(stored().notSound, notAcceptSoundKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::vibrationSwitch(ui::Switch& sender) {
     stored().notVibration = !sender.isOn();
-    defaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
+    xiaoxiDefaults()->setBool(stored().notVibration, notAcceptVibrationKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::disturbSwitch(ui::Switch& sender) {
     stored().disturb = sender.isOn();
-    defaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
+    xiaoxiDefaults()->setBool(stored().disturb, interferenceFreeKey(QAVLoginUtil::selfUid()));
 }
 
 void XiaoxiViewController::emptyButton() {

@@ -5,18 +5,16 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 fnd::Value blocksOf(const fnd::Value& notice) {
     const fnd::Value blocks = safeObjectForKey(notice, "imageText");
@@ -24,13 +22,13 @@ fnd::Value blocksOf(const fnd::Value& notice) {
 }
 
 // The text's height at the row's width with a line spacing of 12.
-double textHeight(const std::string& text) {
+double zoomMessageCellTextHeight(const std::string& text) {
     return VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(15), static_cast<int32_t>(screenWidth() - 64), 12)
         .height;
 }
 
 // A block's picture height at width K (single precision), or nothing without a usable picture.
-std::optional<float> pictureHeight(const fnd::Value& block, int32_t K) {
+std::optional<float> zoomMessageCellPictureHeight(const fnd::Value& block, int32_t K) {
     const fnd::Value pic = safeObjectForKey(block, "pic");
     if (!pic.isDictionary()) return std::nullopt;
     const int32_t w = intValueForKey(pic, "w"), h = intValueForKey(pic, "h");
@@ -89,7 +87,7 @@ void ZoomMessageCell::setupZoomMessageCell(const fnd::Value& notice) {
     const fnd::Value text = safeObjectForKey(first, "c");
     double t = 0;
     if (text.isString()) {
-        t = textHeight(text.stringValue());
+        t = zoomMessageCellTextHeight(text.stringValue());
         ui::TextAttributes attributes;
         attributes.lineSpacing = t < 35 ? 0 : 12;
         contentLab_->setAttributedText(ui::AttributedText(text.stringValue(), attributes));
@@ -108,7 +106,7 @@ void ZoomMessageCell::setupZoomMessageCell(const fnd::Value& notice) {
         double y = 0;
         for (size_t i = 1; i < blocks.size(); ++i) {
             const fnd::Value& block = blocks.at(i);
-            const auto L = pictureHeight(block, K);
+            const auto L = zoomMessageCellPictureHeight(block, K);
             if (!L) continue;
             auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, y, double(K), double(*L)});
             picture->setBackgroundColor(ui::Color::red());
@@ -131,12 +129,12 @@ void ZoomMessageCell::setupZoomMessageCell(const fnd::Value& notice) {
 int32_t ZoomMessageCell::zoomMessageCell(const fnd::Value& notice) {
     const fnd::Value blocks = blocksOf(notice);
     const fnd::Value text = safeObjectForKey(safeObjectAtIndex(blocks, 0), "c");
-    const double t = text.isString() ? textHeight(text.stringValue()) : 0;
+    const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue()) : 0;
     double b = std::trunc(t + 20 + (t < 35 ? 56 : 68));
     if (blocks.size() < 2) return static_cast<int32_t>(b + 5);
     const int32_t K = static_cast<int32_t>(screenWidth() * 0.625);
     for (size_t i = 1; i < blocks.size(); ++i)
-        if (const auto L = pictureHeight(blocks.at(i), K)) b = std::trunc(b + *L + 5);
+        if (const auto L = zoomMessageCellPictureHeight(blocks.at(i), K)) b = std::trunc(b + *L + 5);
     return static_cast<int32_t>(b + 20);
 }
 

@@ -19,8 +19,8 @@ namespace zarv {
 
 namespace {
 
-constexpr double kAddressBottom = 26;  // room under the address text in its box
-constexpr double kNoteHeight = 90;
+constexpr double kConfirmationOrderAddressBottom = 26;  // room under the address text in its box
+constexpr double kConfirmationOrderNoteHeight = 90;
 
 }  // namespace
 
@@ -57,7 +57,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
     // The address box.
     addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    buildAddressLabels(addressView_, kEmptyAddressHeight, kAddressBottom);
+    buildAddressLabels(addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom);
     OrderFormStyle::label(addressView_, {W - 25, 0, 15, kEmptyAddressHeight}, 15, grey, "›");
 
     // The goods.
@@ -98,7 +98,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
 
     // The note.
     noteView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, W - 20, kNoteHeight - 16});
+    otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, W - 20, kConfirmationOrderNoteHeight - 16});
     otherTextView_->setFont(ui::Font::systemFont(14));
     otherTextView_->setPlaceholder("给卖家留言(选填)");
     noteView_->addSubview(otherTextView_);
@@ -127,7 +127,7 @@ void ConfirmationOrderViewController::layoutContent() {
     place(yunfeiView_, yunfeiView_->frame().height(), 0);
     place(yunshuView_, yunshuView_->frame().height(), 0);
     place(totalView_, kOptionalRowHeight, 10);
-    place(noteView_, kNoteHeight, 10);
+    place(noteView_, kConfirmationOrderNoteHeight, 10);
     scrollView_->setContentSize({W, y});
 }
 

@@ -15,13 +15,13 @@ namespace zarv {
 
 namespace {
 
-constexpr double kTextX = 85;
+constexpr double kGoodsListCellTextX = 85;
 constexpr double kButtonArea = 96;
-constexpr double kButtonHeight = 28;
+constexpr double kGoodsListCellButtonHeight = 28;
 
-ui::Color orange() { return ui::Color::rgba(1, 51 / 255.0, 0); }
-ui::Color grey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
-int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().width() - kTextX - kButtonArea); }
+ui::Color goodsListCellOrange() { return ui::Color::rgba(1, 51 / 255.0, 0); }
+ui::Color secondaryGrey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0); }
+int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().width() - kGoodsListCellTextX - kButtonArea); }
 
 }  // namespace
 
@@ -67,20 +67,20 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
     goodsImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     goodsImageView_->setClipsToBounds(true);
     contentView()->addSubview(goodsImageView_);
-    goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kTextX, 15, W - kTextX - kButtonArea, 36});
+    goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kGoodsListCellTextX, 15, W - kGoodsListCellTextX - kButtonArea, 36});
     goodsNameLab_->setFont(ui::Font::systemFont(14));
     goodsNameLab_->setTextColor(ui::Color::hex(0x333333));
     goodsNameLab_->setNumberOfLines(2);
     contentView()->addSubview(goodsNameLab_);
-    goodsDescLab_ = std::make_shared<ui::Label>(ui::Rect{kTextX, 57, W - kTextX - kButtonArea, 14});
+    goodsDescLab_ = std::make_shared<ui::Label>(ui::Rect{kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, 14});
     goodsDescLab_->setFont(ui::Font::systemFont(12));
-    goodsDescLab_->setTextColor(grey());
+    goodsDescLab_->setTextColor(secondaryGrey());
     goodsDescLab_->setNumberOfLines(0);
     contentView()->addSubview(goodsDescLab_);
-    controlBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kButtonHeight});
+    controlBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - kMinButtonWidth, 30, kMinButtonWidth, kGoodsListCellButtonHeight});
     controlBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
     controlBtn_->setBorderWidth(0.5);
-    controlBtn_->setBorderColor(orange());
+    controlBtn_->setBorderColor(goodsListCellOrange());
     controlBtn_->setCornerRadius(1);
     controlBtn_->setClipsToBounds(true);
     contentView()->addSubview(controlBtn_);
@@ -95,7 +95,7 @@ void GoodsListCell::setupGoodsListCellMessage(const fnd::Value& goods, ActionBlo
     const std::string desc = standardsText(goods);
     goodsDescLab_->setText(desc);
     const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
-    goodsDescLab_->setFrame({kTextX, 57, W - kTextX - kButtonArea, std::ceil(size.height)});
+    goodsDescLab_->setFrame({kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, std::ceil(size.height)});
     controlBtn_->setEnabled(true);
     const ButtonState state = buttonStateFor(longlongForKey(goods, "exchangestatus"));
     setupControlBtnEnabled(state.enabled, state.title);
@@ -104,7 +104,7 @@ void GoodsListCell::setupGoodsListCellMessage(const fnd::Value& goods, ActionBlo
 void GoodsListCell::setupControlBtnEnabled(bool enabled, const std::string& title) {
     const double W = ui::Screen::main().bounds().width();
     controlBtn_->setEnabled(enabled);
-    const ui::Color colour = enabled ? orange() : grey();
+    const ui::Color colour = enabled ? goodsListCellOrange() : secondaryGrey();
     controlBtn_->setTitleColor(colour, ui::Normal);
     controlBtn_->setTitleColor(colour, ui::Disabled);
     controlBtn_->setBorderColor(colour);

@@ -1,5 +1,6 @@
 #include "Order/LogisticsCell.h"
 
+#include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
@@ -8,18 +9,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
-}
-
-}  // namespace
 
 std::shared_ptr<LogisticsCell> LogisticsCell::create() {
     auto cell = std::make_shared<LogisticsCell>();
@@ -43,23 +32,23 @@ LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui
     auto state = std::make_shared<ui::View>(ui::Rect{0, 0, W, 80});
     state->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     content->addSubview(state);
-    fahuozhuangtai_ = label(state, {15, 18, W - 30, 22}, 17, ui::Color::white());
-    daojishi_ = label(state, {15, 44, W - 30, 18}, 13, ui::Color::white());
+    fahuozhuangtai_ = plainLabelIn(state, {15, 18, W - 30, 22}, 17, ui::Color::white());
+    daojishi_ = plainLabelIn(state, {15, 44, W - 30, 18}, 13, ui::Color::white());
 
     wuliuView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 70});
     wuliuView_->setBackgroundColor(ui::Color::white());
     content->addSubview(wuliuView_);
-    wuliuxinxi_ = label(wuliuView_, {15, 14, W - 45, 20}, 14, dark);
-    timexinxi_ = label(wuliuView_, {15, 40, W - 45, 16}, 12, grey);
-    label(wuliuView_, {W - 25, 0, 15, 70}, 16, grey)->setText("›");
+    wuliuxinxi_ = plainLabelIn(wuliuView_, {15, 14, W - 45, 20}, 14, dark);
+    timexinxi_ = plainLabelIn(wuliuView_, {15, 40, W - 45, 16}, 12, grey);
+    plainLabelIn(wuliuView_, {W - 25, 0, 15, 70}, 16, grey)->setText("›");
 
     auto receiver = std::make_shared<ui::View>(ui::Rect{0, 160, W, 80});
     receiver->setBackgroundColor(ui::Color::white());
     content->addSubview(receiver);
-    shouhuoren_ = label(receiver, {15, 12, W / 2 - 15, 20}, 15, dark);
-    lianxiNum_ = label(receiver, {W / 2, 12, W / 2 - 15, 20}, 15, dark);
+    shouhuoren_ = plainLabelIn(receiver, {15, 12, W / 2 - 15, 20}, 15, dark);
+    lianxiNum_ = plainLabelIn(receiver, {W / 2, 12, W / 2 - 15, 20}, 15, dark);
     lianxiNum_->setTextAlignment(ui::TextAlignment::Right);
-    adress_ = label(receiver, {15, 38, W - 30, 34}, 13, ui::Color::hex(0x666666));
+    adress_ = plainLabelIn(receiver, {15, 38, W - 30, 34}, 13, ui::Color::hex(0x666666));
     adress_->setNumberOfLines(2);
 }
 

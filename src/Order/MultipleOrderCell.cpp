@@ -13,8 +13,8 @@ namespace zarv {
 namespace {
 
 constexpr double kHeadHeight = 45;
-constexpr double kNoteHeight = 90;
-constexpr double kTotalHeight = 45;  // kHeadHeight + kNoteHeight + kTotalHeight = the fixed 180
+constexpr double kMultipleOrderCellNoteHeight = 90;
+constexpr double kTotalHeight = 45;  // kHeadHeight + kMultipleOrderCellNoteHeight + kTotalHeight = the fixed 180
 
 }  // namespace
 
@@ -50,10 +50,10 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     yunShuView_ = OrderFormStyle::whiteBox(content, W, kOptionalRowHeight);
     yunShuLab_ = OrderFormStyle::valueRow(yunShuView_, "配送方式", kOptionalRowHeight);
 
-    noteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kNoteHeight});
+    noteView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMultipleOrderCellNoteHeight});
     noteView_->setBackgroundColor(ui::Color::white());
     content->addSubview(noteView_);
-    userTextView_ = std::make_shared<ui::TextView>(ui::Rect{15, 10, W - 30, kNoteHeight - 20});
+    userTextView_ = std::make_shared<ui::TextView>(ui::Rect{15, 10, W - 30, kMultipleOrderCellNoteHeight - 20});
     userTextView_->setFont(ui::Font::systemFont(14));
     userTextView_->setPlaceholder("给卖家留言(选填)");
     userTextView_->setBorderWidth(0.5);
@@ -100,8 +100,8 @@ void MultipleOrderCell::setupMultipleOrderCell(const fnd::Value& row, int64_t po
     yunShuLab_->setText(ex);
     yunShuView_->setFrame({0, y, W, ex.empty() ? 0 : kOptionalRowHeight});
     y += yunShuView_->frame().height();
-    noteView_->setFrame({0, y, W, kNoteHeight});
-    y += kNoteHeight;
+    noteView_->setFrame({0, y, W, kMultipleOrderCellNoteHeight});
+    y += kMultipleOrderCellNoteHeight;
     totalView_->setFrame({0, y, W, kTotalHeight});
     heJiLab_->setText("合计: " + QAVPayCommodityModel::yuanText(longlongForKey(row, "totalfee")) + " 元");
     if (!userTextView_->isEditing()) userTextView_->setText(stringValueForKey(row, "postscript"));

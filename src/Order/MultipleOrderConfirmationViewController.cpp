@@ -16,7 +16,7 @@ namespace zarv {
 
 namespace {
 
-constexpr double kAddressBottom = 16;  // room under the address text in the header
+constexpr double kMultipleOrderConfirmationAddressBottom = 16;  // room under the address text in the header
 constexpr double kErrorPopSeconds = 1.5;
 
 }  // namespace
@@ -53,7 +53,7 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
 
     tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kEmptyHeaderHeight});
     tableHeadView_->setBackgroundColor(ui::Color::white());
-    buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kAddressBottom);
+    buildAddressLabels(tableHeadView_, kEmptyHeaderHeight, kMultipleOrderConfirmationAddressBottom);
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H - kBottomBarHeight});

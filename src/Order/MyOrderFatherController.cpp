@@ -40,7 +40,7 @@ int64_t idOf(const fnd::Value& info, std::string_view key) {
 }
 
 // Only tracking pages on the web open from an order.
-bool isWebAddress(const std::string& url) {
+bool myOrderFatherIsWebAddress(const std::string& url) {
     auto startsWith = [&](std::string_view scheme) {
         if (url.size() < scheme.size()) return false;
         for (size_t i = 0; i < scheme.size(); ++i)
@@ -126,7 +126,7 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
         push(page);
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
-        if (!isWebAddress(url)) return;
+        if (!myOrderFatherIsWebAddress(url)) return;
         push(std::make_shared<SomeWebViewController>("物流信息", fnd::Value(url)));
     } else {
         showProgressViewWithText(kUnknownFunction);

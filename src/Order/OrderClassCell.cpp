@@ -17,7 +17,7 @@ namespace zarv {
 namespace {
 
 constexpr double kButtonY = 9;
-constexpr double kButtonHeight = 30;
+constexpr double kOrderClassCellButtonHeight = 30;
 constexpr double kRightMargin = 15;
 
 }  // namespace
@@ -42,7 +42,7 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
     contentView()->addSubview(moneyLabel_);
 
     payClassBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    payClassBtn_->setFrame({W - kRightMargin - 90, kButtonY, 90, kButtonHeight});
+    payClassBtn_->setFrame({W - kRightMargin - 90, kButtonY, 90, kOrderClassCellButtonHeight});
     payClassBtn_->setCornerRadius(1);
     payClassBtn_->setClipsToBounds(true);
     payClassBtn_->setTitleColor(ui::Color::white());
@@ -51,7 +51,7 @@ OrderClassCell::OrderClassCell() : ui::TableViewCell(ui::TableViewCell::Style::D
     contentView()->addSubview(payClassBtn_);
 
     afterSalesBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    afterSalesBtn_->setFrame({W - 95 - 70, kButtonY, 70, kButtonHeight});
+    afterSalesBtn_->setFrame({W - 95 - 70, kButtonY, 70, kOrderClassCellButtonHeight});
     afterSalesBtn_->setBorderWidth(1);
     afterSalesBtn_->setBorderColor(rgb(237, 78, 23));
     afterSalesBtn_->setCornerRadius(1);
@@ -72,13 +72,13 @@ void OrderClassCell::setPayButton(const std::string& title, const ui::Color& col
     const double W = ui::Screen::main().bounds().width();
     payClassBtn_->setTitle(title);
     payClassBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(color));
-    payClassBtn_->setFrame({W - kRightMargin - width, kButtonY, width, kButtonHeight});
+    payClassBtn_->setFrame({W - kRightMargin - width, kButtonY, width, kOrderClassCellButtonHeight});
     payClassBtn_->setHidden(false);
 }
 
 void OrderClassCell::setAfterButton(double width, double right) {
     const double W = ui::Screen::main().bounds().width();
-    afterSalesBtn_->setFrame({W - right - width, kButtonY, width, kButtonHeight});
+    afterSalesBtn_->setFrame({W - right - width, kButtonY, width, kOrderClassCellButtonHeight});
     afterSalesBtn_->setHidden(false);
 }
 

@@ -12,7 +12,7 @@ namespace zarv {
 namespace {
 
 constexpr double kTagHeight = 12;
-constexpr double kTextX = 100;
+constexpr double kProductEvationCellTextX = 100;
 
 ui::Color grey60() { return ui::Color::white(0.6); }
 
@@ -31,12 +31,12 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
     productImage_->setBorderWidth(0.5);
     productImage_->setBorderColor(grey60());
     contentView()->addSubview(productImage_);
-    productName_ = std::make_shared<ui::Label>(ui::Rect{kTextX, 15, W - kTextX - 15, 36});
+    productName_ = std::make_shared<ui::Label>(ui::Rect{kProductEvationCellTextX, 15, W - kProductEvationCellTextX - 15, 36});
     productName_->setFont(ui::Font::systemFont(14));
     productName_->setTextColor(ui::Color::hex(0x333333));
     productName_->setNumberOfLines(2);
     contentView()->addSubview(productName_);
-    productView_ = std::make_shared<ui::View>(ui::Rect{kTextX, 59, W - kTextX - 15, kTagHeight});
+    productView_ = std::make_shared<ui::View>(ui::Rect{kProductEvationCellTextX, 59, W - kProductEvationCellTextX - 15, kTagHeight});
     contentView()->addSubview(productView_);
 
     auto line = std::make_shared<ui::View>(ui::Rect{0, 102, W, 0.5});

@@ -5,6 +5,7 @@
 
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Category/TimeStamp.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "Share/QAVSNSUtil.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"
@@ -29,7 +30,7 @@ constexpr const char* kWaitingText = "等待服务器确认...";
 constexpr const char* kPaidText = "支付成功";
 constexpr const char* kUnknownChannelText = "未知支付渠道";
 constexpr const char* kUnconfirmedText = "服务器认证失败";
-constexpr const char* kFailedText = "支付失败";
+constexpr const char* kQAVPayOderUtilFailedText = "支付失败";
 constexpr const char* kLaunchFailedText = "发起支付失败";
 
 // Takes a key text out of a server reply: the reply's own copy is overwritten before it goes.
@@ -39,10 +40,6 @@ std::string takeSecret(const fnd::Value& dict, std::string_view key) {
     if (held.isString()) fnd::Crypto::cleanse(const_cast<std::string&>(held.stringValue()));
     if (dict.isDictionary()) dict.erase(key);
     return secret;
-}
-
-fnd::Duration seconds(double s) {
-    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
 }  // namespace
@@ -231,7 +228,7 @@ void QAVPayOderUtil::confirmAnswered(uint64_t payment, int64_t code, const fnd::
 }
 
 void QAVPayOderUtil::PayFailedForStr(const std::optional<std::string>& text) {
-    const std::string shown = text ? *text : (otherOK_ ? kUnconfirmedText : kFailedText);
+    const std::string shown = text ? *text : (otherOK_ ? kUnconfirmedText : kQAVPayOderUtilFailedText);
     auto record = std::move(QAVPayModel_);
     auto failed = std::move(QAVPayFailed_);
     QAVPayCompletion_ = nullptr;
@@ -272,7 +269,7 @@ void QAVPayOderUtil::showOverlay(const std::string& text, int indicator) {
 
 void QAVPayOderUtil::schedule(double delay, std::function<void(QAVPayOderUtil&)> step) {
     auto slot = std::make_shared<std::weak_ptr<fnd::Timer>>();
-    auto timer = fnd::afterMain(seconds(delay), fnd::bindWeak(this, [slot, step = std::move(step)](QAVPayOderUtil& self) {
+    auto timer = fnd::afterMain(secondsDuration(delay), fnd::bindWeak(this, [slot, step = std::move(step)](QAVPayOderUtil& self) {
                                     if (auto fired = slot->lock()) std::erase(self.timers_, fired);
                                     step(self);
                                 }));

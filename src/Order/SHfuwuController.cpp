@@ -21,7 +21,7 @@ namespace zarv {
 
 namespace {
 
-constexpr double kGridTop = 410;
+constexpr double kSHfuwuGridTop = 410;
 
 std::shared_ptr<ui::Label> caption(ui::View& parent, double y, const char* text) {
     auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 150, 20});
@@ -119,7 +119,7 @@ void SHfuwuController::viewDidLoad() {
     miaoshuText_->addSubview(placeHolder_);
 
     caption(*zhuView_, 385, "上传图片");
-    imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kGridTop, W, 0});
+    imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
     zhuView_->addSubview(imgScrollView_);
     nextBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 0, W - 30, 40});
     nextBtn_->setBackgroundColor(rgb(255, 51, 0));
@@ -216,7 +216,7 @@ void SHfuwuController::updataPhotoScrollView() {
     imgScrollView_->addSubview(addButton_);
 
     const double height = pitch * std::ceil(static_cast<double>(n + 1) / 3) + 30;
-    imgScrollView_->setFrame({0, kGridTop, W, height});
+    imgScrollView_->setFrame({0, kSHfuwuGridTop, W, height});
     if (n > 0) {
         imgScrollView_->setContentSize({W, height});
     } else {
@@ -228,7 +228,7 @@ void SHfuwuController::updataPhotoScrollView() {
         imgScrollView_->addSubview(photoHint_);
         imgScrollView_->setContentSize({W, imgScrollView_->frame().height()});
     }
-    nextBtn_->setFrame({15, kGridTop + height + 10, W - 30, 40});
+    nextBtn_->setFrame({15, kSHfuwuGridTop + height + 10, W - 30, 40});
     zhuView_->setContentSize({W, nextBtn_->frame().maxY() + 30});
 }
 

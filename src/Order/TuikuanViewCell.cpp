@@ -2,6 +2,7 @@
 
 #include "Category/ButtonRemoveHighlightEffect.h"
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Order/QAVPayCommodityModel.h"
 #include "foundation/BindWeak.h"
@@ -13,14 +14,6 @@
 namespace zarv {
 
 namespace {
-
-std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    parent->addSubview(l);
-    return l;
-}
 
 std::shared_ptr<ui::Button> button(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, const char* title) {
     auto b = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -58,7 +51,7 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     headIcon_->setCornerRadius(14.5);
     headIcon_->setClipsToBounds(true);
     shangjiaView_->addSubview(headIcon_);
-    shangjia_ = label(shangjiaView_, {54, 0, W - 70, 45}, 15, dark);
+    shangjia_ = plainLabelIn(shangjiaView_, {54, 0, W - 70, 45}, 15, dark);
 
     dianjiView_ = std::make_shared<ui::View>(ui::Rect{0, 55, W, 100});
     dianjiView_->setBackgroundColor(rgb(248, 248, 248));
@@ -67,17 +60,17 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
     shangpinIcon_->setClipsToBounds(true);
     dianjiView_->addSubview(shangpinIcon_);
-    shangpinTitle_ = label(dianjiView_, {105, 10, W - 120, 36}, 14, dark);
+    shangpinTitle_ = plainLabelIn(dianjiView_, {105, 10, W - 120, 36}, 14, dark);
     shangpinTitle_->setNumberOfLines(2);
-    colorLabel_ = label(dianjiView_, {105, 50, W - 180, 14}, 12, grey);
-    guigeLabel_ = label(dianjiView_, {105, 68, W - 180, 14}, 12, grey);
-    shuliangLabel_ = label(dianjiView_, {W - 75, 68, 60, 14}, 12, dark);
+    colorLabel_ = plainLabelIn(dianjiView_, {105, 50, W - 180, 14}, 12, grey);
+    guigeLabel_ = plainLabelIn(dianjiView_, {105, 68, W - 180, 14}, 12, grey);
+    shuliangLabel_ = plainLabelIn(dianjiView_, {W - 75, 68, 60, 14}, 12, dark);
     shuliangLabel_->setTextAlignment(ui::TextAlignment::Right);
 
     auto money = std::make_shared<ui::View>(ui::Rect{0, 155, W, 40});
     money->setBackgroundColor(ui::Color::white());
     content->addSubview(money);
-    jineLabel_ = label(money, {15, 0, W - 30, 40}, 14, rgb(237, 78, 23));
+    jineLabel_ = plainLabelIn(money, {15, 0, W - 30, 40}, 14, rgb(237, 78, 23));
     jineLabel_->setTextAlignment(ui::TextAlignment::Right);
 
     auto actions = std::make_shared<ui::View>(ui::Rect{0, 195, W, 50});

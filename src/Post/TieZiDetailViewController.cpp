@@ -7,6 +7,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorSystem.h"
@@ -41,7 +42,6 @@
 #include "ui/Font.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextView.h"
@@ -50,17 +50,12 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kPlainCell = "UITableViewCell";
+constexpr const char* kTieZiDetailPlainCell = "UITableViewCell";
 constexpr const char* kMainImageCell = "MainImageCell";
-constexpr double kFootHeight = PostFootBar::kHeight;
-constexpr double kBarBottom = 65;
+constexpr double kTieZiDetailFootHeight = PostFootBar::kHeight;
+constexpr double kTieZiDetailBarBottom = 65;
 constexpr double kBarHiddenBottom = 20;
 constexpr float kCampaignRatio = 0.7562500238418579f;
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
-
-size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
 
 // The campaign or advertisement picture row of a body (kind 7): the picture W wide and
 // W × 0.75625 high, 20 points below it.
@@ -189,8 +184,8 @@ void TieZiDetailViewController::setupParams() {
     myTableView_->registerCellClass(TieZiSplitLine2Cell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLine2Cell::create(); });
     myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
     myTableView_->registerCellClass(TieZiOtherTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiOtherTopicCell::create(); });
-    myTableView_->registerCellClass(kPlainCell, [](const std::string&) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kPlainCell);
+    myTableView_->registerCellClass(kTieZiDetailPlainCell, [](const std::string&) {
+        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kTieZiDetailPlainCell);
     });
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
     footer->setBackgroundColor(ui::Color::clear());
@@ -211,7 +206,7 @@ void TieZiDetailViewController::setupParams() {
     firstImageView_->setUserInteractionEnabled(true);
     tableHeadView_->addSubview(firstImageView_);
 
-    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));
+    zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom));
     root->addSubview(zarvView_);
     // The bar stays in front of the layer that slides under it.
     root->addSubview(headNavigationView());
@@ -233,7 +228,7 @@ void TieZiDetailViewController::setupParams() {
 
 void TieZiDetailViewController::setupFootView() {
     foot_ = PostFootBar::make(
-        screenWidth(), screenHeight() - kFootHeight, "回帖:", fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.gotoHuiTie(); }),
+        screenWidth(), screenHeight() - kTieZiDetailFootHeight, "回帖:", fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.gotoHuiTie(); }),
         fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.showPingLun(); }));
     view()->addSubview(foot_.view);
 }
@@ -328,7 +323,7 @@ void TieZiDetailViewController::updateFirstImageViewDic(const fnd::Value& pic) {
 
 void TieZiDetailViewController::updateTableHeadViewHeight(const std::string& title, bool hasImage) {
     const double W = screenWidth();
-    if (countOf(articleds_) > 0) {
+    if (arrayCount(articleds_) > 0) {
         zarvView_->setHidden(false);
         tableMainHeadViewZarvViewHeight_ = 102;
         zarvView_->setupCommunity(community_, articleds_, topicNumbel_,
@@ -362,22 +357,22 @@ void TieZiDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) 
     const double y = scrollView.contentOffset().y;
     normalPOP_ = y > W * kHeadRatio;
     auto bar = headNavigationView();
-    if (needHidden_ && countOf(articleds_) > 0) {
+    if (needHidden_ && arrayCount(articleds_) > 0) {
         auto layer = fnd::bindWeak(this, [](TieZiDetailViewController& self) { self.moveZarvViewToBar(); });
         if (y > nowScrollY_ && y > 50) {
-            if (top(*foot_.view) == H - kFootHeight) {
+            if (top(*foot_.view) == H - kTieZiDetailFootHeight) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
                     setTop(*foot_.view, H);
                     setBottom(*footBackView_, H);
                     footBackView_->setAlpha(0.5);
                 });
             }
-            if (bottom(*bar) == kBarBottom) bar->setupHiddenSelfAndAnimateDo(layer);
+            if (bottom(*bar) == kTieZiDetailBarBottom) bar->setupHiddenSelfAndAnimateDo(layer);
         } else if (nowScrollY_ > y + 15 ||
                    y > scrollView.contentSize().height - height(scrollView) - 50 || y < 50) {
             if (top(*foot_.view) == H) {
                 ui::Animation::animateWithDuration(0.3, 0, ui::AnimationOptionCurveEaseOut, [this, H] {
-                    setTop(*foot_.view, H - kFootHeight);
+                    setTop(*foot_.view, H - kTieZiDetailFootHeight);
                     setTop(*footBackView_, H);
                     footBackView_->setAlpha(0);
                 });
@@ -399,15 +394,15 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
     case kSectionAuthor:
         if (original_.isDictionary()) return 1;
         return showCare_ && nuser_.isDictionary() ? 1 : 0;
-    case kSectionBody: return static_cast<int64_t>(countOf(tieZiMessageArray_));
+    case kSectionBody: return static_cast<int64_t>(arrayCount(tieZiMessageArray_));
     case kSectionHooked: return masterDic_.isDictionary() ? 1 : 0;
     case kSectionReply: return static_cast<int64_t>(replies_->count());
     case kSectionGoods: {
-        const size_t n = countOf(productArray_);
+        const size_t n = arrayCount(productArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
     }
     case kSectionRelated: {
-        const size_t n = countOf(otherTieZiArray_);
+        const size_t n = arrayCount(otherTieZiArray_);
         return n == 0 ? 0 : static_cast<int64_t>((n + 1) / 2) + 1;
     }
     default: return 0;
@@ -518,7 +513,7 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
         }
     default: break;
     }
-    return tableView.dequeueReusableCell(kPlainCell);
+    return tableView.dequeueReusableCell(kTieZiDetailPlainCell);
 }
 
 void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -634,7 +629,7 @@ void TieZiDetailViewController::sendReplyDic(const fnd::Value& record, const std
 void TieZiDetailViewController::tieZiReplyCell_2ActionMore(TieZiReplyCell_2& cell) { replies_->tieZiReplyCell_2ActionMore(cell); }
 
 void TieZiDetailViewController::showPingLun() {
-    replies_->showPingLun((needHidden_ ? 0 : 45) + (countOf(articleds_) == 0 ? -5 : 50));
+    replies_->showPingLun((needHidden_ ? 0 : 45) + (arrayCount(articleds_) == 0 ? -5 : 50));
 }
 
 // Actions.

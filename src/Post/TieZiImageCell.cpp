@@ -1,22 +1,16 @@
 #include "Post/TieZiImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "services/PhotoLibrary.h"
 #include "ui/ImageCache.h"
 #include "ui/LongPressGestureRecognizer.h"
-#include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
 
 namespace zarv {
-
-namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-}  // namespace
 
 TieZiImageCell::TieZiImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

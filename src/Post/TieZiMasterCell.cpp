@@ -6,21 +6,20 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Post/VideoGouZarvCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // W × 0.15 as the single-precision factor gives it.
 double itemSide(double W) { return W * static_cast<double>(0.15f); }
-std::shared_ptr<ui::View> line(ui::Rect frame) {
+std::shared_ptr<ui::View> tieZiMasterCellLine(ui::Rect frame) {
     auto v = std::make_shared<ui::View>(frame);
     v->setBackgroundColor(rgb(226, 226, 226));
     return v;
@@ -39,7 +38,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     cell->setFrame({0, 0, W, 266});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headLine_ = line({10, 0, W - 20, 0.5});
+    c.headLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
     content->addSubview(c.headLine_);
     c.userView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 30});
     content->addSubview(c.userView_);
@@ -64,7 +63,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 
     c.comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
     content->addSubview(c.comView_);
-    c.comLine_ = line({10, 0, W - 20, 0.5});
+    c.comLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
     c.comView_->addSubview(c.comLine_);
     c.comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
     c.comView_->addSubview(c.comHeadView_);
@@ -76,9 +75,9 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 120, W, 10});
     c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
     content->addSubview(c.splitLineView_);
-    c.splitLine1_ = line({0, 0, W, 0.5});
+    c.splitLine1_ = tieZiMasterCellLine({0, 0, W, 0.5});
     c.splitLineView_->addSubview(c.splitLine1_);
-    c.splitLine2_ = line({0, 9.5, W, 0.5});
+    c.splitLine2_ = tieZiMasterCellLine({0, 9.5, W, 0.5});
     c.splitLineView_->addSubview(c.splitLine2_);
 
     c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 130, W, 58});
@@ -88,7 +87,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.gouZarvView_->addSubview(c.gouZarvLab_);
     c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
     c.gouZarvView_->addSubview(c.gouZarvImageView_);
-    c.gouZarvLine_ = line({0, 57.5, W, 0.5});
+    c.gouZarvLine_ = tieZiMasterCellLine({0, 57.5, W, 0.5});
     c.gouZarvView_->addSubview(c.gouZarvLine_);
     cell->awakeFromNib();
     return cell;

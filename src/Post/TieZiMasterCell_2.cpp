@@ -5,19 +5,18 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Post/VideoGouZarvCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-std::shared_ptr<ui::View> line(ui::Rect frame) {
+std::shared_ptr<ui::View> tieZiMasterCell2Line(ui::Rect frame) {
     auto v = std::make_shared<ui::View>(frame);
     v->setBackgroundColor(rgb(226, 226, 226));
     return v;
@@ -33,7 +32,7 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     cell->setFrame({0, 0, W, 119});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headLine_ = line({10, 0, W - 20, 0.5});
+    c.headLine_ = tieZiMasterCell2Line({10, 0, W - 20, 0.5});
     content->addSubview(c.headLine_);
     c.userView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 31});
     content->addSubview(c.userView_);
@@ -48,9 +47,9 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 51, W, 10});
     c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
     content->addSubview(c.splitLineView_);
-    c.splitLine1_ = line({0, 0, W, 0.5});
+    c.splitLine1_ = tieZiMasterCell2Line({0, 0, W, 0.5});
     c.splitLineView_->addSubview(c.splitLine1_);
-    c.splitLine2_ = line({0, 9.5, W, 0.5});
+    c.splitLine2_ = tieZiMasterCell2Line({0, 9.5, W, 0.5});
     c.splitLineView_->addSubview(c.splitLine2_);
     c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 61, W, 58});
     content->addSubview(c.gouZarvView_);

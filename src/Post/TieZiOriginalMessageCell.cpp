@@ -4,20 +4,19 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // Sizes a one-line label to its whole text, keeping its origin.
-void fitOneLine(ui::Label& label) {
+void tieZiOriginalMessageCellFitOneLine(ui::Label& label) {
     const auto s = label.sizeThatFits({0, 0});
     setSize(label, s);
 }
@@ -73,10 +72,10 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& w
     userDic_ = writer;
     headImageView_->setImageWithURL(stringValueForKey(writer, "head"), ui::Image::named("默认图100.png"));
     nameLab1_->setText(stringValueForKey(writer, "nick"));
-    fitOneLine(*nameLab1_);
+    tieZiOriginalMessageCellFitOneLine(*nameLab1_);
     setLeft(*nameLab2_, right(*nameLab1_) + 5);
     nameLab2_->setText("·  " + stringValueForKey(writer, "append"));
-    fitOneLine(*nameLab2_);
+    tieZiOriginalMessageCellFitOneLine(*nameLab2_);
     setWidth(*userView_, right(*nameLab2_));
     setCenterX(*userView_, W / 2);
 

@@ -4,21 +4,20 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 // Sizes a one-line label to its whole text, keeping its origin.
-void fitOneLine(ui::Label& label) {
+void tieZiOriginalMessageCell2FitOneLine(ui::Label& label) {
     const auto s = label.sizeThatFits({0, 0});
     setSize(label, s);
 }
@@ -80,7 +79,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value&
     userDic_ = user;
     headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
     nameLab1_->setText(stringValueForKey(user, "nick"));
-    fitOneLine(*nameLab1_);
+    tieZiOriginalMessageCell2FitOneLine(*nameLab1_);
     if (width(*nameLab1_) > W - 100) setWidth(*nameLab1_, W - 100);
 
     const auto levelpic = safeObjectForKey(user, "levelpic");

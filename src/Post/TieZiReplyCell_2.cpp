@@ -7,6 +7,7 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -15,15 +16,12 @@
 #include "ui/Image.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/Pasteboard.h"
-#include "ui/Screen.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 // Own ids only count for a signed-in user: with nobody signed in, no author is "you".
 bool isSelf(const fnd::Value& user) {
@@ -35,12 +33,12 @@ std::string answeredName(const fnd::Value& touser) {
     return isSelf(touser) ? std::string("你") : stringValueForKey(touser, "nick");
 }
 
-int32_t textHeight(const fnd::Value& text, double fontSize, double width) {
+int32_t tieZiReplyCell2TextHeight(const fnd::Value& text, double fontSize, double width) {
     return static_cast<int32_t>(
         std::floor(VOZedor::labSizeWithStr(text, ui::Font::systemFont(fontSize), std::trunc(width)).height));
 }
 
-int32_t textHeight(const ui::AttributedText& text, double fontSize, double width) {
+int32_t tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSize, double width) {
     auto copy = text;
     return static_cast<int32_t>(
         std::floor(VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height));
@@ -208,7 +206,7 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
         auto line = answerLine(record);
         setWidth(*replyLab_, W - 90);
         VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-        setHeight(*replyView_, textHeight(line, 13, W - 90) + 17.5 + 19.5);
+        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
         setTop(*lastLineView_, bottom(*replyView_));
     } else if (longlongForKey(record, "type") == 2) {
         touser_ = safeObjectForKey(record, "touser");
@@ -229,7 +227,7 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
         VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
                              safeObjectForKey(topic, "title"));
         setTop(*topicMessageView_, bottom(*replyLab_) + 8);
-        setHeight(*replyView_, textHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
+        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
         setTop(*lastLineView_, bottom(*replyView_));
     } else {
         topicTitleLab_->setUserInteractionEnabled(false);
@@ -256,12 +254,12 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
 int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
                                                  int32_t moreReplyCount) {
     const double W = screenWidth();
-    int32_t h = (firstReplyCell ? 61 : 41) + textHeight(safeObjectForKey(record, "c"), 15, W - 105) + 20;
+    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(safeObjectForKey(record, "c"), 15, W - 105) + 20;
     const bool answersReply = longlongForKey(record, "pid") >= 1;
-    if (answersReply) h += 30 + textHeight(answerLine(record), 13, W - 90);
+    if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);
     // The row shows one box: a record that is both kinds is measured for the answer to a reply.
     if (!answersReply && longlongForKey(record, "type") == 2)
-        h += 75 + textHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90);
+        h += 75 + tieZiReplyCell2TextHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90);
     if (lastReplyCell && moreReplyCount > 0) h += 43;
     return h;
 }

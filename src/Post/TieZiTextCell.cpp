@@ -1,16 +1,14 @@
 #include "Post/TieZiTextCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 ui::Font fontOf(const fnd::Value& block) {
     return intValueForKey(block, "title") == 1 ? ui::Font::boldSystemFont(18) : ui::Font::systemFont(17);

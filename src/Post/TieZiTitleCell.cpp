@@ -2,18 +2,16 @@
 
 #include <cmath>
 
+#include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-double measure(const std::string& title) {
+double tieZiTitleCellMeasure(const std::string& title) {
     return VOZedor::labSizeWithStr(fnd::Value(title), ui::Font::boldSystemFont(21),
                                    static_cast<int32_t>(screenWidth() - 30), 6)
         .height;
@@ -40,7 +38,7 @@ void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
     setSelectionStyle(SelectionStyle::None);
     const double W = screenWidth();
     titleLab_->setFrame({15, 25, W - 30, 30});
-    const double h = measure(title);
+    const double h = tieZiTitleCellMeasure(title);
     ui::AttributedText text(title);
     text.addLineSpacing(text.wholeRange(), h < 30 ? 0 : 6);
     text.addFont(text.wholeRange(), ui::Font::boldSystemFont(21));
@@ -50,7 +48,7 @@ void TieZiTitleCell::setupTieZiTitleCell(const std::string& title) {
 }
 
 int32_t TieZiTitleCell::tieZiTitleCellHeight(const std::string& title) {
-    const double h = measure(title);
+    const double h = tieZiTitleCellMeasure(title);
     return static_cast<int32_t>((h < 30 ? h - 6 : h) + 25 + 25);
 }
 

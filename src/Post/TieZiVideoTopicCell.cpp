@@ -1,14 +1,12 @@
 #include "Post/TieZiVideoTopicCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
-#include "ui/Screen.h"
 
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
 
 fnd::Value coverOf(const fnd::Value& block) {
     return safeObjectForKey(safeObjectForKey(safeObjectForKey(block, "vtopic"), "video"), "pic");

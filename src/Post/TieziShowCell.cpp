@@ -1,6 +1,7 @@
 #include "Post/TieziShowCell.h"
 
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "ui/AttributedText.h"
@@ -10,17 +11,6 @@
 #include "Widgets/PostRowCounts.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
-}  // namespace
 
 TieziShowCell::TieziShowCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -37,14 +27,14 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->videoMark_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
     cell->videoMark_->setImage(ui::Image::named("播放"));  // the app's play mark
     content->addSubview(cell->videoMark_);
-    cell->titleLab_ = label({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
+    cell->titleLab_ = plainLabel({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
     cell->titleLab_->setNumberOfLines(3);
     content->addSubview(cell->titleLab_);
     cell->headView_ = std::make_shared<ui::ImageView>(ui::Rect{125, 90, 20, 20});
     cell->headView_->setCornerRadius(10);
     cell->headView_->setClipsToBounds(true);
     content->addSubview(cell->headView_);
-    cell->nickLab_ = label({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
+    cell->nickLab_ = plainLabel({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
     content->addSubview(cell->nickLab_);
     auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
     cell->replyLab_ = counts.reply;

@@ -10,6 +10,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
@@ -20,7 +21,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/PanGestureRecognizer.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextMeasurer.h"
 #include "ui/VisualEffectView.h"
@@ -28,9 +28,6 @@
 namespace zarv {
 
 namespace {
-
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 constexpr const char* kGuideShownKey = "firstTieZiDetailViewController";
 

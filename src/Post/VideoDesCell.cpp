@@ -12,7 +12,7 @@ namespace zarv {
 
 namespace {
 const ui::Color kDesColor = ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0);
-int32_t textWidth() { return static_cast<int32_t>(std::trunc(ui::Screen::main().bounds().width() - 30)); }
+int32_t videoDesCellTextWidth() { return static_cast<int32_t>(std::trunc(ui::Screen::main().bounds().width() - 30)); }
 }  // namespace
 
 VideoDesCell::VideoDesCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
@@ -45,7 +45,7 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     desLabel_->setTextColor(kDesColor);
     const fnd::Value des = safeObjectForKey(post, "des");
     if (!des.isString()) return;
-    const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, textWidth(), 9, 2);
+    const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(), 9, 2);
     ui::TextAttributes attributes;
     attributes.font = font;
     attributes.color = kDesColor;
@@ -53,11 +53,11 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     attributes.lineSpacing = size.height < 35 ? 0 : 9;
     desLabel_->setTextAlignment(ui::TextAlignment::Justified);
     desLabel_->setAttributedText(ui::AttributedText(des.stringValue(), attributes));
-    desLabel_->setFrame({15, 13, static_cast<double>(textWidth()), size.height});
+    desLabel_->setFrame({15, 13, static_cast<double>(videoDesCellTextWidth()), size.height});
 }
 
 double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post) {
-    const double h = VOZedorLabel::labSizeWithStr(safeObjectForKey(post, "des"), ui::Font::systemFont(14), textWidth(), 9).height;
+    const double h = VOZedorLabel::labSizeWithStr(safeObjectForKey(post, "des"), ui::Font::systemFont(14), videoDesCellTextWidth(), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }
 

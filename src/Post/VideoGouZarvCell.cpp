@@ -5,19 +5,15 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-}  // namespace
 
 VideoGouZarvCell::VideoGouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

@@ -32,15 +32,12 @@ namespace zarv {
 
 namespace {
 
-constexpr double kBarBottom = 65;
+constexpr double kVideoShowBarBottom = 65;
 constexpr double kLayerBottom = 122;
-constexpr double kFootHeight = PostFootBar::kHeight;
+constexpr double kVideoShowFootHeight = PostFootBar::kHeight;
 
 double screenW() { return ui::Screen::main().bounds().width(); }
 double screenH() { return ui::Screen::main().bounds().height(); }
-
-size_t countOf(const fnd::Value& list) { return list.isArray() ? list.size() : 0; }
-
 
 // A file on this device: "file:///path" or "file://localhost/path", never another host.
 bool isLocalFileAddress(const std::string& url) {
@@ -71,7 +68,7 @@ double VideoShowController::shortScreenCut() {
     return screenH() <= 500 ? static_cast<double>(static_cast<float>(screenW() * 0.25)) : 0;
 }
 
-bool VideoShowController::hasRelatedItems() const { return countOf(articleds_) > 0; }
+bool VideoShowController::hasRelatedItems() const { return arrayCount(articleds_) > 0; }
 
 void VideoShowController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -124,7 +121,7 @@ void VideoShowController::setupNavHeadView() {
 std::shared_ptr<ui::View> VideoShowController::footView() {
     if (foot_.view) return foot_.view;
     foot_ = PostFootBar::make(
-        screenW(), screenH() - kFootHeight, "评论:", fnd::bindWeak(this, [](VideoShowController& self) { self.gotoHuiTie(); }),
+        screenW(), screenH() - kVideoShowFootHeight, "评论:", fnd::bindWeak(this, [](VideoShowController& self) { self.gotoHuiTie(); }),
         fnd::bindWeak(this, [](VideoShowController& self) { self.showPingLun(); }));
     view()->addSubview(foot_.view);
     return foot_.view;
@@ -150,7 +147,7 @@ void VideoShowController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
     const double W = screenW();
-    playerView_->setFrame({0, kBarBottom, W, W});
+    playerView_->setFrame({0, kVideoShowBarBottom, W, W});
     if (!videoURL_.empty()) updatePlayerURL();
     view()->addSubview(playerView_);
 }
@@ -210,9 +207,9 @@ void VideoShowController::layoutForPost() {
     const bool related = hasRelatedItems();
     auto layer = zarvView();
     layer->setHidden(!related);
-    const double top = related ? kLayerBottom : kBarBottom;
+    const double top = related ? kLayerBottom : kVideoShowBarBottom;
     const double side = related ? W - a : W;
-    myTableView_->setFrame({0, top, W, H - top - kFootHeight});
+    myTableView_->setFrame({0, top, W, H - top - kVideoShowFootHeight});
     playerView_->setFrame({0, top, W, side});
     auto header = std::make_shared<ui::View>(ui::Rect{0, 0, W, side});
     header->setBackgroundColor(ui::Color::white());
@@ -221,7 +218,7 @@ void VideoShowController::layoutForPost() {
 
 std::shared_ptr<TopicZarvView> VideoShowController::zarvView() {
     if (!zarvView_) {
-        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kBarBottom));
+        zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kVideoShowBarBottom));
         view()->addSubview(zarvView_);
     }
     zarvView_->setupCommunity(fnd::Value(), articleds_, topicNumbel_,
@@ -268,15 +265,15 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
     switch (section) {
     case kSectionAuthor: return nuser_.isDictionary() && showCare_ ? 1 : 0;
     case kSectionDes: return 1;
-    case kSectionWeb: return static_cast<int64_t>(countOf(gotoWebArray_));
+    case kSectionWeb: return static_cast<int64_t>(arrayCount(gotoWebArray_));
     case kSectionGoods: {
-        const size_t n = countOf(productArray_);
+        const size_t n = arrayCount(productArray_);
         return n ? static_cast<int64_t>(n) + 1 : 0;
     }
     case kSectionLikers: return 1;
     case kSectionReply: return static_cast<int64_t>(replies_->count());
     case kSectionRelated: {
-        const size_t n = countOf(otherTieziArrM_);
+        const size_t n = arrayCount(otherTieziArrM_);
         return n ? static_cast<int64_t>((n + 1) / 2 + 1) : 0;
     }
     default: return 0;
@@ -329,7 +326,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         }
         auto cell = std::static_pointer_cast<ExceedViewCell>(tableView.dequeueReusableCell(ExceedViewCell::kReuseIdentifier));
         cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
-        cell->lineView()->setHidden(row == countOf(productArray_));
+        cell->lineView()->setHidden(row == arrayCount(productArray_));
         return cell;
     }
     case kSectionLikers: return actions_->likersCell(tableView);
@@ -352,7 +349,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
 void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.section != kSectionGoods || indexPath.row < 1) return;
     const size_t index = static_cast<size_t>(indexPath.row - 1);
-    if (index < countOf(productArray_)) openGoods(safeObjectAtIndex(productArray_, index));
+    if (index < arrayCount(productArray_)) openGoods(safeObjectAtIndex(productArray_, index));
 }
 
 // Leading away.

@@ -16,7 +16,7 @@ std::shared_ptr<ui::Label> timeLabel(const std::string& text) {
     return label;
 }
 
-std::shared_ptr<ui::Button> barButton(const std::string& normal, const std::string& selected) {
+std::shared_ptr<ui::Button> xyPlayerMaskViewBarButton(const std::string& normal, const std::string& selected) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setImage(ui::Image::named(normal), ui::Normal);
     button->setImage(ui::Image::named(selected), ui::Selected);
@@ -37,7 +37,7 @@ std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     mask->bottomImageView_->setUserInteractionEnabled(true);
     mask->addSubview(mask->bottomImageView_);
 
-    mask->startBtn_ = barButton("player_play", "player_pause");
+    mask->startBtn_ = xyPlayerMaskViewBarButton("player_play", "player_pause");
     mask->currentTimeLabel_ = timeLabel("00:00");
     mask->totalTimeLabel_ = timeLabel("00:00");
     mask->progressView_ = std::make_shared<ui::ProgressView>();
@@ -48,12 +48,12 @@ std::shared_ptr<XYPlayerMaskView> XYPlayerMaskView::setupPlayerMaskView() {
     mask->videoSlider_->setThumbImage(ui::Image::named("slider"));
     mask->videoSlider_->setMinimumTrackTintColor(ui::Color::white());
     mask->videoSlider_->setMaximumTrackTintColor(ui::Color::rgba(0.3, 0.3, 0.3, 0.6));
-    mask->fullScreenBtn_ = barButton("player_fullscreen", "player_shrinkscreen");
+    mask->fullScreenBtn_ = xyPlayerMaskViewBarButton("player_fullscreen", "player_shrinkscreen");
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              mask->startBtn_, mask->currentTimeLabel_, mask->progressView_, mask->videoSlider_, mask->totalTimeLabel_,
              mask->fullScreenBtn_})
         mask->bottomImageView_->addSubview(v);
-    mask->lockBtn_ = barButton("player_unlock", "player_lock");
+    mask->lockBtn_ = xyPlayerMaskViewBarButton("player_unlock", "player_lock");
     mask->addSubview(mask->lockBtn_);
     return mask;
 }

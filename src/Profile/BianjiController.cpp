@@ -22,9 +22,9 @@ namespace zarv {
 
 namespace {
 
-void nothing(int64_t, const std::string&, const fnd::Value&) {}
+void bianjiNothing(int64_t, const std::string&, const fnd::Value&) {}
 
-int64_t selfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t bianjiSelfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
 
 }  // namespace
 
@@ -61,12 +61,12 @@ void BianjiController::viewDidLoad() {
     myTableView_->setContentOffset({0, -65});
 
     QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
-        selfuid(),
+        bianjiSelfuid(),
         fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.infoDict_ = safeObjectForKey(data, "uinfo");
             self.myTableView_->reloadData();
         }),
-        nothing);
+        bianjiNothing);
 }
 
 std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
@@ -154,12 +154,12 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     auto record = std::make_shared<QAVUpLoadFileModel>();
     record->setContentData(image->jpegData(0.8));
     record->setFileType(std::string("png"));
-    const int64_t uid = selfuid();
+    const int64_t uid = bianjiSelfuid();
     std::weak_ptr<BianjiController> weak = std::static_pointer_cast<BianjiController>(shared_from_this());
     // The avatar is saved once uploaded, whether or not the page is still open.
     auto done = [weak, uid](const QAVFileUpLoadOperation::Record& uploaded) {
         if (auto self = weak.lock()) self->fileModelD_ = uploaded;
-        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", nothing, nothing);
+        QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiWithUid(uid, uploaded->mid(), "", 0, 0, "", bianjiNothing, bianjiNothing);
     };
     auto failed = [weak, image](const QAVFileUpLoadOperation::Record&, const fnd::Value&) {
         if (auto self = weak.lock()) self->avatarUploadFailed(image);
@@ -229,14 +229,14 @@ void BianjiController::AreaSelectDoneWhitCityStr(const std::string& cityStr, int
 void BianjiController::btnRight() {
     const int64_t mid = fileModelD_ ? fileModelD_->mid() : 0;
     QAVNetworkUtil::sharedInstance()->zarvWoDeBianjiFields(
-        selfuid(), mid, nickStr_, gender_, city_, birthdayStr_,
+        bianjiSelfuid(), mid, nickStr_, gender_, city_, birthdayStr_,
         fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value&) {
             if (!self.firstLogin_) {
                 if (auto d = self.delegate()) d->bianjicontrollerWithBianjiController(self, *self.headNavigationView()->headBtnRight());
             }
             self.close();
         }),
-        nothing);
+        bianjiNothing);
 }
 
 void BianjiController::btnLeft() { close(); }

@@ -3,6 +3,7 @@
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Profile/FollowButton.h"
 #include "foundation/BindWeak.h"
@@ -11,17 +12,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
-}  // namespace
 
 FansMessageCell::FansMessageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -35,17 +25,17 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->headImage_->setCornerRadius(22.5);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = label({70, 12, W - 170, 20}, 15, rgb(54, 54, 54));
+    cell->nickLabel_ = plainLabel({70, 12, W - 170, 20}, 15, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nickLabel_);
-    auto fansCaption = label({70, 36, 28, 16}, 12, rgb(153, 153, 153));
+    auto fansCaption = plainLabel({70, 36, 28, 16}, 12, rgb(153, 153, 153));
     fansCaption->setText("粉丝");
     cell->contentView()->addSubview(fansCaption);
-    cell->attenLab_ = label({98, 36, 50, 16}, 12, rgb(54, 54, 54));
+    cell->attenLab_ = plainLabel({98, 36, 50, 16}, 12, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->attenLab_);
-    auto topicCaption = label({150, 36, 28, 16}, 12, rgb(153, 153, 153));
+    auto topicCaption = plainLabel({150, 36, 28, 16}, 12, rgb(153, 153, 153));
     topicCaption->setText("晒物");
     cell->contentView()->addSubview(topicCaption);
-    cell->topicLab_ = label({178, 36, 50, 16}, 12, rgb(54, 54, 54));
+    cell->topicLab_ = plainLabel({178, 36, 50, 16}, 12, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->topicLab_);
 
     cell->followBtn_ = FollowButton::make({W - 80, 18});

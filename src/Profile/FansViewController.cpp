@@ -11,7 +11,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options fansListOptions() {
     QAVListPage::Options o;
     o.pageSize = 20;
     o.emptyTitle = "无相关信息";
@@ -23,7 +23,7 @@ std::string whose(int64_t uid) { return uid == QAVLoginUtil::selfUid() ? "你" :
 
 }  // namespace
 
-FansViewController::FansViewController() : PeopleRowsPage(listOptions()) {}
+FansViewController::FansViewController() : PeopleRowsPage(fansListOptions()) {}
 
 void FansViewController::viewDidLoad() {
     switch (listType_) {

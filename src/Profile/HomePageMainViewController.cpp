@@ -43,20 +43,20 @@ namespace zarv {
 
 namespace {
 
-enum Section : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 3, kShezhi = 4, kKongbai = 5 };
+enum HomePageMainSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 3, kShezhi = 4, kKongbai = 5 };
 
 // Where the Me page pushes: the navigation controller around the main tab bar; the page's own
 // when the tab bar is not on one.
-std::shared_ptr<ui::NavigationController> rootNavigation(ui::ViewController& page) {
+std::shared_ptr<ui::NavigationController> homePageMainRootNavigation(ui::ViewController& page) {
     if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
     return page.navigationController();
 }
 
 int64_t itemId(const fnd::Value& entry) { return longlongForKey(safeObjectForKey(entry, "a"), "id"); }
 
-fnd::Value arrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
+fnd::Value homePageMainArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
 
-void nothing(int64_t, const std::string&, const fnd::Value&) {}
+void homePageMainNothing(int64_t, const std::string&, const fnd::Value&) {}
 
 }  // namespace
 
@@ -167,8 +167,8 @@ void HomePageMainViewController::headerRereshing() {
         fnd::bindWeak(this, [ticket](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.myTableView_->headerEndRefreshing();
             if (!ticket.current()) return;
-            self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
-            self.choseArray_ = arrayOrEmpty(safeObjectForKey(data, "categorys"));
+            self.articlesArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "articles"));
+            self.choseArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "categorys"));
             self.isShowOrder_ = intValueForKey(data, "showOrder") == 1;
             self.uinfoDict_ = safeObjectForKey(data, "uinfo");
             QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_);
@@ -198,7 +198,7 @@ void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiCont
             self.uinfoDict_ = safeObjectForKey(data, "uinfo");
             self.myTableView_->reloadData();
         }),
-        nothing);
+        homePageMainNothing);
 }
 
 // --- the list
@@ -288,7 +288,7 @@ void HomePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath inde
 }
 
 void HomePageMainViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = rootNavigation(*this)) nav->pushViewController(page, true);
+    if (auto nav = homePageMainRootNavigation(*this)) nav->pushViewController(page, true);
 }
 
 // --- chips and more
@@ -310,11 +310,11 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
     QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), 0, 6,
         ticket(fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
+            self.articlesArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "articles"));
             self.totalNum_ = longlongForKey(data, "total");
             self.myTableView_->reloadData();
         })),
-        nothing);
+        homePageMainNothing);
 }
 
 void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
@@ -479,7 +479,7 @@ void HomePageMainViewController::gotoSheZhiViewController() {
     page->setIsFirst(true);
     auto nav = std::make_shared<ui::NavigationController>(page);
     nav->setNavigationBarHidden(true);
-    auto root = rootNavigation(*this);
+    auto root = homePageMainRootNavigation(*this);
     // The screen under the sheet, darkened and blurred, is the page's backdrop.
     ui::View& shown = root ? *root->view() : *view();
     page->setBackdropImage(applyDarkEffect(render::Renderer().renderView(shown, ui::Screen::main().bounds().size)));

@@ -17,7 +17,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options huiTieListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "myReply";
     o.totalKey = "total";
@@ -28,7 +28,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-HuiTieViewController::HuiTieViewController() : QAVListPage(listOptions()) {}
+HuiTieViewController::HuiTieViewController() : QAVListPage(huiTieListOptions()) {}
 
 void HuiTieViewController::viewDidLoad() {
     editOptions().pageSize = myEnum_ == 1 ? 10 : 20;

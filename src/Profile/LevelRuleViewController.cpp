@@ -17,7 +17,7 @@ namespace zarv {
 namespace {
 
 const ui::Color kText = ui::Color::white(23 / 255.0);
-const ui::Color kBand = ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0);
+const ui::Color kLevelRuleBand = ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0);
 const ui::Color kHairline = ui::Color::white(226 / 255.0);
 
 std::shared_ptr<ui::Label> textLabel(ui::Rect frame, const std::string& text, const ui::Font& font, ui::Color colour) {
@@ -103,7 +103,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
 
     auto band = [&] {
         auto v = std::make_shared<ui::View>(ui::Rect{0, y, W, 10});
-        v->setBackgroundColor(kBand);
+        v->setBackgroundColor(kLevelRuleBand);
         scrollView_->addSubview(v);
         add(10);
         add(22);

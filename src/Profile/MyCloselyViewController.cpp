@@ -21,7 +21,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options myCloselyListOptions() {
     QAVListPage::Options o;
     o.pageSize = 20;
     o.insetTop = 115;
@@ -31,7 +31,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-MyCloselyViewController::MyCloselyViewController() : QAVListPage(listOptions()) {}
+MyCloselyViewController::MyCloselyViewController() : QAVListPage(myCloselyListOptions()) {}
 
 std::string MyCloselyViewController::emptyText() const {
     const std::string who = listUID_ == QAVLoginUtil::selfUid() ? "你" : "TA";

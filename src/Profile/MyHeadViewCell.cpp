@@ -22,7 +22,7 @@ std::string number(int64_t n) {
     return text;
 }
 
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color colour, bool bold = false) {
+std::shared_ptr<ui::Label> headLabel(ui::Rect frame, double size, ui::Color colour, bool bold = false) {
     auto l = std::make_shared<ui::Label>(frame);
     l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
     l->setTextColor(colour);
@@ -56,15 +56,15 @@ void MyHeadViewCell::build(bool withCart) {
     userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
     userIcon_->setImage(ui::Image::named("默认图100.png"));
     userView_->addSubview(userIcon_);
-    userName_ = label({87, 22, W - 180, 20}, 17, rgb(23, 23, 23), true);
+    userName_ = headLabel({87, 22, W - 180, 20}, 17, rgb(23, 23, 23), true);
     userView_->addSubview(userName_);
     honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
     honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
     honorImage_->setHidden(true);
     userView_->addSubview(honorImage_);
-    dengLu_ = label({87, 48, W - 120, 16}, 13, rgb(102, 102, 102));
+    dengLu_ = headLabel({87, 48, W - 120, 16}, 13, rgb(102, 102, 102));
     userView_->addSubview(dengLu_);
-    placeLabel_ = label({87, 68, W - 120, 16}, 12, rgb(153, 153, 153));
+    placeLabel_ = headLabel({87, 68, W - 120, 16}, 12, rgb(153, 153, 153));
     userView_->addSubview(placeLabel_);
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
     arrow->setImage(ui::Image::named("右箭头进入"));
@@ -79,10 +79,10 @@ void MyHeadViewCell::build(bool withCart) {
     pair->addSubview(hairline);
     auto half = [&](double x, const char* title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& num) {
         view = std::make_shared<ui::View>(ui::Rect{x, 0, W / 2, 40});
-        auto name = label({15, 12, 30, 16}, 13, rgb(102, 102, 102));
+        auto name = headLabel({15, 12, 30, 16}, 13, rgb(102, 102, 102));
         name->setText(title);
         view->addSubview(name);
-        num = label({47, 12, W / 2 - 62, 16}, 13, rgb(23, 23, 23), true);
+        num = headLabel({47, 12, W / 2 - 62, 16}, 13, rgb(23, 23, 23), true);
         view->addSubview(num);
         pair->addSubview(view);
     };
@@ -97,10 +97,10 @@ void MyHeadViewCell::build(bool withCart) {
     std::shared_ptr<ui::Label>* numbers[] = {&faTieLabel_, &huiTieLabel_, &shouCangLabel_, &zanLabel_};
     for (int i = 0; i < 4; ++i) {
         auto btn = std::make_shared<ui::Button>(ui::Rect{i * W / 4, 0, W / 4, 80}, ui::ButtonType::Custom);
-        auto num = label({0, 18, W / 4, 22}, 18, rgb(23, 23, 23), true);
+        auto num = headLabel({0, 18, W / 4, 22}, 18, rgb(23, 23, 23), true);
         num->setTextAlignment(ui::TextAlignment::Center);
         btn->addSubview(num);
-        auto name = label({0, 46, W / 4, 16}, 12, rgb(153, 153, 153));
+        auto name = headLabel({0, 46, W / 4, 16}, 12, rgb(153, 153, 153));
         name->setTextAlignment(ui::TextAlignment::Center);
         name->setText(titles[i]);
         btn->addSubview(name);

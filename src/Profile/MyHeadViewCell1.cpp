@@ -10,7 +10,7 @@
 namespace zarv {
 
 namespace {
-constexpr const char* kDelTopicSuccess = "kDelTopicSuccessNotification";
+constexpr const char* kMyHeadViewCell1DelTopicSuccess = "kDelTopicSuccessNotification";
 }
 
 MyHeadViewCell1::MyHeadViewCell1() : MyHeadViewCell(kReuseIdentifier) {}
@@ -19,7 +19,7 @@ std::shared_ptr<MyHeadViewCell1> MyHeadViewCell1::create() {
     auto cell = std::make_shared<MyHeadViewCell1>();
     cell->build(false);
     cell->delObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
-        kDelTopicSuccess, fnd::bindWeak(cell.get(), [](MyHeadViewCell1& self, const fnd::Notification&) {
+        kMyHeadViewCell1DelTopicSuccess, fnd::bindWeak(cell.get(), [](MyHeadViewCell1& self, const fnd::Notification&) {
             self.topicDeleted();
         }));
     return cell;

@@ -31,9 +31,9 @@ namespace zarv {
 
 namespace {
 
-void nothing(int64_t, const std::string&, const fnd::Value&) {}
+void shezhiNothing(int64_t, const std::string&, const fnd::Value&) {}
 
-int64_t selfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t shezhiSelfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
 
 struct Document {
     const char* title;
@@ -261,12 +261,12 @@ void ShezhiController::openFeedback() {
     input->setupTextInputComplete(fnd::bindWeak(this, [](ShezhiController& self, const std::string& text) {
                                       const std::string content = "iOS_" + fnd::Bundle::main().shortVersionString() + ":" + text;
                                       QAVNetworkUtil::sharedInstance()->zarvFankuiWithUid(
-                                          selfuid(), content,
+                                          shezhiSelfuid(), content,
                                           fnd::bindWeak(&self, [](ShezhiController& page, int64_t, const std::string&,
                                                                   const fnd::Value&) {
                                               page.showProgressViewWithText("意见反馈成功", kProgressSuccess);
                                           }),
-                                          nothing);
+                                          shezhiNothing);
                                   }),
                                   std::nullopt, std::string("发送"));
     input->setPlaceholder("写下你的意见或建议，我们会认真看每一条");
@@ -277,7 +277,7 @@ void ShezhiController::recommend() {
     auto sheet = QAVSheetView::initWithFrame(ui::Screen::main().bounds(), "推荐给朋友", kSheetShare);
     sheet->addAllShareBtnAction(fnd::bindWeak(this, [](ShezhiController& self, int64_t snsType) {
         QAVSNSUtil::sharedInstance()->shareWebPage(snsType, self.titleStr_, "", self.shareStr_, nullptr,
-                                                   "friend_" + std::to_string(selfuid()));
+                                                   "friend_" + std::to_string(shezhiSelfuid()));
     }));
     auto window = ui::Application::shared().keyWindow();
     sheet->showSelfInView(window ? std::static_pointer_cast<ui::View>(window) : view());

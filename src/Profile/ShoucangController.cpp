@@ -4,6 +4,7 @@
 
 #include "App/MainTabBarViewController.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomTopicCell.h"
@@ -21,7 +22,7 @@ namespace {
 // The page-source code of the favourites page.
 constexpr uint64_t kFromFavourites = 16;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options shoucangListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "myColle";
     o.totalKey = "total";
@@ -31,16 +32,14 @@ QAVListPage::Options listOptions() {
     return o;
 }
 
-std::shared_ptr<ui::NavigationController> rootNavigation(ui::ViewController& page) {
+std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewController& page) {
     if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
     return page.navigationController();
 }
 
-ui::Color grey(int v) { return ui::Color::white(v / 255.0); }
-
 }  // namespace
 
-ShoucangController::ShoucangController() : QAVListPage(listOptions()) {}
+ShoucangController::ShoucangController() : QAVListPage(shoucangListOptions()) {}
 
 void ShoucangController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -54,7 +53,7 @@ void ShoucangController::viewDidLoad() {
                                                 ui::ButtonType::Custom);
         btn->setTag(tag);
         btn->setTitle(tag == 0 ? "帖子" : "商品");
-        btn->setTitleColor(grey(tag == 0 ? 71 : 153));
+        btn->setTitleColor(greyLevel(tag == 0 ? 71 : 153));
         btn->titleLabel()->setFont(ui::Font::systemFont(14));
         btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ShoucangController& self, ui::Control& sender) {
                            self.switchBtnClick(static_cast<ui::Button&>(sender));
@@ -73,8 +72,8 @@ void ShoucangController::setupTableView(QAVTableView& table) {
 
 void ShoucangController::switchBtnClick(ui::Button& sender) {
     tieziBtnSelected_ = sender.tag() == 1;
-    if (auto b = tieziBtn()) b->setTitleColor(grey(tieziBtnSelected_ ? 153 : 71));
-    if (auto b = shangpinBtn()) b->setTitleColor(grey(tieziBtnSelected_ ? 71 : 153));
+    if (auto b = tieziBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 153 : 71));
+    if (auto b = shangpinBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 71 : 153));
     editOptions().rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
     editOptions().totalKey = tieziBtnSelected_ ? "ptotal" : "total";
     headerRereshing();
@@ -122,14 +121,14 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
         auto me = std::dynamic_pointer_cast<ShoucangController>(shared_from_this());
         VOZedor::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
-                                              if (auto nav = rootNavigation(self)) nav->pushViewController(page, true);
+                                              if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
                                           }));
         return;
     }
     auto page = std::make_shared<TieZiDetailViewController>();
     page->setFromType(kFromFavourites);
     page->setTopicNumbel(longlongForKey(record, "id"));
-    if (auto nav = rootNavigation(*this)) nav->pushViewController(page, true);
+    if (auto nav = shoucangRootNavigation(*this)) nav->pushViewController(page, true);
 }
 
 void ShoucangController::btnLeft() {

@@ -5,6 +5,7 @@
 #include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Profile/FollowButton.h"
@@ -15,17 +16,6 @@
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-
-std::shared_ptr<ui::Label> label(ui::Rect frame, double size, ui::Color color) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(ui::Font::systemFont(size));
-    l->setTextColor(color);
-    return l;
-}
-
-}  // namespace
 
 TadeHeadCell::TadeHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -48,7 +38,7 @@ std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
         if (auto d = self.delegate()) d->tadeHeadCell(self, *self.headImage_);
     });
     cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = label({88, 18, W - 200, 22}, 17, rgb(54, 54, 54));
+    cell->nickLabel_ = plainLabel({88, 18, W - 200, 22}, 17, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nickLabel_);
     cell->leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{88, 44, 30, 15});
     cell->leveImageView_->setBackgroundColor(ui::Color::white());
@@ -57,16 +47,16 @@ std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
         if (self.levelRuleBlock_) self.levelRuleBlock_();
     });
     cell->contentView()->addSubview(cell->leveImageView_);
-    cell->loginLabel_ = label({88, 62, W - 200, 16}, 12, rgb(153, 153, 153));
+    cell->loginLabel_ = plainLabel({88, 62, W - 200, 16}, 12, rgb(153, 153, 153));
     cell->contentView()->addSubview(cell->loginLabel_);
-    cell->diquLabel_ = label({W - 110, 18, 95, 20}, 12, rgb(153, 153, 153));
+    cell->diquLabel_ = plainLabel({W - 110, 18, 95, 20}, 12, rgb(153, 153, 153));
     cell->diquLabel_->setTextAlignment(ui::TextAlignment::Right);
     cell->contentView()->addSubview(cell->diquLabel_);
 
     cell->fansView_ = std::make_shared<ui::View>(ui::Rect{15, 90, 80, 36});
-    cell->fansLab_ = label({0, 0, 80, 18}, 15, rgb(54, 54, 54));
+    cell->fansLab_ = plainLabel({0, 0, 80, 18}, 15, rgb(54, 54, 54));
     cell->fansView_->addSubview(cell->fansLab_);
-    auto fansCaption = label({0, 18, 80, 16}, 12, rgb(153, 153, 153));
+    auto fansCaption = plainLabel({0, 18, 80, 16}, 12, rgb(153, 153, 153));
     fansCaption->setText("粉丝");
     cell->fansView_->addSubview(fansCaption);
     tap(cell->fansView_, [](TadeHeadCell& self) {
@@ -74,9 +64,9 @@ std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
     });
     cell->contentView()->addSubview(cell->fansView_);
     cell->careView_ = std::make_shared<ui::View>(ui::Rect{100, 90, 80, 36});
-    cell->careLab_ = label({0, 0, 80, 18}, 15, rgb(54, 54, 54));
+    cell->careLab_ = plainLabel({0, 0, 80, 18}, 15, rgb(54, 54, 54));
     cell->careView_->addSubview(cell->careLab_);
-    auto careCaption = label({0, 18, 80, 16}, 12, rgb(153, 153, 153));
+    auto careCaption = plainLabel({0, 18, 80, 16}, 12, rgb(153, 153, 153));
     careCaption->setText("关注");
     cell->careView_->addSubview(careCaption);
     tap(cell->careView_, [](TadeHeadCell& self) {

@@ -28,9 +28,9 @@ namespace zarv {
 
 namespace {
 
-enum Section : int64_t { kHeader = 0, kHooked = 1, kMoreHooked = 2, kTabs = 3, kList = 4 };
-constexpr int64_t kFirstPageSize = 6;
-constexpr int64_t kPageSize = 10;
+enum TadeSection : int64_t { kHeader = 0, kHooked = 1, kMoreHooked = 2, kTabs = 3, kList = 4 };
+constexpr int64_t kTadeFirstPageSize = 6;
+constexpr int64_t kTadePageSize = 10;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ Pager TadeViewController::makePager(bool posts) {
         self.myTableView_->footerEndRefreshing();
         self.updateFooter();
     });
-    return Pager(weak_from_this(), {.rowsKey = posts ? "hisTopic" : "hisReply", .totalKey = posts ? "totalW" : "totalR", .pageSize = kPageSize},
+    return Pager(weak_from_this(), {.rowsKey = posts ? "hisTopic" : "hisReply", .totalKey = posts ? "totalW" : "totalR", .pageSize = kTadePageSize},
                  fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                         NetworkResultBlock failed) {
                      QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(self.uidNum_, start, size, std::move(success), std::move(failed));
@@ -87,7 +87,7 @@ void TadeViewController::headerRereshing() {
     replies_.supersede();
     auto ticket = firstPage_.start();
     QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
-        uidNum_, 0, kFirstPageSize, ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        uidNum_, 0, kTadeFirstPageSize, ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.firstPageArrived(data);
         })),
         ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {

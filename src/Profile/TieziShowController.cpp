@@ -16,7 +16,7 @@ namespace zarv {
 
 namespace {
 
-constexpr const char* kDelTopicSuccess = "kDelTopicSuccessNotification";
+constexpr const char* kTieziShowDelTopicSuccess = "kDelTopicSuccessNotification";
 // The page-source code of the user's own pages.
 constexpr uint64_t kFromSelfPage = 15;
 
@@ -29,7 +29,7 @@ const char* rowsKeyOf(int32_t kind) {
     }
 }
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options tieziShowListOptions() {
     QAVListPage::Options o;
     o.pageSize = 10;
     o.insetTop = 0;
@@ -39,7 +39,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-TieziShowController::TieziShowController() : QAVListPage(listOptions()) {}
+TieziShowController::TieziShowController() : QAVListPage(tieziShowListOptions()) {}
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {
@@ -66,7 +66,7 @@ void TieziShowController::viewDidLoad() {
     bottomView_->addSubview(deleteBtn_);
     view()->addSubview(bottomView_);
 
-    observe(kDelTopicSuccess, &TieziShowController::topicDeleted);
+    observe(kTieziShowDelTopicSuccess, &TieziShowController::topicDeleted);
 }
 
 void TieziShowController::setupTableView(QAVTableView& table) {

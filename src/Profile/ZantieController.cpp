@@ -18,7 +18,7 @@ namespace {
 // The page-source code of the likes page.
 constexpr uint64_t kFromLikes = 17;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options zantieListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "myPra";
     o.totalKey = "total";
@@ -30,7 +30,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ZantieController::ZantieController() : QAVListPage(listOptions()) {}
+ZantieController::ZantieController() : QAVListPage(zantieListOptions()) {}
 
 void ZantieController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -13,14 +13,14 @@ namespace zarv {
 
 namespace {
 
-constexpr int64_t kFirstPageSize = 20;
-constexpr int64_t kNextPageSize = 10;
+constexpr int64_t kZarvbiFirstPageSize = 20;
+constexpr int64_t kZarvbiNextPageSize = 10;
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options zarvbiListOptions() {
     QAVListPage::Options o;
     o.rowsKey = "datas";
     o.totalKey = "total";
-    o.pageSize = kFirstPageSize;
+    o.pageSize = kZarvbiFirstPageSize;
     o.insetTop = 65;
     o.insetBottom = 0;
     o.rowsSection = 1;
@@ -29,7 +29,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-ZarvbiViewController::ZarvbiViewController() : QAVListPage(listOptions()) {}
+ZarvbiViewController::ZarvbiViewController() : QAVListPage(zarvbiListOptions()) {}
 
 void ZarvbiViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -48,7 +48,7 @@ void ZarvbiViewController::setupTableView(QAVTableView& table) {
 
 void ZarvbiViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
     // The first page holds 20 records, every further page 10.
-    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, start == 0 ? kFirstPageSize : kNextPageSize,
+    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, start == 0 ? kZarvbiFirstPageSize : kZarvbiNextPageSize,
                                                         std::move(success), std::move(failed));
 }
 

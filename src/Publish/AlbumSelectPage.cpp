@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Category/ScreenSize.h"
 #include "Publish/AlbumGroupViewCell.h"
 #include "Widgets/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -19,9 +19,7 @@ namespace {
 constexpr double kSpringDuration = 0.5;
 constexpr double kSpringDamping = 0.6;
 constexpr double kSpringVelocity = 0.6;
-constexpr double kPi = 3.14159265358979323846;
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
+constexpr double kAlbumSelectPagePi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -134,7 +132,7 @@ void AlbumSelectPage::slideAlbumList(bool open) {
         ui::Rect f = list->frame();
         f.origin.y = open ? 0 : -f.height();
         list->setFrame(f);
-        arrow->setTransform(open ? ui::AffineTransform::rotationBy(kPi) : ui::AffineTransform::identity());
+        arrow->setTransform(open ? ui::AffineTransform::rotationBy(kAlbumSelectPagePi) : ui::AffineTransform::identity());
     });
     groupSelectView_->setHidden(!open);
     groupSelectView_->setUserInteractionEnabled(open);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "App/QAVLoginUtil.h"
+#include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Publish/PhotokitController.h"
 #include "foundation/Files.h"
@@ -25,15 +26,15 @@ constexpr const char* kCreateTopicTable =
 constexpr const char* kCreateMessageTable =
     "CREATE TABLE IF NOT EXISTS DraftTopicMessageTable (batchid longlong,location integer,type integer,content text,"
     "otherMessage text,reserveInt integer,reserveLonglong longlong,reserveText text)";
-constexpr const char* kInsertTopic = "INSERT INTO DraftTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kInsertMessage = "INSERT INTO DraftTopicMessageTable VALUES(?,?,?,?,?,?,?,?)";
-constexpr const char* kLargestId =
+constexpr const char* kDraftManagerInsertTopic = "INSERT INTO DraftTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kDraftManagerInsertMessage = "INSERT INTO DraftTopicMessageTable VALUES(?,?,?,?,?,?,?,?)";
+constexpr const char* kDraftManagerLargestId =
     "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM DraftTopicTable UNION ALL "
     "SELECT MAX(batchid) FROM DraftTopicMessageTable)";
 constexpr const char* kNewestOfUser =
     "SELECT * FROM DraftTopicTable WHERE batchid = (SELECT MAX(batchid) FROM DraftTopicTable WHERE uid = ?) AND uid = ? "
     "LIMIT 1";
-constexpr const char* kBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
+constexpr const char* kDraftManagerBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
 
 struct Provider {
     std::mutex mutex;
@@ -61,8 +62,6 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& to
     std::error_code ec;
     std::filesystem::copy_file(*source, *target, std::filesystem::copy_options::skip_existing, ec);
 }
-
-std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
 
 }  // namespace
 
@@ -112,14 +111,14 @@ int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::opt
         if (!database_) return;
         // Unique even for two backups in one second: above every id the file holds.
         int64_t id = now;
-        auto largest = database_->query(kLargestId);
+        auto largest = database_->query(kDraftManagerLargestId);
         if (!largest.empty()) id = std::max(id, largest.front().get("m").intValue() + 1);
 
         if (headImg && !headImg->empty())
             fnd::Files::writeFileAtomically(upLoadPathStr_ / std::to_string(id), headImg->jpegData(0.9));
 
         const bool ok = database_->transaction([&] {
-            if (!database_->execute(kInsertTopic, {id, tabid, topicType, titleStr ? fnd::Value(*titleStr) : fnd::Value::null(),
+            if (!database_->execute(kDraftManagerInsertTopic, {id, tabid, topicType, titleStr ? fnd::Value(*titleStr) : fnd::Value::null(),
                                                    articleStr, uid, themeId, "其他信息", 0, 0, ""}))
                 return false;
             int location = 0;
@@ -127,7 +126,7 @@ int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::opt
                 switch (block.type) {
                     case 1: {
                         // A text block without text is kept as the empty text.
-                        if (!database_->execute(kInsertMessage, {id, location, 1, textOf(block.fields.get("str")), "", 0, 0, ""}))
+                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 1, stringOrEmpty(block.fields.get("str")), "", 0, 0, ""}))
                             return false;
                         ++location;
                         break;
@@ -135,18 +134,18 @@ int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::opt
                     case 2: {
                         const auto* asset = block.imgs.empty() ? nullptr : std::get_if<svc::PhotoAssetPtr>(&block.imgs.front());
                         if (!asset || !*asset) break;  // only library assets are kept
-                        if (!database_->execute(kInsertMessage, {id, location, 2, (*asset)->localIdentifier, "", 0, 0, ""}))
+                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 2, (*asset)->localIdentifier, "", 0, 0, ""}))
                             return false;
                         ++location;
                         break;
                     }
                     case 3: {
                         const auto& video = block.fields.get("video");
-                        const std::string url = textOf(video.get("url"));
-                        const std::string cover = textOf(video.get("pic").get("img"));
+                        const std::string url = stringOrEmpty(video.get("url"));
+                        const std::string cover = stringOrEmpty(video.get("pic").get("img"));
                         copyInto(documents / "VideoTempFile", upLoadPathStr_, url);
                         copyInto(documents / "UpLoadFile", upLoadPathStr_, cover);
-                        if (!database_->execute(kInsertMessage, {id, location, 3, url, cover, 0, 0, ""})) return false;
+                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 3, url, cover, 0, 0, ""})) return false;
                         ++location;
                         break;
                     }
@@ -200,17 +199,17 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
             block.imgs.push_back(cover);
             record.imageText.push_back(std::move(block));
         }
-        for (const auto& row : database_->query(kBlocksOf, {id})) {
+        for (const auto& row : database_->query(kDraftManagerBlocksOf, {id})) {
             ComposerBlock block;
             block.type = static_cast<int>(row.get("type").intValue());
-            const std::string content = textOf(row.get("content"));
+            const std::string content = stringOrEmpty(row.get("content"));
             if (block.type == 1) {
                 block.fields.set("content", content);
             } else if (block.type == 2) {
                 auto found = headImage(content, 0);
                 block.imgs.push_back(std::holds_alternative<std::monostate>(found) ? ComposerImage(fnd::Value(content)) : found);
             } else if (block.type == 3) {
-                const std::string coverName = textOf(row.get("otherMessage"));
+                const std::string coverName = stringOrEmpty(row.get("otherMessage"));
                 double w = 0, h = 0;
                 if (auto file = fnd::Files::safeJoinName(upLoadPathStr_, coverName))
                     if (auto picture = ui::Image::fromFile(*file)) {

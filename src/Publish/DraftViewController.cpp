@@ -12,7 +12,7 @@ namespace zarv {
 namespace {
 
 // The queue the backups are read on, off the main thread.
-fnd::SerialQueue& draftsReadQueue() {
+fnd::SerialQueue& draftDraftsReadQueue() {
     static fnd::SerialQueue queue("com.QAV.ZarV.DraftBox.read");
     return queue;
 }
@@ -49,7 +49,7 @@ void DraftViewController::loadDrafts() {
         self.noMessageView()->setHidden(!self.messageArray_.empty());
         self.myTableView_->reloadData();
     });
-    draftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
+    draftDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
 }
 
 int64_t DraftViewController::numberOfSections(ui::TableView&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/AuthorityCheckUtils.h"
+#include "Category/ScreenSize.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectCell.h"
 #include "Publish/PhotoSelectView.h"
@@ -18,7 +19,6 @@
 #include "ui/CaptureVideoPreviewLayer.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -26,8 +26,6 @@ namespace zarv {
 namespace {
 
 using svc::MediaAuthorization;
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
 bool sameAsset(const PHAsset& a, const PHAsset& b) { return a && b && a->localIdentifier == b->localIdentifier; }
 

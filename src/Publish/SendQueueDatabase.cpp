@@ -29,7 +29,7 @@ constexpr const char* kCreateStatements[] = {
     "text,reserveInt integer,reserveLonglong longlong,reserveText text)",
 };
 
-constexpr const char* kLargestId =
+constexpr const char* kSendQueueDatabaseLargestId =
     "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM WaitSendTopicTable UNION ALL SELECT MAX(batchid) FROM "
     "TopicMessageTable UNION ALL SELECT MAX(batchid) FROM WaitSendVideoTable)";
 
@@ -86,7 +86,7 @@ SendQueueDatabase::~SendQueueDatabase() {
 int64_t SendQueueDatabase::nextBatchId(int64_t timeStamp) {
     int64_t id = timeStamp;
     if (!database_) return id;
-    auto largest = database_->query(kLargestId);
+    auto largest = database_->query(kSendQueueDatabaseLargestId);
     if (!largest.empty() && largest.front().get("m").isNumber()) id = std::max(id, largest.front().get("m").intValue() + 1);
     return id;
 }

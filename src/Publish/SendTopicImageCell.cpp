@@ -1,5 +1,6 @@
 #include "Publish/SendTopicImageCell.h"
 
+#include "Category/ScreenSize.h"
 #include "Publish/PhotokitController.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -9,9 +10,7 @@ namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-bool isWebAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
+bool sendTopicImageCellIsWebAddress(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -70,7 +69,7 @@ void SendTopicImageCell::setupSendTopicImageCell(const std::vector<ComposerImage
     } else if (const auto* value = std::get_if<fnd::Value>(&first); value && value->isString()) {
         const std::string address = value->stringValue();
         auto placeholder = ui::Image::named("默认图500.png");
-        if (!isWebAddress(address)) {
+        if (!sendTopicImageCellIsWebAddress(address)) {
             imgView_->setImage(placeholder);
         } else {
             imgView_->setImageWithURL(

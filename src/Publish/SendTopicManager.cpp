@@ -33,30 +33,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kInsertTopic = "INSERT INTO WaitSendTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kSendTopicManagerInsertTopic = "INSERT INTO WaitSendTopicTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kInsertBlock = "INSERT INTO TopicMessageTable VALUES(?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kBatchesOfUser = "SELECT * FROM WaitSendTopicTable WHERE uid = ? ORDER BY batchid ASC";
-constexpr const char* kBlocksOf = "SELECT * FROM TopicMessageTable WHERE batchid = ? ORDER BY location ASC";
+constexpr const char* kSendTopicManagerBatchesOfUser = "SELECT * FROM WaitSendTopicTable WHERE uid = ? ORDER BY batchid ASC";
+constexpr const char* kSendTopicManagerBlocksOf = "SELECT * FROM TopicMessageTable WHERE batchid = ? ORDER BY location ASC";
 constexpr const char* kEditMid = "UPDATE TopicMessageTable SET mid = ? WHERE batchid = ? AND location = ?";
 constexpr const char* kEditCoverMid = "UPDATE TopicMessageTable SET reserveLonglong = ? WHERE batchid = ? AND location = ?";
 constexpr const char* kEditHead = "UPDATE WaitSendTopicTable SET headImgMID = ? WHERE batchid = ?";
-constexpr const char* kMark = "UPDATE WaitSendTopicTable SET reserveInt = ? WHERE batchid = ?";
+constexpr const char* kSendTopicManagerMark = "UPDATE WaitSendTopicTable SET reserveInt = ? WHERE batchid = ?";
 constexpr const char* kDeleteBatch[] = {"DELETE FROM TopicRZPicTable WHERE batchid = ?",
                                         "DELETE FROM TopicMessageTable WHERE batchid = ?",
                                         "DELETE FROM WaitSendTopicTable WHERE batchid = ?"};
-constexpr const char* kDeleteAll[] = {"DELETE FROM TopicRZPicTable", "DELETE FROM TopicMessageTable",
+constexpr const char* kSendTopicManagerDeleteAll[] = {"DELETE FROM TopicRZPicTable", "DELETE FROM TopicMessageTable",
                                       "DELETE FROM WaitSendTopicTable"};
 constexpr const char* kVideoNames = "SELECT content, reserveText FROM TopicMessageTable WHERE type = 3";
 
 // reserveInt of a batch: 0 queued, 1 publish sent (check the server first after a restart),
 // 2 publish answered (only the clean-up is left).
-constexpr int64_t kMarkedForPublish = 1;
+constexpr int64_t kSendTopicManagerMarkedForPublish = 1;
 constexpr int64_t kAnswered = 2;
 
-constexpr const char* kFailedText = "帖子发送失败";
+constexpr const char* kSendTopicManagerFailedText = "帖子发送失败";
 constexpr const char* kUploadFailedText = "图片上传失败";
-
-std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
 
 // The body's marker words cannot be forged by a paragraph: "_ZARVT" becomes "＿ZARVT".
 std::string defused(std::string text) {
@@ -67,7 +65,7 @@ std::string defused(std::string text) {
     return text;
 }
 
-bool isTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
+bool sendTopicManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
 void showNotice(const std::string& text, double seconds, std::optional<double> progress = std::nullopt) {
     auto notice = ui::StatusBarNotice::show(text, ui::StatusBarNotice::Style::Success, seconds);
@@ -121,7 +119,7 @@ void SendTopicManager::refreshQueuedNames() {
     if (auto* db = SendQueueDatabase::sharedInstance()->db()) {
         for (const auto& row : db->query(kVideoNames)) {
             for (const char* key : {"content", "reserveText"})
-                if (auto name = textOf(row.get(key)); !name.empty()) files.insert(name);
+                if (auto name = stringOrEmpty(row.get(key)); !name.empty()) files.insert(name);
         }
     }
     std::lock_guard lock(names_->mutex);
@@ -138,7 +136,7 @@ std::string SendTopicManager::topicBodyString(const std::vector<fnd::Value>& row
     for (const auto& row : rows) {
         switch (intValueForKey(row, "type")) {
             case 1: {
-                const std::string text = textOf(row.get("content"));
+                const std::string text = stringOrEmpty(row.get("content"));
                 if (!text.empty()) body += "1_ZARVT_" + defused(text) + "_ZARVTC_";
                 break;
             }
@@ -176,7 +174,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     for (const auto& block : messageArray) {
         const int type = block.type;
         if (type == 1) {
-            blocks.push_back({1, 1, textOf(safeObjectForKey(block.fields, "str")), int64_t{0}, int64_t{0}, ""});
+            blocks.push_back({1, 1, stringOrEmpty(safeObjectForKey(block.fields, "str")), int64_t{0}, int64_t{0}, ""});
         } else if (type == 2) {
             std::string identifier;
             if (!block.imgs.empty())
@@ -188,8 +186,8 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
             const auto video = safeObjectForKey(block.fields, "video");
             const auto pic = safeObjectForKey(video, "pic");
             // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
-            blocks.push_back({3, 0, textOf(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
-                              textOf(safeObjectForKey(pic, "img"))});
+            blocks.push_back({3, 0, stringOrEmpty(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
+                              stringOrEmpty(safeObjectForKey(pic, "img"))});
         }
     }
 
@@ -209,7 +207,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
             const std::vector<fnd::Value> row{id, tid, tabid, int64_t{topicType}, 0, 0, int64_t{0}, "",
                                               titleStr ? fnd::Value(*titleStr) : fnd::Value::null(), articleStr,
                                               headMID, headTags, uid, "其他信息", 0, themeId, ""};
-            if (!db->execute(kInsertTopic, row)) return false;
+            if (!db->execute(kSendTopicManagerInsertTopic, row)) return false;
             int location = 0;
             for (const auto& b : blocks) {
                 if (!db->execute(kInsertBlock, {id, location, b[0], b[1], b[2], b[3], "其他信息", 0, b[4], b[5]}))
@@ -259,7 +257,7 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
             if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
         }
         ok = db->transaction([&] {
-            return db->execute(kInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "", int64_t{0},
+            return db->execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "", int64_t{0},
                                               "", uid, "其他信息", 0, int64_t{0}, ""});
         });
         if (!ok) {
@@ -306,10 +304,10 @@ bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
         // The batch's working files go first; the rows, which name them, last.
         std::error_code ec;
         fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-        for (const auto& row : db->query(kBlocksOf, {batchid})) {
+        for (const auto& row : db->query(kSendTopicManagerBlocksOf, {batchid})) {
             if (intValueForKey(row, "type") != 3) continue;
-            if (auto p = inFolder(SendQueueDatabase::videoTempPath(), textOf(row.get("content")))) fs::remove(*p, ec);
-            if (auto p = inFolder(SendQueueDatabase::upLoadPath(), textOf(row.get("reserveText")))) fs::remove(*p, ec);
+            if (auto p = inFolder(SendQueueDatabase::videoTempPath(), stringOrEmpty(row.get("content")))) fs::remove(*p, ec);
+            if (auto p = inFolder(SendQueueDatabase::upLoadPath(), stringOrEmpty(row.get("reserveText")))) fs::remove(*p, ec);
         }
     }
     const bool ok = db->transaction([&] {
@@ -327,7 +325,7 @@ bool SendTopicManager::deleteTopicAllMessage() {
         auto* db = SendQueueDatabase::sharedInstance()->db();
         if (!db) return;
         ok = db->transaction([&] {
-            for (const char* sql : kDeleteAll)
+            for (const char* sql : kSendTopicManagerDeleteAll)
                 if (!db->execute(sql)) return false;
             return true;
         });
@@ -339,12 +337,12 @@ bool SendTopicManager::deleteTopicAllMessage() {
 std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, const std::set<int64_t>& skipped) {
     auto* db = SendQueueDatabase::sharedInstance()->db();
     if (!db || !db->tableExists(SendQueueDatabase::kWaitSendTopicTable)) return std::nullopt;
-    for (const auto& row : db->query(kBatchesOfUser, {uid})) {
+    for (const auto& row : db->query(kSendTopicManagerBatchesOfUser, {uid})) {
         const int64_t id = longlongForKey(row, "batchid");
         if (skipped.count(id)) continue;
         Batch batch;
         batch.row = row.mutableCopy();
-        for (const auto& block : db->query(kBlocksOf, {id})) batch.blocks.push_back(block.mutableCopy());
+        for (const auto& block : db->query(kSendTopicManagerBlocksOf, {id})) batch.blocks.push_back(block.mutableCopy());
         std::error_code ec;
         batch.coverFile = fs::is_regular_file(SendQueueDatabase::upLoadPath() / std::to_string(id), ec);
         return batch;
@@ -389,7 +387,7 @@ void SendTopicManager::gotBatch(std::optional<Batch> batch) {
     batch_ = std::move(batch);
     const int64_t mark = intValueForKey(batch_->row, "reserveInt");
     if (mark == kAnswered) return finishBatch(true, true);
-    if (mark == kMarkedForPublish) return reconcile();
+    if (mark == kSendTopicManagerMarkedForPublish) return reconcile();
     beginSending();
 }
 
@@ -425,12 +423,12 @@ void SendTopicManager::reconcile() {
             if (code == 1000) return;
             self.waitTimer_.stop();
             const auto& row = self.batch_->row;
-            const std::string title = textOf(row.get("titleStr"));
+            const std::string title = stringOrEmpty(row.get("titleStr"));
             const int64_t cover = longlongForKey(row, "headImgMID");
             const auto posts = safeObjectForKey(data, "myTopic");
             for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
                 const auto& post = posts.at(i);
-                if (textOf(safeObjectForKey(post, "title")) != title) continue;
+                if (stringOrEmpty(safeObjectForKey(post, "title")) != title) continue;
                 if (cover > 0) {
                     const auto pics = safeObjectForKey(post, "pics");
                     if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
@@ -500,7 +498,7 @@ void SendTopicManager::coverStep() {
                       }, [&self, mid] {
                           self.coverResult_ = mid;
                           self.batch_->row.set("headImgMID", mid);
-                          const std::string tags = textOf(self.batch_->row.get("headTags"));
+                          const std::string tags = stringOrEmpty(self.batch_->row.get("headTags"));
                           if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, {}, {});
                           self.progressed();
                           self.blocksStep();
@@ -520,7 +518,7 @@ void SendTopicManager::blocksStep() {
     const int type = intValueForKey(block, "type");
     const int64_t batchid = longlongForKey(block, "batchid");
     const int64_t location = longlongForKey(block, "location");
-    const std::string content = textOf(block.get("content"));
+    const std::string content = stringOrEmpty(block.get("content"));
 
     auto stored = [this, batchid, location](const char* sql, const char* key, std::function<void()> then) {
         return [this, batchid, location, sql, key, then = std::move(then)](int64_t mid) {
@@ -606,7 +604,7 @@ void SendTopicManager::videoCoverStep() {
         progressed();
         return nextBlock();
     }
-    const std::string name = textOf(block.get("reserveText"));
+    const std::string name = stringOrEmpty(block.get("reserveText"));
     const int64_t batchid = longlongForKey(block, "batchid");
     const int64_t location = longlongForKey(block, "location");
     std::vector<fs::path> candidates;
@@ -636,7 +634,7 @@ void SendTopicManager::publishStep() {
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
-            return db && db->execute(kMark, {kMarkedForPublish, batchid}) && db->changes() == 1;
+            return db && db->execute(kSendTopicManagerMark, {kSendTopicManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendTopicManager& self, bool marked) {
             if (!marked) return self.endPass(kNextBatchSeconds);  // the batch went meanwhile (cache cleared)
@@ -648,19 +646,19 @@ void SendTopicManager::publishStep() {
             });
             auto refused = self.guarded([](SendTopicManager& me, int64_t code, const std::string&, const fnd::Value&) {
                 me.waitTimer_.stop();
-                if (isTransportFailure(code)) return me.failedPass(Failure::Publish);
+                if (sendTopicManagerIsTransportFailure(code)) return me.failedPass(Failure::Publish);
                 me.publishAnswered(false);
             });
             self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Publish); }));
             auto api = QAVNetworkUtil::sharedInstance();
             if (intValueForKey(row, "type") == 4) {
-                api->actJoinActid(longlongForKey(row, "commid"), self.coverResult_, 0, 0, textOf(row.get("titleStr")),
+                api->actJoinActid(longlongForKey(row, "commid"), self.coverResult_, 0, 0, stringOrEmpty(row.get("titleStr")),
                                   answered, refused);
             } else {
                 api->topicEditTid(longlongForKey(row, "tid"), intValueForKey(row, "type"),
-                                  longlongForKey(row, "commid"), textOf(row.get("topicTags")),
+                                  longlongForKey(row, "commid"), stringOrEmpty(row.get("topicTags")),
                                   longlongForKey(row, "reserveLonglong"), self.coverResult_ == -1 ? 0 : self.coverResult_,
-                                  textOf(row.get("titleStr")), topicBodyString(self.batch_->blocks), answered, refused);
+                                  stringOrEmpty(row.get("titleStr")), topicBodyString(self.batch_->blocks), answered, refused);
             }
         }));
 }
@@ -671,7 +669,7 @@ void SendTopicManager::publishAnswered(bool published) {
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
-            if (db) db->execute(kMark, {kAnswered, batchid});
+            if (db) db->execute(kSendTopicManagerMark, {kAnswered, batchid});
         },
         guarded([published](SendTopicManager& self) { self.finishBatch(published, false); }));
 }
@@ -686,7 +684,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
             SendQueueDatabase::step("deleted");
             self.failedPasses_.erase(batchid);
             if (!quiet) {
-                std::string text = kFailedText;
+                std::string text = kSendTopicManagerFailedText;
                 if (published) text = lost ? "帖子已发送,部分图片或视频已丢失"
                                            : intValueForKey(row, "type") == 4 ? "晒Zarv活动发送成功" : "帖子发送成功";
                 showNotice(text, ui::StatusBarNotice::kDefaultDuration);
@@ -703,7 +701,7 @@ void SendTopicManager::failedPass(Failure failure) {
     double delay = retryDelay(failures);
     if (failures >= kMaxFailedPasses) {
         skipped_.insert(batchid);  // until the next launch
-        showNotice(kFailedText, ui::StatusBarNotice::kDefaultDuration);
+        showNotice(kSendTopicManagerFailedText, ui::StatusBarNotice::kDefaultDuration);
         delay = kNextBatchSeconds;
     } else if (failure == Failure::Upload) {
         showNotice(kUploadFailedText, ui::StatusBarNotice::kDefaultDuration);

@@ -1,14 +1,10 @@
 #include "Publish/SendTopicTextCell.h"
 
+#include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "ui/Font.h"
-#include "ui/Screen.h"
 
 namespace zarv {
-
-namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-}  // namespace
 
 SendTopicTextCell::SendTopicTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

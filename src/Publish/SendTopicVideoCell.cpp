@@ -2,20 +2,16 @@
 
 #include "App/CacheManager.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Publish/DraftManager.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/AVPlayer.h"
 #include "ui/Image.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-}  // namespace
 
 SendTopicVideoCell::SendTopicVideoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 

@@ -5,7 +5,9 @@
 
 #include "App/CacheManager.h"
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -33,23 +35,18 @@
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
 namespace {
 
-constexpr double kBarHeight = 65;
+constexpr double kSendTopicBarHeight = 65;
 constexpr double kCoverTop = 74;
 constexpr const char* kPageTitle = "发布正文";
 constexpr const char* kSendTitle = "发帖";
 constexpr const char* kDoneTitle = "完成";
 constexpr const char* kNoCategoryText = "选择分类";
-
-ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-double screenHeight() { return ui::Screen::main().bounds().height(); }
 
 bool isReturnPage(const std::shared_ptr<ui::ViewController>& page) {
     if (dynamic_cast<TieZiDetailViewController*>(page.get()) || dynamic_cast<TopicSpecialViewController*>(page.get()) ||
@@ -82,11 +79,11 @@ ComposerBlock assetBlock(const svc::PhotoAssetPtr& asset) {
 
 std::string blockText(const ComposerBlock& b) { return stringValueForKey(b.fields, "str"); }
 
-std::shared_ptr<ui::Button> footButton(const std::string& title, const std::string& image, ui::Rect frame) {
+std::shared_ptr<ui::Button> sendTopicFootButton(const std::string& title, const std::string& image, ui::Rect frame) {
     auto b = std::make_shared<ui::Button>(frame, ui::ButtonType::Custom);
     b->setBackgroundColor(ui::Color::white());
     b->setTitle(title);
-    b->setTitleColor(grey(54));
+    b->setTitleColor(greyLevel(54));
     b->titleLabel()->setFont(ui::Font::systemFont(13));
     if (!image.empty()) b->setImage(ui::Image::named(image));
     return b;
@@ -133,7 +130,7 @@ void SendTopicViewController::viewWillDisappear(bool animated) {
 
 void SendTopicViewController::buildViews() {
     const double W = screenWidth();
-    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kBarHeight, W, screenHeight() - kBarHeight});
+    myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCellClass(SendTopicTextCell::kReuseIdentifier, [](const std::string&) { return SendTopicTextCell::create(); });
@@ -152,31 +149,31 @@ void SendTopicViewController::buildViews() {
     tLab_ = std::make_shared<ui::Label>(ui::Rect{10, 28, 30, 20});
     tLab_->setText("标题");
     tLab_->setFont(ui::Font::boldSystemFont(14));
-    tLab_->setTextColor(grey(54));
+    tLab_->setTextColor(greyLevel(54));
     tLab_->setHidden(true);
     tableViewHeadView_->addSubview(tLab_);
     titleLab_ = std::make_shared<ui::Label>(ui::Rect{26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20});
     titleLab_->setFont(ui::Font::systemFont(14));
-    titleLab_->setTextColor(grey(157));
+    titleLab_->setTextColor(greyLevel(157));
     titleLab_->setText(kNoTitleText);
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
     tableViewHeadView_->addSubview(titleLab_);
-    tableViewHeadView_->addSubview(lineViewForColor(grey(226), {10, 63.5, W - 20, 0.5}));
+    tableViewHeadView_->addSubview(lineViewForColor(greyLevel(226), {10, 63.5, W - 20, 0.5}));
 
     // The footer: the three ways to add a block, the category, the related items.
     tableViewFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kFootBaseHeight});
     tableViewFootView_->setBackgroundColor(ui::Color::white());
     const double third = W / 3;
-    inputTextBtn_ = footButton("正文", "发帖文字", {0, 10, third, 50});
-    inputImgBtn_ = footButton("图片", "发帖图片", {third, 10, third, 50});
-    inputVideoBtn_ = footButton("视频", "发帖视频", {2 * third, 10, third, 50});
+    inputTextBtn_ = sendTopicFootButton("正文", "发帖文字", {0, 10, third, 50});
+    inputImgBtn_ = sendTopicFootButton("图片", "发帖图片", {third, 10, third, 50});
+    inputVideoBtn_ = sendTopicFootButton("视频", "发帖视频", {2 * third, 10, third, 50});
     inputTextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputText(); }));
     inputImgBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputImg(); }));
     inputVideoBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputVideo(); }));
     for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) tableViewFootView_->addSubview(b);
-    tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 70, W, 0.5}));
+    tableViewFootView_->addSubview(lineViewForColor(greyLevel(226), {0, 70, W, 0.5}));
 
     // The category row: its caption and the chosen name inside the button.
     tagsBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 71, W, 49}, ui::ButtonType::Custom);
@@ -184,18 +181,18 @@ void SendTopicViewController::buildViews() {
     auto categoryCaption = std::make_shared<ui::Label>(ui::Rect{10, 14, 80, 20});
     categoryCaption->setText("分类标签");
     categoryCaption->setFont(ui::Font::systemFont(14));
-    categoryCaption->setTextColor(grey(54));
+    categoryCaption->setTextColor(greyLevel(54));
     tagsBtn_->addSubview(categoryCaption);
     tagLab_ = std::make_shared<ui::Label>(ui::Rect{100, 14, W - 130, 20});
     tagLab_->setText(kNoCategoryText);
     tagLab_->setFont(ui::Font::systemFont(14));
-    tagLab_->setTextColor(grey(157));
+    tagLab_->setTextColor(greyLevel(157));
     tagLab_->setTextAlignment(ui::TextAlignment::Right);
     tagsBtn_->addSubview(tagLab_);
     tableViewFootView_->addSubview(tagsBtn_);
-    tableViewFootView_->addSubview(lineViewForColor(grey(226), {0, 120, W, 0.5}));
+    tableViewFootView_->addSubview(lineViewForColor(greyLevel(226), {0, 120, W, 0.5}));
 
-    zarvBtn_ = footButton("+ 关联相关物品", "", {0, 121, W, 49});
+    zarvBtn_ = sendTopicFootButton("+ 关联相关物品", "", {0, 121, W, 49});
     zarvBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionZarv(); }));
     tableViewFootView_->addSubview(zarvBtn_);
     articleView_ = std::make_shared<ui::View>(ui::Rect{0, 170, W, 0});
@@ -238,7 +235,7 @@ void SendTopicViewController::layoutFoot() {
 
 void SendTopicViewController::applyTitle(const std::string& title) {
     titleSet_ = true;
-    titleLab_->setTextColor(grey(96));
+    titleLab_->setTextColor(greyLevel(96));
     titleLabSpace_ = 30;
     tImageView_->setHidden(true);
     tLab_->setHidden(false);
@@ -248,7 +245,7 @@ void SendTopicViewController::applyTitle(const std::string& title) {
 
 void SendTopicViewController::unsetTitle() {
     titleSet_ = false;
-    titleLab_->setTextColor(grey(157));
+    titleLab_->setTextColor(greyLevel(157));
     titleLabSpace_ = 10;
     tImageView_->setHidden(false);
     tLab_->setHidden(true);
@@ -295,7 +292,7 @@ void SendTopicViewController::setupEditTopic() {
     if (longlongForKey(post, "tabid") > 0) tabid_ = longlongForKey(post, "tabid");
     if (const std::string name = stringValueForKey(post, "tabname"); !name.empty()) {
         tagLab_->setText(name);
-        tagLab_->setTextColor(grey(54));
+        tagLab_->setTextColor(greyLevel(54));
     }
     messageArray_.clear();
     setupCover(false);
@@ -439,7 +436,7 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
     case 1: {
         auto cell = std::dynamic_pointer_cast<SendTopicTextCell>(tableView.dequeueReusableCell(SendTopicTextCell::kReuseIdentifier));
         cell->setupSendTopicTextCell(blockText(b));
-        cell->contentLab()->setTextColor(grey(b.type == 0 ? 157 : 32));
+        cell->contentLab()->setTextColor(greyLevel(b.type == 0 ? 157 : 32));
         cell->lineView()->setHidden(b.type == 0 ? !headImage_ : f);
         return cell;
     }
@@ -663,7 +660,7 @@ void SendTopicViewController::sendTopicViewControllerKeyboardWillShow(const fnd:
     const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
     const double duration = notification.userInfo.get("animationDuration").doubleValue();
     const double W = screenWidth();
-    const ui::Rect target{0, kBarHeight, W, screenHeight() - kBarHeight - keyboard};
+    const ui::Rect target{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight - keyboard};
     willShowView_->setAlpha(1);
     ui::Animation::animateWithDuration(
         duration,
@@ -737,7 +734,7 @@ void SendTopicViewController::actionTags() {
         fnd::bindWeak(this, [](SendTopicViewController& self, const fnd::Value& tab) {
             self.setTabid(longlongForKey(tab, "id"));
             self.tagLab_->setText(stringValueForKey(tab, "name"));
-            self.tagLab_->setTextColor(grey(54));
+            self.tagLab_->setTextColor(greyLevel(54));
         })));
 }
 
@@ -768,7 +765,7 @@ std::shared_ptr<ui::View> SendTopicViewController::createNewArticleView(const Ar
     auto name = std::make_shared<ui::Label>(ui::Rect{50, 15, W - 120, 20});
     name->setBackgroundColor(ui::Color::clear());
     name->setFont(ui::Font::systemFont(13));
-    name->setTextColor(grey(54));
+    name->setTextColor(greyLevel(54));
     name->setNumberOfLines(1);
     name->setText(entry->name);
     row->addSubview(name);
@@ -780,7 +777,7 @@ std::shared_ptr<ui::View> SendTopicViewController::createNewArticleView(const Ar
                           if (auto e = weakEntry.lock()) self.removeArticleView(e);
                       }));
     row->addSubview(remove);
-    row->addSubview(lineViewForColor(grey(226), {0, 49.5, W, 0.5}));
+    row->addSubview(lineViewForColor(greyLevel(226), {0, 49.5, W, 0.5}));
     return row;
 }
 

@@ -35,26 +35,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInsert = "INSERT INTO WaitSendVideoTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-constexpr const char* kBatchesOfUser = "SELECT * FROM WaitSendVideoTable WHERE uid = ? ORDER BY batchid ASC";
+constexpr const char* kSendVideoManagerBatchesOfUser = "SELECT * FROM WaitSendVideoTable WHERE uid = ? ORDER BY batchid ASC";
 constexpr const char* kEditResume =
     "UPDATE WaitSendVideoTable SET temVideoId = ?, temuploadip = ?, temupid = ? WHERE batchid = ?";
 constexpr const char* kEditVideo = "UPDATE WaitSendVideoTable SET videoId = ? WHERE batchid = ?";
 constexpr const char* kEditCover = "UPDATE WaitSendVideoTable SET coverMid = ? WHERE batchid = ?";
 constexpr const char* kDelete = "DELETE FROM WaitSendVideoTable WHERE batchid = ?";
-constexpr const char* kDeleteAll = "DELETE FROM WaitSendVideoTable";
-constexpr const char* kMark = "UPDATE WaitSendVideoTable SET reserveInt = ? WHERE batchid = ?";
+constexpr const char* kSendVideoManagerDeleteAll = "DELETE FROM WaitSendVideoTable";
+constexpr const char* kSendVideoManagerMark = "UPDATE WaitSendVideoTable SET reserveInt = ? WHERE batchid = ?";
 
 // reserveInt of a batch: 0 queued, 1 publish sent (the server is asked first after a restart or
 // a publish that got no answer).
-constexpr int64_t kMarkedForPublish = 1;
+constexpr int64_t kSendVideoManagerMarkedForPublish = 1;
 
-bool isTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
-
-std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
-
-fnd::Duration seconds(double s) {
-    return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
-}
+bool sendVideoManagerIsTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
 bool execute(const char* sql, const std::vector<fnd::Value>& values) {
     auto* db = SendQueueDatabase::sharedInstance()->db();
@@ -62,7 +56,7 @@ bool execute(const char* sql, const std::vector<fnd::Value>& values) {
 }
 
 std::optional<fs::path> videoFile(const fnd::Value& row) {
-    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), textOf(row.get("videoPath")));
+    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), stringOrEmpty(row.get("videoPath")));
 }
 
 // Removes a batch's video file (when it has one), its upload folder and its row; on the database
@@ -150,7 +144,7 @@ bool SendVideoManager::deleteTopicAllMessage() {
     databaseMessageQueue().sync([&] {
         std::error_code ec;
         fs::remove_all(SendQueueDatabase::videoTempPath(), ec);
-        ok = execute(kDeleteAll, {});
+        ok = execute(kSendVideoManagerDeleteAll, {});
     });
     return ok;
 }
@@ -183,7 +177,7 @@ void SendVideoManager::startPass() {
         [uid, skipped]() -> std::optional<Batch> {
             auto* db = SendQueueDatabase::sharedInstance()->db();
             if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
-            for (const auto& row : db->query(kBatchesOfUser, {uid})) {
+            for (const auto& row : db->query(kSendVideoManagerBatchesOfUser, {uid})) {
                 const int64_t id = longlongForKey(row, "batchid");
                 if (skipped.count(id)) continue;
                 Batch batch;
@@ -207,10 +201,10 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
     ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0);
-    if (intValueForKey(batch_->row, "reserveInt") == kMarkedForPublish) return reconcile();
+    if (intValueForKey(batch_->row, "reserveInt") == kSendVideoManagerMarkedForPublish) return reconcile();
     if (longlongForKey(batch_->row, "videoId") != 0 || batch_->video) return videoStep();
     // Not in VideoTempFile: the path may name a library asset.
-    const std::string path = textOf(batch_->row.get("videoPath"));
+    const std::string path = stringOrEmpty(batch_->row.get("videoPath"));
     if (path.rfind("assets-library://", 0) != 0) return dropBatch("本地文件和相册均未取到视频数据...");
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     svc::AssetsLibrary::assetForURL(path, guarded([](SendVideoManager& self, std::optional<svc::AssetsLibrary::Asset> asset) {
@@ -234,7 +228,7 @@ void SendVideoManager::videoStep() {
     record->setFileType(std::string("mov"));
     if (longlongForKey(row, "temVideoId") > 0) {  // resume where the service stopped
         record->setMid(longlongForKey(row, "temVideoId"));
-        record->setUploadip(textOf(row.get("temuploadip")));
+        record->setUploadip(stringOrEmpty(row.get("temuploadip")));
         record->setUpid(longlongForKey(row, "temupid"));
     }
     auto timeout = guarded([](SendVideoManager& self) { self.failedPass(); });
@@ -315,12 +309,12 @@ void SendVideoManager::publishStep() {
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
-            return db && db->execute(kMark, {kMarkedForPublish, batchid}) && db->changes() == 1;
+            return db && db->execute(kSendVideoManagerMark, {kSendVideoManagerMarkedForPublish, batchid}) && db->changes() == 1;
         },
         guarded([](SendVideoManager& self, bool marked) {
             if (!marked) return self.endPass(1);  // the batch went meanwhile
             SendQueueDatabase::step("marked");
-            self.batch_->row.set("reserveInt", kMarkedForPublish);
+            self.batch_->row.set("reserveInt", kSendVideoManagerMarkedForPublish);
             self.publish();
         }));
 }
@@ -355,13 +349,13 @@ void SendVideoManager::reconcile() {
             if (code == 1000) return;
             // The video post has the batch's cover as its picture and the batch's text.
             const int64_t cover = longlongForKey(row, "coverMid");
-            const std::string text = textOf(row.get("content"));
+            const std::string text = stringOrEmpty(row.get("content"));
             const auto posts = safeObjectForKey(data, "myTopic");
             for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
                 const auto& post = posts.at(i);
                 const auto pics = safeObjectForKey(post, "pics");
                 if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
-                if (textOf(safeObjectForKey(post, "c")) != text && textOf(safeObjectForKey(post, "title")) != text) continue;
+                if (stringOrEmpty(safeObjectForKey(post, "c")) != text && stringOrEmpty(safeObjectForKey(post, "title")) != text) continue;
                 return found(self, true);
             }
             found(self, false);
@@ -379,7 +373,7 @@ void SendVideoManager::publish() {
     auto failed = guarded([campaign](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value&) {
         self.waitTimer_.stop();
         // Without an answer the post may have been made: the next pass asks the server first.
-        if (isTransportFailure(code)) return self.failedPass();
+        if (sendVideoManagerIsTransportFailure(code)) return self.failedPass();
         self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
     });
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
@@ -387,10 +381,10 @@ void SendVideoManager::publish() {
     const int64_t commId = longlongForKey(row, "commId");
     if (!campaign)
         api->sendVideoId(longlongForKey(row, "videoId"), longlongForKey(row, "coverMid"), commId,
-                         textOf(row.get("content")), textOf(row.get("reserveText")), success, failed);
+                         stringOrEmpty(row.get("content")), stringOrEmpty(row.get("reserveText")), success, failed);
     else
         api->actJoinActid(longlongForKey(row, "reserveLonglong"), longlongForKey(row, "coverMid"),
-                          longlongForKey(row, "videoId"), commId, textOf(row.get("content")), success, failed);
+                          longlongForKey(row, "videoId"), commId, stringOrEmpty(row.get("content")), success, failed);
 }
 
 // The server answered the publish call (or holds the post already): the batch goes with its files.
@@ -445,7 +439,7 @@ void SendVideoManager::endPass(double restartSeconds) {
     pass_.end();  // late answers of this pass change nothing
     waitTimer_.stop();
     batch_.reset();
-    restartTimer_ = fnd::afterMain(seconds(restartSeconds), fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
+    restartTimer_ = fnd::afterMain(secondsDuration(restartSeconds), fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
 }
 
 void SendVideoManager::uploadTopicSendOver(const std::string& text) {
@@ -465,7 +459,7 @@ void SendVideoManager::uploadTopicSendOver(const std::string& text) {
 }
 
 void SendVideoManager::armWait(std::function<void()> onTimeout) {
-    waitTimer_ = fnd::afterMain(seconds(kWaitSeconds), std::move(onTimeout));
+    waitTimer_ = fnd::afterMain(secondsDuration(kWaitSeconds), std::move(onTimeout));
 }
 
 }  // namespace zarv

@@ -10,7 +10,7 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options listOptions() {
+QAVListPage::Options tabListSelectListOptions() {
     QAVListPage::Options o;
     o.rowsKey.clear();  // the payload is the array of tabs
     o.insetTop = 65;
@@ -23,7 +23,7 @@ QAVListPage::Options listOptions() {
 
 }  // namespace
 
-TabListSelectViewController::TabListSelectViewController() : QAVListPage(listOptions()) {}
+TabListSelectViewController::TabListSelectViewController() : QAVListPage(tabListSelectListOptions()) {}
 
 std::shared_ptr<TabListSelectViewController> TabListSelectViewController::initWithReturnTabMessage(ReturnTabMessage block) {
     auto page = std::make_shared<TabListSelectViewController>();

@@ -1,6 +1,7 @@
 #include "Publish/TagScreeningViewController.h"
 
 #include "App/QAVNetworkUtil.h"
+#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Item/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
@@ -19,9 +20,7 @@ constexpr const char* kNormalCellIdentifier = "screeningNormalCell";
 const ui::Color kHeadColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 constexpr double kCancelWidth = 55;
 
-ui::Color grey(int v) { return ui::Color::rgba(v / 255.0, v / 255.0, v / 255.0); }
-
-QAVListPage::Options listOptions(uint32_t type) {
+QAVListPage::Options tagScreeningListOptions(uint32_t type) {
     QAVListPage::Options o;
     o.rowsKey = type == kScreeningTags ? "ts" : "article";
     o.totalKey = "total";
@@ -37,14 +36,14 @@ QAVListPage::Options listOptions(uint32_t type) {
 ui::AttributedText topRowAttributed(const std::string& before, const std::string& text, const std::string& after) {
     ui::AttributedText out;
     out.append(before);
-    out.append(text, ui::TextAttributes::withColor(grey(54)));
+    out.append(text, ui::TextAttributes::withColor(greyLevel(54)));
     out.append(after);
     return out;
 }
 
 }  // namespace
 
-TagScreeningViewController::TagScreeningViewController() : QAVListPage(listOptions(kScreeningTags)) {}
+TagScreeningViewController::TagScreeningViewController() : QAVListPage(tagScreeningListOptions(kScreeningTags)) {}
 
 void TagScreeningViewController::setupScreeningType(uint32_t type, Completion complete) {
     screeningType_ = type;
@@ -52,7 +51,7 @@ void TagScreeningViewController::setupScreeningType(uint32_t type, Completion co
 }
 
 void TagScreeningViewController::viewDidLoad() {
-    editOptions() = listOptions(screeningType_);
+    editOptions() = tagScreeningListOptions(screeningType_);
     QAVListPage::viewDidLoad();  // builds the head and the list, then loads the first page
     view()->setBackgroundColor(ui::Color::clear());
     if (auto bar = headNavigationView()) bar->setHidden(true);
@@ -84,7 +83,7 @@ void TagScreeningViewController::buildHead() {
     headView_->addSubview(mySearch_);
     cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W - kCancelWidth, 20, kCancelWidth, 44}, ui::ButtonType::Custom);
     cancelButton_->setTitle("取消");
-    cancelButton_->setTitleColor(grey(54));
+    cancelButton_->setTitleColor(greyLevel(54));
     cancelButton_->titleLabel()->setFont(ui::Font::systemFont(15));
     cancelButton_->addAction(ui::TouchUpInside,
                              fnd::bindWeak(this, [](TagScreeningViewController& self, ui::Control&) { self.backActon(); }));
@@ -158,7 +157,7 @@ std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::Ta
     auto cell = tableView.dequeueReusableCell(kNormalCellIdentifier);
     if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kNormalCellIdentifier);
     cell->setBackgroundColor(ui::Color::white());
-    cell->textLabel()->setTextColor(grey(23));
+    cell->textLabel()->setTextColor(greyLevel(23));
     const auto row = static_cast<size_t>(indexPath.row);
     cell->textLabel()->setText(row < rows().size() ? stringValueForKey(rows().at(row), "name") : std::string());
     return cell;

@@ -18,7 +18,7 @@ namespace zarv {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kVariableViewPi = std::numbers::pi_v<float>;
 constexpr float kSnap = 0.05f;
 constexpr double kHandle = 20;
 
@@ -101,8 +101,8 @@ void VariableView::setupStickerMessageDic(const fnd::Value& spec, const std::sha
         centerDistance_ = linearDistancePointA(middle, rotateView_->center());
         scaleNumber_ = 1;
         float angle = handleAngle(rotateView_->center(), middle);
-        if (angle > kPi) angle -= 2 * kPi;
-        if (angle < -kPi) angle += 2 * kPi;
+        if (angle > kVariableViewPi) angle -= 2 * kVariableViewPi;
+        if (angle < -kVariableViewPi) angle += 2 * kVariableViewPi;
         rotateViewAngle_ = angle;
     } else {
         element->setFrame({x + kHandle, y + kHandle, w, h});
@@ -122,16 +122,16 @@ ui::Point VariableView::deviationPoint(ui::Point a, ui::Point b) { return {a.x +
 float VariableView::handleAngle(ui::Point p, ui::Point m) {
     const float dx = static_cast<float>(p.x - m.x), dy = static_cast<float>(p.y - m.y);
     const float d = linearDistancePointA(p, m);
-    return 2 * std::atan2(-(d + dy), -dx) + kPi;
+    return 2 * std::atan2(-(d + dy), -dx) + kVariableViewPi;
 }
 
 void VariableView::didChangeCenterDistance(float distance, float rotate) {
     if (centerDistance_ > 0) scaleNumber_ = distance / centerDistance_;
     float angle = rotate - rotateViewAngle_;
     if (std::abs(angle) < kSnap) angle = 0;
-    else if (std::abs(angle - kPi / 2) < kSnap) angle = kPi / 2;
-    else if (std::abs(angle + kPi / 2) < kSnap) angle = -kPi / 2;
-    else if (std::abs(angle - kPi) < kSnap) angle = kPi;
+    else if (std::abs(angle - kVariableViewPi / 2) < kSnap) angle = kVariableViewPi / 2;
+    else if (std::abs(angle + kVariableViewPi / 2) < kSnap) angle = -kVariableViewPi / 2;
+    else if (std::abs(angle - kVariableViewPi) < kSnap) angle = kVariableViewPi;
     rotateAngle_ = angle;
     setTransform({scaleNumber_, scaleNumber_, 0, 0, rotateAngle_});
 }

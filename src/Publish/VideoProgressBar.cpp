@@ -9,7 +9,7 @@ namespace zarv {
 
 namespace {
 
-ui::Color orange() { return ui::Color::rgba(255 / 255.0, 52 / 255.0, 0); }
+ui::Color videoProgressBarOrange() { return ui::Color::rgba(255 / 255.0, 52 / 255.0, 0); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void VideoProgressBar::build() {
     const double W = bounds().width();
     setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     progressViewBackground_ = std::make_shared<ui::View>(ui::Rect{0, 0, 0, kHeight});
-    progressViewBackground_->setBackgroundColor(orange());
+    progressViewBackground_->setBackgroundColor(videoProgressBarOrange());
     addSubview(progressViewBackground_);
     const double minX = maxTime_ ? W / maxTime_ * minTime_ : 0;
     progressMinMark_ = std::make_shared<ui::View>(ui::Rect{minX, 0, 1, kHeight});
@@ -44,7 +44,7 @@ void VideoProgressBar::build() {
     timeLab_ = std::make_shared<ui::Label>(ui::Rect{0, 12, 50, 12});
     timeLab_->setTextAlignment(ui::TextAlignment::Center);
     timeLab_->setFont(ui::Font::boldSystemFont(12));
-    timeLab_->setTextColor(orange());
+    timeLab_->setTextColor(videoProgressBarOrange());
     timeLab_->setAlpha(0);
     addSubview(timeLab_);
     timeNumber_ = 0;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/TabListSelectViewController.h"
 #include "Publish/TagScreeningViewController.h"
@@ -21,7 +22,6 @@
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 constexpr double kRowHeight = 50;
 const ui::Color kLineGrey = ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0);
 const ui::Color kTextGrey = ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
 std::shared_ptr<ui::Label> rowTitle(const std::string& text) {
     auto label = std::make_shared<ui::Label>(ui::Rect{15, 15, 120, 20});

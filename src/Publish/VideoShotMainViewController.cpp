@@ -6,6 +6,7 @@
 #include "App/QAVNetworkUtil.h"
 #include "Category/AuthorityCheckUtils.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Publish/VideoProgressBar.h"
 #include "Publish/VideoReleaseViewController.h"
 #include "Publish/VideoSelectViewController.h"
@@ -20,7 +21,6 @@
 #include "ui/CaptureVideoPreviewLayer.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
@@ -35,12 +35,10 @@ constexpr auto kCloseDelay = std::chrono::milliseconds(500);
 constexpr auto kFirstTipDelay = std::chrono::seconds(2);
 constexpr auto kTipPause = std::chrono::seconds(1);
 
-void removeFile(const fs::path& file) {
+void videoShotMainRemoveFile(const fs::path& file) {
     std::error_code ec;
     fs::remove(file, ec);
 }
-
-ui::Rect screenBounds() { return ui::Screen::main().bounds(); }
 
 }  // namespace
 
@@ -56,7 +54,7 @@ public:
         if (auto page = page_.lock())
             page->didFinishRecording(file, error);
         else
-            removeFile(file);
+            videoShotMainRemoveFile(file);
     }
 
 private:
@@ -279,7 +277,7 @@ void VideoShotMainViewController::didFinishRecording(const fs::path& file, const
     // goes too.
     if (!error.empty() || left_ || !fs::exists(file, ec)) {
         if (!error.empty()) fnd::Log::warn("结束录制 " + error);
-        removeFile(file);
+        videoShotMainRemoveFile(file);
         return;
     }
     videoArray_.push_back(file);
@@ -321,7 +319,7 @@ void VideoShotMainViewController::setTorchMode(int mode) {
 }
 
 void VideoShotMainViewController::deleteSegments() {
-    for (const auto& file : videoArray_) removeFile(file);
+    for (const auto& file : videoArray_) videoShotMainRemoveFile(file);
     videoArray_.clear();
 }
 

@@ -31,15 +31,15 @@ fnd::SerialQueue& workQueue() {
 }
 
 // The names handed out, the tests' hook and the mark's pixels; a new process state starts afresh.
-struct State {
+struct VideoUtilsState {
     std::mutex namesMutex;
     std::set<std::string> handedOut;
     VideoUtils::DeliveryHook hook;
     std::shared_ptr<const media::Bitmap> watermark;
 };
 
-State& state() {
-    static State s;
+VideoUtilsState& videoUtilsState() {
+    static VideoUtilsState s;
     static const bool registered = [] {
         fnd::ProcessState::addResetHook([] {
             std::lock_guard lock(s.namesMutex);
@@ -53,11 +53,11 @@ State& state() {
     return s;
 }
 
-VideoUtils::DeliveryHook& deliveryHook() { return state().hook; }
+VideoUtils::DeliveryHook& deliveryHook() { return videoUtilsState().hook; }
 
 // The mark as plain pixels for the worker threads; read from the bundle once.
 std::shared_ptr<const media::Bitmap> watermark() {
-    auto& cached = state().watermark;
+    auto& cached = videoUtilsState().watermark;
     if (!cached) {
         auto bitmap = std::make_shared<media::Bitmap>();
         if (auto image = ui::Image::named(VideoUtils::kWatermarkName)) {
@@ -70,7 +70,7 @@ std::shared_ptr<const media::Bitmap> watermark() {
     return cached;
 }
 
-void removeFile(const fs::path& path) {
+void videoUtilsRemoveFile(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
@@ -112,7 +112,7 @@ VideoUtils::Path VideoUtils::tempFileURLCount(int64_t count) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
     const long long stamp = static_cast<long long>(timeStamp());
-    auto& names = state();
+    auto& names = videoUtilsState();
     std::lock_guard lock(names.namesMutex);
     for (uint64_t n = static_cast<uint64_t>(count);; ++n) {
         char name[64];
@@ -141,7 +141,7 @@ void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segment
         if (failure) failure();
         return;
     }
-    struct State {
+    struct VideoUtilsState {
         std::vector<Path> segments;
         std::vector<Path> converted;
         size_t remaining = 0;
@@ -149,27 +149,27 @@ void VideoUtils::conversionAndmergeVideoPassage(const std::vector<Path>& segment
         MergeBlock completion;
         FailureBlock failure;
     };
-    auto state = std::make_shared<State>();
-    state->segments = segments;
-    state->converted.resize(segments.size());
-    state->remaining = segments.size();
-    state->completion = std::move(completion);
-    state->failure = std::move(failure);
-    auto finished = [state](size_t i, const Path& output, bool ok) {
+    auto videoUtilsState = std::make_shared<VideoUtilsState>();
+    videoUtilsState->segments = segments;
+    videoUtilsState->converted.resize(segments.size());
+    videoUtilsState->remaining = segments.size();
+    videoUtilsState->completion = std::move(completion);
+    videoUtilsState->failure = std::move(failure);
+    auto finished = [videoUtilsState](size_t i, const Path& output, bool ok) {
         if (ok)
-            state->converted[i] = output;
+            videoUtilsState->converted[i] = output;
         else
-            state->failed = true;
-        if (--state->remaining > 0) return;
-        if (state->failed) {
+            videoUtilsState->failed = true;
+        if (--videoUtilsState->remaining > 0) return;
+        if (videoUtilsState->failed) {
             // The recording stays as it was; what was converted goes.
-            for (const auto& made : state->converted)
-                if (!made.empty()) removeFile(made);
-            if (state->failure) state->failure();
+            for (const auto& made : videoUtilsState->converted)
+                if (!made.empty()) videoUtilsRemoveFile(made);
+            if (videoUtilsState->failure) videoUtilsState->failure();
             return;
         }
-        for (const auto& segment : state->segments) removeFile(segment);
-        mergeVideoPassage(state->converted, std::move(state->completion), std::move(state->failure));
+        for (const auto& segment : videoUtilsState->segments) videoUtilsRemoveFile(segment);
+        mergeVideoPassage(videoUtilsState->converted, std::move(videoUtilsState->completion), std::move(videoUtilsState->failure));
     };
     // Started from the last to the first; the converted list keeps the recording order.
     for (size_t k = segments.size(); k-- > 0;) {
@@ -190,7 +190,7 @@ void VideoUtils::mergeVideoPassage(const std::vector<Path>& inputs, MergeBlock c
             outcome.ok = media::VideoExport::join(inputs, output, &outcome.error);
             // The inputs go only once the joined file is written.
             if (outcome.ok)
-                for (const auto& input : inputs) removeFile(input);
+                for (const auto& input : inputs) videoUtilsRemoveFile(input);
             return outcome;
         },
         [output, completion = std::move(completion), failure = std::move(failure)](const Outcome& outcome) {
@@ -236,7 +236,7 @@ void VideoUtils::saveVideoToAlbumURL(const Path& url, bool deleteSource, AlbumBl
     PhotokitController::sharedInstance()->willSaveSoure(
         PhotokitController::SaveSource(url), 2, std::string(),
         [url, deleteSource, completion = std::move(completion)](const std::vector<PHAsset>& saved) {
-            if (deleteSource) removeFile(url);
+            if (deleteSource) videoUtilsRemoveFile(url);
             if (completion) completion(saved.empty() ? PHAsset() : saved.front());
         },
         nullptr);

@@ -60,7 +60,7 @@ bool allDigits(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isWebAddress(const std::string& text) {
+bool qavsnsUtilIsWebAddress(const std::string& text) {
     const std::string l = lower(text.substr(0, 8));
     return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
 }
@@ -328,7 +328,7 @@ bool QAVSNSUtil::widgetJumpFromURL(const std::string& url, int32_t* type, fnd::V
     const auto code = static_cast<int32_t>(integerFromText(rest.substr(0, mark), INT32_MIN, INT32_MAX));
     // Any app can open this URL: a web page only for http and https, an id only as a number.
     const std::string text = found.isString() ? found.stringValue() : std::string();
-    if (code == 7 && !isWebAddress(text)) return false;
+    if (code == 7 && !qavsnsUtilIsWebAddress(text)) return false;
     if (takesId(code) && !allDigits(text)) return false;
     *type = code;
     *item = found;

@@ -29,7 +29,7 @@ std::shared_ptr<ui::Label> whiteLabel(const ui::Rect& frame, double size, const 
     return label;
 }
 
-std::shared_ptr<ui::View> separator(double panelWidth, double y) {
+std::shared_ptr<ui::View> qavSheetViewSeparator(double panelWidth, double y) {
     auto line = lineViewForColor(kLineColor, {(panelWidth - 160) / 2, y, 160, 0.5});
     line->setAlpha(0.3);
     return line;
@@ -69,13 +69,13 @@ void QAVSheetView::build(const std::string& titleStr) {
     if (mySheetEnum_ == kSheetList) {
         titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
         mainView_->addSubview(titleLab_);
-        lastLine_ = separator(panelWidth, 0);
+        lastLine_ = qavSheetViewSeparator(panelWidth, 0);
         mainView_->addSubview(lastLine_);
     } else if (mySheetEnum_ == kSheetShare) {
         if (!titleStr.empty()) {
             titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
             mainView_->addSubview(titleLab_);
-            lastLine_ = separator(panelWidth, 45);
+            lastLine_ = qavSheetViewSeparator(panelWidth, 45);
             mainView_->addSubview(lastLine_);
             setHeight(*mainView_, 230);
         } else {
@@ -113,7 +113,7 @@ bool QAVSheetView::addActionBtnTitle(const std::string& title, const ui::ImagePt
     } else {
         entry = std::make_shared<ui::View>(ui::Rect{0, 45 + 60.0 * static_cast<double>(n), W - 20, 60});
         entry->setBackgroundColor(ui::Color::clear());
-        entry->addSubview(separator(W - 20, 0));
+        entry->addSubview(qavSheetViewSeparator(W - 20, 0));
         if (image) {
             auto icon = std::make_shared<ui::ImageView>(ui::Rect{W * 0.25, 10, 40, 40});
             icon->setImage(image);

@@ -35,10 +35,10 @@ constexpr const char* kShareScheme = "qavteamshare:";
 constexpr const char* kPayScheme = "qavteamapppay:";
 constexpr int32_t kMaxBuyCount = 99;
 
-bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool someWebStartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // The scheme of an address in lower case, "" when it has none.
-std::string schemeOf(const std::string& url) {
+std::string someWebSchemeOf(const std::string& url) {
     const auto colon = url.find(':');
     if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return {};
     std::string scheme;
@@ -52,28 +52,28 @@ std::string schemeOf(const std::string& url) {
 
 // What the platform takes for an address: a scheme and only printable ASCII without spaces.
 bool isURL(const std::string& text) {
-    if (schemeOf(text).empty()) return false;
+    if (someWebSchemeOf(text).empty()) return false;
     for (unsigned char c : text)
         if (c <= 0x20 || c >= 0x7f) return false;
     return true;
 }
 
 bool loadsInPage(const std::string& url) {
-    const std::string scheme = schemeOf(url);
+    const std::string scheme = someWebSchemeOf(url);
     // Of the files, only the app's own documents in its bundle.
     if (scheme == "file") return !bundleFilePathForURL(url).empty();
     return scheme == "http" || scheme == "https" || scheme == "about";
 }
 
-bool isWebAddress(const std::string& url) {
-    const std::string scheme = schemeOf(url);
+bool someWebIsWebAddress(const std::string& url) {
+    const std::string scheme = someWebSchemeOf(url);
     return (scheme == "http" || scheme == "https") && url.compare(scheme.size(), 3, "://") == 0;
 }
 
 // The host of an http or https address in lower case (no user part, no port), "" otherwise.
 std::string hostOf(const std::string& url) {
-    if (!isWebAddress(url)) return {};
-    std::string rest = url.substr(schemeOf(url).size() + 3);
+    if (!someWebIsWebAddress(url)) return {};
+    std::string rest = url.substr(someWebSchemeOf(url).size() + 3);
     rest = rest.substr(0, rest.find_first_of("/?#"));
     if (auto at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
     if (!rest.empty() && rest[0] == '[') return {};
@@ -82,7 +82,7 @@ std::string hostOf(const std::string& url) {
     return rest;
 }
 
-int hexDigit(char c) {
+int someWebHexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -110,8 +110,8 @@ std::optional<std::string> removingPercentEncoding(const std::string& text) {
             out += text[i];
             continue;
         }
-        if (i + 2 >= text.size() + 0 || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0) return std::nullopt;
-        out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+        if (i + 2 >= text.size() + 0 || someWebHexDigit(text[i + 1]) < 0 || someWebHexDigit(text[i + 2]) < 0) return std::nullopt;
+        out += static_cast<char>(someWebHexDigit(text[i + 1]) * 16 + someWebHexDigit(text[i + 2]));
         i += 2;
     }
     if (!validUtf8(out)) return std::nullopt;
@@ -352,8 +352,8 @@ void SomeWebViewController::shareTo(int64_t snsType, const fnd::Value& share) {
 // --- the bridge
 
 bool SomeWebViewController::willCheckShareURLStr(const std::string& url) {
-    const bool share = startsWith(url, kShareScheme);
-    const bool pay = startsWith(url, kPayScheme);
+    const bool share = someWebStartsWith(url, kShareScheme);
+    const bool pay = someWebStartsWith(url, kPayScheme);
     if (!share && !pay) return true;
     // Only the app's own pages may start a share or a purchase.
     const std::string shown = myWebView_ ? myWebView_->currentURL() : std::string();
@@ -431,7 +431,7 @@ void SomeWebViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t
 
 void SomeWebViewController::saveImage(const std::string& address) {
     // Pictures come from the web only, and no bigger than a photo.
-    if (!isWebAddress(address)) return;
+    if (!someWebIsWebAddress(address)) return;
     if (!downloader_) {
         downloader_ = std::make_unique<net::HttpClient>("");
         downloader_->setMaxDownloadBytes(kMaxSavedImageBytes);

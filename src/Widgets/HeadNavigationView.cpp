@@ -5,6 +5,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
 #include "Category/StringExtension.h"
 #include "Widgets/BarImage.h"
 #include "Widgets/HeadNavigationDelegate.h"
@@ -16,16 +17,13 @@
 #include "foundation/ProcessState.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 #include "ui/TextMeasurer.h"
 
 namespace zarv {
 
 namespace {
 
-double screenWidth() { return ui::Screen::main().bounds().width(); }
-
-double textWidth(const std::string& text, const ui::Font& font) {
+double headNavigationViewTextWidth(const std::string& text, const ui::Font& font) {
     return ui::TextMeasurer::boundingSize(text, font, {1e6, 1e6}).width;
 }
 
@@ -170,7 +168,7 @@ void HeadNavigationView::setupLeftStr(const std::string& text) {
     if (text.empty()) return;
     leftImage_ = nullptr;
     showImage(*headBtnLeft_, nullptr);
-    double w = textWidth(text, ui::Font::boldSystemFont(16));
+    double w = headNavigationViewTextWidth(text, ui::Font::boldSystemFont(16));
     headBtnLeft_->setFrame({0, height_ - 44, w + 20, 44});
     headBtnLeft_->setTitle(text);
     headBtnLeft_->removeFromSuperview();
@@ -188,7 +186,7 @@ void HeadNavigationView::setupRightImage(const ui::ImagePtr& image) {
 
 void HeadNavigationView::setupRightStr(const std::string& text) {
     if (text.empty()) return;
-    double w = std::floor(textWidth(text, ui::Font::boldSystemFont(16)) + 20);
+    double w = std::floor(headNavigationViewTextWidth(text, ui::Font::boldSystemFont(16)) + 20);
     headBtnRight_->setFrame({screenWidth() - 8 - w, height_ - 44, w, 44});
     headBtnRight_->setTitle(text);
     headBtnRight_->setHidden(false);

@@ -12,7 +12,7 @@ namespace zarv {
 
 namespace {
 
-bool isWebAddress(const std::string& address) {
+bool loopSlideViewIsWebAddress(const std::string& address) {
     return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
@@ -138,7 +138,7 @@ void LoopSlideView::loadData() {
         const LoopSlideItem& item = datasourceImages_[i];
         if (auto image = std::get_if<ui::ImagePtr>(&item)) {
             view->setImage(*image);
-        } else if (auto address = std::get_if<std::string>(&item); address && isWebAddress(*address)) {
+        } else if (auto address = std::get_if<std::string>(&item); address && loopSlideViewIsWebAddress(*address)) {
             if (auto placeholder = source->placeHolderImageOfBannerView(*this, i)) {
                 ui::ImagePtr cached = i == 0 ? ui::ImageCache::shared()->cachedImage(*address) : nullptr;
                 if (cached)

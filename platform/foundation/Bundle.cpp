@@ -25,14 +25,14 @@ namespace {
 // Property-list dates count from 2001-01-01 00:00:00 UTC.
 constexpr double kPlistEpochOffset = 978307200.0;
 
-struct State {
+struct BundleState {
     std::mutex mutex;
     std::optional<fs::path> explicitPath;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+BundleState& bundleState() {
+    static BundleState* s = [] {
+        auto* created = new BundleState;
         ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
             created->explicitPath.reset();
@@ -149,17 +149,17 @@ plist_t toPlist(const Value& v) {
 
 Bundle Bundle::main() {
     {
-        std::lock_guard lock(state().mutex);
-        if (state().explicitPath) return Bundle(*state().explicitPath);
+        std::lock_guard lock(bundleState().mutex);
+        if (bundleState().explicitPath) return Bundle(*bundleState().explicitPath);
     }
     if (const char* env = std::getenv("ZARV_RESOURCES"); env && *env) return Bundle(fs::path(env));
     return Bundle(fs::path(ZARV_RESOURCE_DIR));
 }
 
 void Bundle::setResourcePath(const fs::path& path) {
-    std::lock_guard lock(state().mutex);
-    if (path.empty()) state().explicitPath.reset();
-    else state().explicitPath = path;
+    std::lock_guard lock(bundleState().mutex);
+    if (path.empty()) bundleState().explicitPath.reset();
+    else bundleState().explicitPath = path;
 }
 
 std::string Bundle::pathForResource(std::string_view name, std::string_view ext) const {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kVendorIdKey = "__zarv.device.identifierForVendor";
 
-struct State {
+struct DeviceState {
     std::mutex mutex;
     std::string systemVersion;
     std::string name;
@@ -35,9 +35,9 @@ struct State {
     }
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+DeviceState& deviceState() {
+    static DeviceState* s = [] {
+        auto* created = new DeviceState;
         created->setDefaults();
         ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
@@ -51,7 +51,7 @@ State& state() {
 }  // namespace
 
 std::string Device::identifierForVendor() {
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(deviceState().mutex);
     auto defaults = UserDefaults::standard();
     std::string id = defaults->stringForKey(kVendorIdKey);
     if (id.empty()) {
@@ -62,99 +62,99 @@ std::string Device::identifierForVendor() {
 }
 
 std::string Device::systemVersion() {
-    std::lock_guard lock(state().mutex);
-    return state().systemVersion;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().systemVersion;
 }
 
 std::string Device::name() {
-    std::lock_guard lock(state().mutex);
-    return state().name;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().name;
 }
 
 std::string Device::model() {
-    std::lock_guard lock(state().mutex);
-    return state().model;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().model;
 }
 
 double Device::screenScale() {
-    std::lock_guard lock(state().mutex);
-    return state().scale;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().scale;
 }
 
 void Device::setIdentifierForVendor(const std::string& identifier) {
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(deviceState().mutex);
     auto defaults = UserDefaults::standard();
     if (identifier.empty()) defaults->removeObjectForKey(kVendorIdKey);
     else defaults->setObject(Value(identifier), kVendorIdKey);
 }
 
 void Device::setSystemVersion(const std::string& version) {
-    std::lock_guard lock(state().mutex);
-    state().systemVersion = version;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().systemVersion = version;
 }
 
 void Device::setName(const std::string& name) {
-    std::lock_guard lock(state().mutex);
-    state().name = name;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().name = name;
 }
 
 void Device::setModel(const std::string& model) {
-    std::lock_guard lock(state().mutex);
-    state().model = model;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().model = model;
 }
 
 void Device::setScreenScale(double scale) {
-    std::lock_guard lock(state().mutex);
-    state().scale = scale;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().scale = scale;
 }
 
 int Device::orientation() {
-    std::lock_guard lock(state().mutex);
-    return state().orientation;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().orientation;
 }
 
 void Device::setOrientation(int orientation) {
     bool notify = false;
     {
-        std::lock_guard lock(state().mutex);
-        if (state().orientation == orientation) return;
-        state().orientation = orientation;
-        notify = state().orientationNotifications;
+        std::lock_guard lock(deviceState().mutex);
+        if (deviceState().orientation == orientation) return;
+        deviceState().orientation = orientation;
+        notify = deviceState().orientationNotifications;
     }
     if (notify) NotificationCenter::defaultCenter().post(kOrientationDidChangeNotification);
 }
 
 void Device::beginGeneratingDeviceOrientationNotifications() {
-    std::lock_guard lock(state().mutex);
-    state().orientationNotifications = true;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().orientationNotifications = true;
 }
 
 bool Device::isGeneratingDeviceOrientationNotifications() {
-    std::lock_guard lock(state().mutex);
-    return state().orientationNotifications;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().orientationNotifications;
 }
 
 bool Device::isProximityMonitoringEnabled() {
-    std::lock_guard lock(state().mutex);
-    return state().proximityMonitoring;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().proximityMonitoring;
 }
 
 void Device::setProximityMonitoringEnabled(bool enabled) {
-    std::lock_guard lock(state().mutex);
-    state().proximityMonitoring = enabled;
-    if (!enabled) state().proximityNear = false;
+    std::lock_guard lock(deviceState().mutex);
+    deviceState().proximityMonitoring = enabled;
+    if (!enabled) deviceState().proximityNear = false;
 }
 
 bool Device::proximityState() {
-    std::lock_guard lock(state().mutex);
-    return state().proximityNear;
+    std::lock_guard lock(deviceState().mutex);
+    return deviceState().proximityNear;
 }
 
 void Device::setProximityState(bool near) {
     {
-        std::lock_guard lock(state().mutex);
-        if (!state().proximityMonitoring || state().proximityNear == near) return;
-        state().proximityNear = near;
+        std::lock_guard lock(deviceState().mutex);
+        if (!deviceState().proximityMonitoring || deviceState().proximityNear == near) return;
+        deviceState().proximityNear = near;
     }
     NotificationCenter::defaultCenter().post(kProximityStateDidChangeNotification, Value(near));
 }

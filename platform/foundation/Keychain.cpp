@@ -20,15 +20,15 @@ namespace {
 // The file is a JSON dictionary: service -> account -> base64 of the item's bytes.
 constexpr const char* kFileName = "keychain.json";
 
-struct State {
+struct KeychainState {
     std::mutex mutex;
     std::optional<fs::path> explicitDir;
     std::optional<int32_t> failure;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+KeychainState& keychainState() {
+    static KeychainState* s = [] {
+        auto* created = new KeychainState;
         ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
             created->failure.reset();
@@ -39,7 +39,7 @@ State& state() {
 }
 
 fs::path directoryLocked() {
-    if (state().explicitDir) return *state().explicitDir;
+    if (keychainState().explicitDir) return *keychainState().explicitDir;
     if (const char* env = std::getenv("ZARV_KEYCHAIN_DIR"); env && *env) return fs::path(env);
     const char* home = std::getenv("HOME");
     fs::path base = (home && *home) ? fs::path(home) : fs::temp_directory_path();
@@ -119,8 +119,8 @@ int32_t save(const Store& s) {
 }  // namespace
 
 int32_t Keychain::find(std::string_view service, std::string_view account, std::string* data) {
-    std::lock_guard lock(state().mutex);
-    if (state().failure) return *state().failure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().failure) return *keychainState().failure;
     auto store = open();
     if (!store) return errSecNotAvailable;
     const Value& item = store->items.get(service).get(account);
@@ -132,8 +132,8 @@ int32_t Keychain::find(std::string_view service, std::string_view account, std::
 }
 
 int32_t Keychain::add(std::string_view service, std::string_view account, std::string_view data) {
-    std::lock_guard lock(state().mutex);
-    if (state().failure) return *state().failure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().failure) return *keychainState().failure;
     auto store = open();
     if (!store) return errSecNotAvailable;
     Value accounts = store->items.get(service);
@@ -147,8 +147,8 @@ int32_t Keychain::add(std::string_view service, std::string_view account, std::s
 }
 
 int32_t Keychain::update(std::string_view service, std::string_view account, std::string_view data) {
-    std::lock_guard lock(state().mutex);
-    if (state().failure) return *state().failure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().failure) return *keychainState().failure;
     auto store = open();
     if (!store) return errSecNotAvailable;
     const Value& accounts = store->items.get(service);
@@ -158,8 +158,8 @@ int32_t Keychain::update(std::string_view service, std::string_view account, std
 }
 
 int32_t Keychain::remove(std::string_view service, std::string_view account) {
-    std::lock_guard lock(state().mutex);
-    if (state().failure) return *state().failure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().failure) return *keychainState().failure;
     auto store = open();
     if (!store) return errSecNotAvailable;
     const Value& accounts = store->items.get(service);
@@ -170,20 +170,20 @@ int32_t Keychain::remove(std::string_view service, std::string_view account) {
 }
 
 void Keychain::setDirectory(const fs::path& path) {
-    std::lock_guard lock(state().mutex);
-    state().explicitDir = fs::absolute(path);
+    std::lock_guard lock(keychainState().mutex);
+    keychainState().explicitDir = fs::absolute(path);
 }
 
 fs::path Keychain::directory() {
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(keychainState().mutex);
     return directoryLocked();
 }
 
 fs::path Keychain::filePath() { return directory() / kFileName; }
 
 void Keychain::setFailureForTesting(std::optional<int32_t> status) {
-    std::lock_guard lock(state().mutex);
-    state().failure = status;
+    std::lock_guard lock(keychainState().mutex);
+    keychainState().failure = status;
 }
 
 }  // namespace fnd

@@ -53,11 +53,11 @@ struct Settings {
     std::optional<bool> twelveHour;  // computed on first use for the current locale
 };
 
-struct State {
+struct LocaleState {
     std::mutex mutex;
     Settings settings;
 
-    State() { reset(); }
+    LocaleState() { reset(); }
 
     void reset() {
         settings.twelveHour.reset();
@@ -76,10 +76,10 @@ struct State {
     }
 };
 
-State& state() {
+LocaleState& localeState() {
     // Never destroyed; a process-state reset (a fresh app in tests) goes back to the defaults.
-    static State* s = [] {
-        auto* created = new State;
+    static LocaleState* s = [] {
+        auto* created = new LocaleState;
         ProcessState::addResetHook([] { Locale::resetToDefaults(); });
         return created;
     }();
@@ -87,12 +87,12 @@ State& state() {
 }
 
 Settings snapshot() {
-    State& s = state();
+    LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     return s.settings;
 }
 
-icu::UnicodeString unicode(std::string_view text) {
+icu::UnicodeString localeUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
@@ -115,7 +115,7 @@ std::unique_ptr<icu::Calendar> makeCalendar(const Settings& settings, double sec
 
 std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const Settings& settings, std::string_view pattern) {
     UErrorCode status = U_ZERO_ERROR;
-    auto fmt = std::make_unique<icu::SimpleDateFormat>(unicode(pattern), settings.locale, status);
+    auto fmt = std::make_unique<icu::SimpleDateFormat>(localeUnicode(pattern), settings.locale, status);
     if (U_FAILURE(status)) return nullptr;
     fmt->setTimeZone(*settings.zone);
     return fmt;
@@ -136,7 +136,7 @@ bool hasDayPeriodField(const icu::UnicodeString& pattern) {
 bool Locale::setCurrent(std::string_view localeId) {
     auto locale = makeLocale(localeId);
     if (!locale) return false;
-    State& s = state();
+    LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     s.settings.locale = *locale;
     s.settings.localeId = std::string(localeId);
@@ -147,7 +147,7 @@ bool Locale::setCurrent(std::string_view localeId) {
 bool Locale::setTimeZone(std::string_view zoneId) {
     auto zone = makeZone(zoneId);
     if (!zone) return false;
-    State& s = state();
+    LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     s.settings.zone = std::move(zone);
     s.settings.zoneId = std::string(zoneId);
@@ -155,7 +155,7 @@ bool Locale::setTimeZone(std::string_view zoneId) {
 }
 
 void Locale::resetToDefaults() {
-    State& s = state();
+    LocaleState& s = localeState();
     std::lock_guard lock(s.mutex);
     s.reset();
 }
@@ -165,7 +165,7 @@ std::string Locale::current() { return snapshot().localeId; }
 std::string Locale::timeZone() { return snapshot().zoneId; }
 
 bool Locale::uses12HourClock() {
-    State& s = state();
+    LocaleState& s = localeState();
     icu::Locale locale;
     {
         std::lock_guard lock(s.mutex);
@@ -204,7 +204,7 @@ std::optional<double> Locale::parse(std::string_view pattern, std::string_view t
     auto fmt = makeFormatter(settings, pattern);
     if (!fmt) return std::nullopt;
     fmt->setLenient(false);
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = localeUnicode(text);
     icu::ParsePosition pos(0);
     UDate date = fmt->parse(input, pos);
     if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;

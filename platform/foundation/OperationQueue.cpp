@@ -31,7 +31,7 @@ struct MainSlot {
     std::shared_ptr<OperationQueue> queue;
 };
 
-MainSlot& mainSlot() {
+MainSlot& operationQueueMainSlot() {
     static MainSlot* slot = [] {
         auto* created = new MainSlot;
         ProcessState::addResetHook([created] {
@@ -59,7 +59,7 @@ OperationQueue::~OperationQueue() {
 }
 
 std::shared_ptr<OperationQueue> OperationQueue::mainQueue() {
-    auto& slot = mainSlot();
+    auto& slot = operationQueueMainSlot();
     std::lock_guard lock(slot.mutex);
     if (!slot.queue) slot.queue.reset(new OperationQueue("main", true));
     return slot.queue;

@@ -11,7 +11,7 @@ struct Regex::Pattern {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
+icu::UnicodeString regexUnicode(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
@@ -29,7 +29,7 @@ Regex::Regex(std::string_view pattern, unsigned options) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError{};
     std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(unicode(pattern), icuFlags(options), parseError, status));
+        icu::RegexPattern::compile(regexUnicode(pattern), icuFlags(options), parseError, status));
     if (U_FAILURE(status) || !compiled) {
         error_ = std::string(u_errorName(status)) + " at offset " + std::to_string(parseError.offset);
         return;
@@ -45,7 +45,7 @@ Regex& Regex::operator=(Regex&&) noexcept = default;
 bool Regex::matches(std::string_view text) const {
     if (!pattern_) return false;
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = regexUnicode(text);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(input, status));
     if (U_FAILURE(status)) return false;
     bool result = matcher->matches(status);
@@ -57,7 +57,7 @@ bool Regex::find(std::string_view text) const { return firstMatch(text).has_valu
 std::optional<Regex::Range> Regex::firstMatch(std::string_view text) const {
     if (!pattern_) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = regexUnicode(text);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(input, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status)) return std::nullopt;
     int32_t start = matcher->start(status);
@@ -70,7 +70,7 @@ std::vector<Regex::Range> Regex::allMatches(std::string_view text) const {
     std::vector<Range> out;
     if (!pattern_) return out;
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = regexUnicode(text);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(input, status));
     if (U_FAILURE(status)) return out;
     while (matcher->find(status) && U_SUCCESS(status)) {
@@ -85,10 +85,10 @@ std::vector<Regex::Range> Regex::allMatches(std::string_view text) const {
 std::string Regex::replaceAll(std::string_view text, std::string_view replacement) const {
     if (!pattern_) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = regexUnicode(text);
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->compiled->matcher(input, status));
     if (U_FAILURE(status)) return std::string(text);
-    icu::UnicodeString result = matcher->replaceAll(unicode(replacement), status);
+    icu::UnicodeString result = matcher->replaceAll(regexUnicode(replacement), status);
     if (U_FAILURE(status)) return std::string(text);
     std::string out;
     result.toUTF8String(out);

@@ -11,7 +11,7 @@ std::mutex& mainMutex() {
     return m;
 }
 
-std::shared_ptr<RunLoop>& mainSlot() {
+std::shared_ptr<RunLoop>& runLoopMainSlot() {
     static std::shared_ptr<RunLoop> loop;
     return loop;
 }
@@ -40,7 +40,7 @@ RunLoop& RunLoop::main() { return *mainPtr(); }
 
 std::shared_ptr<RunLoop> RunLoop::mainPtr() {
     std::lock_guard lock(mainMutex());
-    auto& slot = mainSlot();
+    auto& slot = runLoopMainSlot();
     if (!slot) slot.reset(new RunLoop(ClockKind::Real, defaultVirtualStart()));
     return slot;
 }
@@ -49,8 +49,8 @@ void RunLoop::resetMain(ClockKind kind, WallTime virtualStart) {
     std::shared_ptr<RunLoop> old;
     {
         std::lock_guard lock(mainMutex());
-        old = std::move(mainSlot());
-        mainSlot().reset(new RunLoop(kind, virtualStart));
+        old = std::move(runLoopMainSlot());
+        runLoopMainSlot().reset(new RunLoop(kind, virtualStart));
     }
     // The old loop (and whatever its tasks hold) goes away outside the lock.
 }

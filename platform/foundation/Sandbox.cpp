@@ -13,14 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct State {
+struct SandboxState {
     std::mutex mutex;
     std::optional<fs::path> explicitHome;
     fs::path prepared;  // the home whose folders were last created
 };
 
-State& state() {
-    static State* s = new State;
+SandboxState& sandboxState() {
+    static SandboxState* s = new SandboxState;
     return *s;
 }
 
@@ -40,18 +40,18 @@ void prepare(const fs::path& home) {
 }  // namespace
 
 void Sandbox::setHome(const fs::path& path) {
-    std::lock_guard lock(state().mutex);
-    state().explicitHome = fs::absolute(path);
-    prepare(*state().explicitHome);
-    state().prepared = *state().explicitHome;
+    std::lock_guard lock(sandboxState().mutex);
+    sandboxState().explicitHome = fs::absolute(path);
+    prepare(*sandboxState().explicitHome);
+    sandboxState().prepared = *sandboxState().explicitHome;
 }
 
 fs::path Sandbox::home() {
-    std::lock_guard lock(state().mutex);
-    fs::path home = state().explicitHome ? *state().explicitHome : defaultHome();
-    if (home != state().prepared) {
+    std::lock_guard lock(sandboxState().mutex);
+    fs::path home = sandboxState().explicitHome ? *sandboxState().explicitHome : defaultHome();
+    if (home != sandboxState().prepared) {
         prepare(home);
-        state().prepared = home;
+        sandboxState().prepared = home;
     }
     return home;
 }

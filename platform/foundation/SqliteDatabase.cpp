@@ -6,7 +6,7 @@ namespace fnd {
 
 namespace {
 
-sqlite3* raw(void* p) { return static_cast<sqlite3*>(p); }
+sqlite3* sqliteDatabaseRaw(void* p) { return static_cast<sqlite3*>(p); }
 
 // How long a statement waits for another connection's lock on the same file.
 constexpr int kBusyTimeoutMs = 5000;
@@ -43,7 +43,7 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::openWithFlags(const std::filesys
 
 bool SqliteDatabase::isDamaged() {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(raw(db_), "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(sqliteDatabaseRaw(db_), "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     const int primary = rc & 0xff;
@@ -57,7 +57,7 @@ bool SqliteDatabase::isDamaged() {
 SqliteDatabase::~SqliteDatabase() {
     // Statements are finalized by their owners first; close_v2 waits for any left over.
     finalizeCache();
-    sqlite3_close_v2(raw(db_));
+    sqlite3_close_v2(sqliteDatabaseRaw(db_));
 }
 
 void SqliteDatabase::setShouldCacheStatements(bool on) {
@@ -81,7 +81,7 @@ void SqliteDatabase::recycle(std::string sql, void* stmt) {
     cache_.emplace(std::move(sql), s);
 }
 
-void SqliteDatabase::noteError() { lastError_ = sqlite3_errmsg(raw(db_)); }
+void SqliteDatabase::noteError() { lastError_ = sqlite3_errmsg(sqliteDatabaseRaw(db_)); }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
     if (cacheStatements_) {
@@ -95,7 +95,7 @@ SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(raw(db_), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+    const int rc = sqlite3_prepare_v2(sqliteDatabaseRaw(db_), sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
     if (rc == SQLITE_OK && stmt && !onlySeparators(std::string_view(tail, sql.data() + sql.size() - tail))) {
         // One statement per call: a text carrying a second statement is refused as a whole.
         sqlite3_finalize(stmt);
@@ -135,8 +135,8 @@ bool SqliteDatabase::tableExists(std::string_view table) {
     return stmt.step();
 }
 
-int64_t SqliteDatabase::changes() const { return sqlite3_changes64(raw(db_)); }
+int64_t SqliteDatabase::changes() const { return sqlite3_changes64(sqliteDatabaseRaw(db_)); }
 
-int64_t SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(raw(db_)); }
+int64_t SqliteDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(sqliteDatabaseRaw(db_)); }
 
 }  // namespace fnd

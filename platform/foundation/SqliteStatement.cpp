@@ -10,7 +10,7 @@ namespace fnd {
 
 namespace {
 
-sqlite3_stmt* raw(void* p) { return static_cast<sqlite3_stmt*>(p); }
+sqlite3_stmt* sqliteStatementRaw(void* p) { return static_cast<sqlite3_stmt*>(p); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ SqliteStatement::~SqliteStatement() { release(); }
 void SqliteStatement::release() {
     if (!stmt_) return;
     if (db_ && !cacheKey_.empty()) db_->recycle(std::move(cacheKey_), stmt_);
-    else sqlite3_finalize(raw(stmt_));
+    else sqlite3_finalize(sqliteStatementRaw(stmt_));
     stmt_ = nullptr;
     cacheKey_.clear();
 }
@@ -46,13 +46,13 @@ bool SqliteStatement::bind(int index, const Value& value) {
     int rc = SQLITE_OK;
     switch (value.type()) {
     case Value::Type::Nil:
-    case Value::Type::Null: rc = sqlite3_bind_null(raw(stmt_), index); break;
-    case Value::Type::Bool: rc = sqlite3_bind_int64(raw(stmt_), index, value.boolValue() ? 1 : 0); break;
-    case Value::Type::Int: rc = sqlite3_bind_int64(raw(stmt_), index, value.intValue()); break;
-    case Value::Type::Double: rc = sqlite3_bind_double(raw(stmt_), index, value.doubleValue()); break;
+    case Value::Type::Null: rc = sqlite3_bind_null(sqliteStatementRaw(stmt_), index); break;
+    case Value::Type::Bool: rc = sqlite3_bind_int64(sqliteStatementRaw(stmt_), index, value.boolValue() ? 1 : 0); break;
+    case Value::Type::Int: rc = sqlite3_bind_int64(sqliteStatementRaw(stmt_), index, value.intValue()); break;
+    case Value::Type::Double: rc = sqlite3_bind_double(sqliteStatementRaw(stmt_), index, value.doubleValue()); break;
     case Value::Type::String: {
         const std::string& text = value.stringValue();
-        rc = sqlite3_bind_text64(raw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(sqliteStatementRaw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
     }
     case Value::Type::Array:
@@ -71,7 +71,7 @@ bool SqliteStatement::bind(int index, const Value& value) {
 
 bool SqliteStatement::bindInt64(int index, int64_t value) {
     if (!stmt_) return false;
-    if (sqlite3_bind_int64(raw(stmt_), index, value) == SQLITE_OK) return true;
+    if (sqlite3_bind_int64(sqliteStatementRaw(stmt_), index, value) == SQLITE_OK) return true;
     failed_ = true;
     if (db_) db_->noteError();
     return false;
@@ -79,7 +79,7 @@ bool SqliteStatement::bindInt64(int index, int64_t value) {
 
 bool SqliteStatement::bindText(int index, std::string_view text) {
     if (!stmt_) return false;
-    if (sqlite3_bind_text64(raw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
+    if (sqlite3_bind_text64(sqliteStatementRaw(stmt_), index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK)
         return true;
     failed_ = true;
     if (db_) db_->noteError();
@@ -88,7 +88,7 @@ bool SqliteStatement::bindText(int index, std::string_view text) {
 
 bool SqliteStatement::bindNull(int index) {
     if (!stmt_) return false;
-    if (sqlite3_bind_null(raw(stmt_), index) == SQLITE_OK) return true;
+    if (sqlite3_bind_null(sqliteStatementRaw(stmt_), index) == SQLITE_OK) return true;
     failed_ = true;
     if (db_) db_->noteError();
     return false;
@@ -96,7 +96,7 @@ bool SqliteStatement::bindNull(int index) {
 
 bool SqliteStatement::bindAll(const std::vector<Value>& values) {
     if (!stmt_) return false;
-    if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(raw(stmt_))) {
+    if (static_cast<int>(values.size()) != sqlite3_bind_parameter_count(sqliteStatementRaw(stmt_))) {
         failed_ = true;
         if (db_) db_->lastError_ = "wrong number of SQL parameters";
         return false;
@@ -108,7 +108,7 @@ bool SqliteStatement::bindAll(const std::vector<Value>& values) {
 
 bool SqliteStatement::step() {
     if (!stmt_ || failed_) return false;
-    const int rc = sqlite3_step(raw(stmt_));
+    const int rc = sqlite3_step(sqliteStatementRaw(stmt_));
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) {
         if (db_) db_->clearError();
@@ -127,35 +127,35 @@ bool SqliteStatement::run() {
 
 void SqliteStatement::reset() {
     if (!stmt_) return;
-    sqlite3_reset(raw(stmt_));
+    sqlite3_reset(sqliteStatementRaw(stmt_));
     failed_ = false;
 }
 
-int SqliteStatement::columnCount() const { return stmt_ ? sqlite3_column_count(raw(stmt_)) : 0; }
+int SqliteStatement::columnCount() const { return stmt_ ? sqlite3_column_count(sqliteStatementRaw(stmt_)) : 0; }
 
 std::string SqliteStatement::columnName(int column) const {
-    const char* name = stmt_ ? sqlite3_column_name(raw(stmt_), column) : nullptr;
+    const char* name = stmt_ ? sqlite3_column_name(sqliteStatementRaw(stmt_), column) : nullptr;
     return name ? name : "";
 }
 
 bool SqliteStatement::columnIsNull(int column) const {
-    return !stmt_ || sqlite3_column_type(raw(stmt_), column) == SQLITE_NULL;
+    return !stmt_ || sqlite3_column_type(sqliteStatementRaw(stmt_), column) == SQLITE_NULL;
 }
 
-int64_t SqliteStatement::columnInt64(int column) const { return stmt_ ? sqlite3_column_int64(raw(stmt_), column) : 0; }
+int64_t SqliteStatement::columnInt64(int column) const { return stmt_ ? sqlite3_column_int64(sqliteStatementRaw(stmt_), column) : 0; }
 
-double SqliteStatement::columnDouble(int column) const { return stmt_ ? sqlite3_column_double(raw(stmt_), column) : 0; }
+double SqliteStatement::columnDouble(int column) const { return stmt_ ? sqlite3_column_double(sqliteStatementRaw(stmt_), column) : 0; }
 
 std::string SqliteStatement::columnText(int column) const {
     if (!stmt_) return {};
-    const auto* text = sqlite3_column_text(raw(stmt_), column);
+    const auto* text = sqlite3_column_text(sqliteStatementRaw(stmt_), column);
     if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(raw(stmt_), column));
+    return std::string(reinterpret_cast<const char*>(text), sqlite3_column_bytes(sqliteStatementRaw(stmt_), column));
 }
 
 Value SqliteStatement::columnValue(int column) const {
     if (!stmt_ || column < 0 || column >= columnCount()) return {};
-    switch (sqlite3_column_type(raw(stmt_), column)) {
+    switch (sqlite3_column_type(sqliteStatementRaw(stmt_), column)) {
     case SQLITE_INTEGER: return Value(static_cast<long long>(columnInt64(column)));
     case SQLITE_FLOAT: return Value(columnDouble(column));
     case SQLITE_NULL: return Value::null();

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kTimescale = 600;
 
-bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool avPlayerItemIsWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ AVPlayerItem::~AVPlayerItem() {
 
 void AVPlayerItem::start() {
     std::error_code ec;
-    if (isWeb(url_) && !std::filesystem::is_regular_file(path_, ec)) {
+    if (avPlayerItemIsWeb(url_) && !std::filesystem::is_regular_file(path_, ec)) {
         fetch();
         return;
     }
@@ -67,7 +67,7 @@ void AVPlayerItem::openFile() {
     if (!decoder->open(path_, &error)) {
         fnd::Log::warn("video item cannot be read: " + error);
         // A cached file that holds no video is not used again.
-        if (isWeb(url_)) {
+        if (avPlayerItemIsWeb(url_)) {
             std::error_code ec;
             std::filesystem::remove(path_, ec);
         }

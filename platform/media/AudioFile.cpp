@@ -10,7 +10,7 @@ namespace media {
 
 namespace {
 
-void fail(std::string* error, std::string why) {
+void audioFileFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
 
@@ -22,7 +22,7 @@ std::optional<AudioFile> AudioFile::read(const std::filesystem::path& path, std:
     if (!context) return std::nullopt;
     int index = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (index < 0) {
-        fail(error, name + ": no audio stream");
+        audioFileFail(error, name + ": no audio stream");
         return std::nullopt;
     }
     const AVStream* stream = context->streams[index];
@@ -37,7 +37,7 @@ std::optional<AudioFile> AudioFile::read(const std::filesystem::path& path, std:
     else if (context->duration > 0)
         info.duration = static_cast<double>(context->duration) / AV_TIME_BASE;
     if (info.sampleRate <= 0 || info.channels <= 0) {
-        fail(error, name + ": not a playable audio stream");
+        audioFileFail(error, name + ": not a playable audio stream");
         return std::nullopt;
     }
     return info;

@@ -18,7 +18,7 @@ namespace media {
 
 namespace {
 
-bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
+bool clipWriterDrain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
     while (true) {
         const int got = avcodec_receive_packet(codec, packet);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
@@ -173,7 +173,7 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
                     data[k] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(samplesWritten + k) / kSampleRate));
             samples->pts = samplesWritten;
             samplesWritten += samples->nb_samples;
-            if (avcodec_send_frame(audio.get(), samples.get()) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get()))
+            if (avcodec_send_frame(audio.get(), samples.get()) < 0 || !clipWriterDrain(audio.get(), out.get(), audioStream, packet.get()))
                 return false;
         }
         return true;
@@ -200,12 +200,12 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
                 }
         }
         frame->pts = i;
-        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
+        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !clipWriterDrain(codec.get(), out.get(), stream, packet.get())) return false;
     }
-    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.get(), stream, packet.get())) return false;
+    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !clipWriterDrain(codec.get(), out.get(), stream, packet.get())) return false;
     if (audio) {
         if (!writeAudioUntil(static_cast<int64_t>(frames) * samplesPerFrame - samples->nb_samples)) return false;
-        if (avcodec_send_frame(audio.get(), nullptr) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get())) return false;
+        if (avcodec_send_frame(audio.get(), nullptr) < 0 || !clipWriterDrain(audio.get(), out.get(), audioStream, packet.get())) return false;
     }
     return av_write_trailer(out.get()) == 0;
 }

@@ -12,7 +12,7 @@ namespace media {
 
 namespace {
 
-struct Input {
+struct GifDecoderInput {
     const unsigned char* data;
     size_t size;
     size_t offset;
@@ -20,7 +20,7 @@ struct Input {
 
 // giflib counts a short read as an error.
 int readInput(GifFileType* gif, GifByteType* out, int length) {
-    auto* in = static_cast<Input*>(gif->UserData);
+    auto* in = static_cast<GifDecoderInput*>(gif->UserData);
     const size_t n = std::min(static_cast<size_t>(std::max(length, 0)), in->size - in->offset);
     std::memcpy(out, in->data + in->offset, n);
     in->offset += n;
@@ -84,7 +84,7 @@ ImageDecoder::Result readFrame(GifFileType* gif, int transparent) {
 }  // namespace
 
 ImageDecoder::Result GifDecoder::decode(std::string_view bytes, int64_t maxPixels) {
-    Input input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
+    GifDecoderInput input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
     int error = 0;
     std::unique_ptr<GifFileType, Close> gif(DGifOpen(&input, readInput, &error));
     if (!gif) return failure(error);

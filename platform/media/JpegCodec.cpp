@@ -28,7 +28,7 @@ struct JpegErrors {
     char message[JMSG_LENGTH_MAX];
 };
 
-[[noreturn]] void fail(j_common_ptr info) {
+[[noreturn]] void jpegCodecFail(j_common_ptr info) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
     (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
@@ -37,12 +37,12 @@ struct JpegErrors {
 // Warnings: a file that ends before its last scan is a damaged (cut-off) picture and is refused;
 // the others (stray bytes between markers, as some cameras write them) leave a usable picture.
 void warn(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) fail(info);
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) jpegCodecFail(info);
 }
 
 jpeg_error_mgr* installErrors(JpegErrors& errors) {
     jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = fail;
+    errors.manager.error_exit = jpegCodecFail;
     errors.manager.emit_message = warn;
     errors.message[0] = '\0';
     return &errors.manager;
@@ -59,7 +59,7 @@ void watchScans(j_common_ptr info) {
         failWith(info, "too many scans");
 }
 
-struct Decoding {
+struct JpegCodecDecoding {
     jpeg_decompress_struct info;
     JpegErrors errors;
     jpeg_progress_mgr progress;
@@ -69,7 +69,7 @@ struct Decoding {
 
 // Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
 // pictures (converted afterwards).
-bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
+bool jpegCodecReadHeader(JpegCodecDecoding& d, const unsigned char* data, unsigned long size) {
     if (setjmp(d.errors.jump)) return false;
     jpeg_create_decompress(&d.info);
     d.created = true;
@@ -85,7 +85,7 @@ bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
     return true;
 }
 
-bool readPixels(Decoding& d, unsigned char* out, size_t stride) {
+bool jpegCodecReadPixels(JpegCodecDecoding& d, unsigned char* out, size_t stride) {
     if (setjmp(d.errors.jump)) return false;
     jpeg_start_decompress(&d.info);
     while (d.info.output_scanline < d.info.output_height) {
@@ -110,7 +110,7 @@ void cmykToRgba(std::vector<uint8_t>& pixels) {
     }
 }
 
-struct Encoding {
+struct JpegCodecEncoding {
     jpeg_compress_struct info;
     JpegErrors errors;
     unsigned char* buffer = nullptr;
@@ -118,7 +118,7 @@ struct Encoding {
     bool created = false;
 };
 
-bool writeAll(Encoding& e, int width, int height, const uint8_t* rgba, int quality, unsigned char* row) {
+bool jpegCodecWriteAll(JpegCodecEncoding& e, int width, int height, const uint8_t* rgba, int quality, unsigned char* row) {
     if (setjmp(e.errors.jump)) return false;
     jpeg_create_compress(&e.info);
     e.created = true;
@@ -219,18 +219,18 @@ std::string JpegCodec::withExifOrientation(std::string_view jpeg, int orientatio
 }
 
 ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels, int reduction) {
-    Decoding d{};
+    JpegCodecDecoding d{};
     d.reduction = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
     d.info.err = installErrors(d.errors);
     struct Cleanup {
-        Decoding& d;
+        JpegCodecDecoding& d;
         ~Cleanup() {
             if (d.created) jpeg_destroy_decompress(&d.info);
         }
     } cleanup{d};
 
     auto failure = [&d] { return ImageDecoder::failure(std::string("JPEG: ") + d.errors.message); };
-    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
+    if (!jpegCodecReadHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
     if (auto why = ImageDecoder::sizeError(d.info.image_width, d.info.image_height, maxPixels); !why.empty())
         return ImageDecoder::failure(why);
     const auto reduced = [&d](JDIMENSION side) { return (side + d.reduction - 1) / d.reduction; };
@@ -243,17 +243,17 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     bitmap.height = static_cast<int>(d.info.output_height);
     const size_t stride = static_cast<size_t>(bitmap.width) * 4;
     bitmap.rgba.resize(stride * bitmap.height);
-    if (!readPixels(d, bitmap.rgba.data(), stride)) return failure();
+    if (!jpegCodecReadPixels(d, bitmap.rgba.data(), stride)) return failure();
     if (d.info.out_color_space == JCS_CMYK) cmykToRgba(bitmap.rgba);
     return {std::move(bitmap), {}, exifOrientation(bytes)};
 }
 
 std::string JpegCodec::encode(int width, int height, std::span<const uint8_t> rgba, int quality) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
-    Encoding e{};
+    JpegCodecEncoding e{};
     e.info.err = installErrors(e.errors);
     std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    const bool ok = writeAll(e, width, height, rgba.data(), std::clamp(quality, 1, 100), row.data());
+    const bool ok = jpegCodecWriteAll(e, width, height, rgba.data(), std::clamp(quality, 1, 100), row.data());
     std::string out;
     if (ok && e.buffer) out.assign(reinterpret_cast<const char*>(e.buffer), e.size);
     if (e.created) jpeg_destroy_compress(&e.info);

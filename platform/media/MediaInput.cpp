@@ -12,7 +12,7 @@ namespace media {
 
 namespace {
 
-void fail(std::string* error, std::string why) {
+void mediaInputFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
 
@@ -27,22 +27,22 @@ MediaInput::Context MediaInput::open(const std::filesystem::path& path, uintmax_
     const std::string name = path.filename().string();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        fail(error, "no file " + name);
+        mediaInputFail(error, "no file " + name);
         return nullptr;
     }
     auto bytes = std::filesystem::file_size(path, ec);
     if (ec || bytes == 0 || bytes > maxBytes) {
-        fail(error, name + ": empty or too large");
+        mediaInputFail(error, name + ": empty or too large");
         return nullptr;
     }
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
-        fail(error, name + ": not a readable " + kind + " file");
+        mediaInputFail(error, name + ": not a readable " + kind + " file");
         return nullptr;
     }
     Context context(raw);
     if (avformat_find_stream_info(context.get(), nullptr) < 0) {
-        fail(error, name + ": no stream information");
+        mediaInputFail(error, name + ": no stream information");
         return nullptr;
     }
     return context;

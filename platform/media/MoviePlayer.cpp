@@ -15,7 +15,7 @@ namespace media {
 
 namespace {
 
-bool isWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+bool moviePlayerIsWeb(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 // The path of a local address: "file:///a/b.mp4", "file:/a/b.mp4" or "/a/b.mp4".
 std::optional<std::filesystem::path> localPath(const std::string& url) {
@@ -79,7 +79,7 @@ void MoviePlayer::play() {
     }
     const auto path = pathForURL(contentURL_);
     std::error_code ec;
-    if (isWeb(contentURL_) && !std::filesystem::is_regular_file(path, ec)) {
+    if (moviePlayerIsWeb(contentURL_) && !std::filesystem::is_regular_file(path, ec)) {
         fetch();
         return;
     }

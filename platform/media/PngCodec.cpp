@@ -19,7 +19,7 @@ struct PngErrors {
     char message[200];
 };
 
-[[noreturn]] void fail(png_structp png, png_const_charp message) {
+[[noreturn]] void pngCodecFail(png_structp png, png_const_charp message) {
     auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
     std::snprintf(errors->message, sizeof errors->message, "%s", message ? message : "cannot decode");
     std::longjmp(errors->jump, 1);
@@ -32,29 +32,29 @@ bool outOfMemory(PngErrors& errors) {
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-struct Input {
+struct PngCodecInput {
     const unsigned char* data;
     size_t size;
     size_t offset;
 };
 
 void read(png_structp png, png_bytep out, size_t length) {
-    auto* in = static_cast<Input*>(png_get_io_ptr(png));
+    auto* in = static_cast<PngCodecInput*>(png_get_io_ptr(png));
     if (length > in->size - in->offset) png_error(png, "data ends early");
     std::memcpy(out, in->data + in->offset, length);
     in->offset += length;
 }
 
-struct Decoding {
+struct PngCodecDecoding {
     PngErrors errors;
-    Input input;
+    PngCodecInput input;
     png_structp png = nullptr;
     png_infop info = nullptr;
 };
 
-bool readHeader(Decoding& d) {
+bool pngCodecReadHeader(PngCodecDecoding& d) {
     if (setjmp(d.errors.jump)) return false;
-    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.errors, fail, ignoreWarning);
+    d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &d.errors, pngCodecFail, ignoreWarning);
     if (!d.png) return outOfMemory(d.errors);
     d.info = png_create_info_struct(d.png);
     if (!d.info) png_error(d.png, "out of memory");
@@ -65,7 +65,7 @@ bool readHeader(Decoding& d) {
 
 // Asks for 8-bit RGBA whatever the stored kind: palettes, grey and transparency entries expand,
 // 16-bit samples keep their high byte, pictures without alpha get an opaque channel.
-bool readPixels(Decoding& d, unsigned char* out, size_t stride, png_uint_32 height) {
+bool pngCodecReadPixels(PngCodecDecoding& d, unsigned char* out, size_t stride, png_uint_32 height) {
     if (setjmp(d.errors.jump)) return false;
     png_set_expand(d.png);
     png_set_strip_16(d.png);
@@ -81,7 +81,7 @@ bool readPixels(Decoding& d, unsigned char* out, size_t stride, png_uint_32 heig
     return true;
 }
 
-struct Encoding {
+struct PngCodecEncoding {
     PngErrors errors;
     std::string* out;
     png_structp png = nullptr;
@@ -101,9 +101,9 @@ void write(png_structp png, png_bytep data, size_t length) {
 
 void flush(png_structp) {}
 
-bool writeAll(Encoding& e, int width, int height, const unsigned char* rgba, PngEffort effort) {
+bool pngCodecWriteAll(PngCodecEncoding& e, int width, int height, const unsigned char* rgba, PngEffort effort) {
     if (setjmp(e.errors.jump)) return false;
-    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.errors, fail, ignoreWarning);
+    e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.errors, pngCodecFail, ignoreWarning);
     if (!e.png) return outOfMemory(e.errors);
     e.info = png_create_info_struct(e.png);
     if (!e.info) png_error(e.png, "out of memory");
@@ -124,17 +124,17 @@ bool writeAll(Encoding& e, int width, int height, const unsigned char* rgba, Png
 }  // namespace
 
 ImageDecoder::Result PngCodec::decode(std::string_view bytes, int64_t maxPixels) {
-    Decoding d{};
+    PngCodecDecoding d{};
     d.input = {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
     struct Cleanup {
-        Decoding& d;
+        PngCodecDecoding& d;
         ~Cleanup() {
             if (d.png) png_destroy_read_struct(&d.png, d.info ? &d.info : nullptr, nullptr);
         }
     } cleanup{d};
 
     auto failure = [&d] { return ImageDecoder::failure(std::string("PNG: ") + d.errors.message); };
-    if (!readHeader(d)) return failure();
+    if (!pngCodecReadHeader(d)) return failure();
     const png_uint_32 width = png_get_image_width(d.png, d.info), height = png_get_image_height(d.png, d.info);
     if (auto why = ImageDecoder::sizeError(width, height, maxPixels); !why.empty()) return ImageDecoder::failure(why);
 
@@ -143,16 +143,16 @@ ImageDecoder::Result PngCodec::decode(std::string_view bytes, int64_t maxPixels)
     bitmap.height = static_cast<int>(height);
     const size_t stride = static_cast<size_t>(width) * 4;
     bitmap.rgba.resize(stride * height);
-    if (!readPixels(d, bitmap.rgba.data(), stride, height)) return failure();
+    if (!pngCodecReadPixels(d, bitmap.rgba.data(), stride, height)) return failure();
     return {std::move(bitmap), {}};
 }
 
 std::string PngCodec::encode(int width, int height, std::span<const uint8_t> rgba, PngEffort effort) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
     std::string out;
-    Encoding e{};
+    PngCodecEncoding e{};
     e.out = &out;
-    const bool ok = writeAll(e, width, height, rgba.data(), effort);
+    const bool ok = pngCodecWriteAll(e, width, height, rgba.data(), effort);
     if (e.png) png_destroy_write_struct(&e.png, e.info ? &e.info : nullptr);
     if (!ok) out.clear();
     return out;

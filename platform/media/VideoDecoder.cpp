@@ -17,14 +17,14 @@ namespace media {
 
 namespace {
 
-struct CodecCloser {
+struct VideoDecoderCodecCloser {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
     void operator()(AVFrame* f) const { av_frame_free(&f); }
     void operator()(AVPacket* p) const { av_packet_free(&p); }
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
-void fail(std::string* error, std::string why) {
+void videoDecoderFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
 
@@ -35,10 +35,10 @@ constexpr int64_t kMaxPixels = 8192ll * 8192;
 
 struct VideoDecoder::Impl {
     MediaInput::Context input;
-    std::unique_ptr<AVCodecContext, CodecCloser> codec;
-    std::unique_ptr<AVFrame, CodecCloser> frame;
-    std::unique_ptr<AVPacket, CodecCloser> packet;
-    std::unique_ptr<SwsContext, CodecCloser> scaler;
+    std::unique_ptr<AVCodecContext, VideoDecoderCodecCloser> codec;
+    std::unique_ptr<AVFrame, VideoDecoderCodecCloser> frame;
+    std::unique_ptr<AVPacket, VideoDecoderCodecCloser> packet;
+    std::unique_ptr<SwsContext, VideoDecoderCodecCloser> scaler;
     int stream = -1;
     double timeBase = 0;
     double duration = 0;
@@ -79,14 +79,14 @@ bool VideoDecoder::open(const std::filesystem::path& path, std::string* error) {
     const AVCodec* decoder = nullptr;
     impl->stream = av_find_best_stream(impl->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (impl->stream < 0 || !decoder) {
-        fail(error, path.filename().string() + ": no video stream");
+        videoDecoderFail(error, path.filename().string() + ": no video stream");
         return false;
     }
     AVStream* s = impl->input->streams[impl->stream];
     impl->codec.reset(avcodec_alloc_context3(decoder));
     if (!impl->codec || avcodec_parameters_to_context(impl->codec.get(), s->codecpar) < 0 ||
         avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) {
-        fail(error, path.filename().string() + ": video cannot be decoded");
+        videoDecoderFail(error, path.filename().string() + ": video cannot be decoded");
         return false;
     }
     impl->frame.reset(av_frame_alloc());

@@ -32,7 +32,7 @@ namespace {
 constexpr AVRational kVideoTimeBase{1, 90000};
 constexpr int kMaxSide = 8192;
 
-bool fail(std::string* error, std::string why) {
+bool videoExportFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
 }
@@ -55,11 +55,11 @@ public:
         frameDuration_ = av_rescale_q(1, av_inv_q(frameRate), kVideoTimeBase);
         if (frameDuration_ <= 0) frameDuration_ = kVideoTimeBase.den / 30;
         AVFormatContext* raw = nullptr;
-        if (avformat_alloc_output_context2(&raw, nullptr, "mov", file.c_str()) < 0) return fail(error, "no QuickTime muxer");
+        if (avformat_alloc_output_context2(&raw, nullptr, "mov", file.c_str()) < 0) return videoExportFail(error, "no QuickTime muxer");
         out_.reset(raw);
         const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
         if (!h264) h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-        if (!h264) return fail(error, "no H.264 encoder");
+        if (!h264) return videoExportFail(error, "no H.264 encoder");
         video_.reset(avcodec_alloc_context3(h264));
         video_->width = width;
         video_->height = height;
@@ -74,14 +74,14 @@ public:
         av_dict_set_int(&options, "crf", VideoExport::kConstantRateFactor, 0);
         const int opened = avcodec_open2(video_.get(), h264, &options);
         av_dict_free(&options);
-        if (opened < 0) return fail(error, "the H.264 encoder does not open");
+        if (opened < 0) return videoExportFail(error, "the H.264 encoder does not open");
         videoStream_ = avformat_new_stream(out_.get(), nullptr);
         if (!videoStream_ || avcodec_parameters_from_context(videoStream_->codecpar, video_.get()) < 0)
-            return fail(error, "no video stream");
+            return videoExportFail(error, "no video stream");
         videoStream_->time_base = video_->time_base;
         if (channels > 0) {
             const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
-            if (!aac) return fail(error, "no AAC encoder");
+            if (!aac) return videoExportFail(error, "no AAC encoder");
             audio_.reset(avcodec_alloc_context3(aac));
             audio_->sample_fmt = AV_SAMPLE_FMT_FLTP;
             audio_->sample_rate = VideoExport::kAudioSampleRate;
@@ -89,29 +89,29 @@ public:
             av_channel_layout_default(&audio_->ch_layout, channels);
             audio_->time_base = {1, VideoExport::kAudioSampleRate};
             if (out_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            if (avcodec_open2(audio_.get(), aac, nullptr) < 0) return fail(error, "the AAC encoder does not open");
+            if (avcodec_open2(audio_.get(), aac, nullptr) < 0) return videoExportFail(error, "the AAC encoder does not open");
             audioStream_ = avformat_new_stream(out_.get(), nullptr);
             if (!audioStream_ || avcodec_parameters_from_context(audioStream_->codecpar, audio_.get()) < 0)
-                return fail(error, "no audio stream");
+                return videoExportFail(error, "no audio stream");
             audioStream_->time_base = audio_->time_base;
             fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, 4096));
             samples_.reset(av_frame_alloc());
-            if (!fifo_ || !samples_) return fail(error, "out of memory");
+            if (!fifo_ || !samples_) return videoExportFail(error, "out of memory");
             samples_->format = AV_SAMPLE_FMT_FLTP;
             samples_->nb_samples = audio_->frame_size > 0 ? audio_->frame_size : 1024;
             samples_->sample_rate = audio_->sample_rate;
             if (av_channel_layout_copy(&samples_->ch_layout, &audio_->ch_layout) < 0 ||
                 av_frame_get_buffer(samples_.get(), 0) < 0)
-                return fail(error, "out of memory");
+                return videoExportFail(error, "out of memory");
         }
         packet_.reset(av_packet_alloc());
-        if (!packet_) return fail(error, "out of memory");
-        if (avio_open(&out_->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return fail(error, "cannot write " + file.filename().string());
+        if (!packet_) return videoExportFail(error, "out of memory");
+        if (avio_open(&out_->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return videoExportFail(error, "cannot write " + file.filename().string());
         AVDictionary* muxer = nullptr;
         av_dict_set(&muxer, "movflags", "+faststart", 0);
         const int header = avformat_write_header(out_.get(), &muxer);
         av_dict_free(&muxer);
-        if (header < 0) return fail(error, "cannot write the header");
+        if (header < 0) return videoExportFail(error, "cannot write the header");
         return true;
     }
 
@@ -148,13 +148,13 @@ public:
 
     bool finish(std::string* error) {
         if (avcodec_send_frame(video_.get(), nullptr) < 0 || !drain(video_.get(), videoStream_))
-            return fail(error, "the video encoder failed");
+            return videoExportFail(error, "the video encoder failed");
         if (audio_) {
             if (!encodeAudio(true) || avcodec_send_frame(audio_.get(), nullptr) < 0 || !drain(audio_.get(), audioStream_))
-                return fail(error, "the audio encoder failed");
+                return videoExportFail(error, "the audio encoder failed");
         }
-        if (av_write_trailer(out_.get()) != 0) return fail(error, "cannot write the index");
-        if (avio_closep(&out_->pb) < 0) return fail(error, "cannot close the file");
+        if (av_write_trailer(out_.get()) != 0) return videoExportFail(error, "cannot write the index");
+        if (avio_closep(&out_->pb) < 0) return videoExportFail(error, "cannot close the file");
         return true;
     }
 
@@ -212,13 +212,13 @@ public:
         if (!input_) return false;
         const AVCodec* decoder = nullptr;
         videoIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-        if (videoIndex_ < 0 || !decoder) return fail(error, file.filename().string() + ": no video stream");
+        if (videoIndex_ < 0 || !decoder) return videoExportFail(error, file.filename().string() + ": no video stream");
         video_.reset(avcodec_alloc_context3(decoder));
         if (!video_ || avcodec_parameters_to_context(video_.get(), input_->streams[videoIndex_]->codecpar) < 0 ||
             avcodec_open2(video_.get(), decoder, nullptr) < 0)
-            return fail(error, file.filename().string() + ": video cannot be decoded");
+            return videoExportFail(error, file.filename().string() + ": video cannot be decoded");
         if (video_->width <= 0 || video_->height <= 0 || video_->width > kMaxSide || video_->height > kMaxSide)
-            return fail(error, file.filename().string() + ": unusable picture size");
+            return videoExportFail(error, file.filename().string() + ": unusable picture size");
         const AVCodec* audioDecoder = nullptr;
         audioIndex_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &audioDecoder, 0);
         if (audioIndex_ >= 0 && audioDecoder) {
@@ -230,7 +230,7 @@ public:
         if (!audio_) audioIndex_ = -1;
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
-        if (!frame_ || !packet_) return fail(error, "out of memory");
+        if (!frame_ || !packet_) return videoExportFail(error, "out of memory");
         return true;
     }
 
@@ -256,7 +256,7 @@ public:
 
     // Everything up to maxSeconds (all when <= 0); sound goes out with `channels` channels.
     bool run(double maxSeconds, int channels, const VideoSink& onVideo, const AudioSink& onAudio, std::string* error) {
-        if (audio_ && channels > 0 && !openResampler(channels)) return fail(error, "the sound cannot be converted");
+        if (audio_ && channels > 0 && !openResampler(channels)) return videoExportFail(error, "the sound cannot be converted");
         const int64_t sampleLimit = maxSeconds > 0 ? static_cast<int64_t>(std::llround(maxSeconds * VideoExport::kAudioSampleRate)) : -1;
         bool videoDone = false, audioDone = !swr_;
         while (!(videoDone && audioDone)) {
@@ -266,13 +266,13 @@ public:
             if (end || index == videoIndex_) {
                 if (!videoDone && !decodeVideo(end ? nullptr : packet_.get(), maxSeconds, onVideo, videoDone)) {
                     av_packet_unref(packet_.get());
-                    return fail(error, "the video cannot be decoded");
+                    return videoExportFail(error, "the video cannot be decoded");
                 }
             }
             if (end || index == audioIndex_) {
                 if (!audioDone && !decodeAudio(end ? nullptr : packet_.get(), sampleLimit, onAudio, audioDone)) {
                     av_packet_unref(packet_.get());
-                    return fail(error, "the sound cannot be decoded");
+                    return videoExportFail(error, "the sound cannot be decoded");
                 }
             }
             av_packet_unref(packet_.get());
@@ -552,7 +552,7 @@ void squareUpright(const AVFrame* in, int rotation, AVFrame* out, int side) {
 // Writes under a temporary name beside the output and renames it once complete.
 bool produce(const fs::path& output, std::string* error, const std::function<bool(const fs::path&)>& write) {
     std::error_code ec;
-    if (fs::exists(output, ec)) return fail(error, output.filename().string() + " exists");
+    if (fs::exists(output, ec)) return videoExportFail(error, output.filename().string() + " exists");
     const fs::path partial = output.parent_path() / (output.stem().string() + ".partial" + output.extension().string());
     fs::remove(partial, ec);
     if (!write(partial)) {
@@ -562,7 +562,7 @@ bool produce(const fs::path& output, std::string* error, const std::function<boo
     fs::rename(partial, output, ec);
     if (ec) {
         fs::remove(partial, ec);
-        return fail(error, "cannot name " + output.filename().string());
+        return videoExportFail(error, "cannot name " + output.filename().string());
     }
     return true;
 }
@@ -576,12 +576,12 @@ bool exportOne(const fs::path& source, const fs::path& output, const Bitmap* wat
         const int side = reader.height() & ~1;
         const int width = watermark ? side : reader.width() & ~1;
         const int height = reader.height() & ~1;
-        if (side <= 0 || width <= 0) return fail(error, source.filename().string() + ": picture too small");
+        if (side <= 0 || width <= 0) return videoExportFail(error, source.filename().string() + ": picture too small");
         Writer writer;
         if (!writer.open(file, width, height, reader.frameRate(), reader.audioChannels(), error)) return false;
         Converter converter;
         FFmpegOwned<AVFrame> square = watermark ? newFrame(AV_PIX_FMT_YUV420P, side, side) : nullptr;
-        if (watermark && !square) return fail(error, "out of memory");
+        if (watermark && !square) return videoExportFail(error, "out of memory");
         std::optional<Mark> mark;
         if (watermark) mark.emplace(*watermark, side);
         const bool ok = reader.run(
@@ -628,7 +628,7 @@ bool VideoExport::transcode(const fs::path& source, const fs::path& output, std:
 }
 
 bool VideoExport::join(const std::vector<fs::path>& inputs, const fs::path& output, std::string* error) {
-    if (inputs.empty()) return fail(error, "nothing to join");
+    if (inputs.empty()) return videoExportFail(error, "nothing to join");
     return produce(output, error, [&](const fs::path& file) {
         int width = 0, height = 0, channels = 0;
         AVRational rate{30, 1};
@@ -642,7 +642,7 @@ bool VideoExport::join(const std::vector<fs::path>& inputs, const fs::path& outp
             }
             channels = std::max(channels, probe.audioChannels());
         }
-        if (width <= 0 || height <= 0) return fail(error, "picture too small");
+        if (width <= 0 || height <= 0) return videoExportFail(error, "picture too small");
         Writer writer;
         if (!writer.open(file, width, height, rate, channels, error)) return false;
         Converter converter;

@@ -15,7 +15,7 @@ namespace media {
 
 namespace {
 
-void fail(std::string* error, std::string why) {
+void videoFileFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
 
@@ -27,7 +27,7 @@ std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std:
     if (!context) return std::nullopt;
     const int index = av_find_best_stream(context.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0) {
-        fail(error, name + ": no video stream");
+        videoFileFail(error, name + ": no video stream");
         return std::nullopt;
     }
     const AVStream* stream = context->streams[index];
@@ -53,7 +53,7 @@ std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std:
     }
     info.hasAudio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     if (info.width <= 0 || info.height <= 0) {
-        fail(error, name + ": video stream without a size");
+        videoFileFail(error, name + ": video stream without a size");
         return std::nullopt;
     }
     return info;

@@ -17,7 +17,7 @@ namespace media {
 
 namespace {
 
-void fail(std::string* error, std::string why) {
+void voiceNoteCodecFail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
 }
 
@@ -27,7 +27,7 @@ void quiet() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-struct CodecCloser {
+struct VoiceNoteCodecCodecCloser {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
 struct FrameCloser {
@@ -36,7 +36,7 @@ struct FrameCloser {
 struct PacketCloser {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, VoiceNoteCodecCodecCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
 
@@ -55,7 +55,7 @@ struct Output {
     }
 };
 
-bool drain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
+bool voiceNoteCodecDrain(AVCodecContext* codec, AVFormatContext* out, AVStream* stream, AVPacket* packet) {
     for (;;) {
         int r = avcodec_receive_packet(codec, packet);
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
@@ -95,10 +95,10 @@ int64_t seekSource(void* opaque, int64_t offset, int whence) {
     return to;
 }
 
-struct Input {
+struct VoiceNoteCodecInput {
     AVFormatContext* context = nullptr;
     AVIOContext* io = nullptr;
-    ~Input() {
+    ~VoiceNoteCodecInput() {
         if (context) avformat_close_input(&context);
         if (io) {
             av_freep(&io->buffer);
@@ -146,7 +146,7 @@ void appendFirstChannel(const AVFrame& frame, std::vector<int16_t>& out) {
 std::optional<std::string> VoiceNoteCodec::encodeAAC(const std::vector<int16_t>& pcm, int sampleRate, std::string* error) {
     quiet();
     const AVCodec* encoder = avcodec_find_encoder_by_name("aac");
-    if (!encoder) return fail(error, "no AAC encoder"), std::nullopt;
+    if (!encoder) return voiceNoteCodecFail(error, "no AAC encoder"), std::nullopt;
     CodecPtr codec(avcodec_alloc_context3(encoder));
     codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     codec->sample_rate = sampleRate;
@@ -157,15 +157,15 @@ std::optional<std::string> VoiceNoteCodec::encodeAAC(const std::vector<int16_t>&
 
     Output out;
     if (avformat_alloc_output_context2(&out.context, nullptr, "adts", nullptr) < 0 || !out.context)
-        return fail(error, "no ADTS writer"), std::nullopt;
+        return voiceNoteCodecFail(error, "no ADTS writer"), std::nullopt;
     if (out.context->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return fail(error, "the AAC encoder did not open"), std::nullopt;
+    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return voiceNoteCodecFail(error, "the AAC encoder did not open"), std::nullopt;
     AVStream* stream = avformat_new_stream(out.context, nullptr);
     if (!stream || avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0)
-        return fail(error, "no output stream"), std::nullopt;
+        return voiceNoteCodecFail(error, "no output stream"), std::nullopt;
     stream->time_base = codec->time_base;
     if (avio_open_dyn_buf(&out.context->pb) < 0 || avformat_write_header(out.context, nullptr) < 0)
-        return fail(error, "the ADTS header could not be written"), std::nullopt;
+        return voiceNoteCodecFail(error, "the ADTS header could not be written"), std::nullopt;
 
     FramePtr frame(av_frame_alloc());
     PacketPtr packet(av_packet_alloc());
@@ -178,17 +178,17 @@ std::optional<std::string> VoiceNoteCodec::encodeAAC(const std::vector<int16_t>&
         frame->format = codec->sample_fmt;
         frame->sample_rate = sampleRate;
         av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
-        if (av_frame_get_buffer(frame.get(), 0) < 0) return fail(error, "no frame buffer"), std::nullopt;
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return voiceNoteCodecFail(error, "no frame buffer"), std::nullopt;
         auto* samples = reinterpret_cast<float*>(frame->data[0]);
         for (int i = 0; i < n; ++i) samples[i] = static_cast<float>(pcm[at + static_cast<size_t>(i)]) / 32768.0f;
         frame->pts = pts;
         pts += n;
-        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !drain(codec.get(), out.context, stream, packet.get()))
-            return fail(error, "encoding failed"), std::nullopt;
+        if (avcodec_send_frame(codec.get(), frame.get()) < 0 || !voiceNoteCodecDrain(codec.get(), out.context, stream, packet.get()))
+            return voiceNoteCodecFail(error, "encoding failed"), std::nullopt;
     }
-    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !drain(codec.get(), out.context, stream, packet.get()) ||
+    if (avcodec_send_frame(codec.get(), nullptr) < 0 || !voiceNoteCodecDrain(codec.get(), out.context, stream, packet.get()) ||
         av_write_trailer(out.context) < 0)
-        return fail(error, "encoding failed at the end"), std::nullopt;
+        return voiceNoteCodecFail(error, "encoding failed at the end"), std::nullopt;
 
     uint8_t* buffer = nullptr;
     const int size = avio_close_dyn_buf(out.context->pb, &buffer);
@@ -200,32 +200,32 @@ std::optional<std::string> VoiceNoteCodec::encodeAAC(const std::vector<int16_t>&
 
 std::optional<VoiceNoteCodec::Decoded> VoiceNoteCodec::decode(std::string_view bytes, std::string* error) {
     quiet();
-    if (bytes.empty()) return fail(error, "no bytes"), std::nullopt;
-    if (bytes.size() > kMaxBytes) return fail(error, "the note is too large"), std::nullopt;
+    if (bytes.empty()) return voiceNoteCodecFail(error, "no bytes"), std::nullopt;
+    if (bytes.size() > kMaxBytes) return voiceNoteCodecFail(error, "the note is too large"), std::nullopt;
     Source source{bytes};
-    Input in;
+    VoiceNoteCodecInput in;
     constexpr int kBuffer = 16 * 1024;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
     in.io = avio_alloc_context(buffer, kBuffer, 0, &source, readSource, nullptr, seekSource);
     if (!in.io) {
         av_free(buffer);
-        return fail(error, "no reader"), std::nullopt;
+        return voiceNoteCodecFail(error, "no reader"), std::nullopt;
     }
     in.context = avformat_alloc_context();
     in.context->pb = in.io;
     in.context->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_open_input(&in.context, nullptr, nullptr, nullptr) < 0) {
         in.context = nullptr;  // freed by the failed open
-        return fail(error, "not audio FFmpeg can read"), std::nullopt;
+        return voiceNoteCodecFail(error, "not audio FFmpeg can read"), std::nullopt;
     }
-    if (avformat_find_stream_info(in.context, nullptr) < 0) return fail(error, "no stream information"), std::nullopt;
+    if (avformat_find_stream_info(in.context, nullptr) < 0) return voiceNoteCodecFail(error, "no stream information"), std::nullopt;
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(in.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (index < 0 || !decoder) return fail(error, "no audio stream"), std::nullopt;
+    if (index < 0 || !decoder) return voiceNoteCodecFail(error, "no audio stream"), std::nullopt;
     CodecPtr codec(avcodec_alloc_context3(decoder));
     if (avcodec_parameters_to_context(codec.get(), in.context->streams[index]->codecpar) < 0 ||
         avcodec_open2(codec.get(), decoder, nullptr) < 0)
-        return fail(error, "the decoder did not open"), std::nullopt;
+        return voiceNoteCodecFail(error, "the decoder did not open"), std::nullopt;
 
     Decoded result;
     result.format = in.context->iformat && in.context->iformat->name ? in.context->iformat->name : "";
@@ -246,7 +246,7 @@ std::optional<VoiceNoteCodec::Decoded> VoiceNoteCodec::decode(std::string_view b
     }
     avcodec_send_packet(codec.get(), nullptr);
     receive();
-    if (result.samples.empty() || result.sampleRate <= 0) return fail(error, "no samples"), std::nullopt;
+    if (result.samples.empty() || result.sampleRate <= 0) return voiceNoteCodecFail(error, "no samples"), std::nullopt;
     return result;
 }
 

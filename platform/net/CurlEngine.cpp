@@ -46,7 +46,7 @@ bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+bool curlEngineSameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -54,7 +54,7 @@ bool sameName(std::string_view a, std::string_view b) {
 // redirect to another one.
 bool isCredentialHeader(std::string_view name) {
     for (std::string_view credential : {"token", "Authorization", "Proxy-Authorization", "Cookie"})
-        if (sameName(name, credential)) return true;
+        if (curlEngineSameName(name, credential)) return true;
     return false;
 }
 
@@ -70,7 +70,7 @@ bool isFollowedRedirect(const CurlTransfer& t) {
 // comes compressed (the bytes counted are the decoded ones); -1 when unknown.
 int64_t announcedLength(const CurlTransfer& t) {
     const std::string encoding = t.response.header("Content-Encoding");
-    if (!encoding.empty() && !sameName(encoding, "identity")) return -1;
+    if (!encoding.empty() && !curlEngineSameName(encoding, "identity")) return -1;
     const std::string length = t.response.header("Content-Length");
     int64_t value = -1;
     auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), value);
@@ -141,7 +141,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (sameName(name, "Content-Length") && t->hopMethod != "HEAD" && t->hopStatus != 204 && t->hopStatus != 304) {
+    if (curlEngineSameName(name, "Content-Length") && t->hopMethod != "HEAD" && t->hopStatus != 204 && t->hopStatus != 304) {
         // A reply announced beyond the bound is refused before a byte of its body is read (a
         // reply that has no body of its own, to a HEAD or as 204 or 304, only names a size).
         uint64_t length = 0;
@@ -362,7 +362,7 @@ bool followRedirect(CurlTransfer& t) {
     }
     std::erase_if(t.hopHeaderLines, [&](const std::string& line) {
         const auto name = headerLineName(line);
-        return (t.credentialsDropped && isCredentialHeader(name)) || (toGet && sameName(name, "Content-Type"));
+        return (t.credentialsDropped && isCredentialHeader(name)) || (toGet && curlEngineSameName(name, "Content-Type"));
     });
     t.hopURL = next;
     return true;

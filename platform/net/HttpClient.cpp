@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<uint64_t> nextTaskId{1};
 
-bool sameName(std::string_view a, std::string_view b) {
+bool httpClientSameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -56,7 +56,7 @@ std::string HttpClient::absoluteURL(std::string_view path) const {
 void HttpClient::setDefaultHeader(std::string name, std::string value) {
     std::lock_guard lock(headersMutex_);
     for (auto& [n, v] : defaultHeaders_) {
-        if (sameName(n, name)) {
+        if (httpClientSameName(n, name)) {
             v = std::move(value);
             return;
         }
@@ -66,13 +66,13 @@ void HttpClient::setDefaultHeader(std::string name, std::string value) {
 
 void HttpClient::removeDefaultHeader(std::string_view name) {
     std::lock_guard lock(headersMutex_);
-    std::erase_if(defaultHeaders_, [&](const auto& h) { return sameName(h.first, name); });
+    std::erase_if(defaultHeaders_, [&](const auto& h) { return httpClientSameName(h.first, name); });
 }
 
 std::optional<std::string> HttpClient::defaultHeader(std::string_view name) const {
     std::lock_guard lock(headersMutex_);
     for (const auto& [n, v] : defaultHeaders_)
-        if (sameName(n, name)) return v;
+        if (httpClientSameName(n, name)) return v;
     return std::nullopt;
 }
 
@@ -96,10 +96,10 @@ std::vector<std::string> HttpClient::headerLines(const HttpRequest& request, boo
         headers = defaultHeaders_;
     }
     for (const auto& name : request.omittedHeaders)
-        std::erase_if(headers, [&](const auto& h) { return sameName(h.first, name); });
+        std::erase_if(headers, [&](const auto& h) { return httpClientSameName(h.first, name); });
     if (formBody) headers.emplace_back("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
     for (const auto& header : request.headers) {
-        std::erase_if(headers, [&](const auto& h) { return sameName(h.first, header.first); });
+        std::erase_if(headers, [&](const auto& h) { return httpClientSameName(h.first, header.first); });
         headers.push_back(header);
     }
     std::vector<std::string> lines;

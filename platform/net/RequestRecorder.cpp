@@ -38,7 +38,7 @@ std::string_view normalizedPath(std::string_view path) {
     return path;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
+bool requestRecorderSameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -54,7 +54,7 @@ bool SentRequest::hasParam(const std::string& key) const { return query.count(ke
 
 std::string SentRequest::header(std::string_view name) const {
     for (const auto& [n, v] : headers)
-        if (sameName(n, name)) return v;
+        if (requestRecorderSameName(n, name)) return v;
     return {};
 }
 
@@ -100,7 +100,7 @@ void RequestRecorder::noteSent(uint64_t id, const std::string& method, const std
         std::string name = line.substr(0, sep);
         std::string value = line[sep] == ';' ? std::string() : line.substr(sep + 1);
         value.erase(0, std::min(value.find_first_not_of(' '), value.size()));
-        if (sameName(name, "Content-Type") && value.rfind("application/x-www-form-urlencoded", 0) == 0) formBody = true;
+        if (requestRecorderSameName(name, "Content-Type") && value.rfind("application/x-www-form-urlencoded", 0) == 0) formBody = true;
         r.headers.emplace_back(std::move(name), std::move(value));
     }
     if (formBody) r.form = parseUrlEncoded(body);

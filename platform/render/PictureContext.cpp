@@ -13,7 +13,7 @@
 namespace render {
 
 namespace {
-constexpr int kMaxPixelSide = 16384;
+constexpr int kPictureContextMaxPixelSide = 16384;
 }
 
 struct PictureContext::Impl {
@@ -26,7 +26,7 @@ struct PictureContext::Impl {
 };
 
 PictureContext::PictureContext(int pixelWidth, int pixelHeight) {
-    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kMaxPixelSide || pixelHeight > kMaxPixelSide) return;
+    if (pixelWidth < 1 || pixelHeight < 1 || pixelWidth > kPictureContextMaxPixelSide || pixelHeight > kPictureContextMaxPixelSide) return;
     auto impl = std::make_unique<Impl>();
     impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
     if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return;

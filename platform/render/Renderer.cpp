@@ -20,7 +20,7 @@ namespace render {
 namespace {
 
 // Larger pictures are refused rather than allocated (a runaway size from a broken layout).
-constexpr int kMaxPixelSide = 16384;
+constexpr int kRendererMaxPixelSide = 16384;
 
 void drawTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden) {
     if ((view.isHidden() && !ignoreHidden) || !(view.alpha() > 0)) return;
@@ -75,7 +75,7 @@ void drawTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden) {
 int pixels(double points, double scale) {
     double p = std::ceil(points * scale - 1e-9);
     if (!(p >= 1)) return 1;
-    return static_cast<int>(std::min<double>(p, kMaxPixelSide));
+    return static_cast<int>(std::min<double>(p, kRendererMaxPixelSide));
 }
 
 }  // namespace

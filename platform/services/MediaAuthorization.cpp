@@ -10,7 +10,7 @@ namespace svc {
 
 namespace {
 
-struct State {
+struct MediaAuthorizationState {
     std::mutex mutex;
     std::array<MediaAuthorization::Status, 3> status{};
     std::array<MediaAuthorization::Status, 3> answer{};
@@ -24,9 +24,9 @@ struct State {
     }
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+MediaAuthorizationState& mediaAuthorizationState() {
+    static MediaAuthorizationState* s = [] {
+        auto* created = new MediaAuthorizationState;
         created->reset();
         fnd::ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
@@ -42,38 +42,38 @@ size_t slot(MediaAuthorization::Medium m) { return static_cast<size_t>(m); }
 }  // namespace
 
 MediaAuthorization::Status MediaAuthorization::status(Medium medium) {
-    std::lock_guard lock(state().mutex);
-    return state().status[slot(medium)];
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    return mediaAuthorizationState().status[slot(medium)];
 }
 
 void MediaAuthorization::setStatus(Medium medium, Status status) {
-    std::lock_guard lock(state().mutex);
-    state().status[slot(medium)] = status;
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    mediaAuthorizationState().status[slot(medium)] = status;
 }
 
 MediaAuthorization::Status MediaAuthorization::requestAccess(Medium medium) {
-    std::lock_guard lock(state().mutex);
-    auto& s = state();
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    auto& s = mediaAuthorizationState();
     ++s.requests[slot(medium)];
     if (s.status[slot(medium)] == NotDetermined) s.status[slot(medium)] = s.answer[slot(medium)];
     return s.status[slot(medium)];
 }
 
 void MediaAuthorization::setRequestAnswer(Medium medium, Status answer) {
-    std::lock_guard lock(state().mutex);
-    state().answer[slot(medium)] = answer;
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    mediaAuthorizationState().answer[slot(medium)] = answer;
 }
 
 int MediaAuthorization::requestCount(Medium medium) {
-    std::lock_guard lock(state().mutex);
-    return state().requests[slot(medium)];
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    return mediaAuthorizationState().requests[slot(medium)];
 }
 
 void MediaAuthorization::requestAccess(Medium medium, Answer answer) {
     Status now;
     {
-        std::lock_guard lock(state().mutex);
-        auto& s = state();
+        std::lock_guard lock(mediaAuthorizationState().mutex);
+        auto& s = mediaAuthorizationState();
         ++s.requests[slot(medium)];
         now = s.status[slot(medium)];
         if (now == NotDetermined) {
@@ -87,8 +87,8 @@ void MediaAuthorization::requestAccess(Medium medium, Answer answer) {
 void MediaAuthorization::answerPendingRequests(Medium medium, Status answer) {
     std::vector<Answer> waiting;
     {
-        std::lock_guard lock(state().mutex);
-        auto& s = state();
+        std::lock_guard lock(mediaAuthorizationState().mutex);
+        auto& s = mediaAuthorizationState();
         s.status[slot(medium)] = answer;
         waiting.swap(s.pending[slot(medium)]);
     }
@@ -97,8 +97,8 @@ void MediaAuthorization::answerPendingRequests(Medium medium, Status answer) {
 }
 
 size_t MediaAuthorization::pendingRequestCount(Medium medium) {
-    std::lock_guard lock(state().mutex);
-    return state().pending[slot(medium)].size();
+    std::lock_guard lock(mediaAuthorizationState().mutex);
+    return mediaAuthorizationState().pending[slot(medium)].size();
 }
 
 }  // namespace svc

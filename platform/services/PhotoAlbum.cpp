@@ -13,16 +13,16 @@ namespace svc {
 
 namespace {
 
-struct State {
+struct PhotoAlbumState {
     std::vector<PhotoAlbum::Saved> saved;
     std::string failure;
     int attempts = 0;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
-        fnd::ProcessState::addResetHook([created] { *created = State(); });
+PhotoAlbumState& photoAlbumState() {
+    static PhotoAlbumState* s = [] {
+        auto* created = new PhotoAlbumState;
+        fnd::ProcessState::addResetHook([created] { *created = PhotoAlbumState(); });
         return created;
     }();
     return *s;
@@ -31,8 +31,8 @@ State& state() {
 }  // namespace
 
 void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
-    ++state().attempts;
-    std::string error = state().failure;
+    ++photoAlbumState().attempts;
+    std::string error = photoAlbumState().failure;
     if (error.empty() && (!image || image->empty())) error = "no picture";
     if (!error.empty()) {
         fnd::postMain([completion = std::move(completion), error = std::move(error)] {
@@ -51,17 +51,17 @@ void PhotoAlbum::saveImage(const ui::ImagePtr& image, Completion completion) {
                 return;
             }
             const auto& asset = *assets.front();
-            state().saved.push_back({PhotoLibrary::folder() / asset.fileName, asset.pixelWidth, asset.pixelHeight});
+            photoAlbumState().saved.push_back({PhotoLibrary::folder() / asset.fileName, asset.pixelWidth, asset.pixelHeight});
             if (completion) completion({});
         });
 }
 
-std::vector<PhotoAlbum::Saved> PhotoAlbum::savedImages() { return state().saved; }
+std::vector<PhotoAlbum::Saved> PhotoAlbum::savedImages() { return photoAlbumState().saved; }
 
 std::filesystem::path PhotoAlbum::folder() { return PhotoLibrary::folder(); }
 
-void PhotoAlbum::setFailure(const std::string& error) { state().failure = error; }
+void PhotoAlbum::setFailure(const std::string& error) { photoAlbumState().failure = error; }
 
-int PhotoAlbum::saveCount() { return state().attempts; }
+int PhotoAlbum::saveCount() { return photoAlbumState().attempts; }
 
 }  // namespace svc

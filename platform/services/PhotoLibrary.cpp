@@ -34,7 +34,7 @@ struct Album {
     std::vector<std::string> assets;
 };
 
-struct State {
+struct PhotoLibraryState {
     // Recursive: a change block may fetch while its change holds the lock.
     std::recursive_mutex mutex;
     std::filesystem::path loadedFrom;  // the folder the index below was read from
@@ -51,9 +51,9 @@ struct State {
     int64_t decodes = 0;
 };
 
-State& state() {
-    static State* s = [] {
-        auto* created = new State;
+PhotoLibraryState& photoLibraryState() {
+    static PhotoLibraryState* s = [] {
+        auto* created = new PhotoLibraryState;
         fnd::ProcessState::addResetHook([created] {
             std::lock_guard lock(created->mutex);
             created->loadedFrom.clear();
@@ -77,7 +77,7 @@ bool accessAllowed() {
 }
 
 // Reads the index of the sandbox's library unless it is loaded already. Lock held.
-void ensureLoaded(State& s) {
+void ensureLoaded(PhotoLibraryState& s) {
     const auto dir = PhotoLibrary::folder();
     if (s.loaded && s.loadedFrom == dir) return;
     s.loaded = true;
@@ -110,7 +110,7 @@ void ensureLoaded(State& s) {
     }
 }
 
-bool writeIndex(const State& s) {
+bool writeIndex(const PhotoLibraryState& s) {
     auto assets = fnd::Value::array();
     for (const auto& a : s.assets) {
         assets.append(fnd::Value::dict({{"id", a->localIdentifier},
@@ -134,14 +134,14 @@ bool writeIndex(const State& s) {
            fnd::Files::writeFileAtomically(s.loadedFrom / kIndexName, index.toJSON());
 }
 
-PhotoAssetPtr findAsset(const State& s, std::string_view id) {
+PhotoAssetPtr findAsset(const PhotoLibraryState& s, std::string_view id) {
     if (id.empty()) return nullptr;
     for (const auto& a : s.assets)
         if (a->localIdentifier == id) return a;
     return nullptr;
 }
 
-std::string newIdentifier(State& s, const char* kind) {
+std::string newIdentifier(PhotoLibraryState& s, const char* kind) {
     char id[64];
     std::snprintf(id, sizeof id, "%08llX-%s-4A5B-9C6D-%012llX/L0/001", static_cast<unsigned long long>(s.nextNumber), kind,
                   static_cast<unsigned long long>(s.nextNumber * 2654435761ull % 0xFFFFFFFFFFFFull));
@@ -199,7 +199,7 @@ std::filesystem::path PhotoLibrary::folder() { return fnd::Sandbox::home() / "Ph
 std::vector<PhotoCollectionPtr> PhotoLibrary::fetchAssetCollections(int type, int subtype) {
     std::vector<PhotoCollectionPtr> out;
     if (!accessAllowed()) return out;
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     ensureLoaded(s);
     if (type == kTypeSmartAlbum && subtype == kSubtypeAlbumRegular) {
@@ -214,7 +214,7 @@ std::vector<PhotoCollectionPtr> PhotoLibrary::fetchAssetCollections(int type, in
 std::vector<PhotoAssetPtr> PhotoLibrary::fetchAssets(const PhotoCollection& album, bool newestModifiedFirst) {
     std::vector<PhotoAssetPtr> out;
     if (!accessAllowed()) return out;
-    auto& s = state();
+    auto& s = photoLibraryState();
     {
         std::lock_guard lock(s.mutex);
         ensureLoaded(s);
@@ -241,7 +241,7 @@ std::vector<PhotoAssetPtr> PhotoLibrary::fetchAssets(const PhotoCollection& albu
 std::vector<PhotoAssetPtr> PhotoLibrary::fetchAssets(const std::vector<std::string>& localIdentifiers) {
     std::vector<PhotoAssetPtr> out;
     if (!accessAllowed()) return out;
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     ensureLoaded(s);
     for (const auto& id : localIdentifiers)
@@ -261,7 +261,7 @@ void PhotoLibrary::requestImageData(const PhotoAssetPtr& asset, std::function<vo
 }
 
 ui::ImagePtr PhotoLibrary::imageNow(const PhotoAsset& asset, ui::Size target) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     char key[512];
     std::snprintf(key, sizeof key, "%s|%.0fx%.0f", asset.localIdentifier.c_str(), target.width, target.height);
     {
@@ -331,7 +331,7 @@ void PhotoLibrary::requestVideo(const PhotoAssetPtr& asset,
 namespace {
 
 // Lock held. Copies the bytes into the library as a new asset.
-std::string addAsset(State& s, int type, std::string_view bytes, const char* extension, int w, int h, double duration) {
+std::string addAsset(PhotoLibraryState& s, int type, std::string_view bytes, const char* extension, int w, int h, double duration) {
     if (!fnd::Files::ensureDirectory(s.loadedFrom)) return {};
     auto asset = std::make_shared<PhotoAsset>();
     asset->localIdentifier = newIdentifier(s, type == PhotoLibrary::kMediaVideo ? "VVVV" : "IIII");
@@ -350,7 +350,7 @@ std::string addAsset(State& s, int type, std::string_view bytes, const char* ext
     return id;
 }
 
-std::string addPicture(State& s, const std::string& bytes, const char* extension) {
+std::string addPicture(PhotoLibraryState& s, const std::string& bytes, const char* extension) {
     auto picture = ui::Image::decode(bytes);
     if (!picture) return {};
     const auto size = upright(picture);  // the size as shown
@@ -361,7 +361,7 @@ std::string addPicture(State& s, const std::string& bytes, const char* extension
 
 std::string PhotoLibrary::ChangeRequest::createAssetFromImage(const ui::ImagePtr& image) {
     if (!image || image->empty()) return {};
-    auto& s = state();
+    auto& s = photoLibraryState();
     const auto bytes = upright(image)->jpegData(0.9);
     auto id = addAsset(s, kMediaImage, bytes, "JPG", upright(image)->pixelWidth(), upright(image)->pixelHeight(), 0);
     changed_ |= !id.empty();
@@ -372,7 +372,7 @@ std::string PhotoLibrary::ChangeRequest::createAssetFromImageFile(const std::fil
     auto bytes = fnd::Files::readFile(file);
     if (!bytes) return {};
     const bool png = bytes->rfind("\x89PNG", 0) == 0;
-    auto id = addPicture(state(), *bytes, png ? "PNG" : "JPG");
+    auto id = addPicture(photoLibraryState(), *bytes, png ? "PNG" : "JPG");
     changed_ |= !id.empty();
     return id;
 }
@@ -380,7 +380,7 @@ std::string PhotoLibrary::ChangeRequest::createAssetFromImageFile(const std::fil
 std::string PhotoLibrary::ChangeRequest::createAssetFromImageData(const std::string& bytes) {
     const bool png = bytes.rfind("\x89PNG", 0) == 0;
     const bool gif = bytes.rfind("GIF8", 0) == 0;
-    auto id = addPicture(state(), bytes, png ? "PNG" : gif ? "GIF" : "JPG");
+    auto id = addPicture(photoLibraryState(), bytes, png ? "PNG" : gif ? "GIF" : "JPG");
     changed_ |= !id.empty();
     return id;
 }
@@ -428,14 +428,14 @@ std::string PhotoLibrary::ChangeRequest::createAssetFromVideoFile(const std::fil
     if (!bytes) return {};
     // The size as shown: a video recorded upright is stored turned.
     const bool turned = info->rotation == 90 || info->rotation == 270;
-    auto id = addAsset(state(), kMediaVideo, *bytes, "MOV", turned ? info->height : info->width,
+    auto id = addAsset(photoLibraryState(), kMediaVideo, *bytes, "MOV", turned ? info->height : info->width,
                        turned ? info->width : info->height, info->duration);
     changed_ |= !id.empty();
     return id;
 }
 
 std::string PhotoLibrary::ChangeRequest::createAlbum(const std::string& title) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     char id[48];
     std::snprintf(id, sizeof id, "ALBUM-%06lld/L0/040", static_cast<long long>(s.nextNumber++));
     s.albums.push_back({id, title, {}});
@@ -444,7 +444,7 @@ std::string PhotoLibrary::ChangeRequest::createAlbum(const std::string& title) {
 }
 
 void PhotoLibrary::ChangeRequest::addAssets(const std::string& albumIdentifier, const std::vector<std::string>& assetIdentifiers) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     for (auto& album : s.albums) {
         if (album.id != albumIdentifier) continue;
         for (const auto& id : assetIdentifiers) {
@@ -456,7 +456,7 @@ void PhotoLibrary::ChangeRequest::addAssets(const std::string& albumIdentifier, 
 }
 
 void PhotoLibrary::ChangeRequest::deleteAssets(const std::vector<std::string>& assetIdentifiers) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     for (const auto& id : assetIdentifiers) {
         auto asset = findAsset(s, id);
         if (!asset) continue;
@@ -471,7 +471,7 @@ void PhotoLibrary::ChangeRequest::deleteAssets(const std::vector<std::string>& a
 
 void PhotoLibrary::performChanges(const std::function<void(ChangeRequest&)>& changes,
                                   std::function<void(bool, const std::string&)> completion) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::string error;
     bool changed = false;
     {
@@ -504,7 +504,7 @@ void PhotoLibrary::performChanges(const std::function<void(ChangeRequest&)>& cha
 }
 
 void PhotoLibrary::notifyObservers() {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::vector<int> ids;
     {
         std::lock_guard lock(s.mutex);
@@ -523,7 +523,7 @@ void PhotoLibrary::notifyObservers() {
 }
 
 int PhotoLibrary::addChangeObserver(std::function<void()> observer) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     const int id = s.nextObserver++;
     s.observers.emplace(id, std::move(observer));
@@ -531,25 +531,25 @@ int PhotoLibrary::addChangeObserver(std::function<void()> observer) {
 }
 
 void PhotoLibrary::removeChangeObserver(int id) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     s.observers.erase(id);
 }
 
 void PhotoLibrary::setChangeFailure(const std::string& error) {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     s.changeFailure = error;
 }
 
 void PhotoLibrary::purgeImageCache() {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
 }
 
 int64_t PhotoLibrary::imageDecodeCount() {
-    auto& s = state();
+    auto& s = photoLibraryState();
     std::lock_guard lock(s.mutex);
     return s.decodes;
 }

@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-std::vector<std::shared_ptr<ActionSheet>>& shown() {
+std::vector<std::shared_ptr<ActionSheet>>& actionSheetShown() {
     static std::vector<std::shared_ptr<ActionSheet>> sheets;
     static std::once_flag hook;
     std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { sheets.clear(); }); });
@@ -46,7 +46,7 @@ std::string ActionSheet::buttonTitleAtIndex(int64_t i) const {
     return i >= 0 && i < numberOfButtons() ? titles_[i] : std::string{};
 }
 
-std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() { return shown(); }
+std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() { return actionSheetShown(); }
 
 void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     if (visible_) return;
@@ -65,12 +65,12 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     std::vector<AlertBox::ButtonSpec> specs;
     for (int64_t i : order) specs.push_back({titles_[i], i == cancelIndex_, i == destructiveIndex_});
     std::weak_ptr<ActionSheet> weak = self;
-    box_->build(title_, "", specs, AlertBox::Placement::Bottom, [weak, order](int64_t shown) {
-        if (auto s = weak.lock()) s->userClickButton(order[static_cast<size_t>(shown)]);
+    box_->build(title_, "", specs, AlertBox::Placement::Bottom, [weak, order](int64_t actionSheetShown) {
+        if (auto s = weak.lock()) s->userClickButton(order[static_cast<size_t>(actionSheetShown)]);
     });
     addSubview(box_);
     visible_ = true;
-    shown().push_back(self);
+    actionSheetShown().push_back(self);
     window->addOverlay(self);
 }
 
@@ -88,7 +88,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int64_t index, bool) {
     visible_ = false;
     if (auto w = window()) w->removeOverlay(self);
     removeFromSuperview();
-    std::erase(shown(), self);
+    std::erase(actionSheetShown(), self);
     if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
 }
 

@@ -14,7 +14,7 @@ namespace ui {
 
 namespace {
 
-std::vector<std::shared_ptr<AlertView>>& shown() {
+std::vector<std::shared_ptr<AlertView>>& alertViewShown() {
     static std::vector<std::shared_ptr<AlertView>> alerts;
     static std::once_flag hook;
     std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { alerts.clear(); }); });
@@ -70,7 +70,7 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(int64_t index) const {
     return index >= 0 && index < static_cast<int64_t>(fields_.size()) ? fields_[index] : nullptr;
 }
 
-std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return shown(); }
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return alertViewShown(); }
 
 void AlertView::show() {
     if (visible_) return;
@@ -98,7 +98,7 @@ void AlertView::show() {
     }, extra);
     addSubview(box_);
     visible_ = true;
-    shown().push_back(self);
+    alertViewShown().push_back(self);
     window->addOverlay(self);
     if (!fields_.empty()) fields_.front()->becomeFirstResponder();
 }
@@ -119,7 +119,7 @@ void AlertView::dismissWithClickedButtonIndex(int64_t index, bool) {
     endEditing(true);
     if (auto w = window()) w->removeOverlay(self);
     removeFromSuperview();
-    std::erase(shown(), self);
+    std::erase(alertViewShown(), self);
     if (auto d = delegate()) d->didDismissWithButtonIndex(*this, index);
 }
 

@@ -38,13 +38,13 @@ struct Registry {
     }
 };
 
-Registry& registry() {
+Registry& animationRegistry() {
     static Registry r;
     return r;
 }
 
 void complete(int id) {
-    auto& r = registry();
+    auto& r = animationRegistry();
     for (auto it = r.pending.begin(); it != r.pending.end(); ++it) {
         if (it->record.id != id) continue;
         auto completion = std::move(it->completion);
@@ -58,7 +58,7 @@ void complete(int id) {
 }  // namespace
 
 void Animation::start(Record record, const Block& animations, Completion completion) {
-    auto& r = registry();
+    auto& r = animationRegistry();
     r.checkLoop();
     record.id = r.nextId++;
     ++r.depth;
@@ -99,10 +99,10 @@ void Animation::performWithoutAnimation(const Block& actions) {
     if (actions) actions();
 }
 
-bool Animation::isInsideAnimationBlock() { return registry().depth > 0; }
+bool Animation::isInsideAnimationBlock() { return animationRegistry().depth > 0; }
 
 std::vector<Animation::Record> Animation::running() {
-    auto& r = registry();
+    auto& r = animationRegistry();
     r.checkLoop();
     std::vector<Record> out;
     for (auto& p : r.pending) out.push_back(p.record);
@@ -110,13 +110,13 @@ std::vector<Animation::Record> Animation::running() {
 }
 
 size_t Animation::runningCount() {
-    auto& r = registry();
+    auto& r = animationRegistry();
     r.checkLoop();
     return r.pending.size();
 }
 
 void Animation::finishAll() {
-    auto& r = registry();
+    auto& r = animationRegistry();
     r.checkLoop();
     // Completions may start new animations; finish those too (with a bound against a completion
     // that always starts another).
@@ -127,6 +127,6 @@ void Animation::finishAll() {
     }
 }
 
-void Animation::reset() { registry().clear(); }
+void Animation::reset() { animationRegistry().clear(); }
 
 }  // namespace ui

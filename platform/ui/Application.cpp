@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-std::unique_ptr<Application>& instance() {
+std::unique_ptr<Application>& applicationInstance() {
     static std::unique_ptr<Application> app;
     return app;
 }
@@ -20,8 +20,8 @@ std::unique_ptr<Application>& instance() {
 
 Application& Application::shared() {
     static std::once_flag hook;
-    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { instance().reset(); }); });
-    auto& app = instance();
+    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { applicationInstance().reset(); }); });
+    auto& app = applicationInstance();
     if (!app) app.reset(new Application());
     return *app;
 }

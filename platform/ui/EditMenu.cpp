@@ -19,7 +19,7 @@ const Color kBubble = Color::rgba(0.1, 0.1, 0.1, 0.92);
 constexpr double kHeight = 36;
 constexpr double kArrow = 8;
 constexpr double kItemPadding = 14;
-constexpr double kMargin = 8;
+constexpr double kEditMenuMargin = 8;
 
 std::shared_ptr<EditMenu>& current() {
     static std::shared_ptr<EditMenu> menu;
@@ -64,7 +64,7 @@ void EditMenu::build(const Rect& target) {
     // Above the rectangle, unless that leaves the status bar's strip; then below it.
     pointsUp_ = target.minY() - kArrow - kHeight < 20;
     const double y = pointsUp_ ? std::min(target.maxY() + kArrow, b.height() - kHeight) : target.minY() - kArrow - kHeight;
-    const double x = std::clamp(target.midX() - width / 2, kMargin, std::max(kMargin, b.width() - kMargin - width));
+    const double x = std::clamp(target.midX() - width / 2, kEditMenuMargin, std::max(kEditMenuMargin, b.width() - kEditMenuMargin - width));
     bubble_ = std::make_shared<View>(Rect{x, y, width, kHeight});
     bubble_->setBackgroundColor(kBubble);
     bubble_->setCornerRadius(7);

@@ -18,7 +18,7 @@ namespace ui {
 
 namespace {
 
-std::unique_ptr<Keyboard>& instance() {
+std::unique_ptr<Keyboard>& keyboardInstance() {
     static std::unique_ptr<Keyboard> k;
     return k;
 }
@@ -33,15 +33,15 @@ Keyboard& Keyboard::shared() {
     static std::once_flag hook;
     std::call_once(hook, [] {
         fnd::ProcessState::addResetHook([] {
-            instance().reset();
+            keyboardInstance().reset();
             View::setFirstResponderObserver(nullptr);
         });
     });
-    auto& k = instance();
+    auto& k = keyboardInstance();
     if (!k) {
         k.reset(new Keyboard());
         View::setFirstResponderObserver([](const std::shared_ptr<View>& v) {
-            if (auto& kb = instance()) kb->responderChanged(v);
+            if (auto& kb = keyboardInstance()) kb->responderChanged(v);
         });
     }
     return *k;
@@ -98,7 +98,7 @@ void Keyboard::responderChanged(const std::shared_ptr<View>& responder) {
     auto later = [](const char* name, Rect b, Rect e) {
         fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kAnimationDuration)),
                        [name, b, e] {
-                           if (auto& kb = instance()) kb->post(name, b, e);
+                           if (auto& kb = keyboardInstance()) kb->post(name, b, e);
                        });
     };
     if (responder) {

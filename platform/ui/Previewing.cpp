@@ -14,7 +14,7 @@ bool& forceTouch() {
     return available;
 }
 
-std::vector<std::weak_ptr<PreviewingContext>>& registry() {
+std::vector<std::weak_ptr<PreviewingContext>>& previewingRegistry() {
     static std::vector<std::weak_ptr<PreviewingContext>> contexts;
     return contexts;
 }
@@ -45,7 +45,7 @@ void Previewing::setForceTouchAvailable(bool available) { forceTouch() = availab
 std::shared_ptr<PreviewingContext> Previewing::registerForPreviewing(const std::shared_ptr<PreviewingDelegate>& delegate,
                                                                      const std::shared_ptr<View>& sourceView) {
     auto context = std::make_shared<PreviewingContext>(delegate, sourceView);
-    auto& all = registry();
+    auto& all = previewingRegistry();
     std::erase_if(all, [](const std::weak_ptr<PreviewingContext>& c) { return c.expired(); });
     all.push_back(context);
     return context;
@@ -53,7 +53,7 @@ std::shared_ptr<PreviewingContext> Previewing::registerForPreviewing(const std::
 
 std::vector<std::shared_ptr<PreviewingContext>> Previewing::contextsFor(const View& view) {
     std::vector<std::shared_ptr<PreviewingContext>> out;
-    for (auto& weak : registry())
+    for (auto& weak : previewingRegistry())
         if (auto c = weak.lock(); c && c->sourceView().get() == &view) out.push_back(c);
     return out;
 }

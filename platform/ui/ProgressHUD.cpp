@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-fnd::Duration seconds(double s) {
+fnd::Duration progressHUDSeconds(double s) {
     return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
@@ -123,7 +123,7 @@ void ProgressHUD::hide(bool animated) {
         return;
     }
     std::weak_ptr<View> weak = weak_from_this();
-    timer_ = fnd::afterMain(seconds(kFadeDuration), [weak] {
+    timer_ = fnd::afterMain(progressHUDSeconds(kFadeDuration), [weak] {
         if (auto self = std::static_pointer_cast<ProgressHUD>(weak.lock())) {
             self->timer_.reset();
             self->finishHide();
@@ -134,7 +134,7 @@ void ProgressHUD::hide(bool animated) {
 void ProgressHUD::hideAfterDelay(bool animated, double delay) {
     if (timer_) timer_->invalidate();
     std::weak_ptr<View> weak = weak_from_this();
-    timer_ = fnd::afterMain(seconds(delay), [weak, animated] {
+    timer_ = fnd::afterMain(progressHUDSeconds(delay), [weak, animated] {
         if (auto self = std::static_pointer_cast<ProgressHUD>(weak.lock())) {
             self->timer_.reset();
             self->hide(animated);

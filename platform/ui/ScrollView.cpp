@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-fnd::Duration seconds(double s) {
+fnd::Duration scrollViewSeconds(double s) {
     return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
@@ -76,7 +76,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     applyOffset(offset);
     if (!animated) return;
     std::weak_ptr<View> weak = weak_from_this();
-    animationTimer_ = fnd::afterMain(seconds(kScrollAnimationDuration), [weak] {
+    animationTimer_ = fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), [weak] {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self) return;
         self->animationTimer_.reset();
@@ -174,7 +174,7 @@ bool ScrollView::scrollToTop() {
     Point o = contentOffset();
     applyOffset({o.x, minimumContentOffset().y});
     std::weak_ptr<View> weak = weak_from_this();
-    fnd::afterMain(seconds(kScrollAnimationDuration), [weak] {
+    fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), [weak] {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self) return;
         if (auto d = self->delegate()) d->scrollViewDidScrollToTop(*self);

@@ -7,7 +7,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kTableViewCellMargin = 15;
 constexpr double kSeparatorHeight = 0.5;
 constexpr double kIndicatorWidth = 33;
 
@@ -156,11 +156,11 @@ void TableViewCell::layoutSubviews() {
     double accessoryWidth = 0;
     if (accessoryView_) {
         Rect f = accessoryView_->frame();
-        accessoryWidth = f.width() + kMargin;
-        accessoryView_->setFrame({w - kMargin - f.width(), (contentHeight - f.height()) / 2, f.width(), f.height()});
+        accessoryWidth = f.width() + kTableViewCellMargin;
+        accessoryView_->setFrame({w - kTableViewCellMargin - f.width(), (contentHeight - f.height()) / 2, f.width(), f.height()});
     } else if (accessoryIndicator_) {
         accessoryWidth = kIndicatorWidth;
-        accessoryIndicator_->setFrame({w - kMargin - 8, (contentHeight - 13) / 2, 8, 13});
+        accessoryIndicator_->setFrame({w - kTableViewCellMargin - 8, (contentHeight - 13) / 2, 8, 13});
     }
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
@@ -169,14 +169,14 @@ void TableViewCell::layoutSubviews() {
                               std::max(0.0, w - separatorInset_.left - separatorInset_.right), kSeparatorHeight});
 
     double cw = contentView_->bounds().width();
-    double x = kMargin;
+    double x = kTableViewCellMargin;
     if (imageView_ && !imageView_->isHidden()) {
         Size s = imageView_->sizeThatFits({cw, contentHeight});
         s.height = std::min(s.height, contentHeight);
-        imageView_->setFrame({kMargin, (contentHeight - s.height) / 2, s.width, s.height});
-        if (s.width > 0) x = kMargin + s.width + kMargin;
+        imageView_->setFrame({kTableViewCellMargin, (contentHeight - s.height) / 2, s.width, s.height});
+        if (s.width > 0) x = kTableViewCellMargin + s.width + kTableViewCellMargin;
     }
-    double right = cw - kMargin;
+    double right = cw - kTableViewCellMargin;
     double avail = std::max(0.0, right - x);
     switch (style_) {
     case Style::Default:

@@ -9,7 +9,7 @@ namespace xmpp {
 
 namespace {
 
-fnd::Duration seconds(double s) {
+fnd::Duration xmppReconnectSeconds(double s) {
     return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
@@ -62,7 +62,7 @@ void XmppReconnect::start() {
     std::weak_ptr<XmppReconnect> weak = weak_from_this();
     auto& loop = fnd::RunLoop::main();
     if (reconnectDelay_ > 0) {
-        firstTimer_ = loop.after(seconds(reconnectDelay_), [weak]() {
+        firstTimer_ = loop.after(xmppReconnectSeconds(reconnectDelay_), [weak]() {
             if (auto self = weak.lock()) self->attempt();
         });
     } else {
@@ -71,7 +71,7 @@ void XmppReconnect::start() {
         });
     }
     if (reconnectTimerInterval_ > 0) {
-        retryTimer_ = loop.scheduleTimer(seconds(reconnectTimerInterval_), true, [weak](fnd::Timer&) {
+        retryTimer_ = loop.scheduleTimer(xmppReconnectSeconds(reconnectTimerInterval_), true, [weak](fnd::Timer&) {
             if (auto self = weak.lock()) self->attempt();
         });
     }

@@ -18,7 +18,7 @@ constexpr const char* kStanzasNamespace = "urn:ietf:params:xml:ns:xmpp-stanzas";
 constexpr const char* kStreamsNamespace = "urn:ietf:params:xml:ns:xmpp-streams";
 constexpr const char* kPingNamespace = "urn:xmpp:ping";
 
-fnd::Duration seconds(double s) {
+fnd::Duration xmppStreamSeconds(double s) {
     return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s));
 }
 
@@ -71,7 +71,7 @@ bool XmppStream::connect(double timeout, std::string* error) {
     if (timeout > 0) {
         std::weak_ptr<XmppStream> weak = weak_from_this();
         const uint64_t attempt = attempt_;
-        connectTimer_ = fnd::RunLoop::main().after(seconds(timeout), [weak, attempt]() {
+        connectTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(timeout), [weak, attempt]() {
             auto self = weak.lock();
             if (!self || self->attempt_ != attempt || !self->isConnecting()) return;
             self->tell([&](XmppStreamDelegate& d) { d.xmppStreamConnectDidTimeout(*self); });
@@ -142,7 +142,7 @@ void XmppStream::sendElement(const XmlElement& element) {
 void XmppStream::restartKeepAlive() {
     if (keepAliveInterval_ <= 0) return;
     std::weak_ptr<XmppStream> weak = weak_from_this();
-    keepAliveTimer_ = fnd::RunLoop::main().after(seconds(keepAliveInterval_), [weak]() {
+    keepAliveTimer_ = fnd::RunLoop::main().after(xmppStreamSeconds(keepAliveInterval_), [weak]() {
         auto self = weak.lock();
         if (self && self->isConnected()) self->send(" ");
     });

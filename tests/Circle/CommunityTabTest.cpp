@@ -43,7 +43,7 @@ using demo::Reply;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 
-constexpr const char* kHome = "tab/home2160.json";
+constexpr const char* kCommunityHome = "tab/home2160.json";
 constexpr const char* kCares = "tab/cares.json";
 constexpr const char* kThemes = "topic/themeList.json";
 
@@ -53,7 +53,7 @@ json post(int64_t id, int type = 1) {
     if (type == 4) p["video"] = {{"url", "http://127.0.0.1:1/v.mov"}, {"pic", {{"img", ""}}}};
     return p;
 }
-json posts(int64_t first, int count) {
+json communityPosts(int64_t first, int count) {
     json rows = json::array();
     for (int i = 0; i < count; ++i) rows.push_back(post(first + i));
     return rows;
@@ -76,7 +76,7 @@ protected:
     void open() {
         page = std::make_shared<NewCommunityViewController>();
         nav = showInNavigation(page);
-        runUntil([&] { return sentCount(kHome) + sentCount(kCares) > 0 && sent().unanswered() == 0; });
+        runUntil([&] { return sentCount(kCommunityHome) + sentCount(kCares) > 0 && sent().unanswered() == 0; });
         runUntilIdle();
     }
     void settle() {
@@ -114,7 +114,7 @@ protected:
     }
     // Answers any page of the list from `posts` rows numbered by their place, `total` in all.
     void servePaged(int* total) {
-        server.onRequest(kHome, [total](const demo::Request& r) {
+        server.onRequest(kCommunityHome, [total](const demo::Request& r) {
             const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size"));
             json rows = json::array();
             for (int i = start; i < std::min(*total, start + size); ++i) rows.push_back(post(i + 1));
@@ -135,7 +135,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         SCOPED_TRACE(c.width);
         ui::Screen::main().setSize({c.width, 667});
         open();
-        auto sent = lastSent(kHome);
+        auto sent = lastSent(kCommunityHome);
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->param("type"), "0");
         EXPECT_EQ(sent->param("tabid"), "0");
@@ -161,7 +161,7 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
 }
 
 TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyTheSortBar) {
-    server.reply(kHome, Reply::envelope(200, "", homePage(posts(1, 3), 3)));
+    server.reply(kCommunityHome, Reply::envelope(200, "", homePage(communityPosts(1, 3), 3)));
     open();
     EXPECT_EQ(list().numberOfRows(0), 0);  // no experts
     ASSERT_EQ(list().numberOfRows(1), 2);
@@ -185,7 +185,7 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     fromRow->navigationController()->popViewController(false);
     finishAnimations();
     // So does the experts row.
-    server.reply(kHome, Reply::envelope(200, "", homePage(posts(1, 3), 3, json::array(), json::array(),
+    server.reply(kCommunityHome, Reply::envelope(200, "", homePage(communityPosts(1, 3), 3, json::array(), json::array(),
                                                           json::array({{{"uid", 5}, {"head", ""}}}))));
     pullToRefresh(list());
     settle();
@@ -211,12 +211,12 @@ TEST_F(CommunityTabTest, RefreshKeepsTheLoadedDepthAndTheNextPageStartsAtTheRows
     total = 45;
     pullToRefresh(list());
     settle();
-    EXPECT_EQ(lastSent(kHome)->param("start"), "0");
-    EXPECT_EQ(lastSent(kHome)->param("size"), "35");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("start"), "0");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("size"), "35");
     pullUp(list());
     settle();
-    EXPECT_EQ(lastSent(kHome)->param("start"), "35");
-    EXPECT_EQ(lastSent(kHome)->param("size"), "10");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("start"), "35");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("size"), "10");
     EXPECT_EQ(page->messageArray().size(), 45u);
 }
 
@@ -230,12 +230,12 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     ASSERT_EQ(page->messageArray().size(), 15u);
 
     total = 20;  // the tab selection's first page: fifteen of twenty
-    server.hold(kHome);
+    server.hold(kCommunityHome);
     page->mainTabBarFirstSelect();
-    runUntil([&] { return server.heldCount(kHome) == 1; });
+    runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     runUntilIdle();
     EXPECT_EQ(page->messageArray().size(), 15u);
-    server.release(kHome);
+    server.release(kCommunityHome);
     settle();
     EXPECT_EQ(page->messageArray().size(), 15u);
 
@@ -244,30 +244,30 @@ TEST_F(CommunityTabTest, ATabSelectionNeverLetsTheCachedPageReplaceTheList) {
     pullUp(list());
     settle();
     ASSERT_EQ(page->messageArray().size(), 20u);
-    server.hold(kHome);
+    server.hold(kCommunityHome);
     pullToRefresh(list());
-    runUntil([&] { return server.heldCount(kHome) == 1; });
+    runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     runUntilIdle();
     EXPECT_EQ(page->messageArray().size(), 15u);
-    server.release(kHome);
+    server.release(kCommunityHome);
     settle();
     EXPECT_EQ(page->messageArray().size(), 20u);
 }
 
 TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne) {
-    server.onRequest(kHome, [](const demo::Request& r) {
+    server.onRequest(kCommunityHome, [](const demo::Request& r) {
         const int type = std::stoi(r.param("type"));
-        return Reply::envelope(200, "", homePage(posts(100 * (type + 1), 4), 4));
+        return Reply::envelope(200, "", homePage(communityPosts(100 * (type + 1), 4), 4));
     });
     open();
     // A failed sort (nothing cached for it yet) keeps the list and the new sort.
-    server.replyOnce(kHome, Reply::httpError(500));
+    server.replyOnce(kCommunityHome, Reply::httpError(500));
     pressSort("最Zarv");
     EXPECT_EQ(page->typeNum(), 2);
     EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100);
     pullToRefresh(list());
     settle();
-    EXPECT_EQ(lastSent(kHome)->param("type"), "2");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("type"), "2");
     EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
     struct Case {
         std::string title;
@@ -275,18 +275,18 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
     };
     for (const Case& c : {Case{"最新", 1}, Case{"最Zarv", 2}, Case{"热门", 0}}) {
         pressSort(c.title);
-        EXPECT_EQ(lastSent(kHome)->param("type"), std::to_string(c.type));
+        EXPECT_EQ(lastSent(kCommunityHome)->param("type"), std::to_string(c.type));
         EXPECT_EQ(page->typeNum(), c.type);
         EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 100 * (c.type + 1));
     }
 
     // "最新" is slow, "最Zarv" answers first: the late "最新" rows are dropped.
-    server.hold(kHome, [](const demo::Request& r) { return r.param("type") == "1"; });
+    server.hold(kCommunityHome, [](const demo::Request& r) { return r.param("type") == "1"; });
     ASSERT_TRUE(tapText(page->myChoseView(), "最新"));
-    runUntil([&] { return server.heldCount(kHome) == 1; });
+    runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
     ASSERT_TRUE(tapText(page->myChoseView(), "最Zarv"));
     runUntil([&] { return page->messageArray().at(0).get("id").intValue() == 300; });
-    server.release(kHome);
+    server.release(kCommunityHome);
     settle();
     EXPECT_EQ(page->messageArray().at(0).get("id").intValue(), 300);
 
@@ -322,7 +322,7 @@ TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
     chooseMode("全部");
     EXPECT_TRUE(page->isQuanbu());
     EXPECT_EQ(page->typeNum(), 0);
-    EXPECT_EQ(lastSent(kHome)->param("type"), "0");
+    EXPECT_EQ(lastSent(kCommunityHome)->param("type"), "0");
     EXPECT_EQ(page->noMessageLabel()->alpha(), 0);
     EXPECT_FALSE(findViewByText(page->titleView(), "关注的人"));
 }
@@ -331,7 +331,7 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     json buttons = json::array({{{"type", 2}, {"name", "书桌"}, {"c", 81}}, {{"type", 3}, {"name", "其他"}, {"c", 9}},
                                 {{"type", 2}, {"name", "露营"}, {"c", 82}}, {{"type", 1}, {"name", "全部活动"}, {"c", 0}}});
     json rows = json::array({post(11, 4), post(12)});
-    server.reply(kHome, Reply::envelope(200, "", homePage(rows, 2, json::array({banner(99)}), buttons)));
+    server.reply(kCommunityHome, Reply::envelope(200, "", homePage(rows, 2, json::array({banner(99)}), buttons)));
     open();
 
     // One banner: no loop; an unknown kind says so.

@@ -13,7 +13,7 @@ namespace {
 
 class ZoomTopicCellTest : public ZarvTest {};
 
-fnd::Value pics(int n) {
+fnd::Value topicPics(int n) {
     auto list = fnd::Value::array();
     for (int i = 0; i < n; ++i) list.append(fnd::Value::dict({{"img", "http://127.0.0.1/p" + std::to_string(i) + ".jpg"}}));
     return list;
@@ -32,11 +32,11 @@ TEST_F(ZoomTopicCellTest, HeightsAndPictureRowFollowThePicturesAndTheFlags) {
     const std::vector<Case> cases = {
         {fnd::Value::dict({{"title", "无图"}}), true, 0, 132, 0, ""},
         {fnd::Value::dict({{"pics", fnd::Value::array()}}), false, 0, 122, 0, ""},
-        {fnd::Value::dict({{"pics", pics(5)}, {"picnum", 5}}), true, 0, 258, 3, "5张"},
-        {fnd::Value::dict({{"pics", pics(2)}, {"picnum", 5}}), false, 0, 248, 2, ""},
-        {fnd::Value::dict({{"pics", pics(3)}, {"picnum", 3}}), true, 0, 258, 3, ""},
+        {fnd::Value::dict({{"pics", topicPics(5)}, {"picnum", 5}}), true, 0, 258, 3, "5张"},
+        {fnd::Value::dict({{"pics", topicPics(2)}, {"picnum", 5}}), false, 0, 248, 2, ""},
+        {fnd::Value::dict({{"pics", topicPics(3)}, {"picnum", 3}}), true, 0, 258, 3, ""},
         // The more button wins over the line: +43, not +53.
-        {fnd::Value::dict({{"pics", pics(1)}}), true, 4, 291, 1, ""},
+        {fnd::Value::dict({{"pics", topicPics(1)}}), true, 4, 291, 1, ""},
     };
     auto cell = ZoomTopicCell::create();
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -31,7 +31,7 @@ namespace {
 using demo::Reply;
 using json = nlohmann::json;
 
-constexpr const char* kPath = "topic/theme.json";
+constexpr const char* kPostSpecialPath = "topic/theme.json";
 
 json postJson(int64_t id, bool picture = true) {
     json p = {{"id", id}, {"title", "阳台小花园的第一个春天"}, {"reply", 5}, {"praise", 123},
@@ -74,9 +74,9 @@ protected:
 };
 
 TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheServer) {
-    server.reply(kPath, Reply::envelope(200, "", reply(1, 15, 20)));
+    server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 15, 20)));
     open();
-    auto sent = lastSent(kPath);
+    auto sent = lastSent(kPostSpecialPath);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("themeid"), "601");
     EXPECT_EQ(sent->param("start"), "0");
@@ -93,7 +93,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     EXPECT_GT(withDes, 290 + 40);
 
     // A theme that takes nothing: no add element, a 10-point footer; no description: the picture alone.
-    server.reply(kPath, Reply::envelope(200, "", reply(0, 15, 20, {{"des", nullptr}})));
+    server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(0, 15, 20, {{"des", nullptr}})));
     advance(1s);
     pullToRefresh(table());
     runUntil([&] { return topic->addSpecialView()->isHidden(); });
@@ -103,7 +103,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
 }
 
 TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
-    server.onRequest(kPath, [](const demo::Request& r) {
+    server.onRequest(kPostSpecialPath, [](const demo::Request& r) {
         const int start = std::stoi(r.param("start"));
         // Later pages carry a wrong total and no theme; the page goes by the first one.
         if (start == 0) return Reply::envelope(200, "", reply(1, 15, 20));
@@ -115,7 +115,7 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
     runUntil([&] { return topic->rows().size() == 15; });
     pullUp(table());
     runUntil([&] { return topic->rows().size() == 20; });
-    EXPECT_EQ(lastSent(kPath)->param("start"), "15");
+    EXPECT_EQ(lastSent(kPostSpecialPath)->param("start"), "15");
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 20);
     advance(1s);
@@ -124,7 +124,7 @@ TEST_F(PostSpecialTest, NextPagesStartAtTheThemePostsAndKeepTheFirstTotal) {
 }
 
 TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
-    server.reply(kPath, Reply::envelope(200, "", reply(1, 2, 2)));
+    server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 2, 2)));
     open();
     runUntil([&] { return topic->rows().size() == 2; });
     for (auto [path, id] : {std::pair{ui::IndexPath{0, 0}, 21900}, {ui::IndexPath{1, 1}, 21001}}) {
@@ -201,7 +201,7 @@ protected:
 };
 
 TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes) {
-    server.reply(kPath, Reply::envelope(200, "", reply(1, 2, 2)));
+    server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 2, 2)));
     open();
     runUntil([&] { return !topic->addSpecialView()->isHidden(); });
     ASSERT_TRUE(tap(topic->addSpecialView()));
@@ -262,7 +262,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
 }
 
 TEST_F(PostSpecialAddTest, WithoutADefaultTitleTheComposerHasNone) {
-    server.reply(kPath, Reply::envelope(200, "", reply(1, 1, 1, {{"defaultitle", nullptr}})));
+    server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 1, 1, {{"defaultitle", nullptr}})));
     QAVLoginUtil::setLoginState(true);
     addPhoto();
     open();

@@ -28,7 +28,7 @@ namespace {
 using demo::Reply;
 using json = nlohmann::json;
 
-constexpr const char* kPath = "topic/vtheme.json";
+constexpr const char* kVideoSpecialPath = "topic/vtheme.json";
 
 json card(int64_t id, int type) {
     json c = {{"id", id}, {"type", type}, {"des", "周末的露营 vlog"}, {"picnum", 3}, {"view", 100}, {"reply", 2}, {"praise", 9},
@@ -65,11 +65,11 @@ protected:
 TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     json groups = json::array({group("第一组：厨房里的小实验。", {4, 4, 2}, 1), group("第二组：出门去。", {4, 2, 4, 4}, 10), group("敬请期待。", {}, 20)});
     // Three groups of a larger total: still no load-more.
-    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "用一分钟的视频记录一个周末。"}}},
+    server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "用一分钟的视频记录一个周末。"}}},
                                                   {"ts", groups}, {"total", 99}}));
     storeUser(7);
     open();
-    auto sent = lastSent(kPath);
+    auto sent = lastSent(kVideoSpecialPath);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("themeid"), "701");
     EXPECT_EQ(sent->param("start"), "0");
@@ -110,24 +110,24 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
 }
 
 TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyThemesSaySo) {
-    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "一段介绍。"}}},
+    server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "一段介绍。"}}},
                                                   {"ts", json::array({group("一组", {2}, 1)})}, {"total", 1}}));
     // Before the reply: the page's own texts, not the list's waiting state.
-    server.hold(kPath);
+    server.hold(kVideoSpecialPath);
     open();
-    runUntil([&] { return server.heldCount(kPath) == 1; });
+    runUntil([&] { return server.heldCount(kVideoSpecialPath) == 1; });
     runUntilIdle();
     EXPECT_FALSE(topic->noMessageView()->isHidden());
     EXPECT_TRUE(findViewByText(topic->view(), "获取相关信息"));
     EXPECT_TRUE(findViewByText(topic->view(), "正在获取相关"));
     EXPECT_FALSE(findViewByText(topic->view(), "努力获取中"));
-    server.release(kPath);
+    server.release(kVideoSpecialPath);
     runUntil([&] { return topic->rows().size() == 1; });
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);
     EXPECT_EQ(topic->tableHeadImageView()->imageURL(), "http://127.0.0.1:1/h.png");
 
-    server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
+    server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}}}, {"ts", json::array()}, {"total", 0}}));
     advance(1s);
     pullToRefresh(table());
     runUntil([&] { return topic->rows().size() == 0; });
@@ -138,7 +138,7 @@ TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyTh
 }
 
 TEST_F(VideoSpecialTest, CardsOpenVideoOrPostPagesAndAvatarsTheAuthor) {
-    server.reply(kPath, Reply::envelope(200, "", {{"theme", json::object()}, {"ts", json::array({group("一组", {4, 2}, 1)})}, {"total", 1}}));
+    server.reply(kVideoSpecialPath, Reply::envelope(200, "", {{"theme", json::object()}, {"ts", json::array({group("一组", {4, 2}, 1)})}, {"total", 1}}));
     open();
     runUntil([&] { return topic->rows().size() == 1; });
     auto cell = std::dynamic_pointer_cast<PostViewCell>(table().cellForRow({0, 1}));

@@ -24,7 +24,7 @@ namespace {
 using demo::Reply;
 using json = nlohmann::json;
 
-constexpr const char* kSearch = "product/seach.json";
+constexpr const char* kGoodsSearch = "product/seach.json";
 constexpr const char* kByTag = "product/byClassly.json";
 
 json goods(int first, int count, int total, json tags = nullptr) {
@@ -72,12 +72,12 @@ TEST_F(GoodsSearchTest, TheCountRowFollowsTheServersTotalAndTheSearchNeverNarrow
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        server.reply(kSearch, Reply::envelope(200, "", c.reply));
-        const size_t before = sentCount(kSearch);
+        server.reply(kGoodsSearch, Reply::envelope(200, "", c.reply));
+        const size_t before = sentCount(kGoodsSearch);
         open("耳机", 12);
-        runUntil([&] { return sentCount(kSearch) == before + 1 && lastSent(kSearch)->answered; });
+        runUntil([&] { return sentCount(kGoodsSearch) == before + 1 && lastSent(kGoodsSearch)->answered; });
         runUntilIdle();
-        auto sent = lastSent(kSearch);
+        auto sent = lastSent(kGoodsSearch);
         EXPECT_EQ(sent->param("c"), "耳机");
         EXPECT_EQ(sent->param("f"), "0");
         EXPECT_EQ(sent->param("start"), "0");
@@ -92,7 +92,7 @@ TEST_F(GoodsSearchTest, TheCountRowFollowsTheServersTotalAndTheSearchNeverNarrow
 }
 
 TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
-    server.onRequest(kSearch, [](const demo::Request& r) {
+    server.onRequest(kGoodsSearch, [](const demo::Request& r) {
         const int start = std::stoi(r.param("start"));
         return Reply::envelope(200, "", goods(start, std::min(10, 14 - start), 14));
     });
@@ -100,8 +100,8 @@ TEST_F(GoodsSearchTest, ANextPageAsksFromTheRowsHeldAndAGoodsRowOpensItsPage) {
     runUntil([&] { return page->rows().size() == 10; });
     pullUp(*page->tableView());
     runUntil([&] { return page->rows().size() == 14; });
-    EXPECT_EQ(lastSent(kSearch)->param("start"), "10");
-    EXPECT_EQ(lastSent(kSearch)->param("f"), "0");
+    EXPECT_EQ(lastSent(kGoodsSearch)->param("start"), "10");
+    EXPECT_EQ(lastSent(kGoodsSearch)->param("f"), "0");
     EXPECT_EQ(page->tableView()->numberOfRows(1), 14);
 
     page->tableView()->scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
@@ -147,20 +147,20 @@ TEST_F(TagGoodsTest, AnEmptySearchWithoutATagReloadsTheTagListWithoutTagid) {
     search("");
     runUntil([&] { return sentCount(kByTag) == 2; });
     EXPECT_FALSE(lastSent(kByTag)->hasParam("tagid"));
-    EXPECT_EQ(sentCount(kSearch), 0u);
+    EXPECT_EQ(sentCount(kGoodsSearch), 0u);
     EXPECT_FALSE(page->mySearchBar()->isEditing());
 }
 
 TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     server.reply(kByTag, Reply::envelope(200, "", goods(0, 3, 3, tagsJson({"滤杯", "手冲壶", "咖啡豆"}, 401))));
-    server.reply(kSearch, Reply::envelope(200, "", goods(20, 2, 2)));
+    server.reply(kGoodsSearch, Reply::envelope(200, "", goods(20, 2, 2)));
     open(301);
     runUntil([&] { return chips().size() == 3; });
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "301");
 
     search("滤杯");
-    runUntil([&] { return sentCount(kSearch) == 1 && page->rows().size() == 2; });
-    auto sent = lastSent(kSearch);
+    runUntil([&] { return sentCount(kGoodsSearch) == 1 && page->rows().size() == 2; });
+    auto sent = lastSent(kGoodsSearch);
     EXPECT_EQ(sent->param("c"), "滤杯");
     EXPECT_EQ(sent->param("f"), "1");
     EXPECT_FALSE(sent->hasParam("tagid"));
@@ -169,8 +169,8 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
 
     advance(1s);
     pullToRefresh(*page->tableView());
-    runUntil([&] { return sentCount(kSearch) == 2; });
-    EXPECT_EQ(lastSent(kSearch)->param("c"), "滤杯");
+    runUntil([&] { return sentCount(kGoodsSearch) == 2; });
+    EXPECT_EQ(lastSent(kGoodsSearch)->param("c"), "滤杯");
 
     const size_t byTag = sentCount(kByTag);
     ASSERT_TRUE(tapText(page->sectionHeader(), "手冲壶"));
@@ -178,7 +178,7 @@ TEST_F(TagGoodsTest, ASearchIsRepeatedByAPullUntilAChipChoosesATag) {
     EXPECT_EQ(page->searchText(), std::optional<std::string>("滤杯"));
     EXPECT_EQ(page->tagidNum(), 402);
     EXPECT_EQ(lastSent(kByTag)->param("tagid"), "402");
-    EXPECT_EQ(sentCount(kSearch), 2u);
+    EXPECT_EQ(sentCount(kGoodsSearch), 2u);
 }
 
 TEST_F(TagGoodsTest, ChipsAreSizedByTheirNamesAndTheTableStartsBelowTheBars) {

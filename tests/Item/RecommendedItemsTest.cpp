@@ -23,7 +23,7 @@ namespace {
 using demo::Reply;
 using nlohmann::json;
 
-constexpr const char* kPath = "article/push.json";
+constexpr const char* kRecommendedPath = "article/push.json";
 constexpr double W = 375;
 
 class RecommendedItemsTest : public AppTest {
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         // `total` items "推荐N" (id 100 + N), a page from `start` of `size`.
-        server.onRequest(kPath, [this](const demo::Request& r) {
+        server.onRequest(kRecommendedPath, [this](const demo::Request& r) {
             const int start = std::stoi(r.param("start")), size = std::stoi(r.param("size")), all = total.load();
             json as = json::array();
             for (int i = start; i < std::min(start + size, all); ++i)
@@ -53,7 +53,7 @@ protected:
     }
     void settle() {
         runUntil([&] {
-            auto r = lastSent(kPath);
+            auto r = lastSent(kRecommendedPath);
             return r && r->answered;
         });
         advance(std::chrono::seconds(1));
@@ -75,8 +75,8 @@ protected:
 
 TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     open(20);
-    EXPECT_EQ(lastSent(kPath)->param("start"), "0");
-    EXPECT_EQ(lastSent(kPath)->param("size"), "20");
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "0");
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "20");
     EXPECT_EQ(stringValueForKey(page->headLeftDic(), "name"), "推荐1");
     EXPECT_EQ(stringValueForKey(page->headRightDic(), "name"), "推荐2");
     ASSERT_EQ(page->tableView()->tableHeaderView(), page->headMainView());
@@ -89,8 +89,8 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     total = 26;
     pullUp(*page->tableView());
     settle();
-    EXPECT_EQ(lastSent(kPath)->param("start"), "20");
-    EXPECT_EQ(lastSent(kPath)->param("size"), "21");
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("start"), "20");
+    EXPECT_EQ(lastSent(kRecommendedPath)->param("size"), "21");
     EXPECT_EQ(page->messageArray().size(), 24u);
     EXPECT_EQ(page->tableView()->numberOfRows(0), 8);
     // 24 rows' items and the two cards make the total: nothing more to load.

@@ -150,7 +150,7 @@ TEST_F(MallRowsTest, TheTwoPageViewTurnsOnlyBeyondEightyPoints) {
     EXPECT_EQ(table.contentOffset().y, 0);
 }
 
-struct CardTaps : ProductCellDelegate {
+struct MallCardTaps : ProductCellDelegate {
     std::vector<Value> taps;
     void productCell(ProductCell&, ui::View&, const Value& dict) override { taps.push_back(dict); }
 };
@@ -169,7 +169,7 @@ TEST_F(MallRowsTest, TheFrameOnlyPiecesPairCardsAndSwitchTabs) {
     EXPECT_EQ(ProductCell::priceText(Value::dict({{"type", 0}, {"price", "￥59起"}})), "￥59起");
     auto row = ProductCell::create();
     window()->addSubview(row);
-    auto taps = std::make_shared<CardTaps>();
+    auto taps = std::make_shared<MallCardTaps>();
     row->setDelegate(taps);
     const Value left = Value::dict({{"id", 1}, {"title", "收纳盒"}, {"channel", "天猫"}, {"c", "包邮"}});
     row->setProductCellWithDict1(left, Value());

@@ -34,8 +34,8 @@ using demo::Reply;
 using demo::UploadService;
 using Fault = UploadService::Fault;
 
-constexpr int64_t kSelf = 7;
-constexpr int64_t kPeer = 55;
+constexpr int64_t kChatSendSelf = 7;
+constexpr int64_t kChatSendPeer = 55;
 constexpr int64_t kTime = 1718601000123;
 
 // One connection's worth of a scripted upload host: reads the head and the body it announces,
@@ -98,9 +98,9 @@ protected:
         uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
-        storeUser(kSelf);
+        storeUser(kChatSendSelf);
         auto& center = fnd::NotificationCenter::defaultCenter();
-        observers_.push_back(center.addObserver(PrivateChatSendOperation::showDownNotificationName(kPeer),
+        observers_.push_back(center.addObserver(PrivateChatSendOperation::showDownNotificationName(kChatSendPeer),
                                                 [this](const fnd::Notification&) { ++showDowns; }));
         observers_.push_back(
             center.addObserver(kChatLinkUpDateNotification, [this](const fnd::Notification&) { ++linkUpdates; }));
@@ -125,7 +125,7 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kSelf, [&](int32_t) { done = true; });
+        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kChatSendSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
@@ -152,7 +152,7 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
     server.hold("ptpmsg/sendMsg.json");
     std::weak_ptr<PrivateChatSendOperation> watch;
     {
-        auto op = PrivateChatSendOperation::initSendTextContent("这款耳机什么时候补货？", kPeer, kTime,
+        auto op = PrivateChatSendOperation::initSendTextContent("这款耳机什么时候补货？", kChatSendPeer, kTime,
                                                                 fnd::Value::dict({{"popid", 31}, {"aid", 0}}));
         watch = op;
         fnd::OperationQueue::create("send")->addOperation(op);
@@ -168,7 +168,7 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
     auto sent = lastSent("ptpmsg/sendMsg.json");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("content"), "这款耳机什么时候补货？");
-    EXPECT_EQ(sent->param("touid"), std::to_string(kPeer));
+    EXPECT_EQ(sent->param("touid"), std::to_string(kChatSendPeer));
     EXPECT_EQ(sent->param("type"), "1");
     EXPECT_EQ(sent->param("popid"), "31");
     EXPECT_FALSE(sent->hasParam("aid"));
@@ -188,13 +188,13 @@ TEST_F(ChatSendTest, TextIsStoredAsSendingThenConfirmedByTheServer) {
 
 TEST_F(ChatSendTest, FailedTextKeepsTheReasonAndIsResentFromTheStoredRow) {
     server.replyOnce("ptpmsg/sendMsg.json", Reply::envelope(500, "对方已将你拉黑"));
-    runToEnd(PrivateChatSendOperation::initSendTextContent("第一次", kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent("第一次", kChatSendPeer, kTime));
     auto failed = rows();
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].get("local").intValue(), 9);
     EXPECT_EQ(failed[0].get("sendFailedStr").stringValue(), "对方已将你拉黑");
 
-    runToEnd(PrivateChatSendOperation::initSendTextContent(std::nullopt, kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent(std::nullopt, kChatSendPeer, kTime));
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "第一次");
     auto resent = rows();
     ASSERT_EQ(resent.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(ChatSendTest, ConfirmationsLackingFieldsTable) {
         SCOPED_TRACE(c.name);
         QAVDatabaseUtil::sharedInstance()->clearTable(ChatTable::PrivateMessageTable);
         server.replyOnce("ptpmsg/sendMsg.json", Reply::envelope(200, "", c.attachment));
-        runToEnd(PrivateChatSendOperation::initSendTextContent("在吗", kPeer, kTime));
+        runToEnd(PrivateChatSendOperation::initSendTextContent("在吗", kChatSendPeer, kTime));
         auto r = rows();
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].get("messageId").intValue(), c.messageId);
@@ -234,13 +234,13 @@ TEST_F(ChatSendTest, MessageWhoseInsertIsRefusedIsNotSent) {
     // A confirmed message already holds the id the new one would take.
     auto taken = std::make_shared<PrivateChatMessageModel>();
     taken->setMessageId(kTime);
-    taken->setFromUserId(kPeer);
-    taken->setToUserId(kSelf);
+    taken->setFromUserId(kChatSendPeer);
+    taken->setToUserId(kChatSendSelf);
     taken->setMessageType(1);
     bool stored = false;
     QAVDatabaseUtil::sharedInstance()->addPrivateChatMessageForArray({taken}, [&](const auto&) { stored = true; });
     runUntil([&] { return stored; });
-    runToEnd(PrivateChatSendOperation::initSendTextContent("你好", kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendTextContent("你好", kChatSendPeer, kTime));
     EXPECT_EQ(sentCount("ptpmsg/sendMsg.json"), 0u);
     EXPECT_EQ(rows()[0].get("local").intValue(), 0);
 }
@@ -248,7 +248,7 @@ TEST_F(ChatSendTest, MessageWhoseInsertIsRefusedIsNotSent) {
 TEST_F(ChatSendTest, PictureTheServerHoldsIsSentByItsMediaIdWithoutUpload) {
     const int64_t mid = uploads->storeFile(kPicture);
     confirmWith(990002, 1718601006000, R"({"big":"http://pic/b.jpg","small":"http://pic/s.jpg"})");
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, kTime));
     auto check = lastSent("apiv2/allinone.json");
     ASSERT_TRUE(check);
     EXPECT_EQ(check->param("sha1"), fnd::Digest::sha1Hex(kPicture));
@@ -270,7 +270,7 @@ TEST_F(ChatSendTest, VoiceNoteIsUploadedAsOneRawPostAndConfirmed) {
     server.hold("ptpmsg/sendMsg.json");
     std::weak_ptr<PrivateChatSendOperation> watch;
     {
-        auto op = PrivateChatSendOperation::initSendSoundContent(voice, 4500, kPeer, kTime);
+        auto op = PrivateChatSendOperation::initSendSoundContent(voice, 4500, kChatSendPeer, kTime);
         watch = op;
         fnd::OperationQueue::create("send")->addOperation(op);
     }
@@ -333,7 +333,7 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
         const size_t sends = sentCount("ptpmsg/sendMsg.json");
         std::weak_ptr<PrivateChatSendOperation> watch;
         {
-            auto op = PrivateChatSendOperation::initSendPicContent(picture, kPeer, time);
+            auto op = PrivateChatSendOperation::initSendPicContent(picture, kChatSendPeer, time);
             watch = op;
             fnd::OperationQueue::create("send")->addOperation(op);
         }
@@ -382,8 +382,8 @@ TEST_F(ChatSendTest, ResentMediaGoesOnFromTheServicesPosition) {
         ++time;
         auto op = [&](std::optional<std::string> data) {
             return c.kind == PrivateChatSendOperation::kSendPicture
-                       ? PrivateChatSendOperation::initSendPicContent(std::move(data), kPeer, time)
-                       : PrivateChatSendOperation::initSendSoundContent(std::move(data), 4500, kPeer, time);
+                       ? PrivateChatSendOperation::initSendPicContent(std::move(data), kChatSendPeer, time)
+                       : PrivateChatSendOperation::initSendSoundContent(std::move(data), 4500, kChatSendPeer, time);
         };
         const std::string sha1 = fnd::Digest::sha1Hex(c.data);
         uploads->faultOnce(Fault::cutAt(2500));
@@ -429,7 +429,7 @@ TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
         server.reply("apiv2/allinone.json",
                      Reply::envelope(200, "", {{"mid", 8}, {"status", 0}, {"upid", 9}, {"uploadip", host.hostPort()}, {"uploadpos", 0}}));
         confirmWith(time + 100, time, "");
-        runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kPeer, time));
+        runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, time));
         auto r = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
                      ->query("SELECT local FROM PrivateMessageTable WHERE createTime = ?", {time});
         ASSERT_EQ(r.size(), 1u);
@@ -440,11 +440,11 @@ TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
 
 TEST_F(ChatSendTest, MediaResendReadsTheKeptFileAndFailsAtOnceWithoutIt) {
     uploads->faultOnce(Fault::cutAt(-1));
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture, kChatSendPeer, kTime));
     ASSERT_EQ(rows()[0].get("local").intValue(), 9);
 
     const size_t checks = sentCount("apiv2/allinone.json");
-    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kPeer, kTime));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kChatSendPeer, kTime));
     EXPECT_EQ(sentCount("apiv2/allinone.json"), checks + 1);
     EXPECT_TRUE(uploads->hasFile(fnd::Digest::sha1Hex(kPicture)));
     auto r = rows();
@@ -454,11 +454,11 @@ TEST_F(ChatSendTest, MediaResendReadsTheKeptFileAndFailsAtOnceWithoutIt) {
     // A second failed picture whose file has gone since.
     const int64_t later = kTime + 1;
     uploads->faultOnce(Fault::answer(500));
-    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture + "2", kPeer, later));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(kPicture + "2", kChatSendPeer, later));
     std::filesystem::remove(mediaPath(PrivateChatSendOperation::kSendPicture, later));
     const size_t before = sentCount("apiv2/allinone.json");
     const size_t posts = uploads->requestCount(UploadService::kUploadPath);
-    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kPeer, later));
+    runToEnd(PrivateChatSendOperation::initSendPicContent(std::nullopt, kChatSendPeer, later));
     EXPECT_EQ(sentCount("apiv2/allinone.json"), before);
     EXPECT_EQ(uploads->requestCount(UploadService::kUploadPath), posts);
     auto gone = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())

@@ -33,8 +33,8 @@ namespace {
 
 using demo::Reply;
 
-constexpr int64_t kSelf = 7;
-constexpr int64_t kPeer = 1003;
+constexpr int64_t kConversationSelf = 7;
+constexpr int64_t kConversationPeer = 1003;
 constexpr int64_t kBase = 1718500000000;  // before the virtual clock's now
 
 std::shared_ptr<PrivateChatMessageModel> stored(int64_t id, int64_t from, int32_t type = 1, int32_t status = 1) {
@@ -42,7 +42,7 @@ std::shared_ptr<PrivateChatMessageModel> stored(int64_t id, int64_t from, int32_
     m->setMessageId(id);
     m->setCreateTime(kBase + id * 1000);
     m->setFromUserId(from);
-    m->setToUserId(from == kSelf ? kPeer : kSelf);
+    m->setToUserId(from == kConversationSelf ? kConversationPeer : kConversationSelf);
     m->setMessageType(type);
     m->setStatus(status);
     m->setContent("消息 " + std::to_string(id));
@@ -54,7 +54,7 @@ class ConversationPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(kSelf);
+        storeUser(kConversationSelf);
     }
     void TearDown() override {
         // Sends still held end as the server answers them, so that no operation is left waiting.
@@ -76,11 +76,11 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kSelf, [&](int32_t) { done = true; });
+        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kConversationSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
-    std::shared_ptr<PrivateSixinDetailViewController> open(int64_t peer = kPeer) {
+    std::shared_ptr<PrivateSixinDetailViewController> open(int64_t peer = kConversationPeer) {
         auto page = std::make_shared<PrivateSixinDetailViewController>();
         page->setTouid(peer);
         page->setToUserNick(std::string("咖啡因少女"));
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReload) {
     std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
-    for (int64_t id = 1; id <= 45; ++id) all.push_back(stored(id, id % 2 ? kPeer : kSelf));
+    for (int64_t id = 1; id <= 45; ++id) all.push_back(stored(id, id % 2 ? kConversationPeer : kConversationSelf));
     store(all);
     auto page = open();
     ASSERT_EQ(page->messageArray().size(), 20u);
@@ -138,13 +138,13 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
 
 TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowOnce) {
     std::vector<std::shared_ptr<PrivateChatMessageModel>> all;
-    for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, kPeer));
+    for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, kConversationPeer));
     store(all);
     auto page = open();
     auto& table = *page->myTableView();
     auto push = [&](int64_t id) {
-        auto m = stored(id, kPeer, 1, 0);
-        fnd::NotificationCenter::defaultCenter().post(PrivateSixinDetailViewController::pushedMessageNotificationName(kPeer),
+        auto m = stored(id, kConversationPeer, 1, 0);
+        fnd::NotificationCenter::defaultCenter().post(PrivateSixinDetailViewController::pushedMessageNotificationName(kConversationPeer),
                                                       fnd::Value(), {}, m);
     };
     push(100);
@@ -161,11 +161,11 @@ TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowO
 }
 
 TEST_F(ConversationPageTest, AppearingAndLeavingMarkTheConversationRead) {
-    store({stored(1, kPeer, 1, 0), stored(2, kPeer, 1, 0), stored(3, 55, 1, 0)});
+    store({stored(1, kConversationPeer, 1, 0), stored(2, kConversationPeer, 1, 0), stored(3, 55, 1, 0)});
     auto link = std::make_shared<ChatLinkModel>();
-    link->setMeUID(kSelf);
+    link->setMeUID(kConversationSelf);
     link->setLinkType(1);
-    link->setLinkToId(kPeer);
+    link->setLinkToId(kConversationPeer);
     bool linked = false;
     QAVDatabaseUtil::sharedInstance()->addChatLinkForArray({link}, [&](const auto&) { linked = true; });
     runUntil([&] { return linked; });
@@ -179,7 +179,7 @@ TEST_F(ConversationPageTest, AppearingAndLeavingMarkTheConversationRead) {
     auto page = open();
     EXPECT_EQ(unread(), std::make_pair(int64_t{1}, int64_t{0})) << "the other conversation stays unread";
 
-    store({stored(4, kPeer, 1, 0)});  // arrives while the page is open
+    store({stored(4, kConversationPeer, 1, 0)});  // arrives while the page is open
     nav->popViewController(false);
     finishAnimations();
     EXPECT_EQ(unread(), std::make_pair(int64_t{1}, int64_t{0}));
@@ -212,10 +212,10 @@ TEST_F(ConversationPageTest, LocalIdsOfSentMessagesStrictlyIncrease) {
 }
 
 TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
-    auto failed = stored(1, kSelf);
+    auto failed = stored(1, kConversationSelf);
     failed->setLocal(9);
     failed->setSendFailedStr(std::string("网络错误"));
-    store({failed, stored(2, kPeer, 3)});
+    store({failed, stored(2, kConversationPeer, 3)});
     auto page = open();
     auto cells = findAll<QAVChatMessageGroupTextCell>(page->myTableView());
     ASSERT_EQ(cells.size(), 1u);
@@ -263,9 +263,9 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
 
 TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {
     auto page = std::make_shared<PrivateSixinDetailViewController>();
-    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(fnd::Value::dict({{"uid", kPeer}, {"nick", "咖啡因少女"}})));
+    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(fnd::Value::dict({{"uid", kConversationPeer}, {"nick", "咖啡因少女"}})));
     showInNavigation(page, true);
-    EXPECT_EQ(page->touid(), kPeer);
+    EXPECT_EQ(page->touid(), kConversationPeer);
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "咖啡因少女");
 }
 

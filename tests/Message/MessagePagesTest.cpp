@@ -42,7 +42,7 @@ namespace {
 using demo::Reply;
 using json = nlohmann::json;
 
-constexpr int64_t kSelf = 7;
+constexpr int64_t kMessagePagesSelf = 7;
 
 std::shared_ptr<ui::TableViewCell> rowCell(ui::TableView& table, int64_t section, int64_t row) {
     table.scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Top, false);
@@ -54,7 +54,7 @@ class MessagePagesTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(kSelf);
+        storeUser(kMessagePagesSelf);
     }
     void TearDown() override {
         nav.reset();
@@ -63,7 +63,7 @@ protected:
     void fence() {
         runUntilIdle();
         bool done = false;
-        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kSelf, [&](int32_t) { done = true; });
+        QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(kMessagePagesSelf, [&](int32_t) { done = true; });
         runUntil([&] { return done; });
         runUntilIdle();
     }
@@ -127,7 +127,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     auto message = std::make_shared<PrivateChatMessageModel>();
     message->setMessageId(1);
     message->setFromUserId(123);
-    message->setToUserId(kSelf);
+    message->setToUserId(kMessagePagesSelf);
     message->setMessageType(1);
     message->setContent(std::string("欢迎来到Zarv"));
     message->setCreateTime(1718500000000);

@@ -35,8 +35,8 @@
 namespace zarv::test {
 namespace {
 
-constexpr int64_t kUid = 10086;
-constexpr const char* kToken = "tok-7";
+constexpr int64_t kPushUid = 10086;
+constexpr const char* kPushToken = "tok-7";
 
 class FakeResolver : public xmpp::SrvResolver {
 public:
@@ -94,16 +94,16 @@ protected:
                                                                          {"xmpp", {{"ip", "127.0.0.1"}, {"port", chat->port()}, {"serverid", serverId}}}}));
     }
     void signIn() {
-        storeUser(kUid, kToken);
+        storeUser(kPushUid, kPushToken);
         channel()->changeUser();
         runUntil([&] { return chat->last() && !chat->stanzasNamed("presence").empty(); });
     }
     std::string authFor(const std::string& timeTag) {
         std::string plain;
         plain.push_back('\0');
-        plain += std::to_string(kUid);
+        plain += std::to_string(kPushUid);
         plain.push_back('\0');
-        plain += fnd::Digest::md5Hex(std::to_string(kUid) + kToken + timeTag).substr(0, 20);
+        plain += fnd::Digest::md5Hex(std::to_string(kPushUid) + kPushToken + timeTag).substr(0, 20);
         return "<auth xmlns='urn:ietf:params:xml:ns:xmpp-sasl' mechanism='PLAIN' version='1' timeTag='" + timeTag + "'>" +
                fnd::Crypto::base64(plain) + "</auth>";
     }
@@ -160,7 +160,7 @@ TEST_F(PushChannelTest, SignsInWithTheTimeTaggedPasswordThenPresenceThenBinding)
 TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
     chat->setOfferStartTls(false);
     fnd::LogCapture log;
-    storeUser(kUid, kToken);
+    storeUser(kPushUid, kPushToken);
     channel()->changeUser();
     runUntil([&] { return chat->connectionCount() == 2 && channel()->xmppStream()->isDisconnected(); });
     advance(30s);
@@ -241,10 +241,10 @@ TEST_F(PushChannelTest, AKillDuringABurstLosesNoAcknowledgedMessage) {
     constexpr int kPushes = 20000;
     constexpr size_t kKillAfter = 2000;
     // Everything the child needs is made before the fork: other threads of this process run.
-    const std::string home = fnd::Sandbox::home().string(), bundle = bundleDir().string(), uid = std::to_string(kUid);
+    const std::string home = fnd::Sandbox::home().string(), bundle = bundleDir().string(), uid = std::to_string(kPushUid);
     pid_t child = fork();
     if (child == 0) {
-        execl(PUSH_BURST_CHILD, PUSH_BURST_CHILD, home.c_str(), bundle.c_str(), uid.c_str(), kToken, static_cast<char*>(nullptr));
+        execl(PUSH_BURST_CHILD, PUSH_BURST_CHILD, home.c_str(), bundle.c_str(), uid.c_str(), kPushToken, static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(child, 0);
@@ -295,7 +295,7 @@ TEST_F(PushChannelTest, NoServerIdNoBindingAndNoTokenNoConnection) {
     EXPECT_EQ(sentCount("user/bindPushInfo.json"), 0u);
 
     channel()->disconnect();
-    storeUser(kUid, "");
+    storeUser(kPushUid, "");
     channel()->changeUser();
     runUntil([&] { return sentCount("user/info.json") == 2; });
     runUntilIdle();
@@ -304,7 +304,7 @@ TEST_F(PushChannelTest, NoServerIdNoBindingAndNoTokenNoConnection) {
 }
 
 TEST_F(PushChannelTest, ServerSettingsSeedTheDefaultsAndALaunchReplyWithoutThemMeansSrv) {
-    storeUser(kUid, kToken);
+    storeUser(kPushUid, kPushToken);
     auto defaults = fnd::UserDefaults::standard();
     server.reply("user/info.json", demo::Reply::envelope(200, "", {{"r", 1}}));
     server.hold("user/info.json");
@@ -325,7 +325,7 @@ TEST_F(PushChannelTest, ServerSettingsSeedTheDefaultsAndALaunchReplyWithoutThemM
 }
 
 TEST_F(PushChannelTest, AFailedLaunchInfoRetriesAfterTenSeconds) {
-    storeUser(kUid, kToken);
+    storeUser(kPushUid, kPushToken);
     server.reply("user/info.json", demo::Reply::httpError(500));
     channel()->changeUser();
     runUntil([&] { return sentCount("user/info.json") == 1 && lastSent("user/info.json")->answered; });
@@ -356,7 +356,7 @@ TEST_F(PushChannelTest, AStreamErrorReconnectsAfterFiveSecondsAndAConflictSignsO
     newOverlayTexts();
     chat->send("<stream:error><conflict xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error></stream:stream>");
     runUntil([&] { return channel()->xmppStream()->isDisconnected(); });
-    EXPECT_NE(QAVLoginUtil::selfUid(), kUid);
+    EXPECT_NE(QAVLoginUtil::selfUid(), kPushUid);
     EXPECT_TRUE(QAVLoginUtil::selfToken().empty());
     EXPECT_EQ(newOverlayTexts(), (std::vector<std::string>{XMPPActionController::kConflictNotice}));
     // The sign-out restarted the channel: one more launch request, no connection without a token.
@@ -391,7 +391,7 @@ TEST_F(PushChannelTest, PushesFromTheSendersAreHandledAndOthersDroppedButAcknowl
     EXPECT_EQ(centre->tpreply(), 4);
     std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
     bool loaded = false;
-    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kUid, 123, 0, 20, [&](auto messages) {
+    QAVDatabaseUtil::sharedInstance()->loadPrivateChatMessageForSelfUID(kPushUid, 123, 0, 20, [&](auto messages) {
         stored = std::move(messages);
         loaded = true;
     });

@@ -25,7 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using svc::PhotoLibrary;
-constexpr double W = 375;
+constexpr double kBodyRowsWidth = 375;
 
 fnd::Value block(const std::string& json) { return fnd::Value::fromJSON(json); }
 
@@ -38,7 +38,7 @@ protected:
     // Puts the row in the window, as the page does.
     template <class Cell>
     void show(const std::shared_ptr<Cell>& cell) {
-        cell->setFrame({0, 100, W, cell->frame().height()});
+        cell->setFrame({0, 100, kBodyRowsWidth, cell->frame().height()});
         window()->addSubview(cell);
     }
     // The assets of the user album of that title (none when there is no such album).
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(BodyRowsTest, TextRowsDropTheSpacingOfASingleLine) {
     const auto measure = [](const std::string& text, const ui::Font& font) {
-        return VOZedor::labSizeWithStr(fnd::Value(text), font, static_cast<int32_t>(W - 30), 9).height;
+        return VOZedor::labSizeWithStr(fnd::Value(text), font, static_cast<int32_t>(kBodyRowsWidth - 30), 9).height;
     };
     const std::string oneLine = "一行字";
     const std::string heading = "这是一个很长很长的小标题，它会占用两行的空间来显示完整的内容";
@@ -100,7 +100,7 @@ TEST_F(BodyRowsTest, PicturesAreScreenWideAndSaveTheirDownloadedBytesOnALongPres
     runUntil([&] { return cell->modelImage() != nullptr; });
     EXPECT_TRUE(cell->loadingView()->isHidden());
     // The load reported its bytes: the bar was full before it went.
-    EXPECT_EQ(cell->loadingView()->frame().width(), W);
+    EXPECT_EQ(cell->loadingView()->frame().width(), kBodyRowsWidth);
 
     // A press shorter than two seconds saves nothing.
     const std::string albumName = TieZiImageCell::albumName();
@@ -197,7 +197,7 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "", "c": "http://127.0.0.1:1/a"})"));
     EXPECT_EQ(cell->gotoWebLab()->frame().width(), 40);
     EXPECT_EQ(cell->gotoWebLab()->frame().height(), 28);
-    EXPECT_EQ(cell->gotoWebLab()->frame().midX(), W / 2);
+    EXPECT_EQ(cell->gotoWebLab()->frame().midX(), kBodyRowsWidth / 2);
     cell->setupTieZiGoToWebCell(block(R"({"t": 6, "b": "春季上新", "c": "http://127.0.0.1:1/b"})"));
     EXPECT_GT(cell->gotoWebLab()->frame().width(), 40);
     ASSERT_TRUE(tap(cell->gotoWebLab()));

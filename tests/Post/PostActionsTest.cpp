@@ -45,7 +45,7 @@ using Detail = TieZiDetailViewController;
 using Video = VideoShowController;
 
 // The post reply of either page: author 3 unless told, likes, favourite state, share address.
-json post(int64_t author = 3, int64_t praiseCount = 3, int64_t iscoll = 0, json users = json::array(),
+json actionsPost(int64_t author = 3, int64_t praiseCount = 3, int64_t iscoll = 0, json users = json::array(),
           const std::string& share = "https://www.zarv.cn/t/5", int replyTotal = 0, int loaded = 0) {
     json replies = json::array();
     for (int i = 0; i < loaded; ++i)
@@ -130,7 +130,7 @@ protected:
 // --- Likes
 
 TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
-    auto page = openDetail(post(3, 3));
+    auto page = openDetail(actionsPost(3, 3));
 
     server.hold("topic/praise.json");
     ASSERT_TRUE(tap(page->zanBtn()));
@@ -169,7 +169,7 @@ TEST_F(PostActionsTest, ALikeRisesAPlusOneAndAddsTheUserAfterTheReply) {
 }
 
 TEST_F(PostActionsTest, UnlikingAtZeroStaysAtZeroAndAFailedLikePutsTheLookBack) {
-    auto page = openDetail(post(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}})));
+    auto page = openDetail(actionsPost(3, 0, 0, json::array({{{"uid", 7}, {"nick", "我"}}})));
     // Make the post a liked one: the like succeeds first.
     ASSERT_TRUE(tap(page->zanBtn()));
     answerSent("topic/praise.json");
@@ -219,7 +219,7 @@ TEST_F(PostActionsTest, TheOptionsSheetOffersWhatTheUserMayDo) {
     };
     for (const auto& c : cases) {
         fnd::UserDefaults::standard()->setInteger(c.self, "selfuid");
-        auto page = openDetail(post(c.author, 1, c.iscoll));
+        auto page = openDetail(actionsPost(c.author, 1, c.iscoll));
         fnd::UserDefaults::standard()->setBool(c.online, "Products_Online");
         page->btnRight();
         const auto got = sheetTitles(*page->actions());
@@ -231,7 +231,7 @@ TEST_F(PostActionsTest, TheOptionsSheetOffersWhatTheUserMayDo) {
 }
 
 TEST_F(PostActionsTest, FavouriteReportAndEditGoThroughTheSheet) {
-    auto page = openDetail(post(7, 1, 2));
+    auto page = openDetail(actionsPost(7, 1, 2));
     page->btnRight();
     ASSERT_TRUE(pressAlertButton("取消收藏"));
     answerSent("topic/collect.json");
@@ -284,7 +284,7 @@ TEST_F(PostActionsTest, FavouriteReportAndEditGoThroughTheSheet) {
 }
 
 TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
-    auto page = openDetail(post(7));
+    auto page = openDetail(actionsPost(7));
     std::vector<fnd::Value> posted;
     std::vector<std::string> hudWhenPosted;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
@@ -324,11 +324,11 @@ TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     // Before the address arrived nothing opens.
-    auto early = openDetail(post(3, 1, 0, json::array(), ""));
+    auto early = openDetail(actionsPost(3, 1, 0, json::array(), ""));
     early->actionShare();
     EXPECT_TRUE(findAll<QAVSheetView>(window()).empty());
 
-    auto page = openDetail(post());
+    auto page = openDetail(actionsPost());
     // The bar's share icons open the sheet too.
     std::shared_ptr<ui::Button> moments;
     for (auto& b : findAll<ui::Button>(page->headNavigationView()))
@@ -364,7 +364,7 @@ TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {
 // --- The head picture and the reading time
 
 TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
-    json withHead = post();
+    json withHead = actionsPost();
     withHead["topic"]["imageText"] = json::array({{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}}}});
     auto page = openDetail(withHead);
     auto head = page->firstImageView();
@@ -408,7 +408,7 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
                                            {std::chrono::milliseconds(11000), "11"},
                                            {std::chrono::milliseconds(75000), "75"}}) {
         const size_t sentBefore = sentCount("topic/vs.json");
-        auto page = openDetail(post());
+        auto page = openDetail(actionsPost());
         const int64_t tid = page->topicNumbel();
         // The page counts whole seconds: the stay ends on the second it names.
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -442,7 +442,7 @@ TEST_F(PostActionsTest, TheReadingTimeIsReportedFromElevenSeconds) {
 
 TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
-    auto page = openVideo(post(7, 2, 0, json::array(), "https://www.zarv.cn/v/5", 2, 2));
+    auto page = openVideo(actionsPost(7, 2, 0, json::array(), "https://www.zarv.cn/v/5", 2, 2));
     EXPECT_EQ(page->footView()->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 49, W, 49}));
     EXPECT_EQ(page->footTextLab()->text(), "评论:");
     // Author: delete but never edit; indices 0 favourite, 1 report, 2 cancel.

@@ -18,7 +18,7 @@ fnd::Value list(int n) {
     return out;
 }
 
-fnd::Value praise(int users) { return fnd::Value::dict({{"users", list(users)}}); }
+fnd::Value masterCellPraise(int users) { return fnd::Value::dict({{"users", list(users)}}); }
 
 class TieZiMasterCellTest : public AppTest {};
 
@@ -35,8 +35,8 @@ TEST_F(TieZiMasterCellTest, Heights) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.items << " items, " << c.users << " users, split " << c.split);
-        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(list(c.items), praise(c.users), c.split), c.full);
-        EXPECT_EQ(TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(praise(c.users), c.split), c.shortRow);
+        EXPECT_EQ(TieZiMasterCell::tieZiMasterCellHeightZarvs(list(c.items), masterCellPraise(c.users), c.split), c.full);
+        EXPECT_EQ(TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(masterCellPraise(c.users), c.split), c.shortRow);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     std::vector<std::string> others;
     cell->setZarvHeadAction([&](const fnd::Value& item) { items.push_back(item.get("id").intValue()); });
     cell->setActionComZoom([&](const fnd::Value& c) { others.push_back(c.get("nick").stringValue()); });
-    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), praise(0), 0,
+    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 7, list(7), masterCellPraise(0), 0,
                                    fnd::Value::dict({{"nick", "家居控"}}), 0, true);
     EXPECT_EQ(cell->renZhengLab()->text(), "Ta的认证Zarv(7)");
     auto strip = findAll<ui::ImageView>(cell->renZhengIamgeView());
@@ -64,7 +64,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     EXPECT_EQ(items.size(), 1u);
     EXPECT_EQ(others, std::vector<std::string>{"家居控"});
 
-    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), praise(3), 3, {}, 0,
+    cell->setupTieZiMasterCellUser(fnd::Value::dict({{"nick", "阿橙"}}), 0, fnd::Value::array(), masterCellPraise(3), 3, {}, 0,
                                    false);
     EXPECT_EQ(cell->renZhengLab()->text(), "Ta暂无认证Zarv");
     EXPECT_TRUE(findAll<ui::ImageView>(cell->renZhengIamgeView()).empty());
@@ -74,7 +74,7 @@ TEST_F(TieZiMasterCellTest, CertifiedItemsHookedStripAndTaps) {
     cell->removeFromSuperview();
 
     auto shortRow = TieZiMasterCell_2::create();
-    shortRow->setupTieZiMasterCell_2User(fnd::Value::dict({{"nick", "小白"}}), praise(0), -3, 0, true);
+    shortRow->setupTieZiMasterCell_2User(fnd::Value::dict({{"nick", "小白"}}), masterCellPraise(0), -3, 0, true);
     EXPECT_EQ(shortRow->gouZarvLab()->text(), "0");
     EXPECT_TRUE(shortRow->gouZarvView()->isHidden());
     EXPECT_TRUE(shortRow->gouZarvImageView()->subviews().empty());

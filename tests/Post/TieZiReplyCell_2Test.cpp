@@ -15,7 +15,7 @@
 namespace zarv::test {
 namespace {
 
-constexpr double W = 375;
+constexpr double kReplyCellWidth = 375;
 
 int T(const std::string& text, double size, double width) {
     return static_cast<int>(std::floor(VOZedor::labSizeWithStr(fnd::Value(text), ui::Font::systemFont(size),
@@ -44,9 +44,9 @@ TEST_F(TieZiReplyCell_2Test, HeightsFollowTheFourSteps) {
     // Both kinds at once: the row shows the answer-to-a-reply box and is measured for it alone.
     const auto both = fnd::Value::dict({{"c", text}, {"pid", 12}, {"type", 2}, {"tc", "淘宝"},
                                         {"touser", user(9, "阿狸")}});
-    const int body = T(text, 15, W - 105);
-    const int answer = T("回复了 阿狸:淘宝", 13, W - 90);
-    const int post = T("回复了 你 的晒物", 13, W - 90);
+    const int body = T(text, 15, kReplyCellWidth - 105);
+    const int answer = T("回复了 阿狸:淘宝", 13, kReplyCellWidth - 90);
+    const int post = T("回复了 你 的晒物", 13, kReplyCellWidth - 90);
     struct Case {
         const char* name;
         fnd::Value record;
@@ -175,8 +175,8 @@ TEST_F(TieZiReplyCell_2Test, MoreButtonStartsTheSpinnerAndAsksTheHost) {
     EXPECT_TRUE(cell->activityView()->isHidden());
     // The spinner sits just left of the centred title.
     const int w = static_cast<int>(
-        VOZedor::labSizeWithStr(fnd::Value("打开更多回复 (7篇)"), ui::Font::systemFont(13), W).width);
-    EXPECT_DOUBLE_EQ(cell->activityView()->center().x, W / 2 - (w / 2 + 15));
+        VOZedor::labSizeWithStr(fnd::Value("打开更多回复 (7篇)"), ui::Font::systemFont(13), kReplyCellWidth).width);
+    EXPECT_DOUBLE_EQ(cell->activityView()->center().x, kReplyCellWidth / 2 - (w / 2 + 15));
 
     ASSERT_TRUE(tap(cell->moreBtn()));
     EXPECT_EQ(host->asked, 1);

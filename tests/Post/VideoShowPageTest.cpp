@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using demo::Reply;
 using json = nlohmann::json;
-using Page = VideoShowController;
+using VideoPage = VideoShowController;
 
 // The demo posts: 22000 with related items, goods, links, likers, replies and five related
 // posts; 22001 without related items and without the author row.
@@ -50,8 +50,8 @@ protected:
         AppTest::TearDown();
     }
 
-    std::shared_ptr<Page> open(int64_t tid, const std::string& url = "", uint64_t from = 0) {
-        auto page = std::make_shared<Page>();
+    std::shared_ptr<VideoPage> open(int64_t tid, const std::string& url = "", uint64_t from = 0) {
+        auto page = std::make_shared<VideoPage>();
         page->setTopicNumbel(tid);
         page->setFromType(from);
         page->setVideoURL(url);
@@ -61,7 +61,7 @@ protected:
         finishAnimations();
         return page;
     }
-    static int64_t rows(Page& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
+    static int64_t rows(VideoPage& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
 
     std::shared_ptr<ui::NavigationController> nav_;
 };
@@ -78,36 +78,36 @@ TEST_F(VideoShowPageTest, AsksForThePostWithThePushMarkOnlyFromAPush) {
 
 TEST_F(VideoShowPageTest, SectionsFollowThePost) {
     auto page = open(kWithItems);
-    EXPECT_EQ(rows(*page, Page::kSectionAuthor), 1);
-    EXPECT_EQ(rows(*page, Page::kSectionDes), 1);
-    EXPECT_EQ(rows(*page, Page::kSectionWeb), 2);
-    EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);  // the title row and three goods
-    EXPECT_EQ(rows(*page, Page::kSectionLikers), 1);
-    EXPECT_EQ(rows(*page, Page::kSectionReply), 4);
-    EXPECT_EQ(rows(*page, Page::kSectionRelated), 4);  // five posts: the title row and three rows
+    EXPECT_EQ(rows(*page, VideoPage::kSectionAuthor), 1);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionDes), 1);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionWeb), 2);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionGoods), 4);  // the title row and three goods
+    EXPECT_EQ(rows(*page, VideoPage::kSectionLikers), 1);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionReply), 4);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 4);  // five posts: the title row and three rows
     auto table = page->myTableView();
-    table->scrollToRow({Page::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
-    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({Page::kSectionRelated, 3}));
+    table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
+    auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
     ASSERT_TRUE(last);
     EXPECT_TRUE(last->topicView2()->isHidden());
     // The last goods row has no bottom line.
-    table->scrollToRow({Page::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
-    auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({Page::kSectionGoods, 3}));
+    table->scrollToRow({VideoPage::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
+    auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, 3}));
     ASSERT_TRUE(goods);
     EXPECT_TRUE(goods->lineView()->isHidden());
 
     auto plain = open(kWithoutItems);
-    EXPECT_EQ(rows(*plain, Page::kSectionAuthor), 0);  // showCare 0
-    EXPECT_EQ(rows(*plain, Page::kSectionGoods), 2);
-    EXPECT_EQ(rows(*plain, Page::kSectionRelated), 3);
+    EXPECT_EQ(rows(*plain, VideoPage::kSectionAuthor), 0);  // showCare 0
+    EXPECT_EQ(rows(*plain, VideoPage::kSectionGoods), 2);
+    EXPECT_EQ(rows(*plain, VideoPage::kSectionRelated), 3);
 }
 
 TEST_F(VideoShowPageTest, NoGoodsHideTheWholeGoodsSection) {
     server.reply("topic/vInfo.json", Reply::envelope(200, "", {{"topic", {{"des", "短片"}, {"showCare", 1}, {"nuser", "x"}}}}));
     auto page = open(99);
-    EXPECT_EQ(rows(*page, Page::kSectionGoods), 0);
-    EXPECT_EQ(rows(*page, Page::kSectionAuthor), 0);  // nuser is no dictionary
-    EXPECT_EQ(rows(*page, Page::kSectionRelated), 0);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionGoods), 0);
+    EXPECT_EQ(rows(*page, VideoPage::kSectionAuthor), 0);  // nuser is no dictionary
+    EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 0);
 }
 
 TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScrolls) {
@@ -181,12 +181,12 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     auto page = open(kWithItems);
     auto table = page->myTableView();
-    table->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
-    auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({Page::kSectionRelated, 1}));
+    table->scrollToRow({VideoPage::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 1}));
     ASSERT_TRUE(cell);
     cell->actionTopic1();  // 22001, a video post
     finishAnimations();
-    auto video = std::dynamic_pointer_cast<Page>(nav_->topViewController());
+    auto video = std::dynamic_pointer_cast<VideoPage>(nav_->topViewController());
     ASSERT_TRUE(video);
     EXPECT_EQ(video->topicNumbel(), 22001);
     EXPECT_EQ(video->videoURL(), server.urlFor("video/v3.mov"));
@@ -209,7 +209,7 @@ TEST_F(VideoShowPageTest, OnlyWebAndLocalFileAddressesReachThePlayer) {
                  {"file://localhost/tmp/v.mov", true}, {"file://other.host/v.mov", false}, {"ftp://a.example/v.mov", false},
                  {"javascript:alert(1)", false}};
     for (const auto& c : cases) {
-        Page page;
+        VideoPage page;
         page.setVideoURL(c.url);
         EXPECT_EQ(page.videoURL().empty(), !c.kept) << c.url;
     }
@@ -228,8 +228,8 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
 
     auto page = open(kWithItems);
-    page->myTableView()->scrollToRow({Page::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
-    auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({Page::kSectionDes, 0}));
+    page->myTableView()->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
+    auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({VideoPage::kSectionDes, 0}));
     ASSERT_TRUE(des);
     des->headImageClick();
     finishAnimations();

@@ -31,7 +31,7 @@ using svc::PhotoLibrary;
 using namespace std::chrono_literals;
 
 constexpr const char* kEdit = "user/edit.json";
-constexpr int64_t kUid = 200852;
+constexpr int64_t kProfileEditUid = 200852;
 
 struct SaveListener : BianjiControllerDelegate {
     int saves = 0;
@@ -42,12 +42,12 @@ class ProfileEditTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(kUid);
+        storeUser(kProfileEditUid);
         uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
         server.reply("user/myPage.json",
-                     Reply::envelope(200, "", {{"uinfo", {{"uid", kUid}, {"nick", "王小曼"}, {"gender", 0}, {"city", "北京"}}}}));
+                     Reply::envelope(200, "", {{"uinfo", {{"uid", kProfileEditUid}, {"nick", "王小曼"}, {"gender", 0}, {"city", "北京"}}}}));
     }
     void TearDown() override {
         page.reset();
@@ -116,7 +116,7 @@ TEST_F(ProfileEditTest, SaveSendsOnlyWhatWasChosen) {
     answered(kEdit);
     auto sent = lastSent(kEdit);
     EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->param("uid"), std::to_string(kUid));
+    EXPECT_EQ(sent->param("uid"), std::to_string(kProfileEditUid));
     for (const char* key : {"mid", "nick", "gender", "city", "birthday"}) EXPECT_FALSE(sent->hasParam(key)) << key;
     finishAnimations();
     EXPECT_EQ(listener->saves, 1);
@@ -195,7 +195,7 @@ TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed)
     server.release(UploadService::kAllInOnePath);
     runUntil([&] { return sentCount(kEdit) == 2 && lastSent(kEdit)->answered; });
     auto avatar = lastSent(kEdit);
-    EXPECT_EQ(avatar->param("uid"), std::to_string(kUid));
+    EXPECT_EQ(avatar->param("uid"), std::to_string(kProfileEditUid));
     EXPECT_GT(std::stoll(avatar->param("mid")), 0);
     for (const char* key : {"nick", "gender", "city", "birthday"}) EXPECT_FALSE(avatar->hasParam(key)) << key;
 }

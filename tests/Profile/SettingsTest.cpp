@@ -33,13 +33,13 @@ namespace {
 using demo::Reply;
 using namespace std::chrono_literals;
 
-constexpr int64_t kUid = 200852;
+constexpr int64_t kSettingsUid = 200852;
 
 class SettingsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(kUid);
+        storeUser(kSettingsUid);
         QAVLoginUtil::setLoginState(true);
     }
     void TearDown() override {
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
     answered("feedback/ceo.json");
     auto sent = lastSent("feedback/ceo.json");
     EXPECT_EQ(sent->method, "POST");
-    EXPECT_EQ(sent->param("uid"), std::to_string(kUid));
+    EXPECT_EQ(sent->param("uid"), std::to_string(kSettingsUid));
     EXPECT_EQ(sent->param("c"), "iOS_" + fnd::Bundle::main().shortVersionString() + ":好");
     EXPECT_EQ(nav->topViewController(), page);
     EXPECT_EQ(hudTexts(page), (std::vector<std::string>{"意见反馈成功"}));

@@ -61,21 +61,21 @@ svc::PhotoAssetPtr asset(int w, int h, const std::string& id = "asset-1") {
     return a;
 }
 
-ComposerBlock text(const std::string& s, const char* key = "str") {
+ComposerBlock composerText(const std::string& s, const char* key = "str") {
     ComposerBlock b;
     b.type = 1;
     b.fields.set(key, s);
     return b;
 }
 
-ComposerBlock picture(ComposerImage image) {
+ComposerBlock composerPicture(ComposerImage image) {
     ComposerBlock b;
     b.type = 2;
     b.imgs.push_back(std::move(image));
     return b;
 }
 
-ComposerBlock video(const fnd::Value& pic) {
+ComposerBlock composerVideo(const fnd::Value& pic) {
     ComposerBlock b;
     b.type = 3;
     b.fields.set("video", fnd::Value::dict({{"url", "v.MOV"}, {"pic", pic}}));
@@ -240,7 +240,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     auto cover = quadrantPhoto(300, 256);
     DraftRecord copy;
     copy.row = fnd::Value::dict({{"titleStr", "备份标题"}, {"tabid", 26}, {"topicType", 1}});
-    copy.imageText = {picture(cover), text("段落", "content"), picture(fnd::Value("gone-id"))};
+    copy.imageText = {composerPicture(cover), composerText("段落", "content"), composerPicture(fnd::Value("gone-id"))};
     open([&](SendTopicViewController& p) {
         p.setEditTopicMessage(fnd::Value::dict({{"id", 1}, {"title", "不是它"}}));
         p.setDraftTopicMessage(copy);
@@ -255,7 +255,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     EXPECT_EQ(sentCount("topic/topicAllArticle.json"), 0u);
 
     // An entry 0 that is no picture (the asset's text) stays a body block.
-    copy.imageText = {picture(fnd::Value("gone-id")), text("段落", "content")};
+    copy.imageText = {composerPicture(fnd::Value("gone-id")), composerText("段落", "content")};
     page.reset();
     nav.reset();
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
@@ -275,22 +275,22 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
         std::vector<double> heights;
     };
     const std::vector<Case> cases = {
-        {"asset first without cover", false, {picture(asset(4000, 3000)), text("一段话")},
+        {"asset first without cover", false, {composerPicture(asset(4000, 3000)), composerText("一段话")},
          {std::trunc(3000 * (W - 20) / 4000 + 20), textH}},
-        {"asset first under a cover", true, {picture(asset(4000, 3000))}, {std::trunc(3000 * (W - 20) / 4000 + 10)}},
-        {"server size after text", true, {text("一段话"), picture(fnd::Value("http://127.0.0.1:1/p.jpg"))},
+        {"asset first under a cover", true, {composerPicture(asset(4000, 3000))}, {std::trunc(3000 * (W - 20) / 4000 + 10)}},
+        {"server size after text", true, {composerText("一段话"), composerPicture(fnd::Value("http://127.0.0.1:1/p.jpg"))},
          {textH, fallback + 10}},
         {"video without size, video with size", true,
-         {video(fnd::Value::dict({{"img", "c"}})), video(fnd::Value::dict({{"img", "c"}, {"w", 320}, {"h", 240}}))},
+         {composerVideo(fnd::Value::dict({{"img", "c"}})), composerVideo(fnd::Value::dict({{"img", "c"}, {"w", 320}, {"h", 240}}))},
          {W - 20 + 10, std::trunc(240 * (W - 20) / 320 + 10)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DraftRecord copy;
         copy.row = fnd::Value::dict({{"titleStr", "t"}});
-        if (c.cover) copy.imageText.push_back(picture(quadrantPhoto(100, 85)));
+        if (c.cover) copy.imageText.push_back(composerPicture(quadrantPhoto(100, 85)));
         // The backup's blocks come in as they are (texts by `content`).
-        for (const auto& b : c.blocks) copy.imageText.push_back(b.type == 1 ? text(b.fields.get("str").stringValue(), "content") : b);
+        for (const auto& b : c.blocks) copy.imageText.push_back(b.type == 1 ? composerText(b.fields.get("str").stringValue(), "content") : b);
         open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
         ASSERT_EQ(page->messageArray().size(), c.heights.size());
         for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_DOUBLE_EQ(page->myTableView()->rectForRow({0, static_cast<int64_t>(i)}).height(), c.heights[i]) << i;
@@ -301,7 +301,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
 
 TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     DraftRecord copy;
-    copy.imageText = {text("一", "content"), text("二", "content"), picture(asset(40, 30)), text("三", "content")};
+    copy.imageText = {composerText("一", "content"), composerText("二", "content"), composerPicture(asset(40, 30)), composerText("三", "content")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     std::vector<bool> lines;
     for (int64_t r : {0, 1, 3}) {
@@ -324,8 +324,8 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     fnd::Files::ensureDirectory(CacheManager::videoFileFolder());
     ASSERT_TRUE(writeClip(CacheManager::videoFileFolder() / "v.MOV", 32, 24, 3));
     DraftRecord copy;
-    copy.imageText = {text("开头", "content"), video(fnd::Value::dict({{"img", "c1"}})), video(fnd::Value::dict({{"img", "c2"}})),
-                      video(fnd::Value::dict({{"img", "none"}}))};
+    copy.imageText = {composerText("开头", "content"), composerVideo(fnd::Value::dict({{"img", "c1"}})), composerVideo(fnd::Value::dict({{"img", "c2"}})),
+                      composerVideo(fnd::Value::dict({{"img", "none"}}))};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     std::vector<std::shared_ptr<SendTopicVideoCell>> cells;
     for (int64_t r : {1, 2, 3}) cells.push_back(std::dynamic_pointer_cast<SendTopicVideoCell>(row(r)));
@@ -357,7 +357,7 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     EXPECT_THAT(types(), ElementsAre(1));
 
     // "删除" from the row sheet of a picture.
-    page->insertMessageDic(picture(asset(40, 30)));
+    page->insertMessageDic(composerPicture(asset(40, 30)));
     ASSERT_TRUE(tap(row(1)));
     ASSERT_TRUE(pressAlertButton("删除"));
     EXPECT_THAT(types(), ElementsAre(1));
@@ -396,7 +396,7 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DraftRecord copy;
-        if (c.type == 1) copy.imageText = {text(c.before, "content")};
+        if (c.type == 1) copy.imageText = {composerText(c.before, "content")};
         if (c.type == 1)
             open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
         else
@@ -528,7 +528,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
 
 TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
     DraftRecord copy;
-    copy.imageText = {text("第一段", "content"), text("第二段", "content")};
+    copy.imageText = {composerText("第一段", "content"), composerText("第二段", "content")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     auto table = page->myTableView();
     const ui::Rect r = table->rectForRow({0, 1});
@@ -582,7 +582,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     EXPECT_EQ(page->tagLab()->text(), "美食");
     EXPECT_EQ(page->selectArticle().size(), 3u);
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
-    page->insertMessageDic(picture(asset(40, 30, "photo-9")));
+    page->insertMessageDic(composerPicture(asset(40, 30, "photo-9")));
     page->btnRight();
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);  // no opener in the stack: the root
@@ -727,7 +727,7 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     v.type = 3;
     v.fields.set("video", fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "vc"}})}}));
     ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(26, 1, std::string("备份的帖子"), quadrantPhoto(100, 85), "",
-                                                            {picture(asset(40, 30, "a1")), picture(asset(40, 30, "a2")), v}, 0),
+                                                            {composerPicture(asset(40, 30, "a1")), composerPicture(asset(40, 30, "a2")), v}, 0),
               0);
     box = std::make_shared<DraftViewController>();
     nav = showInNavigation(box, true);

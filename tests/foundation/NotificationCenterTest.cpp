@@ -13,10 +13,10 @@ using fnd::Value;
 using NotificationCenterTest = ZarvTest;
 
 // A page that observes for as long as it lives.
-struct Page {
+struct ObservingPage {
     std::vector<std::string>* log;
     ObserverToken token;
-    explicit Page(std::vector<std::string>* l) : log(l) {
+    explicit ObservingPage(std::vector<std::string>* l) : log(l) {
         token = NotificationCenter::defaultCenter().addObserver(
             "refresh", [this](const Notification& n) { log->push_back("page:" + n.object.stringValue()); });
     }
@@ -28,7 +28,7 @@ TEST_F(NotificationCenterTest, ObserversHearInOrderUntilTheirTokenGoes) {
     auto first = center.addObserver("refresh", [&](const Notification& n) {
         log.push_back("first:" + n.object.stringValue() + ":" + std::to_string(n.userInfo.get("n").intValue()));
     });
-    auto page = std::make_unique<Page>(&log);
+    auto page = std::make_unique<ObservingPage>(&log);
     auto other = center.addObserver("other", [&](const Notification&) { log.push_back("other"); });
     auto all = center.addObserver("", [&](const Notification& n) { log.push_back("all:" + n.name); });
 

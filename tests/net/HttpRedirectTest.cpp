@@ -46,7 +46,7 @@ std::string header(const TestHttpServer::Recorded& request, const std::string& n
     return it == request.headers.end() ? "<none>" : it->second;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string redirectedFileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -154,7 +154,7 @@ TEST_F(HttpRedirectTest, DownloadKeepsOnlyTheFinalBody) {
     client.download(hop(home_, other_.baseURL("/land")), dest, capture(outcome));
     runUntil([&] { return outcome.done; });
     ASSERT_TRUE(outcome.result.ok());
-    EXPECT_EQ(readFile(dest), "landed by GET");
+    EXPECT_EQ(redirectedFileText(dest), "landed by GET");
 }
 
 TEST_F(HttpRedirectTest, RedirectsThatAreNotFollowed) {

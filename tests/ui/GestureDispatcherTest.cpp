@@ -21,11 +21,11 @@ namespace zarv::test {
 namespace {
 
 using namespace ui;
-using Log = std::vector<std::string>;
+using GestureLog = std::vector<std::string>;
 
-class Rows : public TableViewDataSource, public TableViewDelegate {
+class GestureRows : public TableViewDataSource, public TableViewDelegate {
 public:
-    explicit Rows(Log& log) : log_(log) {}
+    explicit GestureRows(GestureLog& log) : log_(log) {}
     int64_t numberOfRows(TableView&, int64_t) override { return 20; }
     std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath p) override {
         auto c = t.dequeueReusableCell("cell");
@@ -35,17 +35,17 @@ public:
     void didSelectRow(TableView&, IndexPath p) override { log_.push_back("select " + std::to_string(p.row)); }
 
 private:
-    Log& log_;
+    GestureLog& log_;
 };
 
 // A window with a page view holding a button and a list of rows; recognizers are added per case.
 struct Scene {
-    Log log;
+    GestureLog log;
     std::shared_ptr<Window> window = Window::create();
     std::shared_ptr<View> page = std::make_shared<View>(Rect{0, 0, 375, 667});
     std::shared_ptr<Button> button = std::make_shared<Button>(Rect{20, 20, 100, 40});
     std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect{0, 100, 375, 400});
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>(log);
+    std::shared_ptr<GestureRows> rows = std::make_shared<GestureRows>(log);
 
     Scene() {
         window->makeKeyAndVisible();
@@ -80,7 +80,7 @@ TEST(GestureDispatcherTest, TapsReachRecognizersControlsAndRows) {
         std::function<std::shared_ptr<View>(Scene&)> target;
         int taps;
         bool taken;
-        Log log;
+        GestureLog log;
     };
     auto row3 = [](Scene& s) -> std::shared_ptr<View> { return s.row(3); };
     auto button = [](Scene& s) -> std::shared_ptr<View> { return s.button; };
@@ -132,7 +132,7 @@ TEST(GestureDispatcherTest, ACoveringViewTakesTheTouchAndPointsOutsideReachNothi
     // Window points: the button's middle, then a point in the window that no view answers.
     EXPECT_TRUE(GestureDispatcher::tapAt(*s.window, {70, 40}));
     EXPECT_FALSE(GestureDispatcher::tapAt(*s.window, {200, 600}));
-    EXPECT_EQ(s.log, Log{"button"});
+    EXPECT_EQ(s.log, GestureLog{"button"});
 }
 
 TEST(GestureDispatcherTest, LongPressHoldsLongEnoughUnlessTold) {
@@ -143,7 +143,7 @@ TEST(GestureDispatcherTest, LongPressHoldsLongEnoughUnlessTold) {
     EXPECT_TRUE(GestureDispatcher::longPress(s.row(2)));
     EXPECT_TRUE(GestureDispatcher::longPress(s.row(2), 0.5));  // too short for the table's
     EXPECT_FALSE(GestureDispatcher::longPress(s.row(2), 0.1));
-    EXPECT_EQ(s.log, (Log{"slow", "quick"}));
+    EXPECT_EQ(s.log, (GestureLog{"slow", "quick"}));
 }
 
 TEST(GestureDispatcherTest, PinchReachesTheInnermostRecognizerAndFollowsResets) {
@@ -183,12 +183,12 @@ TEST(GestureDispatcherTest, PanGoesToARecognizerThatTakesItElseScrollsWithTheFin
     edge->setEdges(RectEdgeLeft);
     // From the left edge: the edge pan; from the middle of the list: the list scrolls up with the finger.
     EXPECT_TRUE(GestureDispatcher::panAt(*s.window, {5, 300}, {200, 300}));
-    EXPECT_EQ(s.log, Log{"edge"});
+    EXPECT_EQ(s.log, GestureLog{"edge"});
     EXPECT_DOUBLE_EQ(s.table->contentOffset().y, 0);
     EXPECT_TRUE(GestureDispatcher::panAt(*s.window, {180, 400}, {180, 250}));
     EXPECT_DOUBLE_EQ(s.table->contentOffset().y, 150);
     EXPECT_FALSE(s.table->isDecelerating());
-    EXPECT_EQ(s.log, Log{"edge"});
+    EXPECT_EQ(s.log, GestureLog{"edge"});
     // Above the list, nothing moves.
     EXPECT_FALSE(GestureDispatcher::panAt(*s.window, {300, 80}, {300, 20}));
 }
@@ -196,7 +196,7 @@ TEST(GestureDispatcherTest, PanGoesToARecognizerThatTakesItElseScrollsWithTheFin
 // A view that logs the touches it handles itself, and a page that logs those its root passes on.
 class TouchLog : public View {
 public:
-    TouchLog(Rect frame, Log& log) : View(frame), log_(log) {}
+    TouchLog(Rect frame, GestureLog& log) : View(frame), log_(log) {}
     void touchesBegan(const std::vector<Touch>& t) override { log_.push_back("view began " + where(t)); }
     void touchesMoved(const std::vector<Touch>& t) override { log_.push_back("view moved " + where(t)); }
     void touchesEnded(const std::vector<Touch>& t) override { log_.push_back("view ended " + where(t)); }
@@ -206,12 +206,12 @@ public:
     }
 
 private:
-    Log& log_;
+    GestureLog& log_;
 };
 
 class TouchPage : public ViewController {
 public:
-    explicit TouchPage(Log& log) : log_(log) {}
+    explicit TouchPage(GestureLog& log) : log_(log) {}
     void touchesBegan(const std::vector<Touch>& t) override { log_.push_back("page began " + where(t)); }
     void touchesMoved(const std::vector<Touch>& t) override { log_.push_back("page moved " + where(t)); }
     void touchesEnded(const std::vector<Touch>& t) override { log_.push_back("page ended " + where(t)); }
@@ -221,11 +221,11 @@ public:
     }
 
 private:
-    Log& log_;
+    GestureLog& log_;
 };
 
 TEST(GestureDispatcherTest, RawTouchesGoToTheViewUnderTheFingerOrUpToItsPage) {
-    Log log;
+    GestureLog log;
     auto window = Window::create();
     window->makeKeyAndVisible();
     auto page = std::make_shared<TouchPage>(log);
@@ -240,18 +240,18 @@ TEST(GestureDispatcherTest, RawTouchesGoToTheViewUnderTheFingerOrUpToItsPage) {
 
     // A view that handles touches keeps them, in its own coordinates.
     EXPECT_TRUE(GestureDispatcher::touchAt(*window, {110, 120}, {130, 120}, 2));
-    EXPECT_EQ(log, (Log{"view began 10,20", "view moved 20,20", "view moved 30,20", "view ended 30,20"}));
+    EXPECT_EQ(log, (GestureLog{"view began 10,20", "view moved 20,20", "view moved 30,20", "view ended 30,20"}));
     // A plain view passes them up to the page, which reads them in its root view.
     log.clear();
     EXPECT_TRUE(GestureDispatcher::touchAt(*window, {15, 315}, {15, 315}, 0));
-    EXPECT_EQ(log, (Log{"page began 15,315", "page ended 15,315"}));
+    EXPECT_EQ(log, (GestureLog{"page began 15,315", "page ended 15,315"}));
     // A view that takes no touches is looked through.
     log.clear();
     inner->setUserInteractionEnabled(false);
     plain->setUserInteractionEnabled(false);
     handler->setFrame({0, 300, 200, 200});
     EXPECT_TRUE(GestureDispatcher::touchAt(*window, {15, 315}, {15, 315}, 0));
-    EXPECT_EQ(log, (Log{"view began 15,15", "view ended 15,15"}));
+    EXPECT_EQ(log, (GestureLog{"view began 15,15", "view ended 15,15"}));
 }
 
 TEST(GestureDispatcherTest, ALongPressDragReportsChangedStatesAlongAPathFixedOnScreen) {

@@ -29,12 +29,6 @@ namespace demo {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.substr(0, prefix.size()) == prefix;
 }
@@ -50,7 +44,7 @@ Request makeRequest(const httplib::Request& in) {
         r.query = Request::parseUrlEncoded(std::string_view(in.target).substr(q + 1));
 
     for (const auto& [name, value] : in.headers) {
-        auto key = lower(name);
+        auto key = lowerCase(name);
         // The library adds the peer's and its own address as pseudo-headers.
         if (key == "remote_addr" || key == "remote_port" || key == "local_addr" ||
             key == "local_port")
@@ -60,7 +54,7 @@ Request makeRequest(const httplib::Request& in) {
     r.contentType = r.header("content-type");
     r.body = in.body;
 
-    const auto type = lower(r.contentType);
+    const auto type = lowerCase(r.contentType);
     if (startsWith(type, "application/x-www-form-urlencoded")) {
         r.form = Request::parseUrlEncoded(r.body);
     } else if (startsWith(type, "multipart/form-data")) {

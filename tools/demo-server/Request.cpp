@@ -52,23 +52,14 @@ Params Request::parseUrlEncoded(std::string_view text) {
     return params;
 }
 
-namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-}  // namespace
 
 std::string Request::header(const std::string& name) const {
-    auto it = headers.find(lower(name));
+    auto it = headers.find(lowerCase(name));
     return it == headers.end() ? std::string() : it->second;
 }
 
 bool Request::hasHeader(const std::string& name) const {
-    return headers.count(lower(name)) > 0;
+    return headers.count(lowerCase(name)) > 0;
 }
 
 std::string Request::param(const std::string& key) const {
@@ -79,6 +70,12 @@ std::string Request::param(const std::string& key) const {
 
 bool Request::hasParam(const std::string& key) const {
     return query.count(key) > 0 || form.count(key) > 0;
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 }  // namespace demo

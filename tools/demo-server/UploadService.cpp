@@ -39,12 +39,6 @@ constexpr size_t kMaxSmallBody = 64 * 1024;
 constexpr size_t kReadChunk = 256 * 1024;
 constexpr int kDrainIdleMs = 2000;
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 // A whole decimal number (an optional '-' and digits only); nothing otherwise.
 std::optional<int64_t> parseInteger(std::string_view text) {
     int64_t value = 0;
@@ -129,11 +123,11 @@ std::string httpResponse(int status, const std::string& body) {
 }  // namespace
 
 std::string UploadRequest::header(const std::string& name) const {
-    auto it = headers.find(lower(name));
+    auto it = headers.find(lowerCase(name));
     return it == headers.end() ? std::string() : it->second;
 }
 
-bool UploadRequest::hasHeader(const std::string& name) const { return headers.count(lower(name)) > 0; }
+bool UploadRequest::hasHeader(const std::string& name) const { return headers.count(lowerCase(name)) > 0; }
 
 std::string UploadRequest::param(const std::string& key) const {
     if (auto it = query.find(key); it != query.end()) return it->second;
@@ -387,7 +381,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
                 answer(fd, index, 400, Reply::envelope(400, "请求过大").body);
                 return;
             }
-            if (lower(r.header("expect")) == "100-continue") sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
+            if (lowerCase(r.header("expect")) == "100-continue") sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
             while (static_cast<int64_t>(rest.size()) < r.contentLength) {
                 size_t n = readSome(fd, chunk.data(), chunk.size());
                 if (n == 0) return;
@@ -395,7 +389,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             }
             rest.resize(static_cast<size_t>(r.contentLength));
             noteBody(index, rest.data(), rest.size());
-            if (lower(r.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
+            if (lowerCase(r.header("content-type")).rfind("application/x-www-form-urlencoded", 0) == 0) {
                 std::lock_guard lock(mutex);
                 log[index].form = Request::parseUrlEncoded(rest);
                 r.form = log[index].form;
@@ -435,7 +429,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             auto value = h.substr(colon + 1);
             while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
             while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-            r.headers.emplace(lower(std::string(h.substr(0, colon))), std::string(value));
+            r.headers.emplace(lowerCase(std::string(h.substr(0, colon))), std::string(value));
         }
         return true;
     }
@@ -538,7 +532,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
             ~FileCloser() { ::close(fd); }
         } closer{fileFd};
 
-        if (lower(r.header("expect")) == "100-continue" && strikeAt > start)
+        if (lowerCase(r.header("expect")) == "100-continue" && strikeAt > start)
             sendAll(fd, "HTTP/1.1 100 Continue\r\n\r\n");
 
         int64_t at = start;

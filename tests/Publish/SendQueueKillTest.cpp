@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,6 +125,8 @@ struct KillPoint {
     int64_t bytes = -1;
     bool publishArrived = false;
 };
+// Shown by GoogleTest (and in ctest's list) as its name.
+void PrintTo(const KillPoint& point, std::ostream* out) { *out << point.name; }
 
 class SendQueueKillTest : public SendQueueTest, public ::testing::WithParamInterface<KillPoint> {
 protected:

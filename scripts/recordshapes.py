@@ -410,17 +410,32 @@ def fan(c, x, y, s, body, accent, hole):
     c.ellipse(x + 150*s, y + 10*s, 20*s, 20*s, body)
 
 
+def teatray(c, x, y, s, body, accent, hole):
+    c.rect(x - 240*s, y + 60*s, x + 240*s, y + 130*s, accent, 16*s)
+    for k in range(5): c.rect(x - 220*s + k*92*s, y + 70*s, x - 200*s + k*92*s, y + 120*s, body)
+    c.ellipse(x - 60*s, y - 10*s, 90*s, 70*s, body)
+    c.rect(x - 80*s, y - 100*s, x - 40*s, y - 70*s, body, 8*s)
+    c.line(x + 20*s, y - 20*s, x + 80*s, y - 60*s, 16*s, body)
+    c.rect(x + 110*s, y - 10*s, x + 180*s, y + 60*s, body, 12*s)
+
+
+def plate(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y + 20*s, 240*s, 150*s, body)
+    c.ellipse(x, y + 20*s, 170*s, 100*s, accent)
+    c.ellipse(x, y + 20*s, 150*s, 86*s, body)
+
+
 # The words that name each kind, first match wins (the longer and the more telling words first).
 KINDS = [
     (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
     (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
     (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '帆布包', '背包', '通勤包', '包'), bag),
     (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
-    (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱',), speaker), (('冲锋衣', '外套', '风衣'), jacket),
+    (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
     (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('数据线', '充电'), cable), (('蜡烛', '香薰'), candle),
     (('伞',), umbrella), (('围巾',), scarf), (('跑鞋', '跑步', '鞋'), shoe), (('便当',), bento), (('早午餐', '早餐'), breakfast),
-    (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('桌', '书桌'), table), (('菜园', '小番茄', '绿植', '盆栽'), plant),
-    (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
+    (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('桌', '书桌'), table), (('菜园', '番茄', '绿植', '盆栽'), plant),
+    (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('茶盘', '茶具'), teatray), (('搪瓷盘', '盘子'), plate), (('洞洞板', '翻新'), tools), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾', '手巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
     (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手表', '手环'), watch), (('清单', '好物'), box),
 ]
 

@@ -10,6 +10,7 @@
 #include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
 #include "SimScript.h"
+#include "SimWindow.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
@@ -18,6 +19,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
+#include "media/AudioOutput.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE]";
+    "                [--queue-post FILE] [--window]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -62,6 +64,10 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--window") {
+            o.window = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--server") o.server = v;
@@ -228,6 +234,15 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});
 
     SimDriver driver({options.out, options.settleSeconds, {}});
+    // The window opens before the launch, so that the person sees it.
+    std::unique_ptr<SimWindow> window;
+    if (options.window) {
+        if (!(window = SimWindow::open({options.out, 0}, driver, &error))) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 1;
+        }
+        media::AudioOutput::shared().enable();
+    }
     auto& app = ui::Application::shared();
     // The phone of the run has WeChat and QQ (not Weibo); their stand-ins say yes to everything
     // until a `vendor` command says otherwise.
@@ -243,6 +258,12 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         return 1;
     }
     driver.settle();
+    if (window) {
+        const bool ok = window->run(commands, &error);
+        if (!ok) std::cerr << "zarv-sim: " << error << "\n";
+        media::AudioOutput::shared().disable();
+        return ok ? 0 : 1;
+    }
     if (commands.empty()) commands.push_back({0, "shot", {"launch"}, "shot launch"});
     if (!driver.run(commands, &error)) {
         std::cerr << "zarv-sim: " << error << "\n";

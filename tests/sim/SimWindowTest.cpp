@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AppTest.h"
+#include "Post/TieZiDetailViewController.h"
+#include "SimDriver.h"
+#include "SimWindow.h"
+#include "UIDriver.h"
+#include "render/Renderer.h"
+#include "ui/Keyboard.h"
+#include "ui/TableView.h"
+#include "ui/TextView.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+// An X server of the test's own: Xvfb on a display number it picks, which it names on a pipe once
+// it takes connections.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1400x24", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// The app against the demo server in zarv-sim's window on a virtual display; the test is the
+// person at it, through the X server (XTest): the pointer, the buttons, the keys.
+class SimWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", display.name().c_str(), 1);
+        x = XOpenDisplay(display.name().c_str());
+        ASSERT_TRUE(x);
+    }
+    void TearDown() override {
+        simWindow.reset();
+        if (x) XCloseDisplay(x);
+        AppTest::TearDown();
+    }
+
+    // The window's pixel under a point of the app's screen.
+    void pointerTo(ui::Point p) {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(x, simWindow->x11Window(), DefaultRootWindow(x), static_cast<int>(p.x * simWindow->scale()),
+                              static_cast<int>(p.y * simWindow->scale()), &rx, &ry, &child);
+        XTestFakeMotionEvent(x, -1, rx, ry, CurrentTime);
+    }
+    void click(const std::shared_ptr<ui::View>& view) {
+        const ui::Point middle = view->convertPointTo({view->bounds().midX(), view->bounds().midY()}, nullptr);
+        pointerTo(middle);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+    }
+    void press(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(x, key);
+        XTestFakeKeyEvent(x, code, True, CurrentTime);
+        XTestFakeKeyEvent(x, code, False, CurrentTime);
+        XSync(x, False);
+    }
+    // Waits for the window to have handled what the X server sent it (its connection wakes the
+    // run loop), then for the app's transitions.
+    void settle(const std::function<bool()>& until) {
+        runUntil([&] {
+            simWindow->present();
+            return until();
+        });
+        finishAnimations();
+        runUntilIdle();
+    }
+    std::shared_ptr<ui::ViewController> top() { return window()->topViewController(); }
+
+    VirtualDisplay display;
+    Display* x = nullptr;
+    std::unique_ptr<sim::SimWindow> simWindow;
+};
+
+TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRendererDraws) {
+    server.clearReplies("home/home101.json");
+    storeUser(100086);
+    markFirstRunDone();
+    launch();
+    passSplash();
+    runUntil([&] { return findViewByText(window(), "用了三个月的降噪耳机，说说真实感受") != nullptr; });
+    sim::SimDriver driver({tempDir() / "out", 0.5, [](const std::string&) {}});
+    std::string error;
+    simWindow = sim::SimWindow::open({tempDir() / "out", 2}, driver, &error);
+    ASSERT_TRUE(simWindow) << error;
+    ASSERT_NE(simWindow->x11Window(), 0u);
+    EXPECT_TRUE(simWindow->present());
+
+    // The home feed's first post, clicked.
+    const auto page = top();
+    click(findViewByText(window(), "用了三个月的降噪耳机，说说真实感受"));
+    settle([&] { return top() != page; });
+    EXPECT_EQ(top()->className(), "TieZiDetailViewController");
+    runUntil([&] { return !findAllByTextContaining(window(), "真实感受").empty(); });
+
+    // The reply box, opened with a click on the post's comment button; typed into with the keys,
+    // and with what an input method hands over.
+    const auto post = top();
+    auto postPage = std::dynamic_pointer_cast<TieZiDetailViewController>(post);
+    ASSERT_TRUE(postPage);
+    click(postPage->footTextView());
+    settle([&] { return ui::Keyboard::shared().isVisible(); });
+    auto input = std::dynamic_pointer_cast<ui::TextView>(ui::View::firstResponder());
+    ASSERT_TRUE(input);
+    for (KeySym key : {XK_g, XK_o, XK_o, XK_d, XK_space, XK_1})
+        press(key);
+    settle([&] { return input->text() == "good 1"; });
+    press(XK_BackSpace);
+    settle([&] { return input->text() == "good "; });
+    SDL_Event committed{};
+    committed.type = SDL_TEXTINPUT;
+    std::strcpy(committed.text.text, "好文");
+    SDL_PushEvent(&committed);
+    settle([&] { return input->text() == "good 好文"; });
+
+    // The window shows what the renderer draws of the same state: the page, the status bar and
+    // the keyboard's area.
+    simWindow->present();
+    const auto drawn = render::Renderer(2).renderWindow(*window());
+    ASSERT_TRUE(drawn);
+    XImage* shown = XGetImage(x, simWindow->x11Window(), 0, 0, simWindow->pixelWidth(), simWindow->pixelHeight(), AllPlanes, ZPixmap);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(drawn->pixelWidth(), simWindow->pixelWidth());
+    int differ = 0;
+    for (int py = 0; py < simWindow->pixelHeight(); ++py)
+        for (int px = 0; px < simWindow->pixelWidth(); ++px) {
+            const unsigned long pixel = XGetPixel(shown, px, py);
+            const auto want = drawn->pixel(px, py);
+            differ += ((pixel >> 16) & 0xff) != want.r || ((pixel >> 8) & 0xff) != want.g || (pixel & 0xff) != want.b;
+        }
+    XDestroyImage(shown);
+    EXPECT_EQ(differ, 0);
+
+    // Escape goes back a page.
+    const auto replyPage = top();
+    press(XK_Escape);
+    settle([&] { return top() != replyPage; });
+    EXPECT_EQ(top(), post);
+}
+
+}  // namespace
+}  // namespace zarv::test

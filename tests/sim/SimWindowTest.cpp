@@ -109,6 +109,7 @@ protected:
     // run loop), then for the app's transitions.
     void settle(const std::function<bool()>& until) {
         runUntil([&] {
+            simWindow->pumpEvents();
             simWindow->present();
             return until();
         });
@@ -135,6 +136,9 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     ASSERT_TRUE(simWindow) << error;
     ASSERT_NE(simWindow->x11Window(), 0u);
     EXPECT_TRUE(simWindow->present());
+    // The keys go to the window, as a window manager would have it.
+    XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
+    XSync(x, False);
 
     // The home feed's first post, clicked.
     const auto page = top();

@@ -118,7 +118,6 @@ void TouchTracker::longPressDue() {
 void TouchTracker::move(Point p) {
     if (phase_ == Phase::Up) return;
     const double t = now();
-    const Point before = last_;
     last_ = p;
     samples_.push_back({p, t});
     while (samples_.size() > 2 && t - samples_.front().t > 0.1) samples_.pop_front();
@@ -133,9 +132,12 @@ void TouchTracker::move(Point p) {
         if (auto root = root_.lock(); root && root->bounds().width() > 0)
             back_->update(std::clamp((p.x - start_.x) / root->bounds().width(), 0.0, 1.0));
         break;
-    case Phase::Drag:
-        dragged_->dragBy(toPixel(before.x - p.x), toPixel(before.y - p.y));
+    case Phase::Drag: {
+        // Toward where the finger is now (from where the drag began), from wherever the content is.
+        const Point o = dragged_->contentOffset();
+        dragged_->dragBy(toPixel(dragFrom_.x + start_.x - p.x) - o.x, toPixel(dragFrom_.y + start_.y - p.y) - o.y);
         break;
+    }
     default:
         break;
     }
@@ -175,8 +177,9 @@ void TouchTracker::startMoving(Point p) {
             }
     if ((dragged_ = scrollerFor(chain, drag))) {
         phase_ = Phase::Drag;
+        dragFrom_ = dragged_->contentOffset();
         dragged_->beginDragging();
-        dragged_->dragBy(toPixel(start_.x - p.x), toPixel(start_.y - p.y));
+        dragged_->dragBy(toPixel(dragFrom_.x + start_.x - p.x) - dragFrom_.x, toPixel(dragFrom_.y + start_.y - p.y) - dragFrom_.y);
         return;
     }
     phase_ = Phase::Nothing;

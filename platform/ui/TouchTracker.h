@@ -82,6 +82,7 @@ private:
     std::weak_ptr<View> panView_;
     std::shared_ptr<PercentDrivenInteractiveTransition> back_;
     std::shared_ptr<ScrollView> dragged_;
+    Point dragFrom_;
     // A tap held back for a possible second one.
     fnd::TimerHandle pendingTap_;
     Point pendingTapAt_;

@@ -1,8 +1,6 @@
 #include "SimWindow.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <asio.hpp>
@@ -27,6 +25,10 @@
 #include "ui/TextView.h"
 #include "ui/TouchTracker.h"
 #include "ui/Window.h"
+
+// Last: Xlib's macros (Bool, Status, None...) would clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace sim {
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,6 +24,11 @@
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
+
+// Last: Xlib's macros (Bool, Status, None...) would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace zarv::test {
 namespace {

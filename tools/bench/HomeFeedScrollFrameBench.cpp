@@ -9,13 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AppDelegateFactory.h"
+#include <nlohmann/json.hpp>
+
 #include "DemoServer.h"
+#include "Reply.h"
 #include "SimApp.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
@@ -79,6 +83,14 @@ int main() {
 
     demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
     server.start();
+    // The feed as the demo has it, less the missed-posts prompt that would cover it (a person
+    // closes it before scrolling).
+    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
+    auto feedBody = nlohmann::json::parse(feedFile, nullptr, false);
+    if (feedBody.is_object() && feedBody["attachment"].is_object()) {
+        feedBody["attachment"]["misstopic"] = 0;
+        server.reply("home/home101.json", demo::Reply::json(feedBody));
+    }
     std::string error;
     if (!sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), temp / "bundle", server.baseUrl(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

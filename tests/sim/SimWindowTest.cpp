@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ public:
         if (pipe(fds) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // The server ends with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
@@ -79,6 +82,11 @@ protected:
         setenv("DISPLAY", display.name().c_str(), 1);
         x = XOpenDisplay(display.name().c_str());
         ASSERT_TRUE(x);
+        // A request the server refuses fails the test instead of ending the process.
+        XSetErrorHandler([](Display*, XErrorEvent* e) {
+            ADD_FAILURE() << "X error " << int(e->error_code) << " on request " << int(e->request_code);
+            return 0;
+        });
     }
     void TearDown() override {
         simWindow.reset();

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "KeyboardAreaView.h"
 #include "SimDriver.h"
 #include "StatusBarView.h"
 #include "foundation/RunLoop.h"
@@ -75,7 +74,6 @@ struct SimWindow::State {
     render::FrameRenderer frames;
     ui::TouchTracker touch;
     std::shared_ptr<StatusBarView> statusBar = std::make_shared<StatusBarView>();
-    std::shared_ptr<KeyboardAreaView> keyboard = std::make_shared<KeyboardAreaView>();
     std::shared_ptr<ui::View> homeScreen = makeHomeScreen();
     std::weak_ptr<ui::Window> shown;
     // The X connection, watched on the run loop so that input wakes it.
@@ -213,15 +211,16 @@ struct SimWindow::State {
 
     // The window's own views on top of the app's, following what they show.
     void placeChrome(ui::Window& w) {
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{keyboard, statusBar, homeScreen}) {
+        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{statusBar, homeScreen}) {
             if (view->superview().get() != &w) w.addSubview(view);
-            else if (w.subviews().back() != view) w.bringSubviewToFront(view);
         }
-        // Each in its place: keyboard, then status bar, then the home screen on top.
-        w.bringSubviewToFront(keyboard);
-        w.bringSubviewToFront(statusBar);
-        w.bringSubviewToFront(homeScreen);
-        keyboard->follow();
+        // Above the app's views and overlays (the keyboard's area among them): the status bar,
+        // then the home screen on top.
+        const auto& subviews = w.subviews();
+        if (subviews.size() < 2 || subviews[subviews.size() - 2] != statusBar || subviews.back() != homeScreen) {
+            w.bringSubviewToFront(statusBar);
+            w.bringSubviewToFront(homeScreen);
+        }
         statusBar->follow();
         homeScreen->setHidden(!background);
         homeScreen->setFrame(w.bounds());
@@ -364,7 +363,7 @@ SimWindow::~SimWindow() {
         state_->xEvents->cancel(ec);
         state_->xEvents->close(ec);
     }
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{state_->keyboard, state_->statusBar, state_->homeScreen})
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{state_->statusBar, state_->homeScreen})
         view->removeFromSuperview();
     if (state_->textInput) SDL_StopTextInput();
     SDL_DestroyWindow(state_->window);

@@ -66,6 +66,31 @@ bool isFollowedRedirect(const CurlTransfer& t) {
     return isRedirectStatus(t.hopStatus) && !t.response.header("Location").empty();
 }
 
+// The size the reply announces for its body as it arrives: its Content-Length, unless the body
+// comes compressed (the bytes counted are the decoded ones); -1 when unknown.
+int64_t announcedLength(const CurlTransfer& t) {
+    const std::string encoding = t.response.header("Content-Encoding");
+    if (!encoding.empty() && !sameName(encoding, "identity")) return -1;
+    const std::string length = t.response.header("Content-Length");
+    int64_t value = -1;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), value);
+    return ec == std::errc() && end == length.data() + length.size() && value >= 0 ? value : -1;
+}
+
+// Tells the request how far its body has come. At most one report waits on the loop at a time; it
+// reads the latest counts when it runs, so none is lost and the loop is not flooded.
+void reportProgress(CurlTransfer& t) {
+    if (!t.progress || !t.loop) return;
+    auto progress = t.progress;
+    progress->received = static_cast<int64_t>(t.received);
+    progress->expected = announcedLength(t);
+    if (progress->posted.exchange(true)) return;
+    t.loop->post([progress, alive = t.alive] {
+        progress->posted = false;
+        if (alive && *alive && progress->report) progress->report(progress->received, progress->expected);
+    });
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -77,6 +102,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     if (isFollowedRedirect(*t)) return n;
+    reportProgress(*t);
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -466,13 +492,18 @@ void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult resu
     auto alive = transfer->alive;
     auto loop = transfer->loop;
     auto timer = std::move(transfer->timeoutTimer);
+    auto awaited = std::move(transfer->awaited);
+    auto progress = std::move(transfer->progress);
     transfer.reset();   // frees the curl handle here, on the worker
     if (!loop) return;
-    // The completion (and whatever it holds) only ever runs and goes away on the main loop.
+    // The completion and the progress report (and whatever they hold) only ever run and go away on
+    // the main loop.
     loop->post([alive = std::move(alive), completion = std::move(completion), timer = std::move(timer),
+                awaited = std::make_shared<fnd::AwaitedWork>(std::move(awaited)), progress = std::move(progress),
                 result = std::move(result)]() {
         if (timer) timer->invalidate();
         if (completion && alive && *alive) completion(result);
+        awaited->reset();
     });
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/Files.h"
+#include "media/ImageEncoder.h"
 #include "render/CairoPainter.h"
 #include "render/ViewDrawing.h"
 #include "ui/Screen.h"
@@ -72,7 +73,10 @@ bool Renderer::writeWindowPNG(ui::Window& window, const std::filesystem::path& p
         if (error) *error = "the screen could not be drawn";
         return false;
     }
-    return fnd::Files::writeFileAtomically(path, image->pngData(), 0644, error);
+    // A screen is mostly flat colour and text: the quick encoding suits it.
+    const std::string png =
+        media::ImageEncoder::png(image->pixelWidth(), image->pixelHeight(), image->rgba(), media::PngEffort::Quick);
+    return fnd::Files::writeFileAtomically(path, png, 0644, error);
 }
 
 }  // namespace render

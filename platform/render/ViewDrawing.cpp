@@ -75,8 +75,13 @@ ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
         for (int x = 0; x < w; ++x, out += 4) {
             const uint32_t px = row[x];
             const uint32_t a = px >> 24;
+            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
+                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
+                continue;
+            }
             auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            out[0] = un((px >> 16) & 0xff), out[1] = un((px >> 8) & 0xff), out[2] = un(px & 0xff), out[3] = static_cast<uint8_t>(a);
+            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
         }
     }
     return ui::Image::fromRGBA(w, h, std::move(rgba), scale);

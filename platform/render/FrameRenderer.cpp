@@ -472,12 +472,19 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
         std::unordered_map<const ui::View*, const Node*> byView;
         byView.reserve(now.nodes.size());
         for (const auto& n : now.nodes) byView.emplace(n.view, &n);
-        ViewFilter reaches = [&](const ui::View& v) {
+        PartialPass pass;
+        pass.reaches = [&](const ui::View& v) {
             auto it = byView.find(&v);
             if (it == byView.end()) return true;
             for (const auto& b : draw)
                 if (it->second->subtree.intersects(b)) return true;
             return false;
+        };
+        pass.extent = [&](const ui::View& v) -> std::optional<ui::Rect> {
+            auto it = byView.find(&v);
+            if (it == byView.end()) return std::nullopt;
+            const Box b = it->second->subtree.roundedOut();
+            return ui::Rect{b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0};
         };
         cairo_t* cr = cairo_create(s.surface);
         cairo_new_path(cr);
@@ -490,7 +497,7 @@ const std::vector<FrameRenderer::PixelRect>& FrameRenderer::update(ui::Window& w
             CairoPainter painter(cr);
             const ui::Rect frame = window.frame();
             cairo_translate(cr, -frame.x(), -frame.y());
-            drawViewTree(painter, window, true, &reaches);
+            drawViewTree(painter, window, true, &pass);
         }
         cairo_destroy(cr);
         cairo_surface_flush(s.surface);

@@ -11,8 +11,8 @@
 
 namespace render {
 
-void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const ViewFilter* filter) {
-    if (filter && !(*filter)(view)) return;
+void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
+    if (pass && pass->reaches && !pass->reaches(view)) return;
     if ((view.isHidden() && !ignoreHidden) || !(view.alpha() > 0)) return;
     auto* cr = static_cast<cairo_t*>(painter.cairoContext());
     ui::Rect b = view.bounds();
@@ -31,7 +31,20 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
 
     double alpha = std::min(view.alpha(), 1.0);
     bool group = alpha < 1;
-    if (group) cairo_push_group(cr);
+    if (group) {
+        // The group covers what the view draws, when that is known: a small view blended over a
+        // large redraw would otherwise allocate, clear and compose a group the size of it all.
+        if (auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt) {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        cairo_push_group(cr);
+    }
 
     double radius = view.cornerRadius();
     if (!view.backgroundColor().isClear()) painter.fillRect(b, view.backgroundColor(), radius);
@@ -44,7 +57,7 @@ void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden
     painter.restoreTo(contentDepth);
     painter.setRestoreFloor(0);
     for (const auto& sub : view.subviews()) {
-        if (sub) drawViewTree(painter, *sub, false, filter);
+        if (sub) drawViewTree(painter, *sub, false, pass);
     }
     painter.restore();
 

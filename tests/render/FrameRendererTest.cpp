@@ -134,6 +134,16 @@ TEST_F(FrameRendererTest, EachFrameEqualsAFullDrawingAfterEveryKindOfChange) {
          }},
         {"the blurred bar moved", [&] { bar->setFrame({0, 10, 320, 64}); }},
         {"a container faded", [&] { rows[6]->setAlpha(0.5); }},
+        {"a faded badge whose text spills over it, redrawn with a far change", [&] {
+             auto faded = std::make_shared<ui::View>(Rect{200, 10, 40, 20});
+             faded->setBackgroundColor(Color::hex(0x2b6cb0));
+             faded->setAlpha(0.6);
+             auto spill = std::make_shared<ui::Label>(Rect{-30, 4, 110, 16});
+             spill->setText("半透明的徽章");
+             faded->addSubview(spill);
+             rows[1]->addSubview(faded);
+             tabs->setBackgroundColor(Color::hex(0x444444));
+         }},
         {"a rotated badge", [&] { rows[3]->subviews()[2]->setTransform(ui::AffineTransform::rotationBy(0.3)); }},
         {"a list that shows its page through it, scrolled", [&] { list->setBackgroundColor(Color::clear()), scrollBy(16); }},
         {"a picture behind the list, scrolled", [&] {

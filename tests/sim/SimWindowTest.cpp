@@ -139,7 +139,7 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     markFirstRunDone();
     launch();
     passSplash();
-    runUntil([&] { return findViewByText(window(), "用了三个月的降噪耳机，说说真实感受") != nullptr; });
+    runUntil([&] { return !findAllByTextContaining(window(), "用了三个月的降噪耳机").empty(); });
     sim::SimDriver driver({tempDir() / "out", 0.5, [](const std::string&) {}});
     std::string error;
     simWindow = sim::SimWindow::open({tempDir() / "out", 2}, driver, &error);
@@ -150,9 +150,24 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
     XSync(x, False);
 
-    // The home feed's first post, clicked.
+    // The home feed's first post lies below the fold: the wheel over the feed brings it up, then
+    // it is clicked.
     const auto page = top();
-    click(findViewByText(window(), "用了三个月的降噪耳机，说说真实感受"));
+    const auto title = [&] { return findViewByText(window(), "用了三个月的降噪耳机，说说真实感受"); };
+    const auto onScreen = [&] {
+        auto t = title();
+        return t && t->convertRectTo(t->bounds(), nullptr).maxY() < window()->bounds().height() - 100;
+    };
+    ASSERT_FALSE(onScreen());
+    pointerTo({window()->bounds().midX(), window()->bounds().midY()});
+    for (int notch = 0; notch < 5; ++notch) {
+        XTestFakeButtonEvent(x, 5, True, CurrentTime);
+        XTestFakeButtonEvent(x, 5, False, CurrentTime);
+    }
+    XSync(x, False);
+    settle(onScreen);
+    ASSERT_TRUE(onScreen());
+    click(title());
     settle([&] { return top() != page; });
     EXPECT_EQ(top()->className(), "TieZiDetailViewController");
     runUntil([&] { return !findAllByTextContaining(window(), "真实感受").empty(); });

@@ -315,6 +315,10 @@ std::unique_ptr<SimWindow> SimWindow::open(const Options& options, SimDriver& dr
         if (error) *error = why;
         return nullptr;
     };
+    // The picture is drawn in software: the window's surface is the plain X framebuffer. An
+    // accelerated one would make SDL recreate the window (another X window) for its renderer the
+    // first time the surface is asked for.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display for the window: ") + SDL_GetError());
     const ui::Size points = ui::Screen::main().bounds().size;
     double scale = options.scale > 0 ? options.scale : ui::Screen::main().scale();

@@ -82,15 +82,18 @@ protected:
         setenv("DISPLAY", display.name().c_str(), 1);
         x = XOpenDisplay(display.name().c_str());
         ASSERT_TRUE(x);
-        // A request the server refuses fails the test instead of ending the process.
-        XSetErrorHandler([](Display*, XErrorEvent* e) {
-            ADD_FAILURE() << "X error " << int(e->error_code) << " on request " << int(e->request_code);
+        // A request of the test's that the server refuses fails the test instead of ending the
+        // process. The handler is the process's: the window's own connection's errors are SDL's.
+        testDisplay() = x;
+        XSetErrorHandler([](Display* d, XErrorEvent* e) {
+            if (d == testDisplay()) ADD_FAILURE() << "X error " << int(e->error_code) << " on request " << int(e->request_code);
             return 0;
         });
     }
     void TearDown() override {
         simWindow.reset();
         if (x) XCloseDisplay(x);
+        testDisplay() = nullptr;
         AppTest::TearDown();
     }
 
@@ -127,6 +130,10 @@ protected:
         runUntilIdle();
     }
     std::shared_ptr<ui::ViewController> top() { return window()->topViewController(); }
+    static Display*& testDisplay() {
+        static Display* display = nullptr;
+        return display;
+    }
 
     VirtualDisplay display;
     Display* x = nullptr;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <SDL.h>
 #include <poll.h>
@@ -10,11 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "AppTest.h"
+#include "Reply.h"
 #include "Post/TieZiDetailViewController.h"
 #include "SimDriver.h"
 #include "SimWindow.h"
@@ -141,7 +144,12 @@ protected:
 };
 
 TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRendererDraws) {
-    server.clearReplies("home/home101.json");
+    // The demo feed without the missed-posts prompt over it (a person closes it before scrolling).
+    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
+    auto feed = nlohmann::json::parse(feedFile, nullptr, false);
+    ASSERT_TRUE(feed.is_object());
+    feed["attachment"]["misstopic"] = 0;
+    server.reply("home/home101.json", demo::Reply::json(feed));
     storeUser(100086);
     markFirstRunDone();
     launch();
@@ -157,8 +165,8 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
     XSync(x, False);
 
-    // The home feed's first post lies below the fold: the wheel over the feed brings it up, then
-    // it is clicked.
+    // The home feed's first post lies below the fold: a drag up the feed brings it up, then it is
+    // clicked.
     const auto page = top();
     const auto title = [&] { return findViewByText(window(), "用了三个月的降噪耳机，说说真实感受"); };
     const auto onScreen = [&] {
@@ -166,11 +174,11 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
         return t && t->convertRectTo(t->bounds(), nullptr).maxY() < window()->bounds().height() - 100;
     };
     ASSERT_FALSE(onScreen());
-    pointerTo({window()->bounds().midX(), window()->bounds().midY()});
-    for (int notch = 0; notch < 5; ++notch) {
-        XTestFakeButtonEvent(x, 5, True, CurrentTime);
-        XTestFakeButtonEvent(x, 5, False, CurrentTime);
-    }
+    const double midX = window()->bounds().midX(), from = window()->bounds().midY() + 100;
+    pointerTo({midX, from});
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    for (int step = 1; step <= 10; ++step) pointerTo({midX, from - step * 20});
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XSync(x, False);
     settle(onScreen);
     ASSERT_TRUE(onScreen());

@@ -164,6 +164,9 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     // The keys go to the window, as a window manager would have it.
     XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
     XSync(x, False);
+    // The pointer comes in over the window: buttons pressed before SDL knows it there are lost.
+    pointerTo({window()->bounds().midX(), window()->bounds().midY()});
+    settle([] { return SDL_GetMouseFocus() != nullptr; });
 
     // The home feed's first post lies below the fold: a drag up the feed brings it up, then it is
     // clicked.

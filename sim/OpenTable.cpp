@@ -179,7 +179,7 @@ bool openSkuSheet(std::string* error) {
     auto option = [](int64_t id, const char* name) { return fnd::Value::dict({{"id", id}, {"name", name}}); };
     auto goods = fnd::Value::dict(
         {{"id", 3002}, {"storeId", 21}, {"type", 3}, {"title", "轻薄全面屏智能手机 双卡双待"}, {"price", "5999元起"},
-         {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g4.png"}})},
+         {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/phone-0.png"}})},
          {"standards", fnd::Value::array({fnd::Value::dict({{"name", "颜色"},
                                                            {"info", fnd::Value::array({option(12, "深空灰"), option(13, "银色"),
                                                                                        option(14, "远峰蓝")})}}),
@@ -305,7 +305,7 @@ const std::vector<Row>& rows() {
              auto page = std::make_shared<zarv::ConfirmationOrderViewController>();
              page->setProductMessage(fnd::Value::dict({{"id", 30021},
                                                        {"title", "北欧风陶瓷手冲咖啡壶 600ml 带滤网"},
-                                                       {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/g1.png"}})}}));
+                                                       {"pic", fnd::Value::dict({{"img", zarv::AppSettings::interfaceServerPath() + "pic/goods/kettle-0-750x640.png"}})}}));
              page->setColorDic(fnd::Value::dict({{"id", 6}, {"c", "雾白"}}));
              page->setBuyCount(2);
              return push(page, error);
@@ -330,7 +330,7 @@ const std::vector<Row>& rows() {
                   {"orderid", 9802},
                   {"orderno", "ZV2026121009802"},
                   {"title", "头戴式主动降噪蓝牙耳机 三十小时续航"},
-                  {"pic", fnd::Value::dict({{"img", base + "pic/goods/g1.png"}})},
+                  {"pic", fnd::Value::dict({{"img", base + "pic/goods/headphones-2-750x640.png"}})},
                   {"color", fnd::Value::dict({{"c", "曜石黑"}})},
                   {"standard", fnd::Value::dict({{"c", "标准版"}})},
                   {"num", 1},

@@ -202,6 +202,10 @@ Size Button::imageSize() const {
 void Button::layoutParts(Rect& imageRect, Rect& titleRect) const {
     Rect c = contentRect();
     Size is = imageSize();
+    // A picture larger than the content area shrinks into it (its image view's content mode
+    // decides how it is drawn there), as the phone's buttons do.
+    is.width = std::max(0.0, std::min(is.width, c.width()));
+    is.height = std::max(0.0, std::min(is.height, c.height()));
     Size ts = titleSize();
     // The title gives way to the picture when both do not fit.
     ts.width = std::max(0.0, std::min(ts.width, c.width() - is.width));

@@ -149,7 +149,7 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     const double W = ui::Screen::main().bounds().width();
     const double m = MainTopicListViewController::levelTileHeight();
     const auto p = [](int64_t x) { return static_cast<double>(MainTopicListViewController::proportionCalculation(x)); };
-    const json rows = {postRow(1)};
+    const json rows = json::array({postRow(1)});
     server.reply(kCategoryPath, Reply::envelope(200, "", {{"total", 1}, {"datas", rows}, {"ptheme", ptheme(3)},
                                                           {"grading", {level(1, "入门级"), level(2, "进阶款"), level(3, "发烧级")}}}));
     auto page = openCategory(1);
@@ -328,11 +328,16 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         ps.push_back(goods);
     }
     server.reply(kGradingPath, Reply::envelope(200, "", {{"total", 4}, {"ps", ps}}));
+    // The answer waits until the loading card has been read.
+    server.hold(kGradingPath);
     auto page = std::make_shared<MainLevelContentViewController>();
     page->setTitleStr("数码");
     page->setGradingDic(fnd::Value::dict({{"id", 302}, {"name", "进阶款"}}));
     show(page);
+    runUntil([&] { return server.heldCount(kGradingPath) == 1; });
+    ASSERT_TRUE(page->progress());
     EXPECT_EQ(page->progress()->labelText(), "努力获取中");
+    server.release(kGradingPath);
     runUntil([&] { return page->messageArray().size() == 4; });
     EXPECT_EQ(lastSent(kGradingPath)->param("gradingid"), "302");
     EXPECT_EQ(lastSent(kGradingPath)->param("size"), "10");

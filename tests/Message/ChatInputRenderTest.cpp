@@ -33,7 +33,7 @@ protected:
         page->view()->setBackgroundColor(ui::Color::white(0.93));
         bar = page->addBar(42);
         runUntilIdle();
-        shots = std::filesystem::current_path() / "chat-input-shots";
+        shots = std::filesystem::path(ZARV_BUILD_DIR) / "chat-input-shots";
         std::filesystem::create_directories(shots);
     }
     void TearDown() override {

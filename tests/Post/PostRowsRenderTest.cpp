@@ -56,7 +56,7 @@ protected:
         page = std::make_shared<ui::ViewController>();
         showInNavigation(page);
         page->view()->setBackgroundColor(ui::Color::rgba(0.96, 0.96, 0.96));
-        shots = std::filesystem::current_path() / "post-rows-shots";
+        shots = std::filesystem::path(ZARV_BUILD_DIR) / "post-rows-shots";
         std::filesystem::create_directories(shots);
     }
     void TearDown() override {

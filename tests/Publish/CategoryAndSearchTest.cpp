@@ -329,20 +329,20 @@ TEST_F(SearchPageTest, ASlowReplyForAnOldTextNeverReplacesTheList) {
 TEST_F(SearchPageTest, TheTagSearchNeverShowsTheItemSearchsCachedPage) {
     open(1);
     settle(kItems);
-    type("abc");
+    type("相机");
     settle(kItems);
     ASSERT_FALSE(page->shownNames().empty());
     page.reset();
     nav.reset();
 
     server.hold(kTags);
-    open(0, "abc");
+    open(0, "相机");
     runUntil([&] { return server.heldCount(kTags) == 1; });
     runUntilIdle();
     EXPECT_TRUE(page->shownNames().empty());
     server.release(kTags);
     runUntil([&] { return !page->shownNames().empty(); });
-    EXPECT_EQ(page->shownNames()[0], "手冲咖啡");
+    EXPECT_EQ(page->shownNames(), std::vector<std::string>{"复古相机"});
 }
 
 }  // namespace

@@ -144,6 +144,9 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     auto search = waitForSearch();
     ASSERT_TRUE(search);
     EXPECT_EQ(search->inputText(), "手冲咖啡");
+    clearSearch();
+    ASSERT_TRUE(typeText("山里"));
+    runUntil([&] { return search->shownNames() == std::vector<std::string>{"山里的小店"}; });
     choose("山里的小店");
     EXPECT_EQ(first->titleStr(), "山里的小店");
 

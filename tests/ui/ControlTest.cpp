@@ -73,6 +73,29 @@ TEST_F(ControlTest, ButtonStatesFallBackToNormal) {
     EXPECT_EQ(button->hitTest({50, 20}), button);
 }
 
+// A picture larger than the button shrinks into its content area (a head picture shows whole in
+// its round button); a smaller one keeps its size, centred.
+TEST_F(ControlTest, AButtonsPictureShrinksIntoItsContentArea) {
+    struct Case {
+        Size picture;
+        EdgeInsets insets;
+        Rect expected;
+    } cases[] = {
+        {{120, 120}, {}, {0, 0, 40, 40}},
+        {{120, 60}, {}, {0, 0, 40, 40}},
+        {{120, 120}, {5, 5, 5, 5}, {5, 5, 30, 30}},
+        {{20, 20}, {}, {10, 10, 20, 20}},
+    };
+    for (const auto& c : cases) {
+        auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+        button->setContentEdgeInsets(c.insets);
+        button->setImage(Image::solid(Color::red(), c.picture));
+        button->imageView()->setContentMode(ContentMode::ScaleAspectFill);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.expected) << c.picture.width << "x" << c.picture.height;
+    }
+}
+
 TEST_F(ControlTest, ActionsRunForTheirEventsInOrderAndCanBeRemoved) {
     auto button = std::make_shared<Button>(Rect{0, 0, 100, 40});
     std::vector<std::string> log;

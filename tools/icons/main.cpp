@@ -157,6 +157,11 @@ const Icon kIcons[] = {
     // The weekly ranking's mark on the pictures of its first three items.
     disc("排行榜前三", 16, kTrophy, 10, kHouseRed),
 
+    // The post pages' share strip on the light navigation bar, in grey.
+    glyph("朋友圈ShareIcon", 30, 20, kCircleONotch, 15, kPhoneGrey),
+    glyph("微信ShareIcon", 30, 20, kWeixin, 16, kPhoneGrey),
+    glyph("QQShareIcon", 30, 20, kQQ, 15, kPhoneGrey),
+
     // Share targets and the login sheet's rows, in the services' colours.
     disc("share_微信", 43, kWeixin, 24, kWeChatGreen),
     disc("share_朋友圈", 43, kCircleONotch, 24, kWeChatGreen),
@@ -185,7 +190,14 @@ const Icon kIcons[] = {
     levelBadge("level/lv5_20.png", 20, "Lv5"),
     levelBadge("level/lv6_20.png", 20, "Lv6"),
     levelBadge("level/lv6_30.png", 30, "Lv6"),
-    // The plain badges of the lists keep the proportion the rows expect: twice as wide as high.
+    // The lists' badges of the demo users' levels keep the proportion the rows expect: twice as
+    // wide as high; the plain ones carry no level.
+    levelBadge("level/lv1_16.png", 16, "Lv1", 32),
+    levelBadge("level/lv2_16.png", 16, "Lv2", 32),
+    levelBadge("level/lv3_16.png", 16, "Lv3", 32),
+    levelBadge("level/lv4_18.png", 18, "Lv4", 36),
+    levelBadge("level/lv5_18.png", 18, "Lv5", 36),
+    levelBadge("level/lv9_20.png", 20, "Lv9", 40),
     levelBadge("level/lv_16.png", 16, "LV", 32),
     levelBadge("level/lv_18.png", 18, "LV", 36),
     levelBadge("level/lv_20.png", 20, "LV", 40),

@@ -82,10 +82,12 @@ json Records::post(const StateDatabase::Row& row) {
     card["praise"] = row.integer(7);
     card["reply"] = row.integer(8);
     card["collect"] = row.integer(9);
-    if (!card.contains("pics")) card["pics"] = json::array();
+    if (!card.contains("pics") || !card["pics"].is_array()) card["pics"] = json::array();
     if (!card.contains("imagetags")) card["imagetags"] = json::array();
     if (!card.contains("pic"))
         if (json first = firstPicture(card); !first.empty()) card["pic"] = std::move(first);
+    // A video post without pictures shows its cover wherever a row shows the first picture.
+    if (card["pics"].empty() && card.contains("pic")) card["pics"].push_back(card["pic"]);
     card["user"] = {{"uid", row.integer(1)},  {"nick", row.text(10)},    {"head", row.text(11)},
                     {"gender", row.integer(12)}, {"city", row.text(13)}, {"level", row.integer(14)},
                     {"levelpic", row.text(15)}};

@@ -15,6 +15,8 @@ void SearchArea::install(StateRouter& router) {
     router.add("product/seach.json", [this](Call& c) { return goods(c); });
     router.add("user/seach.json", [this](Call& c) { return people(c); });
     router.add("tab/seach.json", [this](Call& c) { return posts(c); });
+    router.add("article/official.json", [](Call& c) { return officialNames(c, "article"); });
+    router.add("tag/official.json", [](Call& c) { return officialNames(c, "ts"); });
 }
 
 std::string SearchArea::pattern(const std::string& keyword) {
@@ -86,6 +88,41 @@ Reply SearchArea::posts(Call& call) {
     json list = postPage(keyword, call.start(), call.size(10), &total);
     for (auto& post : list) post["des"] = post["c"];
     return ok({{"total", total}, {"datas", list}});
+}
+
+namespace {
+
+// Latin letters match in either case, as LIKE matches them.
+std::string foldedCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+Reply SearchArea::officialNames(Call& call, const char* rowsKey) {
+    const std::string name = foldedCase(call.textOr("name", ""));
+    if (name.empty()) return Reply::fromData();
+    const auto start = static_cast<size_t>(call.start());
+    const auto size = static_cast<size_t>(call.size(20));
+    json attachment = call.fileEnvelope()["attachment"];
+    // Every list of names in the answer keeps the rows whose name holds the text, one page of them.
+    for (auto& [key, rows] : attachment.items()) {
+        if (!rows.is_array()) continue;
+        json kept = json::array();
+        size_t matched = 0;
+        for (const auto& row : rows) {
+            if (!row.is_object() || !row.contains("name") || !row["name"].is_string()) continue;
+            if (foldedCase(row["name"].get<std::string>()).find(name) == std::string::npos) continue;
+            if (matched >= start && matched < start + size) kept.push_back(row);
+            ++matched;
+        }
+        if (key == rowsKey) attachment["total"] = matched;
+        rows = std::move(kept);
+    }
+    if (!attachment.contains(rowsKey)) attachment["total"] = 0;
+    return ok(attachment);
 }
 
 }  // namespace demo

@@ -12,7 +12,8 @@ class Call;
 class StateRouter;
 
 // Searches by keyword over what the state holds: posts (title or text), goods (title) and people
-// (nickname). A search without a keyword (by tag alone) is the data's.
+// (nickname). A search without a keyword (by tag alone) is the data's. The official item and tag
+// names are the data's lists, narrowed to the names holding the text typed.
 class SearchArea {
 public:
     SearchArea(StateContext& context, Records& records, Catalogue& catalogue)
@@ -27,6 +28,7 @@ private:
     Reply goods(Call& call);
     Reply people(Call& call);
     Reply posts(Call& call);
+    static Reply officialNames(Call& call, const char* rowsKey);
     nlohmann::json postPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
     nlohmann::json goodsPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
 

@@ -319,6 +319,11 @@ std::unique_ptr<SimWindow> SimWindow::open(const Options& options, SimDriver& dr
     // accelerated one would make SDL recreate the window (another X window) for its renderer the
     // first time the surface is asked for.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A finger's touch counts however the window came to have the focus. SDL would otherwise drop
+    // a button press that arrives within a few milliseconds of the window taking the focus (the
+    // click that activated it), and with it the release and the drag in between: a tap on a post
+    // while another window had the focus would do nothing.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display for the window: ") + SDL_GetError());
     const ui::Size points = ui::Screen::main().bounds().size;
     double scale = options.scale > 0 ? options.scale : ui::Screen::main().scale();

@@ -18,12 +18,15 @@
 
 #include "AppTest.h"
 #include "Reply.h"
+#include "App/QAVLoginUtil.h"
 #include "Post/TieZiDetailViewController.h"
 #include "SimDriver.h"
 #include "SimWindow.h"
 #include "UIDriver.h"
 #include "render/Renderer.h"
 #include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TextView.h"
 #include "ui/ViewController.h"
@@ -121,18 +124,33 @@ protected:
         XTestFakeKeyEvent(x, code, False, CurrentTime);
         XSync(x, False);
     }
-    // Waits for the window to have handled what the X server sent it (its connection wakes the
-    // run loop), then for the app's transitions.
+    // Turns the run loop as the app's own loop does (the window handles its events and draws
+    // before the loop waits; its X connection wakes the wait) with the clock moving a display
+    // frame a turn, until the window has done what the X server sent it; then the app's
+    // transitions end.
     void settle(const std::function<bool()>& until) {
-        runUntil([&] {
-            simWindow->pumpEvents();
-            simWindow->present();
-            return until();
-        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!until() && std::chrono::steady_clock::now() < deadline) {
+            loop().runOnce(true);
+            loop().waitForWork(std::chrono::milliseconds(20));
+            advance(std::chrono::milliseconds(16));
+        }
+        EXPECT_TRUE(until()) << "the window did not get there";
         finishAnimations();
         runUntilIdle();
     }
-    std::shared_ptr<ui::ViewController> top() { return window()->topViewController(); }
+    // The page on screen: the top of the deepest navigation shown.
+    std::shared_ptr<ui::ViewController> top() {
+        auto vc = window()->topViewController();
+        for (;;) {
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc); nav && nav->topViewController())
+                vc = nav->topViewController();
+            else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(vc); tabs && tabs->selectedViewController())
+                vc = tabs->selectedViewController();
+            else
+                return vc;
+        }
+    }
     static Display*& testDisplay() {
         static Display* display = nullptr;
         return display;
@@ -151,6 +169,7 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     feed["attachment"]["misstopic"] = 0;
     server.reply("home/home101.json", demo::Reply::json(feed));
     storeUser(100086);
+    QAVLoginUtil::setLoginState(true);
     markFirstRunDone();
     launch();
     passSplash();
@@ -161,15 +180,12 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     ASSERT_TRUE(simWindow) << error;
     ASSERT_NE(simWindow->x11Window(), 0u);
     EXPECT_TRUE(simWindow->present());
-    // The keys go to the window, as a window manager would have it.
-    XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
-    XSync(x, False);
-    // The pointer comes in over the window: buttons pressed before SDL knows it there are lost.
+    // The pointer comes in over the window first, as a hand on the mouse brings it.
     pointerTo({window()->bounds().midX(), window()->bounds().midY()});
     settle([] { return SDL_GetMouseFocus() != nullptr; });
 
-    // The home feed's first post lies below the fold: a drag up the feed brings it up, then it is
-    // clicked.
+    // The home feed's first post lies below the fold: a drag up the feed (300 points) brings it
+    // up, then it is clicked.
     const auto page = top();
     const auto title = [&] { return findViewByText(window(), "用了三个月的降噪耳机，说说真实感受"); };
     const auto onScreen = [&] {
@@ -180,11 +196,14 @@ TEST_F(SimWindowTest, APersonOpensAPostWithTheMouseTypesAReplyAndSeesWhatTheRend
     const double midX = window()->bounds().midX(), from = window()->bounds().midY() + 100;
     pointerTo({midX, from});
     XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    for (int step = 1; step <= 10; ++step) pointerTo({midX, from - step * 20});
+    for (int step = 1; step <= 15; ++step) pointerTo({midX, from - step * 20});
     XTestFakeButtonEvent(x, 1, False, CurrentTime);
     XSync(x, False);
     settle(onScreen);
     ASSERT_TRUE(onScreen());
+    // The click gives the window the keyboard too, as a window manager that focuses on click
+    // does: the focus arrives with the press, and the press still counts as a tap.
+    XSetInputFocus(x, simWindow->x11Window(), RevertToParent, CurrentTime);
     click(title());
     settle([&] { return top() != page; });
     EXPECT_EQ(top()->className(), "TieZiDetailViewController");

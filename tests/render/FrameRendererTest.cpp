@@ -144,6 +144,18 @@ TEST_F(FrameRendererTest, EachFrameEqualsAFullDrawingAfterEveryKindOfChange) {
              rows[1]->addSubview(faded);
              tabs->setBackgroundColor(Color::hex(0x444444));
          }},
+        {"a see-through view with a picture in a row, scrolled", [&] {
+             auto veil = std::make_shared<ui::View>(Rect{150, 6, 90, 60});
+             veil->setBackgroundColor(Color::hex(0x101820, 0.3));
+             veil->setAlpha(0.7);
+             auto inside = std::make_shared<ui::ImageView>(Rect{10.5, 5.25, 70, 50});
+             inside->setImage(gradient(9));
+             inside->setContentMode(ui::ContentMode::ScaleAspectFill);
+             veil->addSubview(inside);
+             rows[7]->addSubview(veil);
+             scrollBy(7);
+         }},
+        {"the see-through view scrolled on", [&] { scrollBy(13); }},
         {"a rotated badge", [&] { rows[3]->subviews()[2]->setTransform(ui::AffineTransform::rotationBy(0.3)); }},
         {"a list that shows its page through it, scrolled", [&] { list->setBackgroundColor(Color::clear()), scrollBy(16); }},
         {"a picture behind the list, scrolled", [&] {

@@ -195,6 +195,7 @@ void RunLoop::runOnce(bool mayWait) {
     fireDueTimers();
     pollIO();
     if (!mayWait) return;
+    if (beforeWaiting_) beforeWaiting_();
     if (kind_ == ClockKind::Virtual) return;
     Duration limit = std::chrono::hours(1);
     {

@@ -52,6 +52,19 @@ void AVPlayer::setRate(double rate) {
     lastTick_ = fnd::RunLoop::main().now();
     rate_ = rate;
     updateTimer();
+    updateSound();
+}
+
+void AVPlayer::updateSound() {
+    if (rate_ != 1 || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || !item_->isComplete()) {
+        if (sound_) sound_->stop();
+        soundStarted_ = false;
+        return;
+    }
+    if (soundStarted_) return;
+    if (!sound_) sound_ = std::make_unique<PlayerSound>(item_->filePath());
+    sound_->play(time_);
+    soundStarted_ = true;
 }
 
 void AVPlayer::updateTimer() {
@@ -77,11 +90,13 @@ void AVPlayer::tick() {
     time_ = std::min(time_ + elapsed * rate_, playableLimit());
     item_->playHeadMoved(time_);
     if (time_ >= duration) reachedEnd();
+    else updateSound();
 }
 
 void AVPlayer::reachedEnd() {
     rate_ = 0;
     timer_.stop();
+    updateSound();
     auto self = shared_from_this();
     fnd::NotificationCenter::defaultCenter().post(kDidPlayToEndTimeNotification, {}, {}, item_);
 }
@@ -91,6 +106,8 @@ void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) 
     time_ = std::clamp(seconds, 0.0, std::max(duration, 0.0));
     lastTick_ = fnd::RunLoop::main().now();
     if (item_) item_->playHeadMoved(time_);
+    soundStarted_ = false;
+    updateSound();
     const uint64_t generation = ++seekGeneration_;
     std::weak_ptr<AVPlayer> weak = weak_from_this();
     fnd::RunLoop::main().post([weak, generation, completion = std::move(completion)] {

@@ -8,13 +8,14 @@
 #include "foundation/TimerHandle.h"
 #include "media/AVPlayerItem.h"
 #include "media/CMTime.h"
+#include "media/PlayerSound.h"
 #include "media/VideoDecoder.h"
 #include "ui/Image.h"
 
 namespace media {
 
-// Plays one AVPlayerItem on the main run loop's clock, without sound. While the rate is 1 the
-// time advances with the clock, up to what the item has loaded; at the end the player stops and
+// Plays one AVPlayerItem on the main run loop's clock. While the rate is 1 the time advances with
+// the clock (and, once the item's file is all here, its sound plays through the AudioOutput), up to what the item has loaded; at the end the player stops and
 // posts kDidPlayToEndTimeNotification (object: the item). Seeks complete on the next turn.
 // Frames are decoded when asked (PlayerLayer asks when it draws). Main thread only.
 class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
@@ -50,6 +51,8 @@ private:
     void tick();
     void updateTimer();
     void reachedEnd();
+    // Starts the sound where the time is, or stops it, as the rate and the item allow.
+    void updateSound();
     double playableLimit() const;
 
     std::shared_ptr<AVPlayerItem> item_;
@@ -64,6 +67,8 @@ private:
     // The picture of shown_, refilled in place while nobody else holds it.
     ui::ImagePtr shownImage_;
     bool shownImageCurrent_ = false;
+    std::unique_ptr<PlayerSound> sound_;
+    bool soundStarted_ = false;
 };
 
 }  // namespace media

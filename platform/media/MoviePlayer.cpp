@@ -118,7 +118,9 @@ void MoviePlayer::startPlaying() {
         }
         openedPath_ = path;
         currentTime_ = 0;
+        sound_ = std::make_unique<PlayerSound>(path);
     }
+    if (sound_) sound_->play(currentTime_);
     const double rate = decoder_.frameRate() > 0 ? decoder_.frameRate() : 25;
     const auto interval = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(1.0 / rate));
     std::weak_ptr<MoviePlayer> weak = weak_from_this();
@@ -144,6 +146,7 @@ void MoviePlayer::pause() {
     if (state_ != PlaybackState::Playing) return;
     state_ = PlaybackState::Paused;
     timer_.stop();
+    if (sound_) sound_->stop();
 }
 
 void MoviePlayer::stop() {
@@ -154,6 +157,7 @@ void MoviePlayer::stop() {
     timer_.stop();
     state_ = PlaybackState::Stopped;
     currentTime_ = 0;
+    if (sound_) sound_->stop();
     frameView_->setImage(nullptr);
     if (decoder_.isOpen()) decoder_.seek(0);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/TimerHandle.h"
+#include "media/PlayerSound.h"
 #include "media/VideoDecoder.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
@@ -19,7 +20,7 @@ class HttpTask;
 namespace media {
 
 // The embedded movie player: plays a video file in its view (the current frame aspect-fit on
-// black) on the main run loop's clock, without sound. An http(s) address is downloaded first into
+// black) on the main run loop's clock, its sound through the AudioOutput. An http(s) address is downloaded first into
 // Library/Caches/Video (one file per address, named by the SHA-1 of the address, used again by
 // later players); a file:// address or a path is read in place.
 //
@@ -93,6 +94,7 @@ private:
     std::shared_ptr<net::HttpClient> client_;
     std::shared_ptr<net::HttpTask> download_;
     uint64_t generation_ = 0;
+    std::unique_ptr<PlayerSound> sound_;
 };
 
 }  // namespace media

@@ -69,7 +69,10 @@ public:
     // The size as shown: width and height exchanged for the Left and Right orientations.
     Size size() const;
     ImageOrientation orientation() const { return orientation_; }
-    void setOrientation(ImageOrientation o) { orientation_ = o; }
+    void setOrientation(ImageOrientation o) {
+        orientation_ = o;
+        version_.id = 0;
+    }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
     Pixel pixel(int x, int y) const;
@@ -82,6 +85,10 @@ public:
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.
     const std::string& name() const { return name_; }
+    // A number for what the picture shows now: no other picture, nor this one before a change in
+    // place (setPixel, swapRGBA, fill, draw, setOrientation), had it. A copy gets its own. A
+    // renderer that keeps what it drew compares it to tell whether the picture changed.
+    uint64_t contentId() const;
     void setName(std::string name) { name_ = std::move(name); }
 
     // New pictures.
@@ -130,6 +137,16 @@ private:
     std::string name_;
     bool resizable_ = false;
     EdgeInsets capInsets_{};
+    // contentId(), taken when first asked after a change (0: not taken yet); copies start anew.
+    struct Version {
+        mutable uint64_t id = 0;
+        Version() = default;
+        Version(const Version&) {}
+        Version& operator=(const Version&) {
+            id = 0;
+            return *this;
+        }
+    } version_;
 };
 
 }  // namespace ui

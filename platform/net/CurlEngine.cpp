@@ -66,6 +66,39 @@ bool isFollowedRedirect(const CurlTransfer& t) {
     return isRedirectStatus(t.hopStatus) && !t.response.header("Location").empty();
 }
 
+// The length the reply announced for its body as it will be handed over: nothing when it named
+// none or sent the body encoded (then what arrives is the decoded body, of another length).
+std::optional<uint64_t> announcedLength(const CurlTransfer& t) {
+    if (!t.response.header("Content-Encoding").empty()) return std::nullopt;
+    const std::string value = t.response.header("Content-Length");
+    uint64_t length = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    return length;
+}
+
+// Hands a piece of the body to the loop: appended to what waits there, with one drain posted
+// while none is pending.
+void relayBody(CurlTransfer& t, std::string_view bytes) {
+    auto relay = t.relay;
+    std::lock_guard lock(relay->mutex);
+    relay->pending.append(bytes);
+    relay->expectedLength = announcedLength(t);
+    if (relay->posted || !t.loop) return;
+    relay->posted = true;
+    t.loop->post([relay, alive = t.alive, onData = t.onData] {
+        std::string bytes;
+        std::optional<uint64_t> expected;
+        {
+            std::lock_guard lock(relay->mutex);
+            bytes.swap(relay->pending);
+            expected = relay->expectedLength;
+            relay->posted = false;
+        }
+        if (!bytes.empty() && onData && alive && *alive) onData(bytes, expected);
+    });
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -77,6 +110,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     if (isFollowedRedirect(*t)) return n;
+    if (t->relay) relayBody(*t, std::string_view(data, n));
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -84,7 +118,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         }
         return n;
     }
-    t->response.body.append(data, n);
+    if (t->keepBody) t->response.body.append(data, n);
     return n;
 }
 
@@ -196,8 +230,8 @@ void configure(CurlTransfer& t) {
     if (t.curlTimeout) {
         const long ms = std::max(1L, static_cast<long>(std::llround((t.timeout > 0 ? t.timeout : 30.0) * 1000)));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        if (t.file) {
-            // A download may take long; it times out when it stalls for the timeout instead.
+        if (t.file || !t.keepBody) {
+            // A download or a stream may take long; it times out when it stalls for the timeout instead.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
         } else {
@@ -463,13 +497,14 @@ void CurlEngine::cancelAll() {
 
 void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result) {
     auto completion = std::move(transfer->completion);
+    auto onData = std::move(transfer->onData);
     auto alive = transfer->alive;
     auto loop = transfer->loop;
     auto timer = std::move(transfer->timeoutTimer);
     transfer.reset();   // frees the curl handle here, on the worker
     if (!loop) return;
     // The completion (and whatever it holds) only ever runs and goes away on the main loop.
-    loop->post([alive = std::move(alive), completion = std::move(completion), timer = std::move(timer),
+    loop->post([alive = std::move(alive), completion = std::move(completion), onData = std::move(onData), timer = std::move(timer),
                 result = std::move(result)]() {
         if (timer) timer->invalidate();
         if (completion && alive && *alive) completion(result);

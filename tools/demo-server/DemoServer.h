@@ -18,7 +18,8 @@ namespace demo {
 // The server the app talks to in `make run` and in tests. It owns the JSON API listener:
 // GET and POST (and other methods) on any path are recorded and answered by the test's script
 // for that path or else by the data folder's file for it (data/topic/info.json for
-// "topic/info.json"); a path with no file answers HTTP 404.
+// "topic/info.json"); a path with no file answers HTTP 404. A data file asked for with the query
+// parameter drip=N goes out at about N bytes a second (a slow network, for tests and the tour).
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.
@@ -76,6 +77,7 @@ public:
     // without an answer. `which` runs on a server thread.
     void hold(std::string_view path, std::function<bool(const Request&)> which = {});
     // Ends the hold: every request waiting on it is answered (in no set order), later ones at once.
+    // It also lets the bodies paused on the path go on (Reply::pausedAfter).
     void release(std::string_view path);
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;

@@ -147,7 +147,7 @@ std::shared_ptr<HttpTask> HttpClient::send(const HttpRequest& request, Completio
 
 std::shared_ptr<HttpTask> HttpClient::download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                                double timeout) {
-    return download(url, destPath, DataHandler(), std::move(completion), timeout);
+    return downloadWithData(url, destPath, DataHandler(), std::move(completion), timeout);
 }
 
 std::unique_ptr<CurlTransfer> HttpClient::streamingTransfer(std::string_view url, DataHandler onData, double timeout) {
@@ -165,8 +165,8 @@ std::unique_ptr<CurlTransfer> HttpClient::streamingTransfer(std::string_view url
     return t;
 }
 
-std::shared_ptr<HttpTask> HttpClient::download(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
-                                               Completion completion, double timeout) {
+std::shared_ptr<HttpTask> HttpClient::downloadWithData(std::string_view url, const std::filesystem::path& destPath,
+                                                       DataHandler onData, Completion completion, double timeout) {
     auto t = streamingTransfer(url, std::move(onData), timeout);
     t->downloadPath = destPath;
     return start(std::move(t), std::move(completion));

@@ -91,8 +91,8 @@ public:
                                        double timeout = 0);
     // The same, handing the body over as it arrives too (a player reads what is here while the
     // rest comes; the file is still kept only when it is whole).
-    std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
-                                       Completion completion, double timeout = 0);
+    std::shared_ptr<HttpTask> downloadWithData(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
+                                               Completion completion, double timeout = 0);
     // A GET of url whose body is only handed over as it arrives: the result carries the status and
     // the headers, no body. Bounded, and timed out when it stalls, as a download.
     std::shared_ptr<HttpTask> stream(std::string_view url, DataHandler onData, Completion completion, double timeout = 0);

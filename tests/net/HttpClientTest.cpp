@@ -495,7 +495,7 @@ TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
     const auto dest = tempDir() / "halves.bin";
     Outcome outcome;
     Arrived arrived;
-    client.download("halves", dest, collect(arrived, outcome), capture(outcome));
+    client.downloadWithData("halves", dest, collect(arrived, outcome), capture(outcome));
     // The first half is here while the server holds the second: no file yet, no completion.
     runUntil([&] { return arrived.bytes.size() >= 100000; });
     EXPECT_EQ(arrived.bytes, std::string(100000, 'a'));

@@ -1,0 +1,196 @@
+#include "media/FramePump.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "foundation/RunLoop.h"
+#include "media/GrowingBuffer.h"
+
+namespace media {
+
+// What the main thread and the worker share.
+struct FramePump::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    // The seek the worker is to make, and the generation of the frames it makes after it.
+    std::optional<double> seekTo;
+    uint64_t generation = 0;
+    // Frames handed to the main loop and not yet let go there.
+    size_t inFlight = 0;
+    // Pixel buffers to fill again.
+    std::vector<std::vector<uint8_t>> spare;
+    // The player's time: no pictures are made of frames that are over by then.
+    std::atomic<double> skipUntil{-1};
+    // Ends the worker's waits for bytes.
+    std::atomic<bool> cancelled{false};
+    std::shared_ptr<fnd::RunLoop> loop;
+    FramePump::OpenedHandler opened;
+    std::thread worker;
+};
+
+FramePump::FramePump() : shared_(std::make_shared<Shared>()) {}
+
+std::shared_ptr<FramePump> FramePump::open(const std::filesystem::path& file, OpenedHandler opened) {
+    std::shared_ptr<FramePump> pump(new FramePump());
+    pump->start(file, nullptr, std::move(opened));
+    return pump;
+}
+
+std::shared_ptr<FramePump> FramePump::open(const std::shared_ptr<GrowingBuffer>& bytes, OpenedHandler opened) {
+    std::shared_ptr<FramePump> pump(new FramePump());
+    pump->bytes_ = bytes;
+    pump->start({}, bytes, std::move(opened));
+    return pump;
+}
+
+FramePump::~FramePump() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->cancelled = true;
+    if (bytes_) bytes_->interrupt();
+    shared_->changed.notify_all();
+    if (shared_->worker.joinable()) shared_->worker.join();
+}
+
+void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
+    shared_->loop = fnd::RunLoop::mainPtr();
+    shared_->opened = std::move(opened);
+    std::weak_ptr<FramePump> weak = weak_from_this();
+    shared_->worker = std::thread([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
+        VideoDecoder decoder;
+        std::string error;
+        const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);
+        Info info;
+        if (ok) {
+            decoder.setUpright(true);
+            info.duration = decoder.duration();
+            info.frameRate = decoder.frameRate();
+            info.rotation = decoder.rotation();
+            const bool sideways = info.rotation == 90 || info.rotation == 270;
+            info.width = sideways ? decoder.height() : decoder.width();
+            info.height = sideways ? decoder.width() : decoder.height();
+        }
+        shared->loop->post([weak, ok, info = std::move(info), error] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto opened = std::move(self->shared_->opened);
+            if (opened) opened(ok ? &info : nullptr, error);
+        });
+        if (!ok) return;
+
+        uint64_t generation = 0;
+        bool atEnd = false;
+        for (;;) {
+            std::optional<double> seekTo;
+            VideoDecoder::Frame frame;
+            {
+                std::unique_lock lock(shared->mutex);
+                shared->changed.wait(lock, [&] {
+                    return shared->stopping || shared->seekTo || (!atEnd && shared->inFlight < kFramesAhead);
+                });
+                if (shared->stopping) return;
+                if (shared->seekTo) {
+                    seekTo = shared->seekTo;
+                    shared->seekTo.reset();
+                    generation = shared->generation;
+                    atEnd = false;
+                }
+                if (!shared->spare.empty()) {
+                    frame.bitmap.rgba = std::move(shared->spare.back());
+                    shared->spare.pop_back();
+                }
+            }
+            if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
+            const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
+            std::lock_guard lock(shared->mutex);
+            if (shared->stopping) return;
+            if (generation != shared->generation) continue;  // a seek came meanwhile
+            if (!got) {
+                atEnd = true;
+                shared->loop->post([weak, generation] {
+                    if (auto self = weak.lock()) self->end(generation);
+                });
+                continue;
+            }
+            ++shared->inFlight;
+            shared->loop->post([weak, generation, frame = std::make_shared<VideoDecoder::Frame>(std::move(frame))] {
+                if (auto self = weak.lock()) self->arrive(generation, std::move(*frame));
+            });
+        }
+    });
+}
+
+void FramePump::arrive(uint64_t generation, VideoDecoder::Frame frame) {
+    if (generation != generation_) return;  // made before a seek: its place was given back then
+    ++arrivedCount_;
+    waiting_.push_back(std::move(frame));
+    if (auto handler = arrived_) handler();
+}
+
+void FramePump::end(uint64_t generation) {
+    if (generation != generation_) return;
+    ended_ = true;
+    if (auto handler = arrived_) handler();
+}
+
+void FramePump::letGo(VideoDecoder::Frame& frame) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->inFlight > 0) --shared_->inFlight;
+        if (!frame.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
+            shared_->spare.push_back(std::move(frame.bitmap.rgba));
+    }
+    shared_->changed.notify_all();
+}
+
+void FramePump::seek(double seconds) {
+    ++generation_;
+    // Frames that arrived for the old position are not handed to the worker again: their places
+    // are given back all at once below.
+    waiting_.clear();
+    ended_ = false;
+    shared_->skipUntil = seconds;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->generation = generation_;
+        shared_->seekTo = seconds;
+        shared_->inFlight = 0;
+    }
+    shared_->changed.notify_all();
+}
+
+VideoDecoder::Frame* FramePump::frameAt(double seconds) {
+    shared_->skipUntil = seconds;
+    // Stored times are rounded: a frame due within a microsecond is due.
+    const double due = seconds + 1e-6;
+    // Frames whose successor is due too are over: let go.
+    while (waiting_.size() >= 2 && waiting_[1].time <= due) {
+        letGo(waiting_.front());
+        waiting_.pop_front();
+    }
+    if (!waiting_.empty() && (waiting_.front().time <= due || !hasShown_)) {
+        if (hasShown_) {
+            // The place of the frame shown was given back when it was taken.
+            std::lock_guard lock(shared_->mutex);
+            if (!shown_.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
+                shared_->spare.push_back(std::move(shown_.bitmap.rgba));
+        }
+        shown_ = std::move(waiting_.front());
+        waiting_.pop_front();
+        hasShown_ = true;
+        ++shownNumber_;
+        {
+            std::lock_guard lock(shared_->mutex);
+            if (shared_->inFlight > 0) --shared_->inFlight;
+        }
+        shared_->changed.notify_all();
+    }
+    return hasShown_ ? &shown_ : nullptr;
+}
+
+}  // namespace media

@@ -51,18 +51,20 @@ void AVPlayerItem::fetch() {
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
     std::weak_ptr<AVPlayerItem> weak = weak_from_this();
+    bytes_->setArrivalHandler([weak] {
+        if (auto self = weak.lock()) self->bytesArrived();
+    });
+    // The bytes go straight to the buffer the worker reads, off the main thread.
     download_ = client_->downloadWithData(
         url_, path_,
-        [weak](std::string_view bytes, std::optional<uint64_t> expected) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->bytes_->setExpectedLength(expected);
-            self->bytes_->append(bytes);
-            self->bytesArrived();
+        [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
+            bytes->setExpectedLength(expected);
+            bytes->append(piece);
         },
         [weak](const net::HttpResult& result) {
             if (auto self = weak.lock()) self->downloadEnded(result);
-        });
+        },
+        0, net::HttpClient::DataThread::Transfer);
     pump_ = FramePump::open(bytes_, [weak](const FramePump::Info* info, const std::string& error) {
         if (auto self = weak.lock()) self->opened(info, error);
     });

@@ -3,7 +3,36 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/RunLoop.h"
+
 namespace media {
+
+void GrowingBuffer::setArrivalHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    arrival_ = std::move(handler);
+    loop_ = fnd::RunLoop::mainPtr();
+}
+
+void GrowingBuffer::tellArrival() {
+    std::shared_ptr<fnd::RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (!arrival_ || arrivalPosted_) return;
+        arrivalPosted_ = true;
+        loop = loop_;
+    }
+    loop->post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->arrivalPosted_ = false;
+            handler = self->arrival_;
+        }
+        if (handler) handler();
+    });
+}
 
 bool GrowingBuffer::append(std::string_view bytes) {
     {
@@ -17,6 +46,7 @@ bool GrowingBuffer::append(std::string_view bytes) {
         }
     }
     changed_.notify_all();
+    tellArrival();
     return !hasFailed();
 }
 
@@ -33,6 +63,7 @@ void GrowingBuffer::finish() {
         expected_ = bytes_.size();
     }
     changed_.notify_all();
+    tellArrival();
 }
 
 void GrowingBuffer::fail() {
@@ -42,6 +73,7 @@ void GrowingBuffer::fail() {
         failed_ = true;
     }
     changed_.notify_all();
+    tellArrival();
 }
 
 uint64_t GrowingBuffer::size() const {

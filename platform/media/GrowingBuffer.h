@@ -4,10 +4,16 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace fnd {
+class RunLoop;
+}
 
 namespace media {
 
@@ -15,9 +21,13 @@ namespace media {
 // threads while the rest comes. The writer appends in order and finally says how it ended: whole,
 // or failed (nothing more will come). Readers read at any offset and wait where they run ahead of
 // what has arrived. Thread-safe.
-class GrowingBuffer {
+class GrowingBuffer : public std::enable_shared_from_this<GrowingBuffer> {
 public:
     explicit GrowingBuffer(uint64_t maxBytes = UINT64_MAX) : maxBytes_(maxBytes) {}
+
+    // Told on the main run loop after bytes were appended (once for a burst of them) and after
+    // the end, for what shows how much has arrived. Set on the main thread, before bytes come.
+    void setArrivalHandler(std::function<void()> handler);
 
     // False (and the buffer failed) when the bytes would pass the bound.
     bool append(std::string_view bytes);
@@ -41,7 +51,12 @@ public:
     void interrupt();
 
 private:
+    void tellArrival();
+
     const uint64_t maxBytes_;
+    std::function<void()> arrival_;
+    std::shared_ptr<fnd::RunLoop> loop_;
+    bool arrivalPosted_ = false;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::string bytes_;

@@ -98,20 +98,24 @@ void MoviePlayer::load() {
         fnd::Files::ensureDirectory(cacheFolder());
         if (!client_) client_ = videoDownloader();
         bytes_ = std::make_shared<GrowingBuffer>(kMaxDownloadBytes);
+        bytes_->setArrivalHandler([weak, generation] {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_) return;
+            self->resumeIfReady();
+            self->refreshControls();
+        });
+        // The bytes go straight to the buffer the worker reads, off the main thread.
         download_ = client_->downloadWithData(
             contentURL_, path,
-            [weak, generation](std::string_view bytes, std::optional<uint64_t> expected) {
-                auto self = weak.lock();
-                if (!self || generation != self->generation_) return;
-                self->bytes_->setExpectedLength(expected);
-                self->bytes_->append(bytes);
-                self->resumeIfReady();
-                self->refreshControls();
+            [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
+                bytes->setExpectedLength(expected);
+                bytes->append(piece);
             },
             [weak, generation](const net::HttpResult& result) {
                 auto self = weak.lock();
                 if (self && generation == self->generation_) self->downloadEnded(result);
-            });
+            },
+            0, net::HttpClient::DataThread::Transfer);
         pump_ = FramePump::open(bytes_, std::move(opened));
     } else {
         fileLength_ = std::filesystem::file_size(path, ec);

@@ -111,6 +111,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     if (isFollowedRedirect(*t)) return n;
     if (t->relay) relayBody(*t, std::string_view(data, n));
+    else if (t->onData) t->onData(std::string_view(data, n), announcedLength(*t));
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;

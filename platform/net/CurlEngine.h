@@ -48,7 +48,8 @@ struct CurlTransfer {
     std::filesystem::path downloadPath;     // set: the body goes to this file (via a temporary file)
     bool keepBody = true;                   // false: the body is only handed to onData
 
-    // Set: each piece of the reply's body is handed over on the loop as it arrives (see DataRelay).
+    // Set: each piece of the reply's body is handed over as it arrives, through the relay to the
+    // loop when there is one (see DataRelay), else here on the worker.
     std::function<void(std::string_view, std::optional<uint64_t>)> onData;
     std::shared_ptr<struct DataRelay> relay;
 

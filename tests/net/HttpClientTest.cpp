@@ -519,6 +519,24 @@ TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
     EXPECT_TRUE(streamed.result.response.body.empty());
     EXPECT_EQ(pieces.bytes, std::string(10000, 'p') + std::string(10000, 'q') + std::string(10000, 'r'));
     for (const auto& expected : pieces.expected) EXPECT_FALSE(expected.has_value());
+
+    // For a receiver that takes them on the transfer's own thread: every piece, before the end.
+    std::mutex mutex;
+    std::string direct;
+    bool onMain = false;
+    Outcome directOutcome;
+    client.stream(
+        "chunked",
+        [&](std::string_view bytes, std::optional<uint64_t>) {
+            std::lock_guard lock(mutex);
+            direct.append(bytes);
+            onMain |= fnd::RunLoop::isMainThread();
+        },
+        capture(directOutcome), 0, HttpClient::DataThread::Transfer);
+    runUntil([&] { return directOutcome.done; });
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(direct, pieces.bytes);
+    EXPECT_FALSE(onMain);
 }
 
 TEST_F(HttpClientTest, StreamsAreBoundedLikeDownloads) {

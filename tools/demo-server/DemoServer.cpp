@@ -272,6 +272,8 @@ void DemoServer::start() {
     // drop, and stopping never waits on idle keep-alive connections.
     http->set_keep_alive_max_count(1);
     http->set_keep_alive_timeout(2);
+    // A body written after its headers goes out at once, not after the client's delayed ack.
+    http->set_tcp_nodelay(true);
     auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
         impl->handle(in, out);
     };

@@ -76,6 +76,9 @@ void AVPlayer::tick() {
     const double duration = item_->duration().seconds();
     time_ = std::min(time_ + elapsed * rate_, playableLimit());
     item_->playHeadMoved(time_);
+    // The frames keep flowing with the time, drawn or not: the worker never falls behind a
+    // player whose layer is not painted for a while.
+    if (auto* pump = item_->pump()) pump->frameAt(time_);
     if (time_ >= duration) reachedEnd();
 }
 

@@ -159,7 +159,7 @@ void MoviePlayerView::layoutSubviews() {
     bufferView_->setFrame({trackX, h / 2 - 1, trackWidth, 2});
     positionSlider_->setFrame({trackX, 0, trackWidth, h});
     topBar_->setFrame({0, 0, b.width(), kTopBarHeight});
-    doneButton_->setFrame({10, 8, 52, 28});
+    doneButton_->setFrame({10, 28, 52, 28});
 }
 
 }  // namespace media

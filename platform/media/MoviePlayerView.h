@@ -24,7 +24,7 @@ enum class MovieControlStyle { None, Embedded, Fullscreen };
 class MoviePlayerView : public ui::View {
 public:
     static constexpr double kBarHeight = 34;
-    static constexpr double kTopBarHeight = 44;
+    static constexpr double kTopBarHeight = 64;  // under the status bar, as a navigation bar
     static constexpr const char* kDoneTitle = "完成";
 
     static std::shared_ptr<MoviePlayerView> create();

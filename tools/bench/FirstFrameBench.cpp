@@ -1,5 +1,5 @@
-// Time to the first frame of a remote 480 × 480 clip of 30 frames a second, served whole by the demo
-// server on loopback: the video player's item made from the address, until its layer has the first
+// Time to the first frame of a remote 480 × 480 clip of 30 frames a second, served whole from memory
+// by the demo server on loopback: the video player's item made from the address, until its layer has the first
 // picture (the request, the bytes as they arrive, the container opened over them, the first frame
 // decoded on the worker and handed to the main loop), against FFmpeg opening the same bytes from
 // memory and decoding and converting its first frame. The player should take at most 1.5 times as
@@ -63,6 +63,8 @@ struct Setup {
         bytes = *fnd::Files::readFile(file);
         server = std::make_unique<demo::DemoServer>(demo::DemoServer::Options{home / "data"});
         server->start();
+        // Held in the server's memory, as a server with the file cached would send it.
+        server->reply("video/clip.mov", demo::Reply::raw(bytes, "video/quicktime"));
     }
 };
 

@@ -204,9 +204,12 @@ struct DemoServer::Impl {
 
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        if (reply.pacing.any()) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
+        // A large body (a video) goes out piece by piece, its first bytes at once.
+        if (reply.pacing.any() || reply.body.size() > kPiece) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
         else out.set_content(reply.body, reply.contentType.c_str());
     }
+
+    static constexpr size_t kPiece = 64 * 1024;
 
     // The body piece by piece as its pacing says, on the answering thread.
     void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
@@ -233,6 +236,8 @@ struct DemoServer::Impl {
                 const size_t step = std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20);
                 end = std::min(end, offset + step);
                 if (offset > 0 && !waitDelay(std::chrono::milliseconds(50))) return false;
+            } else {
+                end = std::min(end, offset + kPiece);
             }
             return sink.write(body->data() + offset, end - offset);
         });

@@ -1,6 +1,7 @@
 #include "media/FramePump.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,8 +19,14 @@ struct FramePump::Shared {
     // The seek the worker is to make, and the generation of the frames it makes after it.
     std::optional<double> seekTo;
     uint64_t generation = 0;
-    // Frames handed to the main loop and not yet let go there.
+    // Frames handed to the main loop and not yet let go there. Once the worker is that far ahead
+    // it waits until the main loop has let go of all but kLowWater of them, so that it is woken once
+    // for a few frames, not for each.
     size_t inFlight = 0;
+    bool full = false;
+    // Frames made and not yet taken by the main loop, which is told once for all of them.
+    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
+    bool drainPosted = false;
     // Pixel buffers to fill again.
     std::vector<std::vector<uint8_t>> spare;
     // The player's time: no pictures are made of frames that are over by then.
@@ -91,7 +98,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             {
                 std::unique_lock lock(shared->mutex);
                 shared->changed.wait(lock, [&] {
-                    return shared->stopping || shared->seekTo || (!atEnd && shared->inFlight < kFramesAhead);
+                    return shared->stopping || shared->seekTo || (!atEnd && !shared->full);
                 });
                 if (shared->stopping) return;
                 if (shared->seekTo) {
@@ -117,19 +124,32 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 });
                 continue;
             }
-            ++shared->inFlight;
-            shared->loop->post([weak, generation, frame = std::make_shared<VideoDecoder::Frame>(std::move(frame))] {
-                if (auto self = weak.lock()) self->arrive(generation, std::move(*frame));
+            shared->full = ++shared->inFlight >= kFramesAhead;
+            shared->made.emplace_back(generation, std::move(frame));
+            if (shared->drainPosted) continue;
+            shared->drainPosted = true;
+            shared->loop->post([weak] {
+                if (auto self = weak.lock()) self->arrive();
             });
         }
     });
 }
 
-void FramePump::arrive(uint64_t generation, VideoDecoder::Frame frame) {
-    if (generation != generation_) return;  // made before a seek: its place was given back then
-    ++arrivedCount_;
-    waiting_.push_back(std::move(frame));
-    if (auto handler = arrived_) handler();
+void FramePump::arrive() {
+    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
+    {
+        std::lock_guard lock(shared_->mutex);
+        made.swap(shared_->made);
+        shared_->drainPosted = false;
+    }
+    bool any = false;
+    for (auto& [generation, frame] : made) {
+        if (generation != generation_) continue;  // made before a seek: its place was given back then
+        ++arrivedCount_;
+        waiting_.push_back(std::move(frame));
+        any = true;
+    }
+    if (auto handler = arrived_; handler && any) handler();
 }
 
 void FramePump::end(uint64_t generation) {
@@ -138,14 +158,19 @@ void FramePump::end(uint64_t generation) {
     if (auto handler = arrived_) handler();
 }
 
-void FramePump::letGo(VideoDecoder::Frame& frame) {
+void FramePump::letGo(VideoDecoder::Frame* frame) {
+    bool wake = false;
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->inFlight > 0) --shared_->inFlight;
-        if (!frame.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
-            shared_->spare.push_back(std::move(frame.bitmap.rgba));
+        if (frame && !frame->bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
+            shared_->spare.push_back(std::move(frame->bitmap.rgba));
+        if (shared_->full && shared_->inFlight <= kLowWater) {
+            shared_->full = false;
+            wake = true;
+        }
     }
-    shared_->changed.notify_all();
+    if (wake) shared_->changed.notify_all();
 }
 
 void FramePump::seek(double seconds) {
@@ -160,6 +185,7 @@ void FramePump::seek(double seconds) {
         shared_->generation = generation_;
         shared_->seekTo = seconds;
         shared_->inFlight = 0;
+        shared_->full = false;
     }
     shared_->changed.notify_all();
 }
@@ -170,12 +196,12 @@ VideoDecoder::Frame* FramePump::frameAt(double seconds) {
     const double due = seconds + 1e-6;
     // Frames whose successor is due too are over: let go.
     while (waiting_.size() >= 2 && waiting_[1].time <= due) {
-        letGo(waiting_.front());
+        letGo(&waiting_.front());
         waiting_.pop_front();
     }
     if (!waiting_.empty() && (waiting_.front().time <= due || !hasShown_)) {
         if (hasShown_) {
-            // The place of the frame shown was given back when it was taken.
+            // The place of the frame shown was given back when it was taken: only its pixels go.
             std::lock_guard lock(shared_->mutex);
             if (!shown_.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
                 shared_->spare.push_back(std::move(shown_.bitmap.rgba));
@@ -184,11 +210,7 @@ VideoDecoder::Frame* FramePump::frameAt(double seconds) {
         waiting_.pop_front();
         hasShown_ = true;
         ++shownNumber_;
-        {
-            std::lock_guard lock(shared_->mutex);
-            if (shared_->inFlight > 0) --shared_->inFlight;
-        }
-        shared_->changed.notify_all();
+        letGo(nullptr);
     }
     return hasShown_ ? &shown_ : nullptr;
 }

@@ -36,8 +36,10 @@ public:
     };
     // Once, when the file is open: its description, or nothing and why not.
     using OpenedHandler = std::function<void(const Info* info, const std::string& error)>;
-    // Frames decoded ahead of the one shown.
-    static constexpr size_t kFramesAhead = 3;
+    // Frames decoded ahead of the one shown; once that many wait, the worker goes on when the
+    // player has taken all but kLowWater of them.
+    static constexpr size_t kFramesAhead = 4;
+    static constexpr size_t kLowWater = 1;
 
     static std::shared_ptr<FramePump> open(const std::filesystem::path& file, OpenedHandler opened);
     static std::shared_ptr<FramePump> open(const std::shared_ptr<GrowingBuffer>& bytes, OpenedHandler opened);
@@ -68,10 +70,10 @@ private:
     struct Shared;
     FramePump();
     void start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened);
-    void arrive(uint64_t generation, VideoDecoder::Frame frame);
+    void arrive();
     void end(uint64_t generation);
-    // Gives a frame's place back to the worker (and its pixels for the next picture).
-    void letGo(VideoDecoder::Frame& frame);
+    // Gives a frame's place back to the worker (and its pixels, when given, for the next picture).
+    void letGo(VideoDecoder::Frame* frame);
 
     std::shared_ptr<Shared> shared_;
     std::shared_ptr<GrowingBuffer> bytes_;

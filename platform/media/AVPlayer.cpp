@@ -113,11 +113,12 @@ ui::ImagePtr AVPlayer::copyCurrentFrame() {
     if (!frame) return nullptr;
     if (pump->shownNumber() != shownNumber_ || !shownImage_) {
         // A picture that only this player holds takes the new pixels in place (its old ones go
-        // back to the worker with the frame); one that was handed out keeps its pixels.
+        // back to the worker with the frame); one that was handed out keeps its pixels, and a new
+        // picture takes the frame's.
         auto& px = frame->bitmap;
         const bool sameSize = shownImage_ && shownImage_->pixelWidth() == px.width && shownImage_->pixelHeight() == px.height;
         if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->swapRGBA(px.rgba)))
-            shownImage_ = ui::Image::fromRGBA(px.width, px.height, px.rgba);
+            shownImage_ = ui::Image::fromRGBA(px.width, px.height, std::move(px.rgba));
         shownNumber_ = pump->shownNumber();
         frameTime_ = frame->time;
     }

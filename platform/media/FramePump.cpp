@@ -11,6 +11,56 @@
 
 namespace media {
 
+namespace {
+
+// Threads that outlive the pumps they decode for: a pump's work runs on an idle one, and the
+// memory the decoder's allocations were given stays with the thread, warm for the next video.
+class WorkerThreads {
+public:
+    static WorkerThreads& shared() {
+        static auto* threads = new WorkerThreads;  // idle threads wait on it until the process ends
+        return *threads;
+    }
+
+    // Runs the job on an idle thread, or on a new one when none is idle.
+    void run(std::function<void()> job) {
+        std::unique_lock lock(mutex_);
+        if (!idle_.empty()) {
+            auto slot = idle_.back();
+            idle_.pop_back();
+            slot->job = std::move(job);
+            lock.unlock();
+            slot->ready.notify_one();
+            return;
+        }
+        lock.unlock();
+        std::thread([this, job = std::move(job)]() mutable {
+            auto slot = std::make_shared<Slot>();
+            for (;;) {
+                job();
+                job = nullptr;
+                std::unique_lock lock(mutex_);
+                if (idle_.size() >= kKeptIdle) return;
+                idle_.push_back(slot);
+                slot->ready.wait(lock, [&] { return static_cast<bool>(slot->job); });
+                job = std::move(slot->job);
+                slot->job = nullptr;
+            }
+        }).detach();
+    }
+
+private:
+    static constexpr size_t kKeptIdle = 4;
+    struct Slot {
+        std::condition_variable ready;
+        std::function<void()> job;
+    };
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Slot>> idle_;
+};
+
+}  // namespace
+
 // What the main thread and the worker share.
 struct FramePump::Shared {
     std::mutex mutex;
@@ -35,7 +85,8 @@ struct FramePump::Shared {
     std::atomic<bool> cancelled{false};
     std::shared_ptr<fnd::RunLoop> loop;
     FramePump::OpenedHandler opened;
-    std::thread worker;
+    // The worker's job has returned.
+    bool finished = false;
 };
 
 FramePump::FramePump() : shared_(std::make_shared<Shared>()) {}
@@ -61,14 +112,26 @@ FramePump::~FramePump() {
     shared_->cancelled = true;
     if (bytes_) bytes_->interrupt();
     shared_->changed.notify_all();
-    if (shared_->worker.joinable()) shared_->worker.join();
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait(lock, [&] { return shared_->finished; });
 }
 
 void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
     shared_->loop = fnd::RunLoop::mainPtr();
     shared_->opened = std::move(opened);
     std::weak_ptr<FramePump> weak = weak_from_this();
-    shared_->worker = std::thread([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
+    WorkerThreads::shared().run([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
+        // However the work ends, the pump hears that it has.
+        struct Finish {
+            Shared& shared;
+            ~Finish() {
+                {
+                    std::lock_guard lock(shared.mutex);
+                    shared.finished = true;
+                }
+                shared.changed.notify_all();
+            }
+        } finish{*shared};
         VideoDecoder decoder;
         std::string error;
         const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);

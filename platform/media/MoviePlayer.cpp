@@ -9,6 +9,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/PercentEncoding.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "media/GrowingBuffer.h"
@@ -36,16 +37,17 @@ fnd::Duration seconds(double s) { return std::chrono::duration_cast<fnd::Duratio
 
 }  // namespace
 
-std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() {
-    static std::weak_ptr<net::HttpClient> shared;
-    auto client = shared.lock();
-    if (!client) {
-        client = std::make_shared<net::HttpClient>("");
-        client->setMaxDownloadBytes(MoviePlayer::kMaxDownloadBytes);
-        shared = client;
-    }
-    return client;
-}
+namespace {
+
+// The client of the video downloads: one for the process, so that its transfer thread (and the
+// memory it was given) is there when the next video is asked for.
+struct VideoDownloadClient : net::HttpClient {
+    VideoDownloadClient() : net::HttpClient("") { setMaxDownloadBytes(MoviePlayer::kMaxDownloadBytes); }
+};
+
+}  // namespace
+
+std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() { return fnd::ProcessSingleton<VideoDownloadClient>::get(); }
 
 std::shared_ptr<MoviePlayer> MoviePlayer::create() {
     auto player = std::make_shared<MoviePlayer>();

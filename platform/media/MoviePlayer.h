@@ -89,7 +89,8 @@ public:
     double currentFrameTime() const { return frameTime_; }
 
     static std::filesystem::path cacheFolder();
-    // One HTTP client for every video download (the movie player's and the player items').
+    // One HTTP client for every video download (the movie player's and the player items'), kept
+    // for the process.
     static std::shared_ptr<net::HttpClient> videoDownloader();
     // Where an http(s) address is kept once downloaded; a local address gives its own path.
     static std::filesystem::path pathForURL(const std::string& url);

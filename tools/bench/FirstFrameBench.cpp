@@ -73,11 +73,15 @@ Setup& setup() {
     return s;
 }
 
+// The cache of the rounds before goes (outside the time measured).
+void forgetTheCache() {
+    std::error_code ec;
+    std::filesystem::remove_all(media::MoviePlayer::cacheFolder(), ec);
+}
+
 // The player's first frame of a new address (nothing cached).
 size_t firstFrameThroughThePlayer() {
     auto& s = setup();
-    std::error_code ec;
-    std::filesystem::remove_all(media::MoviePlayer::cacheFolder(), ec);
     const std::string url = s.server->urlFor("video/clip.mov?round=" + std::to_string(++s.round));
     auto item = media::AVPlayerItem::playerItemWithURL(url);
     auto player = media::AVPlayer::playerWithPlayerItem(item);
@@ -159,8 +163,12 @@ size_t firstFrameFromMemory() {
 }
 
 void BM_FirstFrameThroughThePlayer(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetTheCache();
+        state.ResumeTiming();
         if (firstFrameThroughThePlayer() != kSide) state.SkipWithError("no first frame");
+    }
 }
 BENCHMARK(BM_FirstFrameThroughThePlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -174,7 +182,11 @@ BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double player = zarv::bench::bestOf(firstFrameThroughThePlayer, 9);
+    double player = 1e9;
+    for (int round = 0; round < 9; ++round) {
+        forgetTheCache();
+        player = std::min(player, zarv::bench::bestOf(firstFrameThroughThePlayer, 1));
+    }
     const double memory = zarv::bench::bestOf(firstFrameFromMemory, 9);
     return zarv::bench::ratioReport("first frame of a remote 480 x 480 clip on loopback", "FFmpeg opening and decoding it from memory",
                                     1.5, player, memory);

@@ -1,5 +1,6 @@
 #include "ControlsPage.h"
 
+#include "App/QAVLoginUtil.h"
 #include "App/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
@@ -87,7 +88,9 @@ void ControlsPage::viewDidLoad() {
     root->addSubview(experts_);
 
     auto api = zarv::QAVNetworkUtil::sharedInstance();
-    api->zarvWoDeWithUid(kDemoUid, fnd::bindWeak(this, [](ControlsPage& self, int64_t, const std::string&, const fnd::Value& d) {
+    // The categories are the signed-in user's own: a server refuses another user's own page.
+    api->zarvWoDeWithUid(zarv::QAVLoginUtil::selfUid(),
+                         fnd::bindWeak(this, [](ControlsPage& self, int64_t, const std::string&, const fnd::Value& d) {
                              self.showCategories(d);
                          }),
                          ignore);

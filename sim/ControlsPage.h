@@ -13,7 +13,7 @@
 namespace sim {
 
 // The small controls with demo data, for `open "controls"`: a strip of category chips (the Me
-// page's categories of a demo user; a tapped chip is underlined), a tag cloud of the top tags in
+// page's categories of the signed-in user; a tapped chip is underlined), a tag cloud of the top tags in
 // the category page's layout, and the round avatars of the demo experts, which open their pages.
 class ControlsPage : public zarv::QAVBaseViewController {
 public:

@@ -314,7 +314,7 @@ const std::vector<Row>& rows() {
         {"MultipleOrderConfirmationViewController",
          [](std::string* error) {
              auto page = std::make_shared<zarv::MultipleOrderConfirmationViewController>();
-             page->setBuyMessageArray({{11, {{301, 1}, {305, 2}}}, {12, {{321, 1}}}});
+             page->setBuyMessageArray({{11, {{301, 1}, {307, 2}}}, {12, {{321, 1}}}});
              return push(page, error);
          }},
         // The order pager (the Me page's order entry is not built yet).
@@ -377,6 +377,7 @@ const std::vector<Row>& rows() {
          [](std::string* error) {
              auto page = std::make_shared<zarv::TextInputViewController>();
              page->setupTextInputComplete([](const std::string&) {}, "评论", "发送");
+             page->setPlaceholder("写下你的评论…");
              page->setNeedRepeatConfirmation(true);
              return push(page, error);
          }},

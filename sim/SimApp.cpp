@@ -1,6 +1,7 @@
 #include "SimApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -30,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -62,12 +63,17 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--real-clock") {
+            o.realClock = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return fail(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--server") o.server = v;
         else if (a == "--home") o.home = v;
         else if (a == "--script") o.script = v;
         else if (a == "--queue-post") o.queuePost = v;
+        else if (a == "--xmpp-ca-file") o.xmppCAFile = v;
         else if (a == "--out") o.out = v;
         else if (a == "--width" || a == "--height") {
             auto n = SimScript::number(v);
@@ -145,7 +151,7 @@ bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string*
 fs::path SimApp::keychainFolder(const fs::path& home) { return home / "Keychain"; }
 
 bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDir, const std::string& url,
-                           std::string* error) {
+                           std::string* error, const std::optional<fs::path>& xmppCAFile) {
     std::error_code ec;
     fs::create_directories(bundleDir, ec);
     if (!ec && fs::is_directory(resourceDir))
@@ -171,10 +177,14 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
     fnd::Value senders = settings.get("XMPPPushSenders").isArray() ? settings.get("XMPPPushSenders").mutableCopy() : fnd::Value::array();
     senders.append("push.zarv.local");
     settings.set("XMPPPushSenders", senders);
+    if (xmppCAFile) settings.set("XMPPCAFile", fs::absolute(*xmppCAFile).string());
     return fnd::Bundle::writePlist(bundleDir / "AppSettings.plist", settings, error);
 }
 
 int SimApp::run(const Options& options, const DelegateFactory& factory) {
+    // The app's time starts at the real time either way: the server dates what it sends by it.
+    fnd::RunLoop::resetMain(options.realClock ? fnd::RunLoop::ClockKind::Real : fnd::RunLoop::ClockKind::Virtual,
+                            std::chrono::system_clock::now());
     std::string error;
     std::vector<SimCommand> commands;
     if (options.script) {
@@ -200,7 +210,7 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
 
     TempDir temp;
     fs::path bundle = temp.path / "bundle";
-    if (!prepareBundle(fnd::Bundle::main().resourcePath(), bundle, options.server, &error)) {
+    if (!prepareBundle(fnd::Bundle::main().resourcePath(), bundle, options.server, &error, options.xmppCAFile)) {
         std::cerr << "zarv-sim: " << error << "\n";
         return 1;
     }

@@ -13,10 +13,12 @@ namespace sim {
 
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
+//            [--queue-post FILE] [--real-clock]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
-// launches the application with the delegate the factory makes on the real-clock main run loop,
+// launches the application with the delegate the factory makes on a main run loop with a
+// virtual clock that starts at the real time (the real clock with --real-clock; see SimClock),
 // and follows the script (without one it writes OUT/launch.png). Exit status: 0 when every
 // command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
 // read; the reason goes to stderr.
@@ -27,9 +29,11 @@ public:
         std::optional<std::filesystem::path> home;
         std::optional<std::filesystem::path> script;
         std::optional<std::filesystem::path> queuePost;
+        std::optional<std::filesystem::path> xmppCAFile;
         std::filesystem::path out = "sim-out";
         double width = 0, height = 0;
         double settleSeconds = 0.5;
+        bool realClock = false;
     };
     using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
 
@@ -47,9 +51,11 @@ public:
     // JSON file names its owner `uid`, `title`, `text`, `photos` (how many of the library's first
     // pictures) and `cover` (a picture file of the album folder). False (and why) when it cannot.
     static bool queuePost(const std::filesystem::path& file, const std::filesystem::path& album, std::string* error);
-    // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url.
+    // Writes resourceDir's files into bundleDir with Version.plist's server addresses set to url,
+    // and the chat server's extra certificate authority when one is given.
     static bool prepareBundle(const std::filesystem::path& resourceDir, const std::filesystem::path& bundleDir,
-                              const std::string& url, std::string* error);
+                              const std::string& url, std::string* error,
+                              const std::optional<std::filesystem::path>& xmppCAFile = std::nullopt);
 };
 
 }  // namespace sim

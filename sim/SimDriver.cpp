@@ -2,13 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <iostream>
 
 #include "OpenTable.h"
 #include "foundation/Files.h"
-#include "foundation/RunLoop.h"
 #include "foundation/Value.h"
 #include "render/Renderer.h"
 #include "services/AlipayService.h"
@@ -16,7 +14,6 @@
 #include "services/TaobaoTradeService.h"
 #include "services/QQApiInterface.h"
 #include "services/VendorAnswer.h"
-#include "ui/Animation.h"
 #include "services/WeChatApi.h"
 #include "services/WeChatPay.h"
 #include "services/WeiboSDK.h"
@@ -112,6 +109,8 @@ double r2(double v) { return std::round(v * 100) / 100; }
 nlohmann::ordered_json describe(const ui::View& view) {
     nlohmann::ordered_json node;
     node["class"] = view.className();
+    // The root view of a page names its page: the dump tells which pages are up.
+    if (auto page = view.viewController()) node["page"] = page->className();
     Rect f = view.convertRectTo(view.bounds(), nullptr);
     node["frame"] = {{"x", r2(f.x())}, {"y", r2(f.y())}, {"width", r2(f.width())}, {"height", r2(f.height())}};
     node["text"] = view.displayedText();
@@ -126,52 +125,28 @@ nlohmann::ordered_json describe(const ui::View& view) {
 
 }  // namespace
 
-SimDriver::SimDriver(Options options) : options_(std::move(options)) {}
+SimDriver::SimDriver(Options options)
+    : options_(std::move(options)), clock_({options_.settleSeconds, [this] { return answerPayments(); }}) {}
 
 void SimDriver::note(const std::string& text) const {
     if (options_.note) options_.note(text);
     else std::cerr << "zarv-sim: " << text << "\n";
 }
 
-void SimDriver::answerPayments() {
+bool SimDriver::answerPayments() {
+    bool answered = false;
     auto& alipay = svc::AlipayService::shared();
-    if (alipay.isAwaitingAnswer()) alipay.answer(9000, {});
+    if (alipay.isAwaitingAnswer()) {
+        alipay.answer(9000, {});
+        answered = true;
+    }
     auto& wechat = svc::WeChatPay::shared();
     if (wechat.requests().size() > weChatPaymentsAnswered_) {
         weChatPaymentsAnswered_ = wechat.requests().size();
         wechat.answer(0);
+        answered = true;
     }
-}
-
-void SimDriver::settle(double seconds) {
-    auto& loop = fnd::RunLoop::main();
-    auto d = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
-    if (loop.isVirtual()) {
-        loop.advance(d);
-        return;
-    }
-    bool done = false;
-    // The empty post keeps the turn that fired the timer from waiting for further work.
-    auto timer = loop.after(d, [&done, &loop] {
-        done = true;
-        loop.post([] {});
-    });
-    while (!done) {
-        answerPayments();
-        loop.runOnce(true);
-    }
-}
-
-void SimDriver::settleAfterCommand() {
-    const double most = std::max(options_.settleSeconds, kMinimumSettleSeconds);
-    double spent = std::min(kMinimumSettleSeconds, most);
-    settle(spent);
-    // A transition or a sheet still moving finishes before the next command looks at the screen.
-    constexpr double kStep = 0.05;
-    while (spent + kStep <= most + 1e-9 && ui::Animation::runningCount() > 0) {
-        settle(kStep);
-        spent += kStep;
-    }
+    return answered;
 }
 
 bool SimDriver::run(const std::vector<SimCommand>& commands, std::string* error) {
@@ -181,8 +156,8 @@ bool SimDriver::run(const std::vector<SimCommand>& commands, std::string* error)
         // A shot only reads the screen, and a wait has just turned the loop: neither needs the
         // whole settle time that an action gets.
         if (c.name == "shot" || c.name == "dump") continue;
-        if (c.name == "wait") settleAfterCommand();
-        else settle();
+        if (c.name == "wait") clock_.settleAfterWait();
+        else clock_.settle();
     }
     return true;
 }
@@ -192,7 +167,7 @@ bool SimDriver::execute(const SimCommand& c, std::string* error) {
     auto num = [&](size_t i) { return i < a.size() ? SimScript::number(a[i]).value_or(0) : 0; };
     auto& app = ui::Application::shared();
     if (c.name == "wait") {
-        settle(num(0));
+        clock_.pass(num(0));
         return true;
     }
     if (c.name == "tap") {

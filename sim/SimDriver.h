@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClock.h"
 #include "SimScript.h"
 #include "ui/Geometry.h"
 
@@ -23,9 +24,9 @@ namespace sim {
 // goes to the first responder's insertText, and `shot` / `dump` write the key window to the
 // output folder.
 //
-// After an action the main run loop turns for the settle time: on the real clock it runs posts,
-// timers and I/O for that long; on a virtual clock (tests) it advances the clock by it. After a
-// `wait` it turns a fifth of a second more, longer while animations run; after a shot not at all.
+// Time passes through a SimClock: after an action the app settles (on a virtual clock until it is
+// idle, at most the settle time; on the real clock for the settle time), after a `wait` it
+// settles as SimClock::settleAfterWait says, after a shot or a dump not at all.
 class SimDriver {
 public:
     struct Options {
@@ -43,12 +44,9 @@ public:
     // One command (no settling afterwards); false with the reason when it cannot be carried out.
     bool execute(const SimCommand& command, std::string* error = nullptr);
 
-    // Lets the main run loop work for the given seconds.
-    void settle(double seconds);
-    void settle() { settle(options_.settleSeconds); }
-    // The turn after a wait: at least kMinimumSettleSeconds, longer while animations run.
-    void settleAfterCommand();
-    static constexpr double kMinimumSettleSeconds = 0.2;
+    // Lets the app settle after an action (see SimClock::settle).
+    void settle() { clock_.settle(); }
+    SimClock& clock() { return clock_; }
 
     // The gestures and outputs behind the commands.
     bool tapText(const std::string& text, std::string* error);
@@ -72,7 +70,7 @@ public:
     bool shot(const std::string& name, std::string* error);
     bool dump(const std::string& name, std::string* error);
     // The dump's JSON text: the key window's tree, each node with class, frame (window points),
-    // text, hidden, alpha and children.
+    // text, hidden, alpha and children, and the page's class on the root view of a page.
     std::string dumpJSON(std::string* error = nullptr);
 
     const Options& options() const { return options_; }
@@ -90,11 +88,13 @@ private:
     std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
     std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);
     void note(const std::string& text) const;
-    // The simulated phone's Alipay and WeChat apps pay whatever they are asked to.
-    void answerPayments();
+    // The simulated phone's Alipay and WeChat apps pay whatever they are asked to; true when one
+    // was answered.
+    bool answerPayments();
 
     Options options_;
     size_t weChatPaymentsAnswered_ = 0;
+    SimClock clock_;
 };
 
 }  // namespace sim

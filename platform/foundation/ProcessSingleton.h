@@ -27,6 +27,13 @@ public:
         return s.instance;
     }
 
+    // The instance when one was made, else null (nothing is made).
+    static std::shared_ptr<T> existing() {
+        auto& s = slot();
+        std::lock_guard lock(s.mutex);
+        return s.instance;
+    }
+
 private:
     struct Slot {
         std::mutex mutex;

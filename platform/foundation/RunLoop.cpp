@@ -65,7 +65,7 @@ bool RunLoop::isMainThread() { return std::this_thread::get_id() == main().threa
 TimePoint RunLoop::now() const {
     if (kind_ == ClockKind::Virtual) {
         std::lock_guard lock(mutex_);
-        return virtualNow_;
+        return virtualTime();
     }
     return std::chrono::steady_clock::now();
 }
@@ -73,7 +73,7 @@ TimePoint RunLoop::now() const {
 WallTime RunLoop::wallNow() const {
     if (kind_ == ClockKind::Virtual) {
         std::lock_guard lock(mutex_);
-        return virtualWallStart_ + std::chrono::duration_cast<WallTime::duration>(virtualNow_ - virtualEpoch_);
+        return virtualWallStart_ + std::chrono::duration_cast<WallTime::duration>(virtualTime() - virtualEpoch_);
     }
     return std::chrono::system_clock::now();
 }
@@ -108,6 +108,38 @@ size_t RunLoop::pendingTimerCount() const {
     size_t n = 0;
     for (const auto& [due, timer] : timers_) n += timer->isValid() ? 1 : 0;
     return n;
+}
+
+TimePoint RunLoop::virtualTime() const {
+    if (!pace_) return virtualNow_;
+    return std::min(pace_->second, virtualNow_ + (std::chrono::steady_clock::now() - pace_->first));
+}
+
+void RunLoop::beginPace(TimePoint until) {
+    std::lock_guard lock(mutex_);
+    pace_.reset();
+    pace_.emplace(std::chrono::steady_clock::now(), std::max(until, virtualNow_));
+}
+
+void RunLoop::endPace() {
+    std::lock_guard lock(mutex_);
+    virtualNow_ = virtualTime();
+    pace_.reset();
+}
+
+std::optional<TimePoint> RunLoop::nextTimerDue() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [due, timer] : timers_)
+        if (timer->isValid()) return due;
+    return std::nullopt;
+}
+
+void RunLoop::awaitStarted(AwaitedWork::Kind kind) { awaited_[index(kind)].fetch_add(1); }
+
+void RunLoop::awaitEnded(AwaitedWork::Kind kind) {
+    awaited_[index(kind)].fetch_sub(1);
+    // A driver waiting for the work looks again.
+    if (std::this_thread::get_id() != thread_) asio::post(io_->context, [] {});
 }
 
 void* RunLoop::ioContext() { return &io_->context; }

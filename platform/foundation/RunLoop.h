@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -7,8 +8,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/Timer.h"
 
 namespace fnd {
@@ -63,29 +67,49 @@ public:
     bool runUntil(const std::function<bool()>& cond, Duration realLimit = std::chrono::seconds(10));
 
     size_t pendingTimerCount() const;
+    // When the earliest timer that is still valid falls due; nothing when none is scheduled.
+    std::optional<TimePoint> nextTimerDue() const;
+    // How many AwaitedWork marks of that kind are held on this loop: work outside the loop that
+    // the app is waiting for. Thread-safe.
+    size_t awaitedWorkCount(AwaitedWork::Kind kind) const { return awaited_[index(kind)].load(); }
+    // Waits in real time, at most limit, until a post or I/O is ready (it may run one I/O
+    // handler); at once when a post is queued. Neither clock is moved.
+    void waitForWork(Duration limit);
+    // Simulator driving: from beginPace() a virtual clock follows the real time, never past until,
+    // and endPace() keeps the time reached. What arrives meanwhile sees the time it arrived at.
+    void beginPace(TimePoint until);
+    void endPace();
 
     // The loop's asio::io_context, for the socket code in platform/ (kept opaque here so that app
     // headers do not pull in Asio). See foundation/RunLoopIO.h.
     void* ioContext();
 
 private:
+    friend class AwaitedWork;
     RunLoop(ClockKind kind, WallTime virtualStart);
     bool runPosted();
     bool fireDueTimers();
     bool pollIO();
-    void waitForWork(Duration limit);
+    void awaitStarted(AwaitedWork::Kind kind);
+    void awaitEnded(AwaitedWork::Kind kind);
+    static size_t index(AwaitedWork::Kind kind) { return kind == AwaitedWork::Kind::Answer ? 0 : 1; }
     void schedule(const std::shared_ptr<Timer>& timer, TimePoint due);
+    // The virtual time, the pace included; under mutex_.
+    TimePoint virtualTime() const;
 
     ClockKind kind_;
     std::thread::id thread_;
     TimePoint virtualNow_;
     TimePoint virtualEpoch_;
+    // While paced: the real time the pace began at, and the time it may reach.
+    std::optional<std::pair<TimePoint, TimePoint>> pace_;
     WallTime virtualWallStart_;
 
     mutable std::mutex mutex_;
     std::deque<Task> posted_;
     std::multimap<TimePoint, std::shared_ptr<Timer>> timers_;
     bool stopped_ = false;
+    std::atomic<size_t> awaited_[2] = {0, 0};
 
     struct IO;
     std::unique_ptr<IO> io_;

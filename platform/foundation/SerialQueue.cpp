@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include "foundation/AwaitedWork.h"
+
 namespace fnd {
 
 SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), state_(std::make_shared<State>()) {
@@ -22,9 +24,14 @@ SerialQueue::~SerialQueue() {
 }
 
 void SerialQueue::async(Task work) {
+    // A clock driver of the main loop waits for the queued work (see AwaitedWork).
+    auto awaited = std::make_shared<AwaitedWork>(AwaitedWork::onMain(AwaitedWork::Kind::Computation));
     {
         std::lock_guard lock(state_->mutex);
-        state_->tasks.push_back(std::move(work));
+        state_->tasks.push_back([work = std::move(work), awaited = std::move(awaited)] {
+            work();
+            awaited->reset();
+        });
     }
     state_->cv.notify_one();
 }

@@ -150,6 +150,13 @@ Bitmap CaptureSession::latestFrame() const {
     return testPattern(frameNumber(), w, h);
 }
 
+Bitmap CaptureSession::latestUprightFrame() const {
+    if (!running_ || !input_) return {};
+    int w = 0, h = 0;
+    frameSize(preset_, w, h);
+    return testPattern(frameNumber(), std::min(w, h), std::max(w, h));
+}
+
 Bitmap CaptureSession::testPattern(int64_t n, int width, int height) {
     Bitmap b;
     if (width <= 0 || height <= 0) return b;

@@ -60,6 +60,9 @@ public:
     // The latest frame: the pattern of frameNumber() at the preset's size; an empty bitmap while
     // stopped or without a camera.
     Bitmap latestFrame() const;
+    // The latest frame as the preview of a phone held upright shows it: the camera's landscape
+    // picture turned to portrait (the preset's size with width and height exchanged).
+    Bitmap latestUprightFrame() const;
     // The pattern of frame n, w × h (tests and the preview).
     static Bitmap testPattern(int64_t n, int width, int height);
 

@@ -84,7 +84,9 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     const bool matroska = file.extension() == ".mkv";
     if (avformat_alloc_output_context2(&rawOut, nullptr, matroska ? "matroska" : "mov", file.c_str()) < 0) return false;
     FFmpegOwned<AVFormatContext> out(rawOut);
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const bool h264 = options.codec == VideoCodec::H264;
+    const AVCodec* encoder = h264 ? avcodec_find_encoder_by_name("libx264") : nullptr;
+    if (!encoder) encoder = avcodec_find_encoder(h264 ? AV_CODEC_ID_H264 : AV_CODEC_ID_MPEG4);
     if (!encoder) return false;
     FFmpegOwned<AVCodecContext> codec(avcodec_alloc_context3(encoder));
     codec->width = width;
@@ -94,6 +96,8 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     codec->framerate = {fps, 1};
     codec->gop_size = fps;
     if (options.bitRate > 0) codec->bit_rate = options.bitRate;
+    // Pictures in the order they are shown: any player reads them frame by frame.
+    if (h264) codec->max_b_frames = 0;
     if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
     AVStream* stream = avformat_new_stream(out.get(), nullptr);
@@ -115,10 +119,10 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         if (!aac) return false;
         audio.reset(avcodec_alloc_context3(aac));
         audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        audio->sample_rate = 44100;
+        audio->sample_rate = kSampleRate;
         audio->bit_rate = 64000;
         av_channel_layout_default(&audio->ch_layout, 1);
-        audio->time_base = {1, 44100};
+        audio->time_base = {1, kSampleRate};
         if (out->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(audio.get(), aac, nullptr) < 0) return false;
         audioStream = avformat_new_stream(out.get(), nullptr);
@@ -157,8 +161,10 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         while (audio && samplesWritten < until) {
             if (av_frame_make_writable(samples.get()) < 0) return false;
             auto* data = reinterpret_cast<float*>(samples->data[0]);
-            for (int k = 0; k < samples->nb_samples; ++k)
-                data[k] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(samplesWritten + k) / 44100));
+            if (options.sound) options.sound(samplesWritten, data, samples->nb_samples);
+            else
+                for (int k = 0; k < samples->nb_samples; ++k)
+                    data[k] = 0.3f * static_cast<float>(std::sin(2 * M_PI * 440 * static_cast<double>(samplesWritten + k) / kSampleRate));
             samples->pts = samplesWritten;
             samplesWritten += samples->nb_samples;
             if (avcodec_send_frame(audio.get(), samples.get()) < 0 || !drain(audio.get(), out.get(), audioStream, packet.get()))
@@ -167,7 +173,7 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         return true;
     };
     const int frames = static_cast<int>(seconds * fps + 0.5);
-    const int64_t samplesPerFrame = 44100 / fps;
+    const int64_t samplesPerFrame = kSampleRate / fps;
     for (int i = 0; i < frames; ++i) {
         if (!writeAudioUntil(static_cast<int64_t>(i) * samplesPerFrame)) return false;
         if (av_frame_make_writable(frame.get()) < 0) return false;

@@ -5,8 +5,8 @@
 
 namespace media {
 
-std::string ImageEncoder::png(int width, int height, std::span<const uint8_t> rgba) {
-    return PngCodec::encode(width, height, rgba);
+std::string ImageEncoder::png(int width, int height, std::span<const uint8_t> rgba, PngEffort effort) {
+    return PngCodec::encode(width, height, rgba, effort);
 }
 
 std::string ImageEncoder::jpeg(int width, int height, std::span<const uint8_t> rgba, int quality) {

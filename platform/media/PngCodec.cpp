@@ -101,7 +101,7 @@ void write(png_structp png, png_bytep data, size_t length) {
 
 void flush(png_structp) {}
 
-bool writeAll(Encoding& e, int width, int height, const unsigned char* rgba) {
+bool writeAll(Encoding& e, int width, int height, const unsigned char* rgba, PngEffort effort) {
     if (setjmp(e.errors.jump)) return false;
     e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.errors, fail, ignoreWarning);
     if (!e.png) return outOfMemory(e.errors);
@@ -110,6 +110,10 @@ bool writeAll(Encoding& e, int width, int height, const unsigned char* rgba) {
     png_set_write_fn(e.png, e.out, write, flush);
     png_set_IHDR(e.png, e.info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (effort == PngEffort::Quick) {
+        png_set_filter(e.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(e.png, 1);
+    }
     png_write_info(e.png, e.info);
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y) png_write_row(e.png, rgba + y * stride);
@@ -143,12 +147,12 @@ ImageDecoder::Result PngCodec::decode(std::string_view bytes, int64_t maxPixels)
     return {std::move(bitmap), {}};
 }
 
-std::string PngCodec::encode(int width, int height, std::span<const uint8_t> rgba) {
+std::string PngCodec::encode(int width, int height, std::span<const uint8_t> rgba, PngEffort effort) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return {};
     std::string out;
     Encoding e{};
     e.out = &out;
-    const bool ok = writeAll(e, width, height, rgba.data());
+    const bool ok = writeAll(e, width, height, rgba.data(), effort);
     if (e.png) png_destroy_write_struct(&e.png, e.info ? &e.info : nullptr);
     if (!ok) out.clear();
     return out;

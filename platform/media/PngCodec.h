@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "media/ImageDecoder.h"
+#include "media/ImageEncoder.h"
 
 namespace media {
 
@@ -14,7 +15,7 @@ namespace media {
 class PngCodec {
 public:
     static ImageDecoder::Result decode(std::string_view bytes, int64_t maxPixels);
-    static std::string encode(int width, int height, std::span<const uint8_t> rgba);
+    static std::string encode(int width, int height, std::span<const uint8_t> rgba, PngEffort effort = PngEffort::Small);
 };
 
 }  // namespace media

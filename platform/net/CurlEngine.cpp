@@ -66,15 +66,36 @@ bool isFollowedRedirect(const CurlTransfer& t) {
     return isRedirectStatus(t.hopStatus) && !t.response.header("Location").empty();
 }
 
-// The length the reply announced for its body as it will be handed over: nothing when it named
-// none or sent the body encoded (then what arrives is the decoded body, of another length).
-std::optional<uint64_t> announcedLength(const CurlTransfer& t) {
-    if (!t.response.header("Content-Encoding").empty()) return std::nullopt;
-    const std::string value = t.response.header("Content-Length");
-    uint64_t length = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size()) return std::nullopt;
-    return length;
+// The size the reply announces for its body as it arrives: its Content-Length, unless the body
+// comes compressed (the bytes counted are the decoded ones); -1 when unknown.
+int64_t announcedLength(const CurlTransfer& t) {
+    const std::string encoding = t.response.header("Content-Encoding");
+    if (!encoding.empty() && !sameName(encoding, "identity")) return -1;
+    const std::string length = t.response.header("Content-Length");
+    int64_t value = -1;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), value);
+    return ec == std::errc() && end == length.data() + length.size() && value >= 0 ? value : -1;
+}
+
+// Tells the request how far its body has come. At most one report waits on the loop at a time; it
+// reads the latest counts when it runs, so none is lost and the loop is not flooded.
+void reportProgress(CurlTransfer& t) {
+    if (!t.progress || !t.loop) return;
+    auto progress = t.progress;
+    progress->received = static_cast<int64_t>(t.received);
+    progress->expected = announcedLength(t);
+    if (progress->posted.exchange(true)) return;
+    t.loop->post([progress, alive = t.alive] {
+        progress->posted = false;
+        if (alive && *alive && progress->report) progress->report(progress->received, progress->expected);
+    });
+}
+
+// The announced length as data handlers take it: nothing when unknown.
+std::optional<uint64_t> announcedBodyLength(const CurlTransfer& t) {
+    const int64_t length = announcedLength(t);
+    if (length < 0) return std::nullopt;
+    return static_cast<uint64_t>(length);
 }
 
 // Hands a piece of the body to the loop: appended to what waits there, with one drain posted
@@ -83,7 +104,7 @@ void relayBody(CurlTransfer& t, std::string_view bytes) {
     auto relay = t.relay;
     std::lock_guard lock(relay->mutex);
     relay->pending.append(bytes);
-    relay->expectedLength = announcedLength(t);
+    relay->expectedLength = announcedBodyLength(t);
     if (relay->posted || !t.loop) return;
     relay->posted = true;
     t.loop->post([relay, alive = t.alive, onData = t.onData] {
@@ -110,8 +131,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         return 0;
     }
     if (isFollowedRedirect(*t)) return n;
+    reportProgress(*t);
     if (t->relay) relayBody(*t, std::string_view(data, n));
-    else if (t->onData) t->onData(std::string_view(data, n), announcedLength(*t));
+    else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -502,13 +524,18 @@ void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult resu
     auto alive = transfer->alive;
     auto loop = transfer->loop;
     auto timer = std::move(transfer->timeoutTimer);
+    auto awaited = std::move(transfer->awaited);
+    auto progress = std::move(transfer->progress);
     transfer.reset();   // frees the curl handle here, on the worker
     if (!loop) return;
-    // The completion (and whatever it holds) only ever runs and goes away on the main loop.
+    // The completion, the data handler and the progress report (and whatever they hold) only ever
+    // run and go away on the main loop.
     loop->post([alive = std::move(alive), completion = std::move(completion), onData = std::move(onData), timer = std::move(timer),
+                awaited = std::make_shared<fnd::AwaitedWork>(std::move(awaited)), progress = std::move(progress),
                 result = std::move(result)]() {
         if (timer) timer->invalidate();
         if (completion && alive && *alive) completion(result);
+        awaited->reset();
     });
 }
 

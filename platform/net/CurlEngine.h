@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
 #include "net/HttpResponse.h"
 
@@ -54,9 +55,18 @@ struct CurlTransfer {
     std::shared_ptr<struct DataRelay> relay;
 
     std::function<void(const HttpResult&)> completion;
+    // The body's progress as the request asked for it (main loop; see HttpRequest::progress).
+    struct Progress {
+        std::function<void(int64_t received, int64_t expected)> report;
+        std::atomic<int64_t> received{0};
+        std::atomic<int64_t> expected{-1};
+        std::atomic<bool> posted{false};
+    };
+    std::shared_ptr<Progress> progress;
     std::shared_ptr<fnd::RunLoop> loop;
     std::shared_ptr<std::atomic<bool>> alive;   // false once the owning client is gone
     std::shared_ptr<fnd::Timer> timeoutTimer;   // the run-loop timeout; only touched on the main thread
+    fnd::AwaitedWork awaited;               // held until the completion has run on the loop
 
     // Worker state.
     void* easy = nullptr;

@@ -142,6 +142,10 @@ std::shared_ptr<HttpTask> HttpClient::send(const HttpRequest& request, Completio
     t->maxBodyBytes = maxReplyBytes_;
     // The timeout runs on the main loop's clock (virtual in tests), like every other timer.
     t->curlTimeout = false;
+    if (request.progress) {
+        t->progress = std::make_shared<CurlTransfer::Progress>();
+        t->progress->report = request.progress;
+    }
     return start(std::move(t), std::move(completion));
 }
 
@@ -198,6 +202,7 @@ std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Com
             if (auto e = engine.lock()) e->cancel(id, UrlError::TimedOut);
         });
     }
+    t->awaited = fnd::AwaitedWork(t->loop, fnd::AwaitedWork::Kind::Answer);
     RequestRecorder::noteSent(t->id, t->method, t->url, t->body, t->headerLines);
     t->completion = [id = t->id, completion = std::move(t->completion)](const HttpResult& result) {
         if (completion) completion(result);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,10 @@ struct HttpRequest {
     double timeout = 0;
     // Names of the client's default headers that this request goes without.
     std::vector<std::string> omittedHeaders{};
+    // Told on the main run loop, before the completion, as the reply's body arrives: the bytes
+    // received so far and the bytes announced (-1 when the reply does not say). Reports that pile
+    // up while the loop is busy come as one, with the latest counts.
+    std::function<void(int64_t received, int64_t expected)> progress{};
 };
 
 }  // namespace net

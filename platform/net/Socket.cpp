@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoopIO.h"
 
 namespace net {
@@ -108,6 +109,9 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     Socket::TlsSettings tlsSettings;
     bool tlsPending = false;
     bool handshaking = false;
+    // Held while the peer's part is awaited: a connect, a TLS handshake, bytes still to go out, or
+    // a read with a timeout (a read without one, like a chat stream's, waits for nobody).
+    fnd::AwaitedWork awaited;
     // The TLS layer over the socket. Operations in flight hold it: when the connection ends, they
     // complete (aborted) against its state, which must still be there.
     struct TlsLayer {
@@ -140,6 +144,15 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         auto d = delegate.lock();
         if (d && owner) f(*d, *owner);
     }
+
+    bool awaitsPeer() const {
+        if (state == State::Connecting) return true;
+        if (state != State::Connected) return false;
+        if (tlsPending || !writes.empty()) return true;
+        return std::any_of(reads.begin(), reads.end(), [](const ReadOp& op) { return op.timeout > 0; });
+    }
+    // Called after every change of the state, the TLS upgrade or the queues.
+    void noteAwaited() { awaited.hold(awaitsPeer(), loop, fnd::AwaitedWork::Kind::Answer); }
 
     static void invalidate(std::shared_ptr<fnd::Timer>& timer) {
         if (timer) timer->invalidate();
@@ -178,6 +191,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         tls.reset();
         tlsPending = false;
         handshaking = false;
+        noteAwaited();
     }
 
     void close(const SocketError& error) {
@@ -199,6 +213,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         }
         ++connection;
         state = State::Connecting;
+        noteAwaited();
         buffer.clear();
         remoteHost.clear();
         remotePort = 0;
@@ -233,6 +248,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         asio::error_code ignored;
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         state = State::Connected;
+        noteAwaited();
         invalidate(connectTimer);
         remoteHost = endpoint.address().to_string();
         remotePort = endpoint.port();
@@ -278,6 +294,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         } else {
             invalidate(writeTimer);
             writes.pop_front();
+            noteAwaited();
             notify([&](SocketDelegate& d, Socket& s) { d.didWriteData(s, tag); });
         }
         maybeStartHandshake();
@@ -295,6 +312,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         op.timeout = timeout;
         op.tag = tag;
         writes.push_back(std::move(op));
+        noteAwaited();
         pumpWrites();
     }
 
@@ -332,6 +350,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
             buffer.erase(0, take);
             const int64_t tag = op.tag;
             reads.pop_front();
+            noteAwaited();
             invalidate(readTimer);
             notify([&](SocketDelegate& d, Socket& s) { d.didReadData(s, data, tag); });
         }
@@ -357,6 +376,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
 
     void queueRead(ReadOp op) {
         reads.push_back(std::move(op));
+        noteAwaited();
         if (state != State::Connected || readPumpPosted) return;
         // Served on a later turn even when the bytes are already here.
         readPumpPosted = true;
@@ -374,6 +394,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         if (state != State::Connected || tlsPending || tls) return;
         tlsSettings = std::move(settings);
         tlsPending = true;
+        noteAwaited();
         maybeStartHandshake();
     }
 
@@ -422,6 +443,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
                 return self->close(makeError(SocketError::Kind::Tls, text, ec.value()));
             }
             self->tlsPending = false;
+            self->noteAwaited();
             auto keep = self;
             self->notify([](SocketDelegate& d, Socket& s) { d.didSecure(s); });
             if (self->connection != gen) return;
@@ -498,6 +520,7 @@ void Socket::disconnect() { impl_->disconnect(); }
 
 void Socket::disconnectAfterWriting() {
     impl_->reads.clear();
+    impl_->noteAwaited();
     if (impl_->state != Impl::State::Connected || impl_->writes.empty()) return impl_->disconnect();
     impl_->closeAfterWrites = true;
 }

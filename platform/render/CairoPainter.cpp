@@ -52,7 +52,12 @@ SurfacePtr surfaceFor(const ui::Image& image) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
         const uint8_t* src = rgba.data() + static_cast<size_t>(y) * w * 4;
         for (int x = 0; x < w; ++x, src += 4) {
-            uint32_t a = src[3];
+            const uint32_t a = src[3];
+            // Most pictures are opaque almost everywhere: those pixels need no products.
+            if (a == 255) {
+                row[x] = 0xff000000u | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
+                continue;
+            }
             auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
             row[x] = (a << 24) | (pre(src[0]) << 16) | (pre(src[1]) << 8) | pre(src[2]);
         }

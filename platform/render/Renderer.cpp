@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/Files.h"
+#include "media/ImageEncoder.h"
 #include "render/CairoPainter.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
@@ -106,21 +108,27 @@ ui::ImagePtr Renderer::render(ui::View& view, ui::Size size, bool screen) const 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    // Back to straight RGBA.
-    auto image = std::make_shared<ui::Image>(w, h, scale_);
+    // Back to straight RGBA (a screen is opaque almost everywhere: those pixels only move bytes).
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
+    uint8_t* out = rgba.data();
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t px = row[x];
-            uint32_t a = px >> 24;
+        for (int x = 0; x < w; ++x, out += 4) {
+            const uint32_t px = row[x];
+            const uint32_t a = px >> 24;
+            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+            if (a == 255) {
+                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
+                continue;
+            }
             auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
-            image->setPixel(x, y, {un((px >> 16) & 0xff), un((px >> 8) & 0xff), un(px & 0xff), static_cast<uint8_t>(a)});
+            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
         }
     }
     cairo_surface_destroy(surface);
-    return image;
+    return ui::Image::fromRGBA(w, h, std::move(rgba), scale_);
 }
 
 ui::ImagePtr Renderer::renderWindow(ui::Window& window) const { return render(window, window.bounds().size, true); }
@@ -133,7 +141,10 @@ bool Renderer::writeWindowPNG(ui::Window& window, const std::filesystem::path& p
         if (error) *error = "the screen could not be drawn";
         return false;
     }
-    return fnd::Files::writeFileAtomically(path, image->pngData(), 0644, error);
+    // A screen is mostly flat colour and text: the quick encoding suits it.
+    const std::string png =
+        media::ImageEncoder::png(image->pixelWidth(), image->pixelHeight(), image->rgba(), media::PngEffort::Quick);
+    return fnd::Files::writeFileAtomically(path, png, 0644, error);
 }
 
 }  // namespace render

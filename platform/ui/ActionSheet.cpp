@@ -56,11 +56,17 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
     setFrame(window->bounds());
     box_ = std::make_shared<AlertBox>(bounds());
+    // The buttons in their order, the cancel button last whatever its index (buttons added after
+    // it included), where the box sets it apart.
+    std::vector<int64_t> order;
+    for (int64_t i = 0; i < numberOfButtons(); ++i)
+        if (i != cancelIndex_) order.push_back(i);
+    if (cancelIndex_ >= 0 && cancelIndex_ < numberOfButtons()) order.push_back(cancelIndex_);
     std::vector<AlertBox::ButtonSpec> specs;
-    for (int64_t i = 0; i < numberOfButtons(); ++i) specs.push_back({titles_[i], i == cancelIndex_, i == destructiveIndex_});
+    for (int64_t i : order) specs.push_back({titles_[i], i == cancelIndex_, i == destructiveIndex_});
     std::weak_ptr<ActionSheet> weak = self;
-    box_->build(title_, "", specs, AlertBox::Placement::Bottom, [weak](int64_t index) {
-        if (auto s = weak.lock()) s->userClickButton(index);
+    box_->build(title_, "", specs, AlertBox::Placement::Bottom, [weak, order](int64_t shown) {
+        if (auto s = weak.lock()) s->userClickButton(order[static_cast<size_t>(shown)]);
     });
     addSubview(box_);
     visible_ = true;

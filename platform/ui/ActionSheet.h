@@ -21,7 +21,8 @@ public:
 };
 
 // The classic sheet of choices from the bottom: the destructive button first, then the others,
-// then cancel. Shown over a view (covering its window); it keeps itself alive while shown.
+// then cancel, apart under them, whatever the order they were added in (button indexes stay those
+// of the adding). Shown over a view (covering its window); it keeps itself alive while shown.
 class ActionSheet : public View {
 public:
     static std::shared_ptr<ActionSheet> create(const std::string& title, const std::weak_ptr<ActionSheetDelegate>& delegate,
@@ -47,6 +48,8 @@ public:
     void dismissWithClickedButtonIndex(int64_t index, bool animated);
     void userClickButton(int64_t index);
     static std::vector<std::shared_ptr<ActionSheet>> visibleSheets();
+    // The box on screen while shown (its buttons in the order they show).
+    std::shared_ptr<AlertBox> box() const { return box_; }
 
 private:
     std::string title_;

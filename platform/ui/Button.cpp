@@ -153,7 +153,9 @@ void Button::setHighlighted(bool highlighted) {
 }
 
 void Button::setImageWithURL(const std::string& url, uint32_t state, ImagePtr placeholder, URLCompletion completion) {
-    setImage(std::move(placeholder), state);
+    // A picture already in memory shows at once (see ImageView::setImageWithURL).
+    auto known = url.empty() ? nullptr : ImageCache::shared()->imageFromMemory(url);
+    setImage(known ? std::move(known) : std::move(placeholder), state);
     uint64_t generation = urlGenerations_[{state, false}];
     std::weak_ptr<View> weak = weak_from_this();
     ImageCache::shared()->loadImage(url, [=](ImagePtr image, const std::string& error) {
@@ -168,7 +170,8 @@ void Button::setImageWithURL(const std::string& url, uint32_t state, ImagePtr pl
 
 void Button::setBackgroundImageWithURL(const std::string& url, uint32_t state, ImagePtr placeholder,
                                        URLCompletion completion) {
-    setBackgroundImage(std::move(placeholder), state);
+    auto known = url.empty() ? nullptr : ImageCache::shared()->imageFromMemory(url);
+    setBackgroundImage(known ? std::move(known) : std::move(placeholder), state);
     uint64_t generation = urlGenerations_[{state, true}];
     std::weak_ptr<View> weak = weak_from_this();
     ImageCache::shared()->loadImage(url, [=](ImagePtr image, const std::string& error) {
@@ -262,7 +265,7 @@ Size Button::sizeThatFits(Size) const {
 }
 
 void Button::paint(Painter& painter) const {
-    if (auto bg = currentBackgroundImage()) painter.drawImage(*bg, bounds(), ContentMode::ScaleToFill);
+    if (auto bg = currentBackgroundImage()) painter.drawViewImage(*bg, bounds(), ContentMode::ScaleToFill);
 }
 
 }  // namespace ui

@@ -14,7 +14,8 @@ CaptureVideoPreviewLayer::CaptureVideoPreviewLayer(const std::shared_ptr<media::
 void CaptureVideoPreviewLayer::paint(Painter& painter) const {
     auto session = session_.lock();
     if (!session) return;
-    auto frame = session->latestFrame();
+    // The app is held upright: the preview shows the camera's picture in portrait.
+    auto frame = session->latestUprightFrame();
     if (frame.width == 0 || frame.height == 0) return;
     const Image picture(frame.width, frame.height, std::move(frame.rgba));
     painter.save();

@@ -11,8 +11,9 @@ class CaptureSession;
 
 namespace ui {
 
-// The live picture of a capture session: shows the session's latest frame whenever it is drawn
-// (nothing while the session is stopped or has no camera), aspect fill unless told otherwise.
+// The live picture of a capture session: shows the session's latest frame whenever it is drawn,
+// upright as a phone held in portrait shows it (nothing while the session is stopped or has no
+// camera), aspect fill unless told otherwise.
 // Holds the session weakly: the page that made the session owns it.
 class CaptureVideoPreviewLayer : public View {
 public:

@@ -31,6 +31,8 @@ public:
 
     // The date in UTC+8 (the app's users), as the wheels show it for the mode.
     std::string displayedText() const override;
+    // Wheels of the mode (year, month and day for Date), each with the chosen row in the middle
+    // between the selection lines and the rows around it, greyer and fainter away from it.
     Size sizeThatFits(Size) const override { return {bounds().width(), 216}; }
     void paint(Painter& painter) const override;
 

@@ -1,6 +1,7 @@
 #include "ui/Image.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -211,6 +212,44 @@ void Image::setPixel(int x, int y, Pixel px) {
 }
 
 ImagePtr Image::copy() const { return std::make_shared<Image>(*this); }
+
+ImagePtr Image::resizableImage(EdgeInsets capInsets) const {
+    auto out = copy();
+    out->resizable_ = true;
+    out->capInsets_ = capInsets;
+    return out;
+}
+
+std::vector<Image::Part> Image::stretchedParts(const Rect& rect) const {
+    const Size from = size();
+    if (!resizable_) return {{{{0, 0}, from}, rect}};
+    // Column and row edges in the picture and in the rectangle.
+    auto sourceEdges = [](double total, double first, double last) {
+        first = std::clamp(first, 0.0, total);
+        last = std::clamp(last, 0.0, total - first);
+        return std::array<double, 4>{0, first, total - last, total};
+    };
+    auto targetEdges = [](double origin, double total, double first, double last) {
+        if (first + last > total && first + last > 0) {
+            first = total * first / (first + last);
+            last = total - first;
+        }
+        return std::array<double, 4>{origin, origin + first, origin + total - last, origin + total};
+    };
+    const auto sx = sourceEdges(from.width, capInsets_.left, capInsets_.right);
+    const auto sy = sourceEdges(from.height, capInsets_.top, capInsets_.bottom);
+    const auto tx = targetEdges(rect.x(), rect.width(), sx[1] - sx[0], sx[3] - sx[2]);
+    const auto ty = targetEdges(rect.y(), rect.height(), sy[1] - sy[0], sy[3] - sy[2]);
+    std::vector<Part> parts;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const Rect source{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const Rect target{tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]};
+            if (!source.isEmpty() && !target.isEmpty()) parts.push_back({source, target});
+        }
+    }
+    return parts;
+}
 
 ImagePtr Image::withOrientation(ImageOrientation orientation, double scale) const {
     auto out = copy();

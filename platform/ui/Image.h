@@ -101,6 +101,21 @@ public:
     // part's pixels are read, none is scaled. Scale 1, orientation Up; empty when nothing is left.
     ImagePtr uprightCropped(const Rect& pixels) const;
 
+    // A stretchable copy: drawn into a rectangle of another size (ImageView, a button's
+    // background), its corners (the cap insets, in points) keep their size, its edges stretch
+    // along their length and its middle both ways, as the phone's resizable pictures do.
+    ImagePtr resizableImage(EdgeInsets capInsets) const;
+    bool isResizable() const { return resizable_; }
+    const EdgeInsets& capInsets() const { return capInsets_; }
+    struct Part {
+        Rect source;  // in the picture's points
+        Rect target;
+    };
+    // Where the parts of a stretchable picture go when it fills rect: up to nine, empty ones left
+    // out. Caps shrink together where rect is smaller than both; a picture that is not
+    // stretchable is one part, the whole picture over rect.
+    std::vector<Part> stretchedParts(const Rect& rect) const;
+
     // Draws another picture into rect (points) of this one, blending it over (source-over).
     void draw(const Image& other, const Rect& rect);
     void fill(Color color, const Rect& rect);
@@ -113,6 +128,8 @@ private:
     ImageOrientation orientation_ = ImageOrientation::Up;
     std::vector<uint8_t> pixels_;
     std::string name_;
+    bool resizable_ = false;
+    EdgeInsets capInsets_{};
 };
 
 }  // namespace ui

@@ -88,7 +88,7 @@ void ImageCache::setLoader(Loader loader) {
 }
 
 ImageCache::Loader ImageCache::fileLoader() {
-    return [](const std::string& url, LoaderCompletion completion) {
+    return [](const std::string& url, LoaderCompletion completion, Progress) {
         auto path = filePath(url);
         if (!path) {
             completion(std::nullopt, "unsupported address");
@@ -161,9 +161,8 @@ std::optional<std::string> ImageCache::diskImageData(const std::string& url) con
     return fnd::Files::readFile(pathForURL(url));
 }
 
-void ImageCache::loadImage(const std::string& url, Completion completion, Progress progress) {
+void ImageCache::loadImage(const std::string& url, Completion completion, Progress progress, Priority priority) {
     auto loop = fnd::RunLoop::mainPtr();
-    std::weak_ptr<ImageCache> weak = weak_from_this();
     auto later = [loop](std::function<void()> f) { loop->post(std::move(f)); };
     if (url.empty()) {
         later([completion] {
@@ -179,48 +178,99 @@ void ImageCache::loadImage(const std::string& url, Completion completion, Progre
     }
     auto& waiting = pending_[url];
     waiting.push_back(std::move(completion));
-    if (progress) {
-        progress_[url].push_back(progress);
-        later([weak, url, progress] {
-            auto self = weak.lock();
-            // Only while the load is still under way.
-            if (self && self->pending_.count(url)) progress(0, kUnknownSize);
-        });
+    if (progress) progress_[url].push_back(std::move(progress));
+    if (waiting.size() > 1) {
+        // Under way or waiting already: a more urgent request moves a waiting fetch up.
+        for (auto& w : waiting_)
+            if (w.url == url && w.priority < priority) w.priority = priority;
+        return;
     }
-    if (waiting.size() > 1) return;  // a load of this address is under way
+    fetch(url, priority);
+}
+
+void ImageCache::fetch(const std::string& url, Priority priority) {
+    if (inFlight_ < kMaxConcurrentLoads) {
+        startFetch(url);
+        return;
+    }
+    waiting_.push_back({url, priority, nextOrder_++});
+}
+
+void ImageCache::startWaitingFetches() {
+    while (inFlight_ < kMaxConcurrentLoads && !waiting_.empty()) {
+        auto next = std::min_element(waiting_.begin(), waiting_.end(), [](const Waiting& a, const Waiting& b) {
+            return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+        });
+        const std::string url = next->url;
+        waiting_.erase(next);
+        startFetch(url);
+    }
+}
+
+void ImageCache::startFetch(const std::string& url) {
+    ++inFlight_;
+    auto loop = fnd::RunLoop::mainPtr();
+    std::weak_ptr<ImageCache> weak = weak_from_this();
+    loop->post([weak, url] {
+        auto self = weak.lock();
+        // Only while the load is still under way.
+        if (self && self->pending_.count(url)) self->reportProgress(url, 0, kUnknownSize);
+    });
     auto loader = currentLoader();
-    // The loader's answer may wait in the loop's own queue: it holds the loop weakly.
+    // The loader's answers may wait in the loop's own queue: they hold the loop weakly.
     std::weak_ptr<fnd::RunLoop> weakLoop = loop;
-    loader(url, [weak, weakLoop, url](std::optional<std::string> bytes, const std::string& error) {
+    Progress progress = [weak, weakLoop, url](int64_t received, int64_t expected) {
         auto target = weakLoop.lock();
         if (!target) return;
-        target->post([weak, url, bytes = std::move(bytes), error] {
+        target->post([weak, url, received, expected] {
             auto self = weak.lock();
-            if (!self) return;
-            if (bytes) {
-                auto reports = self->progress_[url];
-                const auto n = static_cast<int64_t>(bytes->size());
-                for (auto& p : reports) p(n, n);
-            }
-            if (!bytes) {
-                self->finish(url, nullptr, error.empty() ? "load failed" : error);
-            } else if (!self->storeImageData(url, *bytes)) {
-                self->finish(url, nullptr, "not a picture");
-            } else {
-                self->finish(url, self->imageFromMemory(url), "");
-            }
+            if (self && self->pending_.count(url)) self->reportProgress(url, received, expected);
         });
-    });
+    };
+    loader(
+        url,
+        [weak, weakLoop, url](std::optional<std::string> bytes, const std::string& error) {
+            auto target = weakLoop.lock();
+            if (!target) return;
+            target->post([weak, url, bytes = std::move(bytes), error] {
+                auto self = weak.lock();
+                if (!self) return;
+                if (bytes) {
+                    const auto n = static_cast<int64_t>(bytes->size());
+                    self->reportProgress(url, n, n);
+                }
+                if (!bytes) {
+                    self->finish(url, nullptr, error.empty() ? "load failed" : error);
+                } else if (!self->storeImageData(url, *bytes)) {
+                    self->finish(url, nullptr, "not a picture");
+                } else {
+                    self->finish(url, self->imageFromMemory(url), "");
+                }
+            });
+        },
+        std::move(progress));
+}
+
+void ImageCache::reportProgress(const std::string& url, int64_t received, int64_t expected) {
+    auto it = progress_.find(url);
+    if (it == progress_.end()) return;
+    // A copy: a report may ask for more pictures.
+    auto reports = it->second;
+    for (auto& p : reports)
+        if (p) p(received, expected);
 }
 
 void ImageCache::finish(const std::string& url, ImagePtr image, const std::string& error) {
+    if (inFlight_ > 0) --inFlight_;
     auto it = pending_.find(url);
-    if (it == pending_.end()) return;
-    auto completions = std::move(it->second);
-    pending_.erase(it);
-    progress_.erase(url);
-    for (auto& c : completions)
-        if (c) c(image, error);
+    if (it != pending_.end()) {
+        auto completions = std::move(it->second);
+        pending_.erase(it);
+        progress_.erase(url);
+        for (auto& c : completions)
+            if (c) c(image, error);
+    }
+    startWaitingFetches();
 }
 
 void ImageCache::removeImage(const std::string& url) {

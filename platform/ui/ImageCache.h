@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/Image.h"
+#include "ui/ImageLoadPriority.h"
 
 namespace ui {
 
@@ -18,16 +19,23 @@ namespace ui {
 // the address, so nothing of the address reaches a path) and a pluggable loader that fetches the
 // bytes. The app plugs its HTTP loader in at launch; until then file:// addresses are read from
 // disk. Main thread only; completions always come later, on the main run loop.
+//
+// At most kMaxConcurrentLoads fetches run at once; the others wait, the higher priority first and
+// in the order asked within a priority (a list of low-priority pictures thus gives way to the
+// pictures a page needs now).
 class ImageCache : public std::enable_shared_from_this<ImageCache> {
 public:
     // bytes on success, or an error text.
     using LoaderCompletion = std::function<void(std::optional<std::string> bytes, const std::string& error)>;
-    // Fetches an address; may call the completion on any thread, once.
-    using Loader = std::function<void(const std::string& url, LoaderCompletion completion)>;
-    using Completion = std::function<void(ImagePtr image, const std::string& error)>;
     // Bytes received so far and bytes expected (kUnknownSize when the loader does not say).
     using Progress = std::function<void(int64_t received, int64_t expected)>;
+    // Fetches an address; may call the completion on any thread, once, and before it the progress
+    // as the bytes arrive (any thread; a loader that cannot tell never calls it).
+    using Loader = std::function<void(const std::string& url, LoaderCompletion completion, Progress progress)>;
+    using Completion = std::function<void(ImagePtr image, const std::string& error)>;
     static constexpr int64_t kUnknownSize = -1;
+    using Priority = ImageLoadPriority;
+    static constexpr size_t kMaxConcurrentLoads = 6;
 
     explicit ImageCache(std::filesystem::path directory);
 
@@ -51,9 +59,14 @@ public:
     // empty address or bytes that are not a picture complete with an error.
     void loadImage(const std::string& url, Completion completion);
     // The same, with progress reports on the main loop while the loader fetches the address:
-    // (0, kUnknownSize) when the fetch starts, (n, n) when its n bytes have arrived, before the
-    // completion. Answers from memory or disk report no progress.
-    void loadImage(const std::string& url, Completion completion, Progress progress);
+    // (0, kUnknownSize) when the fetch starts, the loader's reports as the bytes arrive, and
+    // (n, n) when its n bytes are all there, before the completion. Answers from memory or disk
+    // report no progress. A request for an address already waiting raises its priority when its
+    // own is higher.
+    void loadImage(const std::string& url, Completion completion, Progress progress, Priority priority = Priority::Default);
+    // Fetches started and not finished, and fetches waiting for a free place.
+    size_t loadsInFlight() const { return inFlight_; }
+    size_t loadsWaiting() const { return waiting_.size(); }
     // The picture file's bytes as stored on disk for a loaded address; nothing when the address
     // was never loaded (or its file is gone).
     std::optional<std::string> diskImageData(const std::string& url) const;
@@ -70,6 +83,17 @@ public:
 private:
     void putInMemory(const std::string& url, const ImagePtr& image);
     void finish(const std::string& url, ImagePtr image, const std::string& error);
+    // Starts the fetch of an address, or puts it in the waiting line when every place is taken.
+    void fetch(const std::string& url, Priority priority);
+    void startFetch(const std::string& url);
+    void startWaitingFetches();
+    void reportProgress(const std::string& url, int64_t received, int64_t expected);
+
+    struct Waiting {
+        std::string url;
+        Priority priority;
+        uint64_t order;
+    };
 
     std::filesystem::path directory_;
     std::map<std::string, ImagePtr> memory_;
@@ -78,6 +102,9 @@ private:
     size_t memoryLimit_ = 128u << 20;
     std::map<std::string, std::vector<Completion>> pending_;
     std::map<std::string, std::vector<Progress>> progress_;
+    std::vector<Waiting> waiting_;
+    uint64_t nextOrder_ = 0;
+    size_t inFlight_ = 0;
 };
 
 }  // namespace ui

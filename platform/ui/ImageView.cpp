@@ -1,5 +1,4 @@
 #include "ui/ImageView.h"
-#include "foundation/RunLoop.h"
 
 #include <cmath>
 
@@ -73,10 +72,15 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
 }
 
 void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion,
-                                URLProgress progress) {
+                                URLProgress progress, ImageLoadPriority priority) {
     uint64_t generation = ++loadGeneration_;
     imageURL_ = url;
-    image_ = std::move(placeholder);
+    auto cache = ImageCache::shared();
+    // A picture the cache holds in memory shows at once, as the phone's loader shows it: a cell
+    // refilled or a carousel rebuilt with an address it has shown never falls back to the
+    // placeholder. The completion still comes on a later turn.
+    auto known = url.empty() ? nullptr : cache->imageFromMemory(url);
+    image_ = known ? std::move(known) : std::move(placeholder);
     std::weak_ptr<View> weak = weak_from_this();
     ImageCache::Progress report;
     if (progress)
@@ -84,14 +88,14 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
             auto self = std::static_pointer_cast<ImageView>(weak.lock());
             if (self && self->loadGeneration_ == generation) progress(received, expected);
         };
-    ImageCache::shared()->loadImage(
+    cache->loadImage(
         url,
         [weak, generation, url, completion](ImagePtr image, const std::string& error) {
             auto self = std::static_pointer_cast<ImageView>(weak.lock());
             if (self && self->loadGeneration_ == generation && image) self->image_ = image;
             if (completion) completion(image, error, url);
         },
-        std::move(report));
+        std::move(report), priority);
 }
 
 void ImageView::cancelImageLoad() {
@@ -105,7 +109,7 @@ Size ImageView::sizeThatFits(Size) const {
 }
 
 void ImageView::paint(Painter& painter) const {
-    if (auto image = displayedImage()) painter.drawImage(*image, bounds(), contentMode_);
+    if (auto image = displayedImage()) painter.drawViewImage(*image, bounds(), contentMode_);
 }
 
 }  // namespace ui

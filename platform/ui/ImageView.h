@@ -7,6 +7,7 @@
 #include "foundation/Timer.h"
 #include "ui/ContentMode.h"
 #include "ui/Image.h"
+#include "ui/ImageLoadPriority.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -50,9 +51,10 @@ public:
     using URLCompletion = std::function<void(ImagePtr image, const std::string& error, const std::string& url)>;
     void setImageWithURL(const std::string& url, ImagePtr placeholder = nullptr, URLCompletion completion = {});
     // The same with the cache's progress reports (ImageCache::loadImage), only while this address
-    // is still the one the view waits for.
+    // is still the one the view waits for, and the fetch's priority.
     using URLProgress = std::function<void(int64_t received, int64_t expected)>;
-    void setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion, URLProgress progress);
+    void setImageWithURL(const std::string& url, ImagePtr placeholder, URLCompletion completion, URLProgress progress,
+                         ImageLoadPriority priority = ImageLoadPriority::Default);
     const std::string& imageURL() const { return imageURL_; }
     void cancelImageLoad();
 

@@ -6,8 +6,13 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/KeyboardView.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 
 namespace ui {
 
@@ -42,6 +47,38 @@ Keyboard& Keyboard::shared() {
     return *k;
 }
 
+Keyboard::~Keyboard() { hideView(); }
+
+std::shared_ptr<KeyboardView> Keyboard::view() const { return visible_ ? view_ : nullptr; }
+
+void Keyboard::showView(const std::shared_ptr<View>& responder) {
+    auto window = responder->window();
+    if (!window) window = Application::shared().keyWindow();
+    if (!window) return;
+    if (!view_) view_ = std::make_shared<KeyboardView>();
+    KeyboardType type = KeyboardType::Default;
+    ReturnKeyType returnKey = ReturnKeyType::Default;
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+        type = field->keyboardType();
+        returnKey = field->returnKeyType();
+    } else if (auto text = std::dynamic_pointer_cast<TextView>(responder)) {
+        type = text->keyboardType();
+        returnKey = text->returnKeyType();
+    }
+    view_->setKeyboardType(type);
+    view_->setReturnKeyType(returnKey);
+    view_->setFrame(window->convertRectFrom(frame(), nullptr));
+    if (view_->superview() != window) hideView();
+    // Above whatever came on screen since it last showed.
+    window->addOverlay(view_);
+}
+
+void Keyboard::hideView() {
+    if (!view_) return;
+    if (auto window = std::dynamic_pointer_cast<Window>(view_->superview())) window->removeOverlay(view_);
+    view_->removeFromSuperview();
+}
+
 Rect Keyboard::frame() const {
     Rect s = Screen::main().bounds();
     return {0, s.height() - height_, s.width(), height_};
@@ -68,10 +105,12 @@ void Keyboard::responderChanged(const std::shared_ptr<View>& responder) {
         // Moving between fields posts will-show again, as the phone does.
         Rect begin = visible_ ? shown : hidden;
         visible_ = true;
+        showView(responder);
         post(kWillShowNotification, begin, shown);
         later(kDidShowNotification, begin, shown);
     } else if (visible_) {
         visible_ = false;
+        hideView();
         post(kWillHideNotification, shown, hidden);
         later(kDidHideNotification, shown, hidden);
     }

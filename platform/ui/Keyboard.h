@@ -6,11 +6,13 @@
 
 namespace ui {
 
+class KeyboardView;
 class View;
 
 // The on-screen keyboard. It shows when a text field or view becomes the first responder and
 // hides when the focus goes, posting the will/did show and hide notifications on the default
-// centre with the keyboard's frames and animation in userInfo:
+// centre with the keyboard's frames and animation in userInfo. While it is up its area shows
+// (a KeyboardView over the responder's window, above what was on screen):
 //   "frameBegin" / "frameEnd": {"x","y","width","height"} (screen coordinates),
 //   "animationDuration": seconds, "animationCurve": 7.
 // The did-notifications follow after the animation on the run loop clock.
@@ -30,13 +32,21 @@ public:
     Rect frame() const;
     double height() const { return height_; }
     void setHeight(double h) { height_ = h; }
+    // The keyboard's area on screen while it is up; nullptr while it is down.
+    std::shared_ptr<KeyboardView> view() const;
+
+    ~Keyboard();
 
 private:
+    Keyboard() = default;
     void responderChanged(const std::shared_ptr<View>& responder);
     void post(const char* name, Rect begin, Rect end);
+    void showView(const std::shared_ptr<View>& responder);
+    void hideView();
 
     bool visible_ = false;
     double height_ = 252;
+    std::shared_ptr<KeyboardView> view_;
 };
 
 }  // namespace ui

@@ -41,14 +41,24 @@ Size Label::sizeThatFits(Size size) const {
     return {std::ceil(r.size.width - 1e-9), std::ceil(r.size.height - 1e-9)};
 }
 
+TextMeasurer::Result Label::layoutInBounds() const {
+    Rect b = bounds();
+    auto r = TextMeasurer::measure(drawingText(), font_, {b.width(), b.height()}, options_);
+    if (r.lineCount > 0 || text_.empty()) return r;
+    // Bounds lower than one line still show the first line, centred on them.
+    TextLayoutOptions firstLine = options_;
+    firstLine.numberOfLines = 1;
+    return TextMeasurer::measure(drawingText(), font_, {b.width(), 0}, firstLine);
+}
+
 int Label::displayedLineCount() const {
     if (text_.empty()) return 0;
-    return TextMeasurer::measure(drawingText(), font_, {bounds().width(), bounds().height()}, options_).lineCount;
+    return layoutInBounds().lineCount;
 }
 
 Rect Label::textRect() const {
     Rect b = bounds();
-    Size s = TextMeasurer::measure(drawingText(), font_, {b.width(), b.height()}, options_).size;
+    Size s = layoutInBounds().size;
     return {b.x(), b.y() + (b.height() - s.height) / 2, b.width(), s.height};
 }
 

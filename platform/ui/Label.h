@@ -4,6 +4,7 @@
 
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
+#include "ui/TextMeasurer.h"
 #include "ui/TextStyle.h"
 #include "ui/View.h"
 
@@ -11,7 +12,8 @@ namespace ui {
 
 // A read-only text: plain (text, font, colour) or attributed. Takes no touches by default. The
 // text is drawn centred vertically in the bounds, as many lines as numberOfLines and the height
-// allow.
+// allow, and at least its first line: bounds lower than a line show that line centred on them,
+// reaching past their top and bottom (nothing is cut unless a view clips).
 class Label : public View {
 public:
     explicit Label(Rect frame = {});
@@ -59,6 +61,7 @@ public:
 
 private:
     AttributedText drawingText() const;
+    TextMeasurer::Result layoutInBounds() const;
 
     std::string text_;
     std::optional<AttributedText> attributed_;

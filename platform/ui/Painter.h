@@ -56,6 +56,10 @@ public:
                   const TextLayoutOptions& options = {}) {
         drawText(AttributedText(text), rect, font, color, options);
     }
+
+    // A view's picture: a stretchable picture filling rect (ScaleToFill) in its parts, any other
+    // as drawImage() places it.
+    void drawViewImage(const Image& image, const Rect& rect, ContentMode mode);
 };
 
 }  // namespace ui

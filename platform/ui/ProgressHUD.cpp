@@ -49,7 +49,6 @@ void ProgressHUD::ensureParts() {
     if (bezel_) return;
     bezel_ = std::make_shared<View>();
     bezel_->setCornerRadius(5);
-    bezel_->setBackgroundColor(style_ == Style::Light ? Color::white(0.95) : Color::black().withAlpha(0.8));
     addSubview(bezel_);
     spinner_ = std::make_shared<ActivityIndicator>(style_ == Style::Light ? ActivityIndicatorStyle::Gray
                                                                          : ActivityIndicatorStyle::WhiteLarge);
@@ -76,8 +75,9 @@ void ProgressHUD::setMode(Mode m) {
 void ProgressHUD::setStyle(Style s) {
     style_ = s;
     if (!bezel_) return;
-    Color text = s == Style::Light ? Color::black().withAlpha(0.7) : Color::white();
-    bezel_->setBackgroundColor(s == Style::Light ? Color::white(0.95) : Color::black().withAlpha(0.8));
+    // The light bezel is grey enough to stand out from a white page, its text near black.
+    Color text = s == Style::Light ? Color::black().withAlpha(0.85) : Color::white();
+    bezel_->setBackgroundColor(s == Style::Light ? Color::white(0.86) : Color::black().withAlpha(0.8));
     label_->setTextColor(text);
     details_->setTextColor(text);
 }

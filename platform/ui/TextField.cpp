@@ -13,9 +13,13 @@ TextField::TextField(Rect frame) : Control(frame) {}
 void TextField::setText(const std::string& text) {
     text_ = text;
     selection_ = {fnd::Utf16::length(text_), 0};
+    caret_.restart();
 }
 
-void TextField::setSelectedRange(TextRange r) { selection_ = r.clampedTo(fnd::Utf16::length(text_)); }
+void TextField::setSelectedRange(TextRange r) {
+    selection_ = r.clampedTo(fnd::Utf16::length(text_));
+    caret_.restart();
+}
 
 void TextField::setLeftView(const std::shared_ptr<View>& v) {
     if (leftView_) leftView_->removeFromSuperview();
@@ -38,6 +42,7 @@ bool TextField::becomeFirstResponder() {
     if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
     if (clearsOnBeginEditing_ && !text_.empty()) setText("");
+    caret_.restart();
     if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActions(EditingDidBegin);
     setNeedsLayout();
@@ -61,6 +66,7 @@ bool TextField::replace(TextRange range, const std::string& replacement) {
     if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return false;
     text_ = fnd::Utf16::replace(text_, range, replacement);
     selection_ = {range.location + fnd::Utf16::length(replacement), 0};
+    caret_.restart();
     if (auto d = delegate()) d->textFieldDidChange(*this);
     sendActions(EditingChanged);
     return true;
@@ -168,6 +174,19 @@ void TextField::paint(Painter& painter) const {
     } else {
         painter.drawText(displayedText(), line, font_, textColor_, options);
     }
+    if (isFirstResponder()) caret_.paint(painter, caretRect());
+}
+
+Rect TextField::caretRect() const {
+    const Rect r = textRect();
+    const double h = font_.lineHeight();
+    const AttributedText text(displayedText());
+    const TextLayoutOptions options{alignment_, LineBreakMode::Clip, 1};
+    // A text wider than the field is laid out on one unwrapped line; the caret stays inside.
+    const double natural = TextMeasurer::boundingSize(text, font_, {0, 0}, options).width;
+    const Rect c = TextMeasurer::caretRect(text, font_, natural <= r.width() ? r.width() : 0, options,
+                                           selection_.location + selection_.length);
+    return {r.x() + std::min(c.x(), r.width()), r.midY() - h / 2, 0, h};
 }
 
 void TextField::drawPlaceholderInRect(Painter& painter, const Rect& r) const {

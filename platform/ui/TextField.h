@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ui/AttributedText.h"
+#include "ui/Caret.h"
 #include "ui/Control.h"
 #include "ui/Font.h"
 #include "ui/TextFieldDelegate.h"
@@ -85,6 +86,9 @@ public:
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     void paint(Painter& painter) const override;
+    // The caret's line in the bounds (x, top, width 0, the line's height) while editing.
+    Rect caretRect() const;
+    const Caret& caret() const { return caret_; }
 
 protected:
     void didTap(Point p) override;
@@ -109,6 +113,7 @@ private:
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never, rightViewMode_ = TextFieldViewMode::Never;
     std::weak_ptr<TextFieldDelegate> delegate_;
     TextRange selection_;
+    Caret caret_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -197,6 +198,16 @@ std::string TextMeasurer::truncatedTail(const std::string& text, const Font& fon
     }
     std::string prefix = fnd::Utf16::slice(text, {0, lo});
     return prefix + "…";
+}
+
+Rect TextMeasurer::caretRect(const AttributedText& text, const Font& font, double width, const TextLayoutOptions& options,
+                             int64_t index) {
+    auto layout = makeLayout(text, font, Color::black(), width, options);
+    const std::string& s = text.string();
+    const int byte = static_cast<int>(fnd::Utf16::byteOffset(s, std::clamp<int64_t>(index, 0, fnd::Utf16::length(s))));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout.get(), byte, &strong, nullptr);
+    return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE)};
 }
 
 void TextMeasurer::draw(void* cairoContext, const AttributedText& text, const Font& font, Color color, const Rect& rect,

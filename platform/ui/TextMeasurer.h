@@ -32,6 +32,13 @@ public:
     // not fit (the phone's tail truncation), unchanged when it fits.
     static std::string truncatedTail(const std::string& text, const Font& font, double width);
 
+    // Where the caret stands before the UTF-16 index of the text laid out as draw() lays it out in
+    // a rectangle of the given width (0 or less: one unwrapped line): x and the line's top from the
+    // rectangle's top-left corner, width 0, the line's height. An empty text has its caret where
+    // the alignment puts the first character.
+    static Rect caretRect(const AttributedText& text, const Font& font, double width, const TextLayoutOptions& options,
+                          int64_t index);
+
     // Draws the text into a cairo context (a cairo_t*, kept opaque so that callers need no cairo
     // headers) in rect, lines from the top of rect, with the same layout as measure(). Runs
     // without a colour use `color`.

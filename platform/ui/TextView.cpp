@@ -1,5 +1,6 @@
 #include "ui/TextView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/NotificationCenter.h"
@@ -18,6 +19,7 @@ void TextView::setText(const std::string& text) {
     text_ = text;
     attributed_.reset();
     selection_ = {fnd::Utf16::length(text_), 0};
+    caret_.restart();
 }
 
 AttributedText TextView::attributedText() const {
@@ -32,10 +34,12 @@ void TextView::setAttributedText(const AttributedText& text) {
     attributed_ = text;
     text_ = text.string();
     selection_ = {fnd::Utf16::length(text_), 0};
+    caret_.restart();
 }
 
 void TextView::setSelectedRange(TextRange r) {
     selection_ = r.clampedTo(fnd::Utf16::length(text_));
+    caret_.restart();
     if (auto d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
@@ -45,6 +49,7 @@ bool TextView::becomeFirstResponder() {
     auto self = shared_from_this();
     if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!View::becomeFirstResponder()) return false;
+    caret_.restart();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     return true;
 }
@@ -69,6 +74,7 @@ bool TextView::replace(TextRange range, const std::string& replacement) {
         text_ = fnd::Utf16::replace(text_, range, replacement);
     }
     selection_ = {range.location + fnd::Utf16::length(replacement), 0};
+    caret_.restart();
     if (auto d = delegate()) d->textViewDidChange(*this);
     fnd::NotificationCenter::defaultCenter().post(kTextDidChangeNotification, {}, {}, self);
     return true;
@@ -102,14 +108,38 @@ Size TextView::sizeThatFits(Size size) const {
     return {width, std::ceil(s.height + inset_.top + inset_.bottom - 1e-9)};
 }
 
+void TextView::setContentOffset(Point offset) {
+    const double content = sizeThatFits({bounds().width(), 0}).height;
+    offsetY_ = std::clamp(offset.y, 0.0, std::max(0.0, content - bounds().height()));
+}
+
+Rect TextView::textArea() const { return bounds().insetBy(inset_).insetBy(EdgeInsets{0, kPadding, 0, kPadding}); }
+
+Rect TextView::caretRect() const {
+    const Rect r = textArea();
+    const TextLayoutOptions options{alignment_, LineBreakMode::WordWrap, 0};
+    const AttributedText text = attributed_ ? *attributed_ : AttributedText(text_);
+    const Rect c = TextMeasurer::caretRect(text, font_, r.width(), options, selection_.location + selection_.length);
+    return c.offsetBy(r.x(), r.y() - offsetY_);
+}
+
 void TextView::paint(Painter& painter) const {
-    Rect r = bounds().insetBy(inset_).insetBy(EdgeInsets{0, kPadding, 0, kPadding});
+    Rect r = textArea();
     TextLayoutOptions options{alignment_, LineBreakMode::WordWrap, 0};
+    const bool scrolled = offsetY_ > 0;
+    if (scrolled) {
+        painter.save();
+        painter.clipToRect(bounds());
+        // Laid out whole from the scrolled top, the lines past the bottom included.
+        r = Rect{r.x(), r.y() - offsetY_, r.width(), 0};
+    }
     if (text_.empty()) {
         if (!placeholder_.empty()) painter.drawText(placeholder_, r, font_, placeholderColor_, options);
-        return;
+    } else {
+        painter.drawText(attributed_ ? *attributed_ : AttributedText(text_), r, font_, textColor_, options);
     }
-    painter.drawText(attributed_ ? *attributed_ : AttributedText(text_), r, font_, textColor_, options);
+    if (editable_ && isFirstResponder()) caret_.paint(painter, caretRect());
+    if (scrolled) painter.restore();
 }
 
 }  // namespace ui

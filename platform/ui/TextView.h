@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ui/AttributedText.h"
+#include "ui/Caret.h"
 #include "ui/Font.h"
 #include "ui/TextInputTraits.h"
 #include "ui/TextStyle.h"
@@ -13,8 +14,10 @@
 namespace ui {
 
 // A multi-line text input (or read-only text when not editable). Typing goes through
-// insertText()/deleteBackward() the way TextField's does; return inserts "\n". (It does not
-// scroll: a page that needs more room gives it a taller frame.)
+// insertText()/deleteBackward() the way TextField's does; return inserts "\n". Text taller than
+// the view scrolls by its content offset (set by the page: a person's drag is not modelled); what
+// lies outside the bounds is not drawn. While it has the keyboard it shows its caret (Caret)
+// where the next character goes.
 class TextView : public View {
 public:
     // Posted on the default centre after every accepted change by typing (not by setText), with
@@ -47,6 +50,9 @@ public:
     void setEditable(bool e) { editable_ = e; }
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool s) { selectable_ = s; }
+    // How far the text is scrolled up (y), kept within the text's height; 0 for text that fits.
+    Point contentOffset() const { return {0, offsetY_}; }
+    void setContentOffset(Point offset);
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool s) { scrollEnabled_ = s; }
     bool isSecureTextEntry() const { return secure_; }
@@ -76,10 +82,14 @@ public:
 
     std::string displayedText() const override { return text_; }
     Size sizeThatFits(Size size) const override;
+    // The caret's line in the bounds (x, top, width 0, the line's height), where the selection ends.
+    Rect caretRect() const;
+    const Caret& caret() const { return caret_; }
     void paint(Painter& painter) const override;
 
 private:
     bool replace(TextRange range, const std::string& replacement);
+    Rect textArea() const;
 
     std::string text_;
     std::optional<AttributedText> attributed_;
@@ -97,6 +107,8 @@ private:
     ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     std::weak_ptr<TextViewDelegate> delegate_;
     TextRange selection_;
+    Caret caret_;
+    double offsetY_ = 0;
 };
 
 }  // namespace ui

@@ -244,12 +244,13 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     loop->post([weak, gen, url, historyMove, html] {
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->generation_ != gen) return;
-        self->finish(gen, url, historyMove, html ? std::optional<Page>(Page{"", *html, ""}) : lookUp(url));
+        self->finish(gen, url, historyMove, html ? std::optional<Page>(Page{"", *html, "", ""}) : lookUp(url));
     });
 }
 
-void WebView::finish(uint64_t gen, const std::string& url, int historyMove, std::optional<Page> page) {
+void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, std::optional<Page> page) {
     if (generation_ != gen) return;
+    const std::string& url = page && !page->url.empty() ? page->url : asked;
     loading_ = false;
     if (!page || !page->error.empty()) {
         std::string error = page ? page->error : "unsupported URL: " + url;
@@ -265,6 +266,8 @@ void WebView::finish(uint64_t gen, const std::string& url, int historyMove, std:
     } else if (historyMove == 2) {
         ++index_;
     }
+    // A page reloaded or walked back to may have been redirected elsewhere this time.
+    if (index_ >= 0) history_[static_cast<size_t>(index_)] = url;
     title_ = page->title;
     html_ = page->html;
     drawPage(url);

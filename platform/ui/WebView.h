@@ -43,6 +43,8 @@ public:
         std::string title;
         std::string html;
         std::string error;  // non-empty: the load fails with it
+        // The address the page was finally loaded from, after redirects; empty: the one asked for.
+        std::string url;
     };
     using PageProvider = std::function<std::optional<Page>(const std::string& url)>;
     using ScriptEngine = std::function<std::string(const std::string& url, const std::string& expression)>;
@@ -68,7 +70,8 @@ public:
     void goBack();
     void goForward();
     bool isLoading() const { return loading_; }
-    // The page on screen (empty before the first load finished).
+    // The address of the page on screen, as it was finally loaded from (after redirects); empty
+    // before the first load finished.
     std::string currentURL() const;
     std::string pageTitle() const { return title_; }
     const std::string& pageHTML() const { return html_; }

@@ -14,9 +14,15 @@ namespace xmpp {
 // opening element, one element tree per stanza (each child of the stream root) and the end of
 // the stream. Bytes may be split anywhere, also inside a UTF-8 character.
 //
-// A document type declaration, an undeclared entity or malformed XML is an error, and so is a
-// stanza of more than maxStanzaBytes (counted on the bytes fed since the previous stanza ended,
-// to within one slice of kSlice bytes). After an error the parser takes nothing more until reset.
+// A document type declaration, an undeclared entity or malformed XML is an error. So is what no
+// stanza of the protocol needs, each a policy violation: a stanza of more than maxStanzaBytes
+// (counted on the bytes fed since the previous stanza ended, to within one slice of kSlice bytes),
+// an element with more than kMaxAttributes attributes (namespace declarations included) and
+// elements nested more than kMaxDepth deep in a stanza (the stanza is the first level). The
+// bytes are looked over before the XML parser sees them, so such a stanza is refused as soon as
+// its limit is passed, and everything before it still arrives; the time spent is linear in the
+// bytes fed, and nothing recurses on the depth of the input. After an error the parser takes
+// nothing more until reset.
 class XmlStreamParser {
 public:
     struct Event {
@@ -25,10 +31,17 @@ public:
         // The stream's opening element (without children) or the stanza.
         XmlElement element;
         std::string error;
+        // Of an error: the stream error condition that answers it ("not-well-formed",
+        // "policy-violation").
+        std::string condition;
     };
 
     static constexpr size_t kDefaultMaxStanzaBytes = 1024 * 1024;
     static constexpr size_t kSlice = 4096;
+    static constexpr int kMaxAttributes = 64;
+    static constexpr int kMaxDepth = 64;
+    static constexpr const char* kNotWellFormed = "not-well-formed";
+    static constexpr const char* kPolicyViolation = "policy-violation";
 
     explicit XmlStreamParser(size_t maxStanzaBytes = kDefaultMaxStanzaBytes);
     ~XmlStreamParser();

@@ -47,6 +47,14 @@ void XmppStream::tell(F&& f) {
         if (auto d = weak.lock()) f(*d);
 }
 
+void XmppStream::setState(State state) {
+    state_ = state;
+    // Between the connect and the end of each negotiation step the server's answer is awaited;
+    // a negotiated or bound stream waits for nobody.
+    negotiating_.hold(state != State::Disconnected && state != State::Negotiated && state != State::Authenticated,
+                      fnd::RunLoop::mainPtr(), fnd::AwaitedWork::Kind::Answer);
+}
+
 bool XmppStream::isSecure() const { return socket_ && socket_->isSecure(); }
 
 bool XmppStream::connect(double timeout, std::string* error) {
@@ -71,11 +79,11 @@ bool XmppStream::connect(double timeout, std::string* error) {
         });
     }
     if (!hostName_.empty()) {
-        state_ = State::Connecting;
+        setState(State::Connecting);
         connectTo({SrvResolver::Target{hostName_, hostPort_ ? hostPort_ : kDefaultPort, 0, 0}});
         return true;
     }
-    state_ = State::Resolving;
+    setState(State::Resolving);
     std::weak_ptr<XmppStream> weak = weak_from_this();
     const uint64_t attempt = attempt_;
     const std::string domain = myJID_->domain();
@@ -84,7 +92,7 @@ bool XmppStream::connect(double timeout, std::string* error) {
         if (!self || self->attempt_ != attempt || self->state_ != State::Resolving) return;
         // No record: the domain itself on the default port (RFC 6120, 3.2.2).
         if (targets.empty()) targets.push_back({domain, kDefaultPort, 0, 0});
-        self->state_ = State::Connecting;
+        self->setState(State::Connecting);
         self->connectTo(std::move(targets));
     });
     return true;
@@ -115,7 +123,7 @@ void XmppStream::didConnect(net::Socket&, const std::string&, uint16_t) {
 }
 
 void XmppStream::openStream() {
-    state_ = state_ == State::Restarting ? State::Restarting : State::Opening;
+    setState(state_ == State::Restarting ? State::Restarting : State::Opening);
     send("<?xml version='1.0'?><stream:stream to='" + XmlElement::escape(myJID_->domain(), true) +
          "' version='1.0' xml:lang='en' xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
 }
@@ -160,8 +168,7 @@ void XmppStream::didReadData(net::Socket& socket, const std::string& data, int64
             case XmlStreamParser::Event::Kind::StreamClosed:
                 return fail("The server closed the stream");
             case XmlStreamParser::Event::Kind::Error:
-                return closeWithError(event.error.find("larger") != std::string::npos ? "policy-violation" : "not-well-formed",
-                                      event.error);
+                return closeWithError(event.condition, event.error);
         }
         if (socket_.get() != current) return;
         if (parser_.get() != parser) {
@@ -192,16 +199,16 @@ void XmppStream::handle(const XmlElement& stanza) {
                 socket_->startTLS({myJID_->domain(), caFile_});
                 return;
             }
-            return fail("The server refused to start TLS");
+            return fail("The server refused to start TLS; TLS is required before signing in");
         case State::Authenticating:
             if (stanza.xmlns() != PlainAuthentication::kSaslNamespace) return;
             if (PlainAuthentication::isSuccess(stanza)) {
-                state_ = State::Restarting;
+                setState(State::Restarting);
                 parser_ = std::make_unique<XmlStreamParser>(maxStanzaBytes_);
                 openStream();
                 return;
             }
-            state_ = State::Negotiated;
+            setState(State::Negotiated);
             tell([&](XmppStreamDelegate& d) { d.xmppStreamDidNotAuthenticate(*this, stanza); });
             return;
         case State::Binding:
@@ -257,8 +264,13 @@ void XmppStream::handleFeatures(const XmlElement& features) {
         if (features.child("bind", kBindNamespace)) return bind(myJID_->resource());
         return authenticated();
     }
-    if (features.child("starttls", kTlsNamespace) && !socket_->isSecure()) {
-        state_ = State::StartingTls;
+    if (!socket_->isSecure()) {
+        if (!features.child("starttls", kTlsNamespace)) {
+            // The password and every push would cross in the clear: the stream ends here, and
+            // reconnecting tries again later.
+            return closeWith("", "The server offers no STARTTLS; TLS is required before signing in");
+        }
+        setState(State::StartingTls);
         send("<starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
         return;
     }
@@ -274,7 +286,7 @@ void XmppStream::didSecure(net::Socket& socket) {
 }
 
 void XmppStream::negotiated() {
-    state_ = State::Negotiated;
+    setState(State::Negotiated);
     connectTimer_.stop();
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidConnect(*this); });
 }
@@ -282,6 +294,10 @@ void XmppStream::negotiated() {
 bool XmppStream::authenticate(PlainAuthentication authentication, std::string* error) {
     if (state_ != State::Negotiated) {
         if (error) *error = isAuthenticated() ? "The stream is already authenticated." : "The stream is not connected.";
+        return false;
+    }
+    if (!isSecure()) {
+        if (error) *error = "The stream is not secured by TLS.";
         return false;
     }
     bool offered = false;
@@ -292,13 +308,13 @@ bool XmppStream::authenticate(PlainAuthentication authentication, std::string* e
         if (error) *error = "The server does not offer PLAIN authentication.";
         return false;
     }
-    state_ = State::Authenticating;
+    setState(State::Authenticating);
     send(authentication.authElement(myJID_->node()).toXml(kClientNamespace));
     return true;
 }
 
 void XmppStream::bind(const std::string& resource) {
-    state_ = State::Binding;
+    setState(State::Binding);
     resource_ = resource;
     XmlElement iq("iq");
     iq.setAttribute("type", "set");
@@ -314,7 +330,7 @@ void XmppStream::bind(const std::string& resource) {
 }
 
 void XmppStream::authenticated() {
-    state_ = State::Authenticated;
+    setState(State::Authenticated);
     tell([&](XmppStreamDelegate& d) { d.xmppStreamDidAuthenticate(*this); });
 }
 
@@ -349,9 +365,14 @@ void XmppStream::disconnect() {
 
 // Tells the server why before closing: the socket finishes that write on its own.
 void XmppStream::closeWithError(const std::string& condition, const std::string& error) {
+    closeWith("<stream:error><" + condition + " xmlns='" + kStreamsNamespace + "'/></stream:error>", error);
+}
+
+// Closes the stream (after the given stream error, if any) and the connection once that is written.
+void XmppStream::closeWith(const std::string& streamError, const std::string& error) {
     if (socket_ && socket_->isConnected()) {
         socket_->setDelegate({});
-        socket_->write("<stream:error><" + condition + " xmlns='" + kStreamsNamespace + "'/></stream:error></stream:stream>", -1, 0);
+        socket_->write(streamError + "</stream:stream>", -1, 0);
         socket_->disconnectAfterWriting();
         closing_ = std::move(socket_);
     }
@@ -364,7 +385,7 @@ void XmppStream::fail(const std::string& error) { ended(error.empty() ? "Disconn
 void XmppStream::ended(const std::string& error) {
     if (state_ == State::Disconnected) return;
     auto keep = shared_from_this();
-    state_ = State::Disconnected;
+    setState(State::Disconnected);
     ++attempt_;
     connectTimer_.stop();
     keepAliveTimer_.stop();
@@ -388,6 +409,9 @@ void XmppStream::didDisconnect(net::Socket& socket, const net::SocketError& erro
         socket_.reset();
         return connectNextTarget();
     }
+    if (state_ == State::StartingTls)
+        return fail("TLS failed (" + (error ? error.description : std::string("the server closed the connection")) +
+                    "); TLS is required before signing in");
     fail(error ? error.description : "The server closed the connection");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/TimerHandle.h"
 #include "net/SocketDelegate.h"
 #include "xmpp/Jid.h"
@@ -23,10 +24,11 @@ namespace xmpp {
 class XmlStreamParser;
 
 // A client XMPP stream (RFC 6120) on the main run loop's socket: opens the stream to the own
-// JID's domain, upgrades it with STARTTLS whenever the server offers it (verified against the
-// system roots and the optional CA file, by the domain name; a failed handshake fails the
-// connect), authenticates with SASL PLAIN, binds a resource and then delivers stanzas to its
-// delegates. PLAIN is used on a plain connection only when the server offered no STARTTLS.
+// JID's domain, upgrades it with STARTTLS (verified against the system roots and the optional CA
+// file, by the domain name), authenticates with SASL PLAIN, binds a resource and then delivers
+// stanzas to its delegates. TLS comes before any credential: a server that offers no STARTTLS, or
+// a handshake that fails, ends the connect (logged, as a lost connection) before anything of the
+// sign-in is sent.
 //
 // Without a host name the server is found by the SRV record of the domain (the resolver can be
 // replaced). The connect time-out covers the whole negotiation up to xmppStreamDidConnect. A
@@ -75,8 +77,8 @@ public:
     bool isAuthenticated() const { return state_ == State::Authenticated; }
     bool isSecure() const;
 
-    // False (with the reason) unless the stream is connected, not yet authenticated, and the
-    // server offers PLAIN.
+    // False (with the reason) unless the stream is connected over TLS, not yet authenticated, and
+    // the server offers PLAIN.
     bool authenticate(PlainAuthentication authentication, std::string* error = nullptr);
     void sendElement(const XmlElement& element);
 
@@ -105,10 +107,13 @@ private:
     void authenticated();
     void fail(const std::string& error);
     void closeWithError(const std::string& condition, const std::string& error);
+    void closeWith(const std::string& streamError, const std::string& error);
     void ended(const std::string& error);
     void restartKeepAlive();
+    void setState(State state);
 
     State state_ = State::Disconnected;
+    fnd::AwaitedWork negotiating_;
     std::vector<std::weak_ptr<XmppStreamDelegate>> delegates_;
     std::string hostName_;
     uint16_t hostPort_ = kDefaultPort;

@@ -1,5 +1,7 @@
 #include "App/QAVLoginUtil.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -139,7 +141,10 @@ void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
     if (screen.isDictionary()) {
         VOZedor::saveFlashScreenForPath(safeObjectForKey(safeObjectForKey(screen, "pic"), "img"),
                                         safeObjectForKey(screen, "sha1"));
-        d->setDouble(static_cast<float>(doubleValueForKey(screen, "stime")), "FlashingDuration");
+        // Stored as a float: a number beyond the range (or none at all) would keep the splash up.
+        const double stime = doubleValueForKey(screen, "stime");
+        const double duration = std::isfinite(stime) ? std::clamp(stime, 0.0, kMaxFlashingDuration) : 0.0;
+        d->setDouble(static_cast<float>(duration), "FlashingDuration");
         d->setObject(screen, "FlashJumpMessage");
     }
     if (info.isDictionary() && info.contains("taobao")) d->setInteger(intValueForKey(info, "taobao"), "TaoBaoOpenType");

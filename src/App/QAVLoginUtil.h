@@ -11,9 +11,13 @@ namespace zarv {
 // methods only, main thread.
 class QAVLoginUtil {
 public:
+    // The longest splash the launch information can ask for, in seconds.
+    static constexpr double kMaxFlashingDuration = 10;
+
     // Stores token, user id and profile keys of a login reply (or a bare user record).
     static void saveLoginInfoWithDict(const fnd::Value& reply);
-    // Stores the splash, marketplace and chat-server settings of the launch information.
+    // Stores the splash, marketplace and chat-server settings of the launch information. The
+    // splash duration (`stime`) is kept within 0 to kMaxFlashingDuration.
     static void saveLaunchInfoWithDict(const fnd::Value& info);
     // true: signed in. false: sign-out (notification, keys removed, token header dropped).
     static void setLoginState(bool state);

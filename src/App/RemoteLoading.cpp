@@ -24,12 +24,17 @@ void RemoteLoading::install() {
     auto pictures = std::make_shared<net::HttpClient>("");
     pictures->setMaxReplyBytes(kMaxPictureBytes);
     auto files = ui::ImageCache::fileLoader();
-    ui::ImageCache::setLoader([pictures, files](const std::string& url, ui::ImageCache::LoaderCompletion completion) {
+    ui::ImageCache::setLoader([pictures, files](const std::string& url, ui::ImageCache::LoaderCompletion completion,
+                                                ui::ImageCache::Progress progress) {
         if (!isWeb(url)) {
-            files(url, std::move(completion));
+            files(url, std::move(completion), std::move(progress));
             return;
         }
-        pictures->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
+        net::HttpRequest request;
+        request.url = url;
+        request.timeout = kTimeout;
+        request.progress = std::move(progress);
+        pictures->send(request, [completion = std::move(completion)](const net::HttpResult& result) {
             if (result.ok()) completion(result.response.body, "");
             else completion(std::nullopt, result.error->description);
         });
@@ -51,7 +56,10 @@ void RemoteLoading::install() {
         }
         pages->get(url, fnd::Value(), kTimeout, [completion = std::move(completion)](const net::HttpResult& result) {
             ui::WebView::Page page;
-            if (result.ok()) page.html = result.response.body;
+            if (result.ok()) {
+                page.html = result.response.body;
+                page.url = result.response.url;
+            }
             else page.error = result.error->description.empty() ? "load failed" : result.error->description;
             completion(std::move(page));
         });

@@ -1,22 +1,20 @@
 #include "App/StartPageView.h"
-#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 
-#include "foundation/RunLoop.h"
 #include "App/CacheManager.h"
-#include "foundation/RunLoop.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
 #include "Category/AuthorityCheckUtils.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+#include "media/MoviePlayer.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
@@ -77,10 +75,10 @@ void StartPageView::createSplashScreen() {
     imageView_->setUserInteractionEnabled(true);
     splashView_->addSubview(imageView_);
 
-    // The duration is the server's number: at least a second, and no more than the clock (in
-    // nanoseconds) and the count-down (an int) can hold.
+    // The duration is the server's number (a stored one may come from an older version): at least a
+    // second, at most the longest splash the launch information may ask for.
     delay_ = defaults->doubleForKey("FlashingDuration");
-    delay_ = delay_ >= 1 ? std::min(delay_, static_cast<double>(std::numeric_limits<int>::max())) : 1.0;
+    delay_ = delay_ >= 1 ? std::min(delay_, QAVLoginUtil::kMaxFlashingDuration) : 1.0;
     fnd::afterMain(seconds(delay_), fnd::bindWeak(this, &StartPageView::clearSplashScreen));
 
     if (!downloaded_) return;
@@ -134,22 +132,32 @@ void StartPageView::createMovieScreen() {
     const ui::Rect b = bounds();
     movieView_ = std::make_shared<ui::View>(b);
     addSubview(movieView_);
-    auto still = std::make_shared<ui::Button>(b);
-    still->setBackgroundColor(ui::Color::red());
-    still->setBackgroundImage(ui::Image::named("视频结束.png"));
-    still->addAction(ui::TouchUpInside,
-                     fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearMovieScreen(); }));
-    movieView_->addSubview(still);
-    // The player's view: the movie's picture until playback finishes.
-    moviePlayerView_ = std::make_shared<ui::View>(b);
-    moviePlayerView_->setBackgroundColor(ui::Color::black());
-    movieView_->addSubview(moviePlayerView_);
-    movieTimer_ = fnd::afterMain(seconds(kMovieSeconds), fnd::bindWeak(this, &StartPageView::moviePlayOver));
+    stillButton_ = std::make_shared<ui::Button>(b);
+    stillButton_->setBackgroundColor(ui::Color::red());
+    stillButton_->setBackgroundImage(ui::Image::named(kStillPicture));
+    stillButton_->addAction(ui::TouchUpInside,
+                            fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearMovieScreen(); }));
+    movieView_->addSubview(stillButton_);
+
+    // The movie plays over the still picture; a movie that cannot be played ends at once.
+    moviePlayer_ = media::MoviePlayer::create();
+    moviePlayer_->setContentURL(fnd::Bundle::main().pathForResource(kMovieName, kMovieType));
+    moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::None);
+    moviePlayer_->view()->setFrame(b);
+    movieView_->addSubview(moviePlayer_->view());
+    movieObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayer::kPlaybackDidFinishNotification,
+        fnd::bindWeak(this, [](StartPageView& self, const fnd::Notification&) { self.moviePlayOver(); }),
+        moviePlayer_.get());
+    moviePlayer_->play();
 }
 
 void StartPageView::moviePlayOver() {
-    movieTimer_.stop();
-    if (moviePlayerView_) moviePlayerView_->removeFromSuperview();
+    movieObserver_.reset();
+    if (moviePlayer_) {
+        moviePlayer_->view()->removeFromSuperview();
+        moviePlayer_.reset();
+    }
     waitRegisterUserNotification();
 }
 

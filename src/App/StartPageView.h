@@ -4,11 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
+
+namespace media {
+class MoviePlayer;
+}
 
 namespace zarv {
 
@@ -21,8 +26,10 @@ namespace zarv {
 // permission is asked for and the network watch starts.
 class StartPageView : public ui::View {
 public:
-    // Seconds the first-run movie plays.
-    static constexpr double kMovieSeconds = 3.0;
+    // The first-run movie among the resources, and the still picture it ends on.
+    static constexpr const char* kMovieName = "Zarv开机动画";
+    static constexpr const char* kMovieType = "mov";
+    static constexpr const char* kStillPicture = "视频结束.png";
 
     static std::shared_ptr<StartPageView> newStartPageView();
     explicit StartPageView(ui::Rect frame);
@@ -42,7 +49,10 @@ public:
     double delay() const { return delay_; }
     const std::shared_ptr<ui::Button>& skipButton() const { return skipButton_; }
     const std::shared_ptr<ui::ImageView>& splashImageView() const { return imageView_; }
-    const std::shared_ptr<ui::View>& movieView() const { return moviePlayerView_; }
+    const std::shared_ptr<ui::View>& movieLayer() const { return movieView_; }
+    const std::shared_ptr<ui::Button>& stillButton() const { return stillButton_; }
+    // The first-run movie's player while it plays.
+    const std::shared_ptr<media::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
 
 private:
     // Grows and fades layer out over duration, then takes this view away and runs after.
@@ -58,8 +68,9 @@ private:
     fnd::TimerHandle timer_;
     fnd::Value jumpMessage_;
     std::shared_ptr<ui::View> movieView_;
-    std::shared_ptr<ui::View> moviePlayerView_;
-    fnd::TimerHandle movieTimer_;
+    std::shared_ptr<ui::Button> stillButton_;
+    std::shared_ptr<media::MoviePlayer> moviePlayer_;
+    fnd::ObserverToken movieObserver_;
 };
 
 }  // namespace zarv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -73,6 +74,47 @@ std::shared_ptr<net::HttpClient> flashClient() {
     return client;
 }
 
+// A splash picture on its way, by its file name. The launch information can arrive twice at once
+// (the launch and the chat channel each ask for it): a second download into the same partial file
+// would spoil the first, and the picture would be thrown away. The download's completion holds the
+// mark; it goes once the completion has run or was dropped with its client.
+class FlashDownloadMark {
+public:
+    // A mark for the file, or nothing while that file is already coming.
+    static std::shared_ptr<FlashDownloadMark> take(const std::string& fileName) {
+        std::lock_guard lock(mutex());
+        auto& marks = inFlight();
+        if (marks.count(fileName)) return nullptr;
+        auto mark = std::make_shared<FlashDownloadMark>(fileName);
+        marks[fileName] = mark.get();
+        return mark;
+    }
+    explicit FlashDownloadMark(std::string fileName) : fileName_(std::move(fileName)) {}
+    ~FlashDownloadMark() {
+        std::lock_guard lock(mutex());
+        auto& marks = inFlight();
+        if (auto it = marks.find(fileName_); it != marks.end() && it->second == this) marks.erase(it);
+    }
+
+private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::map<std::string, const FlashDownloadMark*>& inFlight() {
+        static std::map<std::string, const FlashDownloadMark*> marks;
+        static std::once_flag hook;
+        std::call_once(hook, [] {
+            fnd::ProcessState::addResetHook([] {
+                std::lock_guard lock(mutex());
+                marks.clear();
+            });
+        });
+        return marks;
+    }
+    std::string fileName_;
+};
+
 }  // namespace
 
 std::string VOZedor::mediaBaseAddress() { return "http://" + setting("MediaHost") + "/videos/"; }
@@ -122,8 +164,10 @@ void VOZedor::saveFlashScreenForPath(const fnd::Value& address, const fnd::Value
         fs::remove(local, ec);
     }
 
+    auto mark = FlashDownloadMark::take(fileName);
+    if (!mark) return;  // the download under way names the picture once it is verified
     fs::path partial = folder / (fileName + ".download");
-    flashClient()->download(url, partial, [partial, local, fileName, expected](const net::HttpResult& result) {
+    flashClient()->download(url, partial, [partial, local, fileName, expected, mark](const net::HttpResult& result) {
         std::error_code ec;
         if (!result.ok()) {
             fs::remove(partial, ec);

@@ -7,6 +7,7 @@
 #include "Widgets/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 
 namespace zarv {
 
@@ -19,6 +20,8 @@ QAVListPage::Options listOptions() {
     o.pageSize = 10;
     o.emptyTitle = "无相关信息";
     o.emptyContent = "没有搜索到相关内容";
+    // The list itself starts under the bar.
+    o.insetTop = 0;
     return o;
 }
 
@@ -31,6 +34,8 @@ void ActivityListController::setupTableView(QAVTableView& table) {
         bar->setTitle("全部活动");
         bar->changeStyle(kHeadNavigationStyleLight);
     }
+    const ui::Rect screen = ui::Screen::main().bounds();
+    table.setFrame({0, 65, screen.width(), screen.height() - 65});
     table.registerCellClass(ActivityViewCell::kReuseIdentifier, [](const std::string&) { return ActivityViewCell::create(); });
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }

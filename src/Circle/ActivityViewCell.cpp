@@ -44,7 +44,8 @@ void ActivityViewCell::setActivityViewCellWithDict(const fnd::Value& theme) {
         }),
         fnd::bindWeak(this, [](ActivityViewCell& self, int64_t received, int64_t expected) {
             self.loadingProgress(received, expected);
-        }));
+        }),
+        ui::ImageLoadPriority::Low);
 }
 
 void ActivityViewCell::loadingProgress(int64_t received, int64_t expected) {

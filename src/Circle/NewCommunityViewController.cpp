@@ -506,8 +506,8 @@ double NewCommunityViewController::heightForRow(ui::TableView&, ui::IndexPath in
 
 void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
-    // Only the experts row leads on: to the popular experts.
-    if (indexPath.section != 0) return;
+    // The experts row, and a tap on a post row that no card took (between or beside the cards),
+    // lead to the popular experts.
     auto page = std::make_shared<FansViewController>();
     page->setListUID(QAVLoginUtil::selfUid());
     page->setListType(kExpertsListType);

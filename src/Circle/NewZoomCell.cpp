@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "Widgets/PostRowCounts.h"
 
 namespace zarv {
 
@@ -35,7 +36,7 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     cell->imgView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->imgView_);
     cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoIconView_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoIconView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->contentView()->addSubview(cell->videoIconView_);
     cell->desLabel_ = label({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
     cell->desLabel_->setNumberOfLines(3);
@@ -46,10 +47,9 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     cell->contentView()->addSubview(cell->headImage_);
     cell->nickLabel_ = label({152, 88, W - 270, 22}, 12, rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->nickLabel_);
-    cell->huifuLabel_ = label({W - 110, 88, 45, 22}, 11, rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->huifuLabel_);
-    cell->zanLabel_ = label({W - 60, 88, 50, 22}, 11, rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->zanLabel_);
+    auto counts = PostRowCounts::addTo(*cell->contentView(), W - 110, 88, 22, 50, 11);
+    cell->huifuLabel_ = counts.reply;
+    cell->zanLabel_ = counts.praise;
     return cell;
 }
 

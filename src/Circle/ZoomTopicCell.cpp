@@ -88,7 +88,7 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->picsView_->addSubview(cell->imageCountLab_);
     cell->videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
-    cell->videoView_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->picsView_->addSubview(cell->videoView_);
     content->addSubview(cell->picsView_);
 
@@ -103,9 +103,9 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->nickLab_ = label({33, 0, W - 160, 25}, 13, rgb(102, 102, 102));
     cell->authorView_->addSubview(cell->nickLab_);
     cell->replyIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->replyIcon_->setImage(ui::Image::solid(rgb(180, 180, 180), {12, 11}));
+    cell->replyIcon_->setImage(ui::Image::named("圈子评论icon"));
     cell->praiseIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->praiseIcon_->setImage(ui::Image::solid(rgb(237, 78, 23), {12, 11})->withRoundedCorners(5));
+    cell->praiseIcon_->setImage(ui::Image::named("圈子点赞icon"));
     cell->replyLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     cell->praiseLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyIcon_, cell->replyLab_, cell->praiseIcon_,

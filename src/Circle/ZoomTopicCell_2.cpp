@@ -92,9 +92,9 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     cell->nickLab_ = label({43, 0, W - 170, 25}, 13, rgb(102, 102, 102));
     cell->messageView_->addSubview(cell->nickLab_);
     cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->replyImageView_->setImage(ui::Image::solid(rgb(180, 180, 180), {12, 11}));
+    cell->replyImageView_->setImage(ui::Image::named("圈子评论icon"));
     cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->praiseImageView_->setImage(ui::Image::solid(rgb(237, 78, 23), {12, 11})->withRoundedCorners(5));
+    cell->praiseImageView_->setImage(ui::Image::named("圈子点赞icon"));
     cell->replyLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     cell->praiseLab_ = label({0, 0, 8, 25}, 10, rgb(153, 153, 153));
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyImageView_, cell->replyLab_,

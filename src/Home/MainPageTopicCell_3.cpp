@@ -144,7 +144,9 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, Photo
         cLab_->setAttributedText(attributed);
         cLab_->sizeToFit();
         c = cLab_->frame();
-        c.size.height += 2;
+        // As tall as the row's height counts it: a single line without the spacing after it, so
+        // that the counts and "查看详情" keep their place above the band at the bottom.
+        c.size.height = textHeight(text) + 2;
     } else {
         cLab_->setAttributedText(ui::AttributedText());
     }
@@ -185,9 +187,17 @@ int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const fnd::Value& item) {
     const auto width = static_cast<int32_t>(W - 30);
     const double Ht = VOZedor::labSizeWithStr(safeObjectForKey(topic, "title"), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
     const fnd::Value c = safeObjectForKey(topic, "c");
-    double T = c.isString() ? VOZedor::labSizeWithStr(c, ui::Font::systemFont(14), width, 7, 3).height : 0;
-    const double Tp = T < 20 ? T - 7 : T;
+    const double Tp = textHeight(c);
     return static_cast<int32_t>(static_cast<int32_t>(P + Ht) + Tp) + 52;
+}
+
+double MainPageTopicCell_3::textHeight(const fnd::Value& text) {
+    // No text takes no room (taking the spacing of a line that is not there off nothing would
+    // push the counts into the band at the bottom).
+    if (!text.isString() || text.stringValue().empty()) return 0;
+    const auto width = static_cast<int32_t>(screenWidth() - 30);
+    const double T = VOZedor::labSizeWithStr(text, ui::Font::systemFont(14), width, 7, 3).height;
+    return T < 20 ? T - 7 : T;
 }
 
 }  // namespace zarv

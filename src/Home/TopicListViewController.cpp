@@ -61,6 +61,8 @@ QAVListPage::Options listOptions(int64_t kind) {
     default: o.totalKey = "total", o.rowsKey = "topics"; break;
     }
     if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTabBarHeight);
+    // Later pages are simply there at the end of the list.
+    o.nextPageAnimation = ui::TableViewRowAnimation::None;
     return o;
 }
 

@@ -83,6 +83,8 @@ void VideoSpecialViewController::viewDidLoad() {
 }
 
 void VideoSpecialViewController::setupTableView(QAVTableView& table) {
+    // Until the reply the empty-content view shows the page's own texts, not the waiting state.
+    setWaitViewLoading(false);
     if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
     table.registerCellClass(VideoSpecialTextCell::kReuseIdentifier, [](const std::string&) { return VideoSpecialTextCell::create(); });
     table.registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });

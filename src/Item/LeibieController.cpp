@@ -6,6 +6,7 @@
 #include "Item/BtnCollectionViewCell.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ZoomRankViewController.h"
+#include "Widgets/BarImage.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -54,7 +55,7 @@ void LeibieController::buildViews() {
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
     topBar_->setBackgroundColor(kBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
-    backButton_->setImage(ui::Image::named("导航返回icon"));
+    backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LeibieController& self, ui::Control&) { self.backBtnClick(); }));
     topBar_->addSubview(backButton_);

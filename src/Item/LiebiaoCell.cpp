@@ -86,16 +86,12 @@ void LiebiaoCell::actionMore() {
 }
 
 void LiebiaoCell::setLeftCont(double constant) {
+    // The constant places the separator under the row: from the screen's edge under a list's
+    // first row, indented under the others. The picture and the texts keep their place.
     leftCont_ = constant;
-    ui::Rect f = titleImageView_->frame();
-    const double shift = constant - f.minX();
-    f.origin.x = constant;
-    titleImageView_->setFrame(f);
-    for (auto& view : {nameLabel_, chandiLabel_, baoyouLabel_, priceLabel_}) {
-        ui::Rect g = view->frame();
-        g.origin.x += shift;
-        view->setFrame(g);
-    }
+    const double W = ui::Screen::main().bounds().width();
+    ui::Rect f = lineView_->frame();
+    lineView_->setFrame({constant, f.y(), W - constant, f.height()});
 }
 
 }  // namespace zarv

@@ -33,7 +33,7 @@ public:
     void setActionMoreBtn(CellAction f) { actionMoreBtn_ = std::move(f); }
     void actionMore();
 
-    // The picture's distance from the left edge (10 unless a list shifts it).
+    // The left edge of the separator under the row (10 unless a list moves it).
     double leftCont() const { return leftCont_; }
     void setLeftCont(double constant);
 

@@ -9,6 +9,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ZoomRankViewController.h"
+#include "Widgets/BarImage.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -66,7 +67,7 @@ void MainScreeningViewController::buildViews() {
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
     topBar_->setBackgroundColor(kBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
-    backButton_->setImage(ui::Image::named("导航返回icon"));
+    backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MainScreeningViewController& self, ui::Control&) {
                                self.backBtn();
                            }));

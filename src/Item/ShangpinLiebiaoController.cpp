@@ -5,6 +5,7 @@
 #include "Item/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Mall/VOZedorProduct.h"
+#include "Widgets/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -47,7 +48,7 @@ void ShangpinLiebiaoController::viewDidLoad() {
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kBarHeight});
     topBar_->setBackgroundColor(kBarColor);
     backButton_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44}, ui::ButtonType::Custom);
-    backButton_->setImage(ui::Image::named("导航返回icon"));
+    backButton_->setImage(backArrowImage(kHeadNavigationStyleLight));
     backButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](ShangpinLiebiaoController& self, ui::Control&) { self.leftBtnClick(); }));
     topBar_->addSubview(backButton_);

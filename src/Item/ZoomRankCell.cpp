@@ -28,10 +28,9 @@ std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
     cell->headView_->setBorderColor(ui::Color::white(226 / 255.0));
     cell->contentView()->addSubview(cell->headView_);
 
-    // The top-three mark: a small orange corner over the picture.
-    cell->topImageView_ = std::make_shared<ui::ImageView>(ui::Rect{44, 6, 14, 14});
-    cell->topImageView_->setImage(
-        ui::Image::solid(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0), {14, 14})->withRoundedCorners(7));
+    // The top-three mark: a trophy on the picture's corner.
+    cell->topImageView_ = std::make_shared<ui::ImageView>(ui::Rect{42, 4, 16, 16});
+    cell->topImageView_->setImage(ui::Image::named("排行榜前三"));
     cell->contentView()->addSubview(cell->topImageView_);
 
     cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{118, 16, W - 118 - 50, 22});

@@ -100,8 +100,8 @@ void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std
         break;
     default: break;
     }
-    auto page = std::make_shared<SomeWebViewController>("Zarv", safeObjectForKey(info, "url"));
-    page->setAutoTitle(true);
+    // No header: the page names the channel while it loads and keeps an empty title.
+    auto page = std::make_shared<SomeWebViewController>("", safeObjectForKey(info, "url"));
     page->setCommodityID(goodsId);
     page->setDizhiStr(stringValueForKey(info, "channel"));
     hand(jump, page);

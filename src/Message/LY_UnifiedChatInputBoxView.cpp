@@ -274,6 +274,8 @@ void LY_UnifiedChatInputBoxView::upTextView() {
     const double foot = footHeightFor(h);
     const double background = foot == 44 ? 32 : foot == 65 ? 52 : foot == 85 ? 72 : 84;
     ui::Animation::animateWithDuration(0.1, [&] { layoutFoot(foot, background); });
+    // At its tallest the field scrolls to show its last lines; below that its text fits.
+    myTextView_->setContentOffset({0, foot == 100 ? h - 85 : 0});
     const double target = ownerHeight() - foot - isJianPan_;
     const double duration = std::abs(frame().minY() - target) < 25 ? 0.1 : animateDuration_;
     ui::Animation::animateWithDuration(duration, 0, ui::AnimationOptionBeginFromCurrentState | (static_cast<uint32_t>(animateCurve_) << 16),

@@ -1,6 +1,7 @@
 #include "Message/PrivateChatOperation.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "App/QAVNetworkUtil.h"
@@ -11,9 +12,36 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
+#include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
+
+// The running cycle: whatever still belongs to it (the fetch's callbacks, the store's completion,
+// the next batch) holds it. It ends when its last batch is stored, when a fetch fails, or at the
+// latest when nothing holds it any more (a fetch that never answers). Main thread only.
+class PrivateChatOperation::Cycle {
+public:
+    // A new cycle, or nothing while one runs.
+    static std::shared_ptr<Cycle> begin() {
+        if (running()) return nullptr;
+        auto cycle = std::make_shared<Cycle>();
+        running() = cycle.get();
+        return cycle;
+    }
+    ~Cycle() { end(); }
+    void end() {
+        if (running() == this) running() = nullptr;
+    }
+
+private:
+    static Cycle*& running() {
+        static Cycle* cycle = nullptr;
+        static std::once_flag hook;
+        std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { cycle = nullptr; }); });
+        return cycle;
+    }
+};
 
 namespace {
 
@@ -22,7 +50,8 @@ void onMain(std::function<void()> work) {
     else fnd::RunLoop::main().post(std::move(work));
 }
 
-void store(const fnd::Value& datas) {
+// Stores a batch; done runs once the messages are in the store (or refused).
+void store(const fnd::Value& datas, std::function<void()> done) {
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
     std::vector<int64_t> senders;
     for (const auto& item : datas.items()) {
@@ -33,7 +62,8 @@ void store(const fnd::Value& datas) {
         messages.push_back(std::move(message));
     }
     auto db = QAVDatabaseUtil::sharedInstance();
-    db->addPrivateChatMessageForArray(std::move(messages), [db, senders](const std::optional<std::string>&) {
+    db->addPrivateChatMessageForArray(std::move(messages), [db, senders, done = std::move(done)](const std::optional<std::string>&) {
+        done();
         for (int64_t sender : senders)
             db->upDateLinkContentForLinkType(kChatLinkTypePrivate, sender, [](const std::optional<std::string>&) {
                 fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
@@ -44,29 +74,35 @@ void store(const fnd::Value& datas) {
 }  // namespace
 
 std::shared_ptr<PrivateChatOperation> PrivateChatOperation::newOperation() {
-    return std::make_shared<PrivateChatOperation>(1, 0);
+    return std::make_shared<PrivateChatOperation>(1, 0, nullptr);
 }
 
 void PrivateChatOperation::main() {
     std::weak_ptr<fnd::OperationQueue> queue = fnd::OperationQueue::currentQueue();
     const int batch = batch_, emptyInARow = emptyInARow_;
-    onMain([queue, batch, emptyInARow] {
+    onMain([queue, batch, emptyInARow, cycle = cycle_]() mutable {
+        if (!cycle) cycle = Cycle::begin();
+        if (!cycle) return;  // joins the cycle that runs
         QAVNetworkUtil::sharedInstance()->getMsgSuccess(
-            [queue, batch, emptyInARow](int64_t, const std::string&, const fnd::Value& data) {
+            [queue, batch, emptyInARow, cycle](int64_t, const std::string&, const fnd::Value& data) {
                 const fnd::Value datas = safeObjectForKey(data, "datas");
                 const bool carried = datas.isArray();
-                if (carried) store(datas);
-                if (longlongForKey(data, "total") <= 0) return;
+                bool more = longlongForKey(data, "total") > 0;
                 const int empty = carried ? 0 : emptyInARow + 1;
-                if (batch >= kMaxBatches || empty >= kMaxEmptyBatches) {
+                if (more && (batch >= kMaxBatches || empty >= kMaxEmptyBatches)) {
                     fnd::Log::warn("private message pull stopped after " + std::to_string(batch) + " batches");
-                    return;
+                    more = false;
                 }
+                if (carried) store(datas, [cycle, more] {
+                    if (!more) cycle->end();
+                });
+                else if (!more) cycle->end();
+                if (!more) return;
                 auto target = queue.lock();
                 if (!target) target = fnd::OperationQueue::mainQueue();
-                target->addOperation(std::make_shared<PrivateChatOperation>(batch + 1, empty));
+                target->addOperation(std::make_shared<PrivateChatOperation>(batch + 1, empty, cycle));
             },
-            nullptr);
+            [cycle](int64_t, const std::string&, const fnd::Value&) { cycle->end(); });
     });
 }
 

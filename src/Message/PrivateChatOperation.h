@@ -11,6 +11,10 @@ namespace zarv {
 // reply reports more waiting (`total` > 0) queues the next batch on the same operation queue.
 // A cycle ends when the server reports none left, a fetch fails, after kMaxBatches batches, or
 // after kMaxEmptyBatches batches in a row that carried no messages.
+//
+// One cycle runs at a time, from its first fetch until its last batch is in the store: a pull
+// asked for meanwhile (the launch and the message centre each ask when the server reports waiting
+// messages) joins it, as it would fetch the same messages again for the store to refuse.
 class PrivateChatOperation : public fnd::Operation {
 public:
     static constexpr int kMaxBatches = 100;
@@ -19,7 +23,9 @@ public:
     // A new operation, not yet queued: the first batch of a cycle.
     static std::shared_ptr<PrivateChatOperation> newOperation();
 
-    PrivateChatOperation(int batch, int emptyInARow) : batch_(batch), emptyInARow_(emptyInARow) {}
+    class Cycle;
+    PrivateChatOperation(int batch, int emptyInARow, std::shared_ptr<Cycle> cycle)
+        : batch_(batch), emptyInARow_(emptyInARow), cycle_(std::move(cycle)) {}
 
 protected:
     void main() override;
@@ -27,6 +33,7 @@ protected:
 private:
     int batch_;
     int emptyInARow_;
+    std::shared_ptr<Cycle> cycle_;  // empty for the first batch: it begins one
 };
 
 }  // namespace zarv

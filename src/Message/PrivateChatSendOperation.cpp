@@ -1,5 +1,6 @@
 #include "Message/PrivateChatSendOperation.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -199,7 +200,10 @@ void PrivateChatSendOperation::checkFile() {
             }
             me->upid_ = longlongForKey(reply, "upid");
             me->uploadip_ = stringValueForKey(reply, "uploadip");
-            me->uploadpos_ = longlongForKey(reply, "uploadpos");
+            // Where the service's copy ends: the body goes on from there (a position outside the
+            // file starts it over or sends nothing more).
+            me->uploadpos_ = std::clamp<int64_t>(longlongForKey(reply, "uploadpos"), 0,
+                                                 static_cast<int64_t>(me->dateContent_->size()));
             me->startUpload();
         },
         [me](int64_t, const std::string& message, const fnd::Value&) { me->fail(message); });
@@ -238,7 +242,7 @@ void PrivateChatSendOperation::didConnect(net::Socket& socket, const std::string
 
 void PrivateChatSendOperation::didWriteData(net::Socket& socket, int64_t tag) {
     if (&socket != socket_.get() || !uploading_) return;
-    if (tag == kHeadTag) socket.write(dateContent_, 0, kSocketTimeout, kBodyTag);
+    if (tag == kHeadTag) socket.write(dateContent_, static_cast<size_t>(uploadpos_), kSocketTimeout, kBodyTag);
     else if (tag == kBodyTag) socket.readToLength(kReplyBytes, kSocketTimeout, kBodyTag);
 }
 

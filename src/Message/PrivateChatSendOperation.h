@@ -19,8 +19,9 @@ namespace zarv {
 //
 // The message is written to the chat store in the sending state (`local` 1) first; a picture or
 // voice note is kept under Documents/sendPic or Documents/sendSound (named by the send time) and
-// uploaded: a file check by SHA-1 on the API server, else one raw HTTP POST of the whole file to
-// the upload host over a TCP socket, whose first 30 reply bytes must hold "200 OK". Then
+// uploaded: a file check by SHA-1 on the API server, else one raw HTTP POST of the file to the
+// upload host over a TCP socket, from the position where the service's copy ends (a message sent
+// again goes on where the first attempt was cut), whose first 30 reply bytes must hold "200 OK". Then
 // "ptpmsg/sendMsg.json?" confirms the message: the row gets the server's id, time and attachment
 // (`local` 0), or is marked failed (`local` 9) with the reason. Every change of the row posts
 // "GetNewMessageWhitPrivate_<peer>_ShowDown" and, once the conversation row is refreshed,

@@ -22,6 +22,7 @@
 #include "foundation/OperationQueue.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/EditMenu.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
@@ -345,6 +346,21 @@ bool PrivateSixinDetailViewController::canCopyRow(int64_t row) const {
            messageArray_[static_cast<size_t>(row)]->messageType() == kChatMessageTypeText;
 }
 
+void PrivateSixinDetailViewController::showCopyMenu(QAVChatMessageGroupTextCell& cell) {
+    auto message = cell.baseModel();
+    auto row = std::find(messageArray_.begin(), messageArray_.end(), message);
+    if (row == messageArray_.end() || !canCopyRow(row - messageArray_.begin())) return;
+    auto bubble = cell.qiPaoImageView();
+    // The row it copies is looked up again on the tap: a reload may have moved it.
+    ui::EditMenu::show({{"拷贝", fnd::bindWeak(this, [weakMessage = std::weak_ptr<PrivateChatMessageModel>(message)](
+                                                       PrivateSixinDetailViewController& self) {
+                           auto shown = weakMessage.lock();
+                           auto at = std::find(self.messageArray_.begin(), self.messageArray_.end(), shown);
+                           if (shown && at != self.messageArray_.end()) self.copyRow(at - self.messageArray_.begin());
+                       })}},
+                       bubble, bubble->bounds());
+}
+
 bool PrivateSixinDetailViewController::copyRow(int64_t row) {
     if (!canCopyRow(row)) return false;
     ui::Pasteboard::general().setString(messageArray_[static_cast<size_t>(row)]->content().value_or(""));
@@ -414,9 +430,7 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
                 fnd::bindWeak(this, [weakCell = std::weak_ptr<QAVChatMessageGroupTextCell>(c)](
                                         PrivateSixinDetailViewController& self, ui::GestureRecognizer& g) {
                     auto shown = weakCell.lock();
-                    if (!shown || g.state() != ui::GestureState::Began) return;
-                    for (size_t i = 0; i < self.messageArray_.size(); ++i)
-                        if (self.messageArray_[i] == shown->baseModel()) self.copyRow(static_cast<int64_t>(i));
+                    if (shown && g.state() == ui::GestureState::Began) self.showCopyMenu(*shown);
                 })));
         cell = c;
     }

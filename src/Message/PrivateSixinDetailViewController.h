@@ -27,6 +27,7 @@ namespace zarv {
 // and the newest loaded time plus one, and at least now (whole seconds × 1000); a picture adds the
 // number of pictures sent before it from the page.
 class LY_UnifiedChatInputBoxView;
+class QAVChatMessageGroupTextCell;
 
 class PrivateSixinDetailViewController : public QAVBaseViewController,
                                          public ui::TableViewDataSource,
@@ -72,6 +73,8 @@ public:
     // Copy, offered on text rows only: the row's text goes to the general pasteboard.
     bool canCopyRow(int64_t row) const;
     bool copyRow(int64_t row);
+    // The edit menu with "拷贝" over a text row's bubble (what a long press on it opens).
+    void showCopyMenu(QAVChatMessageGroupTextCell& cell);
 
     void loadPrivateMessage(bool showDown);
     void loadPrivateMessageShowDown() { loadPrivateMessage(true); }

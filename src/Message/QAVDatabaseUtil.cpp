@@ -67,10 +67,14 @@ constexpr const char* kUserIdIndex = "CREATE INDEX userId on PrivateMessageTable
 // The conversation page reads one pair newest first; this index hands each direction in order.
 constexpr const char* kPairTimeIndex =
     "CREATE INDEX IF NOT EXISTS messagePairTime on PrivateMessageTable(fromUserId,toUserId,createTime,messageId)";
+// A conversation's unread count, recounted at every write of its row, is read from this index alone.
+constexpr const char* kPairStatusIndex =
+    "CREATE INDEX IF NOT EXISTS messagePairStatus on PrivateMessageTable(fromUserId,toUserId,status)";
 
 constexpr const char* kPairCondition = "((fromUserId=? and toUserId=?) OR (fromUserId=? and toUserId=?))";
 
 constexpr const char* kInsertMessage = "INSERT INTO PrivateMessageTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+constexpr const char* kMessageStored = "SELECT 1 FROM PrivateMessageTable WHERE messageId = ?";
 constexpr const char* kInsertUser = "INSERT OR REPLACE INTO PrivateUserTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)";
 constexpr const char* kInsertLinkGiven =
     "INSERT OR REPLACE INTO ChatLinkTable VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
@@ -260,6 +264,10 @@ void QAVDatabaseUtil::openCurrentUserDB() {
             return;
         }
         db->setShouldCacheStatements(true);
+        // Pushes arrive in bursts and each batch commits before it is acknowledged: a commit
+        // appends to the write-ahead log and syncs it once, instead of writing and syncing a
+        // rollback journal and the file.
+        if (!db->execute("PRAGMA journal_mode=WAL")) fnd::Log::warn("chat store: no write-ahead log: " + db->lastError());
         if (!createTables(*db)) fnd::Log::error("创建聊天数据表失败 " + db->lastError());
         opened = std::move(db);
     });
@@ -276,7 +284,7 @@ bool QAVDatabaseUtil::createTables(fnd::SqliteDatabase& db) {
         }
         if (std::string_view(t.name) != "PrivateMessageTable") continue;
         if (isNew && !db.execute(kUserIdIndex)) ok = false;
-        if (!db.execute(kPairTimeIndex)) ok = false;
+        if (!db.execute(kPairTimeIndex) || !db.execute(kPairStatusIndex)) ok = false;
     }
     return ok;
 }
@@ -287,7 +295,7 @@ bool QAVDatabaseUtil::createTable(ChatTable table) {
     bool ok = false;
     queue_->sync([&] {
         ok = db->execute(schema(table).create);
-        if (ok && table == ChatTable::PrivateMessageTable) ok = db->execute(kPairTimeIndex);
+        if (ok && table == ChatTable::PrivateMessageTable) ok = db->execute(kPairTimeIndex) && db->execute(kPairStatusIndex);
     });
     return ok;
 }
@@ -328,47 +336,71 @@ void QAVDatabaseUtil::execute(Statement statement, std::string failure, Completi
 
 void QAVDatabaseUtil::addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                                     Completion completion) {
-    std::vector<std::shared_ptr<ChatLinkModel>> groupRows;
-    std::vector<std::shared_ptr<PrivateChatMessageModel>> stored;
-    stored.reserve(messages.size());
-    for (auto& m : messages) {
-        if (!m) continue;
-        if (m->messageType() != kChatMessageTypeGroupCreated) {
-            stored.push_back(std::move(m));
-            continue;
-        }
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>& error, const std::vector<bool>&) {
+        if (completion) completion(error);
+    });
+}
+
+void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+                                                     ReceivedCompletion completion) {
+    insertMessages(std::move(messages), [completion](const std::optional<std::string>&, const std::vector<bool>& stored) {
+        if (completion) completion(stored);
+    });
+}
+
+void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+                                     std::function<void(const std::optional<std::string>&, const std::vector<bool>&)> done) {
+    // A group-created record stores no message but the owner's "创建群组" row.
+    std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const auto& m = messages[i];
+        if (!m || m->messageType() != kChatMessageTypeGroupCreated) continue;
         fnd::Value row = fnd::Value::dict({{"meUID", signedInUid()},
                                            {"linkType", kChatLinkTypeGroupCreated},
                                            {"linkToId", 5},
                                            {"linkNick", "创建群组"},
                                            {"unread", 1}});
         if (m->content()) row.set("content", *m->content());
-        groupRows.push_back(ChatLinkModel::modelWithDic(row));
+        groupRows[i] = ChatLinkModel::modelWithDic(row);
     }
     auto loop = fnd::RunLoop::mainPtr();
+    const size_t count = messages.size();
     perform(
-        [stored = std::move(stored), completion, loop](fnd::SqliteDatabase& db) {
+        [messages = std::move(messages), groupRows = std::move(groupRows), done, loop](fnd::SqliteDatabase& db) {
             bool failed = false;
+            std::vector<bool> stored(messages.size(), false);
             const bool committed = db.transaction([&] {
-                auto stmt = db.prepare(kInsertMessage);
-                if (!stmt) return !(failed = true);
-                for (const auto& m : stored) {
-                    if (!writeMessage(stmt, *m)) {
-                        fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " +
-                                       db.lastError());
-                        failed = true;
+                auto insert = db.prepare(kInsertMessage);
+                auto link = db.prepare(kInsertLinkGiven);
+                if (!insert || !link) return !(failed = true);
+                for (size_t i = 0; i < messages.size(); ++i) {
+                    const auto& m = messages[i];
+                    if (!m) continue;
+                    if (groupRows[i]) {
+                        stored[i] = writeLink(link, *groupRows[i], false);
+                        if (!stored[i]) fnd::Log::warn("插入ChatLink失败: " + db.lastError());
+                        continue;
                     }
+                    if (writeMessage(insert, *m)) {
+                        stored[i] = true;
+                        continue;
+                    }
+                    fnd::Log::warn("插入privateChatMessage失败 " + std::to_string(m->messageId()) + ": " + db.lastError());
+                    failed = true;
+                    // One stored before (a second delivery) is stored all the same.
+                    stored[i] = !db.query(kMessageStored, {m->messageId()}).empty();
                 }
                 return true;
             });
+            if (!committed) std::fill(stored.begin(), stored.end(), false);
+            const bool anyMessage = std::any_of(messages.begin(), messages.end(), [](const auto& m) {
+                return m && m->messageType() != kChatMessageTypeGroupCreated;
+            });
             std::optional<std::string> error;
-            if (failed || (!committed && !stored.empty())) error = "插入privateChatMessage失败";
-            if (completion) loop->post([completion, error] { completion(error); });
+            if (failed || (!committed && anyMessage)) error = "插入privateChatMessage失败";
+            loop->post([done, error, stored = std::move(stored)] { done(error, stored); });
         },
-        [completion] {
-            if (completion) completion(std::string(kOpenFailed));
-        });
-    if (!groupRows.empty()) addChatLinkForArray(std::move(groupRows), [](const auto&) {});
+        [done, count] { done(std::string(kOpenFailed), std::vector<bool>(count, false)); });
 }
 
 void QAVDatabaseUtil::deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion) {

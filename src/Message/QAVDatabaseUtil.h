@@ -85,11 +85,18 @@ public:
     // Messages.
 
     // One transaction for the whole array. A record of ChatMessageType 4 stores no message but
-    // writes the owner's "创建群组" row (linkType 5, linkToId 5, unread 1) after the batch. A row
-    // that cannot be written (an id already stored) fails alone; the error is
+    // writes the owner's "创建群组" row (linkType 5, linkToId 5, unread 1) in the same transaction.
+    // A row that cannot be written (an id already stored) fails alone; the error is
     // "插入privateChatMessage失败" when any failed.
     void addPrivateChatMessageForArray(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                        Completion completion);
+    // For each record, whether it is in the store once the transaction committed: written now,
+    // or stored before (a second delivery). None is when the transaction did not commit.
+    using ReceivedCompletion = std::function<void(const std::vector<bool>& stored)>;
+    // The same write, for messages that arrived from the server: what is stored may be
+    // acknowledged.
+    void addReceivedPrivateChatMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+                                        ReceivedCompletion completion);
     // Every message between the two users, either direction. Error "PrivateMessageTable数据删除失败".
     void deletePrivateChatMessageForUID(int64_t uid, int64_t toUid, Completion completion);
     void updatePrivateChatMessageForMessageId(int64_t messageId, const fnd::Value& edit, Completion completion);
@@ -187,6 +194,8 @@ private:
     struct Statement;
 
     bool createTables(fnd::SqliteDatabase& db);
+    void insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
+                        std::function<void(const std::optional<std::string>& error, const std::vector<bool>& stored)> done);
     // Runs work on the store queue and result on the main queue; when the store is not open,
     // closed() is posted to the main queue instead.
     void perform(std::function<void(fnd::SqliteDatabase&)> work, std::function<void()> closed);

@@ -1,6 +1,8 @@
 #include "Message/RemoteNotificationParser.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "App/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
@@ -49,39 +51,66 @@ std::string RemoteNotificationParser::defaultAlertText(int64_t kind) {
 bool RemoteNotificationParser::isQuietHour(int hour) { return hour >= 22 || hour < 8; }
 
 bool RemoteNotificationParser::parseRemoteNotification(const fnd::Value& payload) {
-    const int64_t kind = intValueForKey(payload, "f");
-    fnd::Log::info("push payload: kind " + std::to_string(kind));
-    int32_t linkType = 0;
-    int64_t linkToId = 0;
-    auto store = QAVDatabaseUtil::sharedInstance();
-    if (kind == 1) {
-        auto message = PrivateChatMessageModel::modelWithSeverDic(payload);
-        if (message) {
-            if (message->messageType() == kChatMessageTypeGroupCreated) {
-                linkType = kChatLinkTypeGroupCreated;
-                linkToId = 5;
-            } else {
-                linkType = kChatLinkTypePrivate;
-                linkToId = message->fromUserId();
-            }
-            const int64_t sender = message->fromUserId();
-            // Told whether or not the insert succeeded: a second delivery is still news to the page.
-            store->addPrivateChatMessageForArray({message}, [message, sender, payload](const std::optional<std::string>&) {
-                fnd::NotificationCenter::defaultCenter().post(newMessageNotificationName(sender), payload, {}, message);
-            });
-        }
-    } else if (kind == 2) {
-        MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(static_cast<int32_t>(intValueForKey(payload, "nr")));
-    } else if (kind == 3 || kind == 200) {
-        MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(static_cast<int32_t>(intValueForKey(payload, "nr")));
-    } else {
-        fnd::Log::info("未知推送");
-    }
-    store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
-        fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
-    });
-    checkNotificationRingtoneAndDic(payload);
+    parseRemoteNotifications({payload}, nullptr);
     return true;
+}
+
+void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept) {
+    auto store = QAVDatabaseUtil::sharedInstance();
+    std::vector<std::shared_ptr<PrivateChatMessageModel>> messages;
+    std::vector<size_t> payloadOf;  // the payload of each message
+    // The conversations to refresh, each once, in the order they came up. Only a message has a
+    // conversation row to refresh: counts, other notices and a body that was not JSON refresh none.
+    std::vector<std::pair<int32_t, int64_t>> conversations;
+    auto touch = [&](int32_t linkType, int64_t linkToId) {
+        if (std::find(conversations.begin(), conversations.end(), std::pair{linkType, linkToId}) == conversations.end())
+            conversations.emplace_back(linkType, linkToId);
+    };
+    for (size_t i = 0; i < payloads.size(); ++i) {
+        const fnd::Value& payload = payloads[i];
+        const int64_t kind = intValueForKey(payload, "f");
+        fnd::Log::info("push payload: kind " + std::to_string(kind));
+        if (kind == 1) {
+            if (auto message = PrivateChatMessageModel::modelWithSeverDic(payload)) {
+                if (message->messageType() == kChatMessageTypeGroupCreated) touch(kChatLinkTypeGroupCreated, 5);
+                else touch(kChatLinkTypePrivate, message->fromUserId());
+                messages.push_back(std::move(message));
+                payloadOf.push_back(i);
+                continue;
+            }
+        } else if (kind == 2) {
+            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(static_cast<int32_t>(intValueForKey(payload, "nr")));
+        } else if (kind == 3 || kind == 200) {
+            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(static_cast<int32_t>(intValueForKey(payload, "nr")));
+        } else {
+            fnd::Log::info("未知推送");
+        }
+    }
+
+    // Nothing of a payload without a message is stored: it is kept once handled.
+    std::vector<bool> keptFlags(payloads.size(), true);
+    for (size_t index : payloadOf) keptFlags[index] = false;
+    if (messages.empty()) {
+        if (kept) kept(keptFlags);
+    } else {
+        store->addReceivedPrivateChatMessages(
+            messages, [messages, payloadOf, payloads, keptFlags, kept](const std::vector<bool>& stored) mutable {
+                for (size_t j = 0; j < messages.size(); ++j) {
+                    keptFlags[payloadOf[j]] = stored[j];
+                    // Told whether or not the insert succeeded: a second delivery is still news to the page.
+                    fnd::NotificationCenter::defaultCenter().post(newMessageNotificationName(messages[j]->fromUserId()),
+                                                                  payloads[payloadOf[j]], {}, messages[j]);
+                }
+                if (kept) kept(keptFlags);
+            });
+    }
+    // Queued behind the insert: each refresh sees the new messages.
+    for (const auto& [linkType, linkToId] : conversations) {
+        store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {
+            fnd::NotificationCenter::defaultCenter().post(kChatLinkUpDateNotification);
+        });
+    }
+    for (const auto& payload : payloads) checkNotificationRingtoneAndDic(payload);
 }
 
 void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value& payload) {

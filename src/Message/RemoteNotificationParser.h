@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/Value.h"
 
@@ -19,6 +21,13 @@ public:
 
     // payload: the parsed body, nil when it was not JSON. Answers true.
     static bool parseRemoteNotification(const fnd::Value& payload);
+    // For each payload, whether what it carries is kept: a private message once the store holds
+    // it, any other payload as soon as it is handled.
+    using KeptCompletion = std::function<void(const std::vector<bool>& kept)>;
+    // Payloads that arrived together, in order: their private messages are stored in one
+    // transaction, each conversation they touch is refreshed once after it, and each payload
+    // alerts. kept (main thread) follows the transaction, or comes at once without a message.
+    static void parseRemoteNotifications(const std::vector<fnd::Value>& payloads, KeptCompletion kept);
     static void checkNotificationRingtoneAndDic(const fnd::Value& payload);
     static void playWhitType(bool sound, bool vibration);
     static void localPush(const fnd::Value& payload, bool withSound);

@@ -1,6 +1,7 @@
 #include "Message/XMPPActionController.h"
 
 #include <chrono>
+#include <iterator>
 
 #include "App/AppSettings.h"
 #include "App/QAVLoginUtil.h"
@@ -208,32 +209,81 @@ std::optional<std::string> XMPPActionController::xmppStreamAlternativeResource(x
     return std::string("XMPPIOS");
 }
 
-bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd::Value& payload) const {
+bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd::Value& payload,
+                                      const std::vector<std::string>& senders) const {
     const std::string type = message.attribute("type");
     if (!type.empty() && type != "normal" && type != "chat" && type != "headline") return false;
     auto from = xmpp::Jid::parse(message.attribute("from"));
     if (!from) return false;
-    const auto senders = pushSenders();
     if (std::find(senders.begin(), senders.end(), from->bare()) == senders.end()) return false;
     if (intValueForKey(payload, "f") == 1 && intValueForKey(payload, "touid") != QAVLoginUtil::selfUid()) return false;
     return true;
 }
 
-void XMPPActionController::xmppStreamDidReceiveMessage(xmpp::XmppStream& stream, const xmpp::XmlElement& message) {
+void XMPPActionController::xmppStreamDidReceiveMessage(xmpp::XmppStream&, const xmpp::XmlElement& message) {
     fnd::Log::info("didReceiveMessage: " + describe(message));
-    if (xmpp::DeliveryReceipts::hasReceiptRequest(message)) stream.sendElement(xmpp::DeliveryReceipts::receiptResponse(message));
-    const xmpp::XmlElement* body = message.child("body");
-    if (!body) return;
-    fnd::Value payload = fnd::Value::fromJSON(body->text());
-    if (!payload.isContainer()) payload = fnd::Value();
-    if (!acceptable(message, payload)) {
-        fnd::Log::info("dropped push: kind " + std::to_string(intValueForKey(payload, "f")) + " id " + message.attribute("id") +
-                       " from " + message.attribute("from"));
-        return;
+    arrived_.push_back(message);
+    handleArrivedSoon();
+}
+
+// Messages that arrive while a batch is being stored wait for it and go together in the next.
+void XMPPActionController::handleArrivedSoon() {
+    if (storing_ || handlePosted_ || arrived_.empty()) return;
+    handlePosted_ = true;
+    fnd::postMain(fnd::bindWeak(this, &XMPPActionController::handleArrived));
+}
+
+void XMPPActionController::handleArrived() {
+    handlePosted_ = false;
+    if (storing_ || arrived_.empty()) return;
+    // A bounded batch keeps each turn of the main thread short; the rest goes in the next.
+    std::vector<xmpp::XmlElement> batch;
+    if (arrived_.size() <= kMaxPushesPerBatch) {
+        batch = std::move(arrived_);
+        arrived_.clear();
+    } else {
+        const auto end = arrived_.begin() + static_cast<std::ptrdiff_t>(kMaxPushesPerBatch);
+        batch.assign(std::make_move_iterator(arrived_.begin()), std::make_move_iterator(end));
+        arrived_.erase(arrived_.begin(), end);
     }
+    const auto senders = pushSenders();
     auto& application = ui::Application::shared();
-    application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
-    RemoteNotificationParser::parseRemoteNotification(payload);
+    std::vector<fnd::Value> payloads;
+    // The receipts that wait for their payload to be kept, by payload; the others go at once.
+    std::vector<std::pair<size_t, xmpp::XmlElement>> waiting;
+    for (const auto& message : batch) {
+        const bool asked = xmpp::DeliveryReceipts::hasReceiptRequest(message);
+        const xmpp::XmlElement* body = message.child("body");
+        fnd::Value payload;
+        if (body) {
+            payload = fnd::Value::fromJSON(body->text());
+            if (!payload.isContainer()) payload = fnd::Value();
+        }
+        if (!body || !acceptable(message, payload, senders)) {
+            if (body)
+                fnd::Log::info("dropped push: kind " + std::to_string(intValueForKey(payload, "f")) + " id " +
+                               message.attribute("id") + " from " + message.attribute("from"));
+            if (asked) xmppStream_->sendElement(xmpp::DeliveryReceipts::receiptResponse(message));
+            continue;
+        }
+        application.setApplicationIconBadgeNumber(application.applicationIconBadgeNumber() + 1);
+        if (asked) waiting.emplace_back(payloads.size(), xmpp::DeliveryReceipts::receiptResponse(message));
+        payloads.push_back(std::move(payload));
+    }
+    storing_ = true;
+    // A receipt tells the server the message is safe with the app: it goes once the message is in
+    // the store. One that could not be stored stays unacknowledged, and the server delivers it again.
+    RemoteNotificationParser::parseRemoteNotifications(
+        payloads, fnd::bindWeak(this, [waiting = std::move(waiting)](XMPPActionController& self, const std::vector<bool>& kept) {
+            size_t withheld = 0;
+            for (const auto& [index, receipt] : waiting) {
+                if (kept[index]) self.xmppStream_->sendElement(receipt);
+                else ++withheld;
+            }
+            if (withheld > 0) fnd::Log::warn("push: " + std::to_string(withheld) + " messages not stored, not acknowledged");
+            self.storing_ = false;
+            self.handleArrivedSoon();
+        }));
 }
 
 bool XMPPActionController::xmppStreamDidReceiveIQ(xmpp::XmppStream&, const xmpp::XmlElement& iq) {

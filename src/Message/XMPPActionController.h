@@ -18,9 +18,11 @@ class UserDefaults;
 namespace zarv {
 
 // The chat push channel: one XMPP connection of the current user (signed in or visitor) that only
-// receives. The server pushes private messages and notices as JSON in message bodies; each body
-// from a configured push sender goes to RemoteNotificationParser. changeUser restarts it for the
-// user now stored: launch information (server address), connect (STARTTLS when offered),
+// receives. The server pushes private messages and notices as JSON in message bodies; the bodies
+// from a configured push sender go to RemoteNotificationParser, those that arrived together in one
+// batch of at most kMaxPushesPerBatch (the next batch waits for the one being stored). A delivery
+// receipt goes out once its message is in the chat store. changeUser restarts the channel for the user now stored: launch
+// information (server address), connect (TLS required, trusting the optional `XMPPCAFile` as well),
 // authenticate with the time-tagged password, presence, push binding.
 //
 // The token is read from the keychain when the stream connects and never stored elsewhere. One
@@ -37,6 +39,8 @@ public:
     static constexpr double kReconnectTimerInterval = 30;
     static constexpr double kLaunchInfoRetrySeconds = 10;
     static constexpr double kStreamErrorRetrySeconds = 5;
+    // The most pushes handed on (and stored in one transaction) in one turn of the main thread.
+    static constexpr size_t kMaxPushesPerBatch = 500;
 
     // Made on first use (and set up); dropped with the process state.
     static std::shared_ptr<XMPPActionController> sharedInstance();
@@ -89,7 +93,9 @@ private:
     void launchInfoReceived(const fnd::Value& info);
     // The JSON body of the message when it may be handed on: from a push sender, of a kind that
     // carries pushes, and for a private message addressed to the signed-in user.
-    bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload) const;
+    bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload, const std::vector<std::string>& senders) const;
+    void handleArrivedSoon();
+    void handleArrived();
     void showConflictNotice();
 
     std::shared_ptr<fnd::UserDefaults> userDefaults_;
@@ -98,6 +104,10 @@ private:
     fnd::ObserverToken checkObserver_;
     fnd::TimerHandle launchInfoRetry_;
     fnd::TimerHandle streamErrorRetry_;
+    // Messages received and not yet handed on; a batch being stored; a hand-on posted.
+    std::vector<xmpp::XmlElement> arrived_;
+    bool storing_ = false;
+    bool handlePosted_ = false;
     bool haveChange_ = false;
     bool isRegistration_ = false;
     bool setUp_ = false;

@@ -90,8 +90,11 @@ void SHfuwuController::viewDidLoad() {
         button->setTitle(title, ui::Selected);
         button->setTitleColor(ui::Color::hex(0x333333));
         button->titleLabel()->setFont(ui::Font::systemFont(14));
-        button->setImageEdgeInsets({0, 10, 0, 95});
-        button->setTitleEdgeInsets({0, -5, 0, 0});
+        // The mark and its text from the left, in line with the captions: centred with the
+        // insets of the phone's layout, the left mark would reach past the screen's edge.
+        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+        button->setContentEdgeInsets({0, 15, 0, 0});
+        button->setTitleEdgeInsets({0, 5, 0, 0});
         setRemoveHighlightEffect(*button, true);
         button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](SHfuwuController& self, ui::Control&) { (self.*action)(); }));
         zhuView_->addSubview(button);

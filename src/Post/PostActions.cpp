@@ -10,6 +10,7 @@
 #include "Publish/SendTopicViewController.h"
 #include "Share/QAVSNSUtil.h"
 #include "Share/QAVSheetView.h"
+#include "Widgets/HeadNavigationView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -279,7 +280,7 @@ void PostActions::actionShare() {
     shareSheet_ = QAVSheetView::showShareSheet(fnd::bindWeak(this, [](PostActions& self, int64_t code) { self.shareTo(code); }));
 }
 
-std::shared_ptr<ui::View> PostActions::addShareStrip(ui::View& bar) {
+std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
     if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return nullptr;
     const double w = ui::Screen::main().bounds().width();
     auto strip = std::make_shared<ui::View>(ui::Rect{w - 155, 32, 100, 20});

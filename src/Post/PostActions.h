@@ -15,6 +15,7 @@
 
 namespace zarv {
 
+class HeadNavigationView;
 class QAVBaseViewController;
 class QAVSheetView;
 
@@ -82,8 +83,9 @@ public:
     void actionShare();
     void shareTo(int64_t snsType);
     // When the products are online: the strip of share icons on the navigation bar, each opening
-    // the share sheet, as the strip itself does. Answers the strip (nullptr otherwise).
-    std::shared_ptr<ui::View> addShareStrip(ui::View& bar);
+    // the share sheet, as the strip itself does; it goes under the bar's status-strip cover, so
+    // that a bar slid away shows nothing of it. Answers the strip (nullptr otherwise).
+    std::shared_ptr<ui::View> addShareStrip(HeadNavigationView& bar);
 
 private:
     void favourite();

@@ -67,6 +67,7 @@ void PostReplies::openTextInput(const fnd::Value& record, const std::string& tit
                           if (!text.empty()) self.sendReplyDic(record, text);
                       }),
         title, std::string("发送"));
+    input->setPlaceholder(record.isNil() ? "写下你的评论…" : "写下你的回复…");
     const bool sameTarget = record.isNil() ? unsentTarget_.isNil() : record.sharesStorageWith(unsentTarget_);
     if (unsentText_ && sameTarget) input->myTextView()->setText(*unsentText_);
     PostRoutes::push(*page, input);
@@ -106,6 +107,7 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
     unsentText_.reset();
     unsentTarget_ = fnd::Value();
     replyTotal_ += 1;
+    if (totalChanged_) totalChanged_(replyTotal_);
     const size_t n = count();
     // With replies still unloaded the new one belongs after them: only the more count grows.
     if (replyTotal_ > static_cast<int64_t>(n) + 1 && (n > 0 || !source_.echoWhenNoneLoaded)) {

@@ -42,6 +42,8 @@ public:
                 int64_t section, std::string boxTitle);
 
     void setTopicId(int64_t id) { topicId_ = id; }
+    // Told the new count each time a reply sent from the page adds one (the comment badge).
+    void setTotalChanged(std::function<void(int64_t total)> f) { totalChanged_ = std::move(f); }
     void setSource(Source source) { source_ = std::move(source); }
     int64_t topicId() const { return topicId_; }
     // The post reply's replies and count.
@@ -83,6 +85,7 @@ private:
     fnd::Value replyArray_ = fnd::Value::array();
     int64_t replyTotal_ = 0;
     bool willShowMoreBtn_ = true;
+    std::function<void(int64_t)> totalChanged_;
     std::optional<std::string> unsentText_;
     fnd::Value unsentTarget_;
 };

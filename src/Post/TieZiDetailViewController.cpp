@@ -31,6 +31,7 @@
 #include "Post/VideoShowController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotokitController.h"
+#include "Widgets/BarImage.h"
 #include "Widgets/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
@@ -128,6 +129,10 @@ void TieZiDetailViewController::viewDidLoad() {
     actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionHooked, PostActions::Options{"topic_", true});
     setupParams();
     replies_->setTopicId(topicNumbel_);
+    // The comment badge counts the replies sent from here too.
+    replies_->setTotalChanged(fnd::bindWeak(this, [](TieZiDetailViewController& self, int64_t total) {
+        if (self.foot_.commentHint) self.foot_.commentHint->setNumberInt(total);
+    }));
     actions_->setTopicId(topicNumbel_);
     setupFootBackView();
     setupFootView();
@@ -247,7 +252,7 @@ void TieZiDetailViewController::setupFootBackView() {
     footBackView_->addSubview(circle);
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{9, 6, 9, 17});
     arrow->setBackgroundColor(ui::Color::clear());
-    arrow->setImage(ui::Image::named("导航返回icon"));
+    arrow->setImage(backArrowImage(kHeadNavigationStyleLight));
     arrow->setContentMode(ui::ContentMode::Center);
     circle->addSubview(arrow);
     view()->addSubview(footBackView_);

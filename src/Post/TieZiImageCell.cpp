@@ -76,7 +76,8 @@ void TieZiImageCell::setupTieZiImageCell(const fnd::Value& block) {
             if (expected <= 0) return;
             const float part = static_cast<float>(received) / static_cast<float>(expected);
             setWidth(*self.loadingView_, static_cast<double>(part) * screenWidth());
-        }));
+        }),
+        ui::ImageLoadPriority::Low);
 }
 
 std::string TieZiImageCell::albumName() {

@@ -27,7 +27,7 @@ Half makeHalf(double x, double side) {
     h.picture->setClipsToBounds(true);
     h.card->addSubview(h.picture);
     h.badge = std::make_shared<ui::ImageView>(ui::Rect{side / 2 - 15, (side - 30) / 2 - 15, 30, 30});
-    h.badge->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    h.badge->setImage(ui::Image::named("播放"));  // the app's play mark
     h.card->addSubview(h.badge);
     h.title = std::make_shared<ui::Label>(ui::Rect{0, side - 26, side, 20});
     h.title->setFont(ui::Font::systemFont(13));

@@ -7,6 +7,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "Widgets/PostRowCounts.h"
 
 namespace zarv {
 
@@ -34,7 +35,7 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     cell->picView_->setClipsToBounds(true);
     content->addSubview(cell->picView_);
     cell->videoMark_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
-    cell->videoMark_->setImage(ui::Image::solid(ui::Color::white(0, 0.5), {30, 30})->withRoundedCorners(15));
+    cell->videoMark_->setImage(ui::Image::named("播放"));  // the app's play mark
     content->addSubview(cell->videoMark_);
     cell->titleLab_ = label({125, 10, W - 135, 60}, 12, rgb(54, 54, 54));
     cell->titleLab_->setNumberOfLines(3);
@@ -45,14 +46,14 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     content->addSubview(cell->headView_);
     cell->nickLab_ = label({150, 90, W - 260, 20}, 11, rgb(102, 102, 102));
     content->addSubview(cell->nickLab_);
-    cell->replyLab_ = label({W - 105, 90, 45, 20}, 10, rgb(153, 153, 153));
-    content->addSubview(cell->replyLab_);
-    cell->praiseLab_ = label({W - 55, 90, 45, 20}, 10, rgb(153, 153, 153));
-    content->addSubview(cell->praiseLab_);
+    auto counts = PostRowCounts::addTo(*content, W - 105, 90, 20, 50, 10);
+    cell->replyLab_ = counts.reply;
+    cell->praiseLab_ = counts.praise;
     cell->selectBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 40, 10, 30, 30});
     cell->selectBtn_->setImage(ui::Image::solid(rgb(220, 220, 220), {20, 20})->withRoundedCorners(10));
     cell->selectBtn_->setImage(ui::Image::solid(rgb(237, 78, 23), {20, 20})->withRoundedCorners(10), ui::Selected);
     cell->selectBtn_->setUserInteractionEnabled(false);
+    cell->selectBtn_->setHidden(true);
     content->addSubview(cell->selectBtn_);
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 124.5, W - 10, 0.5});
     cell->lineView_->setBackgroundColor(rgb(226, 226, 226));

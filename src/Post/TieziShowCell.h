@@ -13,7 +13,8 @@
 namespace zarv {
 
 // A row for one post: picture, title, author, replies and likes, a selection mark and a video
-// mark. Pages read the post's kind, id and video address back from a tapped row.
+// mark. Pages read the post's kind, id and video address back from a tapped row. The selection
+// mark shows only while a page that marks rows is in its edit mode.
 class TieziShowCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "TieziShowCell";
@@ -25,6 +26,8 @@ public:
     // there is none). The video address changes only for a video post.
     void setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu);
     static int32_t setTieziShowCellHeight() { return 125; }
+    // Shows the selection mark (edit mode of the page) or hides it; hidden until asked.
+    void setSelectMarkShown(bool shown) { selectBtn_->setHidden(!shown); }
     // The title: up to three lines, spaced when it takes more than one; no text clears it.
     void setContentWithStr(const fnd::Value& text, ui::Label& lab);
 

@@ -1,6 +1,8 @@
 #include "Post/TopicZarvView.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "App/NetworkResultBlock.h"
@@ -20,6 +22,7 @@
 #include "ui/PanGestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TextMeasurer.h"
 #include "ui/VisualEffectView.h"
 
 namespace zarv {
@@ -48,8 +51,20 @@ std::shared_ptr<ui::ImageView> itemAvatar(const fnd::Value& item, double x) {
     return view;
 }
 
+// The hook button's width: 49, or wider when either of its titles needs more room inside the
+// border (the box is sized for shorter names than these titles).
+double hookButtonWidth() {
+    const auto font = ui::Font::systemFont(12);
+    double widest = 0;
+    for (const char* title : {"+中Zarv", "已中Zarv"})
+        widest = std::max(widest, ui::TextMeasurer::boundingSize(title, font, {0, 0}).width);
+    return std::max(49.0, std::ceil(widest) + 12);
+}
+
 std::shared_ptr<ui::Button> hookButton(double W) {
-    auto button = std::make_shared<ui::Button>(ui::Rect{W - 60, 17, 49, 22});
+    // Its right edge stays 11 from the screen's.
+    const double width = hookButtonWidth();
+    auto button = std::make_shared<ui::Button>(ui::Rect{W - 11 - width, 17, width, 22});
     button->setBackgroundColor(ui::Color::clear());
     button->setBorderWidth(0.5);
     button->setBorderColor(rgb(32, 32, 32));
@@ -83,7 +98,8 @@ void TopicZarvView::build(int32_t top) {
 
     // The overlay under a hooked button.
     zhongZarvView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 225, 96});
-    zhongZarvView_->setImage(ui::Image::named("中Zarv浮层"));
+    // Stretched by its caps as the overlay grows to the left with its pictures.
+    if (auto bubble = ui::Image::named("中Zarv浮层")) zhongZarvView_->setImage(bubble->resizableImage({30, 10, 10, 15}));
     zhongZarvView_->setBackgroundColor(ui::Color::clear());
     zhongZarvView_->setAlpha(0);
     zhongzarvViewLab1_ = std::make_shared<ui::Label>(ui::Rect{15, 25, 205, 12});

@@ -85,6 +85,10 @@ void VideoShowController::viewDidLoad() {
     auto self = std::dynamic_pointer_cast<QAVBaseViewController>(shared_from_this());
     replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "评论");
     replies_->setTopicId(topicNumbel_);
+    // The comment badge counts the replies sent from here too.
+    replies_->setTotalChanged(fnd::bindWeak(this, [](VideoShowController& self, int64_t total) {
+        if (self.foot_.commentHint) self.foot_.commentHint->setNumberInt(total);
+    }));
     actions_ = std::make_shared<PostActions>(self, myTableView_, kSectionLikers, PostActions::Options{"vtopic_", false});
     actions_->setTopicId(topicNumbel_);
     footView();

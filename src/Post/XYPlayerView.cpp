@@ -473,6 +473,8 @@ void XYPlayerView::moviePlayDidEnd() {
     player_->seekToTime(0);
     player_->pause();
     maskView_->startBtn()->setSelected(false);
+    // The time and the slider show the rewind with the picture, not a second later.
+    playerTimerAction();
 }
 
 void XYPlayerView::appDidEnterBackground() {

@@ -98,6 +98,7 @@ void HuiTieViewController::reply(const fnd::Value& record) {
                                       if (!text.empty()) self.sendReplyDic(record, text);
                                   }),
                                   std::string("回复"), std::string("发送"));
+    input->setPlaceholder("写下你的回复…");
     if (auto nav = navigationController()) nav->pushViewController(input, true);
 }
 

@@ -166,15 +166,28 @@ void TadeViewController::chooseTab(bool posts) {
 
 // Hooked items.
 
-void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell&, ui::Button&) {
+void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
+    // The row's spinner runs while the items are on their way.
+    auto spinner = cell.juhua();
+    spinner->setHidden(false);
+    spinner->startAnimating();
+    std::weak_ptr<ui::ActivityIndicator> weakSpinner = spinner;
+    auto stop = [weakSpinner] {
+        if (auto s = weakSpinner.lock()) {
+            s->stopAnimating();
+            s->setHidden(true);
+        }
+    };
     QAVNetworkUtil::sharedInstance()->zarvMoreZhongZarvWithUid(
         QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
-        fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [stop](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const fnd::Value more = arrayForKey(data, "articles");
             for (size_t i = 0; more.isArray() && i < more.size(); ++i) self.zhongZarvArray_.append(more.at(i));
             if (self.myTableView_) self.myTableView_->reloadData();
+            stop();
         }),
-        {});
+        // A failure stops the spinner too, so that the row can be tapped again.
+        [stop](int64_t, const std::string&, const fnd::Value&) { stop(); });
 }
 
 void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {

@@ -118,6 +118,7 @@ std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
     cell->setTag(indexPath.row);
     cell->setTieziShowCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), typeNum_);
+    cell->setSelectMarkShown(editing_);
     bool known = false;
     for (auto& c : cellArrayM_)
         if (c.lock() == cell) known = true;
@@ -173,8 +174,14 @@ void TieziShowController::btnLeft() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
+void TieziShowController::showMarks(bool shown) {
+    for (auto& weak : cellArrayM_)
+        if (auto cell = weak.lock()) cell->setSelectMarkShown(shown);
+}
+
 void TieziShowController::enterEditing() {
     editing_ = true;
+    showMarks(true);
     setRightBtnWithStr("取消");
     headNavigationView()->setTitle("编辑帖子");
     const ui::Rect screen = ui::Screen::main().bounds();
@@ -192,6 +199,7 @@ void TieziShowController::enterEditing() {
 
 void TieziShowController::leaveEditing() {
     editing_ = false;
+    showMarks(false);
     setRightBtnWithStr("编辑");
     headNavigationView()->setTitle("我的晒物");
     const ui::Rect screen = ui::Screen::main().bounds();

@@ -57,6 +57,8 @@ protected:
 
 private:
     void setRightBtnWithStr(const std::string& text);
+    // Shows or hides the selection marks of the rows handed out.
+    void showMarks(bool shown);
     void enterEditing();
     void leaveEditing();
     void clearSelection();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Publish/AlbumGroupViewCell.h"
+#include "Widgets/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -45,7 +46,7 @@ void AlbumSelectPage::buildHead(double titleY, double arrowY) {
     view()->addSubview(headView_);
 
     headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
-    headLeftBtn_->setImage(ui::Image::named("导航返回icon"));
+    headLeftBtn_->setImage(backArrowImage(kHeadNavigationStyleLight));
     headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnLeft(); }));
     headView_->addSubview(headLeftBtn_);
 

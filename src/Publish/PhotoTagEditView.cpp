@@ -82,7 +82,7 @@ void PhotoTagEditView::build() {
     backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, kPointY - (th + 8) / 2, tw + 15, th + 10});
     backgroundView_->setBackgroundColor(ui::Color::clear());
     backgroundImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, tw + 15, th + 10});
-    backgroundImageView_->setImage(ui::Image::named("图片标签背景"));
+    if (auto bubble = ui::Image::named("图片标签背景")) backgroundImageView_->setImage(bubble->resizableImage({1, 2, 1, 12}));
     backgroundImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     backgroundImageView_->setAlpha(0.8);
     backgroundView_->addSubview(backgroundImageView_);

@@ -42,6 +42,13 @@ constexpr const char* kEditVideo = "UPDATE WaitSendVideoTable SET videoId = ? WH
 constexpr const char* kEditCover = "UPDATE WaitSendVideoTable SET coverMid = ? WHERE batchid = ?";
 constexpr const char* kDelete = "DELETE FROM WaitSendVideoTable WHERE batchid = ?";
 constexpr const char* kDeleteAll = "DELETE FROM WaitSendVideoTable";
+constexpr const char* kMark = "UPDATE WaitSendVideoTable SET reserveInt = ? WHERE batchid = ?";
+
+// reserveInt of a batch: 0 queued, 1 publish sent (the server is asked first after a restart or
+// a publish that got no answer).
+constexpr int64_t kMarkedForPublish = 1;
+
+bool isTransportFailure(int64_t code) { return code >= -999 && code <= -997; }
 
 std::string textOf(const fnd::Value& v) { return v.isString() ? v.stringValue() : std::string(); }
 
@@ -56,6 +63,15 @@ bool execute(const char* sql, const std::vector<fnd::Value>& values) {
 
 std::optional<fs::path> videoFile(const fnd::Value& row) {
     return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), textOf(row.get("videoPath")));
+}
+
+// Removes a batch's video file (when it has one), its upload folder and its row; on the database
+// queue.
+bool forgetBatch(int64_t batchid, const fs::path& file) {
+    std::error_code ec;
+    if (!file.empty()) fs::remove(file, ec);
+    fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
+    return execute(kDelete, {batchid});
 }
 
 }  // namespace
@@ -125,12 +141,7 @@ bool SendVideoManager::editVideoMainMessageTableCoverID(int64_t batchid, int64_t
 
 bool SendVideoManager::deleteTopicBatchid(int64_t batchid, const fs::path& filePath) {
     bool ok = false;
-    databaseMessageQueue().sync([&] {
-        std::error_code ec;
-        if (!filePath.empty()) fs::remove(filePath, ec);
-        fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-        ok = execute(kDelete, {batchid});
-    });
+    databaseMessageQueue().sync([&] { ok = forgetBatch(batchid, filePath); });
     return ok;
 }
 
@@ -196,6 +207,7 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
     ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0);
+    if (intValueForKey(batch_->row, "reserveInt") == kMarkedForPublish) return reconcile();
     if (longlongForKey(batch_->row, "videoId") != 0 || batch_->video) return videoStep();
     // Not in VideoTempFile: the path may name a library asset.
     const std::string path = textOf(batch_->row.get("videoPath"));
@@ -230,6 +242,7 @@ void SendVideoManager::videoStep() {
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
         record,
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
+            SendQueueDatabase::step("all-in-one");
             const int64_t mid = r->mid(), upid = r->upid();
             const std::string host = r->uploadip().value_or("");
             self.batch_->row.set("temVideoId", mid);
@@ -246,6 +259,7 @@ void SendVideoManager::videoStep() {
             self.databaseMessageQueue().async([batchid, mid] { return execute(kEditVideo, {mid, batchid}); },
                                               self.guarded([mid](SendVideoManager& me, bool ok) {
                                                   if (!ok) return me.failedPass();
+                                                  SendQueueDatabase::step("mid-written");
                                                   me.batch_->row.set("videoId", mid);
                                                   me.coverStep();
                                               }));
@@ -274,7 +288,7 @@ void SendVideoManager::coverStep() {
     record->setFileType(std::string("png"));
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-        record, {},
+        record, guarded([](SendVideoManager&, const QAVFileUpLoadOperation::Record&) { SendQueueDatabase::step("all-in-one"); }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
             self.waitTimer_.stop();
             const int64_t mid = r->mid();
@@ -283,6 +297,7 @@ void SendVideoManager::coverStep() {
             self.databaseMessageQueue().async([batchid, mid] { return execute(kEditCover, {mid, batchid}); },
                                               self.guarded([mid](SendVideoManager& me, bool ok) {
                                                   if (!ok) return me.failedPass();
+                                                  SendQueueDatabase::step("mid-written");
                                                   me.batch_->row.set("coverMid", mid);
                                                   me.publishStep();
                                               }));
@@ -293,34 +308,79 @@ void SendVideoManager::coverStep() {
     fnd::OperationQueue::mainQueue()->addOperation(op);
 }
 
+// The batch is marked before its publish call goes out: a marked batch is looked for on the
+// server before it is published again, so a post whose answer never came is made once.
 void SendVideoManager::publishStep() {
+    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    databaseMessageQueue().async(
+        [batchid] {
+            auto* db = SendQueueDatabase::sharedInstance()->db();
+            return db && db->execute(kMark, {kMarkedForPublish, batchid}) && db->changes() == 1;
+        },
+        guarded([](SendVideoManager& self, bool marked) {
+            if (!marked) return self.endPass(1);  // the batch went meanwhile
+            SendQueueDatabase::step("marked");
+            self.batch_->row.set("reserveInt", kMarkedForPublish);
+            self.publish();
+        }));
+}
+
+// A marked batch: its publish call went out and no answer was seen (the app stopped, or the wait
+// ran out). The server's list of the user's posts, or the campaign's own entry, tells whether the
+// post exists; only when it does not is it published again.
+void SendVideoManager::reconcile() {
+    const auto row = batch_->row;
+    auto failed = guarded([](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) { self.failedPass(); });
+    auto found = [](SendVideoManager& self, bool exists) {
+        self.waitTimer_.stop();
+        if (exists) return self.finishBatch(true, nullptr);
+        self.publish();
+    };
+    armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
+    const int64_t actid = longlongForKey(row, "reserveLonglong");
+    if (actid >= 1) {
+        QAVNetworkUtil::sharedInstance()->actHomeActid(
+            actid, 0, 10,
+            guarded([found](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
+                if (code == 1000) return;  // the cached page; the server's answer follows
+                const auto me = safeObjectForKey(data, "me");
+                found(self, me.isDictionary() || (me.isNumber() && me.intValue() != 0));
+            }),
+            failed);
+        return;
+    }
+    QAVNetworkUtil::sharedInstance()->zarvWoDeFatieStart(
+        0, 10,
+        guarded([found, row](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
+            if (code == 1000) return;
+            // The video post has the batch's cover as its picture and the batch's text.
+            const int64_t cover = longlongForKey(row, "coverMid");
+            const std::string text = textOf(row.get("content"));
+            const auto posts = safeObjectForKey(data, "myTopic");
+            for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
+                const auto& post = posts.at(i);
+                const auto pics = safeObjectForKey(post, "pics");
+                if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
+                if (textOf(safeObjectForKey(post, "c")) != text && textOf(safeObjectForKey(post, "title")) != text) continue;
+                return found(self, true);
+            }
+            found(self, false);
+        }),
+        failed);
+}
+
+void SendVideoManager::publish() {
     const auto row = batch_->row;
     const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
-    const int64_t batchid = longlongForKey(row, "batchid");
-    const auto file = videoFile(row).value_or(fs::path());
-    auto finish = [campaign, batchid, file](SendVideoManager& self, bool ok, const char* logLine) {
+    auto success = guarded([campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.waitTimer_.stop();
-        QAVLogUtils::addLogContent(logLine);
-        const std::string text = ok ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
-                                    : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
-        self.databaseMessageQueue().async(
-            [batchid, file] {
-                std::error_code ec;
-                if (!file.empty()) fs::remove(file, ec);
-                fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-                execute(kDelete, {batchid});
-            },
-            self.guarded([text, batchid](SendVideoManager& me) {
-                me.failedPasses_.erase(batchid);
-                me.uploadTopicSendOver(text);
-                me.endPass(1);
-            }));
-    };
-    auto success = guarded([finish, campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
-        finish(self, true, campaign ? "晒Zarv贴发布成功 @@@@@ " : "视频贴发布成功 @@@@@ ");
+        self.finishBatch(true, campaign ? "晒Zarv贴发布成功 @@@@@ " : "视频贴发布成功 @@@@@ ");
     });
-    auto failed = guarded([finish, campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
-        finish(self, false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
+    auto failed = guarded([campaign](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value&) {
+        self.waitTimer_.stop();
+        // Without an answer the post may have been made: the next pass asks the server first.
+        if (isTransportFailure(code)) return self.failedPass();
+        self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
     });
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     auto api = QAVNetworkUtil::sharedInstance();
@@ -333,18 +393,33 @@ void SendVideoManager::publishStep() {
                           longlongForKey(row, "videoId"), commId, textOf(row.get("content")), success, failed);
 }
 
+// The server answered the publish call (or holds the post already): the batch goes with its files.
+void SendVideoManager::finishBatch(bool published, const char* logLine) {
+    SendQueueDatabase::step("publish-answered");
+    if (logLine) QAVLogUtils::addLogContent(logLine);
+    const auto& row = batch_->row;
+    const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
+    const int64_t batchid = longlongForKey(row, "batchid");
+    const auto file = videoFile(row).value_or(fs::path());
+    const std::string text = published ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
+                                        : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
+    databaseMessageQueue().async(
+        [batchid, file] { forgetBatch(batchid, file); },
+        guarded([text, batchid](SendVideoManager& me) {
+            SendQueueDatabase::step("deleted");
+            me.failedPasses_.erase(batchid);
+            me.uploadTopicSendOver(text);
+            me.endPass(1);
+        }));
+}
+
 // A batch that can never be sent (no video anywhere, no cover) goes with its files.
 void SendVideoManager::dropBatch(const std::string& why) {
     if (!why.empty()) QAVLogUtils::addLogContent(why);
     const int64_t batchid = longlongForKey(batch_->row, "batchid");
     const auto file = videoFile(batch_->row).value_or(fs::path());
     databaseMessageQueue().async(
-        [batchid, file] {
-            std::error_code ec;
-            if (!file.empty()) fs::remove(file, ec);
-            fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-            execute(kDelete, {batchid});
-        },
+        [batchid, file] { forgetBatch(batchid, file); },
         guarded([](SendVideoManager& self) {
             self.uploadTopicSendOver(kFailedText);
             self.endPass(2);

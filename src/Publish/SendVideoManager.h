@@ -26,7 +26,9 @@ inline constexpr const char* kSendVideoSuccessNotification = "kSendVideoSuccessN
 // a video resumes where the upload service stopped: the service's media id, host and upload id are
 // stored as soon as it names them. A transport failure keeps the batch, its file and that resume
 // state and tries again after 5 s, 10 s … up to 5 minutes (8 failed passes leave it until the next
-// launch); a video found nowhere or a missing cover drops the batch with "视频发送失败".
+// launch); a video found nowhere or a missing cover drops the batch with "视频发送失败". Before
+// publishing the batch is marked: a marked batch (the app stopped, or no answer came) is looked
+// for on the server first and published again only when the post is not there, so it is made once.
 class SendVideoManager : public std::enable_shared_from_this<SendVideoManager> {
 public:
     static constexpr double kWaitSeconds = 30;
@@ -82,6 +84,9 @@ private:
     void videoStep();
     void coverStep();
     void publishStep();
+    void reconcile();
+    void publish();
+    void finishBatch(bool published, const char* logLine);
     void dropBatch(const std::string& why);
     void failedPass();
     void endPass(double restartSeconds);

@@ -53,7 +53,8 @@ void QAVSheetView::build(const std::string& titleStr) {
     const double W = ui::Screen::main().bounds().width();
     const double B = frame().maxY();
     setAlpha(0);
-    setBackgroundColor(ui::Color::clear());
+    // The page under the sheet dims as the sheet fades in.
+    setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.4));
 
     mainView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 45});
     mainView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.4));
@@ -83,7 +84,8 @@ void QAVSheetView::build(const std::string& titleStr) {
     }
 
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
-    closeView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.8));
+    // Opaque, so that nothing of the page or the tab bar shows through "取消".
+    closeView_->setBackgroundColor(ui::Color::rgba(28 / 255.0, 28 / 255.0, 28 / 255.0));
     closeView_->setCornerRadius(10);
     closeView_->setClipsToBounds(true);
     closeView_->addSubview(whiteLabel({0, 16, closeView_->frame().width(), 19}, 19, "取消"));

@@ -6,6 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
+#include "Widgets/BarImage.h"
 #include "Widgets/HeadNavigationDelegate.h"
 #include "Widgets/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
@@ -67,7 +68,7 @@ void HeadNavigationView::build(const std::string& title, HeadNavigationStyle sty
     ui::View::addSubview(lineView_);
 
     headBtnLeft_ = std::make_shared<ui::Button>(ui::Rect{0, H - 44, 40, 44}, ui::ButtonType::Custom);
-    headBtnLeft_->setImage(ui::Image::named("导航返回icon"));
+    leftImage_ = ui::Image::named("导航返回icon");
     headBtnLeft_->setAdjustsImageWhenHighlighted(false);
     headBtnLeft_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
     headBtnLeft_->addAction(ui::TouchUpInside,
@@ -129,6 +130,16 @@ void HeadNavigationView::changeStyle(HeadNavigationStyle style) {
     headBtnLeft_->setTitleColor(buttonTitle);
     if (!rightEnabled_) headBtnRight_->setTitleColor(buttonTitle);
     makeView_->setBackgroundColor(background);
+    if (leftImage_) showImage(*headBtnLeft_, leftImage_);
+    if (rightImage_) showImage(*headBtnRight_, rightImage_);
+}
+
+ui::ImagePtr HeadNavigationView::readableImage(const ui::ImagePtr& image) const { return readableBarImage(image, myStyle_); }
+
+void HeadNavigationView::showImage(ui::Button& button, const ui::ImagePtr& image) {
+    auto shown = readableImage(image);
+    button.setImage(shown, ui::Normal);
+    button.setImage(shown, ui::Highlighted);
 }
 
 void HeadNavigationView::setTitle(const std::string& title) {
@@ -144,8 +155,8 @@ void HeadNavigationView::setTitle(const std::string& title) {
 
 void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image) {
     headBtnLeft_->setHidden(false);
-    headBtnLeft_->setImage(image, ui::Normal);
-    headBtnLeft_->setImage(image, ui::Highlighted);
+    leftImage_ = image;
+    showImage(*headBtnLeft_, image);
     headBtnLeft_->setTitle("");
     if (!headBtnLeft_->superview()) addSubview(headBtnLeft_);
 }
@@ -157,8 +168,8 @@ void HeadNavigationView::setupLeftImage(const ui::ImagePtr& image, const ui::Rec
 
 void HeadNavigationView::setupLeftStr(const std::string& text) {
     if (text.empty()) return;
-    headBtnLeft_->setImage(nullptr, ui::Normal);
-    headBtnLeft_->setImage(nullptr, ui::Highlighted);
+    leftImage_ = nullptr;
+    showImage(*headBtnLeft_, nullptr);
     double w = textWidth(text, ui::Font::boldSystemFont(16));
     headBtnLeft_->setFrame({0, height_ - 44, w + 20, 44});
     headBtnLeft_->setTitle(text);
@@ -169,8 +180,8 @@ void HeadNavigationView::setupLeftStr(const std::string& text) {
 void HeadNavigationView::setupRightImage(const ui::ImagePtr& image) {
     if (!image) return;
     headBtnRight_->setHidden(false);
-    headBtnRight_->setImage(image, ui::Normal);
-    headBtnRight_->setImage(image, ui::Highlighted);
+    rightImage_ = image;
+    showImage(*headBtnRight_, image);
     headBtnRight_->setTitle("");
     if (!headBtnRight_->superview()) addSubview(headBtnRight_);
 }

@@ -95,15 +95,24 @@ public:
     int32_t activityReturnCount() const { return selfActivityReturnCount_; }
     const std::string& titleStr() const { return titleStr_; }
 
+    // The picture as the bar shows it: a one-colour picture that would read poorly on the bar's
+    // style (below 3:1 against it, such as the white back arrow on the light bar) is drawn in the
+    // style's button colour; any other picture as it is.
+    ui::ImagePtr readableImage(const ui::ImagePtr& image) const;
+
 private:
     void build(const std::string& title, HeadNavigationStyle style);
     void placeIndicator();
     bool tell(int op);
+    void showImage(ui::Button& button, const ui::ImagePtr& image);
 
     bool rightEnabled_ = false;
     std::shared_ptr<ui::View> lineView_;
     std::shared_ptr<ui::Button> headBtnLeft_;
     std::shared_ptr<ui::Button> headBtnRight_;
+    // The pictures the page gave the buttons (shown through readableImage).
+    ui::ImagePtr leftImage_;
+    ui::ImagePtr rightImage_;
     std::string titleStr_;
     std::shared_ptr<ui::Label> titleLab_;
     std::shared_ptr<ui::ActivityIndicator> indecateView_;

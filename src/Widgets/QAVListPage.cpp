@@ -97,7 +97,7 @@ void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Val
     if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
         const fnd::Value newRows = rowsOf(data);
         nextPageWillAppend(newRows);
-        tableView_->insertMessageArray(rows_, newRows, options_.rowsSection, ui::TableViewRowAnimation::Fade);
+        tableView_->insertMessageArray(rows_, newRows, options_.rowsSection, options_.nextPageAnimation);
         if (options_.totalFromNextPages) total_ = intValueForKey(data, options_.totalKey);
         tableView_->changeTotal(total_, rows_.size());
     }

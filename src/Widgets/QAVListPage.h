@@ -47,6 +47,8 @@ public:
         int64_t rowsSection = 0;
         // Whether a next page's `total` replaces the first page's.
         bool totalFromNextPages = true;
+        // How a next page's rows come in.
+        ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
     };
 
     explicit QAVListPage(Options options);

@@ -34,6 +34,7 @@ const std::shared_ptr<ui::TextView>& TextInputViewController::myTextView() {
         myTextView_->setBackgroundColor(ui::Color::clear());
         myTextView_->setFont(ui::Font::systemFont(14));
         myTextView_->setTextColor(rgb(32, 32, 32));
+        myTextView_->setPlaceholderColor(rgb(170, 170, 170));
         view()->addSubview(myTextView_);
     }
     return myTextView_;

@@ -31,6 +31,9 @@ public:
     bool needRepeatConfirmation() const { return needRepeatConfirmation_; }
     void setNeedRepeatConfirmation(bool need) { needRepeatConfirmation_ = need; }
 
+    // The grey text the empty editing area shows ("写下你的评论…"): the opener's, none by default.
+    void setPlaceholder(const std::string& placeholder) { myTextView()->setPlaceholder(placeholder); }
+
     // The editing area, made and added to the page's view on first use.
     const std::shared_ptr<ui::TextView>& myTextView();
 

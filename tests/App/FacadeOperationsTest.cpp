@@ -334,7 +334,22 @@ std::vector<Row> rows() {
 
 std::string withoutQuery(const std::string& path) { return path.back() == '?' ? path.substr(0, path.size() - 1) : path; }
 
-class FacadeOperationsTest : public AppTest {};
+class FacadeOperationsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // The operations act on posts, orders and goods of the rows' own making, which the server
+        // does not hold.
+        for (const char* path : {"topic/edit.json", "topic/video.json", "topic/del.json", "topic/praise.json", "topic/collect.json",
+                                 "reply/add.json", "reply/del.json", "care/edit.json", "user/edit.json", "buycar/edit.json",
+                                 "buycar/del.json", "buycar/delMyEx.json", "takeover/edit.json", "takeover/del.json",
+                                 "sorder/coInfo.json", "sorder/affirm.json", "order/coInfo.json", "order/affirm.json",
+                                 "order/finishPay.json", "order/sign.json", "sorder/sign.json", "pa/add.json",
+                                 "order/appraise.json", "exchange/apply.json", "exchange/send.json", "exchange/info.json", "product/collect.json",
+                                 "ptpmsg/sendMsg.json", "act/join.json"})
+            answerAsCanned(path);
+    }
+};
 
 TEST_F(FacadeOperationsTest, EveryOperationSendsItsPathMethodParametersAndCacheIdentity) {
     storeUser(kSelf);

@@ -261,6 +261,8 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         logins = 0;
         auto reply = nlohmann::json::parse(fnd::Files::readFile(demo::DemoServer::defaultDataDir() / "login" / "mobile.json").value());
         reply["attachment"]["first"] = first;
+        // The tests' server gives the demo account (its token) to the tests' user 7.
+        reply["attachment"]["user"]["uid"] = 7;
         server.reply("login/mobile.json", Reply::json(reply));
         auto page = openPhoneLogin();
         ASSERT_TRUE(page);
@@ -277,7 +279,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         EXPECT_EQ(logins, 1);
         finishAnimations();
         EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
-        EXPECT_EQ(QAVLoginUtil::selfUid(), 200852);
+        EXPECT_EQ(QAVLoginUtil::selfUid(), 7);
         EXPECT_EQ(fnd::UserDefaults::standard()->stringForKey("selfnick"), "王小曼");
         EXPECT_EQ(fnd::UserDefaults::standard()->integerForKey("selfgender"), 2);
         EXPECT_EQ(QAVLoginUtil::selfToken(), "demo-mobile-7c3e1a9f52");

@@ -8,6 +8,7 @@
 #include "Category/QAVLogUtils.h"
 #include "Category/VOZedor.h"
 #include "foundation/Files.h"
+#include "foundation/LogCapture.h"
 #include "foundation/UserDefaults.h"
 
 namespace zarv::test {
@@ -65,6 +66,32 @@ TEST_F(MediaAndLogTest, SplashPictureIsKeptOnlyWhenItsHashMatches) {
     EXPECT_TRUE(fs::exists(CacheManager::flashImageFolder() / (sha1 + ".png")));
     VOZedor::saveFlashScreenForPath(url, "../../etc/passwd");  // not a hash: nothing is stored
     EXPECT_TRUE(defaults->objectForKey(VOZedor::kFlashImagePathStr).isNil());
+}
+
+TEST_F(MediaAndLogTest, AsksForASplashOnItsWayWaitForItsDownload) {
+    const std::string url = server.urlFor("pic/splash/spring.png");
+    const std::string sha1 = "29e6c658a30261852ca852619ea41cb191a3c824";
+    auto defaults = fnd::UserDefaults::standard();
+    fnd::LogCapture log;
+
+    // A failed download leaves the way free for the next ask.
+    server.replyOnce("pic/splash/spring.png", demo::Reply::httpError(500));
+    VOZedor::saveFlashScreenForPath(url, sha1);
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_TRUE(defaults->objectForKey(VOZedor::kFlashImagePathStr).isNil());
+
+    // The launch information twice at once: one download, verified and kept.
+    server.hold("pic/splash/spring.png");
+    VOZedor::saveFlashScreenForPath(url, sha1);
+    VOZedor::saveFlashScreenForPath(url, sha1);
+    runUntil([&] { return server.heldCount("pic/splash/spring.png") >= 1; });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("pic/splash/spring.png"), 2u);
+    server.release("pic/splash/spring.png");
+    runUntil([&] { return sent().unanswered() == 0; });
+    EXPECT_EQ(defaults->stringForKey(VOZedor::kFlashImagePathStr), sha1 + ".png");
+    EXPECT_EQ(VOZedor::sha1(fnd::Files::readFile(CacheManager::flashImageFolder() / (sha1 + ".png")).value_or("")), sha1);
+    EXPECT_FALSE(log.contains("does not match"));
 }
 
 TEST_F(MediaAndLogTest, LaunchInformationFetchesTheSplash) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"
 #include "services/PhotoLibrary.h"
+#include "ui/GestureDispatcher.h"
+#include "ui/ImageCache.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -167,12 +170,23 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     EXPECT_EQ(page->tableViewHeadView()->frame().height(), 47.5);
     EXPECT_EQ(page->kdv()->frame().height(), 0);
 
-    // A tap on the row outside both cards leads nowhere; the experts row leads to the experts.
-    list().userSelectRow({1, 1});
-    EXPECT_EQ(top(), page);
+    // A tap between the cards of a post row, which no card takes, opens the popular experts.
+    storeUser(77);
+    auto row = postRow(0);
+    const double gapX = (row->fatherView1()->frame().maxX() + row->fatherView2()->frame().minX()) / 2;
+    const ui::Point between{gapX, row->bounds().height() / 2};
+    ASSERT_LT(row->fatherView1()->frame().maxX(), row->fatherView2()->frame().minX());
+    ui::GestureDispatcher::tapAt(*window(), row->convertPointTo(between, nullptr));
+    finishAnimations();
+    auto fromRow = std::dynamic_pointer_cast<FansViewController>(top());
+    ASSERT_TRUE(fromRow);
+    EXPECT_EQ(fromRow->listUID(), 77);
+    EXPECT_EQ(fromRow->listType(), 2);
+    fromRow->navigationController()->popViewController(false);
+    finishAnimations();
+    // So does the experts row.
     server.reply(kHome, Reply::envelope(200, "", homePage(posts(1, 3), 3, json::array(), json::array(),
                                                           json::array({{{"uid", 5}, {"head", ""}}}))));
-    storeUser(77);
     pullToRefresh(list());
     settle();
     ASSERT_EQ(list().numberOfRows(0), 1);
@@ -433,6 +447,43 @@ TEST_F(ThemeListTest, TwentyThreeThemesLoadAsTenTenAndThreeThenTheFooterGoes) {
     auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(nav->topViewController());
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->themeId(), 502);
+    nav->setViewControllers({}, false);
+}
+
+// The list starts under the bar; its pictures are fetched after the pictures asked for at the
+// usual priority.
+TEST_F(ThemeListTest, TheListStartsUnderTheBarAndItsPicturesGiveWay) {
+    std::vector<std::string> started;
+    std::map<std::string, ui::ImageCache::LoaderCompletion> held;
+    ui::ImageCache::setLoader([&](const std::string& url, ui::ImageCache::LoaderCompletion done, ui::ImageCache::Progress) {
+        started.push_back(url);
+        held[url] = std::move(done);
+    });
+    auto cache = ui::ImageCache::shared();
+    for (size_t i = 0; i < ui::ImageCache::kMaxConcurrentLoads; ++i) cache->loadImage("http://pics/busy" + std::to_string(i), {});
+    server.reply(kThemes, Reply::envelope(200, "", {{"total", 2}, {"ts", json::array({{{"id", 1}, {"head", "http://pics/t1.png"}},
+                                                                                      {{"id", 2}, {"head", "http://pics/t2.png"}}})}}));
+    auto page = std::make_shared<ActivityListController>();
+    auto nav = showInNavigation(page);
+    runUntil([&] { return page->rows().size() == 2; });
+    page->tableView()->layoutIfNeeded();
+    EXPECT_EQ(page->tableView()->frame(), ui::Rect(0, 65, 375, 667 - 65));
+    EXPECT_EQ(page->tableView()->contentInset().top, 0);
+    EXPECT_EQ(cache->loadsWaiting(), 2u);
+
+    cache->loadImage("http://pics/now.png", {});
+    for (const char* busy : {"http://pics/busy0", "http://pics/busy1", "http://pics/busy2"}) {
+        held.at(busy)(std::nullopt, "gone");
+        held.erase(busy);
+        runUntilIdle();
+    }
+    ASSERT_EQ(started.size(), ui::ImageCache::kMaxConcurrentLoads + 3);
+    EXPECT_EQ(std::vector<std::string>(started.end() - 3, started.end()),
+              (std::vector<std::string>{"http://pics/now.png", "http://pics/t1.png", "http://pics/t2.png"}));
+    for (auto& [url, done] : held)
+        if (done) done(std::nullopt, "gone");
+    runUntilIdle();
+    ui::ImageCache::setLoader(nullptr);
     nav->setViewControllers({}, false);
 }
 

@@ -46,6 +46,8 @@ class PeoplePagesTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // People, replies and posts of the tests' own making, which the server does not hold.
+        for (const char* path : {"care/edit.json", "reply/add.json", "reply/del.json"}) answerAsCanned(path);
         storeUser(7);
     }
     void TearDown() override {
@@ -300,7 +302,7 @@ TEST_F(PeoplePagesTest, MyCommentsLoadByTenAndADeletionComesBackWhenRefused) {
     EXPECT_EQ(page->total(), 25);
     EXPECT_EQ(page->tableView()->numberOfRows(0), 25);
     // Accepted, it stays gone.
-    server.clearReplies("reply/del.json");
+    answerAsCanned("reply/del.json");
     page->commitEditingStyle(*page->tableView(), ui::TableViewCellEditingStyle::Delete, {0, 2});
     settle();
     EXPECT_EQ(page->messageArray().size(), 24u);

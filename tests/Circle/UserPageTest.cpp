@@ -122,9 +122,22 @@ TEST_F(UserPageTest, HookedRowsFollowTheItemsHeldAndTheirTotal) {
     ASSERT_TRUE(more);
     ASSERT_TRUE(more->moreBtn());
     EXPECT_EQ(more->moreBtn()->titleForState(ui::Normal), "点击加载更多  (14)");
+    // The spinner turns while the items are on their way: after a failure it stops, and the
+    // next tap asks again.
+    EXPECT_TRUE(more->juhua()->isHidden());
+    server.replyOnce("article/getMore.json", Reply::envelope(500, "服务器繁忙"));
+    ASSERT_TRUE(tap(more->moreBtn()));
+    EXPECT_FALSE(more->juhua()->isHidden());
+    EXPECT_TRUE(more->juhua()->isAnimating());
+    settle();
+    EXPECT_FALSE(more->juhua()->isAnimating());
+    EXPECT_TRUE(more->juhua()->isHidden());
     server.reply("article/getMore.json", Reply::envelope(200, "", {{"articles", items(6, 14)}}));
     ASSERT_TRUE(tap(more->moreBtn()));
+    EXPECT_TRUE(more->juhua()->isAnimating());
     settle();
+    EXPECT_FALSE(more->juhua()->isAnimating());
+    EXPECT_TRUE(more->juhua()->isHidden());
     auto sent = lastSent("article/getMore.json");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("uid"), "7");

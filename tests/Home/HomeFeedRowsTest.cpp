@@ -82,9 +82,9 @@ TEST_F(HomeFeedRowsTest, PostCardHeightFollowsItsTexts) {
     ASSERT_GT(titleHeight(longTitle), titleHeight(shortTitle));
     const int32_t picture = static_cast<int32_t>(W * 0.8531249761581421);  // 319
 
-    // Without text the text counts -7; one short line of text counts its height less 7.
+    // Without text the text counts nothing; one short line of text counts its height less 7.
     const int32_t bare = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, false));
-    EXPECT_EQ(bare, static_cast<int32_t>(static_cast<int32_t>(25 + titleHeight(shortTitle)) - 7) + 52);
+    EXPECT_EQ(bare, static_cast<int32_t>(25 + titleHeight(shortTitle)) + 52);
     const int32_t withPicture = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, {}, true));
     EXPECT_EQ(withPicture - bare, picture);
     const int32_t oneLine = MainPageTopicCell_3::mainPageTopicCell_3Height(post(shortTitle, "很好用", false));
@@ -114,13 +114,25 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         EXPECT_NEAR(cell->cLab()->frame().minY(), cell->titleLab()->frame().maxY() + 12, 1e-9);
         EXPECT_NEAR(cell->messageView()->frame().minY(), cell->cLab()->frame().maxY() + 10, 1e-9);
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-        EXPECT_LE(cell->messageView()->frame().maxY(), height);
+        EXPECT_LE(cell->messageView()->frame().maxY(), height - 10);  // above the band at the bottom
         EXPECT_GE(cell->messageView()->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
         EXPECT_EQ(cell->replyLab()->text(), "7");
         EXPECT_DOUBLE_EQ(cell->replyLab()->frame().width(), 8);
         EXPECT_DOUBLE_EQ(cell->praiseImageView()->frame().minX(), cell->replyLab()->frame().maxX() + 16);
         EXPECT_DOUBLE_EQ(cell->praiseLab()->frame().width(), 24);
+    }
+
+    // Whatever the text's length, the counts and the "查看详情" box end above the bottom band.
+    for (const std::string& text : {std::string(), std::string("记录一下这段时间的使用感受。"), para, para + para + para}) {
+        SCOPED_TRACE(text);
+        auto item = post("阳台小菜园第一年的收成", text.empty() ? fnd::Value() : fnd::Value(text), true);
+        auto cell = MainPageTopicCell_3::create();
+        cell->setupMainPageTopicCell_3(item, {});
+        const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+        const double boxBottom = cell->messageView()->frame().minY() + cell->detailBtn()->frame().maxY();
+        EXPECT_LE(boxBottom, height - 10);
+        EXPECT_GE(boxBottom, height - 20);
     }
 
     // A row without its post is left as it was.

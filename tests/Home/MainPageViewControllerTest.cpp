@@ -178,6 +178,38 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     }
 }
 
+// The carousel is built again at every layout pass; a reload or the category strip's change of
+// height brings such a pass, which the screen draws at once: the banner shown must be its picture.
+TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
+    start();
+    auto shownBanner = [&]() -> std::string {
+        auto slot = std::dynamic_pointer_cast<ui::ImageView>(
+            home()->carousel()->scrollView()->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+        return slot && slot->image() ? slot->image()->name() : "";
+    };
+    const std::string first = stringValueForKey(safeObjectForKey(home()->banners().at(0), "pic"), "img");
+    runUntil([&] {
+        window()->layoutIfNeeded();
+        return shownBanner() == first;
+    });
+
+    // A pull to refresh, answered by the server: the next pass draws the same banner.
+    pullToRefresh(list());
+    const size_t asked = sentCount(kFeed);
+    runUntil([&] { return lastSent(kFeed) && lastSent(kFeed)->answered && sentCount(kFeed) == asked; });
+    runUntilIdle();
+    window()->layoutIfNeeded();
+    EXPECT_EQ(shownBanner(), first);
+
+    // The strip unfolds: the header grows and the carousel is laid out again.
+    home()->showSamllView();
+    finishAnimations();
+    window()->layoutIfNeeded();
+    EXPECT_EQ(shownBanner(), first);
+    advance(1s);
+    runUntilIdle();
+}
+
 TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveCardsNeedNoExpandTile) {
     server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1)));
     start();

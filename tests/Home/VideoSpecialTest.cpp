@@ -112,7 +112,16 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
 TEST_F(VideoSpecialTest, TheHeaderIsThePictureAloneWithoutADescriptionAndEmptyThemesSaySo) {
     server.reply(kPath, Reply::envelope(200, "", {{"theme", {{"head", "http://127.0.0.1:1/h.png"}, {"des", "一段介绍。"}}},
                                                   {"ts", json::array({group("一组", {2}, 1)})}, {"total", 1}}));
+    // Before the reply: the page's own texts, not the list's waiting state.
+    server.hold(kPath);
     open();
+    runUntil([&] { return server.heldCount(kPath) == 1; });
+    runUntilIdle();
+    EXPECT_FALSE(topic->noMessageView()->isHidden());
+    EXPECT_TRUE(findViewByText(topic->view(), "获取相关信息"));
+    EXPECT_TRUE(findViewByText(topic->view(), "正在获取相关"));
+    EXPECT_FALSE(findViewByText(topic->view(), "努力获取中"));
+    server.release(kPath);
     runUntil([&] { return topic->rows().size() == 1; });
     // 375 × 7/15 in single precision, truncated: 175.
     EXPECT_GT(table().tableHeaderView()->frame().height(), 175 + 20);

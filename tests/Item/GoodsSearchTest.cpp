@@ -251,6 +251,9 @@ TEST_F(TagGoodsTest, TheFirstRowHasNoLeftShiftTheOthersTen) {
                 EXPECT_EQ(c.leftCont(), row == 0 ? 0 : 10) << row;
             }
         }(*cell);
+        // The shift moves the separator; every row's picture keeps its place.
+        EXPECT_EQ(cell->lineView()->frame().minX(), row == 0 ? 0 : 10) << row;
+        EXPECT_EQ(cell->titleImageView()->frame().minX(), 10) << row;
     }
 }
 

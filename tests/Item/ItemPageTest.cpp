@@ -30,6 +30,8 @@ class ItemPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Items of the tests' own making, which the server does not hold.
+        answerAsCanned("article/attention.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         hookToken = fnd::NotificationCenter::defaultCenter().addObserver(

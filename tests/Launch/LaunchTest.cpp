@@ -3,15 +3,20 @@
 #include "App/AnalyticsUtils.h"
 #include "App/AppDelegate.h"
 #include "App/CacheManager.h"
+#include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
+#include "App/QAVLoginUtil.h"
 #include "App/StartPageView.h"
 #include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
+#include "foundation/Digest.h"
 #include "foundation/Files.h"
+#include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "media/MoviePlayer.h"
 #include "services/Analytics.h"
 #include "services/DeepLinkService.h"
 #include "ui/Application.h"
@@ -112,24 +117,39 @@ TEST_F(LaunchTest, DownloadedSplashCountsDownSkipsAndStillAsksForThePermission) 
     EXPECT_EQ(app().requestedNotificationSettings().size(), 2u);
 }
 
-TEST_F(LaunchTest, AnAbsurdSplashDurationKeepsTheSplashUntilSkipped) {
-    // The launch information's `stime` is the server's number; 1e10 s does not fit the clock in
-    // nanoseconds nor the counter in an int.
+TEST_F(LaunchTest, AHugeSplashDurationIsClampedAndTheSplashStillEnds) {
+    // The launch information's `stime` is the server's number, stored as a float.
+    struct Case {
+        const char* stime;
+        double stored;
+    };
+    const Case cases[] = {{"1e39", 10}, {"3.4e38", 10}, {"1e10", 10}, {"10.5", 10}, {"2.5", 2.5}, {"-1e39", 0}, {"\"x\"", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stime);
+        QAVLoginUtil::saveLaunchInfoWithDict(fnd::Value::fromJSON(std::string(R"({"screen":{"stime":)") + c.stime + "}}"));
+        EXPECT_DOUBLE_EQ(fnd::UserDefaults::standard()->doubleForKey("FlashingDuration"), c.stored);
+    }
+
+    // A duration an older version stored unclamped ends the splash all the same.
     markFirstRunDone();
     auto folder = CacheManager::flashImageFolder();
     fnd::Files::ensureDirectory(folder);
     fnd::Files::writeFileAtomically(folder / "ad.png", ui::Image::solid(ui::Color::red(), {10, 10})->pngData());
     auto defaults = fnd::UserDefaults::standard();
     defaults->setObject("ad.png", "FlashImagePathStr");
-    defaults->setDouble(1e10, "FlashingDuration");
+    defaults->setDouble(3.4e38, "FlashingDuration");
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
     ASSERT_TRUE(s->skipButton());
-    advance(std::chrono::seconds(5));
+    EXPECT_EQ(s->skipButton()->currentTitle(), "跳过 10");
+    advance(std::chrono::milliseconds(9900));
     EXPECT_TRUE(s->isSplashShowing());
-    ASSERT_TRUE(tap(s->skipButton()));
+    advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(s->isSplashShowing());
+    advance(std::chrono::seconds(1));
+    runUntilIdle();
+    EXPECT_FALSE(splash());
 }
 
 TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {
@@ -174,19 +194,118 @@ TEST_F(LaunchTest, ResourceSplashHasNoSkipAndEndsOnTimeEvenWithoutAPicture) {
     EXPECT_FALSE(app().requestedNotificationSettings().empty());
 }
 
-TEST_F(LaunchTest, FirstRunPlaysTheMovieThenWaitsForATapOnTheStill) {
+// The mean difference of two pictures of one size over a grid of their pixels (0 to 255).
+double meanDifference(const ui::Image& a, const ui::Image& b) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < a.pixelHeight(); y += 7)
+        for (int x = 0; x < a.pixelWidth(); x += 7, ++n) {
+            const auto p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b)) / 3.0;
+        }
+    return n ? sum / n : 0;
+}
+
+bool isInside(std::shared_ptr<ui::View> view, const std::shared_ptr<ui::View>& ancestor) {
+    for (; view; view = view->superview())
+        if (view == ancestor) return true;
+    return false;
+}
+
+TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInterestPicker) {
     launch();
     auto s = splash();
-    ASSERT_TRUE(s && s->movieView());
-    EXPECT_TRUE(app().requestedNotificationSettings().empty());
-    advance(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(StartPageView::kMovieSeconds)));
-    EXPECT_FALSE(s->movieView()->superview());
+    ASSERT_TRUE(s && s->moviePlayer());
+    const ui::Point centre{187, 333};
+    EXPECT_TRUE(isInside(delegate->window()->hitTest(centre), s->moviePlayer()->view()));
+    ASSERT_TRUE(s->moviePlayer()->currentFrame());
+    EXPECT_EQ(s->moviePlayer()->currentFrame()->pixelWidth(), 750);
+
+    // The movie plays on the clock, frame after frame, with no permission request until its end.
+    ui::ImagePtr first = s->moviePlayer()->currentFrame(), last;
+    int changes = 0;
+    bool askedWhilePlaying = false;
+    fnd::Duration played{};
+    while (s->moviePlayer() && played < std::chrono::seconds(30)) {
+        auto frame = s->moviePlayer()->currentFrame();
+        if (frame != last) ++changes;
+        last = frame;
+        askedWhilePlaying = askedWhilePlaying || !app().requestedNotificationSettings().empty();
+        advance(std::chrono::milliseconds(20));
+        played += std::chrono::milliseconds(20);
+    }
+    EXPECT_FALSE(askedWhilePlaying);
+    EXPECT_GT(changes, 50);
+    EXPECT_GT(played, std::chrono::seconds(2));
+    EXPECT_LT(played, std::chrono::seconds(10));
+    ASSERT_TRUE(last);
+    EXPECT_GT(meanDifference(*first, *last), 5) << "the frames change";
+
+    // It ends on the still picture, which is what its last frame showed.
+    auto still = s->stillButton()->currentBackgroundImage();
+    ASSERT_TRUE(still);
+    ASSERT_EQ(still->pixelWidth(), last->pixelWidth());
+    ASSERT_EQ(still->pixelHeight(), last->pixelHeight());
+    EXPECT_LT(meanDifference(*still, *last), 4);
+    EXPECT_EQ(delegate->window()->hitTest(centre), s->stillButton());
     EXPECT_EQ(app().requestedNotificationSettings().size(), 1u);
-    EXPECT_TRUE(splash());
-    ASSERT_TRUE(tap(s->subviews().front()->subviews().front()));
+
+    // The still waits for the tap, however long.
+    advance(std::chrono::minutes(2));
+    runUntilIdle();
+    ASSERT_EQ(splash(), s);
+    EXPECT_EQ(delegate->window()->hitTest(centre), s->stillButton());
+
+    // The tap fades it out and leaves the interest picker on screen.
+    ASSERT_TRUE(tap(s->stillButton()));
     advance(std::chrono::milliseconds(500));
     runUntilIdle();
     EXPECT_FALSE(splash());
+    auto picker = std::dynamic_pointer_cast<InterestSelectViewController>(tabBar()->presentedViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(isInside(delegate->window()->hitTest(centre), picker->view()));
+    EXPECT_TRUE(isVisible(*findViewByText(delegate->window(), "选择你感兴趣的")));
+}
+
+TEST_F(LaunchTest, AMovieThatCannotBePlayedShowsTheStillAtOnce) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;  // nothing: the file is missing
+    };
+    const std::vector<Case> cases = {{"missing", std::nullopt}, {"not a movie", "just a few words"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto movie = bundleDir() / (std::string(StartPageView::kMovieName) + "." + StartPageView::kMovieType);
+        std::filesystem::remove(movie);
+        if (c.contents) fnd::Files::writeFileAtomically(movie, *c.contents);
+        const size_t asked = app().requestedNotificationSettings().size();
+        auto s = StartPageView::newStartPageView();
+        EXPECT_FALSE(s->moviePlayer());
+        ASSERT_TRUE(s->stillButton());
+        EXPECT_EQ(s->hitTest({187, 333}), s->stillButton());
+        EXPECT_EQ(app().requestedNotificationSettings().size(), asked + 1);
+    }
+}
+
+TEST_F(LaunchTest, TheLaunchDownloadsTheAnnouncedSplashOnceAndKeepsIt) {
+    markFirstRunDone();
+    fnd::LogCapture log;
+    launch();
+    auto defaults = fnd::UserDefaults::standard();
+    runUntil([&] {
+        auto downloads = sent().requestsFor("pic/splash/spring.png");
+        return !defaults->stringForKey("FlashImagePathStr").empty() && !downloads.empty() &&
+               std::all_of(downloads.begin(), downloads.end(), [](auto& r) { return r.answered; });
+    });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("pic/splash/spring.png"), 1u);
+    EXPECT_FALSE(log.contains("does not match"));
+    // The file kept is the picture the launch information announced.
+    const std::string sha1 = defaults->objectForKey("FlashJumpMessage").get("sha1").stringValue();
+    const auto kept = fnd::Files::readFile(CacheManager::flashImageFolder() / defaults->stringForKey("FlashImagePathStr"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(fnd::Digest::sha1Hex(*kept), sha1);
+    EXPECT_TRUE(ui::Image::fromFile(CacheManager::flashImageFolder() / defaults->stringForKey("FlashImagePathStr")));
 }
 
 TEST_F(LaunchTest, LifeCycleShortcutSpotlightPushAndURLEntries) {

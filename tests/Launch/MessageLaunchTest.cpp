@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Message/MessagePageMainViewController.h"
@@ -8,6 +11,7 @@
 #include "media/VoiceNoteCodec.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
+#include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SqliteDatabase.h"
 #include "foundation/UserDefaults.h"
@@ -47,6 +51,41 @@ TEST_F(MessageLaunchTest, LaunchMarksUnsentChatFailedAndStartsTheVoicePlayer) {
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kClickSoundMessageButton, {},
                                                   fnd::Value::dict({{"soundUrl", note.string()}, {"isLocal", 1}}));
     EXPECT_TRUE(QAVSoundPlayManager::sharedInstance()->isPlaying());
+}
+
+TEST_F(MessageLaunchTest, AFreshLaunchPullsTheWaitingMessagesOnceAndStoresEachOnce) {
+    // The launch asks for the message centre's counts from three places; each answer reports
+    // waiting messages. The first pull is held until all three answers are in.
+    fnd::LogCapture log;
+    auto answered = [&](const char* path) {
+        auto requests = sent().requestsFor(path);
+        return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r.answered; });
+    };
+    server.hold("ptpmsg/getMsg.json");
+    launch();
+    runUntil([&] {
+        return sentCount("msg/home.json") == 3 && answered("msg/home.json") && server.heldCount("ptpmsg/getMsg.json") >= 1;
+    });
+    runUntilIdle();
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u);
+
+    server.release("ptpmsg/getMsg.json");
+    auto db = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath());
+    ASSERT_TRUE(db);
+    auto stored = [&] {
+        std::vector<int64_t> ids;
+        for (auto& row : db->query("SELECT messageId FROM PrivateMessageTable ORDER BY messageId"))
+            ids.push_back(row.get("messageId").intValue());
+        return ids;
+    };
+    runUntil([&] { return answered("ptpmsg/getMsg.json") && stored().size() == 3; });
+    // Whatever the replies handed to the store is written by the time a later read comes back.
+    std::optional<int32_t> fence;
+    QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(0, [&](int32_t n) { fence = n; });
+    runUntil([&] { return fence.has_value(); });
+    EXPECT_THAT(stored(), ElementsAre(990001, 990002, 990003));
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u);
+    EXPECT_FALSE(log.contains("UNIQUE constraint failed"));
 }
 
 TEST_F(MessageLaunchTest, BadgeFollowsTheUnreadTotalAcrossResignAndBecomeActive) {

@@ -25,6 +25,8 @@ class BuySheetsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Goods of the tests' own making, which the server does not hold.
+        answerAsCanned("buycar/edit.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         host = std::make_shared<QAVBaseViewController>();

@@ -110,6 +110,8 @@ class GoodsDetailTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Goods and items of the tests' own making, which the server does not hold.
+        for (const char* path : {"article/attention.json", "buycar/edit.json"}) answerAsCanned(path);
         signIn(7);
     }
     void TearDown() override {

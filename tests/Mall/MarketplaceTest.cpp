@@ -91,6 +91,8 @@ TEST_F(MarketplaceTest, OutsideGoodsGoToTheirComponentOnlyWhenItStartedAndCanSho
         if (auto web = std::dynamic_pointer_cast<SomeWebViewController>(handed)) {
             EXPECT_EQ(web->commodityID(), 77);
             EXPECT_EQ(web->dizhiStr(), "京东自营");
+            EXPECT_EQ(web->headStr(), "");
+            EXPECT_FALSE(web->autoTitle());
         }
         // Every outside route reports the view, whichever page opens.
         runUntil([&] { return sentCount("product/browse.json") > browses; });

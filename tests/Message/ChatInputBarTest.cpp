@@ -220,6 +220,12 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
         EXPECT_EQ(bar->footTextBG()->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
         EXPECT_EQ(bar->phizButton()->frame().minY(), (feet.back() - 44) / 2);
         EXPECT_EQ(bar->biaoqingSV()->frame(), (ui::Rect{0, feet.back(), W, 218}));
+        // At its tallest the field scrolls so that the line being typed stays in it.
+        const auto field = bar->myTextView();
+        const double scrolled = feet.back() == 100 ? bar->measureHeightOfUITextView() - 85 : 0;
+        EXPECT_DOUBLE_EQ(field->contentOffset().y, scrolled);
+        EXPECT_LE(field->caretRect().maxY(), bar->footTextBG()->frame().maxY() - field->frame().minY());
+        EXPECT_GE(field->caretRect().minY(), 0);
     }
     EXPECT_EQ(feet, (std::vector<double>{44, 65, 85, 100, 100}));
 }

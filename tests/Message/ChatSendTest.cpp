@@ -358,6 +358,57 @@ TEST_F(ChatSendTest, EveryUploadFaultFailsTheRowAndKeepsTheFile) {
     }
 }
 
+// An upload cut partway is sent again by a resend: the service holds the first bytes, and the
+// resent request goes on from its position, so the service ends with the file byte for byte.
+TEST_F(ChatSendTest, ResentMediaGoesOnFromTheServicesPosition) {
+    auto patterned = [](size_t n, int seed) {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + seed * 7 + i / 251) & 0xff);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::string data;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"picture", PrivateChatSendOperation::kSendPicture, std::string("\x89PNG\r\n\x1a\n", 8) + patterned(6000, 1), "JPEG"},
+        {"voice note", PrivateChatSendOperation::kSendSound, patterned(9000, 2), "aac"},
+    };
+    int64_t time = kTime;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++time;
+        auto op = [&](std::optional<std::string> data) {
+            return c.kind == PrivateChatSendOperation::kSendPicture
+                       ? PrivateChatSendOperation::initSendPicContent(std::move(data), kPeer, time)
+                       : PrivateChatSendOperation::initSendSoundContent(std::move(data), 4500, kPeer, time);
+        };
+        const std::string sha1 = fnd::Digest::sha1Hex(c.data);
+        uploads->faultOnce(Fault::cutAt(2500));
+        runToEnd(op(c.data));
+        const int64_t upid = uploads->upidFor(sha1);
+        ASSERT_EQ(uploads->bytesHeld(upid), 2500);
+        ASSERT_FALSE(uploads->hasFile(sha1));
+
+        const size_t posts = uploads->requestCount(UploadService::kUploadPath);
+        confirmWith(time + 100, time, "");
+        runToEnd(op(std::nullopt));
+        auto sent = uploads->requestsFor(UploadService::kUploadPath);
+        ASSERT_EQ(sent.size(), posts + 1);
+        EXPECT_NE(sent.back().head.find(std::string("&suffix=") + c.suffix + "&uploadpos=2500 HTTP/1.1"), std::string::npos)
+            << sent.back().head;
+        EXPECT_EQ(sent.back().contentLength, static_cast<int64_t>(c.data.size()));
+        EXPECT_EQ(sent.back().body, c.data.substr(2500));
+        EXPECT_EQ(uploads->storedFile(sha1), c.data);
+        auto r = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
+                     ->query("SELECT local FROM PrivateMessageTable WHERE messageId = ?", {time + 100});
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].get("local").intValue(), 0);
+    }
+}
+
 TEST_F(ChatSendTest, UploadReplyMustSay200OkWithinItsFirst30Bytes) {
     struct Case {
         const char* name;

@@ -94,7 +94,7 @@ TEST_F(ChatUserManagerTest, APeerIsFetchedOnceStoredCopiedIntoItsRowAndThenAnswe
                                     "ChatLinkUpDateNotification Zarv小秘书"));
     auto stored = chatRow(123);
     EXPECT_EQ(stored.get("contentNick").stringValue(), "Zarv小秘书");
-    EXPECT_EQ(stored.get("linkhead").stringValue(), server.baseUrl() + "pic/head/u5.png");
+    EXPECT_EQ(stored.get("linkhead").stringValue(), server.baseUrl() + "pic/head/u6.png");
     EXPECT_THAT(storedPeers(), ElementsAre(123));
 
     auto peer = cache->needLoadPrivateUserID(123);

@@ -14,6 +14,7 @@
 #include "Message/ChatLinkModel.h"
 #include "Message/PrivateChatSendOperation.h"
 #include "Message/PrivateSixinDetailViewController.h"
+#include "Message/QAVChatMessageGroupSoundCell.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/LY_UnifiedChatInputBoxView.h"
 #include "Message/QAVChatMessageGroupTextCell.h"
@@ -21,6 +22,7 @@
 #include "UploadService.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/SqliteDatabase.h"
+#include "ui/EditMenu.h"
 #include "ui/NavigationController.h"
 #include "ui/Pasteboard.h"
 #include "ui/Window.h"
@@ -233,6 +235,26 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     EXPECT_EQ(ui::Pasteboard::general().string(), "");
     ASSERT_TRUE(page->copyRow(0));
     EXPECT_EQ(ui::Pasteboard::general().string(), "消息 1");
+
+    // A person's long press: on the text's bubble it opens the edit menu with "拷贝", which copies;
+    // on the voice row it opens nothing.
+    ui::Pasteboard::general().setString("");
+    auto voice = findAll<QAVChatMessageGroupSoundCell>(page->myTableView());
+    ASSERT_EQ(voice.size(), 1u);
+    longPress(voice[0]->contentView());
+    EXPECT_FALSE(ui::EditMenu::visibleMenu());
+    ASSERT_TRUE(longPress(cells[0]->contentView()));
+    auto menu = ui::EditMenu::visibleMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->buttons().size(), 1u);
+    EXPECT_EQ(menu->buttons()[0]->currentTitle(), "拷贝");
+    const auto bubble = cells[0]->qiPaoImageView()->convertRectTo(cells[0]->qiPaoImageView()->bounds(), nullptr);
+    const auto shown = menu->bubble()->frame();
+    EXPECT_TRUE(menu->pointsUp() ? shown.minY() >= bubble.maxY() : shown.maxY() <= bubble.minY());
+    EXPECT_EQ(ui::Pasteboard::general().string(), "") << "nothing is copied before the choice";
+    ASSERT_TRUE(tap(menu->buttons()[0]));
+    EXPECT_EQ(ui::Pasteboard::general().string(), "消息 1");
+    EXPECT_FALSE(ui::EditMenu::visibleMenu());
 }
 
 TEST_F(ConversationPageTest, TitleComesFromThePeerRecordWhenNoNickIsGiven) {

@@ -11,6 +11,7 @@
 #include "Message/MessagePageMainViewController.h"
 #include "Message/PrivateChatOperation.h"
 #include "Message/QAVDatabaseUtil.h"
+#include "foundation/LogCapture.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/SqliteDatabase.h"
@@ -41,9 +42,13 @@ protected:
     }
     void pull() { fnd::OperationQueue::mainQueue()->addOperation(PrivateChatOperation::newOperation()); }
     // Lets every reply, store step and queued batch run out: each pull batch is sent as soon as
-    // the reply before it is read, so a further fetch would be counted by now.
+    // the reply before it is read, so a further fetch would be counted by now. A cycle is over
+    // once its last reply is read and its batch stored.
     void settle(size_t fetches) {
-        runUntil([&] { return sentCount("ptpmsg/getMsg.json") >= fetches && server.requestCount("ptpmsg/getMsg.json") >= fetches; });
+        runUntil([&] {
+            return sentCount("ptpmsg/getMsg.json") >= fetches && server.requestCount("ptpmsg/getMsg.json") >= fetches &&
+                   sent().unanswered() == 0;
+        });
         fence();
     }
     // A round trip through the store queue after everything queued so far.
@@ -133,6 +138,31 @@ TEST_F(MessagePullTest, BatchesAreFetchedWhileTheServerReportsMoreUntilTheCycleE
         EXPECT_EQ(sentCount("ptpmsg/getMsg.json") - before, c.fetches);
         before = sentCount("ptpmsg/getMsg.json");
     }
+}
+
+TEST_F(MessagePullTest, PullsAskedForWhileOneRunsJoinItAndALaterOneFetchesAgain) {
+    server.reply("ptpmsg/getMsg.json",
+                 Reply::envelope(200, "", {{"datas", {serverMessage(1, 55, 7, "早"), serverMessage(2, 55, 7, "在吗")}}, {"total", 0}}));
+    fnd::LogCapture log;
+    server.hold("ptpmsg/getMsg.json");
+    pull();
+    runUntil([&] { return server.heldCount("ptpmsg/getMsg.json") == 1; });
+    pull();
+    pull();
+    runUntilIdle();
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 1u);
+    server.release("ptpmsg/getMsg.json");
+    settle(1);
+    auto stored = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable");
+    EXPECT_EQ(stored.size(), 2u);
+    EXPECT_FALSE(log.contains("UNIQUE constraint failed"));
+
+    // The cycle is over once its batch is stored: the next pull fetches (and the store refuses
+    // what it already holds).
+    pull();
+    settle(2);
+    EXPECT_EQ(sentCount("ptpmsg/getMsg.json"), 2u);
+    EXPECT_TRUE(log.contains("UNIQUE constraint failed"));
 }
 
 TEST_F(MessagePullTest, WaitingMessagesReportedByTheServerStartOnePull) {

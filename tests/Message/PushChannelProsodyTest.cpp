@@ -21,9 +21,9 @@ namespace {
 constexpr int64_t kUid = 10086;
 constexpr const char* kToken = "tok-7";
 
-// The channel against Prosody, plain and with STARTTLS (its certificate from a test authority that
-// the app trusts through its CA-file setting).
-class PushChannelProsodyTest : public AppTest, public ::testing::WithParamInterface<bool> {
+// The channel against Prosody with STARTTLS, its certificate from a test authority that the app
+// trusts through its CA-file setting.
+class PushChannelProsodyTest : public AppTest {
 protected:
     // Prosody checks the time tag against the real clock.
     fnd::WallTime virtualStart() const override { return std::chrono::system_clock::now(); }
@@ -36,14 +36,12 @@ protected:
         options.tokens[std::to_string(kUid)] = kToken;
         fnd::Value settings = fnd::Bundle::readPlist(bundleDir() / "AppSettings.plist").mutableCopy();
         settings.set("XMPPPushSenders", fnd::Value::array({"zarv.local", "push.zarv.local"}));
-        if (GetParam()) {
-            std::filesystem::create_directories(tempDir() / "ca");
-            ca = std::make_unique<TestCertificateAuthority>(tempDir() / "ca");
-            auto files = ca->issueServer(options.domain, "DNS:" + options.domain);
-            options.certificate = files.certificate;
-            options.privateKey = files.privateKey;
-            settings.set("XMPPCAFile", ca->certificatePath().string());
-        }
+        std::filesystem::create_directories(tempDir() / "ca");
+        ca = std::make_unique<TestCertificateAuthority>(tempDir() / "ca");
+        auto files = ca->issueServer(options.domain, "DNS:" + options.domain);
+        options.certificate = files.certificate;
+        options.privateKey = files.privateKey;
+        settings.set("XMPPCAFile", ca->certificatePath().string());
         fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
         harness = std::make_unique<prosody::ProsodyHarness>(options);
         std::string error;
@@ -81,7 +79,7 @@ protected:
     std::shared_ptr<xmpp::XmppStream> other;
 };
 
-TEST_P(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSignsOut) {
+TEST_F(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSignsOut) {
     sender = prosody::ComponentClient::create("push.zarv.local", harness->options().componentSecret);
     sender->connect(harness->componentPort());
     runUntil([&] { return sender->isReady(); });
@@ -96,7 +94,7 @@ TEST_P(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSi
     channel->changeUser();
     runUntil([&] { return announced == 1 && sender->received().size() == 1; });
     EXPECT_TRUE(channel->xmppStream()->isAuthenticated());
-    EXPECT_EQ(channel->xmppStream()->isSecure(), GetParam());
+    EXPECT_TRUE(channel->xmppStream()->isSecure());
     EXPECT_EQ(sender->received()[0].child("received", "urn:xmpp:receipts")->attribute("id"), "away-1");
 
     // The same account signs in elsewhere: the server ends this stream with a conflict.
@@ -105,7 +103,7 @@ TEST_P(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSi
     other->setMyJID(*xmpp::Jid::make("10086", "zarv.local", "mobile"));
     other->setHostName("127.0.0.1");
     other->setHostPort(harness->clientPort());
-    if (ca) other->setCAFile(ca->certificatePath().string());
+    other->setCAFile(ca->certificatePath().string());
     struct SignIn : xmpp::XmppStreamDelegate {
         void xmppStreamDidConnect(xmpp::XmppStream& s) override {
             const std::string t = std::to_string(
@@ -124,9 +122,6 @@ TEST_P(PushChannelProsodyTest, AQueuedMessageArrivesAfterSignInAndASecondLoginSi
     EXPECT_NE(QAVLoginUtil::selfToken(), kToken);  // signed out (a visitor may be back already)
     EXPECT_EQ(newOverlayTexts(), (std::vector<std::string>{XMPPActionController::kConflictNotice}));
 }
-
-INSTANTIATE_TEST_SUITE_P(Configs, PushChannelProsodyTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "StartTls" : "Plain"; });
 
 }  // namespace
 }  // namespace zarv::test

@@ -2,6 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
+#include <iterator>
+#include <set>
+
 #include "AppTest.h"
 #include "App/QAVLoginUtil.h"
 #include "Message/MessagePageMainViewController.h"
@@ -14,10 +23,14 @@
 #include "foundation/Crypto.h"
 #include "foundation/Digest.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
+#include "foundation/LogCapture.h"
+#include "../net/TestCertificates.h"
 
 namespace zarv::test {
 namespace {
@@ -44,8 +57,14 @@ protected:
         // The demo and the tests add their push component to the senders.
         fnd::Value settings = fnd::Bundle::readPlist(bundleDir() / "AppSettings.plist").mutableCopy();
         settings.set("XMPPPushSenders", fnd::Value::array({"zarv.local", "push.zarv.local"}));
+        // The chat server's certificate comes from a test authority that the app trusts.
+        std::filesystem::create_directories(tempDir() / "ca");
+        ca = std::make_unique<TestCertificateAuthority>(tempDir() / "ca");
+        const auto files = ca->issueServer("zarv.local", "DNS:zarv.local");
+        settings.set("XMPPCAFile", ca->certificatePath().string());
         fnd::Bundle::writePlist(bundleDir() / "AppSettings.plist", settings);
         chat = std::make_unique<ScriptedXmppServer>();
+        chat->setTls(files.certificate.string(), files.privateKey.string());
         replyLaunchInfo(100086);
     }
     // The chat store's queue is serial: once a call queued behind the test's store work answers,
@@ -99,6 +118,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<TestCertificateAuthority> ca;
     std::unique_ptr<ScriptedXmppServer> chat;
     std::shared_ptr<XMPPActionController> channel_;
 };
@@ -113,6 +133,8 @@ TEST_F(PushChannelTest, SignsInWithTheTimeTaggedPasswordThenPresenceThenBinding)
                          "xmlns:stream='http://etherx.jabber.org/streams'>",
                          0),
               0u);
+    EXPECT_TRUE(chat->last()->secured);
+    EXPECT_TRUE(channel()->xmppStream()->isSecure());
     const size_t auth = sent.find(authFor(t));
     ASSERT_NE(auth, std::string::npos) << sent;
     EXPECT_NE(sent.find("<presence/>", auth), std::string::npos);
@@ -130,6 +152,139 @@ TEST_F(PushChannelTest, SignsInWithTheTimeTaggedPasswordThenPresenceThenBinding)
     const std::string t2 = fnd::UserDefaults::standard()->stringForKey("XMPPTimeStamp");
     EXPECT_EQ(std::stoll(t2), std::stoll(t) + 3);
     EXPECT_NE(chat->last()->received.find(authFor(t2)), std::string::npos);
+}
+
+// The password and the time tag never cross a connection without TLS: a server that offers no
+// STARTTLS sees the stream end before anything of the sign-in, again at each retry of the
+// channel's reconnection, until it offers TLS.
+TEST_F(PushChannelTest, AServerOfferingNoTlsNeverReceivesTheCredentials) {
+    chat->setOfferStartTls(false);
+    fnd::LogCapture log;
+    storeUser(kUid, kToken);
+    channel()->changeUser();
+    runUntil([&] { return chat->connectionCount() == 2 && channel()->xmppStream()->isDisconnected(); });
+    advance(30s);
+    runUntil([&] { return chat->connectionCount() == 3 && channel()->xmppStream()->isDisconnected(); });
+    for (const auto& connection : chat->connections()) {
+        EXPECT_EQ(connection->received.find("<auth"), std::string::npos);
+        EXPECT_EQ(connection->received.find("<presence"), std::string::npos);
+    }
+    EXPECT_TRUE(fnd::UserDefaults::standard()->objectForKey("XMPPTimeStamp").isNil());
+    EXPECT_TRUE(log.contains("The server offers no STARTTLS; TLS is required before signing in"));
+
+    chat->setOfferStartTls(true);
+    advance(30s);
+    runUntil([&] { return !chat->stanzasNamed("presence").empty(); });
+    EXPECT_TRUE(chat->last()->secured);
+    EXPECT_NE(chat->last()->received.find("<auth"), std::string::npos);
+}
+
+// A delivery receipt tells the server the message is safe with the app: it goes out only once the
+// message's transaction has committed. The store is kept busy while the message arrives; a ping
+// after it shows what the app had written by then.
+TEST_F(PushChannelTest, AReceiptGoesOutOnlyOnceItsMessageIsStored) {
+    signIn();
+    std::promise<void> go;
+    std::shared_future<void> busy = go.get_future().share();
+    QAVDatabaseUtil::sharedInstance()->databaseMessageQueue()->async([busy] { busy.wait(); });
+    auto pinged = [&](const std::string& id) {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == id && iq.attribute("type") == "result") return true;
+        return false;
+    };
+    const std::string message = R"({"f":1,"c":"到货了","msgid":900010,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})";
+    chat->send(push("push.zarv.local", message, "m1") + "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] { return pinged("p1"); });
+    runUntilIdle();
+    EXPECT_EQ(ui::Application::shared().applicationIconBadgeNumber(), 1);  // handled, on its way to the store
+    chat->send("<iq type='get' id='p2' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] { return pinged("p2"); });
+    EXPECT_EQ(receipts(), 0u);
+
+    go.set_value();
+    runUntil([&] { return receipts() == 1; });
+    auto rows = fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())
+                    ->query("SELECT content FROM PrivateMessageTable WHERE messageId = 900010");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].get("content").stringValue(), "到货了");
+}
+
+// A store that cannot keep messages acknowledges none of them; what carries no message is
+// acknowledged all the same.
+TEST_F(PushChannelTest, MessagesTheStoreCannotKeepAreNotAcknowledged) {
+    // A folder where the file should be: the store cannot open it.
+    std::filesystem::create_directories(QAVDatabaseUtil::dbFilePath() / "x");
+    ASSERT_FALSE(QAVDatabaseUtil::sharedInstance()->isOpen());
+    signIn();
+    chat->send(push("push.zarv.local", R"({"f":1,"c":"x","msgid":900011,"tp":1,"uid":123,"touid":10086})", "m1") +
+               push("push.zarv.local", R"({"f":2,"nr":3})", "m2") +
+               "<iq type='get' id='p1' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] { return receipts() == 1; });
+    runUntilIdle();
+    chat->send("<iq type='get' id='p2' from='zarv.local'><ping xmlns='urn:xmpp:ping'/></iq>");
+    runUntil([&] {
+        for (auto& iq : chat->stanzasNamed("iq"))
+            if (iq.attribute("id") == "p2") return true;
+        return false;
+    });
+    ASSERT_EQ(receipts(), 1u);
+    for (auto& m : chat->stanzasNamed("message")) {
+        if (auto r = m.child("received", "urn:xmpp:receipts")) {
+            EXPECT_EQ(r->attribute("id"), "m2");
+        }
+    }
+}
+
+// The channel in a process of its own is killed while a burst of pushes arrives: every message
+// whose receipt reached the server is in the chat store afterwards.
+TEST_F(PushChannelTest, AKillDuringABurstLosesNoAcknowledgedMessage) {
+    constexpr int kPushes = 20000;
+    constexpr size_t kKillAfter = 2000;
+    // Everything the child needs is made before the fork: other threads of this process run.
+    const std::string home = fnd::Sandbox::home().string(), bundle = bundleDir().string(), uid = std::to_string(kUid);
+    pid_t child = fork();
+    if (child == 0) {
+        execl(PUSH_BURST_CHILD, PUSH_BURST_CHILD, home.c_str(), bundle.c_str(), uid.c_str(), kToken, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
+    runUntil([&] { return chat->last() && !chat->stanzasNamed("presence").empty(); }, std::chrono::seconds(20));
+
+    for (int from = 0; from < kPushes; from += 250) {
+        std::string bytes;
+        for (int i = from; i < from + 250; ++i)
+            bytes += push("push.zarv.local",
+                          R"({"f":1,"c":"第)" + std::to_string(i) + R"(条","msgid":)" + std::to_string(1000000 + i) +
+                              R"(,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})",
+                          "b" + std::to_string(i));
+        chat->send(bytes);
+    }
+    runUntil([&] { return receipts() >= kKillAfter; }, std::chrono::seconds(30));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    reaper.pid = -1;
+    // What the process wrote before it died still arrives.
+    runUntil([&] { return !chat->last()->open; });
+
+    std::set<int64_t> acknowledged;
+    for (auto& m : chat->stanzasNamed("message"))
+        if (auto r = m.child("received", "urn:xmpp:receipts")) acknowledged.insert(1000000 + std::stoll(r->attribute("id").substr(1)));
+    std::set<int64_t> stored;
+    for (auto& row : fnd::SqliteDatabase::open(QAVDatabaseUtil::dbFilePath())->query("SELECT messageId FROM PrivateMessageTable"))
+        stored.insert(row.get("messageId").intValue());
+    EXPECT_GE(acknowledged.size(), kKillAfter);
+    EXPECT_LT(acknowledged.size(), static_cast<size_t>(kPushes)) << "the burst was over before the kill";
+    std::vector<int64_t> lost;
+    std::set_difference(acknowledged.begin(), acknowledged.end(), stored.begin(), stored.end(), std::back_inserter(lost));
+    EXPECT_TRUE(lost.empty()) << lost.size() << " acknowledged messages are not stored, the first " << lost.front();
 }
 
 TEST_F(PushChannelTest, NoServerIdNoBindingAndNoTokenNoConnection) {

@@ -2,9 +2,11 @@
 
 #include "AppTest.h"
 #include "App/QAVLoginUtil.h"
+#include "Message/ChatLinkModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"
 #include "foundation/Locale.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "media/SystemSoundService.h"
 #include "ui/Application.h"
@@ -82,6 +84,34 @@ TEST_F(PushPayloadTest, SoundVibrationAndNoticeFollowTheKindAndTheSwitches) {
         if (*c.payload) {
             EXPECT_EQ(notice->userInfo, fnd::Value::fromJSON(c.payload)) << c.what;
         }
+    }
+}
+
+// Only a message refreshes its conversation row (and tells the conversation list); a count, a
+// notice of another kind or a body that was not JSON refresh nothing.
+TEST_F(PushPayloadTest, OnlyAMessageRefreshesAConversationRow) {
+    int refreshed = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(kChatLinkUpDateNotification,
+                                                                       [&](const fnd::Notification&) { ++refreshed; });
+    struct Case {
+        const char* what;
+        const char* payload;  // "" for a body that was not JSON
+        bool refreshes;
+    };
+    const Case cases[] = {
+        {"not JSON", "", false},
+        {"like count", R"({"f":2,"nr":1})", false},
+        {"reply count", R"({"f":3,"nr":2})", false},
+        {"other notice", R"({"f":5,"c":"77"})", false},
+        {"message", R"({"f":1,"c":"在吗","msgid":910001,"ct":1772694000000,"tp":1,"uid":123,"touid":10086})", true},
+    };
+    for (const auto& c : cases) {
+        refreshed = 0;
+        RemoteNotificationParser::parseRemoteNotification(*c.payload ? fnd::Value::fromJSON(c.payload) : fnd::Value());
+        // A new conversation row asks the server for the peer first.
+        if (c.refreshes) runUntil([&] { return refreshed > 0; });
+        drainChatStore();
+        EXPECT_EQ(refreshed > 0, c.refreshes) << c.what;
     }
 }
 

@@ -24,6 +24,8 @@ class AddressTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // A checkout of goods of the test's own making, whose server keeps no addresses.
+        for (const char* path : {"order/coInfo.json", "takeover/edit.json", "takeover/del.json"}) answerAsCanned(path);
         storeUser(7);
         checkout = std::make_shared<ConfirmationOrderViewController>();
         checkout->setProductMessage(fnd::Value::dict({{"id", 3001}, {"title", "头戴式主动降噪蓝牙耳机"}}));
@@ -175,7 +177,7 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         EXPECT_EQ(table->numberOfRows(1), static_cast<int64_t>(c.left.size()));
         EXPECT_EQ(longlongForKey(checkout->addressMessageDic(), "id"), c.chosenId);
         EXPECT_EQ(checkout->addressCount(), c.chosenIndex);
-        server.clearReplies("takeover/del.json");
+        answerAsCanned("takeover/del.json");
         nav->popViewController(false);
         finishAnimations();
         if (c.chosenId == 0) {

@@ -55,6 +55,8 @@ protected:
         uploads = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "store"});
         uploads->start();
         uploads->attach(server);
+        // Orders of the tests' own making, which the server does not hold.
+        for (const char* path : {"exchange/apply.json", "exchange/send.json", "exchange/info.json"}) answerAsCanned(path);
         storeUser(7);
         reloads = fnd::NotificationCenter::defaultCenter().addObserver(kShuaxinjiemian, [this](const fnd::Notification&) { ++reloadCount; });
     }
@@ -245,6 +247,15 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     EXPECT_EQ(form->tuihuoBtn()->borderColor(), rgb(226, 226, 226));
     ASSERT_TRUE(tap(form->haveBtn()));
     EXPECT_EQ(form->reportNum(), 1);
+    // Both report choices show their whole mark on the screen, the text after it.
+    for (const auto& choice : {form->haveBtn(), form->havenoBtn()}) {
+        choice->layoutIfNeeded();
+        const ui::Rect mark = choice->convertRectTo(choice->imageRect(), nullptr);
+        EXPECT_GE(mark.minX(), 0);
+        EXPECT_LE(mark.maxX(), 375);
+        EXPECT_GT(choice->titleRect().minX(), choice->imageRect().maxX());
+        EXPECT_LE(choice->convertRectTo(choice->titleRect(), nullptr).maxX(), 375);
+    }
     describe(*form, "屏幕有坏点");
     EXPECT_EQ(form->placeHolder()->text(), "");
     pickPhotos(*form, 2);
@@ -256,8 +267,9 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
     finishAnimations();
     auto submit = top<TuihuanController>();
     ASSERT_TRUE(submit);
-    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
-    runUntilIdle();
+    // The request is counted as it arrives: the reply is in once the page shows it.
+    runUntil([&] { return !submit->dizhiLabel()->text().empty(); });
+    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_THAT(submit->dizhiLabel()->text(), ::testing::HasSubstr("上海"));
     type(submit->nameText(), "林晓");
@@ -460,8 +472,8 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     finishAnimations();
     auto page = top<LogisticsController>();
     ASSERT_TRUE(page);
-    runUntil([&] { return server.requestCount("exchange/info.json") == 1; });
-    runUntilIdle();
+    runUntil([&] { return page->nameArray().size() > 0; });
+    EXPECT_EQ(server.requestCount("exchange/info.json"), 1u);
     EXPECT_EQ(server.lastRequest("exchange/info.json")->method, "GET");
     EXPECT_EQ(server.lastRequest("exchange/info.json")->param("orderid"), "9807");
     EXPECT_THAT(page->addressText()->text(), ::testing::HasSubstr("上海"));

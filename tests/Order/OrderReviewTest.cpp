@@ -38,6 +38,8 @@ class OrderReviewTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Orders of the tests' own making, which the server does not hold.
+        for (const char* path : {"pa/add.json", "order/appraise.json"}) answerAsCanned(path);
         storeUser(7);
         reloads = fnd::NotificationCenter::defaultCenter().addObserver(kShuaxinjiemian, [this](const fnd::Notification&) { ++reloadCount; });
     }

@@ -37,6 +37,9 @@ protected:
         AppTest::SetUp();
         // The payment apps answer through the app's own URL entry.
         ui::Application::shared().setDelegate(std::make_shared<AppDelegate>());
+        // Orders of the tests' own making, which the server does not hold.
+        for (const char* path : {"order/coInfo.json", "sorder/coInfo.json", "order/affirm.json", "sorder/affirm.json", "order/finishPay.json"})
+            answerAsCanned(path);
         storeUser(7);
         window()->makeKeyAndVisible();
     }
@@ -131,7 +134,7 @@ TEST_F(PaymentFlowTest, OutcomesByChannelAndAnswer) {
     auto& wechat = svc::WeChatPay::shared();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.clearReplies("order/finishPay.json");
+        answerAsCanned("order/finishPay.json");
         server.clearReplies("ali/info.json");
         server.clearReplies("wxpay/productOrder.json");
         wechat.setRefusesRequests(c.outside == Outside::WeChatRefused);
@@ -312,7 +315,7 @@ TEST_F(PaymentFlowTest, ANewPaymentReplacesTheOneStillPolling) {
     for (size_t i = 1; i < asked.size(); ++i) EXPECT_EQ(asked[i].param("orderid"), "9902") << i;
 
     // The first payment's callbacks went with it: the confirmation is the second's.
-    server.clearReplies("order/finishPay.json");
+    answerAsCanned("order/finishPay.json");
     advance(3s);
     runUntil([&] { return overlay() == "支付成功"; });
     settle();

@@ -65,6 +65,8 @@ class PostActionsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The pages show posts of the tests' own making, which the server does not hold.
+        for (const char* path : {"topic/praise.json", "topic/collect.json", "topic/del.json", "reply/add.json"}) answerAsCanned(path);
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         auto defaults = fnd::UserDefaults::standard();

@@ -19,6 +19,7 @@
 #include "Publish/PhotoOneShowViewController.h"
 #include "Share/QAVSheetView.h"
 #include "UIDriver.h"
+#include "Widgets/QAVReadHintView.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"
@@ -75,6 +76,8 @@ class PostDetailPageTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The pages show posts of the tests' own making, which the server does not hold.
+        answerAsCanned("reply/add.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");
@@ -245,6 +248,19 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
         scrollTo(*still->tableView(), {0, -30});
         EXPECT_EQ(still->zarvView()->frame().y(), 95);
     }
+
+    // The bar slid away shows nothing of its share strip: the strip lies under the bar's cover.
+    fnd::UserDefaults::standard()->setBool(true, "Products_Online");
+    auto sharing = open(post(longBody()), true);
+    auto sharingBar = sharing->headNavigationView();
+    const size_t plain = bar->subviews().size();
+    ASSERT_EQ(sharingBar->subviews().size(), plain + 1);
+    sharing->tableView()->setContentOffset({0, 300});
+    finishAnimations();
+    ASSERT_EQ(sharingBar->frame().maxY(), 20);
+    EXPECT_EQ(sharingBar->subviews().back(), sharingBar->makeView());
+    EXPECT_EQ(sharingBar->makeView()->alpha(), 1);
+    EXPECT_EQ(sharingBar->makeView()->frame(), ui::Rect(0, sharingBar->frame().height() - 20, 375, 20));
 }
 
 TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
@@ -416,6 +432,7 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
 TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     // Every reply loaded: the reply is echoed as the new last row.
     auto page = open(post(json::array(), false, 2, 2));
+    EXPECT_EQ(page->showPLHint()->numberInt(), 2);
     ASSERT_TRUE(tap(page->footTextView()));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
@@ -433,6 +450,8 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     EXPECT_EQ(echo.get("user").get("uid").intValue(), 7);
     EXPECT_FALSE(echo.contains("id"));
     EXPECT_EQ(page->replyTotal(), 3);
+    // The comment badge counts the reply just sent.
+    EXPECT_EQ(page->showPLHint()->numberInt(), 3);
 
     // 5 replies still on the server: no echo, the last row counts 6.
     auto more = open(post(json::array(), false, 9, 4));
@@ -442,6 +461,7 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     runUntil([&] { return more->replyTotal() == 10; });
     EXPECT_EQ(more->replyArray().size(), 4u);
     EXPECT_EQ(replyCell(*more, 3)->moreBtn()->currentTitle(), "打开更多回复 (6篇)");
+    EXPECT_EQ(more->showPLHint()->numberInt(), 10);
 }
 
 TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
@@ -511,6 +531,8 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     ASSERT_TRUE(tap(empty->showPLBtn()));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
+    // The pages' own requests are answered before the test ends: none holds a page past it.
+    runUntilIdle();
 }
 
 TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {

@@ -47,6 +47,8 @@ class PostRowsRenderTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The rows show items of the tests' own making, which the server does not hold.
+        answerAsCanned("article/attention.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         RemoteLoading::install();

@@ -41,6 +41,8 @@ class FollowCardTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Authors of the tests' own making, whom the server does not know.
+        answerAsCanned("care/edit.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         RemoteLoading::install();

@@ -8,6 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "ui/GestureDispatcher.h"
 #include "ui/NavigationController.h"
+#include "ui/RecordingPainter.h"
 #include "ui/Window.h"
 #include "ui/ViewController.h"
 
@@ -33,6 +34,8 @@ class TopicZarvViewTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // The layers show items of the tests' own making, which the server does not hold.
+        answerAsCanned("article/attention.json");
         storeUser(7);
         QAVLoginUtil::setLoginState(true);
         fnd::UserDefaults::standard()->setBool(true, "firstTieZiDetailViewController");
@@ -153,8 +156,24 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     const auto overlay = layer->zhongZarvView();
     EXPECT_EQ(overlay->superview(), layer->sonViews()[1]);
     EXPECT_DOUBLE_EQ(overlay->frame().width(), 210);
-    EXPECT_DOUBLE_EQ(overlay->frame().maxX(), 375 - 60 + 25);
+    EXPECT_DOUBLE_EQ(overlay->frame().maxX(), button->frame().minX() + 25);
+    // The button fits its title inside its border, its right edge 11 from the screen's.
+    EXPECT_DOUBLE_EQ(button->frame().maxX(), 375 - 11);
+    EXPECT_GE(button->frame().width(), 49);
+    EXPECT_LT(button->titleLabel()->sizeThatFits({0, 0}).width, button->frame().width() - 8);
     EXPECT_DOUBLE_EQ(overlay->frame().minY(), button->frame().maxY() + 5);
+    // Narrower than its picture, the bubble keeps its corners (the pointer in the top right one)
+    // at their size: only the middle shrinks.
+    ui::RecordingPainter painter;
+    overlay->paint(painter);
+    for (auto [source, target] : {std::pair{ui::Rect{0, 0, 10, 30}, ui::Rect{0, 0, 10, 30}},
+                                  std::pair{ui::Rect{210, 0, 15, 30}, ui::Rect{195, 0, 15, 30}},
+                                  std::pair{ui::Rect{0, 86, 10, 10}, ui::Rect{0, 86, 10, 10}},
+                                  std::pair{ui::Rect{210, 86, 15, 10}, ui::Rect{195, 86, 15, 10}}}) {
+        const std::string call = "imagePart 中Zarv浮层 " + ui::RecordingPainter::describe(source) + " -> " +
+                                 ui::RecordingPainter::describe(target);
+        EXPECT_EQ(std::count(painter.calls().begin(), painter.calls().end(), call), 1) << call;
+    }
     EXPECT_EQ(layer->zhongzarvViewLab1()->attributedText().string(), "你已中Zarv37个Zarv");
     EXPECT_EQ(layer->zhongzarvViewLab2()->text(), "超过了82%的Zarv友");
     EXPECT_EQ(layer->zhongzarvViewImgs()->subviews().size(), 3u);

@@ -319,9 +319,14 @@ TEST_F(XYPlayerViewTest, TheEndRewindsToPortraitAndTheAppsActivityPausesAndResum
     view->hideMaskView();
     finishAnimations();
     EXPECT_FALSE(view->isMaskShowing());
-    advance(3s);
-    runUntilIdle();
+    for (int step = 0; step < 30 && view->state() != XYPlayerView::kStopped; ++step) {
+        advance(100ms);
+        runUntilIdle();
+    }
     EXPECT_EQ(view->state(), XYPlayerView::kStopped);
+    // The controls show the rewind at once, as the picture does.
+    EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "00:00");
+    EXPECT_DOUBLE_EQ(view->maskView()->videoSlider()->value(), 0);
     EXPECT_EQ(fnd::Device::orientation(), 1);
     EXPECT_DOUBLE_EQ(view->player()->currentSeconds(), 0);
     EXPECT_EQ(view->player()->rate(), 0);

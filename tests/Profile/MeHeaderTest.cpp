@@ -25,7 +25,7 @@ namespace {
 class HeldPictures {
 public:
     HeldPictures() {
-        ui::ImageCache::setLoader([this](const std::string& url, ui::ImageCache::LoaderCompletion done) {
+        ui::ImageCache::setLoader([this](const std::string& url, ui::ImageCache::LoaderCompletion done, ui::ImageCache::Progress) {
             pending_[url].push_back(std::move(done));
         });
     }

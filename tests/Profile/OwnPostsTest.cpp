@@ -54,7 +54,7 @@ class OwnPostsTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        storeUser(200852);
+        storeUser(7);  // the demo data's own account
     }
     void TearDown() override {
         page.reset();
@@ -235,6 +235,51 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     EXPECT_EQ(lastSent("topic/del.json")->param("tids"), "3");
     EXPECT_EQ(page->rows().size(), 4u);
     advance(3s);
+}
+
+// Outside edit mode no row shows a mark, in any kind of list; in edit mode every row does, also
+// the rows of a next page, and a tapped row's mark is the chosen one.
+TEST_F(OwnPostsTest, RowsShowASelectionMarkOnlyInEditMode) {
+    // The marks of the rows on screen: how many rows, and how many of them show their mark.
+    auto marks = [&] {
+        std::pair<int, int> seen{0, 0};
+        table().layoutIfNeeded();
+        for (int64_t row = 0; row < table().numberOfRows(0); ++row)
+            if (auto cell = std::dynamic_pointer_cast<TieziShowCell>(cellAt(table(), 0, row))) {
+                ++seen.first;
+                if (!cell->selectBtn()->isHidden()) ++seen.second;
+            }
+        return seen;
+    };
+    server.reply("tab/home2160.json", Reply::envelope(200, "", {{"datas", postList(1, 3)}, {"total", 3}}));
+    open(4, 5, "tab/home2160.json");
+    EXPECT_EQ(marks(), std::make_pair(3, 0));
+    nav.reset();
+    page.reset();
+    runUntilIdle();
+
+    serveOwn(3, 5);
+    open(1);
+    EXPECT_EQ(marks(), std::make_pair(3, 0));
+    ASSERT_TRUE(tap(editButton()));
+    finishAnimations();
+    EXPECT_EQ(marks(), std::make_pair(3, 3));
+    ASSERT_TRUE(tapRow(1));
+    EXPECT_TRUE(marked(1));
+    serveOwn(2, 5);
+    pullUp(table());
+    runUntil([&] { return page->rows().size() == 5; });
+    table().setContentOffset({0, 200});
+    const auto shown = marks();
+    EXPECT_GE(shown.first, 4);
+    EXPECT_EQ(shown.second, shown.first);
+    advance(500ms);
+
+    ASSERT_TRUE(tap(editButton()));  // "取消"
+    finishAnimations();
+    EXPECT_EQ(marks().second, 0);
+    table().setContentOffset({0, -65});
+    EXPECT_FALSE(marked(1));
 }
 
 TEST_F(OwnPostsTest, ARefreshWhileEditingClearsTheMarksAndTheSelection) {

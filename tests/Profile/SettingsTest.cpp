@@ -221,12 +221,14 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     finishAnimations();
     web.reset();
 
-    // The player over the end picture until it reports the end of its playback (the bundle
-    // carries no intro movie, so the playback ends at once).
+    // The player over the end picture until it reports the end of its playback: the bundle's
+    // intro plays for a few seconds on the clock.
     ASSERT_TRUE(tapRow(2, 4));
     auto layer = page->movieView();
     ASSERT_TRUE(layer);
-    runUntil([&] { return !page->movie(); });
+    ASSERT_TRUE(page->movie());
+    for (int step = 0; step < 100 && page->movie(); ++step) advance(100ms);
+    EXPECT_FALSE(page->movie());
     ASSERT_EQ(layer->subviews().size(), 1u);
     ASSERT_TRUE(tap(layer->subviews()[0]));
     advance(500ms);

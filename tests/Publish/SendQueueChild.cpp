@@ -1,12 +1,13 @@
-// A process that runs the post send queue on a sandbox home, for the test that kills it with
-// SIGKILL at each step and starts it again on the same home.
+// A process that runs a send queue (the post queue or the video queue) on a sandbox home, for the
+// test that kills it with SIGKILL at each step and starts it again on the same home.
 //
-//   send_queue_child HOME BUNDLE gated|free [COVER ASSET_ID]
+//   send_queue_child HOME BUNDLE gated|free post|video [COVER [ASSET_ID]]
 //
-// With COVER and ASSET_ID it first queues a post (cover picture file, a text, the photo-library
-// asset, the video "k.MOV" with its cover "kc.jpg"). "gated": at every step of the queue it writes
-// "STEP name" on stdout and waits for a line on stdin before going on. It ends (status 0) once the
-// queue holds no batch and no pass runs, or with status 3 after 60 s.
+// For the post queue, with COVER and ASSET_ID it first queues a post (cover picture file, a text,
+// the photo-library asset, the video "k.MOV" with its cover "kc.jpg"). For the video queue, with
+// COVER it first queues the video "k.MOV" with that cover and a text. "gated": at every step of
+// the queue it writes "STEP name" on stdout and waits for a line on stdin before going on. It ends
+// (status 0) once the queue holds no batch and no pass runs, or with status 3 after 60 s.
 
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "App/QAVLoginUtil.h"
 #include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/SendVideoManager.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
 #include "foundation/RunLoop.h"
@@ -34,26 +36,28 @@ void say(const std::string& line) {
     (void)!write(STDOUT_FILENO, text.data(), text.size());
 }
 
-bool idle() {
+bool idle(bool video) {
     auto store = SendQueueDatabase::sharedInstance();
     int64_t rows = -1;
     store->queue().sync([&] {
         if (auto* db = store->db()) {
-            auto r = db->query("SELECT COUNT(*) AS n FROM WaitSendTopicTable");
+            auto r = db->query(video ? "SELECT COUNT(*) AS n FROM WaitSendVideoTable" : "SELECT COUNT(*) AS n FROM WaitSendTopicTable");
             rows = r.empty() ? -1 : r.front().get("n").intValue();
         }
     });
-    return rows == 0 && !SendTopicManager::sharedInstance()->isUploading();
+    const bool uploading = video ? SendVideoManager::sharedInstance()->isUploading() : SendTopicManager::sharedInstance()->isUploading();
+    return rows == 0 && !uploading;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
-        std::fprintf(stderr, "usage: send_queue_child HOME BUNDLE gated|free [COVER ASSET_ID]\n");
+    if (argc < 5 || argc > 7) {
+        std::fprintf(stderr, "usage: send_queue_child HOME BUNDLE gated|free post|video [COVER [ASSET_ID]]\n");
         return 2;
     }
     const std::string home = argv[1], bundle = argv[2], mode = argv[3];
+    const bool video = std::string(argv[4]) == "video";
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Real);
     fnd::Sandbox::setHome(home);
     fnd::Keychain::setDirectory(std::string(home) + "-keychain");
@@ -68,14 +72,19 @@ int main(int argc, char** argv) {
             if (!std::getline(std::cin, reply)) _exit(4);
         });
     }
-    if (argc == 6) {
-        auto cover = ui::Image::fromFile(argv[4]);
+    if (video && argc == 6) {
+        if (!SendVideoManager::sharedInstance()->addSendVideoPath("k.MOV", "秋天的第一段视频", 3, ui::Image::fromFile(argv[5]), ""))
+            return 5;
+    } else if (video) {
+        SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
+    } else if (argc == 7) {
+        auto cover = ui::Image::fromFile(argv[5]);
         ComposerBlock words;
         words.type = 1;
         words.fields.set("str", "秋天的第一杯咖啡");
         ComposerBlock picture;
         picture.type = 2;
-        picture.imgs.push_back(svc::PhotoLibrary::fetchAssets(std::vector<std::string>{argv[5]}).front());
+        picture.imgs.push_back(svc::PhotoLibrary::fetchAssets(std::vector<std::string>{argv[6]}).front());
         ComposerBlock video;
         video.type = 3;
         auto v = fnd::Value::dictionary();
@@ -90,7 +99,7 @@ int main(int argc, char** argv) {
     } else {
         SendTopicManager::sharedInstance()->loadWaitUpLoadFileModel();
     }
-    const bool done = fnd::RunLoop::main().runUntil(idle, std::chrono::seconds(60));
+    const bool done = fnd::RunLoop::main().runUntil([video] { return idle(video); }, std::chrono::seconds(60));
     say(done ? "IDLE" : "TIMEOUT");
     return done ? 0 : 3;
 }

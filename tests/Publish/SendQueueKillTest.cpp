@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -142,11 +143,11 @@ protected:
         ASSERT_TRUE(fnd::Files::writeFileAtomically(docs / "UpLoadFile" / "kc.jpg", videoCover_));
         coverPath_ = cover.string();
     }
-    std::vector<std::string> args(const std::string& mode, bool enqueue) {
-        std::vector<std::string> a{SEND_QUEUE_CHILD, fnd::Sandbox::home().string(), bundleDir().string(), mode};
+    std::vector<std::string> args(const std::string& mode, const std::string& queue, bool enqueue) {
+        std::vector<std::string> a{SEND_QUEUE_CHILD, fnd::Sandbox::home().string(), bundleDir().string(), mode, queue};
         if (enqueue) {
             a.push_back(coverPath_);
-            a.push_back(assetId_);
+            if (queue == "post") a.push_back(assetId_);
         }
         return a;
     }
@@ -157,6 +158,89 @@ protected:
         for (auto& e : fs::directory_iterator(uploads->storeDir() / "parts", ec))
             most = std::max<int64_t>(most, static_cast<int64_t>(fs::file_size(e.path(), ec)));
         return most;
+    }
+
+    // Runs the queue in a child process from a fresh copy of this test's device for each point,
+    // stops it with SIGKILL there, runs it again to its end, and then calls check.
+    // The upload service stores that many files, and a transfer the point cut partway resumed
+    // from the service's count.
+    void expectStoredAndResumed(const KillPoint& point, size_t uploadsBefore, size_t files) {
+        size_t stored = 0;
+        for (auto& e : fs::directory_iterator(uploads->storeDir() / "files")) stored += e.is_regular_file();
+        EXPECT_EQ(stored, files);
+        if (point.bytes < 0) return;
+        auto sends = uploads->requestsFor(UploadService::kUploadPath);
+        ASSERT_GT(sends.size(), uploadsBefore);
+        const auto& resumed = sends[uploadsBefore];
+        EXPECT_EQ(resumed.param("uploadpos"), std::to_string(point.bytes));
+        EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
+    }
+
+    void killAtEachPoint(const std::vector<KillPoint>& points, const std::string& queue, const std::string& publishPath,
+                         const std::function<void(const KillPoint&, size_t uploadsBefore)>& check) {
+        // The first point runs the whole way in this test's own sandbox; each point afterwards starts
+        // from a fresh copy of it, so every run begins with the same device.
+        const auto pristine = tempDir() / ("pristine-" + queue);
+        fs::copy(fnd::Sandbox::home(), pristine, fs::copy_options::recursive);
+
+        for (const auto& point : points) {
+            SCOPED_TRACE(point.name);
+            // A fresh device and a fresh service for each point.
+            fs::remove_all(fnd::Sandbox::home());
+            fs::copy(pristine, fnd::Sandbox::home(), fs::copy_options::recursive);
+            uploads->stop();
+            fs::remove_all(uploads->storeDir());
+            uploads = std::make_unique<UploadService>(
+                UploadService::Options{tempDir() / ("store-" + queue + "-" + std::to_string(&point - &points[0]))});
+            uploads->start();
+            uploads->attach(server);
+            published.clear();
+            server.clearRequests();
+
+            {
+                Child first(args("gated", queue, true));
+                int seen = 0;
+                bool killed = false;
+                while (auto l = first.line()) {
+                    if (l->rfind("STEP ", 0) != 0) continue;
+                    const std::string step = l->substr(5);
+                    if (step != point.step || ++seen != point.nth) {
+                        first.go();
+                        continue;
+                    }
+                    if (point.bytes >= 0) {
+                        // The next upload connection is this transfer's; the child goes on through its
+                        // steps until the service has stopped reading at the byte.
+                        uploads->faultOnce(UploadService::Fault::stall(point.bytes));
+                        first.go();
+                        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (bytesInParts() < point.bytes && std::chrono::steady_clock::now() < deadline)
+                            if (auto next = first.line(5); next && next->rfind("STEP ", 0) == 0) first.go();
+                        ASSERT_GE(bytesInParts(), point.bytes);
+                    } else if (point.publishArrived) {
+                        server.hold(publishPath);
+                        first.go();
+                        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (server.heldCount(publishPath) == 0 && std::chrono::steady_clock::now() < deadline)
+                            first.pause(5);
+                        ASSERT_EQ(server.heldCount(publishPath), 1u);
+                    }
+                    first.kill();
+                    killed = true;
+                    break;
+                }
+                ASSERT_TRUE(killed);
+                server.release(publishPath);
+            }
+            const size_t uploadsBefore = uploads->requestsFor(UploadService::kUploadPath).size();
+
+            Child second(args("free", queue, false));
+            std::optional<std::string> last;
+            while (auto l = second.line()) last = l;
+            ASSERT_EQ(second.wait(), 0);
+            EXPECT_EQ(last, "IDLE");
+            check(point, uploadsBefore);
+        }
     }
 
     std::string assetId_, coverPath_, video_, videoCover_;
@@ -176,67 +260,7 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
     points.push_back({"publish received, not answered", "marked", 1, -1, true});
     points.push_back({"answer received, batch not deleted", "publish-answered"});
 
-    // The first point runs the whole way in this test's own sandbox; each point afterwards starts
-    // from a fresh copy of it, so every run begins with the same device.
-    const auto pristine = tempDir() / "pristine";
-    fs::copy(fnd::Sandbox::home(), pristine, fs::copy_options::recursive);
-
-    for (const auto& point : points) {
-        SCOPED_TRACE(point.name);
-        // A fresh device and a fresh service for each point.
-        fs::remove_all(fnd::Sandbox::home());
-        fs::copy(pristine, fnd::Sandbox::home(), fs::copy_options::recursive);
-        uploads->stop();
-        fs::remove_all(uploads->storeDir());
-        uploads = std::make_unique<UploadService>(UploadService::Options{tempDir() / ("store-" + std::to_string(&point - &points[0]))});
-        uploads->start();
-        uploads->attach(server);
-        published.clear();
-        server.clearRequests();
-
-        {
-            Child first(args("gated", true));
-            int seen = 0;
-            bool killed = false;
-            while (auto l = first.line()) {
-                if (l->rfind("STEP ", 0) != 0) continue;
-                const std::string step = l->substr(5);
-                if (step != point.step || ++seen != point.nth) {
-                    first.go();
-                    continue;
-                }
-                if (point.bytes >= 0) {
-                    // The next upload connection is this transfer's; the child goes on through its
-                    // steps until the service has stopped reading at the byte.
-                    uploads->faultOnce(UploadService::Fault::stall(point.bytes));
-                    first.go();
-                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                    while (bytesInParts() < point.bytes && std::chrono::steady_clock::now() < deadline)
-                        if (auto next = first.line(5); next && next->rfind("STEP ", 0) == 0) first.go();
-                    ASSERT_GE(bytesInParts(), point.bytes);
-                } else if (point.publishArrived) {
-                    server.hold("topic/edit.json");
-                    first.go();
-                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                    while (server.heldCount("topic/edit.json") == 0 && std::chrono::steady_clock::now() < deadline)
-                        first.pause(5);
-                    ASSERT_EQ(server.heldCount("topic/edit.json"), 1u);
-                }
-                first.kill();
-                killed = true;
-                break;
-            }
-            ASSERT_TRUE(killed);
-            server.release("topic/edit.json");
-        }
-        const size_t uploadsBefore = uploads->requestsFor(UploadService::kUploadPath).size();
-
-        Child second(args("free", false));
-        std::optional<std::string> last;
-        while (auto l = second.line()) last = l;
-        ASSERT_EQ(second.wait(), 0);
-        EXPECT_EQ(last, "IDLE");
-
+    killAtEachPoint(points, "post", "topic/edit.json", [&](const KillPoint& point, size_t uploadsBefore) {
         // Exactly one post, naming every medium, with the cover as first picture.
         auto posts = published.postsFor("topic/edit.json");
         ASSERT_EQ(posts.size(), 1u);
@@ -249,23 +273,44 @@ TEST_F(SendQueueKillTest, PublishesExactlyOnceWhereverItIsKilled) {
         // Each file stored once, whole; the video and its cover are those of the device.
         EXPECT_EQ(uploads->storedFile(sha1(video_)), video_);
         EXPECT_EQ(uploads->storedFile(sha1(videoCover_)), videoCover_);
-        size_t stored = 0;
-        for (auto& e : fs::directory_iterator(uploads->storeDir() / "files")) stored += e.is_regular_file();
-        EXPECT_EQ(stored, 4u);
-        // A transfer cut partway resumes from the service's count.
-        if (point.bytes >= 0) {
-            auto sends = uploads->requestsFor(UploadService::kUploadPath);
-            ASSERT_GT(sends.size(), uploadsBefore);
-            const auto& resumed = sends[uploadsBefore];
-            EXPECT_EQ(resumed.param("uploadpos"), std::to_string(point.bytes));
-            EXPECT_EQ(resumed.bodyBytes + point.bytes, resumed.contentLength);
-        }
+        expectStoredAndResumed(point, uploadsBefore, 4);
         // Nothing left on the device.
         EXPECT_TRUE(readQueueRows("SELECT * FROM WaitSendTopicTable").empty());
         EXPECT_TRUE(readQueueRows("SELECT * FROM TopicMessageTable").empty());
         for (auto folder : {"UpLoadFile", "VideoTempFile"})
             EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / folder)) << folder;
-    }
+    });
+}
+
+// The video queue killed at each of its steps: after it starts again the video post is made once,
+// also when the publish call went out and its answer never came back.
+TEST_F(SendQueueKillTest, VideoQueuePublishesExactlyOnceWhereverItIsKilled) {
+    fs::remove(fnd::Sandbox::documents() / "UpLoadFile" / "kc.jpg");  // the post queue's, not this one's
+    const std::vector<KillPoint> points{
+        {"enqueue committed", "enqueued"},
+        {"all-in-one answered: video", "all-in-one", 1},
+        {"bytes into: video", "enqueued", 1, 120000},
+        {"resume state written", "resume-written"},
+        {"mid written: video", "mid-written", 1},
+        {"all-in-one answered: cover", "all-in-one", 2},
+        {"bytes into: cover", "mid-written", 1, 300},
+        {"mid written: cover", "mid-written", 2},
+        {"publish received, not answered", "marked", 1, -1, true},
+        {"answer received, batch not deleted", "publish-answered"},
+    };
+    killAtEachPoint(points, "video", "topic/video.json", [&](const KillPoint& point, size_t uploadsBefore) {
+        auto posts = published.postsFor("topic/video.json");
+        ASSERT_EQ(posts.size(), 1u);
+        EXPECT_EQ(posts[0].param("des"), "秋天的第一段视频");
+        EXPECT_THAT(posts[0].param("videomid"), ::testing::MatchesRegex("[1-9][0-9]*"));
+        EXPECT_THAT(posts[0].param("videopic"), ::testing::MatchesRegex("[1-9][0-9]*"));
+        // The video and its cover each stored once, whole.
+        EXPECT_EQ(uploads->storedFile(sha1(video_)), video_);
+        expectStoredAndResumed(point, uploadsBefore, 2);
+        EXPECT_TRUE(readQueueRows("SELECT * FROM WaitSendVideoTable").empty());
+        for (auto folder : {"UpLoadFile", "VideoTempFile"})
+            EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / folder)) << folder;
+    });
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "AppTest.h"
-#include "PublishedPosts.h"
 #include "Publish/SendQueueDatabase.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"
@@ -47,7 +47,52 @@ inline std::vector<std::vector<std::string>> readQueueRows(const char* sql) {
     return rows;
 }
 
-// The app against the demo server, its upload service and its record of published posts, with
+// What the app published (posts, video posts and campaign entries) and the demo server took, in
+// arrival order: the requests that no scripted reply answered (a post is kept when its request
+// arrives, also when its answer is held).
+class PublishedRecord {
+public:
+    struct Post {
+        std::string path;
+        demo::Params params;  // query and form together
+        std::string param(const std::string& key) const {
+            auto it = params.find(key);
+            return it == params.end() ? std::string() : it->second;
+        }
+    };
+
+    void attach(demo::DemoServer& server) {
+        for (const char* path : {"topic/edit.json", "act/join.json", "topic/video.json"})
+            server.onRequest(path, [this, path = std::string(path)](const demo::Request& r) {
+                Post post{path, r.query};
+                for (const auto& [k, v] : r.form) post.params.emplace(k, v);
+                std::lock_guard lock(mutex_);
+                posts_.push_back(std::move(post));
+                return demo::Reply::fromData();  // the server's own answer
+            });
+    }
+    std::vector<Post> postsFor(const std::string& path) const {
+        std::lock_guard lock(mutex_);
+        std::vector<Post> out;
+        for (const auto& post : posts_)
+            if (post.path == path) out.push_back(post);
+        return out;
+    }
+    std::vector<Post> posts() const {
+        std::lock_guard lock(mutex_);
+        return posts_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        posts_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Post> posts_;
+};
+
+// The app against the demo server and its upload service, with a record of the posts published,
 // a signed-in user 42 and a record of every status-bar notice.
 class SendQueueTest : public AppTest {
 protected:
@@ -84,7 +129,7 @@ protected:
     static std::string sha1(const std::string& bytes) { return fnd::Digest::sha1Hex(bytes); }
 
     std::unique_ptr<demo::UploadService> uploads;
-    demo::PublishedPosts published;
+    PublishedRecord published;
     std::vector<std::shared_ptr<ui::StatusBarNotice>> notices;
 };
 

@@ -119,5 +119,50 @@ TEST_F(SendVideoManagerTest, AVideoOrCoverFoundNowhereDropsTheBatchWithTheNotice
     }
 }
 
+// A publish call without an answer leaves the batch marked: the next pass asks the server whether
+// the post (or the campaign entry) is there and publishes again only when it is not.
+TEST_F(SendVideoManagerTest, APublishWithoutAnAnswerIsLookedForBeforeItIsSentAgain) {
+    struct Case {
+        const char* what;
+        int64_t actid;
+        bool reachedServer;  // the post was made, only its answer was lost
+        const char* path;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"post, the wait runs out", 0, true, "topic/video.json", "topic/myTopic.json"},
+        {"post, the connection closes first", 0, false, "topic/video.json", "topic/myTopic.json"},
+        {"campaign entry, the wait runs out", 12, true, "act/join.json", "act/home.json"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        published.clear();
+        server.clearRequests();
+        const size_t checks = sentCount(c.check), calls = sentCount(c.path);
+        const std::string name = "w" + std::to_string(++n) + ".MOV";
+        writeVideo(name, std::string(3000 + n, 'w'));
+        if (c.reachedServer) server.hold(c.path);
+        else server.replyOnce(c.path, demo::Reply::closeConnection());
+        ASSERT_TRUE(queue()->addSendVideoPath(name, "等回音的视频" + std::to_string(n), 3, quadrantPhoto(20, 20), c.actid));
+        // The call reached the server (and, in the first and last case, the post was made there).
+        runUntil([&] { return server.requestCount(c.path) == 1; });
+        if (c.reachedServer) advance(std::chrono::seconds(30));
+        runUntil([&] { return !queue()->isUploading(); });
+        EXPECT_THAT(readQueueRows("SELECT reserveInt FROM WaitSendVideoTable"), ElementsAre(ElementsAre("1")));
+        advance(std::chrono::seconds(5));
+        runUntil([&] { return batches() == 0; });
+        waitForIdle();
+        if (c.reachedServer) server.release(c.path);
+        runUntilIdle();
+        EXPECT_EQ(sentCount(c.check), checks + 1);
+        EXPECT_EQ(sentCount(c.path), calls + (c.reachedServer ? 1 : 2));
+        EXPECT_EQ(published.postsFor(c.path).size(), 1u);
+        EXPECT_EQ(noticeTexts().back(), c.actid ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.");
+        advance(std::chrono::seconds(2));
+        runUntilIdle();
+    }
+}
+
 }  // namespace
 }  // namespace zarv::test

@@ -19,6 +19,7 @@
 #include "media/CaptureMovieFileOutput.h"
 #include "media/CaptureSession.h"
 #include "media/VideoFile.h"
+#include "render/Renderer.h"
 #include "services/MediaAuthorization.h"
 #include "ui/ProgressHUD.h"
 
@@ -131,6 +132,26 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     EXPECT_TRUE(shown(page->localView()));
     record(*page, 1s);
     EXPECT_EQ(page->videoArray().size(), 1u);
+}
+
+// The phone is held upright: the camera's picture fills the square from its top to its bottom,
+// with no black band above or below.
+TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
+    auto page = openPage();
+    advance(100ms);
+    auto square = page->showCameraView();
+    const double side = square->bounds().width();
+    ASSERT_EQ(square->bounds().height(), side);
+    auto shot = render::Renderer(1).renderView(*square, square->bounds().size);
+    ASSERT_TRUE(shot);
+    auto rowHasPicture = [&](int y) {
+        for (int x = 0; x < shot->pixelWidth(); ++x) {
+            const auto p = shot->pixel(x, y);
+            if (p.r > 40 || p.g > 40 || p.b > 40) return true;
+        }
+        return false;
+    };
+    for (int y : {2, static_cast<int>(side / 2), static_cast<int>(side) - 3}) EXPECT_TRUE(rowHasPicture(y)) << y;
 }
 
 TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMarkAndPutsTheTorchOut) {

@@ -88,6 +88,10 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     EXPECT_EQ(sheet->entryViews()[0]->frame().y(), 45);
     EXPECT_EQ(sheet->lastLine()->frame().maxY(), 240 - 15);
     EXPECT_FALSE(sheet->lastLine()->isHidden());
+    // Shown, the sheet dims the page under it; nothing of the page shows through "取消".
+    EXPECT_EQ(sheet->frame(), window()->bounds());
+    EXPECT_GT(sheet->backgroundColor().a * sheet->alpha(), 0.3);
+    EXPECT_DOUBLE_EQ(sheet->closeView()->backgroundColor().a, 1);
 
     ASSERT_TRUE(tapText(window(), "二"));
     // A second tap while the sheet closes does nothing.

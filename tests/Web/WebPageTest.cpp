@@ -364,6 +364,35 @@ TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPerson
     }
 }
 
+// The page's final address after redirects decides, not the one asked for: both addresses name
+// this machine, one by its name and one by its number.
+TEST_F(WebBridgeTest, BridgesFollowTheHostThePageWasFinallyLoadedFrom) {
+    const auto share = bridge("qavteamshare:", fnd::Value::dict({{"c", "标题"}, {"url", "https://m.zarv.cn/"}}));
+    const std::string byNumber = server.urlFor("web/spring.html");
+    const std::string byName = "http://localhost:" + byNumber.substr(byNumber.find(':', 5) + 1);
+    struct Case {
+        std::string asked, landed;
+        bool honoured;
+    };
+    const Case cases[] = {
+        {server.urlFor("web/hop-out.html"), byName, false},  // an allowed page sends the visitor elsewhere
+        {"http://localhost:" + server.urlFor("web/hop-in.html").substr(byNumber.find(':', 5) + 1), byNumber, true},
+    };
+    server.reply("web/hop-out.html", Reply::raw("", "text/html", 302).withHeader("Location", byName));
+    server.reply("web/hop-in.html", Reply::raw("", "text/html", 302).withHeader("Location", byNumber));
+    allowHosts({"127.0.0.1"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        auto web = page(c.asked);
+        showLoaded(web);
+        EXPECT_EQ(web->myWebView()->currentURL(), c.landed);
+        web->myWebView()->simulateNavigation(share);
+        EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
+        if (web->progress()) web->removeProgressView();
+        finishAnimations();
+    }
+}
+
 class WebPictureTest : public WebPageTest {
 protected:
     void SetUp() override {

@@ -191,7 +191,8 @@ TEST_F(CarouselTest, EmptyListShowsOnlyItsPlaceholder) {
 
 TEST_F(CarouselTest, OnlyWebAddressesLoad) {
     std::vector<std::string> asked;
-    ui::ImageCache::setLoader([&](const std::string& url, ui::ImageCache::LoaderCompletion) { asked.push_back(url); });
+    ui::ImageCache::setLoader(
+        [&](const std::string& url, ui::ImageCache::LoaderCompletion, ui::ImageCache::Progress) { asked.push_back(url); });
     const std::string a = "http://127.0.0.1:9/pic/banner/b1.png", b = "file:///etc/hostname",
                       c = "https://127.0.0.1:9/pic/banner/b3.png";
     auto cached = picture(ui::Color::red());

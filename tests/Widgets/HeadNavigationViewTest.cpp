@@ -63,6 +63,53 @@ TEST_F(HeadNavigationViewTest, BuildsTheDarkBarAndSwitchesStyles) {
     EXPECT_EQ(bar->backgroundColor(), ui::Color::black().withAlpha(0.8));
 }
 
+TEST_F(HeadNavigationViewTest, IconsThatWouldVanishOnTheBarTakeItsButtonColour) {
+    auto ink = [](const ui::ImagePtr& image) {
+        const auto& px = image->rgba();
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (px[i + 3] == 255) return rgb(px[i], px[i + 1], px[i + 2]);
+        return ui::Color::clear();
+    };
+    // The bundle's back arrow is white: as it is on the dark bar, dark on the light one.
+    auto back = bar->headBtnLeft();
+    EXPECT_EQ(ink(back->currentImage()), ui::Color::white());
+    bar->changeStyle(kHeadNavigationStyleLight);
+    EXPECT_EQ(ink(back->currentImage()), rgb(70, 70, 70));
+    EXPECT_EQ(back->currentImage()->name(), "导航返回icon");
+    EXPECT_EQ(ink(back->imageForState(ui::Highlighted)), rgb(70, 70, 70));
+    bar->changeStyle(0);
+    EXPECT_EQ(ink(back->currentImage()), ui::Color::white());
+
+    auto glyph = [](ui::Color c) {
+        auto image = std::make_shared<ui::Image>(40, 40, 2.0);
+        image->fill(c, {4, 4, 12, 12});
+        return image;
+    };
+    auto twoColours = glyph(ui::Color::black());
+    twoColours->fill(rgb(237, 78, 23), {4, 4, 6, 12});
+    struct Case {
+        ui::ImagePtr picture;
+        HeadNavigationStyle style;
+        ui::Color shown;
+    } cases[] = {
+        {glyph(ui::Color::black()), 0, ui::Color::white()},            // a dark icon on the dark bar
+        {glyph(rgb(153, 153, 153)), 1, rgb(70, 70, 70)},              // light grey on the light bar
+        {glyph(rgb(237, 78, 23)), 1, rgb(237, 78, 23)},               // the orange reads on both
+        {glyph(rgb(237, 78, 23)), 0, rgb(237, 78, 23)},
+        {glyph(ui::Color::white()), 0, ui::Color::white()},
+        {twoColours, 0, rgb(237, 78, 23)},                           // a picture, not a glyph: as it is
+    };
+    for (auto& c : cases) {
+        bar->changeStyle(c.style);
+        bar->setupRightImage(c.picture);
+        EXPECT_EQ(ink(bar->headBtnRight()->currentImage()), c.shown) << c.style;
+        // A style change later adapts it again.
+        bar->changeStyle(c.style == 0 ? kHeadNavigationStyleLight : 0);
+        bar->changeStyle(c.style);
+        EXPECT_EQ(ink(bar->headBtnRight()->currentImage()), c.shown) << c.style;
+    }
+}
+
 TEST_F(HeadNavigationViewTest, RightButtonTextImageAndPill) {
     bar->setupRightStr("");
     EXPECT_TRUE(bar->headBtnRight()->isHidden());

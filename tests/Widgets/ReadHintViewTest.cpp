@@ -3,6 +3,8 @@
 #include "Widgets/QAVReadHintView.h"
 #include "ZarvTest.h"
 #include "ui/Animation.h"
+#include "ui/RecordingPainter.h"
+#include "ui/TextMeasurer.h"
 
 namespace zarv {
 namespace {
@@ -34,6 +36,23 @@ TEST_F(ReadHintViewTest, LargeCountsShowNinetyNinePlusInTheWidePill) {
     EXPECT_EQ(badge->numberLab()->frame(), ui::Rect(0, 1.5, 21, 10));
     EXPECT_DOUBLE_EQ(badge->backgroundView()->cornerRadius(), 6.5);
     EXPECT_FALSE(badge->numberLab()->isHidden());
+}
+
+TEST_F(ReadHintViewTest, TheNumberIsDrawnInsideItsPill) {
+    for (int64_t count : {5, 15, 150}) {
+        badge->setNumberInt(count);
+        advance(200ms);
+        auto label = badge->numberLab();
+        const ui::Rect pill = badge->backgroundView()->frame();
+        const ui::Rect text = label->textRect().offsetBy(label->frame().x(), label->frame().y());
+        EXPECT_GE(text.minY(), pill.minY() - 0.01) << count;
+        EXPECT_LE(text.maxY(), pill.maxY() + 0.01) << count;
+        EXPECT_GT(text.height(), 0) << count;
+        EXPECT_LE(ui::TextMeasurer::boundingSize(label->text(), label->font(), {0, 0}).width, pill.width()) << count;
+        ui::RecordingPainter painter;
+        label->paint(painter);
+        EXPECT_EQ(painter.callsStartingWith("text").size(), 1u) << count;
+    }
 }
 
 TEST_F(ReadHintViewTest, ZeroHidesButKeepsTheShapeSoTheSameCountReturnsAtOnce) {

@@ -21,7 +21,8 @@ protected:
     void SetUp() override {
         KitTest::SetUp();
         // Remote pictures: every address asked for is noted and never answered.
-        ui::ImageCache::setLoader([this](const std::string& url, ui::ImageCache::LoaderCompletion) { loaded.push_back(url); });
+        ui::ImageCache::setLoader(
+            [this](const std::string& url, ui::ImageCache::LoaderCompletion, ui::ImageCache::Progress) { loaded.push_back(url); });
     }
     void TearDown() override {
         ui::Application::shared().setDelegate(nullptr);

@@ -14,6 +14,7 @@
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/NavigationController.h"
 #include "ui/RecordingPainter.h"
 #include "ui/Window.h"
@@ -70,8 +71,23 @@ TEST_F(TextInputPageTest, OpensWithTheKeyboardAndSendsTheText) {
     // The text view ends above the 252-point keyboard.
     EXPECT_EQ(textView->frame(), ui::Rect(10, 65, 355, 667 - 65 - 252));
     EXPECT_EQ(textView->font(), ui::Font::systemFont(14));
+    // Ready for typing: the opener's placeholder, the caret at its start, the keyboard's area
+    // under the text view.
+    page->setPlaceholder("写下你的评论…");
+    ui::RecordingPainter painter;
+    textView->paint(painter);
+    ASSERT_EQ(painter.callsStartingWith("text \"写下你的评论…\"").size(), 1u);
+    EXPECT_EQ(painter.callsStartingWith("fillRect").size(), 1u) << "the caret";
+    auto keyboard = ui::Keyboard::shared().view();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->window(), window);
+    EXPECT_DOUBLE_EQ(keyboard->frame().minY(), textView->frame().maxY());
 
     ASSERT_TRUE(test::typeText("这款耳机真的很好用"));
+    painter.clear();
+    textView->paint(painter);
+    EXPECT_TRUE(painter.callsStartingWith("text \"写下你的评论…\"").empty());
+    EXPECT_EQ(painter.callsStartingWith("text \"这款耳机真的很好用\"").size(), 1u);
     ASSERT_TRUE(test::tapText(window, "发送"));
     test::finishAnimations();
     EXPECT_EQ(delivered, std::vector<std::string>{"这款耳机真的很好用"});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fstream>
@@ -95,6 +96,35 @@ TEST_F(DemoServerProgramTest, ServesTheDataFolderUntilSignalled) {
         EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
         EXPECT_EQ(program.exitStatus(), 0);
     }
+}
+
+// What one run of the program keeps in its state folder, the next run finds.
+TEST_F(DemoServerProgramTest, AStateFolderOutlivesTheRun) {
+    const auto state = tempDir() / "state";
+    int64_t post = 0;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Program program({"--data", demo::DemoServer::defaultDataDir().string(), "--state", state.string()});
+        const std::string line = program.readLine();
+        const std::string prefix = "Zarv demo server listening on http://127.0.0.1:";
+        ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+        httplib::Client client("127.0.0.1", std::stoi(line.substr(prefix.size())));
+        const httplib::Headers signedIn{{"token", "demo-mobile-7c3e1a9f52"}};
+        if (run == 0) {
+            auto sent = client.Post("/topic/edit.json", signedIn, httplib::Params{{"uid", "200852"}, {"title", "两次运行之间"}, {"ti", "1_ZARVT_还在"}});
+            ASSERT_TRUE(sent);
+            post = nlohmann::json::parse(sent->body)["attachment"]["tid"];
+        } else {
+            auto mine = client.Get("/topic/myTopic.json?uid=200852", signedIn);
+            ASSERT_TRUE(mine);
+            EXPECT_EQ(nlohmann::json::parse(mine->body)["attachment"]["myTopic"][0]["id"], post);
+        }
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.readLine(), "Zarv demo server stopped");
+        EXPECT_EQ(program.exitStatus(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(state / "state.sqlite"));
+    EXPECT_TRUE(std::filesystem::is_directory(state / "uploads" / "files"));
 }
 
 TEST_F(DemoServerProgramTest, RejectsBadArguments) {

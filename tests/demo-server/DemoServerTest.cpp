@@ -387,8 +387,10 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     const auto dir = DemoServer::defaultDataDir();
     size_t files = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        // API answers: ".json" files, and files without an extension ("article/getByProduct").
+        // API answers: ".json" files, and files without an extension ("article/getByProduct"); the
+        // state's seed is none.
         if (!entry.is_regular_file() || (entry.path().has_extension() && entry.path().extension() != ".json")) continue;
+        if (*entry.path().lexically_relative(dir).begin() == "seed") continue;
         ++files;
         SCOPED_TRACE(entry.path().string());
         std::ifstream in(entry.path());
@@ -421,6 +423,10 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     EXPECT_GT(key.size(), 1000u);
     EXPECT_EQ(key.find("-----"), std::string::npos);
     EXPECT_NE(server.alipayPublicKeyPem().find("BEGIN PUBLIC KEY"), std::string::npos);
+
+    auto seed = client.Get("/seed/users.json");
+    ASSERT_TRUE(seed);
+    EXPECT_EQ(seed->status, 404);
 
     auto picture = client.Get("/pic/head/visitor.png");
     ASSERT_TRUE(picture);

@@ -2,9 +2,11 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZarvTest.h"
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/TimerHandle.h"
@@ -169,6 +171,68 @@ TEST_F(RunLoopTest, ASerialQueueReleasedByItsOwnTaskFinishesItsWork) {
     released.set_value();
     last.get_future().wait();
     EXPECT_EQ(ran.load(), 2);
+}
+
+// The next due time skips timers that were invalidated and follows those still scheduled.
+TEST_F(RunLoopTest, NextTimerDueIsTheEarliestValidTimer) {
+    EXPECT_FALSE(loop().nextTimerDue());
+    auto start = loop().now();
+    auto early = loop().after(5s, [] {});
+    auto late = loop().after(9s, [] {});
+    EXPECT_EQ(loop().nextTimerDue(), start + 5s);
+    early->invalidate();
+    EXPECT_EQ(loop().nextTimerDue(), start + 9s);
+    advance(10s);
+    EXPECT_FALSE(loop().nextTimerDue());
+}
+
+// A paced virtual clock follows the real time, never past its bound, and stays where it got.
+TEST_F(RunLoopTest, APacedVirtualClockFollowsTheRealTimeUpToItsBound) {
+    const auto start = loop().now();
+    loop().beginPace(start + 20ms);
+    loop().waitForWork(100ms);
+    loop().endPace();
+    EXPECT_EQ(loop().now(), start + 20ms);
+
+    loop().beginPace(start + 10s);
+    loop().waitForWork(30ms);
+    loop().endPace();
+    const auto reached = loop().now();
+    EXPECT_GE(reached - start, 50ms);
+    EXPECT_LT(reached - start, 10s);
+    loop().waitForWork(20ms);
+    EXPECT_EQ(loop().now(), reached);
+}
+
+// Marks of awaited work are counted by kind from their making to their end, however they move;
+// one that ends on another thread wakes the loop, so a wait for work returns (else this test
+// hangs).
+TEST_F(RunLoopTest, AwaitedWorkIsCountedUntilItEnds) {
+    using Kind = fnd::AwaitedWork::Kind;
+    auto counts = [&] {
+        return std::vector<size_t>{loop().awaitedWorkCount(Kind::Answer), loop().awaitedWorkCount(Kind::Computation)};
+    };
+    auto mark = fnd::AwaitedWork::onMain(Kind::Computation);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 1}));
+    fnd::AwaitedWork moved = std::move(mark);
+    mark.reset();
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 1}));
+    fnd::AwaitedWork other;
+    other.hold(true, fnd::RunLoop::mainPtr(), Kind::Answer);
+    other.hold(true, fnd::RunLoop::mainPtr(), Kind::Answer);
+    EXPECT_EQ(counts(), (std::vector<size_t>{1, 1}));
+    other = std::move(moved);
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 1}));
+
+    std::thread([held = std::move(other)]() mutable { held.reset(); }).join();
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0}));
+    loop().waitForWork(std::chrono::hours(1));
+
+    // A mark outliving its loop ends quietly.
+    auto stale = fnd::AwaitedWork::onMain(Kind::Answer);
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    stale.reset();
+    EXPECT_EQ(counts(), (std::vector<size_t>{0, 0}));
 }
 
 TEST_F(RunLoopTest, RunUntilGivesUpAfterTheRealLimit) {

@@ -20,13 +20,16 @@ std::vector<uint8_t> pattern(int width, int height) {
 
 TEST(ImageEncoderTest, PngKeepsEveryPixelAndRefusesPixelsThatDoNotMatchTheSize) {
     const auto rgba = pattern(37, 29);
-    auto decoded = ImageDecoder::decode(ImageEncoder::png(37, 29, rgba));
-    ASSERT_TRUE(decoded.bitmap) << decoded.error;
-    EXPECT_EQ(decoded.bitmap->width, 37);
-    EXPECT_EQ(decoded.bitmap->rgba, rgba);
+    for (auto effort : {media::PngEffort::Small, media::PngEffort::Quick}) {
+        SCOPED_TRACE(effort == media::PngEffort::Small ? "small" : "quick");
+        auto decoded = ImageDecoder::decode(ImageEncoder::png(37, 29, rgba, effort));
+        ASSERT_TRUE(decoded.bitmap) << decoded.error;
+        EXPECT_EQ(decoded.bitmap->width, 37);
+        EXPECT_EQ(decoded.bitmap->rgba, rgba);
+        EXPECT_EQ(ImageEncoder::png(37, 30, rgba, effort), "");
+    }
 
     EXPECT_EQ(ImageEncoder::png(0, 0, {}), "");
-    EXPECT_EQ(ImageEncoder::png(37, 30, rgba), "");
     EXPECT_EQ(ImageEncoder::jpeg(36, 29, rgba, 80), "");
 }
 

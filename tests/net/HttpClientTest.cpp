@@ -41,6 +41,15 @@ protected:
             res.status = std::stoi(req.matches[1]);
             res.set_content("oops", "text/plain");
         });
+        // Half the body, a wait for the test, then the other half.
+        server_.routes().Get("/halves", [gate](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(2000, "application/octet-stream",
+                                     [gate](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 1000) gate->wait();
+                                         sink.write(std::string(1000, offset == 0 ? 'a' : 'b').data(), 1000);
+                                         return true;
+                                     });
+        });
         server_.routes().Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'z'), "application/octet-stream");
         });
@@ -474,6 +483,43 @@ TEST_F(HttpClientTest, DownloadRenamesIntoPlaceOnlyWhenComplete) {
     // Only the finished file is left: no temporary files.
     for (const auto& e : std::filesystem::directory_iterator(tempDir()))
         EXPECT_EQ(e.path().filename().string().find(".download"), std::string::npos) << e.path();
+}
+
+TEST_F(HttpClientTest, ProgressFollowsTheBodyOnTheMainLoopAndEndsBeforeTheCompletion) {
+    HttpClient client(server_.baseURL());
+    struct Report {
+        int64_t received, expected;
+        bool onMain, afterCompletion;
+    };
+    std::vector<Report> reports;
+    Outcome outcome;
+    net::HttpRequest request;
+    request.url = "halves";
+    request.progress = [&](int64_t received, int64_t expected) {
+        reports.push_back({received, expected, fnd::RunLoop::isMainThread(), outcome.done});
+    };
+    client.send(request, capture(outcome));
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(gate_->waitEntered());
+    runUntil([&] { return !reports.empty() && reports.back().received == 1000; });
+    EXPECT_EQ(reports.back().expected, 2000);
+    EXPECT_FALSE(outcome.done);
+    gate_->release();
+    runUntil([&] { return outcome.done; });
+    ASSERT_TRUE(outcome.result.ok());
+    EXPECT_EQ(outcome.result.response.body.size(), 2000u);
+    EXPECT_EQ(reports.back().received, 2000);
+    EXPECT_EQ(reports.back().expected, 2000);
+    for (const auto& r : reports) {
+        EXPECT_TRUE(r.onMain);
+        EXPECT_FALSE(r.afterCompletion);
+    }
+
+    // A request without a progress callback hears only its completion.
+    Outcome plain;
+    client.get("file", Value(), 10, capture(plain));
+    runUntil([&] { return plain.done; });
+    EXPECT_TRUE(plain.result.ok());
 }
 
 TEST_F(HttpClientTest, FetchSyncAnswersOnTheCallingThread) {

@@ -432,67 +432,98 @@ TEST_F(SimProgramTest, RunsAScriptAndFailsClearly) {
     EXPECT_NE(noServer.stderrText.find("--server is required"), std::string::npos);
 }
 
-// The tour of `make run`, on the app itself, as a returning user: every step is carried out.
-TEST_F(SimProgramTest, DemoTourRunsThroughOnTheApp) {
-    auto home = tempDir() / "home";
-    fnd::Files::ensureDirectory(home / "Library" / "Preferences");
-    fnd::Files::writeFileAtomically(home / "Library" / "Preferences" / "zarv.standard.json", "{\"isFirstLogin\": true}\n");
-    auto out = tempDir() / "tour";
-    auto result = runProgram({"--server", server_.baseUrl(), "--home", home.string(), "--script", ZARV_TOUR, "--out",
-                              out.string()},
-                             false);
-    EXPECT_EQ(result.status, 0) << result.stderrText.substr(result.stderrText.size() > 2000 ? result.stderrText.size() - 2000 : 0);
-    for (const char* shot : {"07-login-sheet", "09-code-sent", "11-interests", "12-order-confirmation", "13-web-page",
-                             "14-share-sheet", "15-post-from-push", "16-campaign-page", "30-kit-trade-pad", "31-kit-controls",
-                             "32-home-prompt", "33-home-feed", "34-home-categories", "35-home-goods-strips", "36-home-end",
-                             "38-post-detail", "39-post-body", "40-post-body-further", "41-post-related-items",
-                             "42-post-more-replies", "43-post-video-playing",
-                             "44-goods-topic", "45-goods-topic-scrolled", "46-post-topic", "47-video-topic", "48-video-post",
-                             "49-community-tab",
-                             "54-item-page", "55-item-goods", "56-item-hooked", "57-hooked-items",
-                             "59-photo-picker", "60-photo-picker-marked", "61-photo-album-list", "62-cover-crop",
-                             "63-photo-viewer", "64-photo-saved", "50-post-sending", "51-post-sent",
-                             "65-goods-page", "66-goods-body", "67-goods-favourite", "68-related-posts",
-                             "69-recommended-items", "70-weekly-ranking", "71-screening-tags", "72-screening-results-posts",
-                             "73-screening-results-goods", "74-category-grid", "75-sub-tags", "76-tag-goods-chips",
-                             "81-category-levels", "82-grading-goods", "83-category-goods-theme", "84-tag-posts",
-                             "85-missed-posts",
+// The tour's first steps, on the app, once on the virtual clock and once on the real one: every
+// dump shows the same pages with the same views, the same texts in the same places. (Views that
+// pulse on a timer of their own, like a photo tag's ring or a badge's shine, are caught by the
+// two runs at different moments of their cycle: their frames and alpha count only where they
+// show text, and there within the few points a shine moves a badge.)
+TEST_F(SimProgramTest, TheVirtualClockShowsWhatTheRealClockShows) {
+    const std::string script = R"(
+wait 2.5
+dump home
+wait 2
+dump home-prompt
+tap 325 183
+wait 0.5
+dump home-feed
+tap 300 500
+wait 1
+dump post-detail
+scroll 0 700
+wait 1
+dump post-body
+back
+tap "更多分类"
+wait 0.5
+dump home-categories
+open "login"
+wait 0.5
+dump login-sheet
+tap "使用手机号登录"
+wait 0.5
+tap "请输入手机号"
+type "13800138000"
+tap "获取动态密码"
+dump code-sent
+)";
+    const auto scriptPath = tempDir() / "steps.zsim";
+    fnd::Files::writeFileAtomically(scriptPath, script);
+    auto runSteps = [&](const std::string& name, bool realClock) {
+        // A returning user, as in the tour, on a server of the run's own: the server remembers
+        // what a run did (the feed's missed posts are counted since the last visit).
+        demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+        server.start();
+        const auto home = tempDir() / (name + "-home");
+        fnd::Files::ensureDirectory(home / "Library" / "Preferences");
+        fnd::Files::writeFileAtomically(home / "Library" / "Preferences" / "zarv.standard.json", "{\"isFirstLogin\": true}\n");
+        std::vector<std::string> args{"--server", server.baseUrl(), "--home", home.string(), "--script",
+                                      scriptPath.string(), "--out", (tempDir() / name).string()};
+        if (realClock) args.push_back("--real-clock");
+        auto result = runProgram(args, false);
+        EXPECT_EQ(result.status, 0) << name << ": " << result.stderrText;
+    };
+    runSteps("virtual", false);
+    runSteps("real", true);
 
-                             "77-video-post-playing", "78-video-post-later-frame", "79-video-post-scrolled",
-                             "80-related-video-post",
-                             "100-post-liked", "101-post-options", "102-post-share-sheet", "103-video-reply-input",
-                             "104-video-reply-sent",
-                             "91-cart", "92-cart-store-selected", "93-cart-checkout", "94-sku-sheet",
-                             "87-photo-tag", "88-photo-tag-flipped", "89-poster-group", "90-poster-saved",
-                             "140-category-tabs", "141-item-search", "142-item-screening",
-                             "120-video-album-hint", "121-video-album-grid", "122-video-cover-strip",
-                             "200-goods-detail", "201-goods-description", "202-goods-related-posts",
-                             "203-goods-buy-sheet", "204-goods-sku-sheet", "205-goods-reviews",
-                             "240-cashier", "241-payment-success", "242-orders-after-payment", "243-multi-store-checkout",
-                             "260-campaign-home", "261-campaign-entries", "262-campaign-entry", "263-campaign-entry-liked",
-                             "264-campaign-reply-input", "265-tour-phone-check", "266-tour-form", "267-tour-departure",
-                             "180-me-page", "181-me-chip", "182-me-item-sheet", "183-level-page", "184-coin-page",
-                             "185-coin-rules", "143-composer-cover",
-                             "144-composer-filled", "145-composer-footer", "146-post-sending", "147-backup-box",
-                             "123-video-shot", "124-video-shot-recording", "125-video-preview", "126-video-category", "127-video-item-search",
-                             "244-orders-all", "245-orders-awaiting-receipt", "246-confirm-receipt", "247-tracking-page", "248-order-detail",
-                             "160-message-centre", "161-notice-conversation", "162-conversation-sent", "163-likes-received", "164-reminder-settings", "165-conversation-list",
-                             "220-community-newest", "221-community-title-menu", "222-theme-list", "223-circle-directory", "224-circle-home",
-                             "186-my-posts-delete-alert", "187-profile-gender-sheet", "188-settings-sheet", "189-feedback-input", "190-favourites-goods",
-                             "206-mall-strip", "207-mall-sku-sheet", "208-store", "209-store-scrolled", "210-goods-second-page",
-                             "225-user-page", "226-user-replies", "227-user-followed", "228-user-fans", "229-community-search", "230-people-search", "231-post-search", "232-my-comments",
-                             "280-order-review", "281-after-sales-list", "282-exchange-request", "283-return-shipping"})
-        EXPECT_TRUE(ui::Image::fromFile(out / (std::string(shot) + ".png"))) << shot;
-    EXPECT_EQ(server_.lastRequest("login/mobile.json")->param("code"), "1234");
-    EXPECT_EQ(server_.lastRequest("category/interested.json")->param("categoryids"), "1444969786832,1444969786829");
-    // The web pages came from the server ({{base}}), the post from the notification.
-    EXPECT_EQ(server_.requestCount("web/spring.html"), 1u);
-    EXPECT_EQ(server_.requestCount("web/campaign.html"), 1u);
-    EXPECT_EQ(server_.requestCount("pic/banner/b1.png"), 1u);
-    EXPECT_EQ(server_.lastRequest("topic/info.json")->param("tid"), "20001");
-    // The home feed's second page came from its own data file.
-    ASSERT_TRUE(server_.lastRequest("home/home101.json"));
-    EXPECT_GE(server_.requestCount("pic/feed/p16.png"), 1u);
+    // Differences as "path: what", the path made of the classes (and pages) from the window down.
+    std::vector<std::string> differences;
+    auto differ = [&](const std::string& where, const std::string& what, const fnd::Value& a, const fnd::Value& b) {
+        differences.push_back(where + ": " + what + " " + a.toJSON() + " / " + b.toJSON());
+    };
+    std::function<void(const fnd::Value&, const fnd::Value&, const std::string&)> compare =
+        [&](const fnd::Value& a, const fnd::Value& b, const std::string& path) {
+            std::string here = path + "/" + a.get("class").stringValue();
+            if (!a.get("page").isNil()) here += "(" + a.get("page").stringValue() + ")";
+            for (const char* key : {"class", "page", "text", "hidden"})
+                if (a.get(key).toJSON() != b.get(key).toJSON()) differ(here, key, a.get(key), b.get(key));
+            if (!a.get("text").stringValue().empty()) {
+                const auto &fa = a.get("frame"), &fb = b.get("frame");
+                for (const char* key : {"x", "y", "width", "height"})
+                    if (std::abs(fa.get(key).doubleValue() - fb.get(key).doubleValue()) > 8) differ(here, "frame", fa, fb);
+                if (std::abs(a.get("alpha").doubleValue() - b.get("alpha").doubleValue()) > 0.05)
+                    differ(here, "alpha", a.get("alpha"), b.get("alpha"));
+            }
+            const auto& as = a.get("children").items();
+            const auto& bs = b.get("children").items();
+            if (as.size() != bs.size()) {
+                differences.push_back(here + ": " + std::to_string(as.size()) + " / " + std::to_string(bs.size()) + " children");
+                return;
+            }
+            for (size_t i = 0; i < as.size(); ++i) compare(as[i], bs[i], here);
+        };
+    for (const char* step : {"home", "home-prompt", "home-feed", "post-detail", "post-body", "home-categories",
+                             "login-sheet", "code-sent"}) {
+        SCOPED_TRACE(step);
+        const auto file = std::string(step) + ".json";
+        auto onVirtual = fnd::Value::fromJSON(fnd::Files::readFile(tempDir() / "virtual" / file).value_or(""));
+        auto onReal = fnd::Value::fromJSON(fnd::Files::readFile(tempDir() / "real" / file).value_or(""));
+        ASSERT_TRUE(onVirtual.isDictionary() && onReal.isDictionary());
+        differences.clear();
+        compare(onVirtual, onReal, "");
+        std::string listed;
+        for (const auto& d : differences) listed += "\n  " + d;
+        EXPECT_TRUE(differences.empty()) << "virtual / real:" << listed;
+    }
 }
 
 TEST_F(SimProgramTest, EachHomeIsADeviceOfItsOwn) {

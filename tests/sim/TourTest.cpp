@@ -4,26 +4,58 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SimScript.h"
 #include "ZarvTest.h"
 #include "foundation/Files.h"
+#include "foundation/Value.h"
 #include "ui/Image.h"
 
 namespace zarv::test {
 namespace {
 
-class TourTest : public ZarvTest {};
+class TourTest : public ZarvTest {
+protected:
+    // The demo server's request log: one JSON object a line (method, path, params).
+    struct Requests {
+        std::vector<fnd::Value> all;
+        std::vector<fnd::Value> forPath(const std::string& path) const {
+            std::vector<fnd::Value> found;
+            for (const auto& r : all)
+                if (r.get("path").stringValue() == path) found.push_back(r);
+            return found;
+        }
+        // A parameter of the last request for path ("" when there is none).
+        std::string lastParam(const std::string& path, const std::string& key) const {
+            auto found = forPath(path);
+            if (found.empty()) return "";
+            for (const auto& pair : found.back().get("params").items())
+                if (pair.at(0).stringValue() == key) return pair.at(1).stringValue();
+            return "";
+        }
+    };
+    static Requests readRequests(const std::filesystem::path& file) {
+        Requests requests;
+        std::istringstream lines(fnd::Files::readFile(file).value_or(""));
+        for (std::string line; std::getline(lines, line);) requests.all.push_back(fnd::Value::fromJSON(line));
+        return requests;
+    }
+};
 
-// The tour of `make run`, run the way `make run` runs it: scripts/run-demo starts the demo server
-// and drives the app through sim/tour/demo.zsim in zarv-sim. A command of the tour that cannot be
-// carried out fails the run; every shot the tour names must be there.
-TEST_F(TourTest, MakeRunTourRunsThroughAndWritesEveryShot) {
+// The tour of `make run`, run the way `make run` runs it: scripts/run-demo drives the app in zarv-sim
+// through sim/tour/first-run.zsim on a fresh home, then starts the chat and demo servers and drives
+// it through sim/tour/demo.zsim. A command that cannot be carried out fails the run; every shot the
+// two scripts name must be there; and what the app asked of the tour's demo server on the way tells
+// that the steps did what they show.
+TEST_F(TourTest, MakeRunTourRunsThroughWritesEveryShotAndAsksTheServer) {
     const std::filesystem::path source = ZARV_SOURCE_DIR;
     const auto out = tempDir() / "tour";
     const auto log = tempDir() / "run-demo.log";
+    const auto requestLog = tempDir() / "requests.jsonl";
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -31,7 +63,7 @@ TEST_F(TourTest, MakeRunTourRunsThroughAndWritesEveryShot) {
         dup2(fd, STDERR_FILENO);
         close(fd);
         if (chdir(source.c_str()) != 0) _exit(126);
-        execl("/bin/sh", "sh", "scripts/run-demo", ZARV_BUILD_DIR, out.c_str(), static_cast<char*>(nullptr));
+        execl("/bin/sh", "sh", "scripts/run-demo", ZARV_BUILD_DIR, out.c_str(), requestLog.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     ASSERT_GT(pid, 0);
@@ -40,13 +72,18 @@ TEST_F(TourTest, MakeRunTourRunsThroughAndWritesEveryShot) {
     const std::string output = fnd::Files::readFile(log).value_or("");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
-    std::string error;
-    auto tour = sim::SimScript::parse(fnd::Files::readFile(source / "sim/tour/demo.zsim").value_or(""), &error);
-    ASSERT_TRUE(tour) << error;
+    // The first run of a new user comes first; its shots sort before the tour's.
     std::vector<std::string> shots;
-    for (const auto& command : *tour)
-        if (command.name == "shot") shots.push_back(command.args.at(0));
-    ASSERT_FALSE(shots.empty());
+    for (const char* script : {"sim/tour/first-run.zsim", "sim/tour/demo.zsim"}) {
+        std::string error;
+        auto tour = sim::SimScript::parse(fnd::Files::readFile(source / script).value_or(""), &error);
+        ASSERT_TRUE(tour) << script << ": " << error;
+        const size_t before = shots.size();
+        for (const auto& command : *tour)
+            if (command.name == "shot") shots.push_back(command.args.at(0));
+        ASSERT_GT(shots.size(), before) << script;
+    }
+    EXPECT_LT(shots.front(), "01");
     for (const auto& name : shots) {
         SCOPED_TRACE(name);
         auto shot = ui::Image::fromFile(out / (name + ".png"));
@@ -55,6 +92,23 @@ TEST_F(TourTest, MakeRunTourRunsThroughAndWritesEveryShot) {
         EXPECT_EQ(shot->pixelHeight(), 1334);
         EXPECT_NE(output.find(name + ".png"), std::string::npos) << "listed for the person who ran it";
     }
+
+    const Requests requests = readRequests(requestLog);
+    ASSERT_FALSE(requests.all.empty()) << output;
+    EXPECT_EQ(requests.lastParam("login/mobile.json", "code"), "1234");
+    EXPECT_EQ(requests.lastParam("category/interested.json", "categoryids"), "1444969786832,1444969786829");
+    // The web pages came from the server ({{base}}), the post from the notification.
+    EXPECT_EQ(requests.forPath("web/spring.html").size(), 1u);
+    EXPECT_EQ(requests.forPath("web/campaign.html").size(), 1u);
+    EXPECT_EQ(requests.forPath("pic/banner/b1.png").size(), 1u);
+    EXPECT_EQ(requests.lastParam("topic/info.json", "tid"), "20001");
+    // The home feed's second page was asked for, once the first was scrolled through.
+    const auto feedPages = requests.forPath("home/home101.json");
+    EXPECT_TRUE(std::any_of(feedPages.begin(), feedPages.end(), [](const fnd::Value& request) {
+        for (const auto& pair : request.get("params").items())
+            if (pair.at(0).stringValue() == "start" && pair.at(1).stringValue() != "0") return true;
+        return false;
+    }));
 }
 
 }  // namespace

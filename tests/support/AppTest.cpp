@@ -6,8 +6,12 @@
 #include "App/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "App/QAVLoginUtil.h"
+#include "App/QAVNetworkUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
+#include "foundation/Files.h"
+#include "foundation/ProcessSingleton.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -16,6 +20,14 @@
 #include "ui/Window.h"
 
 namespace zarv::test {
+
+demo::DemoServer::Options AppTest::serverOptions() {
+    demo::DemoServer::Options options{demo::DemoServer::defaultDataDir()};
+    options.clock = [] { return fnd::RunLoop::main().wallNow(); };
+    // The tests' user owns the demo data's cart, orders and posts.
+    options.account = 7;
+    return options;
+}
 
 void AppTest::SetUp() {
     ZarvTest::SetUp();
@@ -52,9 +64,21 @@ void AppTest::writeVersionPlist(const fnd::Value& overrides) {
     fnd::Bundle::writePlist(bundleDir_ / "Version.plist", plist);
 }
 
+void AppTest::answerAsCanned(const std::string& path) {
+    auto text = fnd::Files::readFile(std::filesystem::path(ZARV_CANNED_DIR) / path);
+    ASSERT_TRUE(text) << "no canned answer for " << path;
+    std::string body = *text;
+    const std::string token = "{{base}}";
+    for (size_t at = body.find(token); at != std::string::npos; at = body.find(token, at)) body.replace(at, token.size(), server.baseUrl());
+    server.reply(path, demo::Reply::raw(body, "application/json; charset=utf-8"));
+}
+
 void AppTest::storeUser(int64_t uid, const std::string& token) {
-    fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
+    // As a sign-in stores it: the token first, and the running app's clients take it up, so that
+    // no request goes out with the new user's id and the old user's token.
     QAVLoginUtil::setSelfToken(token);
+    if (auto network = fnd::ProcessSingleton<QAVNetworkUtil>::existing()) network->changeToken();
+    fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
 }
 
 void AppTest::markFirstRunDone() { fnd::UserDefaults::standard()->setBool(true, "isFirstLogin"); }

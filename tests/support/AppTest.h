@@ -73,6 +73,11 @@ protected:
     size_t sentCount(std::string_view path) const { return sent_.count(path); }
     std::optional<net::SentRequest> lastSent(std::string_view path) const { return sent_.last(path); }
 
+    // The fixed answer the demo data gave to path before the demo server kept state
+    // (tests/support/canned/PATH): for a test whose pages act on records of its own making, which
+    // the server does not hold, every request for path gets that answer.
+    void answerAsCanned(const std::string& path);
+
     // A signed-in visitor: user id and token stored.
     void storeUser(int64_t uid, const std::string& token = "tok-7");
     // The interest selection is over: the launch shows the splash, not the first-run movie.
@@ -97,7 +102,10 @@ protected:
     // Texts of the progress overlays shown in the key window since the last call.
     std::vector<std::string> newOverlayTexts();
 
-    demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    // The demo data on a server whose clock is the app's (virtual) one, its own account (cart,
+    // orders, posts) the tests' user 7's.
+    static demo::DemoServer::Options serverOptions();
+    demo::DemoServer server{serverOptions()};
     std::shared_ptr<AppDelegate> delegate;
 
 private:

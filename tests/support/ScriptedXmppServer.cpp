@@ -3,6 +3,8 @@
 #include <array>
 #include <deque>
 
+#include <asio/ssl.hpp>
+
 #include "foundation/RunLoopIO.h"
 #include "xmpp/XmlStreamParser.h"
 
@@ -25,12 +27,15 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
     struct Peer {
         explicit Peer(asio::io_context& io) : socket(io) {}
         asio::ip::tcp::socket socket;
+        // Set once the client asked for TLS and the handshake began.
+        std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> tls;
         std::shared_ptr<Connection> record;
         xmpp::XmlStreamParser parser;
         bool authenticated = false;
+        bool upgrading = false;  // <proceed/> is being written; the handshake follows it
         std::deque<std::shared_ptr<std::string>> writes;
         bool writing = false;
-        std::array<char, 4096> buffer{};
+        std::array<char, 16384> buffer{};
     };
 
     explicit Impl(ScriptedXmppServer* owner)
@@ -47,6 +52,7 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
     ScriptedXmppServer* owner;
     std::shared_ptr<fnd::RunLoop> loop;
     asio::ip::tcp::acceptor acceptor;
+    std::unique_ptr<asio::ssl::context> context;
     std::vector<std::shared_ptr<Peer>> peers;
 
     void accept() {
@@ -70,15 +76,36 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void pump(const std::shared_ptr<Peer>& peer) {
-        if (peer->writing || peer->writes.empty()) return;
+        if (peer->writing) return;
+        if (peer->writes.empty()) {
+            if (peer->upgrading) secure(peer);
+            return;
+        }
         peer->writing = true;
         auto data = peer->writes.front();
-        asio::async_write(peer->socket, asio::buffer(*data), [peer, data, this, weak = weak_from_this()](const asio::error_code& ec, size_t) {
+        auto done = [peer, data, this, weak = weak_from_this()](const asio::error_code& ec, size_t) {
             if (!weak.lock()) return;
             peer->writing = false;
             peer->writes.pop_front();
             if (ec) return;
             pump(peer);
+        };
+        if (peer->tls) asio::async_write(*peer->tls, asio::buffer(*data), done);
+        else asio::async_write(peer->socket, asio::buffer(*data), done);
+    }
+
+    // The server side of the TLS handshake, once <proceed/> is out; reading goes on over TLS.
+    void secure(const std::shared_ptr<Peer>& peer) {
+        peer->upgrading = false;
+        peer->tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(peer->socket, *context);
+        std::weak_ptr<Impl> weak = weak_from_this();
+        peer->tls->async_handshake(asio::ssl::stream_base::server, [weak, peer](const asio::error_code& ec) {
+            auto self = weak.lock();
+            if (!self || !self->owner || !peer->record->open) return;
+            if (ec) return self->close(peer);
+            peer->record->secured = true;
+            peer->parser.reset();
+            self->read(peer);
         });
     }
 
@@ -91,7 +118,7 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
 
     void read(const std::shared_ptr<Peer>& peer) {
         std::weak_ptr<Impl> weak = weak_from_this();
-        peer->socket.async_read_some(asio::buffer(peer->buffer), [weak, peer](const asio::error_code& ec, size_t n) {
+        auto done = [weak, peer](const asio::error_code& ec, size_t n) {
             auto self = weak.lock();
             if (!self || !self->owner) return;
             if (ec) {
@@ -101,8 +128,10 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
             std::string data(peer->buffer.data(), n);
             peer->record->received += data;
             self->received(peer, data);
-            if (peer->record->open) self->read(peer);
-        });
+            if (peer->record->open && !peer->upgrading) self->read(peer);
+        };
+        if (peer->tls) peer->tls->async_read_some(asio::buffer(peer->buffer), done);
+        else peer->socket.async_read_some(asio::buffer(peer->buffer), done);
     }
 
     void received(const std::shared_ptr<Peer>& peer, const std::string& data) {
@@ -115,14 +144,21 @@ struct ScriptedXmppServer::Impl : std::enable_shared_from_this<Impl> {
                                      "xmlns:stream='http://etherx.jabber.org/streams' id='s" +
                                      std::to_string(peer->record->streamHeaders) + "' from='" + owner->domain_ +
                                      "' version='1.0'>";
-                const char* features = peer->authenticated ? kFeaturesBound : owner->offerStartTls_ ? kFeaturesTls : kFeaturesPlain;
+                const bool offerTls = owner->offerStartTls_ && !peer->tls;
+                const char* features = peer->authenticated ? kFeaturesBound : offerTls ? kFeaturesTls : kFeaturesPlain;
                 write(peer, header + features);
             } else if (event.kind == Kind::Stanza) {
                 xmpp::XmlElement stanza = event.element;
                 peer->record->stanzas.push_back(stanza);
                 if (stanza.name() == "starttls") {
                     write(peer, "<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>");
-                    write(peer, "HTTP/1.1 400 Bad Request\r\n\r\n");
+                    if (owner->breakTls_ || !context) {
+                        write(peer, "HTTP/1.1 400 Bad Request\r\n\r\n");
+                    } else {
+                        peer->upgrading = true;
+                        pump(peer);
+                        return;
+                    }
                 } else if (stanza.name() == "auth") {
                     if (owner->acceptAuth_) {
                         peer->authenticated = true;
@@ -163,6 +199,14 @@ ScriptedXmppServer::~ScriptedXmppServer() {
     asio::error_code ignored;
     impl_->acceptor.close(ignored);
     for (auto& peer : impl_->peers) impl_->close(peer);
+}
+
+void ScriptedXmppServer::setTls(const std::string& certificateFile, const std::string& privateKeyFile) {
+    auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+    context->use_certificate_chain_file(certificateFile);
+    context->use_private_key_file(privateKeyFile, asio::ssl::context::pem);
+    impl_->context = std::move(context);
+    offerStartTls_ = true;
 }
 
 uint16_t ScriptedXmppServer::port() const { return impl_->port; }

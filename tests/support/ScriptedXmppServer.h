@@ -12,14 +12,16 @@ namespace zarv::test {
 // A small XMPP server on 127.0.0.1 (a free port) driven by the main run loop, for tests of the
 // client stack and the chat channel: it answers stream headers with its features, SASL PLAIN with
 // success (or failure when told), binds the asked resource and records everything each connection
-// sent. When told to offer STARTTLS it answers <starttls/> with <proceed/> followed by bytes that
-// are no TLS, so the client's handshake fails.
+// sent (after TLS, as decrypted). With a certificate it offers STARTTLS and secures the connection
+// when asked; told to break TLS it answers <starttls/> with <proceed/> followed by bytes that are no
+// TLS, so the client's handshake fails; told not to offer it, it offers PLAIN on the plain stream.
 class ScriptedXmppServer {
 public:
     struct Connection {
         std::string received;                 // every byte the client sent
         std::vector<xmpp::XmlElement> stanzas;  // its stanzas, in order
         int streamHeaders = 0;
+        bool secured = false;  // TLS was set up
         bool open = true;
     };
 
@@ -29,7 +31,11 @@ public:
     uint16_t port() const;
     const std::string& domain() const { return domain_; }
 
+    // The server's certificate and key (PEM files): STARTTLS is offered from now on.
+    void setTls(const std::string& certificateFile, const std::string& privateKeyFile);
     void setOfferStartTls(bool on) { offerStartTls_ = on; }
+    // <proceed/> is followed by bytes that are no TLS.
+    void setBreakTls(bool on) { breakTls_ = on; }
     void setAcceptAuth(bool on) { acceptAuth_ = on; }
     // Accepts connections and records what arrives, but never answers.
     void setSilent(bool on) { silent_ = on; }
@@ -52,6 +58,7 @@ public:
 private:
     std::string domain_;
     bool offerStartTls_ = false;
+    bool breakTls_ = false;
     bool acceptAuth_ = true;
     bool silent_ = false;
     std::vector<std::shared_ptr<Connection>> connections_;

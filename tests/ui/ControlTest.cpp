@@ -3,10 +3,12 @@
 #include "ZarvTest.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/PageControl.h"
 #include "ui/PickerView.h"
+#include "ui/RecordingPainter.h"
 #include "ui/SegmentedControl.h"
 #include "ui/Switch.h"
 #include "ui/TextField.h"
@@ -231,6 +233,36 @@ TEST_F(ControlTest, PickerKeepsSelectionsInRangeAndTellsOnlyPeoplesPicks) {
     EXPECT_EQ(picker->selectedRowInComponent(1), 1);
     picker->pickRow(9, 1);  // out of range: ignored
     EXPECT_EQ(areas->picked.size(), 1u);
+}
+
+TEST_F(ControlTest, TheDateWheelsShowTheRowsAroundTheChosenDate) {
+    // 1992-01-01 and 2024-02-29 (UTC+8): each wheel has its chosen row in the middle, black, and
+    // the rows before and after it in grey; months and days wrap as the wheels turn round.
+    struct Case {
+        double date;
+        std::vector<std::string> middle, around, absent;
+    } cases[] = {
+        {694195200, {"1992年", "1月", "1日"}, {"1991年", "1993年", "12月", "2月", "31日", "2日"}, {"1992-01-01"}},
+        {1709136000, {"2024年", "2月", "29日"}, {"2023年", "2025年", "1月", "3月", "28日", "1日"}, {"30日"}},
+    };
+    for (auto& c : cases) {
+        auto wheel = std::make_shared<DatePicker>(Rect{0, 0, 375, 150});
+        wheel->setMode(DatePickerMode::Date);
+        wheel->setDate(c.date);
+        RecordingPainter painter;
+        wheel->paint(painter);
+        auto drawn = [&](const std::string& text, bool chosen) {
+            for (auto& call : painter.callsStartingWith("text \"" + text + "\" ")) {
+                const bool black = call.find(RecordingPainter::describe(Color::black())) != std::string::npos;
+                if (black == chosen) return true;
+            }
+            return false;
+        };
+        for (auto& t : c.middle) EXPECT_TRUE(drawn(t, true)) << t;
+        for (auto& t : c.around) EXPECT_TRUE(drawn(t, false)) << t;
+        for (auto& t : c.absent) EXPECT_TRUE(painter.callsStartingWith("text \"" + t + "\"").empty()) << t;
+        EXPECT_EQ(painter.callsStartingWith("line").size(), 2u);  // the selection lines
+    }
 }
 
 }  // namespace

@@ -3,15 +3,21 @@
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "foundation/NotificationCenter.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertBox.h"
 #include "ui/AlertController.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/EditMenu.h"
+#include "ui/GestureDispatcher.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
+#include "ui/KeyboardView.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
+#include "ui/RecordingPainter.h"
 #include "ui/StatusBarNotice.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -22,6 +28,7 @@ namespace zarv::test {
 namespace {
 
 using namespace ui;
+using namespace std::chrono_literals;
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
 public:
@@ -145,6 +152,131 @@ TEST_F(DriverTest, PressesAlertButtons) {
     runUntilIdle();
     EXPECT_EQ(handled, (std::vector<std::string>{"拍照"}));
     EXPECT_FALSE(page->presentedViewController());
+}
+
+TEST_F(DriverTest, ActionSheetsShowTheCancelButtonLastAndApart) {
+    // Cancel given at creation, then a choice added after it (a post's options add "分享" so), or
+    // a destructive choice first: on screen cancel comes last, in its own panel under the others,
+    // and each button still reports the index it was added under.
+    struct Case {
+        std::string destructive;
+        std::vector<std::string> others;
+        std::string added;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"", {"收藏", "举报"}, "分享", {"收藏", "举报", "分享", "取消"}},
+        {"删除", {"修改"}, "", {"删除", "修改", "取消"}},
+        {"", {}, "", {"取消"}},
+    };
+    for (auto& c : cases) {
+        std::vector<int64_t> clicked;
+        auto sheet = ActionSheet::create("选项", {}, "取消", c.destructive, c.others);
+        if (!c.added.empty()) sheet->addButtonWithTitle(c.added);
+        sheet->setClickedHandler([&](ActionSheet&, int64_t i) { clicked.push_back(i); });
+        sheet->showInView(page->view());
+        auto box = sheet->box();
+        ASSERT_TRUE(box);
+        std::vector<std::string> shown;
+        for (auto& b : box->buttons()) shown.push_back(b->currentTitle());
+        EXPECT_EQ(shown, c.shown);
+        auto cancel = box->buttons().back();
+        ASSERT_TRUE(box->cancelPanel());
+        EXPECT_EQ(cancel->superview(), box->cancelPanel());
+        const Rect cancelFrame = cancel->convertRectTo(cancel->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(cancelFrame.maxY(), 667 - 8);
+        for (size_t i = 0; i + 1 < box->buttons().size(); ++i) {
+            auto other = box->buttons()[i];
+            EXPECT_EQ(other->superview(), box->panel());
+            // A gap between the choices and cancel.
+            EXPECT_LE(other->convertRectTo(other->bounds(), nullptr).maxY() + 8, cancelFrame.minY());
+        }
+        ASSERT_TRUE(tap(cancel));
+        EXPECT_EQ(clicked, std::vector<int64_t>{sheet->cancelButtonIndex()});
+        EXPECT_FALSE(sheet->isVisible());
+    }
+}
+
+TEST_F(DriverTest, TheEditMenuPointsAtItsTextAndRunsOnlyTheChosenItem) {
+    int copied = 0, pasted = 0;
+    auto items = [&] {
+        return std::vector<EditMenu::Item>{{"拷贝", [&] { ++copied; }}, {"粘贴", [&] { ++pasted; }}};
+    };
+    // Room above the button: the bubble stands over it, pointing down; at the top of the screen
+    // it goes under the text instead.
+    auto menu = EditMenu::show(items(), page->button, page->button->bounds());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(EditMenu::visibleMenu(), menu);
+    EXPECT_FALSE(menu->pointsUp());
+    EXPECT_LE(menu->bubble()->frame().maxY(), page->button->frame().minY() - 4);
+    EXPECT_GE(menu->bubble()->frame().maxX(), page->button->frame().midX());
+    auto top = std::make_shared<Label>(Rect{100, 22, 100, 20});
+    page->view()->addSubview(top);
+    auto lower = EditMenu::show(items(), top, top->bounds());
+    EXPECT_FALSE(menu->superview()) << "one menu at a time";
+    EXPECT_TRUE(lower->pointsUp());
+    EXPECT_GE(lower->bubble()->frame().minY(), top->frame().maxY() + 4);
+
+    // A tap on an item runs it and closes the menu.
+    ASSERT_EQ(lower->buttons().size(), 2u);
+    EXPECT_EQ(lower->buttons()[0]->currentTitle(), "拷贝");
+    ASSERT_TRUE(tap(lower->buttons()[0]));
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(pasted, 0);
+    EXPECT_FALSE(EditMenu::visibleMenu());
+    EXPECT_FALSE(lower->superview());
+
+    // A tap anywhere else only closes it, and reaches nothing under it.
+    EditMenu::show(items(), page->button, page->button->bounds());
+    GestureDispatcher::tapAt(*window, {300, 500});
+    EXPECT_FALSE(EditMenu::visibleMenu());
+    EXPECT_EQ(copied, 1);
+    EXPECT_EQ(pasted, 0);
+    EditMenu::show(items(), page->button, page->button->bounds());
+    GestureDispatcher::tapAt(*window, page->button->convertPointTo({50, 20}, nullptr));
+    EXPECT_EQ(page->taps, 0);
+    EXPECT_FALSE(EditMenu::visibleMenu());
+
+    // Nothing to show, or nowhere to show it: no menu.
+    EXPECT_FALSE(EditMenu::show({}, page->button, page->button->bounds()));
+    EXPECT_FALSE(EditMenu::show(items(), std::make_shared<Label>(), {}));
+}
+
+TEST_F(DriverTest, AFocusedFieldShowsItsBlinkingCaretOverTheKeyboardsArea) {
+    EXPECT_FALSE(Keyboard::shared().view());
+    ASSERT_TRUE(tap(page->field));
+    auto keyboard = Keyboard::shared().view();
+    ASSERT_TRUE(keyboard);
+    EXPECT_EQ(keyboard->superview(), window);
+    EXPECT_EQ(keyboard->frame(), Keyboard::shared().frame());
+    EXPECT_EQ(window->subviews().back(), keyboard);
+    // The area shows but takes no touch: what it covers is still reached by the driver's taps.
+    EXPECT_NE(window->hitTestPoint({187, 600}), keyboard);
+
+    auto caretCalls = [&] {
+        RecordingPainter painter;
+        page->field->paint(painter);
+        return painter.callsStartingWith("fillRect").size();
+    };
+    // Solid for a second after the focus or a keystroke, then on 0.7 s and off 0.3 s.
+    EXPECT_EQ(caretCalls(), 1u);
+    const double before = page->field->caretRect().x();
+    ASSERT_TRUE(typeText("你好"));
+    EXPECT_GT(page->field->caretRect().x(), before + 20);
+    struct Step {
+        std::chrono::milliseconds after;
+        size_t calls;
+    } steps[] = {{900ms, 1}, {200ms, 1}, {600ms, 0}, {400ms, 1}, {600ms, 0}};
+    for (auto& step : steps) {
+        advance(step.after);
+        EXPECT_EQ(caretCalls(), step.calls);
+    }
+    ASSERT_TRUE(typeText("!"));
+    EXPECT_EQ(caretCalls(), 1u);
+
+    page->field->resignFirstResponder();
+    EXPECT_EQ(caretCalls(), 0u);
+    EXPECT_FALSE(Keyboard::shared().view());
+    EXPECT_FALSE(keyboard->superview());
 }
 
 TEST_F(DriverTest, HUDAndStatusBarNoticeFollowTheClock) {
@@ -302,9 +434,9 @@ public:
 
 TEST_F(DriverTest, WebViewLoadsOnTheNextTurnWithHistoryAndScripts) {
     WebView::setPageProvider([](const std::string& url) -> std::optional<WebView::Page> {
-        if (url == "https://m.example.cn/a") return WebView::Page{"活动", "<p>a</p>", ""};
-        if (url == "https://m.example.cn/b") return WebView::Page{"详情", "<p>b</p>", ""};
-        return WebView::Page{"", "", "not found"};
+        if (url == "https://m.example.cn/a") return WebView::Page{"活动", "<p>a</p>", "", ""};
+        if (url == "https://m.example.cn/b") return WebView::Page{"详情", "<p>b</p>", "", ""};
+        return WebView::Page{"", "", "not found", ""};
     });
     WebView::setScriptEngine([](const std::string& url, const std::string& expr) { return expr == "shareTitle()" ? url : ""; });
     auto web = std::make_shared<WebView>(Rect{0, 0, 375, 600});

@@ -8,6 +8,7 @@
 #include "ui/Image.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageView.h"
+#include "ui/RecordingPainter.h"
 
 namespace {
 
@@ -100,6 +101,50 @@ TEST_F(ImageTest, CropsScalesRoundsAndDraws) {
     EXPECT_EQ(canvas->tinted(Color::red())->pixel(0, 0), (Image::Pixel{255, 0, 0, 255}));
 }
 
+TEST_F(ImageTest, StretchablePicturesKeepTheirCornersAtTheirSize) {
+    // A 225 × 96 point bubble with caps top 30, left 10, bottom 10, right 15, drawn into a wider,
+    // a narrower and a rectangle narrower than its two side caps.
+    auto bubble = std::make_shared<Image>(450, 192, 2.0)->resizableImage({30, 10, 10, 15});
+    struct Case {
+        Rect target;
+        double left, right;  // the side caps' widths where they are drawn
+        size_t parts;        // nothing is left between caps that fill the width
+    } cases[] = {{{0, 0, 300, 120}, 10, 15, 9}, {{5, 5, 180, 96}, 10, 15, 9}, {{0, 0, 20, 50}, 8, 12, 6}};
+    for (auto& c : cases) {
+        RecordingPainter painter;
+        auto view = std::make_shared<ImageView>(c.target);
+        view->setImage(bubble);
+        view->paint(painter);
+        const Rect b{0, 0, c.target.width(), c.target.height()};
+        const auto parts = painter.callsStartingWith("imagePart");
+        EXPECT_EQ(parts.size(), c.parts) << c.target.width();
+        auto has = [&](Rect source, Rect target) {
+            const std::string call = "imagePart  " + RecordingPainter::describe(source) + " -> " + RecordingPainter::describe(target);
+            return std::find(parts.begin(), parts.end(), call) != parts.end();
+        };
+        // The four corners.
+        EXPECT_TRUE(has({0, 0, 10, 30}, {0, 0, c.left, 30})) << c.target.width();
+        EXPECT_TRUE(has({210, 0, 15, 30}, {b.width() - c.right, 0, c.right, 30})) << c.target.width();
+        EXPECT_TRUE(has({0, 86, 10, 10}, {0, b.height() - 10, c.left, 10})) << c.target.width();
+        EXPECT_TRUE(has({210, 86, 15, 10}, {b.width() - c.right, b.height() - 10, c.right, 10})) << c.target.width();
+        // The middle takes the rest.
+        if (c.parts == 9) {
+            EXPECT_TRUE(has({10, 30, 200, 56}, {c.left, 30, b.width() - c.left - c.right, b.height() - 40})) << c.target.width();
+        }
+    }
+    // Without caps, or in a mode that does not fill, the picture is drawn whole.
+    for (auto [picture, mode] : {std::pair{std::make_shared<Image>(450, 192, 2.0), ContentMode::ScaleToFill},
+                                 std::pair{bubble, ContentMode::ScaleAspectFit}}) {
+        RecordingPainter painter;
+        auto view = std::make_shared<ImageView>(Rect{0, 0, 300, 120});
+        view->setImage(picture);
+        view->setContentMode(mode);
+        view->paint(painter);
+        EXPECT_TRUE(painter.callsStartingWith("imagePart").empty());
+        EXPECT_EQ(painter.callsStartingWith("image ").size(), 1u);
+    }
+}
+
 TEST_F(ImageTest, UprightPicturesAndCropsOfEveryOrientationMoveWholePixels) {
     using zarv::test::near;
     const Image::Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
@@ -159,7 +204,7 @@ protected:
     void SetUp() override {
         ZarvTest::SetUp();
         // A loader serving test bytes by address, counting its calls.
-        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done) {
+        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done, ImageCache::Progress) {
             ++loads;
             auto it = served.find(url);
             if (it == served.end()) done(std::nullopt, "404");
@@ -259,8 +304,9 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     EXPECT_EQ(view->image()->pixelWidth(), 5);
     EXPECT_EQ(done, (std::vector<std::string>{"http://a/1.png"}));
 
+    served["http://a/3.png"] = Image::solid(Color::red(), {3, 3})->pngData();
     auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
-    button->setImageWithURL("http://a/1.png", Normal, placeholder);
+    button->setImageWithURL("http://a/3.png", Normal, placeholder);
     EXPECT_EQ(button->currentImage(), placeholder);
     runUntilIdle();
     EXPECT_EQ(button->currentImage()->pixelWidth(), 3);
@@ -270,6 +316,125 @@ TEST_F(ImageCacheTest, ImageViewsAndButtonsShowPlaceholdersThenTheLatestAddress)
     gone->setImageWithURL("http://a/missing.png");
     gone.reset();
     runUntilIdle();
+    ImageCache::setShared(nullptr);
+}
+
+// A loader that keeps every fetch open until the test answers it.
+class HeldLoads {
+public:
+    HeldLoads() {
+        ImageCache::setLoader([this](const std::string& url, ImageCache::LoaderCompletion done, ImageCache::Progress progress) {
+            started.push_back(url);
+            held[url] = {std::move(done), std::move(progress)};
+        });
+    }
+    ~HeldLoads() { ImageCache::setLoader(nullptr); }
+    void answer(const std::string& url, const std::string& bytes) {
+        auto entry = std::move(held.at(url));
+        held.erase(url);
+        entry.first(bytes, "");
+    }
+    std::vector<std::string> started;
+    std::map<std::string, std::pair<ImageCache::LoaderCompletion, ImageCache::Progress>> held;
+};
+
+TEST_F(ImageCacheTest, FetchesBeyondTheLimitWaitTheMostUrgentFirst) {
+    HeldLoads loads;
+    auto cache = std::make_shared<ImageCache>(tempDir() / "cache");
+    const std::string png = Image::solid(Color::red(), {2, 2})->pngData();
+    std::vector<std::string> done;
+    auto load = [&](const std::string& url, ImageCache::Priority p) {
+        cache->loadImage(url, [&done, url](ImagePtr image, const std::string&) { done.push_back(image ? url : "!" + url); }, {}, p);
+    };
+    for (size_t i = 0; i < ImageCache::kMaxConcurrentLoads; ++i) load("http://a/busy" + std::to_string(i), ImageCache::Priority::Low);
+    load("http://a/low1", ImageCache::Priority::Low);
+    load("http://a/default", ImageCache::Priority::Default);
+    load("http://a/high", ImageCache::Priority::High);
+    load("http://a/low2", ImageCache::Priority::Low);
+    load("http://a/low2", ImageCache::Priority::High);  // asked again, now urgent: it moves up
+    load("http://a/busy0", ImageCache::Priority::High);  // already under way: no second fetch
+    EXPECT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads);
+    EXPECT_EQ(cache->loadsWaiting(), 4u);
+
+    const std::vector<std::string> expected = {"http://a/high", "http://a/low2", "http://a/default", "http://a/low1"};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        loads.answer("http://a/busy" + std::to_string(i), png);
+        runUntilIdle();
+        ASSERT_EQ(loads.started.size(), ImageCache::kMaxConcurrentLoads + i + 1);
+        EXPECT_EQ(loads.started.back(), expected[i]) << i;
+    }
+    EXPECT_EQ(cache->loadsWaiting(), 0u);
+    // A failed fetch frees its place as well; every request is answered once.
+    loads.held.at("http://a/high").first(std::nullopt, "404");
+    loads.held.erase("http://a/high");
+    for (const auto& url : std::vector<std::string>(loads.started.begin(), loads.started.end()))
+        if (loads.held.count(url)) loads.answer(url, png);
+    runUntilIdle();
+    EXPECT_EQ(cache->loadsInFlight(), 0u);
+    EXPECT_EQ(done.size(), ImageCache::kMaxConcurrentLoads + 6);  // two addresses were asked for twice
+    EXPECT_EQ(std::count(done.begin(), done.end(), "!http://a/high"), 1);
+}
+
+TEST_F(ImageCacheTest, ProgressFollowsTheLoadersReportsUntilTheCompletion) {
+    HeldLoads loads;
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    const std::string url = "http://a/big.png";
+    const std::string png = Image::solid(Color::red(), {4, 4})->pngData();
+    auto view = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    bool completed = false;
+    view->setImageWithURL(
+        url, nullptr, [&](ImagePtr, const std::string&, const std::string&) { completed = true; },
+        [&](int64_t received, int64_t expected) {
+            EXPECT_FALSE(completed);
+            reports.emplace_back(received, expected);
+        });
+    runUntilIdle();
+    ASSERT_TRUE(loads.held.count(url));
+    loads.held.at(url).second(10, 40);
+    loads.held.at(url).second(30, 40);
+    EXPECT_EQ(reports.size(), 1u);  // reports reach the view on the loop
+    runUntilIdle();
+    loads.answer(url, png);
+    runUntilIdle();
+    const auto n = static_cast<int64_t>(png.size());
+    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{0, ImageCache::kUnknownSize}, {10, 40}, {30, 40}, {n, n}}));
+    EXPECT_TRUE(completed);
+    ImageCache::setShared(nullptr);
+}
+
+// A view filled again with an address whose picture is in memory (a reused cell, a rebuilt
+// carousel) shows the picture at once; one only on disk shows the placeholder until the load.
+TEST_F(ImageCacheTest, APictureInMemoryShowsAtOnceWhenAViewIsFilledAgain) {
+    ImageCache::setShared(std::make_shared<ImageCache>(tempDir() / "shared"));
+    const std::string url = "http://a/1.png";
+    served[url] = Image::solid(Color::red(), {3, 3})->pngData();
+    auto placeholder = Image::solid(Color::gray(), {1, 1});
+    auto first = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    first->setImageWithURL(url, placeholder);
+    runUntilIdle();
+    ASSERT_EQ(first->image()->pixelWidth(), 3);
+
+    auto again = std::make_shared<ImageView>(Rect{0, 0, 50, 50});
+    int completions = 0;
+    again->setImageWithURL(url, placeholder, [&](ImagePtr, const std::string&, const std::string&) { ++completions; });
+    EXPECT_EQ(again->image(), first->image());
+    EXPECT_EQ(completions, 0);  // the completion still comes later
+    auto button = std::make_shared<Button>(Rect{0, 0, 40, 40});
+    button->setImageWithURL(url, Normal, placeholder);
+    button->setBackgroundImageWithURL(url, Normal, placeholder);
+    EXPECT_EQ(button->currentImage(), first->image());
+    EXPECT_EQ(button->currentBackgroundImage(), first->image());
+    runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(loads, 1);
+
+    ImageCache::shared()->clearMemory();
+    again->setImageWithURL(url, placeholder);
+    EXPECT_EQ(again->image(), placeholder);
+    runUntilIdle();
+    EXPECT_EQ(again->image()->pixelWidth(), 3);
+    EXPECT_EQ(loads, 1);  // from disk
     ImageCache::setShared(nullptr);
 }
 

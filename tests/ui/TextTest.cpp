@@ -103,4 +103,32 @@ TEST_F(TextTest, LabelPaintsCentredTextAndTruncatesTails) {
     EXPECT_EQ(cut.rfind("一二", 0), 0u);
 }
 
+TEST_F(TextTest, ALabelLowerThanItsLineShowsThatLineCentredAndWhole) {
+    // A badge's 10-point number in a 10-point-high label, a bar's 15-point prompt in 15 points,
+    // a wrapped text in a label lower than one line: each keeps its first line whole, centred on
+    // the label, and draws it there.
+    struct Case {
+        std::string text;
+        double fontSize, width, height;
+        int lines;
+    } cases[] = {{"5", 10, 17, 10, 1}, {"回帖:", 15, 200, 15, 1}, {"一二三四五六七八九十", 16, 50, 8, 0}};
+    for (auto& c : cases) {
+        auto label = std::make_shared<Label>(Rect{0, 0, c.width, c.height});
+        label->setFont(Font::systemFont(c.fontSize));
+        label->setNumberOfLines(c.lines);
+        label->setText(c.text);
+        const double line = label->font().lineHeight();
+        ASSERT_GT(line, c.height) << c.text;
+        EXPECT_EQ(label->displayedLineCount(), 1) << c.text;
+        Rect r = label->textRect();
+        EXPECT_NEAR(r.height(), line, 0.01) << c.text;
+        EXPECT_NEAR(r.midY(), c.height / 2, 0.01) << c.text;
+        RecordingPainter painter;
+        label->paint(painter);
+        ASSERT_EQ(painter.calls().size(), 1u) << c.text;
+        EXPECT_EQ(painter.calls()[0].rfind("text \"" + c.text + "\" " + RecordingPainter::describe(r), 0), 0u)
+            << painter.calls()[0];
+    }
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ struct Client : xmpp::XmppStreamDelegate {
     }
 };
 
-class ProsodyTest : public ZarvTest, public ::testing::WithParamInterface<bool> {
+// Prosody with a certificate of a test authority that the client is told to trust.
+class ProsodyTest : public ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
@@ -68,7 +69,7 @@ protected:
         if (harness) harness->stop();
         ZarvTest::TearDown();
     }
-    bool tls() const { return GetParam(); }
+    bool tls() const { return withTls; }
 
     std::shared_ptr<XmppStream> newStream(const std::shared_ptr<Client>& client) {
         auto stream = XmppStream::create();
@@ -86,13 +87,14 @@ protected:
         runUntil([&] { return sender->isReady(); });
     }
 
+    bool withTls = true;
     std::unique_ptr<TestCertificateAuthority> ca;
     std::unique_ptr<prosody::ProsodyHarness> harness;
     std::vector<std::shared_ptr<XmppStream>> streams;
     std::shared_ptr<prosody::ComponentClient> sender;
 };
 
-TEST_P(ProsodyTest, SignsInQueuedPushArrivesAfterPresenceAndReceiptsGoBack) {
+TEST_F(ProsodyTest, SignsInQueuedPushArrivesAfterPresenceAndReceiptsGoBack) {
     startSender();
     // Queued while the user is away.
     sender->sendMessage("10086@zarv.local", "away-1", "{\"f\":2,\"nr\":3}");
@@ -102,7 +104,7 @@ TEST_P(ProsodyTest, SignsInQueuedPushArrivesAfterPresenceAndReceiptsGoBack) {
     ASSERT_TRUE(stream->connect(30));
     runUntil([&] { return client->messages.size() == 1 || client->authFailed; }, std::chrono::seconds(10));
     ASSERT_FALSE(client->authFailed) << harness->log();
-    EXPECT_EQ(stream->isSecure(), tls());
+    EXPECT_TRUE(stream->isSecure());
     EXPECT_EQ(stream->boundJID()->full(), "10086@zarv.local/mobile");
     EXPECT_EQ(client->messages[0].child("body")->text(), "{\"f\":2,\"nr\":3}");
 
@@ -113,7 +115,7 @@ TEST_P(ProsodyTest, SignsInQueuedPushArrivesAfterPresenceAndReceiptsGoBack) {
     EXPECT_EQ(acknowledged, (std::vector<std::string>{"away-1", "live-1"}));
 }
 
-TEST_P(ProsodyTest, ASecondLoginOfTheSameAddressEndsTheFirstWithAConflict) {
+TEST_F(ProsodyTest, ASecondLoginOfTheSameAddressEndsTheFirstWithAConflict) {
     auto first = std::make_shared<Client>();
     auto firstStream = newStream(first);
     ASSERT_TRUE(firstStream->connect(30));
@@ -128,7 +130,7 @@ TEST_P(ProsodyTest, ASecondLoginOfTheSameAddressEndsTheFirstWithAConflict) {
     EXPECT_TRUE(second->errors.empty());
 }
 
-TEST_P(ProsodyTest, AWrongPasswordIsRefused) {
+TEST_F(ProsodyTest, AWrongPasswordIsRefused) {
     struct WrongClient : Client {
         void xmppStreamDidConnect(XmppStream& stream) override {
             stream.authenticate(xmpp::PlainAuthentication(std::string(20, '0'), {{"version", "1"}, {"timeTag", "1"}}));
@@ -141,8 +143,7 @@ TEST_P(ProsodyTest, AWrongPasswordIsRefused) {
     EXPECT_FALSE(stream->isAuthenticated());
 }
 
-TEST_P(ProsodyTest, AnUntrustedCertificateFailsTheConnect) {
-    if (!tls()) GTEST_SKIP() << "only the STARTTLS configuration has a certificate";
+TEST_F(ProsodyTest, AnUntrustedCertificateFailsTheConnect) {
     auto client = std::make_shared<Client>();
     auto stream = newStream(client);
     stream->setCAFile("");  // the test's authority is not among the system's roots
@@ -152,8 +153,25 @@ TEST_P(ProsodyTest, AnUntrustedCertificateFailsTheConnect) {
     EXPECT_TRUE(client->messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Configs, ProsodyTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "StartTls" : "Plain"; });
+// Prosody without a certificate offers PLAIN on the plain stream: the client ends the stream
+// there and never authenticates.
+class PlainProsodyTest : public ProsodyTest {
+protected:
+    void SetUp() override {
+        withTls = false;
+        ProsodyTest::SetUp();
+    }
+};
+
+TEST_F(PlainProsodyTest, APlainServerIsLeftBeforeSigningIn) {
+    auto client = std::make_shared<Client>();
+    auto stream = newStream(client);
+    ASSERT_TRUE(stream->connect(30));
+    runUntil([&] { return stream->isDisconnected(); });
+    EXPECT_FALSE(client->authFailed);  // it never got as far as authenticating
+    EXPECT_FALSE(stream->isAuthenticated());
+    EXPECT_EQ(harness->log().find("Authenticated as"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace zarv::test

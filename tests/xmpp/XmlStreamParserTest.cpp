@@ -71,6 +71,84 @@ TEST(XmlStreamParser, AStanzaOverTheLimitEndsTheStreamAndOneUnderPasses) {
     EXPECT_EQ(events[2].error, "A stanza is larger than the limit");
 }
 
+std::string attributes(int n, const char* prefix = "a") {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += " " + std::string(prefix) + std::to_string(i) + "='v" + std::to_string(i) + "'";
+    return out;
+}
+
+std::string nested(int depth, const std::string& inner = "") {
+    std::string out;
+    out.reserve(static_cast<size_t>(depth) * 7 + inner.size());
+    for (int i = 0; i < depth; ++i) out += "<x>";
+    out += inner;
+    for (int i = 0; i < depth; ++i) out += "</x>";
+    return out;
+}
+
+// Attributes per element and nesting in a stanza are bounded: what passes a bound ends the stream
+// as a policy violation, and what came before it still arrives. Quotes and brackets that are text
+// (CDATA, comments, attribute values) count for nothing.
+TEST(XmlStreamParser, AttributesAndNestingBeyondTheirLimitsAreAPolicyViolation) {
+    const std::string before = "<message id='first'><body>早</body></message>";
+    std::string declarations;
+    for (int i = 0; i < 40; ++i) declarations += " xmlns:p" + std::to_string(i) + "='urn:p" + std::to_string(i) + "'";
+    std::string empties;
+    for (int i = 0; i < 500; ++i) empties += "<x a='1'/>";
+    struct Case {
+        const char* what;
+        std::string stanza;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"64 attributes", "<message" + attributes(64) + "/>", false},
+        {"65 attributes", "<message" + attributes(65) + "/>", true},
+        {"60,000 attributes", "<message" + attributes(60000) + "><body>x</body></message>", true},
+        {"65 on a child", "<message><body" + attributes(65) + ">x</body></message>", true},
+        {"namespace declarations count", "<message" + declarations + attributes(25) + "/>", true},
+        {"64 levels", "<message>" + nested(63, "底") + "</message>", false},
+        {"65 levels", "<message>" + nested(64) + "</message>", true},
+        {"100,000 levels", "<message>" + nested(100000) + "</message>", true},
+        {"149,500 levels, unclosed", "<message>" + nested(149500).substr(0, 149500 * 3), true},
+        {"empty elements do not nest", "<message>" + empties + "</message>", false},
+        {"markup in text and values",
+         "<message a='x>y' b=\"'''\"><body><![CDATA[<x" + attributes(70) + ">" + std::string(70 * 3, '<') +
+             "]]]]><!-- <y" + attributes(70) + "> " + nested(70).substr(0, 210) + " -->" + nested(60) + "<?pi <z" +
+             attributes(70) + "> ?></body></message>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (size_t piece : {size_t{1}, size_t{4096}, std::string::npos}) {
+            const std::string whole = kHeader + before + c.stanza + "<presence/>";
+            if (piece == 1 && whole.size() > 20000) continue;
+            XmlStreamParser parser;
+            std::vector<XmlStreamParser::Event> events;
+            for (size_t at = 0; at < whole.size(); at += std::min(piece, whole.size()))
+                for (auto& e : parser.feed(std::string_view(whole).substr(at, piece))) events.push_back(std::move(e));
+            ASSERT_GE(events.size(), 3u) << "piece " << piece;
+            EXPECT_EQ(events[1].element.attribute("id"), "first");
+            if (c.refused) {
+                ASSERT_EQ(events.size(), 3u) << "piece " << piece;
+                EXPECT_EQ(events[2].kind, XmlStreamParser::Event::Kind::Error);
+                EXPECT_EQ(events[2].condition, "policy-violation");
+                EXPECT_TRUE(parser.failed());
+            } else {
+                ASSERT_EQ(events.size(), 4u) << "piece " << piece << ": " << events.back().error;
+                EXPECT_EQ(events[2].kind, XmlStreamParser::Event::Kind::Stanza);
+                EXPECT_EQ(events[3].element.name(), "presence");
+            }
+        }
+    }
+    // Sixty-four levels arrive whole.
+    XmlStreamParser parser;
+    auto events = parser.feed(kHeader + "<message>" + nested(63, "底") + "</message>");
+    ASSERT_EQ(events.size(), 2u);
+    const XmlElement* e = &events[1].element;
+    for (int level = 1; level < 64; ++level) e = &e->children().at(0);
+    EXPECT_EQ(e->text(), "底");
+}
+
 TEST(XmlStreamParser, ResetReadsANewStream) {
     XmlStreamParser parser;
     auto first = parser.feed(kHeader + "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>");

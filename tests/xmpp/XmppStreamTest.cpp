@@ -2,9 +2,11 @@
 
 #include "ScriptedXmppServer.h"
 #include "ZarvTest.h"
+#include "foundation/LogCapture.h"
 #include "xmpp/DeliveryReceipts.h"
 #include "xmpp/XmppReconnect.h"
 #include "xmpp/XmppStream.h"
+#include "../net/TestCertificates.h"
 
 namespace zarv::test {
 namespace {
@@ -17,7 +19,12 @@ struct Events : xmpp::XmppStreamDelegate {
     std::vector<std::string> log;
     std::vector<XmlElement> messages;
     void xmppStreamWillConnect(XmppStream&) override { log.push_back("willConnect"); }
-    void xmppStreamDidConnect(XmppStream&) override { log.push_back("didConnect"); }
+    // Signs in as soon as the stream is ready, as the chat channel does.
+    bool authenticateOnConnect = false;
+    void xmppStreamDidConnect(XmppStream& stream) override {
+        log.push_back("didConnect");
+        if (authenticateOnConnect) stream.authenticate(xmpp::PlainAuthentication("pw"));
+    }
     void xmppStreamConnectDidTimeout(XmppStream&) override { log.push_back("timeout"); }
     void xmppStreamDidAuthenticate(XmppStream&) override { log.push_back("didAuthenticate"); }
     void xmppStreamDidNotAuthenticate(XmppStream&, const XmlElement&) override { log.push_back("didNotAuthenticate"); }
@@ -41,11 +48,16 @@ public:
     }
 };
 
+// The server's certificate comes from a test authority that the stream is told to trust.
 class XmppStreamTest : public ZarvTest {
 protected:
     void SetUp() override {
         ZarvTest::SetUp();
+        std::filesystem::create_directories(tempDir() / "ca");
+        ca = std::make_unique<TestCertificateAuthority>(tempDir() / "ca");
+        const auto files = ca->issueServer("zarv.local", "DNS:zarv.local");
         server = std::make_unique<ScriptedXmppServer>();
+        server->setTls(files.certificate.string(), files.privateKey.string());
         stream = XmppStream::create();
         events = std::make_shared<Events>();
         stream->addDelegate(events);
@@ -53,6 +65,7 @@ protected:
         stream->setHostName("127.0.0.1");
         stream->setHostPort(server->port());
         stream->setKeepAliveInterval(40);
+        stream->setCAFile(ca->certificatePath().string());
     }
     void TearDown() override {
         stream->disconnect();
@@ -71,38 +84,78 @@ protected:
     }
     std::string lastReceived() { return server->last()->received; }
 
+    std::unique_ptr<TestCertificateAuthority> ca;
     std::unique_ptr<ScriptedXmppServer> server;
     std::shared_ptr<XmppStream> stream;
     std::shared_ptr<Events> events;
     std::shared_ptr<xmpp::XmppReconnect> reconnect;
 };
 
-TEST_F(XmppStreamTest, SignsInOverPlainTcpWhenNoTlsIsOffered) {
+TEST_F(XmppStreamTest, SignsInOverTls) {
     signIn();
     const std::string sent = lastReceived();
     EXPECT_EQ(sent.rfind("<?xml version='1.0'?><stream:stream to='zarv.local' version='1.0' xml:lang='en' xmlns='jabber:client' "
-                         "xmlns:stream='http://etherx.jabber.org/streams'>",
+                         "xmlns:stream='http://etherx.jabber.org/streams'><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/>",
                          0),
               0u);
+    EXPECT_TRUE(server->last()->secured);
     EXPECT_NE(sent.find("<auth xmlns='urn:ietf:params:xml:ns:xmpp-sasl' mechanism='PLAIN' version='1'>ADEwMDg2AHB3</auth>"),
               std::string::npos);
-    EXPECT_EQ(server->last()->streamHeaders, 2);  // restarted after the authentication
+    EXPECT_EQ(server->last()->streamHeaders, 3);  // restarted after TLS and after the authentication
     auto iqs = server->stanzasNamed("iq");
     ASSERT_EQ(iqs.size(), 1u);
     EXPECT_EQ(iqs[0].child("bind")->child("resource")->text(), "mobile");
     EXPECT_EQ(stream->boundJID()->full(), "user@zarv.local/mobile");  // as the server bound it
     EXPECT_EQ(events->log, (std::vector<std::string>{"willConnect", "didConnect", "didAuthenticate"}));
-    EXPECT_FALSE(stream->isSecure());
+    EXPECT_TRUE(stream->isSecure());
 }
 
-TEST_F(XmppStreamTest, AFailedTlsHandshakeFailsTheConnectWithoutFallingBack) {
-    server->setOfferStartTls(true);
-    ASSERT_TRUE(stream->connect(30));
-    runUntil([&] { return stream->isDisconnected(); });
-    EXPECT_EQ(server->stanzasNamed("starttls").size(), 1u);
-    EXPECT_TRUE(server->stanzasNamed("auth").empty());
-    EXPECT_EQ(events->count("didConnect"), 0u);
-    EXPECT_EQ(events->log.back(), "lost");
+// No credential crosses a connection that TLS does not protect: a server that offers no STARTTLS,
+// or a handshake that fails, ends the connect with a line in the log, and reconnecting (which
+// treats it as a lost connection) meets the same refusal every 30 s.
+TEST_F(XmppStreamTest, WithoutTlsNothingOfTheSignInIsSent) {
+    struct Case {
+        const char* what;
+        bool offer, breakTls;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no STARTTLS offered", false, false, "The server offers no STARTTLS; TLS is required before signing in"},
+        {"the handshake fails", true, true, "TLS failed ("},
+        {"the certificate is not trusted", true, false, "TLS failed ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->setOfferStartTls(c.offer);
+        server->setBreakTls(c.breakTls);
+        stream->setCAFile(c.offer && !c.breakTls ? "" : ca->certificatePath().string());
+        events->log.clear();
+        events->authenticateOnConnect = true;
+        reconnect = xmpp::XmppReconnect::create();
+        reconnect->setAutoReconnect(true);
+        reconnect->setReconnectDelay(0);
+        reconnect->setReconnectTimerInterval(30);
+        reconnect->activate(stream);
+        const size_t before = server->connectionCount();
+        fnd::LogCapture log;
+        ASSERT_TRUE(stream->connect(30));
+        runUntil([&] { return stream->isDisconnected() && server->connectionCount() == before + 2 && stream->isDisconnected(); });
+        advance(30s);
+        runUntil([&] { return server->connectionCount() == before + 3 && stream->isDisconnected(); });
+        for (size_t i = before; i < server->connectionCount(); ++i) {
+            const auto& connection = *server->connections()[i];
+            EXPECT_EQ(connection.received.find("<auth"), std::string::npos);
+            EXPECT_EQ(connection.streamHeaders, 1);
+            EXPECT_FALSE(connection.secured);
+        }
+        EXPECT_EQ(events->count("didConnect"), 0u);
+        EXPECT_EQ(events->log.back(), "lost");
+        EXPECT_TRUE(log.contains(std::string("xmpp: stream ended: ") + c.logged)) << ::testing::PrintToString(log.messages());
+        std::string error;
+        EXPECT_FALSE(stream->authenticate(xmpp::PlainAuthentication("pw"), &error));
+        reconnect->deactivate();
+        reconnect.reset();
+    }
 }
 
 TEST_F(XmppStreamTest, AnswersIqsAndReceiptsAndDeliversMessages) {
@@ -126,15 +179,34 @@ TEST_F(XmppStreamTest, AnswersIqsAndReceiptsAndDeliversMessages) {
     EXPECT_EQ(receipt.child("received", "urn:xmpp:receipts")->attribute("id"), "m1");
 }
 
-TEST_F(XmppStreamTest, AStanzaOverTheLimitEndsTheStreamWithAPolicyViolation) {
-    stream->setMaxStanzaBytes(64 * 1024);
-    signIn();
-    server->send("<message from='push.zarv.local' id='big'><body>" + std::string(70 * 1024, 'a') + "</body></message>");
-    runUntil([&] { return stream->isDisconnected() && !server->last()->open; });
-    EXPECT_TRUE(events->messages.empty());
-    EXPECT_NE(lastReceived().find("<stream:error><policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"),
-              std::string::npos);
-    EXPECT_EQ(events->log.back(), "lost");
+// What no stanza of the protocol needs ends the stream with a policy violation: the message before
+// it still arrives, the hostile one never does.
+TEST_F(XmppStreamTest, AStanzaBeyondALimitEndsTheStreamWithAPolicyViolation) {
+    std::string attributes, deep;
+    for (int i = 0; i < 60000; ++i) attributes += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+    for (int i = 0; i < 100000; ++i) deep += "<x>";
+    for (int i = 0; i < 100000; ++i) deep += "</x>";
+    struct Case {
+        const char* what;
+        std::string stanza;
+    };
+    const Case cases[] = {
+        {"over the bytes limit", "<message from='push.zarv.local' id='big'><body>" + std::string(1100 * 1024, 'a') + "</body></message>"},
+        {"60,000 attributes", "<message from='push.zarv.local' id='big'" + attributes + "><body>{}</body></message>"},
+        {"100,000 levels", "<message from='push.zarv.local' id='big'><body>{}</body>" + deep + "</message>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        events->messages.clear();
+        signIn();
+        server->send("<message from='push.zarv.local' id='before'><body>{}</body></message>" + c.stanza);
+        runUntil([&] { return stream->isDisconnected() && !server->last()->open; });
+        ASSERT_EQ(events->messages.size(), 1u);
+        EXPECT_EQ(events->messages[0].attribute("id"), "before");
+        EXPECT_NE(lastReceived().find("<stream:error><policy-violation xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"),
+                  std::string::npos);
+        EXPECT_EQ(events->log.back(), "lost");
+    }
 }
 
 TEST_F(XmppStreamTest, SendsASpaceAfterFortySecondsOfSilence) {

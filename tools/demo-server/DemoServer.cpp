@@ -19,6 +19,8 @@
 #include "PaymentKeys.h"
 #include "RequestLog.h"
 #include "ScriptBook.h"
+#include "state/ServerState.h"
+#include "state/TimeShift.h"
 
 #ifndef ZARV_DEMO_DATA_DIR
 #define ZARV_DEMO_DATA_DIR "tools/demo-server/data"
@@ -86,6 +88,7 @@ struct DemoServer::Impl {
     PaymentKeys paymentKeys;
     ScriptBook scripts;
     RequestLog log;
+    std::unique_ptr<ServerState> state;
 
     std::unique_ptr<httplib::Server> http;
     std::thread thread;
@@ -147,18 +150,30 @@ struct DemoServer::Impl {
 
     // A reply that depends on a parameter comes from a file named by it: "topic/info.json" with
     // tid=20001 is answered by "topic/info/tid=20001.json" when that file exists. Only plain
-    // names and values (letters, digits, '_' and '-') are looked up.
-    Reply answerFromData(const Request& request) {
+    // names and values (letters, digits, '_' and '-') are looked up. The seed of the state is no
+    // answer.
+    DataFolder::Entry dataEntry(const Request& request) {
+        DataFolder::Entry entry;
+        if (startsWith(request.path, "seed/")) {
+            entry.result = DataFolder::Result::Refused;
+            return entry;
+        }
         // A file named by one of the request's parameters answers ahead of the plain file.
         Params params = request.query;
         for (const auto& [name, value] : request.form)
             if (!params.count(name)) params.emplace(name, value);
-        DataFolder::Entry entry;
         for (const auto& variant : DataFolder::variantPaths(request.path, params)) {
             entry = data.read(variant, baseUrl());
             if (entry.result == DataFolder::Result::Found) break;
         }
         if (entry.result != DataFolder::Result::Found) entry = data.read(request.path, baseUrl());
+        if (entry.result == DataFolder::Result::Found && state && startsWith(entry.contentType, "application/json"))
+            state->timeShift().shiftText(entry.bytes);
+        return entry;
+    }
+
+    Reply answerFromData(const Request& request) {
+        DataFolder::Entry entry = dataEntry(request);
         switch (entry.result) {
         case DataFolder::Result::Found:
             fillPaymentKey(entry.bytes);
@@ -180,6 +195,13 @@ struct DemoServer::Impl {
             reply = notFound("请求路径无效");
         } else {
             reply = scripts.take(request).value_or(Reply::fromData());
+            // The state acts when the request arrives, whenever its answer goes out.
+            if (reply.kind == Reply::Kind::FromData && state)
+                if (auto answered = state->answer(request)) {
+                    const auto scriptedDelay = reply.delay;
+                    reply = std::move(*answered);
+                    if (reply.delay.count() == 0) reply.delay = scriptedDelay;
+                }
             if (!waitWhileHeld(request)) reply = Reply::closeConnection();
             else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
             if (reply.kind == Reply::Kind::FromData) {
@@ -263,8 +285,29 @@ std::string DemoServer::alipayPrivateKeyBody() const { return impl_->paymentKeys
 
 std::filesystem::path DemoServer::defaultDataDir() { return ZARV_DEMO_DATA_DIR; }
 
+ServerState* DemoServer::state() const { return impl_->state.get(); }
+
 void DemoServer::start() {
     if (impl_->http) return;
+    if (!impl_->state && ServerState::hasSeed(impl_->options.dataDir)) {
+        ServerState::Options options;
+        options.dataDir = impl_->options.dataDir;
+        options.stateDir = impl_->options.stateDir;
+        options.clock = impl_->options.clock;
+        options.publishDelay = impl_->options.publishDelay;
+        options.account = impl_->options.account;
+        options.mediaSource = impl_->options.mediaSource;
+        options.chatPush = impl_->options.chatPush;
+        auto* impl = impl_.get();
+        impl_->state = std::make_unique<ServerState>(
+            options,
+            [impl](const Request& request) -> std::optional<std::string> {
+                auto entry = impl->dataEntry(request);
+                if (entry.result != DataFolder::Result::Found) return std::nullopt;
+                return std::move(entry.bytes);
+            },
+            [impl] { return impl->baseUrl(); });
+    }
     // Writing to a connection the peer dropped must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -15,11 +15,15 @@
 
 namespace demo {
 
+class ServerState;
+
 // The server the app talks to in `make run` and in tests. It owns the JSON API listener:
 // GET and POST (and other methods) on any path are recorded and answered by the test's script
-// for that path or else by the data folder's file for it (data/topic/info.json for
-// "topic/info.json"); a path with no file answers HTTP 404. A data file asked for with the query
-// parameter drip=N goes out at about N bytes a second (a slow network, for tests and the tour).
+// for that path, else by the state (ServerState: what the app changed, when the data folder holds
+// a seed), else by the data folder's file for it (data/topic/info.json for "topic/info.json");
+// a path with no file answers HTTP 404. The data files' times are moved to the run's. A data file
+// asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
+// for tests and the tour).
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.
@@ -29,6 +33,20 @@ public:
         std::filesystem::path dataDir;  // may be empty: then only scripted paths answer
         std::string host = "127.0.0.1";
         int port = 0;  // 0: a free port
+        // Where the state outlives the run (the folder of its database); empty: each server
+        // starts from the seed.
+        std::filesystem::path stateDir{};
+        // The run's clock (the wall clock unless given): the state's times and the data's.
+        std::function<std::chrono::system_clock::time_point()> clock{};
+        // Answers to the publishing calls go out this much later (the post is kept at once).
+        std::chrono::milliseconds publishDelay{0};
+        // The user the demo data's own account (its cart, orders, posts, ...) belongs to; 0: the
+        // data's (200852, who signs in with a phone in the tour).
+        int64_t account = 0;
+        // The bytes of media uploaded in the run (the upload service's), by media id.
+        std::function<std::optional<std::string>(int64_t mid)> mediaSource{};
+        // Hands a private message to the chat server for its receiver.
+        std::function<void(int64_t touid, const std::string& body)> chatPush{};
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -42,7 +60,7 @@ public:
     static std::filesystem::path defaultDataDir();
 
     // Binds and starts answering on the server's threads; throws std::runtime_error when the
-    // address cannot be bound.
+    // address cannot be bound or the state cannot be opened.
     void start();
     // Stops answering: drops open connections, cuts short scripted delays, joins the threads.
     void stop();
@@ -63,6 +81,9 @@ public:
     void onRequest(std::string_view path, Handler handler);
     void clearReplies(std::string_view path);
     void clearReplies();
+
+    // The state, made by the first start() when the data folder holds a seed; else null.
+    ServerState* state() const;
 
     // The public half of the merchant key whose private half "ali/info.json" hands out (made on
     // first use, once per server).

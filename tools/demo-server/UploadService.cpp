@@ -192,14 +192,32 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
 
     std::string hostPort() const { return options.host + ":" + std::to_string(port.load()); }
 
-    // Whole files left by an earlier run are known again.
+    std::filesystem::path midIndexPath() const { return options.storeDir / "mids.tsv"; }
+
+    // A whole file keeps its media id across runs: "sha1 TAB mid" lines, one per file.
+    void noteMidLocked(const std::string& sha1, int64_t mid) {
+        std::ofstream(midIndexPath(), std::ios::app) << sha1 << '\t' << mid << '\n';
+    }
+
+    // Whole files left by an earlier run are known again, by the media ids they had.
     void loadStore() {
         std::error_code ec;
         std::filesystem::create_directories(options.storeDir / "files", ec);
         std::filesystem::create_directories(options.storeDir / "parts", ec);
+        std::ifstream index(midIndexPath());
+        std::string sha1;
+        int64_t mid = 0;
+        while (index >> sha1 >> mid) {
+            if (!isSha1Name(sha1) || mid <= 0 || !std::filesystem::is_regular_file(filePath(sha1), ec)) continue;
+            midOfFile[sha1] = mid;
+            nextMid = std::max(nextMid, mid + 1);
+        }
         for (const auto& entry : std::filesystem::directory_iterator(options.storeDir / "files", ec)) {
             auto name = entry.path().filename().string();
-            if (entry.is_regular_file() && isSha1Name(name) && !midOfFile.count(name)) midOfFile[name] = nextMid++;
+            if (entry.is_regular_file() && isSha1Name(name) && !midOfFile.count(name)) {
+                midOfFile[name] = nextMid++;
+                noteMidLocked(name, midOfFile[name]);
+            }
         }
     }
 
@@ -575,6 +593,7 @@ struct UploadService::Impl : std::enable_shared_from_this<Impl> {
                 if (!ec) {
                     upload.complete = true;
                     midOfFile[upload.sha1] = upload.mid;
+                    noteMidLocked(upload.sha1, upload.mid);
                     whole = true;
                 }
             }
@@ -671,7 +690,20 @@ int64_t UploadService::storeFile(std::string_view bytes) {
     std::error_code ec;
     std::filesystem::create_directories(impl_->options.storeDir / "files", ec);
     std::ofstream(impl_->filePath(sha1), std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-    return impl_->midOfFile[sha1] = impl_->nextMid++;
+    const int64_t mid = impl_->midOfFile[sha1] = impl_->nextMid++;
+    impl_->noteMidLocked(sha1, mid);
+    return mid;
+}
+
+std::optional<std::string> UploadService::fileForMid(int64_t mid) const {
+    std::string sha1;
+    {
+        std::lock_guard lock(impl_->mutex);
+        for (const auto& [file, id] : impl_->midOfFile)
+            if (id == mid) sha1 = file;
+    }
+    if (sha1.empty()) return std::nullopt;
+    return storedFile(sha1);
 }
 
 std::optional<std::string> UploadService::storedFile(std::string_view sha1) const {

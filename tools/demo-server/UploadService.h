@@ -45,8 +45,8 @@ struct UploadRequest {
 // "getupload.json" answers how many bytes are held, "uploadover.json" takes the end notice.
 //
 // Received bytes are kept on disk under the store folder (parts/<upid> while they arrive,
-// files/<sha1> once whole); a file counts as whole only when its SHA-1 is the one it was announced
-// with. Tests add faults for the coming upload connections. Thread-safe; the listener answers on
+// files/<sha1> once whole, each with its media id in mids.tsv so that it keeps it across runs); a
+// file counts as whole only when its SHA-1 is the one it was announced with. Tests add faults for the coming upload connections. Thread-safe; the listener answers on
 // its own threads.
 class UploadService {
 public:
@@ -94,6 +94,8 @@ public:
 
     // Stores a whole file as if uploaded before; returns its media id.
     int64_t storeFile(std::string_view bytes);
+    // The content of a whole file by its media id.
+    std::optional<std::string> fileForMid(int64_t mid) const;
     // The content of a whole file by SHA-1 (40 lower-case hex digits).
     std::optional<std::string> storedFile(std::string_view sha1) const;
     bool hasFile(std::string_view sha1) const;

@@ -1,10 +1,11 @@
 // zarv-demo-server: serves the app's JSON API from a data folder, and the media upload service
 // beside it, until SIGINT or SIGTERM.
 //
-//   zarv-demo-server --data DIR [--host 127.0.0.1] [--port N] [--port-file F]
+//   zarv-demo-server --data DIR [--state DIR] [--host 127.0.0.1] [--port N] [--port-file F]
 //                    [--upload-store DIR] [--upload-port N] [--publish-delay-ms N]
+//                    [--xmpp-port N] [--chat-component-port N] [--request-log FILE]
 
-#include <atomic>
+#include <memory>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,28 +16,38 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <pthread.h>
 
 #include <nlohmann/json.hpp>
 
+#include "ChatRelay.h"
 #include "DemoServer.h"
-#include "PublishedPosts.h"
 #include "UploadService.h"
 
 namespace {
 
 void usage(std::ostream& out) {
-    out << "usage: zarv-demo-server --data DIR [--host HOST] [--port N] [--port-file FILE]\n"
+    out << "usage: zarv-demo-server --data DIR [--state DIR] [--host HOST] [--port N] [--port-file FILE]\n"
            "                        [--upload-store DIR] [--upload-port N] [--xmpp-port N]\n"
+           "                        [--publish-delay-ms N] [--chat-component-port N]\n"
+           "                        [--request-log FILE]\n"
            "  --data DIR        folder of answer files (DIR/topic/info.json answers topic/info.json)\n"
+           "  --state DIR       keep what the app changes in DIR (and the uploads in DIR/uploads) across\n"
+           "                    runs; without it every run starts from the data's seed\n"
            "  --host HOST       address to listen on (default 127.0.0.1)\n"
            "  --port N          port to listen on; 0 or none picks a free port\n"
            "  --port-file FILE  write the port to FILE once listening\n"
-           "  --upload-store DIR  folder of uploaded files (default: a folder under the system's temp)\n"
+           "  --upload-store DIR  folder of uploaded files (default: DIR/uploads of --state, else a\n"
+           "                    folder under the system's temp)\n"
            "  --upload-port N   port of the upload service; 0 or none picks a free port\n"
            "  --publish-delay-ms N  answer the publishing calls N ms late (the post is kept at once)\n"
-           "  --xmpp-port N     the chat server's port, given in user/info.json\n";
+           "  --xmpp-port N     the chat server's port, given in user/info.json\n"
+           "  --chat-component-port N  the chat server's component port: private messages go to\n"
+           "                    their receivers through it\n"
+           "  --request-log FILE  on stopping, write every request received to FILE, one JSON\n"
+           "                    object a line: method, path and parameters (query, then form)\n";
 }
 
 bool parsePort(const std::string& text, int& port) {
@@ -53,6 +64,26 @@ bool writePortFile(const std::filesystem::path& file, int port) {
     {
         std::ofstream out(tmp, std::ios::trunc);
         if (!(out << port << '\n')) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    return !ec;
+}
+
+// One line per request: what a check of the run reads (no headers, no bodies: the tokens stay out).
+bool writeRequestLog(const std::filesystem::path& file, const std::vector<demo::Request>& requests) {
+    std::string text;
+    for (const auto& request : requests) {
+        nlohmann::ordered_json params = nlohmann::ordered_json::array();
+        for (const auto* source : {&request.query, &request.form})
+            for (const auto& [key, value] : *source) params.push_back({key, value});
+        nlohmann::ordered_json line = {{"method", request.method}, {"path", request.path}, {"params", params}};
+        text += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    }
+    const auto tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+        if (!(out << text)) return false;
     }
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);
@@ -82,11 +113,12 @@ static bool pointChatAt(demo::DemoServer& server, int port) {
 int main(int argc, char** argv) {
     demo::DemoServer::Options options;
     std::filesystem::path portFile;
+    std::filesystem::path requestLog;
     bool haveData = false;
     int xmppPort = 0;
+    int chatComponentPort = 0;
     demo::UploadService::Options uploadOptions;
     int publishDelayMs = 0;
-    uploadOptions.storeDir = std::filesystem::temp_directory_path() / "zarv-upload-store";
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -102,16 +134,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--data" && value(v)) {
             options.dataDir = v;
             haveData = true;
+        } else if (arg == "--state" && value(v)) {
+            options.stateDir = v;
         } else if (arg == "--host" && value(v)) {
             options.host = v;
         } else if (arg == "--port" && value(v) && parsePort(v, options.port)) {
         } else if (arg == "--port-file" && value(v)) {
             portFile = v;
+        } else if (arg == "--request-log" && value(v)) {
+            requestLog = v;
         } else if (arg == "--upload-store" && value(v)) {
             uploadOptions.storeDir = v;
         } else if (arg == "--upload-port" && value(v) && parsePort(v, uploadOptions.port)) {
         } else if (arg == "--publish-delay-ms" && value(v) && parsePort(v, publishDelayMs)) {
         } else if (arg == "--xmpp-port" && value(v) && parsePort(v, xmppPort)) {
+        } else if (arg == "--chat-component-port" && value(v) && parsePort(v, chatComponentPort)) {
         } else {
             std::cerr << "zarv-demo-server: bad argument: " << arg << "\n";
             usage(std::cerr);
@@ -136,21 +173,24 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    demo::DemoServer server(options);
+    if (uploadOptions.storeDir.empty())
+        uploadOptions.storeDir = options.stateDir.empty() ? std::filesystem::temp_directory_path() / "zarv-upload-store"
+                                                          : options.stateDir / "uploads";
     uploadOptions.host = options.host;
     demo::UploadService uploads(uploadOptions);
-    demo::PublishedPosts published;
+    std::unique_ptr<demo::ChatRelay> chat;
+    if (chatComponentPort > 0) {
+        demo::ChatRelay::Options chatOptions;
+        chatOptions.port = chatComponentPort;
+        chat = std::make_unique<demo::ChatRelay>(chatOptions);
+        options.chatPush = [relay = chat.get()](int64_t touid, const std::string& body) { relay->push(touid, body); };
+    }
+    options.publishDelay = std::chrono::milliseconds(publishDelayMs);
+    options.mediaSource = [&uploads](int64_t mid) { return uploads.fileForMid(mid); };
+    demo::DemoServer server(options);
     try {
         uploads.start();
         uploads.attach(server);
-        published.attach(server);
-        published.setAnswerDelay(std::chrono::milliseconds(publishDelayMs));
-        // Each sent chat message gets an id of its own and the time it arrived.
-        server.onRequest("ptpmsg/sendMsg.json", [next = std::make_shared<std::atomic<int64_t>>(880101)](const demo::Request&) {
-            const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                std::chrono::system_clock::now().time_since_epoch()).count();
-            return demo::Reply::envelope(200, "", {{"msgid", next->fetch_add(1)}, {"ct", now * 1000}, {"exc", ""}});
-        });
         server.start();
     } catch (const std::exception& e) {
         std::cerr << "zarv-demo-server: " << e.what() << "\n";
@@ -173,6 +213,10 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     server.stop();
     uploads.stop();
+    if (!requestLog.empty() && !writeRequestLog(requestLog, server.requests())) {
+        std::cerr << "zarv-demo-server: cannot write " << requestLog.string() << "\n";
+        return 1;
+    }
     std::cout << "Zarv demo server stopped" << std::endl;
     return 0;
 }

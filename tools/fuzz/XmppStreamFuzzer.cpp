@@ -1,6 +1,6 @@
 // Bytes from a chat server into the stream parser: fed whole and again split where the first byte
 // says; both ways must give the same events, and every stanza must write back out as XML that
-// parses to the same element.
+// parses to the same element in a stream like the one it came in.
 #include <cstdint>
 #include <string>
 
@@ -13,6 +13,8 @@ namespace {
 
 const std::string kHeader =
     "<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
+// A stream whose header declares no default namespace.
+const std::string kBareHeader = "<stream:stream xmlns:stream='http://etherx.jabber.org/streams' version='1.0'>";
 
 std::string flatten(const std::vector<xmpp::XmlStreamParser::Event>& events) {
     std::string out;
@@ -20,12 +22,15 @@ std::string flatten(const std::vector<xmpp::XmlStreamParser::Event>& events) {
     return out;
 }
 
-// Prefixed attributes other than xml: keep no namespace declaration, so they cannot be written back.
+// What an element cannot say, so cannot be written back: prefixed attributes other than xml: (their
+// namespace declarations are not kept), and a child without a namespace inside a parent with one
+// (an element without a namespace is written to take the enclosing one, as the app's own stanzas
+// are built).
 bool writable(const xmpp::XmlElement& element) {
     for (auto& [name, value] : element.attributes())
         if (name.find(':') != std::string::npos && name.rfind("xml:", 0) != 0) return false;
     for (auto& child : element.children())
-        if (!writable(child)) return false;
+        if ((child.xmlns().empty() && !element.xmlns().empty()) || !writable(child)) return false;
     return true;
 }
 
@@ -46,8 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (auto& e : a) {
         if (e.kind != xmpp::XmlStreamParser::Event::Kind::Stanza || !writable(e.element)) continue;
+        // A stanza without a namespace came in a stream that declares no default namespace, and
+        // goes back into one; any other goes into a jabber:client stream.
         xmpp::XmlStreamParser again;
-        auto back = again.feed(kHeader + e.element.toXml("jabber:client"));
+        auto back = e.element.xmlns().empty() ? again.feed(kBareHeader + e.element.toXml())
+                                              : again.feed(kHeader + e.element.toXml("jabber:client"));
         require(back.size() == 2 && back[1].kind == xmpp::XmlStreamParser::Event::Kind::Stanza, "a stanza did not read back");
         require(back[1].element.toXml() == e.element.toXml(), "a stanza read back differently");
     }

@@ -13,8 +13,9 @@ namespace zarv::prosody {
 // the test-only authentication module) into a folder, starts the server in the foreground on free
 // ports of 127.0.0.1 (clients and the push component) and stops it by its process id.
 //
-// Two configurations: with a certificate and key, STARTTLS is required; without, the stream stays
-// plain and PLAIN is allowed over it. Accounts are numeric; a password is accepted when it is the
+// Two configurations: with a certificate and key, STARTTLS is required (the configuration of the
+// demo and the tests: the app signs in over TLS only); without, the stream stays plain and PLAIN
+// is allowed over it (for showing that the app leaves such a server). Accounts are numeric; a password is accepted when it is the
 // first 20 hex digits of MD5(uid + token + timeTag) for the account's token and a timeTag of the
 // last 300 seconds. The component `componentDomain` is the push sender.
 class ProsodyHarness {

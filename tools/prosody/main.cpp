@@ -1,7 +1,9 @@
-// zarv-prosody: the chat server of `make run`. Starts prosody (plain configuration) through the
-// harness, queues the demo pushes for the demo user while the app is not yet connected, writes the
-// client port to a file and runs until it is stopped (SIGTERM or SIGINT).
-//   zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]
+// zarv-prosody: the chat server of `make run`. Starts prosody through the harness with the given
+// certificate and key (STARTTLS required), queues the demo pushes for the demo user while the app
+// is not yet connected, writes the client port to a file and runs until it is stopped (SIGTERM or
+// SIGINT).
+//   zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID --push-file FILE]
+//                [--port-file FILE] [--component-port-file FILE]
 // FILE holds a JSON array of payloads, each sent as one message body from the push component.
 #include <signal.h>
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
     std::string uid;  // whom the demo pushes go to
     std::string pushFile;
     std::string portFile;
+    std::string componentPortFile;  // where the demo server learns the push component's port
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const std::string value = argv[i + 1];
@@ -37,18 +40,28 @@ int main(int argc, char** argv) {
             auto colon = value.find(':');
             if (colon == std::string::npos) return 2;
             options.tokens[value.substr(0, colon)] = value.substr(colon + 1);
+        } else if (arg == "--certificate") {
+            options.certificate = value;
+        } else if (arg == "--key") {
+            options.privateKey = value;
         } else if (arg == "--push-to") {
             uid = value;
         } else if (arg == "--push-file") {
             pushFile = value;
         } else if (arg == "--port-file") {
             portFile = value;
+        } else if (arg == "--component-port-file") {
+            componentPortFile = value;
         } else {
-            std::cerr << "usage: zarv-prosody --dir DIR --token UID:TOKEN... [--push-to UID --push-file FILE] [--port-file FILE]\n";
+            std::cerr << "usage: zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID "
+                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE]\n";
             return 2;
         }
     }
-    if (options.dir.empty() || options.tokens.empty() || (!pushFile.empty() && uid.empty())) return 2;
+    // The app signs in over TLS only.
+    if (options.dir.empty() || options.tokens.empty() || options.certificate.empty() || options.privateKey.empty() ||
+        (!pushFile.empty() && uid.empty()))
+        return 2;
     ::signal(SIGTERM, onSignal);
     ::signal(SIGINT, onSignal);
 
@@ -60,7 +73,6 @@ int main(int argc, char** argv) {
     }
     std::cout << "Chat server on 127.0.0.1:" << harness.clientPort() << " (" << options.domain << ")" << std::endl;
 
-    // Kept connected for the run: the app's receipts come back to it.
     std::shared_ptr<zarv::prosody::ComponentClient> sender;
     if (!pushFile.empty()) {
         std::ifstream in(pushFile);
@@ -83,7 +95,12 @@ int main(int argc, char** argv) {
         sender->send(ping);
         const bool queued = loop.runUntil([&] { return !sender->received().empty() || sender->failed(); }, std::chrono::seconds(10));
         std::cout << (queued && !sender->failed() ? "Queued " : "Could not queue ") << n << " demo pushes for " << uid << std::endl;
+        // The component is the demo server's for the rest of the run: it sends the private
+        // messages of the demo users and takes the receipts.
+        sender.reset();
+        loop.runUntilIdle();
     }
+    if (!componentPortFile.empty()) std::ofstream(componentPortFile) << harness.componentPort() << "\n";
     if (!portFile.empty()) std::ofstream(portFile) << harness.clientPort() << "\n";
     while (!stopping) ::pause();
     harness.stop();

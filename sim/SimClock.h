@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+
+#include "foundation/Timer.h"
+
+namespace sim {
+
+// How the simulator lets the app's time pass on the main run loop, between and during commands.
+//
+// On a virtual clock (the simulator's default, and the tests') the app's time jumps over idle
+// stretches: while the app has ready work (posts, due timers, ready I/O) it runs; while an answer
+// is awaited (fnd::AwaitedWork: an HTTP transfer, a socket waiting for its peer) the clock keeps
+// the real pace, so answers arrive when they would on a phone; while computation off the loop is
+// awaited (a background queue's task) the clock holds still, as it does for the main thread's
+// work, so a slow machine shows what a fast one shows; otherwise it moves straight to the next
+// timer. On the real clock the loop simply runs for that long.
+//
+// After a command the app settles: on a virtual clock until it is idle (nothing awaited, no
+// animation running, no timer due within the settle time), at most for the settle time; on the
+// real clock for the settle time.
+class SimClock {
+public:
+    struct Options {
+        double settleSeconds = 0.5;
+        // Runs between turns: answers what the app asked of the simulated phone; true when it
+        // answered something (the loop then turns again).
+        std::function<bool()> answerPhone;
+    };
+
+    explicit SimClock(Options options);
+
+    // Lets seconds of the app's time pass.
+    void pass(double seconds);
+    // After an action (and after the launch).
+    void settle();
+    // After a `wait`, whose time has just passed: kMinimumSettleSeconds (on a virtual clock ending
+    // early when idle), longer while animations run, at most the settle time.
+    void settleAfterWait();
+    static constexpr double kMinimumSettleSeconds = 0.2;
+
+    // Nothing awaited, no animation running and no timer due by until.
+    static bool isIdle(fnd::TimePoint until);
+
+    const Options& options() const { return options_; }
+
+private:
+    // Runs the ready work, and answers the phone's part, until neither has more.
+    void turn();
+    // Lets seconds of the app's time pass; on a virtual clock with untilIdle, ends once idle.
+    void run(double seconds, bool untilIdle);
+    void runVirtual(double seconds, bool untilIdle);
+    void runReal(double seconds);
+
+    Options options_;
+};
+
+}  // namespace sim

@@ -1,0 +1,634 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DemoServer.h"
+#include "UploadService.h"
+#include "ZarvTest.h"
+#include "foundation/Digest.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demo::DemoServer;
+using json = nlohmann::json;
+
+// The two demo users with tokens of the server's own: 王小曼 (signed in with her phone) and the
+// visitor.
+constexpr int64_t kMe = 200852;
+constexpr const char* kMyToken = "demo-mobile-7c3e1a9f52";
+constexpr int64_t kVisitor = 100086;
+constexpr const char* kVisitorToken = "demo-visitor-4f1c9a7e2b";
+
+// A PNG head of the given size (enough for the server to know the picture's size).
+std::string pngHead(uint32_t w, uint32_t h) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0d", 4) + "IHDR";
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xFF);
+    png += std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0');
+    return png;
+}
+
+// One request of the app: method, path and parameters, sent as one user (with that user's token
+// when the server gave them one, unless another token is named).
+struct Query {
+    std::string method;  // "GET" or "POST"
+    std::string path;
+    httplib::Params params;
+    int64_t uid = kMe;
+    std::optional<std::string> token = std::nullopt;
+};
+
+Query get(std::string path, httplib::Params params = {}, int64_t uid = kMe) { return {"GET", std::move(path), std::move(params), uid}; }
+Query post(std::string path, httplib::Params params = {}, int64_t uid = kMe) {
+    return {"POST", std::move(path), std::move(params), uid};
+}
+
+class DemoServerStateTest : public zarv::test::ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        uploads_ = std::make_unique<demo::UploadService>(demo::UploadService::Options{tempDir() / "uploads"});
+        uploads_->start();
+        server_ = makeServer({});
+    }
+    void TearDown() override {
+        server_.reset();
+        uploads_.reset();
+        ZarvTest::TearDown();
+    }
+
+    std::unique_ptr<DemoServer> makeServer(const fs::path& stateDir) {
+        DemoServer::Options options{DemoServer::defaultDataDir()};
+        options.stateDir = stateDir;
+        options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
+        auto server = std::make_unique<DemoServer>(options);
+        server->start();
+        uploads_->attach(*server);
+        return server;
+    }
+
+    static json send(DemoServer& server, const Query& call) {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(10, 0);
+        httplib::Headers headers;
+        httplib::Params params = call.params;
+        params.emplace("uid", std::to_string(call.uid));
+        if (call.token) headers.emplace("token", *call.token);
+        else if (call.uid == kMe) headers.emplace("token", kMyToken);
+        else if (call.uid == kVisitor) headers.emplace("token", kVisitorToken);
+        httplib::Result res = call.method == "GET"
+                                  ? client.Get("/" + call.path, params, headers)
+                                  : client.Post("/" + call.path, headers, params);
+        EXPECT_TRUE(res) << call.path;
+        if (!res) return json();
+        EXPECT_EQ(res->status, 200) << call.path << ": " << res->body;
+        return json::parse(res->body, nullptr, false);
+    }
+    json send(const Query& call) { return send(*server_, call); }
+    // The attachment of a call that must succeed.
+    json ok(const Query& call) {
+        json envelope = send(call);
+        EXPECT_EQ(envelope["status"], 200) << call.path << ": " << envelope.dump();
+        return envelope["attachment"];
+    }
+
+    static std::vector<int64_t> ids(const json& list, const char* key = "id") {
+        std::vector<int64_t> out;
+        for (const auto& item : list) out.push_back(item.value(key, int64_t{0}));
+        return out;
+    }
+    static bool contains(const std::vector<int64_t>& list, int64_t id) { return std::count(list.begin(), list.end(), id) > 0; }
+    std::vector<int64_t> feedPostIds(DemoServer& server) {
+        std::vector<int64_t> out;
+        json page = send(server, get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["attachment"];
+        for (const auto& row : page["datas"])
+            if (row["f"] == 1) out.push_back(row["topic"]["id"]);
+        return out;
+    }
+    // Publishes a post with one uploaded picture as its cover, the picture's id from the
+    // all-in-one check as the app asks it; the post's id.
+    int64_t publish(DemoServer& server, const std::string& title, int64_t uid = kMe) {
+        const std::string picture = pngHead(640, 480) + title;
+        uploads_->storeFile(picture);
+        const json check = send(server, get(demo::UploadService::kAllInOnePath, {{"sha1", fnd::Digest::sha1Hex(picture)},
+                                                                                  {"size", std::to_string(picture.size())},
+                                                                                  {"suffix", "png"}}));
+        EXPECT_EQ(check["attachment"]["status"], 1);
+        const int64_t mid = check["attachment"]["mid"];
+        json answer = send(server, post("topic/edit.json", {{"title", title},
+                                                            {"ti", "1_ZARVT_" + title + "的正文_ZARVTC_2_ZARVT_" + std::to_string(mid)},
+                                                            {"type", "1"},
+                                                            {"tabids", "21"},
+                                                            {"firstpic", std::to_string(mid)}},
+                                                      uid));
+        EXPECT_EQ(answer["status"], 200) << answer.dump();
+        return answer["attachment"].value("tid", int64_t{0});
+    }
+
+    std::unique_ptr<demo::UploadService> uploads_;
+    std::unique_ptr<DemoServer> server_;
+};
+
+// Each operation that changes the state, with the read that shows it: read, act, read again.
+TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
+    struct Case {
+        const char* name;
+        Query read;
+        Query act;
+        std::function<void(const json& before, const json& after, const json& answer)> check;
+    };
+    auto topicPage = get("topic/info.json", {{"tid", "20103"}});
+    const std::vector<Case> cases = {
+        {"a like counts and marks the post liked", topicPage, post("topic/praise.json", {{"tid", "20103"}, {"type", "1"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["topic"]["praise"], before["topic"]["praise"].get<int64_t>() + 1);
+             EXPECT_EQ(before["praise"]["ispraise"], 0);
+             EXPECT_EQ(after["praise"]["ispraise"], 1);
+             EXPECT_EQ(after["praise"]["users"][0]["uid"], kMe);
+         }},
+        {"an unlike takes it back", topicPage, post("topic/praise.json", {{"tid", "20103"}, {"type", "2"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["topic"]["praise"], before["topic"]["praise"].get<int64_t>() - 1);
+             EXPECT_EQ(after["praise"]["ispraise"], 0);
+         }},
+        {"a liked post leads the likes list", get("topic/myCollOrPar.json", {{"type", "2"}}),
+         post("topic/praise.json", {{"tid", "20108"}, {"type", "1"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["myPra"][0]["id"], 20108);
+         }},
+        {"a favourite leads the favourites and marks the post", get("topic/myCollOrPar.json", {{"type", "1"}}),
+         post("topic/collect.json", {{"tid", "20104"}, {"type", "1"}}),
+         [](const json& before, const json& after, const json& answer) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["myColle"][0]["id"], 20104);
+             EXPECT_EQ(answer["message"], "收藏成功");
+         }},
+        {"a reply is the last of the post's replies", get("reply/list.json", {{"tid", "20103"}, {"start", "0"}, {"size", "100"}}),
+         post("reply/add.json", {{"tid", "20103"}, {"c", "灯罩是什么材质？"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["reply"].back()["c"], "灯罩是什么材质？");
+             EXPECT_EQ(after["reply"].back()["user"]["nick"], "王小曼");
+         }},
+        {"a reply to a reply names whom it answers", get("reply/myReply.json"),
+         post("reply/add.json", {{"pid", "2010102"}, {"c", "同问"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["myReply"][0]["c"], "同问");
+             EXPECT_EQ(after["myReply"][0]["topicBeReplyModel"]["tid"], 20101);
+             EXPECT_FALSE(after["myReply"][0]["tc"].get<std::string>().empty());
+         }},
+        {"deleting one's reply takes it off the post", get("reply/list.json", {{"tid", "20102"}, {"size", "100"}}),
+         post("reply/del.json", {{"replyid", "2600001"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
+             EXPECT_FALSE(contains(ids(after["reply"]), 2600001));
+         }},
+        {"a follow is a fan more and shows on the page", get("user/hisPage.json", {{"touid", "2104"}}),
+         post("care/edit.json", {{"touid", "2104"}, {"status", "1"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["huinfo"]["fans"], before["huinfo"]["fans"].get<int64_t>() + 1);
+             EXPECT_EQ(before["huinfo"]["isCare"], 0);
+             EXPECT_EQ(after["huinfo"]["isCare"], 1);
+         }},
+        {"an unfollow leaves the follows list", get("care/list.json", {{"touid", std::to_string(kMe)}}),
+         post("care/edit.json", {{"touid", "1001"}, {"status", "0"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_TRUE(contains(ids(before["datas"], "uid"), 1001));
+             EXPECT_FALSE(contains(ids(after["datas"], "uid"), 1001));
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
+         }},
+        {"a hooked item leads the Me page's items", get("user/myPage.json"),
+         post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
+             EXPECT_EQ(after["articles"][0]["a"]["id"], 201);
+             EXPECT_EQ(after["articles"][0]["tid"], 20101);
+         }},
+        {"a profile edit shows on the Me page", get("user/myPage.json"),
+         post("user/edit.json", {{"nick", "小曼的日常"}, {"gender", "2"}, {"birthday", "1993-10-01"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(before["uinfo"]["nick"], "王小曼");
+             EXPECT_EQ(after["uinfo"]["nick"], "小曼的日常");
+             EXPECT_EQ(after["uinfo"]["birthday"], "1993-10-01");
+         }},
+        {"a SKU added to the cart is a line of its store, priced by the SKU", get("buycar/myBuyCar.json"),
+         post("buycar/edit.json", {{"storeid", "21"}, {"productid", "3202"}, {"pnum", "2"}, {"skuId", "4613"}}),
+         [](const json& before, const json& after, const json& answer) {
+             const auto& lines = after["datas"][0]["products"];
+             EXPECT_EQ(lines.size(), before["datas"][0]["products"].size() + 1);
+             EXPECT_EQ(lines.back()["buyCarId"], answer["attachment"]["id"]);
+             EXPECT_EQ(lines.back()["price"], 34900);
+             EXPECT_EQ(lines.back()["pnum"], 2);
+             EXPECT_EQ(lines.back()["standards"][1]["info"]["name"], "长续航版");
+         }},
+        {"a line's quantity changes", get("buycar/myBuyCar.json"),
+         post("buycar/edit.json", {{"id", "13"}, {"storeid", "21"}, {"productid", "3004"}, {"pnum", "5"}, {"skuId", "341"}}),
+         [](const json&, const json& after, const json&) { EXPECT_EQ(after["datas"][0]["products"][2]["pnum"], 5); }},
+        {"deleted lines leave the cart, and an emptied store with them", get("buycar/myBuyCar.json"),
+         post("buycar/del.json", {{"ids", "21"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
+             EXPECT_EQ(after["datas"].size(), 1u);
+         }},
+        {"clearing the goods no longer sold", get("buycar/myBuyCarEx.json"), post("buycar/delMyEx.json"),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(before["exTotal"], 1);
+             EXPECT_EQ(after["exTotal"], 0);
+         }},
+        {"a new address is offered at checkout", get("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
+         post("takeover/edit.json", {{"name", "韩梅梅"}, {"mobile", "13700137000"}, {"adress", "南京市 鼓楼区 中山路1号"}}),
+         [](const json& before, const json& after, const json& answer) {
+             EXPECT_EQ(after["to"].size(), before["to"].size() + 1);
+             EXPECT_EQ(after["to"].back()["id"], answer["attachment"]["id"]);
+             EXPECT_EQ(after["to"].back()["name"], "韩梅梅");
+         }},
+        {"a deleted address is no longer offered", get("order/coInfo.json", {{"productid", "30021"}, {"num", "1"}}),
+         post("takeover/del.json", {{"takeoverid", "72"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_TRUE(contains(ids(before["to"]), 72));
+             EXPECT_FALSE(contains(ids(after["to"]), 72));
+         }},
+        {"confirming receipt moves the order to the awaiting-review tab", get("sorder/my.json", {{"type", "3"}}),
+         post("sorder/sign.json", {{"orderid", "9802"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_FALSE(contains(ids(before["orders"], "orderid"), 9802));
+             EXPECT_EQ(after["orders"][0]["orderid"], 9802);
+             EXPECT_EQ(after["orders"][0]["ostatus"], 300);
+         }},
+        {"a review takes the order off the awaiting-review tab", get("sorder/my.json", {{"type", "3"}}),
+         post("pa/add.json", {{"orderid", "9806"},
+                              {"propertis", R"({star:5,c:"音质很好",productid:3001,skuId:303},{star:4,c:"做工不错",productid:3007,skuId:307})"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_TRUE(contains(ids(before["orders"], "orderid"), 9806));
+             EXPECT_FALSE(contains(ids(after["orders"], "orderid"), 9806));
+         }},
+        {"an order's review is its goods' newest review", get("pa/list.json", {{"productid", "3002"}}),
+         post("order/appraise.json", {{"orderid", "9802"}, {"c", "屏幕很细腻"}, {"star", "5"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["appraisetotal"], before["appraisetotal"].get<int64_t>() + 1);
+             EXPECT_EQ(after["appraises"][0]["c"], "屏幕很细腻");
+             EXPECT_EQ(after["appraises"][0]["standards"][1]["info"]["name"], "256G");
+         }},
+        {"an after-sales request marks its goods line", get("sorder/my.json", {{"type", "0"}, {"size", "20"}}),
+         post("exchange/apply.json", {{"orderid", "9806"}, {"productid", "3001"}, {"skuId", "303"}, {"type", "2"},
+                                     {"name", "王小曼"}, {"mobile", "13800138000"}, {"reason", "右耳有杂音"}, {"report", "1"},
+                                     {"mids", ""}}),
+         [](const json&, const json& after, const json&) {
+             for (const auto& order : after["orders"]) {
+                 if (order["orderid"] == 9806) {
+                     EXPECT_EQ(order["products"][0]["exchangestatus"], 1);
+                 }
+             }
+         }},
+        {"the return shipment of an agreed request", get("sorder/my.json", {{"type", "0"}, {"size", "20"}}),
+         post("exchange/send.json", {{"orderid", "9807"}, {"expressid", "1"}, {"expressno", "0012345"}, {"productid", "3200"},
+                                    {"skuId", "4600"}}),
+         [](const json&, const json& after, const json&) {
+             for (const auto& order : after["orders"]) {
+                 if (order["orderid"] == 9807) {
+                     EXPECT_EQ(order["products"][2]["exchangestatus"], 20);
+                 }
+             }
+         }},
+        {"a favourite goods leads the goods favourites", get("product/myCollect.json"),
+         post("product/collect.json", {{"productid", "3202"}, {"type", "1"}}),
+         [](const json& before, const json& after, const json&) {
+             EXPECT_EQ(after["ptotal"], before["ptotal"].get<int64_t>() + 1);
+             EXPECT_EQ(after["ps"][0]["id"], 3202);
+         }},
+        {"a private message waits for its receiver", get("ptpmsg/getOfflineMessage.json", {}, kVisitor),
+         post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kVisitor)}, {"content", "你好呀"}, {"type", "1"}}),
+         [](const json& before, const json& after, const json& answer) {
+             EXPECT_EQ(after["ptpmsgtotal"], before["ptpmsgtotal"].get<int64_t>() + 1);
+             EXPECT_GT(answer["attachment"]["msgid"].get<int64_t>(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json before = ok(c.read);
+        const json answer = send(c.act);
+        EXPECT_EQ(answer["status"], 200) << answer.dump();
+        c.check(before, ok(c.read), answer);
+    }
+}
+
+TEST_F(DemoServerStateTest, PublishedPostsLeadTheFeedAndTheirAuthorsListsUntilDeleted) {
+    const auto feedBefore = feedPostIds(*server_);
+    const int64_t total = ok(get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["total"];
+    const json authorBefore = ok(get("user/hisPage.json", {{"touid", "200852"}}));
+    const int64_t first = publish(*server_, "秋天的第一杯咖啡");
+    const int64_t second = publish(*server_, "周末的山间小路");
+    ASSERT_GT(second, first);
+
+    // Newest first, ahead of the data's posts; the rows of other kinds keep their places.
+    const json page = ok(get("home/home101.json", {{"start", "0"}, {"size", "20"}}));
+    EXPECT_EQ(page["total"], total + 2);
+    EXPECT_EQ(page["datas"][0]["topic"]["id"], second);
+    EXPECT_EQ(page["datas"][1]["topic"]["id"], first);
+    EXPECT_EQ(page["datas"][2]["f"], 2);
+    EXPECT_EQ(page["datas"][0]["topic"]["user"]["nick"], "王小曼");
+    EXPECT_EQ(page["datas"][3]["topic"]["id"], feedBefore[0]);
+
+    // "我的晒物", a search for its words and its own page with the picture uploaded for it.
+    const json mine = ok(get("topic/myTopic.json"));
+    EXPECT_EQ(mine["myTopic"][0]["id"], second);
+    // The author's page counts them among the posts; its hooked items stay as they were.
+    const json author = ok(get("user/hisPage.json", {{"touid", "200852"}}));
+    EXPECT_EQ(author["hisTopic"][0]["id"], second);
+    EXPECT_EQ(author["totalW"], authorBefore["totalW"].get<int64_t>() + 2);
+    EXPECT_EQ(author["total"], authorBefore["total"]);
+    EXPECT_EQ(ids(ok(get("home/seach.json", {{"c", "第一杯咖啡"}}))["tdatas"]), std::vector<int64_t>{first});
+    const json own = ok(get("topic/info.json", {{"tid", std::to_string(first)}}));
+    EXPECT_EQ(own["topic"]["imageText"][1]["c"], "秋天的第一杯咖啡");
+    const json picture = own["topic"]["imageText"][0]["pic"];
+    EXPECT_EQ(picture["w"], 640);
+    EXPECT_EQ(picture["h"], 480);
+    httplib::Client client("127.0.0.1", server_->port());
+    auto bytes = client.Get("/" + picture["img"].get<std::string>().substr(server_->baseUrl().size()));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(bytes->body, pngHead(640, 480) + "秋天的第一杯咖啡");
+
+    // An edit keeps its place; a deletion takes it everywhere.
+    ok(post("topic/edit.json", {{"tid", std::to_string(first)}, {"title", "秋天的第一杯手冲"}, {"ti", "1_ZARVT_改过"}}));
+    EXPECT_EQ(ok(get("topic/info.json", {{"tid", std::to_string(first)}}))["topic"]["imageText"][0]["c"], "秋天的第一杯手冲");
+    ok(post("topic/del.json", {{"tids", std::to_string(first) + "," + std::to_string(second)}}));
+    EXPECT_EQ(feedPostIds(*server_), feedBefore);
+    EXPECT_FALSE(contains(ids(ok(get("topic/myTopic.json"))["myTopic"]), first));
+    EXPECT_EQ(send(get("topic/info.json", {{"tid", std::to_string(first)}}))["status"], 404);
+}
+
+TEST_F(DemoServerStateTest, AVideoPostHasItsVideoAndCoverAndAnEntryIsTheUsersOwn) {
+    const int64_t video = uploads_->storeFile("....ftypqt  a clip");
+    const int64_t cover = uploads_->storeFile(pngHead(240, 240) + "cover");
+    json answer = ok(post("topic/video.json", {{"videomid", std::to_string(video)}, {"videopic", std::to_string(cover)},
+                                               {"des", "清晨的海边"}, {"tabids", "21"}, {"articleid", ""}}));
+    const int64_t tid = answer["tid"];
+    const json page = ok(get("topic/vInfo.json", {{"tid", std::to_string(tid)}}));
+    EXPECT_EQ(page["topic"]["des"], "清晨的海边");
+    EXPECT_EQ(page["topic"]["video"]["url"], server_->baseUrl() + "media/" + std::to_string(video));
+    EXPECT_EQ(page["topic"]["video"]["pic"]["w"], 240);
+    EXPECT_EQ(feedPostIds(*server_)[0], tid);
+
+    ok(post("act/join.json", {{"actid", "91"}, {"mid", std::to_string(cover)}, {"c", "我的春日好物"}}));
+    const json campaign = ok(get("act/home.json", {{"actid", "91"}}));
+    EXPECT_EQ(campaign["me"]["c"], "我的春日好物");
+    EXPECT_EQ(campaign["me"]["user"]["uid"], kMe);
+    const json visitors = ok(get("act/home.json", {{"actid", "91"}}, kVisitor));
+    EXPECT_NE(visitors.value("me", json::object()).value("user", json::object()).value("uid", int64_t{0}), kMe);
+}
+
+// From the cart's selection to a paid order: the checkout's prices come from the SKUs, one
+// order per store is placed, and the payment moves every order of it to "待发货".
+TEST_F(DemoServerStateTest, CheckoutPlacesOrdersPaidByOnePayment) {
+    const std::string selection =
+        R"({"storeId":21,"products":[{"skuId":4630,"pnum":1},{"skuId":305,"pnum":1},{"skuId":341,"pnum":2}]},)"
+        R"({"storeId":22,"products":[{"skuId":501,"pnum":1}],"postscript":"周末送"})";
+    const json checkout = ok(post("sorder/coInfo.json", {{"propertis", selection}}));
+    ASSERT_EQ(checkout["datas"].size(), 2u);
+    EXPECT_EQ(checkout["datas"][0]["totalfee"], 129900 + 599900 + 2 * 1990);
+    EXPECT_EQ(checkout["datas"][0]["freight"], "包邮");
+    EXPECT_EQ(checkout["datas"][1]["products"][0]["title"], "三合一防水冲锋衣 可拆卸抓绒内胆");
+    EXPECT_EQ(checkout["totalfee"], 129900 + 599900 + 2 * 1990 + 45900);
+    EXPECT_EQ(checkout["to"][0]["id"], 71);
+
+    const json placed = ok(post("sorder/affirm.json", {{"propertis", selection}, {"takeoverid", "71"}}));
+    const int64_t orderid = placed["orderid"];
+    EXPECT_EQ(placed["totalfee"], checkout["totalfee"]);
+    EXPECT_EQ(placed["pdes"], "降噪耳机等5件商品");
+    // The ordered lines left the cart.
+    EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["total"], 0);
+    auto unpaid = ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid");
+    EXPECT_TRUE(contains(unpaid, orderid));
+    EXPECT_TRUE(contains(unpaid, orderid + 1));
+
+    const json paid = ok(post("order/finishPay.json", {{"orderid", std::to_string(orderid)}}));
+    EXPECT_EQ(paid["orderid"], orderid);
+    EXPECT_FALSE(paid["orderpwd"].get<std::string>().empty());
+    const json all = ok(get("sorder/my.json", {{"type", "0"}, {"size", "20"}}));
+    EXPECT_EQ(all["orders"][0]["ostatus"], 100);
+    EXPECT_EQ(all["orders"][1]["ostatus"], 100);
+    EXPECT_FALSE(contains(ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid"), orderid));
+
+    // The single goods checkout: its SKU by the chosen colour, two of them.
+    EXPECT_EQ(ok(post("order/coInfo.json", {{"productid", "30021"}, {"num", "2"}}))["totalfee"], 25900);
+    const json one = ok(post("order/affirm.json", {{"productid", "30021"}, {"num", "2"}, {"takeoverid", "72"}, {"colorid", "6"},
+                                                  {"standardid", "0"}, {"postscript", ""}}));
+    EXPECT_EQ(one["totalfee"], 25900);
+    ok(post("order/finishPay.json", {{"orderid", std::to_string(one["orderid"].get<int64_t>())}}));
+    const json latest = ok(get("sorder/my.json", {{"type", "0"}}))["orders"][0];
+    EXPECT_EQ(latest["orderid"], one["orderid"]);
+    EXPECT_EQ(latest["ostatus"], 100);
+    EXPECT_EQ(latest["products"][0]["standards"][0]["info"]["name"], "雾白");
+}
+
+TEST_F(DemoServerStateTest, BadRequestsGetTheErrorEnvelopeAndChangeNothing) {
+    struct Case {
+        const char* name;
+        Query call;
+        int status;
+    };
+    const Case cases[] = {
+        {"missing post", post("topic/praise.json", {{"type", "1"}}), 400},
+        {"post id not a number", get("topic/info.json", {{"tid", "20101x"}}), 400},
+        {"like of another kind", post("topic/praise.json", {{"tid", "20101"}, {"type", "3"}}), 400},
+        {"like of an unknown post", post("topic/praise.json", {{"tid", "99999999"}, {"type", "1"}}), 404},
+        {"empty reply", post("reply/add.json", {{"tid", "20101"}, {"c", ""}}), 400},
+        {"reply to an unknown reply", post("reply/add.json", {{"pid", "77"}, {"c", "在吗"}}), 404},
+        {"deleting another user's reply", post("reply/del.json", {{"replyid", "2010101"}}), 404},
+        {"deleting another user's post", post("topic/del.json", {{"tid", "20101"}}), 404},
+        {"page size out of range", get("home/home101.json", {{"start", "0"}, {"size", "100000"}}), 400},
+        {"following oneself", post("care/edit.json", {{"touid", std::to_string(kMe)}, {"status", "1"}}), 400},
+        {"following nobody", post("care/edit.json", {{"touid", "424242"}, {"status", "1"}}), 404},
+        {"unknown SKU into the cart", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "999999"}}), 404},
+        {"SKU of other goods", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "1"}, {"skuId", "4600"}}), 404},
+        {"goods no longer sold", post("buycar/edit.json", {{"productid", "3005"}, {"pnum", "1"}, {"skuId", "320"}}), 404},
+        {"no quantity", post("buycar/edit.json", {{"productid", "3202"}, {"pnum", "0"}, {"skuId", "4610"}}), 400},
+        {"another user's cart line", post("buycar/del.json", {{"ids", "11"}}, kVisitor), 404},
+        {"checkout text that is no JSON", post("sorder/coInfo.json", {{"propertis", "{storeId:21"}}), 400},
+        {"checkout of a SKU under another store", post("sorder/coInfo.json", {{"propertis", R"({"storeId":22,"products":[{"skuId":305,"pnum":1}]})"}}), 400},
+        {"order to another user's address", post("sorder/affirm.json", {{"propertis", R"({"storeId":21,"products":[{"skuId":305,"pnum":1}]})"}, {"takeoverid", "71"}}, kVisitor), 404},
+        {"paying another user's order", post("order/finishPay.json", {{"orderid", "9801"}}, kVisitor), 404},
+        {"paying an unknown order", post("order/finishPay.json", {{"orderid", "1"}}), 404},
+        {"receipt of an order not shipped", post("sorder/sign.json", {{"orderid", "9801"}}), 400},
+        {"reviewing another user's order", post("order/appraise.json", {{"orderid", "9806"}, {"c", "好"}}, kVisitor), 404},
+        {"reviews that do not read", post("pa/add.json", {{"orderid", "9806"}, {"propertis", "{star:5,c:"}}), 400},
+        {"after-sales twice", post("exchange/apply.json", {{"orderid", "9807"}, {"skuId", "341"}, {"type", "1"}, {"name", "王小曼"},
+                                                           {"mobile", "138"}, {"reason", "坏了"}}), 400},
+        {"after-sales of another user's order", get("exchange/info.json", {{"orderid", "9807"}}, kVisitor), 404},
+        {"message to oneself", post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kMe)}, {"content", "嗨"}}), 400},
+        {"a token of one user naming another", {"GET", "topic/myTopic.json", {}, 7, std::string(kMyToken)}, 401},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json answer = send(c.call);
+        EXPECT_EQ(answer["status"], c.status) << answer.dump();
+        EXPECT_TRUE(answer["attachment"].is_null());
+        EXPECT_FALSE(answer["message"].get<std::string>().empty());
+    }
+    // Nothing of it stuck: the visitor paid nothing and 王小曼's cart and order are as they were.
+    EXPECT_TRUE(contains(ids(ok(get("sorder/my.json", {{"type", "1"}}))["orders"], "orderid"), 9801));
+    EXPECT_EQ(ok(get("sorder/my.json", {{"type", "0"}}, kVisitor))["total"], 0);
+    EXPECT_EQ(ok(get("buycar/myBuyCar.json"))["datas"][0]["products"].size(), 3u);
+}
+
+TEST_F(DemoServerStateTest, AStateFolderKeepsPostsAndOrdersAcrossRunsAndNoFolderStartsFromTheSeed) {
+    struct Run {
+        fs::path folder;
+        bool seesTheFirstRun;
+    };
+    const fs::path kept = tempDir() / "state";
+    const Run runs[] = {{kept, true}, {{}, false}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.folder.empty() ? "without a state folder" : "with a state folder");
+        int64_t tid = 0, order = 0;
+        {
+            auto first = makeServer(run.folder);
+            tid = publish(*first, "带回家的海边石头");
+            order = send(*first, post("order/affirm.json", {{"productid", "3004"}, {"num", "1"}, {"takeoverid", "71"},
+                                                            {"colorid", "16"}, {"standardid", "0"}}))["attachment"]["orderid"];
+        }
+        auto second = makeServer(run.folder);
+        EXPECT_EQ(contains(feedPostIds(*second), tid), run.seesTheFirstRun);
+        const json orders = send(*second, get("sorder/my.json", {{"type", "1"}}))["attachment"]["orders"];
+        EXPECT_EQ(contains(ids(orders, "orderid"), order), run.seesTheFirstRun);
+        // A post published now gets an id of its own, whatever the earlier run left.
+        if (run.seesTheFirstRun) {
+            EXPECT_NE(publish(*second, "第二次"), tid);
+        }
+    }
+}
+
+TEST_F(DemoServerStateTest, AScriptedReplyWinsOverTheState) {
+    server_->reply("topic/praise.json", demo::Reply::envelope(500, "点赞失败"));
+    const int64_t before = ok(get("topic/info.json", {{"tid", "20101"}}))["topic"]["praise"];
+    EXPECT_EQ(send(post("topic/praise.json", {{"tid", "20101"}, {"type", "1"}}))["message"], "点赞失败");
+    EXPECT_EQ(ok(get("topic/info.json", {{"tid", "20101"}}))["topic"]["praise"], before);
+    // A handler that only looks leaves the answer to the state.
+    server_->onRequest("topic/praise.json", [](const demo::Request&) { return demo::Reply::fromData(); });
+    ok(post("topic/praise.json", {{"tid", "20101"}, {"type", "1"}}));
+    EXPECT_EQ(ok(get("topic/info.json", {{"tid", "20101"}}))["topic"]["praise"], before + 1);
+}
+
+// The data's times move to the run: a run on another day sees the same ages.
+TEST_F(DemoServerStateTest, TheDatasTimesAreRelativeToTheRun) {
+    const auto now = std::chrono::system_clock::time_point(std::chrono::milliseconds(1900000000000));
+    DemoServer::Options options{DemoServer::defaultDataDir()};
+    options.clock = [now] { return now; };
+    DemoServer later(options);
+    later.start();
+    const int64_t nowMs = 1900000000000;
+    // A file of the data, and the state's seeded feed.
+    const json list = send(later, get("topic/listbyhcid.json"))["attachment"];
+    int64_t newest = 0;
+    for (const auto& row : list["datas"])
+        if (row.contains("topic")) newest = std::max(newest, row["topic"].value("time", int64_t{0}));
+    EXPECT_LE(newest, nowMs);
+    EXPECT_GT(newest, nowMs - 30LL * 86400000);
+    const json feed = send(later, get("home/home101.json", {{"start", "0"}, {"size", "20"}}))["attachment"];
+    const int64_t first = feed["datas"][0]["topic"]["time"];
+    EXPECT_LT(first, nowMs);
+    EXPECT_GT(first, nowMs - 3600000);  // "…分钟前"
+}
+
+// A video post of the data has no pictures: its cover stands for it wherever a list shows the
+// post's picture (its author's posts, and the replies to it in both reply lists).
+TEST_F(DemoServerStateTest, AVideoPostWithoutPicturesIsListedWithItsCover) {
+    auto endsWithCover = [](const json& pic) {
+        const std::string img = pic.value("img", std::string());
+        return img.size() >= 16 && img.compare(img.size() - 16, 16, "pic/video/v3.png") == 0;
+    };
+    ok(post("reply/add.json", {{"tid", "22001"}, {"c", "在哪里露营的？"}}));
+    const json author = ok(get("user/hisPage.json", {{"touid", "1001"}}));
+    const auto card = std::find_if(author["hisTopic"].begin(), author["hisTopic"].end(),
+                                   [](const json& p) { return p.value("id", int64_t{0}) == 22001; });
+    ASSERT_NE(card, author["hisTopic"].end());
+    EXPECT_TRUE(endsWithCover((*card)["pic"])) << card->dump();
+    const json mine = ok(get("reply/myReply.json"))["myReply"][0]["topicBeReplyModel"];
+    EXPECT_EQ(mine["tid"], 22001);
+    EXPECT_TRUE(endsWithCover(mine["firstpic"])) << mine.dump();
+    const json listed = ok(get("user/hisPage.json", {{"touid", std::to_string(kMe)}}))["hisReply"][0]["topicBeReplyModel"];
+    EXPECT_EQ(listed["tid"], 22001);
+    EXPECT_TRUE(endsWithCover(listed["firstpic"])) << listed.dump();
+}
+
+// The missed-posts counts: the data's on a viewer's first feed page, then what was missed since
+// that viewer's last first page (whole days gone, the others' posts meanwhile); a next page
+// leaves the visit alone.
+TEST_F(DemoServerStateTest, TheFeedCountsWhatTheViewerMissedSinceTheirLastVisit) {
+    constexpr int64_t kDay = 86400000;
+    auto nowMs = std::make_shared<std::atomic<int64_t>>(1900000000000);
+    DemoServer::Options options{DemoServer::defaultDataDir()};
+    options.clock = [nowMs] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(nowMs->load())); };
+    options.mediaSource = [this](int64_t mid) { return uploads_->fileForMid(mid); };
+    DemoServer server(options);
+    server.start();
+    uploads_->attach(server);
+    auto missed = [&](int64_t uid, const char* start = "0") {
+        const json page = send(server, get("home/home101.json", {{"start", start}, {"size", "20"}}, uid))["attachment"];
+        return std::pair{page.value("missdate", int64_t{-1}), page.value("misstopic", int64_t{-1})};
+    };
+    using Missed = std::pair<int64_t, int64_t>;
+
+    const Missed seed = missed(kMe);
+    EXPECT_GT(seed.first, 0);
+    EXPECT_GT(seed.second, 0);
+    EXPECT_EQ(missed(kMe), Missed(0, 0)) << "a reload greets again";
+    EXPECT_EQ(missed(kVisitor), seed) << "another viewer's first visit";
+
+    *nowMs += kDay;
+    EXPECT_EQ(missed(kMe), Missed(1, 0));
+    // Two and a half days on: the visitor's two posts count for 王小曼, her own does not; a next
+    // page neither counts nor moves her visit.
+    *nowMs += 2 * kDay + kDay / 2;
+    publish(server, "秋天的第一杯咖啡", kVisitor);
+    publish(server, "周末的山间小路", kVisitor);
+    publish(server, "我的新晒物");
+    missed(kMe, "20");
+    EXPECT_EQ(missed(kMe), Missed(2, 2));
+    EXPECT_EQ(missed(kMe), Missed(0, 0));
+}
+
+// A search filters by its keyword: posts by title or text, goods by title, people by nickname.
+TEST_F(DemoServerStateTest, SearchesFilterByTheirKeyword) {
+    struct Case {
+        Query call;
+        const char* list;
+        const char* field;
+        const char* keyword;
+        size_t atLeast;
+    };
+    const Case cases[] = {
+        {get("product/seach.json", {{"c", "相机"}, {"f", "0"}}), "ps", "title", "相机", 4},
+        {get("home/seach.json", {{"c", "相机"}, {"type", "0"}}), "pdatas", "title", "相机", 4},
+        {get("home/seach.json", {{"c", "耳机"}, {"type", "0"}}), "tdatas", "title", "耳机", 1},
+        {get("user/seach.json", {{"c", "耳机"}}), "datas", "nick", "耳机", 1},
+        {get("tab/seach.json", {{"c", "咖啡"}}), "datas", "title", "咖啡", 1},
+        {get("product/seach.json", {{"c", "%"}, {"f", "0"}}), "ps", "title", "%", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.path + " " + c.keyword);
+        const json found = ok(c.call)[c.list];
+        EXPECT_GE(found.size(), c.atLeast);
+        for (const auto& item : found) {
+            const std::string text = item[c.field].get<std::string>() + item.value("c", std::string());
+            EXPECT_NE(text.find(c.keyword), std::string::npos) << text;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Reply.h"
+#include "Request.h"
+#include "StateContext.h"
+
+namespace demo {
+
+// One request to the state, with the readings every handler wants: the acting user, typed
+// parameters (a missing or malformed one is an ApiError 400) and the data file's answer.
+class Call {
+public:
+    Call(const Request& request, StateContext& context) : request_(request), context_(context) {}
+
+    const Request& request() const { return request_; }
+    StateContext& context() const { return context_; }
+    StateDatabase& db() const { return context_.db; }
+    int64_t now() const { return context_.nowMs(); }
+
+    // The signed-in user: the owner of a token this server gave out (a `uid` parameter naming
+    // someone else is refused), else the `uid` parameter; ApiError 401 without either.
+    int64_t viewer() const;
+    // The viewer when the request names one, else 0 (reads that anyone may make).
+    int64_t viewerOrNobody() const;
+
+    bool has(const std::string& key) const { return request_.hasParam(key); }
+    // A decimal integer parameter (an optional sign, digits only).
+    int64_t integer(const std::string& key) const;
+    int64_t integerOr(const std::string& key, int64_t fallback) const;
+    // `integer` that must be above zero (ids, counts).
+    int64_t id(const std::string& key) const;
+    std::string text(const std::string& key) const;  // required, may be empty only when sent empty
+    std::string textOr(const std::string& key, const std::string& fallback) const;
+    // A list page's start (0 or more) and size (1 to 100; fallback when absent).
+    int64_t start() const;
+    int64_t size(int64_t fallback) const;
+
+    // The data file's envelope for this request, or an empty successful one.
+    nlohmann::json fileEnvelope() const;
+
+    static std::optional<int64_t> parseInteger(const std::string& text);
+
+private:
+    const Request& request_;
+    StateContext& context_;
+};
+
+// The app's envelope {status, message, attachment} as a reply.
+Reply ok(const nlohmann::json& attachment, const std::string& message = "");
+
+}  // namespace demo

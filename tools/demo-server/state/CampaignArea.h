@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// Campaign entries: joining a campaign with a photo (or video) and a text, and the campaign's
+// home showing the signed-in user's own entry.
+class CampaignArea {
+public:
+    CampaignArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    void install(StateRouter& router);
+
+private:
+    Reply join(Call& call);
+    Reply home(Call& call);
+
+    StateContext& context_;
+    Records& records_;
+};
+
+}  // namespace demo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "StateDatabase.h"
+
+namespace demo {
+
+// The mall's goods as the state keeps them: stores, goods with their option groups (`standards`)
+// and SKUs, each SKU with its own price and stock. Every price of the cart, the checkout and the
+// orders comes from here.
+class Catalogue {
+public:
+    struct Sku {
+        int64_t id = 0;
+        int64_t goodsId = 0;
+        int64_t storeId = 0;
+        int64_t price = 0;  // fen
+        int64_t reserve = 0;
+        bool online = false;
+        std::string title;
+        nlohmann::json pic;        // {img, w, h}
+        nlohmann::json standards;  // the chosen options: [{name, info: {name}}]
+    };
+
+    explicit Catalogue(StateDatabase& db) : db_(db) {}
+
+    std::optional<Sku> sku(int64_t skuId);
+    bool goodsExists(int64_t goodsId);
+    // The goods page's record: {id, type 3, target 1, storeId, title, price "1299元", yprice, c,
+    // reserve, online, pic, images, standards, skus, store}; nothing for unknown goods.
+    std::optional<nlohmann::json> goods(int64_t goodsId);
+    // The short record of the lists (favourites, search): {productid, id, name, title, price (fen),
+    // oprice, pic, storeid, storename, sales, stock, channel, type, target}.
+    std::optional<nlohmann::json> goodsListRecord(int64_t goodsId);
+    // {id, name, head: {img}}.
+    nlohmann::json store(int64_t storeId);
+    int64_t storeFreight(int64_t storeId);
+    std::string storeExpress(int64_t storeId);
+    // The SKU whose options are the given ones (zeros ignored), or the goods' only SKU.
+    std::optional<int64_t> skuFor(int64_t goodsId, const std::vector<int64_t>& options);
+
+    // "1299元", "19.90元": a price in yuan as the app's price labels read it.
+    static std::string yuanText(int64_t fen);
+
+private:
+    StateDatabase& db_;
+};
+
+}  // namespace demo

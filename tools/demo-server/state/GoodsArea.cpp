@@ -1,0 +1,156 @@
+#include "GoodsArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int64_t kReviewsOnPage = 5;
+constexpr int64_t kStoreGoodsOnPage = 6;
+}  // namespace
+
+void GoodsArea::install(StateRouter& router) {
+    router.add("product/info1698.json", [this](Call& c) { return goodsPage(c); });
+    router.add("product/getBaseInfo.json", [this](Call& c) { return baseInfo(c); });
+    router.add("product/info.json", [this](Call& c) { return editorialPage(c); });
+    router.add("shop/home.json", [this](Call& c) { return mallTab(c); });
+    router.add("product/collect.json", [this](Call& c) { return favourite(c); });
+    router.add("product/myCollect.json", [this](Call& c) { return favourites(c); });
+    router.add("pa/list.json", [this](Call& c) { return reviews(c); });
+}
+
+json GoodsArea::reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total) {
+    auto& db = context_.db;
+    *total = db.integer("SELECT COUNT(*) FROM reviews WHERE goodsid = ?", {goodsId}).value_or(0);
+    json page = json::array();
+    db.each("SELECT r.uid, r.c, r.skuid, r.star, r.time, u.levelpic FROM reviews r LEFT JOIN users u ON u.uid = r.uid"
+            " WHERE r.goodsid = ? ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
+            {goodsId, size, start}, [&](const StateDatabase::Row& row) {
+                json user = records_.user(row.integer(0));
+                user["levelpic"] = row.isNull(5) ? "" : row.text(5);
+                auto sku = catalogue_.sku(row.integer(2));
+                page.push_back({{"user", user},
+                                {"c", row.text(1)},
+                                {"star", row.integer(3)},
+                                {"ct", row.integer(4)},
+                                {"standards", sku ? sku->standards : json::array()}});
+            });
+    return page;
+}
+
+Reply GoodsArea::goodsPage(Call& call) {
+    const int64_t goodsId = call.id("productid");
+    auto goods = catalogue_.goods(goodsId);
+    if (!goods || (*goods)["skus"].empty()) return Reply::fromData();
+    json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
+    const json dataRecord = page.value("pinfo", json::object());
+    const bool sameGoods = dataRecord.value("id", int64_t{-1}) == goodsId;
+    json pinfo = *goods;
+    pinfo["isattention"] = sameGoods ? dataRecord.value("isattention", 0) : 0;
+    if (sameGoods && dataRecord.contains("articleid")) pinfo["articleid"] = dataRecord["articleid"];
+    if (sameGoods && dataRecord.contains("images")) pinfo["images"] = dataRecord["images"];
+    pinfo["ti"] = sameGoods && dataRecord.contains("ti")
+                      ? dataRecord["ti"]
+                      : json::array({{{"t", 1}, {"c", pinfo["title"]}, {"title", 1}},
+                                     {{"t", 1}, {"c", pinfo.value("c", std::string()) + "，下单后48小时内发货。"}}});
+    page["pinfo"] = pinfo;
+    if (!sameGoods) page["ptopic"] = json::array();
+    json others = json::array();
+    call.db().each("SELECT id FROM goods WHERE storeid = ? AND id != ? AND online = 1 ORDER BY id LIMIT ?",
+                   {(*goods)["storeId"].get<int64_t>(), goodsId, kStoreGoodsOnPage}, [&](const StateDatabase::Row& row) {
+                       if (auto other = catalogue_.goods(row.integer(0)))
+                           others.push_back({{"id", (*other)["id"]}, {"target", 1}, {"type", 3}, {"title", (*other)["title"]},
+                                             {"price", (*other)["price"]}, {"reserve", (*other)["reserve"]}, {"pic", (*other)["pic"]}});
+                   });
+    page["pproduct"] = others;
+    int64_t total = 0;
+    page["appraises"] = reviewPage(goodsId, 0, kReviewsOnPage, &total);
+    page["appraisetotal"] = total;
+    return Reply::json(envelope);
+}
+
+Reply GoodsArea::baseInfo(Call& call) {
+    const int64_t goodsId = call.id("productid");
+    auto goods = catalogue_.goods(goodsId);
+    auto record = catalogue_.goodsListRecord(goodsId);
+    if (!goods || !record) return Reply::fromData();
+    json skus = json::array();
+    for (const auto& s : (*goods)["skus"]) {
+        auto sku = catalogue_.sku(s["id"].get<int64_t>());
+        std::string name;
+        for (const auto& chosen : sku->standards) name += (name.empty() ? "" : " ") + chosen["info"]["name"].get<std::string>();
+        skus.push_back({{"skuId", sku->id}, {"name", name}, {"price", sku->price}, {"stock", sku->reserve}});
+    }
+    (*record)["skus"] = skus;
+    return ok(*record);
+}
+
+Reply GoodsArea::editorialPage(Call& call) {
+    const int64_t goodsId = call.id("productid");
+    if (!catalogue_.goodsExists(goodsId)) return Reply::fromData();
+    json envelope = call.fileEnvelope();
+    const int64_t viewer = call.viewerOrNobody();
+    if (envelope["attachment"].contains("pinfo"))
+        envelope["attachment"]["pinfo"]["iscoll"] =
+            viewer > 0 && call.db().integer("SELECT 1 FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer}) ? 1 : 0;
+    return Reply::json(envelope);
+}
+
+Reply GoodsArea::mallTab(Call& call) {
+    json envelope = call.fileEnvelope();
+    json& datas = envelope["attachment"]["datas"];
+    if (!datas.is_array()) return Reply::json(envelope);
+    for (auto& block : datas) {
+        if (!block.is_object() || !block.contains("ps") || !block["ps"].is_array()) continue;
+        for (auto& tile : block["ps"]) {
+            if (!tile.is_object() || !tile.contains("skus") || !tile["id"].is_number_integer()) continue;
+            auto goods = catalogue_.goods(tile["id"].get<int64_t>());
+            if (!goods || (*goods)["skus"].empty()) continue;
+            for (const char* key : {"title", "price", "storeId", "standards", "skus", "pic"}) tile[key] = (*goods)[key];
+        }
+    }
+    return Reply::json(envelope);
+}
+
+Reply GoodsArea::favourite(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t goodsId = call.id("productid");
+    const int64_t type = call.integer("type");
+    if (type != 1 && type != 2) throw ApiError::badParameter();
+    if (!catalogue_.goodsExists(goodsId)) throw ApiError::notFound("商品不存在");
+    if (type == 1)
+        call.db().run("INSERT OR IGNORE INTO goods_favourites VALUES(?, ?, ?)", {goodsId, viewer, call.now()});
+    else
+        call.db().run("DELETE FROM goods_favourites WHERE goodsid = ? AND uid = ?", {goodsId, viewer});
+    return ok(nullptr, type == 1 ? "收藏成功" : "取消收藏");
+}
+
+Reply GoodsArea::favourites(Call& call) {
+    const int64_t viewer = call.viewer();
+    auto& db = call.db();
+    const int64_t total = db.integer("SELECT COUNT(*) FROM goods_favourites WHERE uid = ?", {viewer}).value_or(0);
+    std::vector<int64_t> ids;
+    db.each("SELECT goodsid FROM goods_favourites WHERE uid = ? ORDER BY time DESC, goodsid LIMIT ? OFFSET ?",
+            {viewer, call.size(10), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    json list = json::array();
+    for (int64_t id : ids)
+        if (auto record = catalogue_.goodsListRecord(id)) list.push_back(*record);
+    return ok({{"ps", list}, {"ptotal", total}});
+}
+
+Reply GoodsArea::reviews(Call& call) {
+    const int64_t goodsId = call.id("productid");
+    if (!catalogue_.goodsExists(goodsId)) return Reply::fromData();
+    int64_t total = 0;
+    json page = reviewPage(goodsId, call.start(), call.size(10), &total);
+    return ok({{"appraises", page}, {"appraisetotal", total}});
+}
+
+}  // namespace demo

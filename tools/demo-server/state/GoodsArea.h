@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Catalogue.h"
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// The mall's goods as the state keeps them: a goods page and its option sheet with that goods'
+// own SKUs and prices, the mall tab's goods tiles (their sheets), favourite goods and their list,
+// and the goods' reviews (those of the data and those written on orders).
+class GoodsArea {
+public:
+    GoodsArea(StateContext& context, Catalogue& catalogue, Records& records)
+        : context_(context), catalogue_(catalogue), records_(records) {}
+    void install(StateRouter& router);
+
+private:
+    Reply goodsPage(Call& call);
+    Reply baseInfo(Call& call);
+    Reply editorialPage(Call& call);
+    Reply mallTab(Call& call);
+    Reply favourite(Call& call);
+    Reply favourites(Call& call);
+    Reply reviews(Call& call);
+    nlohmann::json reviewPage(int64_t goodsId, int64_t start, int64_t size, int64_t* total);
+
+    StateContext& context_;
+    Catalogue& catalogue_;
+    Records& records_;
+};
+
+}  // namespace demo

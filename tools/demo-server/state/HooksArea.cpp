@@ -1,0 +1,66 @@
+#include "HooksArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+void HooksArea::install(StateRouter& router) {
+    router.add("article/attention.json", [this](Call& c) { return hook(c); });
+    router.add("article/getByCategory.json", [this](Call& c) { return byCategory(c); });
+    router.add("article/getMore.json", [this](Call& c) { return more(c); });
+}
+
+json HooksArea::hooked(int64_t uid, int64_t category, int64_t start, int64_t size, int64_t* total) {
+    auto& db = context_.db;
+    *total = db.integer("SELECT COUNT(*) FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND (? = 0 OR i.category = ?)",
+                        {uid, category, category})
+                 .value_or(0);
+    json list = json::array();
+    db.each("SELECT i.doc, h.tid FROM hooks h JOIN items i ON i.id = h.itemid WHERE h.uid = ? AND (? = 0 OR i.category = ?)"
+            " ORDER BY h.time DESC, h.itemid LIMIT ? OFFSET ?",
+            {uid, category, category, size, start}, [&](const StateDatabase::Row& row) {
+                json item = json::parse(row.text(0), nullptr, false);
+                if (!item.is_object()) return;
+                list.push_back({{"a", item.value("a", json::object())}, {"tid", row.integer(1)}, {"p", item.value("p", json::object())}});
+            });
+    return list;
+}
+
+Reply HooksArea::hook(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t item = call.id("articleid");
+    const int64_t type = call.integer("type");
+    if (type != 1 && type != 2) throw ApiError::badParameter();
+    auto& db = call.db();
+    if (!db.integer("SELECT 1 FROM items WHERE id = ?", {item})) throw ApiError::notFound("物品不存在");
+    if (type == 1)
+        db.run("INSERT OR REPLACE INTO hooks VALUES(?, ?, ?, ?)", {viewer, item, call.integerOr("tid", 0), call.now()});
+    else
+        db.run("DELETE FROM hooks WHERE uid = ? AND itemid = ?", {viewer, item});
+    json envelope = call.fileEnvelope();
+    envelope["attachment"]["c"] = db.integer("SELECT COUNT(*) FROM hooks WHERE itemid = ?", {item}).value_or(0);
+    envelope["message"] = type == 1 ? "已加入我的种草清单" : "已移出我的种草清单";
+    return Reply::json(envelope);
+}
+
+Reply HooksArea::byCategory(Call& call) {
+    const int64_t uid = call.has("uid") ? call.id("uid") : call.viewer();
+    int64_t total = 0;
+    json list = hooked(uid, call.integerOr("categoryid", 0), call.start(), call.size(10), &total);
+    return ok({{"total", total}, {"articles", list}});
+}
+
+Reply HooksArea::more(Call& call) {
+    const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    int64_t total = 0;
+    json list = hooked(uid, 0, call.start(), call.size(21), &total);
+    return ok({{"total", total}, {"articles", list}});
+}
+
+}  // namespace demo

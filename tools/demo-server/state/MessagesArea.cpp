@@ -1,0 +1,70 @@
+#include "MessagesArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int64_t kFirstMessageId = 880101;
+constexpr int64_t kText = 1;  // the type of a message that says nothing else
+}  // namespace
+
+void MessagesArea::install(StateRouter& router) {
+    router.add("ptpmsg/sendMsg.json", [this](Call& c) { return send(c); });
+    router.add("ptpmsg/getMsg.json", [this](Call& c) { return fetch(c); });
+    router.add("ptpmsg/getOfflineMessage.json", [this](Call& c) { return waiting(c); });
+}
+
+Reply MessagesArea::send(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const int64_t touid = call.id("touid");
+    const int64_t type = call.integerOr("type", kText);
+    if (type < 0) throw ApiError::badParameter();
+    const std::string content = call.textOr("content", "");
+    const std::string extra = call.textOr("excontent", "");
+    if (content.empty() && extra.empty()) throw ApiError::badParameter();
+    if (touid == viewer) throw ApiError(400, "不能给自己发私信");
+    // Ids of the run's messages stay apart from those of the data.
+    const int64_t id = std::max(kFirstMessageId,
+                                db.integer("SELECT MAX(id) + 1 FROM messages WHERE id >= ? AND id < ?", {kFirstMessageId, int64_t{990000}})
+                                    .value_or(kFirstMessageId));
+    const int64_t now = call.now();
+    db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)", {id, viewer, touid, type, content, extra, now});
+    if (context_.chatPush && records_.userExists(touid)) {
+        json payload = {{"f", 1}, {"c", content}, {"msgid", id}, {"ct", now}, {"tp", type}, {"uid", viewer}, {"touid", touid}};
+        if (!extra.empty()) payload["exc"] = extra;
+        context_.chatPush(touid, payload.dump());
+        // Handed over: the chat server delivers it, now or when the receiver comes online.
+        db.run("UPDATE messages SET fetched = 1 WHERE id = ?", {id});
+    }
+    return ok({{"msgid", id}, {"ct", now}, {"exc", ""}});
+}
+
+Reply MessagesArea::fetch(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    json datas = json::array();
+    db.each("SELECT id, uid, touid, tp, c, exc, time FROM messages WHERE touid = ? AND fetched = 0 ORDER BY time, id", {viewer},
+            [&](const StateDatabase::Row& row) {
+                json m = {{"msgid", row.integer(0)}, {"uid", row.integer(1)}, {"touid", row.integer(2)},
+                          {"tp", row.integer(3)},    {"c", row.text(4)},      {"ct", row.integer(6)}};
+                if (!row.text(5).empty()) m["exc"] = row.text(5);
+                datas.push_back(m);
+            });
+    db.run("UPDATE messages SET fetched = 1 WHERE touid = ? AND fetched = 0", {viewer});
+    return ok({{"datas", datas}, {"total", 0}});
+}
+
+Reply MessagesArea::waiting(Call& call) {
+    const int64_t viewer = call.viewer();
+    return ok({{"ptpmsgtotal", call.db().integer("SELECT COUNT(*) FROM messages WHERE touid = ? AND fetched = 0", {viewer}).value_or(0)}});
+}
+
+}  // namespace demo

@@ -1,0 +1,196 @@
+#include "PeopleArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+constexpr int64_t kHookedOnPage = 8;
+constexpr int64_t kHookedOnMyPage = 10;
+}  // namespace
+
+void PeopleArea::install(StateRouter& router) {
+    router.add("care/edit.json", [this](Call& c) { return follow(c); });
+    router.add("care/list.json", [this](Call& c) { return follows(c); });
+    router.add("care/fans.json", [this](Call& c) { return fans(c); });
+    router.add("user/hisPage.json", [this](Call& c) { return userPage(c); });
+    router.add("user/myPage.json", [this](Call& c) { return myPage(c); });
+    router.add("user/edit.json", [this](Call& c) { return edit(c); });
+    router.add("login/mobile.json", [this](Call& c) { return phoneSignIn(c); });
+    router.add("user/getUsers.json", [this](Call& c) { return chatPeers(c); });
+}
+
+Reply PeopleArea::phoneSignIn(Call& call) {
+    auto& db = call.db();
+    const std::string mobile = call.text("mobile");
+    if (mobile.empty() || call.text("code").empty()) throw ApiError::badParameter();
+    // The demo's phones sign in their own users; any other number is the demo data's own account.
+    auto uid = db.integer("SELECT uid FROM users WHERE mobile = ?", {mobile});
+    if (!uid) uid = Call::parseInteger(db.meta("account"));
+    const auto token = uid ? db.text("SELECT token FROM sessions WHERE uid = ? ORDER BY rowid LIMIT 1", {*uid}) : std::nullopt;
+    if (!uid || !token) return Reply::fromData();
+    json envelope = call.fileEnvelope();
+    json& answer = envelope["attachment"];
+    answer["token"] = *token;
+    json user = answer.value("user", json::object());
+    const json card = records_.userCard(*uid, *uid);
+    for (const char* key : {"uid", "nick", "head", "gender", "city", "level", "levelpic"}) user[key] = card[key];
+    db.each("SELECT birthday FROM users WHERE uid = ?", {*uid}, [&](const StateDatabase::Row& row) { user["birthday"] = row.text(0); });
+    user["topicCount"] = card["topic"];
+    user["fansCount"] = card["fans"];
+    user["careCount"] = card["care"];
+    answer["user"] = user;
+    return Reply::json(envelope);
+}
+
+Reply PeopleArea::chatPeers(Call& call) {
+    json users = json::array();
+    const auto uid = Call::parseInteger(call.text("touids"));
+    if (!uid) throw ApiError::badParameter();
+    if (!records_.userExists(*uid)) return Reply::fromData();
+    const json card = records_.userCard(*uid, call.viewerOrNobody());
+    users.push_back({{"uid", card["uid"]}, {"nick", card["nick"]}, {"head", card["head"]}, {"gender", card["gender"]},
+                     {"city", card["city"]}, {"levelpic", card["levelpic"]}});
+    return ok(users);
+}
+
+Reply PeopleArea::follow(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t touid = call.id("touid");
+    const int64_t status = call.integer("status");
+    if (status != 0 && status != 1) throw ApiError::badParameter();
+    if (touid == viewer) throw ApiError(400, "不能关注自己");
+    if (!records_.userExists(touid)) throw ApiError::notFound("用户不存在");
+    if (status == 1)
+        call.db().run("INSERT OR IGNORE INTO follows VALUES(?, ?, ?)", {viewer, touid, call.now()});
+    else
+        call.db().run("DELETE FROM follows WHERE uid = ? AND touid = ?", {viewer, touid});
+    return ok(nullptr, status == 1 ? "关注成功" : "已取消关注");
+}
+
+Reply PeopleArea::follows(Call& call) {
+    const int64_t viewer = call.viewerOrNobody();
+    const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    const int64_t total = call.db().integer("SELECT COUNT(*) FROM follows WHERE uid = ?", {uid}).value_or(0);
+    json list = json::array();
+    std::vector<int64_t> ids;
+    call.db().each("SELECT touid FROM follows WHERE uid = ? ORDER BY time DESC, touid LIMIT ? OFFSET ?",
+                   {uid, call.size(20), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    for (int64_t id : ids) list.push_back(records_.userCard(id, viewer));
+    return ok({{"total", total}, {"datas", list}});
+}
+
+Reply PeopleArea::fans(Call& call) {
+    const int64_t viewer = call.viewerOrNobody();
+    const int64_t uid = call.has("touid") ? call.id("touid") : call.viewer();
+    const int64_t total = call.db().integer("SELECT COUNT(*) FROM follows WHERE touid = ?", {uid}).value_or(0);
+    json list = json::array();
+    std::vector<int64_t> ids;
+    call.db().each("SELECT uid FROM follows WHERE touid = ? ORDER BY time DESC, uid LIMIT ? OFFSET ?",
+                   {uid, call.size(20), call.start()}, [&](const StateDatabase::Row& row) { ids.push_back(row.integer(0)); });
+    for (int64_t id : ids) list.push_back(records_.userCard(id, viewer));
+    return ok({{"total", total}, {"datas", list}});
+}
+
+Reply PeopleArea::userPage(Call& call) {
+    const int64_t touid = call.id("touid");
+    if (!records_.userExists(touid)) return Reply::fromData();
+    const int64_t viewer = call.viewerOrNobody();
+    auto& db = call.db();
+    json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
+    json info = page.value("huinfo", json::object());
+    const json card = records_.userCard(touid, viewer);
+    for (const auto& [key, value] : card.items()) info[key] = value;
+    page["huinfo"] = info;
+    const int64_t start = call.start(), size = call.size(10);
+    page["hisTopic"] = records_.posts(std::string("SELECT ") + Records::kPostColumns +
+                                          Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
+                                          " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
+                                      {touid, size, start});
+    page["totalW"] = records_.postCount(touid);
+    json replies = json::array();
+    db.each(std::string("SELECT ") + Records::kReplyColumns +
+                ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
+                " WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0 ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
+            {touid, size, start}, [&](const StateDatabase::Row& row) {
+                json reply = records_.reply(row);
+                reply["user"] = records_.userCard(touid, viewer);
+                if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
+                if (!reply.contains("tc")) reply["tc"] = "";
+                reply["type"] = 2;
+                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
+                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
+                replies.push_back(reply);
+            });
+    page["hisReply"] = replies;
+    page["totalR"] = db.integer("SELECT COUNT(*) FROM replies r JOIN posts p ON p.id = r.tid WHERE r.uid = ? AND r.deleted = 0"
+                                " AND p.deleted = 0",
+                                {touid})
+                         .value_or(0);
+    int64_t hooked = 0;
+    page["articles"] = hooks_.hooked(touid, 0, 0, kHookedOnPage, &hooked);
+    page["total"] = hooked;
+    return Reply::json(envelope);
+}
+
+Reply PeopleArea::myPage(Call& call) {
+    const int64_t viewer = call.viewer();
+    if (!records_.userExists(viewer)) return Reply::fromData();
+    auto& db = call.db();
+    json envelope = call.fileEnvelope();
+    json& page = envelope["attachment"];
+    json info = page.value("uinfo", json::object());
+    const json card = records_.userCard(viewer, viewer);
+    for (const auto& [key, value] : card.items())
+        if (key != "isCare" && key != "topic") info[key] = value;
+    db.each("SELECT birthday, kind FROM users WHERE uid = ?", {viewer}, [&](const StateDatabase::Row& row) {
+        info["birthday"] = row.text(0);
+        info["type"] = row.text(1);
+    });
+    info["WritePostCount"] = records_.postCount(viewer);
+    info["replyCount"] = db.integer("SELECT COUNT(*) FROM replies WHERE uid = ? AND deleted = 0", {viewer}).value_or(0);
+    info["colCount"] = db.integer("SELECT COUNT(*) FROM favourites WHERE uid = ?", {viewer}).value_or(0);
+    info["praiseCount"] = db.integer("SELECT COALESCE((SELECT praised_base FROM users WHERE uid = ?), 0)"
+                                     " + (SELECT COUNT(*) FROM likes l JOIN posts p ON p.id = l.tid WHERE p.uid = ?)",
+                                     {viewer, viewer})
+                              .value_or(0);
+    page["uinfo"] = info;
+    int64_t hooked = 0;
+    page["articles"] = hooks_.hooked(viewer, 0, 0, kHookedOnMyPage, &hooked);
+    page["total"] = hooked;
+    return Reply::json(envelope);
+}
+
+Reply PeopleArea::edit(Call& call) {
+    const int64_t viewer = call.viewer();
+    auto& db = call.db();
+    if (!records_.userExists(viewer))
+        db.run("INSERT INTO users VALUES(?, ?, '', 0, '', '', 1, '', '', 0, 0, 0, '')", {viewer, "Zarv用户" + std::to_string(viewer)});
+    if (call.has("nick")) {
+        const std::string nick = call.text("nick");
+        if (nick.empty()) throw ApiError(400, "昵称不能为空");
+        if (db.integer("SELECT 1 FROM users WHERE nick = ? AND uid != ?", {nick, viewer})) throw ApiError(400, "昵称已被占用");
+        db.run("UPDATE users SET nick = ? WHERE uid = ?", {nick, viewer});
+    }
+    if (call.has("mid")) {
+        auto picture = records_.picture(call.id("mid"));
+        if (!picture) throw ApiError::notFound("头像图片不存在");
+        db.run("UPDATE users SET head = ? WHERE uid = ?", {(*picture)["img"].get<std::string>(), viewer});
+    }
+    if (call.has("gender")) {
+        const int64_t gender = call.integer("gender");
+        if (gender != 1 && gender != 2) throw ApiError::badParameter();
+        db.run("UPDATE users SET gender = ? WHERE uid = ?", {gender, viewer});
+    }
+    if (call.has("birthday")) db.run("UPDATE users SET birthday = ? WHERE uid = ?", {call.text("birthday"), viewer});
+    return ok(nullptr, "保存成功");
+}
+
+}  // namespace demo

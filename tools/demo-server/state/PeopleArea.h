@@ -1,0 +1,37 @@
+#pragma once
+
+#include "HooksArea.h"
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// People: signing in by phone (the demo's phones are their users'), following and unfollowing, a
+// user's follows and fans, a user's page (their counts, posts, replies and hooked items, and
+// whether the viewer follows them), the signed-in user's own page with their counts, editing one's
+// profile, and the records of chat peers.
+class PeopleArea {
+public:
+    PeopleArea(StateContext& context, Records& records, HooksArea& hooks)
+        : context_(context), records_(records), hooks_(hooks) {}
+    void install(StateRouter& router);
+
+private:
+    Reply follow(Call& call);
+    Reply follows(Call& call);
+    Reply fans(Call& call);
+    Reply userPage(Call& call);
+    Reply myPage(Call& call);
+    Reply edit(Call& call);
+    Reply phoneSignIn(Call& call);
+    Reply chatPeers(Call& call);
+
+    StateContext& context_;
+    Records& records_;
+    HooksArea& hooks_;
+};
+
+}  // namespace demo

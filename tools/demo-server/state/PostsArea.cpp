@@ -1,0 +1,400 @@
+#include "PostsArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int64_t kFirstPostId = 90001;
+constexpr int64_t kRepliesOnPage = 20;
+constexpr int64_t kLikersOnPage = 20;
+constexpr size_t kSummaryLength = 120;  // bytes of the first paragraph kept for the cards
+
+const std::string kBlockEnd = "_ZARVTC_";
+const std::string kField = "_ZARVT_";
+
+std::vector<std::string> split(const std::string& text, const std::string& by) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at = text.find(by); at != std::string::npos; at = text.find(by, from)) {
+        parts.push_back(text.substr(from, at - from));
+        from = at + by.size();
+    }
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+// The first `limit` bytes of text, cut at a character boundary.
+std::string cut(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+std::string firstText(const json& blocks) {
+    for (const auto& b : blocks)
+        if (b.value("t", 0) == 1 && !b.contains("title")) return b.value("c", std::string());
+    return {};
+}
+
+std::vector<int64_t> idList(const std::string& text) {
+    std::vector<int64_t> ids;
+    for (const auto& part : split(text, ",")) {
+        auto id = Call::parseInteger(part);
+        if (!id || *id <= 0) throw ApiError::badParameter();
+        ids.push_back(*id);
+    }
+    return ids;
+}
+
+}  // namespace
+
+void PostsArea::install(StateRouter& router) {
+    router.add("home/home101.json", [this](Call& c) { return feed(c); });
+    router.add("topic/info.json", [this](Call& c) { return detail(c, "topic/info"); });
+    router.add("topic/vInfo.json", [this](Call& c) { return detail(c, "topic/vInfo"); });
+    router.add("topic/myTopic.json", [this](Call& c) { return myPosts(c); });
+    router.add("topic/edit.json", [this](Call& c) { return publish(c); });
+    router.add("topic/video.json", [this](Call& c) { return publishVideo(c); });
+    router.add("topic/del.json", [this](Call& c) { return remove(c); });
+    router.add("topic/praise.json", [this](Call& c) { return like(c); });
+    router.add("topic/collect.json", [this](Call& c) { return favourite(c); });
+    router.add("topic/myCollOrPar.json", [this](Call& c) { return likedOrFavoured(c); });
+}
+
+// ---- the feed
+
+json PostsArea::feedPage(int64_t start, int64_t size, int64_t* total) {
+    auto& db = context_.db;
+    if (!feedRows_) feedRows_ = json::parse(db.meta("feedRows"), nullptr, false);
+    const json& inserts = *feedRows_;
+    const int64_t postCount = db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0").value_or(0);
+    // The rows of other kinds at their places, as long as posts reach that far.
+    std::vector<std::pair<int64_t, json>> placed;
+    if (inserts.is_array())
+        for (const auto& insert : inserts) {
+            const int64_t at = insert.value("at", int64_t{0});
+            if (at - static_cast<int64_t>(placed.size()) > postCount) break;
+            placed.emplace_back(at, insert.value("row", json::object()));
+        }
+    *total = postCount + static_cast<int64_t>(placed.size());
+    const int64_t end = std::min(start + size, *total);
+    json rows = json::array();
+    if (start >= end) return rows;
+    auto postIndex = [&](int64_t position) {
+        int64_t before = 0;
+        for (const auto& p : placed)
+            if (p.first < position) ++before;
+        return position - before;
+    };
+    const int64_t first = postIndex(start);
+    // The page's posts are found on the index alone; only they are read whole.
+    std::vector<json> posts = records_.posts(
+        std::string("SELECT ") + Records::kPostColumns + Records::kPostsFrom +
+            " WHERE p.id IN (SELECT id FROM posts WHERE feed = 1 AND deleted = 0 ORDER BY time DESC, id DESC LIMIT ? OFFSET ?)"
+            " ORDER BY p.time DESC, p.id DESC",
+        {end - start, first});
+    size_t next = 0;
+    for (int64_t position = start; position < end; ++position) {
+        auto insert = std::find_if(placed.begin(), placed.end(), [&](const auto& p) { return p.first == position; });
+        if (insert != placed.end()) {
+            rows.push_back(insert->second);
+        } else if (next < posts.size()) {
+            rows.push_back({{"f", 1}, {"topic", std::move(posts[next++])}});
+        }
+    }
+    return rows;
+}
+
+Reply PostsArea::feed(Call& call) {
+    json envelope = call.fileEnvelope();
+    int64_t total = 0;
+    envelope["attachment"]["datas"] = feedPage(call.start(), call.size(20), &total);
+    envelope["attachment"]["total"] = total;
+    if (call.start() == 0) missedSinceLastVisit(call, envelope["attachment"]);
+    return Reply::json(envelope);
+}
+
+// A viewer's first visit keeps the data's counts (their absence before the run); from then on the
+// counts are those since their last first page: the whole days gone and the others' posts
+// published meanwhile, so that a reload does not greet them again with what they have just seen.
+void PostsArea::missedSinceLastVisit(const Call& call, json& attachment) {
+    const int64_t viewer = call.viewerOrNobody();
+    auto& db = context_.db;
+    const std::string key = "feedVisit." + std::to_string(viewer);
+    const int64_t now = call.now();
+    if (const auto last = Call::parseInteger(db.meta(key))) {
+        attachment["missdate"] = std::max<int64_t>(0, (now - *last) / 86400000);
+        attachment["misstopic"] =
+            db.integer("SELECT COUNT(*) FROM posts WHERE feed = 1 AND deleted = 0 AND time > ? AND uid != ?", {*last, viewer})
+                .value_or(0);
+    }
+    db.setMeta(key, std::to_string(now));
+}
+
+// ---- a post's page
+
+json PostsArea::community(int64_t tabid) {
+    json found = {{"id", tabid}, {"name", ""}};
+    Request tabs;
+    tabs.path = "tab/list.json";
+    if (context_.files)
+        if (auto text = context_.files(tabs)) {
+            const json list = json::parse(*text, nullptr, false);
+            if (list.is_object() && list["attachment"].is_array())
+                for (const auto& tab : list["attachment"])
+                    if (tab.value("id", int64_t{0}) == tabid) found["name"] = tab.value("name", std::string());
+        }
+    return found;
+}
+
+json PostsArea::blocks(const std::string& body) {
+    json out = json::array();
+    if (body.empty()) return out;
+    for (const auto& block : split(body, kBlockEnd)) {
+        const auto fields = split(block, kField);
+        if (fields.size() < 2) continue;
+        if (fields[0] == "1") {
+            out.push_back({{"t", 1}, {"c", block.substr(fields[0].size() + kField.size())}});
+        } else if (fields[0] == "2") {
+            const auto mid = Call::parseInteger(fields[1]);
+            if (!mid || *mid <= 0) throw ApiError::badParameter();
+            out.push_back({{"t", 2}, {"pic", records_.pictureOrSquare(*mid)}});
+        } else if (fields[0] == "3" && fields.size() >= 3) {
+            const auto mid = Call::parseInteger(fields[1]);
+            const auto cover = Call::parseInteger(fields[2]);
+            if (!mid || *mid <= 0 || !cover) throw ApiError::badParameter();
+            json video = {{"url", Records::mediaUrl(*mid)}};
+            if (*cover > 0) video["pic"] = records_.pictureOrSquare(*cover);
+            out.push_back({{"t", 3}, {"video", video}});
+        } else {
+            throw ApiError::badParameter();
+        }
+    }
+    return out;
+}
+
+json PostsArea::builtPage(int64_t tid, bool video) {
+    auto post = records_.postById(tid);
+    if (!post) throw ApiError::notFound("帖子不存在");
+    json topic = {{"id", tid},
+                  {"tid", tid},
+                  {"type", (*post)["type"]},
+                  {"title", (*post)["title"]},
+                  {"showCare", 1},
+                  {"community", post->value("community", json::object())},
+                  {"imagetags", post->value("imagetags", json::array())}};
+    const auto body = context_.db.text("SELECT body FROM posts WHERE id = ?", {tid});
+    json blocks = body ? json::parse(*body, nullptr, false) : json();
+    if (!blocks.is_array()) {
+        // A post of the data without a page of its own: its cover, title and summary.
+        blocks = json::array();
+        if (post->contains("pic")) blocks.push_back({{"t", 2}, {"pic", (*post)["pic"]}});
+        blocks.push_back({{"t", 1}, {"c", (*post)["title"]}, {"title", 1}});
+        if (!(*post)["c"].get<std::string>().empty()) blocks.push_back({{"t", 1}, {"c", (*post)["c"]}});
+    }
+    topic["imageText"] = video ? json::array() : blocks;
+    if (video) {
+        topic["des"] = (*post)["c"];
+        topic["video"] = post->value("video", json::object());
+    }
+    return {{"share", "{{base}}web/spring.html"}, {"topic", topic}, {"articleds", json::array()},
+            {"product", json::array()}, {"ptopic", json::array()}};
+}
+
+json PostsArea::pageOf(int64_t tid, int64_t viewer, json page) {
+    auto& db = context_.db;
+    auto post = records_.postById(tid);
+    if (!post) throw ApiError::notFound("帖子不存在");
+    json& topic = page["topic"];
+    if (!topic.is_object()) topic = json::object();
+    topic["praise"] = (*post)["praise"];
+    topic["reply"] = (*post)["reply"];
+    topic["iscoll"] = viewer > 0 && records_.favoured(tid, viewer) ? 1 : 0;
+    const int64_t author = (*post)["user"]["uid"].get<int64_t>();
+    topic["user"] = records_.user(author);
+    json nuser = records_.user(author);
+    nuser["isCare"] = viewer > 0 && records_.isFollowing(viewer, author) ? 1 : 0;
+    topic["nuser"] = nuser;
+    json praise = page["praise"].is_object() ? page["praise"] : json::object();
+    if (!praise.contains("ct")) praise["ct"] = (*post)["praise"];
+    praise["ispraise"] = viewer > 0 && records_.liked(tid, viewer) ? 1 : 0;
+    praise["users"] = records_.likers(tid, kLikersOnPage);
+    page["praise"] = praise;
+    page["replytotal"] = (*post)["reply"];
+    json replies = json::array();
+    db.each(std::string("SELECT ") + Records::kReplyColumns +
+                " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ?",
+            {tid, kRepliesOnPage}, [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
+    page["reply"] = replies;
+    return page;
+}
+
+Reply PostsArea::detail(Call& call, const char* folder) {
+    const int64_t tid = call.id("tid");
+    const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
+    if (!deleted) return Reply::fromData();  // a post the state does not hold: the data's page
+    if (*deleted) throw ApiError::notFound("帖子不存在");
+    const bool video = std::string(folder) == "topic/vInfo";
+    Request own;
+    own.path = std::string(folder) + "/tid=" + std::to_string(tid) + ".json";
+    json page;
+    if (context_.files)
+        if (auto text = context_.files(own)) {
+            json envelope = json::parse(*text, nullptr, false);
+            if (envelope.is_object() && envelope["attachment"].is_object()) page = envelope["attachment"];
+        }
+    if (!page.is_object()) page = builtPage(tid, video);
+    return ok(pageOf(tid, call.viewerOrNobody(), page));
+}
+
+// ---- the signed-in user's posts, likes and favourites
+
+Reply PostsArea::myPosts(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t total = records_.postCount(viewer);
+    json mine = records_.posts(std::string("SELECT ") + Records::kPostColumns +
+                                   Records::kPostsFrom + " WHERE p.uid = ? AND p.deleted = 0"
+                                   " ORDER BY p.time DESC, p.id DESC LIMIT ? OFFSET ?",
+                               {viewer, call.size(10), call.start()});
+    return ok({{"total", total}, {"myTopic", mine}});
+}
+
+Reply PostsArea::likedOrFavoured(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t type = call.integerOr("type", 1);
+    if (type != 1 && type != 2) throw ApiError::badParameter();
+    const std::string table = type == 1 ? "favourites" : "likes";
+    const int64_t total =
+        call.db().integer("SELECT COUNT(*) FROM " + table + " x JOIN posts p ON p.id = x.tid WHERE x.uid = ? AND p.deleted = 0",
+                          {viewer})
+            .value_or(0);
+    json list = records_.posts(std::string("SELECT ") + Records::kPostColumns + " FROM " + table +
+                                   " x JOIN posts p ON p.id = x.tid LEFT JOIN users u ON u.uid = p.uid"
+                                   " WHERE x.uid = ? AND p.deleted = 0 ORDER BY x.time DESC, p.id DESC LIMIT ? OFFSET ?",
+                               {viewer, call.size(10), call.start()});
+    return ok({{"total", total}, {type == 1 ? "myColle" : "myPra", list}});
+}
+
+bool PostsArea::setMark(Call& call, const char* table) {
+    const int64_t viewer = call.viewer();
+    const int64_t tid = call.id("tid");
+    const int64_t type = call.integer("type");
+    if (type != 1 && type != 2) throw ApiError::badParameter();
+    if (!records_.postAlive(tid)) throw ApiError::notFound("帖子不存在");
+    // table is one of this file's own names, never the request's.
+    if (type == 1)
+        call.db().run(std::string("INSERT OR IGNORE INTO ") + table + " VALUES(?, ?, ?)", {tid, viewer, call.now()});
+    else
+        call.db().run(std::string("DELETE FROM ") + table + " WHERE tid = ? AND uid = ?", {tid, viewer});
+    return type == 1;
+}
+
+Reply PostsArea::like(Call& call) {
+    setMark(call, "likes");
+    return ok(nullptr);
+}
+
+Reply PostsArea::favourite(Call& call) {
+    const bool set = setMark(call, "favourites");
+    return ok(nullptr, set ? "收藏成功" : "取消收藏");
+}
+
+// ---- publishing
+
+int64_t PostsArea::nextPostId() {
+    return std::max(kFirstPostId, context_.db.integer("SELECT MAX(id) + 1 FROM posts").value_or(kFirstPostId));
+}
+
+Reply PostsArea::published(json attachment, const std::string& message) const {
+    Reply reply = ok(attachment, message);
+    return context_.publishDelay.count() > 0 ? reply.delayed(context_.publishDelay) : reply;
+}
+
+Reply PostsArea::publish(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const std::string title = call.textOr("title", "");
+    json body = blocks(call.textOr("ti", ""));
+    if (title.empty() && body.empty()) throw ApiError::badParameter();
+    const int64_t type = call.integerOr("type", 1);
+    const int64_t tabid = call.integerOr("tabids", 0);
+    const int64_t firstPic = call.integerOr("firstpic", 0);
+
+    std::optional<json> cover;
+    if (firstPic > 0) cover = records_.pictureOrSquare(firstPic);
+    int64_t pictures = 0;
+    for (const auto& b : body)
+        if (b["t"] == 2) {
+            if (!cover) cover = b["pic"];
+            ++pictures;
+        }
+    json page = json::array();
+    if (cover) page.push_back({{"t", 2}, {"pic", *cover}});
+    if (!title.empty()) page.push_back({{"t", 1}, {"c", title}, {"title", 1}});
+    for (auto& b : body) page.push_back(b);
+    json card = {{"community", community(tabid)},
+                 {"pics", cover ? json::array({*cover}) : json::array()},
+                 {"imagetags", json::array()},
+                 {"picnum", pictures}};
+    const std::string summary = cut(firstText(body), kSummaryLength);
+
+    if (call.has("tid")) {
+        const int64_t tid = call.id("tid");
+        const auto owner = db.integer("SELECT uid FROM posts WHERE id = ? AND deleted = 0", {tid});
+        if (!owner || *owner != viewer) throw ApiError::notFound("帖子不存在");
+        db.run("UPDATE posts SET title = ?, summary = ?, community = ?, card = ?, body = ?, edits = edits + 1 WHERE id = ?",
+               {title, summary, tabid, card.dump(), page.dump(), tid});
+        return published({{"tid", tid}}, "发布成功");
+    }
+    const int64_t tid = nextPostId();
+    db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base, collect_base,"
+           " card, body) VALUES(?, ?, ?, ?, ?, ?, 1, ?, 0, 0, 0, ?, ?)",
+           {tid, viewer, type, title, summary, call.now(), tabid, card.dump(), page.dump()});
+    return published({{"tid", tid}}, "发布成功");
+}
+
+Reply PostsArea::publishVideo(Call& call) {
+    const int64_t viewer = call.viewer();
+    const int64_t videoMid = call.id("videomid");
+    const int64_t coverMid = call.integerOr("videopic", 0);
+    const std::string des = call.textOr("des", "");
+    const int64_t tabid = call.integerOr("tabids", 0);
+    json video = {{"url", Records::mediaUrl(videoMid)}};
+    std::optional<json> cover;
+    if (coverMid > 0) cover = records_.pictureOrSquare(coverMid);
+    if (cover) video["pic"] = *cover;
+    json card = {{"community", community(tabid)},
+                 {"pics", cover ? json::array({*cover}) : json::array()},
+                 {"imagetags", json::array()},
+                 {"video", video}};
+    const int64_t tid = nextPostId();
+    call.db().run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
+                  " collect_base, card) VALUES(?, ?, 4, ?, ?, ?, 1, ?, 0, 0, 0, ?)",
+                  {tid, viewer, cut(des, 60), des, call.now(), tabid, card.dump()});
+    return published({{"tid", tid}}, "视频发布成功");
+}
+
+Reply PostsArea::remove(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    std::vector<int64_t> ids = call.has("tids") ? idList(call.text("tids")) : std::vector<int64_t>{call.id("tid")};
+    for (int64_t tid : ids) {
+        const auto owner = db.integer("SELECT uid FROM posts WHERE id = ? AND deleted = 0", {tid});
+        if (!owner || *owner != viewer) throw ApiError::notFound("帖子不存在");
+    }
+    for (int64_t tid : ids) db.run("UPDATE posts SET deleted = 1 WHERE id = ?", {tid});
+    return ok(nullptr, "删除成功");
+}
+
+}  // namespace demo

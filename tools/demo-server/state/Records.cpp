@@ -1,0 +1,185 @@
+#include "Records.h"
+
+#include "PictureSize.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+const char* const Records::kPostColumns =
+    "p.id, p.uid, p.type, p.title, p.summary, p.time, p.card,"
+    " p.praise_base + (SELECT COUNT(*) FROM likes l WHERE l.tid = p.id),"
+    " p.reply_base + (SELECT COUNT(*) FROM replies r WHERE r.tid = p.id AND r.deleted = 0),"
+    " p.collect_base + (SELECT COUNT(*) FROM favourites f WHERE f.tid = p.id),"
+    " COALESCE(u.nick, 'Zarv用户'), COALESCE(u.head, ''), COALESCE(u.gender, 0), COALESCE(u.city, ''),"
+    " COALESCE(u.level, 1), COALESCE(u.levelpic, '')";
+
+const char* const Records::kPostsFrom = " FROM posts p LEFT JOIN users u ON u.uid = p.uid";
+
+const char* const Records::kReplyColumns = "r.id, r.tid, r.uid, r.pid, r.c, r.time";
+
+json Records::user(int64_t uid) {
+    json user = {{"uid", uid}, {"nick", "Zarv用户"}, {"head", ""}, {"gender", 0}};
+    db_.each("SELECT nick, head, gender FROM users WHERE uid = ?", {uid}, [&](const StateDatabase::Row& row) {
+        user["nick"] = row.text(0);
+        user["head"] = row.text(1);
+        user["gender"] = row.integer(2);
+    });
+    return user;
+}
+
+json Records::userCard(int64_t uid, int64_t viewer) {
+    json card = user(uid);
+    db_.each("SELECT city, level, levelpic, kind FROM users WHERE uid = ?", {uid}, [&](const StateDatabase::Row& row) {
+        card["city"] = row.text(0);
+        card["level"] = row.integer(1);
+        card["levelpic"] = row.text(2);
+        card["type"] = row.text(3);
+    });
+    card["fans"] = fans(uid);
+    card["care"] = follows(uid);
+    card["topic"] = postCount(uid);
+    card["isCare"] = viewer > 0 && isFollowing(viewer, uid) ? 1 : 0;
+    return card;
+}
+
+bool Records::userExists(int64_t uid) { return db_.integer("SELECT 1 FROM users WHERE uid = ?", {uid}).has_value(); }
+
+int64_t Records::fans(int64_t uid) {
+    return db_.integer("SELECT COALESCE((SELECT fans_base FROM users WHERE uid = ?), 0)"
+                       " + (SELECT COUNT(*) FROM follows WHERE touid = ?)",
+                       {uid, uid})
+        .value_or(0);
+}
+
+int64_t Records::follows(int64_t uid) {
+    return db_.integer("SELECT COALESCE((SELECT care_base FROM users WHERE uid = ?), 0)"
+                       " + (SELECT COUNT(*) FROM follows WHERE uid = ?)",
+                       {uid, uid})
+        .value_or(0);
+}
+
+bool Records::isFollowing(int64_t uid, int64_t touid) {
+    return db_.integer("SELECT 1 FROM follows WHERE uid = ? AND touid = ?", {uid, touid}).has_value();
+}
+
+int64_t Records::postCount(int64_t uid) {
+    return db_.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND deleted = 0", {uid}).value_or(0);
+}
+
+json Records::post(const StateDatabase::Row& row) {
+    json card = json::parse(row.text(6), nullptr, false);
+    if (!card.is_object()) card = json::object();
+    const int64_t id = row.integer(0);
+    card["id"] = id;
+    card["tid"] = id;
+    card["type"] = row.integer(2);
+    card["title"] = row.text(3);
+    card["c"] = row.text(4);
+    if (row.integer(2) == 4) card["des"] = row.text(4);
+    card["time"] = row.integer(5);
+    card["ct"] = row.integer(5);
+    card["praise"] = row.integer(7);
+    card["reply"] = row.integer(8);
+    card["collect"] = row.integer(9);
+    if (!card.contains("pics")) card["pics"] = json::array();
+    if (!card.contains("imagetags")) card["imagetags"] = json::array();
+    if (!card.contains("pic"))
+        if (json first = firstPicture(card); !first.empty()) card["pic"] = std::move(first);
+    card["user"] = {{"uid", row.integer(1)},  {"nick", row.text(10)},    {"head", row.text(11)},
+                    {"gender", row.integer(12)}, {"city", row.text(13)}, {"level", row.integer(14)},
+                    {"levelpic", row.text(15)}};
+    return card;
+}
+
+json Records::firstPicture(const json& card) {
+    if (!card.is_object()) return json::object();
+    if (const auto pics = card.find("pics"); pics != card.end() && pics->is_array() && !pics->empty())
+        return pics->front();
+    if (const auto video = card.find("video"); video != card.end() && video->is_object())
+        if (const auto cover = video->find("pic"); cover != video->end() && cover->is_object()) return *cover;
+    return json::object();
+}
+
+std::vector<json> Records::posts(std::string_view sql, const StateDatabase::Args& args) {
+    std::vector<json> out;
+    db_.each(sql, args, [&](const StateDatabase::Row& row) { out.push_back(post(row)); });
+    return out;
+}
+
+std::optional<json> Records::postById(int64_t tid) {
+    auto found = posts(std::string("SELECT ") + kPostColumns + kPostsFrom + " WHERE p.id = ? AND p.deleted = 0", {tid});
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+bool Records::postAlive(int64_t tid) {
+    return db_.integer("SELECT 1 FROM posts WHERE id = ? AND deleted = 0", {tid}).has_value();
+}
+
+int64_t Records::likeCount(int64_t tid) {
+    return db_.integer("SELECT praise_base + (SELECT COUNT(*) FROM likes WHERE tid = ?) FROM posts WHERE id = ?", {tid, tid})
+        .value_or(0);
+}
+
+int64_t Records::replyCount(int64_t tid) {
+    return db_.integer("SELECT reply_base + (SELECT COUNT(*) FROM replies WHERE tid = ? AND deleted = 0)"
+                       " FROM posts WHERE id = ?",
+                       {tid, tid})
+        .value_or(0);
+}
+
+bool Records::liked(int64_t tid, int64_t uid) {
+    return db_.integer("SELECT 1 FROM likes WHERE tid = ? AND uid = ?", {tid, uid}).has_value();
+}
+
+bool Records::favoured(int64_t tid, int64_t uid) {
+    return db_.integer("SELECT 1 FROM favourites WHERE tid = ? AND uid = ?", {tid, uid}).has_value();
+}
+
+json Records::likers(int64_t tid, int64_t limit) {
+    json users = json::array();
+    db_.each("SELECT l.uid, u.nick, u.head FROM likes l LEFT JOIN users u ON u.uid = l.uid WHERE l.tid = ?"
+             " ORDER BY l.time DESC, l.rowid DESC LIMIT ?",
+             {tid, limit}, [&](const StateDatabase::Row& row) {
+                 users.push_back({{"uid", row.integer(0)},
+                                  {"nick", row.isNull(1) ? "Zarv用户" : row.text(1)},
+                                  {"head", row.isNull(2) ? "" : row.text(2)}});
+             });
+    return users;
+}
+
+json Records::reply(const StateDatabase::Row& row) {
+    json reply = {{"id", row.integer(0)}, {"c", row.text(4)}, {"ct", row.integer(5)}, {"user", user(row.integer(2))}};
+    const int64_t pid = row.integer(3);
+    reply["pid"] = pid;
+    if (pid > 0)
+        db_.each("SELECT uid, c FROM replies WHERE id = ?", {pid}, [&](const StateDatabase::Row& parent) {
+            reply["tc"] = parent.text(1);
+            reply["touser"] = user(parent.integer(0));
+        });
+    return reply;
+}
+
+std::string Records::mediaUrl(int64_t mid) { return "{{base}}media/" + std::to_string(mid); }
+
+json Records::pictureOrSquare(int64_t mid) {
+    if (auto pic = picture(mid)) return *pic;
+    return {{"img", mediaUrl(mid)}, {"w", 750}, {"h", 750}, {"mid", mid}};
+}
+
+std::optional<json> Records::picture(int64_t mid) {
+    std::optional<json> pic;
+    db_.each("SELECT url, w, h FROM media WHERE mid = ?", {mid}, [&](const StateDatabase::Row& row) {
+        pic = json{{"img", row.text(0)}, {"w", row.integer(1)}, {"h", row.integer(2)}, {"mid", mid}};
+    });
+    if (pic || !context_.mediaBytes) return pic;
+    const auto bytes = context_.mediaBytes(mid);
+    if (!bytes) return pic;
+    const auto size = PictureSize::of(*bytes);
+    if (!size) return pic;
+    db_.run("INSERT OR REPLACE INTO media VALUES(?, ?, ?, ?)", {mid, mediaUrl(mid), size->width, size->height});
+    return json{{"img", mediaUrl(mid)}, {"w", size->width}, {"h", size->height}, {"mid", mid}};
+}
+
+}  // namespace demo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "StateContext.h"
+#include "StateDatabase.h"
+
+namespace demo {
+
+// The records the answers share, read from the state in the keys the app reads: users (brief and
+// with their counts) and posts (a card for every list: the feed, "我的晒物", favourites, likes,
+// a user's page, search results). Counts are counted: likes, replies and favourites of a post are
+// its rows plus the data's figure for before its instant; fans and follows of a user likewise.
+class Records {
+public:
+    explicit Records(StateContext& context) : context_(context), db_(context.db) {}
+
+    // {uid, nick, head, gender}; an unknown user reads as a plain "Zarv用户".
+    nlohmann::json user(int64_t uid);
+    // user() with city, level, levelpic, fans, topic, isCare (whether viewer follows them).
+    nlohmann::json userCard(int64_t uid, int64_t viewer);
+    bool userExists(int64_t uid);
+    int64_t fans(int64_t uid);
+    int64_t follows(int64_t uid);
+    bool isFollowing(int64_t uid, int64_t touid);
+    int64_t postCount(int64_t uid);
+
+    // The columns every post query selects from kPostsFrom (posts p with their authors u, who
+    // may be users the state never heard of), in the order post() reads them.
+    static const char* const kPostColumns;
+    static const char* const kPostsFrom;
+    // The card of the post at the current row of a query selecting kPostColumns.
+    static nlohmann::json post(const StateDatabase::Row& row);
+    // Cards of the posts a query selecting kPostColumns finds.
+    std::vector<nlohmann::json> posts(std::string_view sql, const StateDatabase::Args& args);
+    std::optional<nlohmann::json> postById(int64_t tid);
+    // Whether the post exists and is not deleted.
+    bool postAlive(int64_t tid);
+
+    int64_t likeCount(int64_t tid);
+    int64_t replyCount(int64_t tid);
+    bool liked(int64_t tid, int64_t uid);
+    bool favoured(int64_t tid, int64_t uid);
+    // The users who liked the post, newest first: {uid, nick, head}.
+    nlohmann::json likers(int64_t tid, int64_t limit);
+
+    // A reply in the app's keys: {id, c, ct, user, pid, tc, touser}.
+    nlohmann::json reply(const StateDatabase::Row& row);
+    static const char* const kReplyColumns;
+
+    // {img, w, h, mid} of a picture: one of the data's, or one uploaded in a run (its size read
+    // from its bytes and kept); nothing for an unknown media id or bytes that are no picture.
+    std::optional<nlohmann::json> picture(int64_t mid);
+    // picture(), or for media whose size cannot be told (not uploaded here) a square of 750 at
+    // its address.
+    nlohmann::json pictureOrSquare(int64_t mid);
+    // The address media `mid` is served at.
+    static std::string mediaUrl(int64_t mid);
+    // The picture a post card shows first: its first picture, else a video's cover; empty when
+    // it has neither.
+    static nlohmann::json firstPicture(const nlohmann::json& card);
+
+private:
+    StateContext& context_;
+    StateDatabase& db_;
+};
+
+}  // namespace demo

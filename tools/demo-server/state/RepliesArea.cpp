@@ -1,0 +1,99 @@
+#include "RepliesArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ApiError.h"
+#include "Call.h"
+#include "StateRouter.h"
+
+namespace demo {
+
+using json = nlohmann::json;
+
+void RepliesArea::install(StateRouter& router) {
+    router.add("reply/add.json", [this](Call& c) { return add(c); });
+    router.add("reply/del.json", [this](Call& c) { return remove(c); });
+    router.add("reply/list.json", [this](Call& c) { return list(c); });
+    router.add("reply/myReply.json", [this](Call& c) { return mine(c); });
+}
+
+Reply RepliesArea::add(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const std::string text = call.text("c");
+    if (text.empty()) throw ApiError::badParameter();
+    int64_t tid = call.has("tid") ? call.id("tid") : 0;
+    const int64_t pid = call.has("pid") ? call.id("pid") : 0;
+    if (pid > 0) {
+        const auto parentPost = db.integer("SELECT tid FROM replies WHERE id = ? AND deleted = 0", {pid});
+        if (!parentPost || (tid > 0 && *parentPost != tid)) throw ApiError::notFound("回复不存在");
+        tid = *parentPost;
+    }
+    if (tid <= 0) throw ApiError::badParameter();
+    if (!records_.postAlive(tid)) throw ApiError::notFound("帖子不存在");
+    const int64_t id = db.integer("SELECT MAX(id) + 1 FROM replies").value_or(1);
+    db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)", {id, tid, viewer, pid, text, call.now()});
+    json reply;
+    db.each(std::string("SELECT ") + Records::kReplyColumns + " FROM replies r WHERE r.id = ?", {id},
+            [&](const StateDatabase::Row& row) { reply = records_.reply(row); });
+    reply["replyid"] = id;
+    reply["time"] = reply["ct"];
+    reply["praise"] = 0;
+    return ok({{"reply", reply}}, "回复成功");
+}
+
+Reply RepliesArea::remove(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const int64_t id = call.id("replyid");
+    std::optional<int64_t> writer, postOwner;
+    db.each("SELECT r.uid, p.uid, r.tid FROM replies r JOIN posts p ON p.id = r.tid WHERE r.id = ? AND r.deleted = 0", {id},
+            [&](const StateDatabase::Row& row) {
+                writer = row.integer(0);
+                postOwner = row.integer(1);
+            });
+    if (!writer || (*writer != viewer && *postOwner != viewer)) throw ApiError::notFound("回复不存在");
+    if (call.has("tid") && db.integer("SELECT tid FROM replies WHERE id = ?", {id}) != call.id("tid"))
+        throw ApiError::notFound("回复不存在");
+    db.run("UPDATE replies SET deleted = 1 WHERE id = ?", {id});
+    return ok(nullptr, "删除成功");
+}
+
+Reply RepliesArea::list(Call& call) {
+    const int64_t tid = call.id("tid");
+    const auto deleted = call.db().integer("SELECT deleted FROM posts WHERE id = ?", {tid});
+    if (!deleted) return Reply::fromData();
+    if (*deleted) throw ApiError::notFound("帖子不存在");
+    json replies = json::array();
+    call.db().each(std::string("SELECT ") + Records::kReplyColumns +
+                       " FROM replies r WHERE r.tid = ? AND r.deleted = 0 ORDER BY r.time, r.id LIMIT ? OFFSET ?",
+                   {tid, call.size(20), call.start()},
+                   [&](const StateDatabase::Row& row) { replies.push_back(records_.reply(row)); });
+    return ok({{"reply", replies}, {"total", records_.replyCount(tid)}});
+}
+
+Reply RepliesArea::mine(Call& call) {
+    auto& db = call.db();
+    const int64_t viewer = call.viewer();
+    const int64_t total =
+        db.integer("SELECT COUNT(*) FROM replies r JOIN posts p ON p.id = r.tid WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0",
+                   {viewer})
+            .value_or(0);
+    json list = json::array();
+    db.each(std::string("SELECT ") + Records::kReplyColumns +
+                ", p.uid, p.type, p.title, p.card FROM replies r JOIN posts p ON p.id = r.tid"
+                " WHERE r.uid = ? AND r.deleted = 0 AND p.deleted = 0 ORDER BY r.time DESC, r.id DESC LIMIT ? OFFSET ?",
+            {viewer, call.size(10), call.start()}, [&](const StateDatabase::Row& row) {
+                json reply = records_.reply(row);
+                reply["user"] = records_.userCard(viewer, viewer);
+                if (!reply.contains("touser")) reply["touser"] = records_.userCard(row.integer(6), viewer);
+                if (!reply.contains("tc")) reply["tc"] = "";
+                reply["type"] = 2;
+                reply["topicBeReplyModel"] = {{"tid", row.integer(1)}, {"type", row.integer(7)}, {"title", row.text(8)},
+                                              {"firstpic", Records::firstPicture(json::parse(row.text(9), nullptr, false))}};
+                list.push_back(reply);
+            });
+    return ok({{"total", total}, {"myReply", list}});
+}
+
+}  // namespace demo

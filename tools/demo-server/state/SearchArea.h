@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "Catalogue.h"
+#include "Records.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+class StateRouter;
+
+// Searches by keyword over what the state holds: posts (title or text), goods (title) and people
+// (nickname). A search without a keyword (by tag alone) is the data's.
+class SearchArea {
+public:
+    SearchArea(StateContext& context, Records& records, Catalogue& catalogue)
+        : context_(context), records_(records), catalogue_(catalogue) {}
+    void install(StateRouter& router);
+
+    // "%keyword%" for LIKE … ESCAPE '\', with the keyword's own % _ and \ taken literally.
+    static std::string pattern(const std::string& keyword);
+
+private:
+    Reply everything(Call& call);
+    Reply goods(Call& call);
+    Reply people(Call& call);
+    Reply posts(Call& call);
+    nlohmann::json postPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
+    nlohmann::json goodsPage(const std::string& keyword, int64_t start, int64_t size, int64_t* total);
+
+    StateContext& context_;
+    Records& records_;
+    Catalogue& catalogue_;
+};
+
+}  // namespace demo

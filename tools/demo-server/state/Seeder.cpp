@@ -1,0 +1,156 @@
+#include "Seeder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "StateDatabase.h"
+
+namespace demo {
+
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+json readSeed(const fs::path& dataDir, const char* name) {
+    std::ifstream in(dataDir / "seed" / (std::string(name) + ".json"));
+    if (!in) return json::array();
+    json value = json::parse(in, nullptr, false);
+    if (value.is_discarded()) throw std::runtime_error(std::string("demo state: seed/") + name + ".json does not read");
+    return value;
+}
+
+int64_t number(const json& record, const char* key, int64_t fallback = 0) {
+    auto it = record.find(key);
+    return it != record.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
+std::string text(const json& record, const char* key) {
+    auto it = record.find(key);
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The record without the keys kept in columns.
+std::string rest(json record, std::initializer_list<const char*> columns) {
+    for (auto key : columns) record.erase(key);
+    return record.dump();
+}
+
+}  // namespace
+
+bool Seeder::hasSeed(const fs::path& dataDir) {
+    std::error_code ec;
+    return !dataDir.empty() && fs::is_regular_file(dataDir / "seed" / "meta.json", ec);
+}
+
+int64_t Seeder::dataTime(const fs::path& dataDir) {
+    if (!hasSeed(dataDir)) return 0;
+    std::ifstream in(dataDir / "seed" / "meta.json");
+    json meta = json::parse(in, nullptr, false);
+    return meta.is_object() ? number(meta, "dataTime") : 0;
+}
+
+void Seeder::seed(StateDatabase& db, const fs::path& dataDir, int64_t nowMs, int64_t account) {
+    std::ifstream metaIn(dataDir / "seed" / "meta.json");
+    const json meta = json::parse(metaIn, nullptr, false);
+    if (!meta.is_object()) throw std::runtime_error("demo state: seed/meta.json does not read");
+    const int64_t shift = nowMs - number(meta, "dataTime", nowMs);
+    auto at = [&](const json& record, const char* key) { return number(record, key) + shift; };
+    // The seed's own account (its cart, orders, posts, ...) may be given to another user.
+    const int64_t seedAccount = number(meta, "account");
+    const bool moved = account > 0 && account != seedAccount;
+    auto who = [&](const json& record, const char* key) {
+        const int64_t uid = number(record, key);
+        return moved && uid == seedAccount ? account : uid;
+    };
+
+    db.transaction([&] {
+        db.setMeta("nextOrderId", std::to_string(number(meta, "nextOrderId", 1)));
+        db.setMeta("account", std::to_string(moved ? account : seedAccount));
+        for (const auto& u : readSeed(dataDir, "users")) {
+            if (moved && number(u, "uid") == account) continue;  // the account's own record is the seed's
+            db.run("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {who(u, "uid"), text(u, "nick"), text(u, "head"), number(u, "gender"), text(u, "city"),
+                    text(u, "birthday"), number(u, "level", 1), text(u, "levelpic"), text(u, "type"), number(u, "fans"),
+                    number(u, "care"), number(u, "praised"), text(u, "mobile")});
+            if (auto token = text(u, "token"); !token.empty())
+                db.run("INSERT INTO sessions VALUES(?, ?)", {token, who(u, "uid")});
+        }
+        for (const auto& p : readSeed(dataDir, "posts")) {
+            for (const auto& pic : p.value("pics", json::array()))
+                if (number(pic, "mid") > 0)
+                    db.run("INSERT OR IGNORE INTO media VALUES(?, ?, ?, ?)",
+                           {number(pic, "mid"), text(pic, "img"), number(pic, "w", 750), number(pic, "h", 640)});
+            db.run("INSERT INTO posts(id, uid, type, title, summary, time, feed, community, praise_base, reply_base,"
+                   " collect_base, card) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {number(p, "id"), who(p, "uid"), number(p, "type", 1), text(p, "title"), text(p, "c"), at(p, "time"),
+                    int64_t{p.value("feed", false) ? 1 : 0}, number(p.value("community", json::object()), "id"), number(p, "praise"),
+                    number(p, "reply"), number(p, "collect"),
+                    rest(p, {"id", "uid", "type", "title", "c", "time", "feed", "praise", "reply", "collect"})});
+        }
+        db.setMeta("feedRows", readSeed(dataDir, "feed").dump());
+        for (const auto& r : readSeed(dataDir, "replies"))
+            db.run("INSERT INTO replies(id, tid, uid, pid, c, time) VALUES(?, ?, ?, ?, ?, ?)",
+                   {number(r, "id"), number(r, "tid"), who(r, "uid"), number(r, "pid"), text(r, "c"), at(r, "ct")});
+        for (const auto& l : readSeed(dataDir, "likes"))
+            db.run("INSERT OR IGNORE INTO likes VALUES(?, ?, ?)", {number(l, "tid"), who(l, "uid"), at(l, "time")});
+        for (const auto& f : readSeed(dataDir, "favourites"))
+            db.run("INSERT OR IGNORE INTO favourites VALUES(?, ?, ?)", {number(f, "tid"), who(f, "uid"), at(f, "time")});
+        for (const auto& f : readSeed(dataDir, "follows"))
+            db.run("INSERT OR IGNORE INTO follows VALUES(?, ?, ?)", {who(f, "uid"), who(f, "touid"), at(f, "time")});
+        for (const auto& i : readSeed(dataDir, "items"))
+            db.run("INSERT INTO items VALUES(?, ?, ?)", {number(i, "id"), number(i, "category"), rest(i, {"id", "category"})});
+        for (const auto& h : readSeed(dataDir, "hooks"))
+            db.run("INSERT OR IGNORE INTO hooks VALUES(?, ?, ?, ?)",
+                   {who(h, "uid"), number(h, "itemid"), number(h, "tid"), at(h, "time")});
+        for (const auto& s : readSeed(dataDir, "stores"))
+            db.run("INSERT INTO stores VALUES(?, ?, ?, ?, ?)",
+                   {number(s, "id"), text(s, "name"), text(s, "head"), number(s, "freight"), text(s, "express")});
+        for (const auto& g : readSeed(dataDir, "goods")) {
+            db.run("INSERT INTO goods VALUES(?, ?, ?, ?, ?, ?, ?)",
+                   {number(g, "id"), number(g, "storeId"), text(g, "title"), number(g, "price"), number(g, "yprice"),
+                    number(g, "online", 1), rest(g, {"id", "storeId", "title", "price", "yprice", "online", "skus"})});
+            for (const auto& s : g.value("skus", json::array()))
+                db.run("INSERT INTO skus VALUES(?, ?, ?, ?, ?)",
+                       {number(s, "id"), number(g, "id"), text(s, "propertis"), number(s, "price"), number(s, "reserve")});
+        }
+        for (const auto& f : readSeed(dataDir, "goodsFavourites"))
+            db.run("INSERT OR IGNORE INTO goods_favourites VALUES(?, ?, ?)",
+                   {number(f, "goodsId"), who(f, "uid"), at(f, "time")});
+        for (const auto& c : readSeed(dataDir, "cart"))
+            db.run("INSERT INTO cart VALUES(?, ?, ?, ?, ?, ?)",
+                   {number(c, "id"), who(c, "uid"), number(c, "skuId"), number(c, "pnum"), number(c, "select"), nowMs});
+        for (const auto& a : readSeed(dataDir, "addresses"))
+            db.run("INSERT INTO addresses(id, uid, name, mobile, adress) VALUES(?, ?, ?, ?, ?)",
+                   {number(a, "id"), who(a, "uid"), text(a, "name"), text(a, "mobile"), text(a, "adress")});
+        for (const auto& o : readSeed(dataDir, "orders")) {
+            const json express = o.value("express", json::object());
+            db.run("INSERT INTO orders VALUES(?, ?, ?, ?, ?, ?, 0, 0, 0, '', ?, ?, ?, ?, '', 0)",
+                   {number(o, "id"), who(o, "uid"), text(o, "orderno"), number(o, "storeId"), number(o, "ostatus"),
+                    number(o, "appraise"), at(o, "time"), o.contains("up") ? at(o, "up") : int64_t{0},
+                    text(express, "name"), text(express, "expressno")});
+            int64_t line = 0;
+            for (const auto& l : o.value("lines", json::array()))
+                db.run("INSERT INTO order_lines VALUES(?, ?, ?, ?, (SELECT price FROM skus WHERE id = ?), ?)",
+                       {number(o, "id"), line++, number(l, "skuId"), number(l, "pnum", 1), number(l, "skuId"),
+                        number(l, "exchangestatus")});
+            // The order's fee is what its lines cost, with its store's freight.
+            db.run("UPDATE orders SET freight = (SELECT freight FROM stores WHERE id = orders.storeid),"
+                   " totalfee = (SELECT SUM(price * pnum) FROM order_lines WHERE orderid = orders.id)"
+                   "  + (SELECT freight FROM stores WHERE id = orders.storeid) WHERE id = ?",
+                   {number(o, "id")});
+        }
+        for (const auto& r : readSeed(dataDir, "reviews"))
+            db.run("INSERT INTO reviews VALUES(?, 0, ?, ?, ?, ?, ?, ?)",
+                   {number(r, "id"), number(r, "goodsId"), number(r, "skuId"), who(r, "uid"), number(r, "star", 5),
+                    text(r, "c"), at(r, "ct")});
+        for (const auto& m : readSeed(dataDir, "messages"))
+            db.run("INSERT INTO messages(id, uid, touid, tp, c, exc, time) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                   {number(m, "msgid"), who(m, "uid"), who(m, "touid"), number(m, "tp", 1), text(m, "c"),
+                    text(m, "exc"), at(m, "ct")});
+    });
+}
+
+}  // namespace demo

@@ -1,0 +1,117 @@
+#include "ServerState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <system_error>
+
+#include "AfterSalesArea.h"
+#include "Call.h"
+#include "CampaignArea.h"
+#include "CartArea.h"
+#include "Catalogue.h"
+#include "GoodsArea.h"
+#include "HooksArea.h"
+#include "MessagesArea.h"
+#include "PeopleArea.h"
+#include "PictureSize.h"
+#include "PostsArea.h"
+#include "Records.h"
+#include "RepliesArea.h"
+#include "SearchArea.h"
+#include "Seeder.h"
+#include "StateContext.h"
+#include "StateDatabase.h"
+#include "StateRouter.h"
+#include "TimeShift.h"
+
+namespace demo {
+
+namespace {
+
+std::filesystem::path databaseFile(const std::filesystem::path& stateDir) {
+    if (stateDir.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(stateDir, ec);
+    return stateDir / "state.sqlite";
+}
+
+}  // namespace
+
+struct ServerState::Impl {
+    Impl(Options o, FileAnswer files, std::function<std::string()> baseUrl)
+        : options(std::move(o)),
+          db(databaseFile(options.stateDir)),
+          context{db, options.clock ? options.clock : [] { return std::chrono::system_clock::now(); }, std::move(files),
+                  options.publishDelay, options.chatPush, options.mediaSource},
+          router(context, std::move(baseUrl)),
+          records(context),
+          catalogue(db),
+          posts(context, records),
+          replies(context, records),
+          hooks(context),
+          people(context, records, hooks),
+          cart(context, catalogue),
+          orders(context, catalogue),
+          afterSales(context, orders),
+          goods(context, catalogue, records),
+          messages(context, records),
+          search(context, records, catalogue),
+          campaigns(context, records) {
+        const int64_t now = context.nowMs();
+        if (db.isNew()) Seeder::seed(db, options.dataDir, now, options.account);
+        shift = TimeShift(Seeder::dataTime(options.dataDir), now);
+        posts.install(router);
+        replies.install(router);
+        hooks.install(router);
+        people.install(router);
+        cart.install(router);
+        orders.install(router);
+        afterSales.install(router);
+        goods.install(router);
+        messages.install(router);
+        search.install(router);
+        campaigns.install(router);
+        router.addFolder("media/", [this](Call& call) { return media(call); });
+    }
+
+    // A media file uploaded in a run, by its id.
+    Reply media(Call& call) {
+        const auto mid = Call::parseInteger(call.request().path.substr(std::string("media/").size()));
+        if (!mid || !context.mediaBytes) return Reply::fromData();
+        auto bytes = context.mediaBytes(*mid);
+        if (!bytes) return Reply::fromData();
+        return Reply::raw(std::move(*bytes), PictureSize::contentType(*bytes));
+    }
+
+    Options options;
+    StateDatabase db;
+    StateContext context;
+    StateRouter router;
+    Records records;
+    Catalogue catalogue;
+    PostsArea posts;
+    RepliesArea replies;
+    HooksArea hooks;
+    PeopleArea people;
+    CartArea cart;
+    OrdersArea orders;
+    AfterSalesArea afterSales;
+    GoodsArea goods;
+    MessagesArea messages;
+    SearchArea search;
+    CampaignArea campaigns;
+    TimeShift shift;
+};
+
+bool ServerState::hasSeed(const std::filesystem::path& dataDir) { return Seeder::hasSeed(dataDir); }
+
+ServerState::ServerState(Options options, FileAnswer files, std::function<std::string()> baseUrl)
+    : impl_(std::make_unique<Impl>(std::move(options), std::move(files), std::move(baseUrl))) {}
+
+ServerState::~ServerState() = default;
+
+std::optional<Reply> ServerState::answer(const Request& request) { return impl_->router.answer(request); }
+
+const TimeShift& ServerState::timeShift() const { return impl_->shift; }
+
+}  // namespace demo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Reply.h"
+#include "Request.h"
+
+namespace demo {
+
+class TimeShift;
+
+// What the demo server remembers of what the app does: users, posts with their replies, likes,
+// favourites and hooked items, follows, the cart, addresses, orders, reviews, after-sales
+// requests and private messages, in SQLite, seeded from the data folder's seed/ when the database
+// is new. Operations that change state answer from it, and the reads that show that state answer
+// from it too (most by putting the state into the data file's answer); everything else stays the
+// data folder's.
+//
+// With a state folder the database is the file state.sqlite in it and outlives the run; without
+// one, each server starts from the seed. Thread-safe.
+class ServerState {
+public:
+    struct Options {
+        std::filesystem::path dataDir;   // must hold seed/meta.json
+        std::filesystem::path stateDir;  // empty: in memory
+        std::function<std::chrono::system_clock::time_point()> clock;
+        std::chrono::milliseconds publishDelay{0};
+        // The user who owns the seed's own account (0: the seed's, 王小曼 200852).
+        int64_t account = 0;
+        // Where media uploaded in a run come from (the upload service's store), for the pictures
+        // and videos of posts and profiles.
+        std::function<std::optional<std::string>(int64_t mid)> mediaSource;
+        // Where private messages go for their receivers (the chat server); without it they wait
+        // to be fetched.
+        std::function<void(int64_t touid, const std::string& body)> chatPush;
+    };
+    // The data folder's answer to a request, with the server's address and the run's times in it.
+    using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
+
+    static bool hasSeed(const std::filesystem::path& dataDir);
+
+    // Throws std::runtime_error when the database cannot be opened or the seed does not read.
+    ServerState(Options options, FileAnswer files, std::function<std::string()> baseUrl);
+    ~ServerState();
+    ServerState(const ServerState&) = delete;
+    ServerState& operator=(const ServerState&) = delete;
+
+    // The state's answer for the request, when its path is one of the state's. A reply of kind
+    // FromData leaves the answer to the data folder.
+    std::optional<Reply> answer(const Request& request);
+    // How the data files' times move to this run.
+    const TimeShift& timeShift() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace demo

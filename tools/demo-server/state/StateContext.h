@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Reply.h"
+#include "Request.h"
+#include "StateDatabase.h"
+
+namespace demo {
+
+// What the areas of the state share: the database, the run's clock and the data folder's answers.
+struct StateContext {
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    // The data folder's answer to a request (its variant file first), with the server's address
+    // and the run's times in it; nothing when no file answers.
+    using FileAnswer = std::function<std::optional<std::string>(const Request&)>;
+    // Hands a private message to the chat server for its receiver.
+    using ChatPush = std::function<void(int64_t touid, const std::string& body)>;
+
+    StateDatabase& db;
+    Clock clock;
+    FileAnswer files;
+    std::chrono::milliseconds publishDelay{0};
+    ChatPush chatPush;
+    // The bytes of an uploaded media file by its id (pictures and videos of posts), when known.
+    std::function<std::optional<std::string>(int64_t mid)> mediaBytes;
+
+    int64_t nowMs() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock().time_since_epoch()).count();
+    }
+};
+
+}  // namespace demo

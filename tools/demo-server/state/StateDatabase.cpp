@@ -1,0 +1,173 @@
+#include "StateDatabase.h"
+
+#include <stdexcept>
+
+#include "foundation/SqliteDatabase.h"
+
+namespace demo {
+
+namespace {
+
+// Counts (likes, replies, fans) are rows; the data's own figures for what happened before the
+// data's instant are the `*_base` columns. Documents (`card`, `doc`) keep a record's fields that
+// nothing changes, as JSON.
+constexpr std::string_view kSchema[] = {
+    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "CREATE TABLE users(uid INTEGER PRIMARY KEY, nick TEXT NOT NULL, head TEXT NOT NULL, gender INTEGER NOT NULL,"
+    " city TEXT NOT NULL, birthday TEXT NOT NULL, level INTEGER NOT NULL, levelpic TEXT NOT NULL, kind TEXT NOT NULL,"
+    " fans_base INTEGER NOT NULL, care_base INTEGER NOT NULL, praised_base INTEGER NOT NULL,"
+    " mobile TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE sessions(token TEXT PRIMARY KEY, uid INTEGER NOT NULL)",
+    "CREATE TABLE posts(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, type INTEGER NOT NULL, title TEXT NOT NULL,"
+    " summary TEXT NOT NULL, time INTEGER NOT NULL, feed INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0,"
+    " community INTEGER NOT NULL, praise_base INTEGER NOT NULL, reply_base INTEGER NOT NULL,"
+    " collect_base INTEGER NOT NULL, card TEXT NOT NULL, body TEXT, edits INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX posts_by_time ON posts(feed, deleted, time DESC, id DESC)",
+    "CREATE INDEX posts_by_user ON posts(uid, deleted, time DESC, id DESC)",
+    "CREATE TABLE likes(tid INTEGER NOT NULL, uid INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(tid, uid))",
+    "CREATE INDEX likes_by_user ON likes(uid, time DESC)",
+    "CREATE TABLE favourites(tid INTEGER NOT NULL, uid INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(tid, uid))",
+    "CREATE INDEX favourites_by_user ON favourites(uid, time DESC)",
+    "CREATE TABLE replies(id INTEGER PRIMARY KEY, tid INTEGER NOT NULL, uid INTEGER NOT NULL, pid INTEGER NOT NULL,"
+    " c TEXT NOT NULL, time INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX replies_by_post ON replies(tid, deleted, time DESC, id DESC)",
+    "CREATE INDEX replies_by_user ON replies(uid, deleted, time DESC)",
+    "CREATE TABLE follows(uid INTEGER NOT NULL, touid INTEGER NOT NULL, time INTEGER NOT NULL, PRIMARY KEY(uid, touid))",
+    "CREATE INDEX follows_by_followed ON follows(touid, time DESC)",
+    "CREATE TABLE items(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, doc TEXT NOT NULL)",
+    "CREATE TABLE hooks(uid INTEGER NOT NULL, itemid INTEGER NOT NULL, tid INTEGER NOT NULL, time INTEGER NOT NULL,"
+    " PRIMARY KEY(uid, itemid))",
+    "CREATE TABLE stores(id INTEGER PRIMARY KEY, name TEXT NOT NULL, head TEXT NOT NULL, freight INTEGER NOT NULL,"
+    " express TEXT NOT NULL)",
+    "CREATE TABLE goods(id INTEGER PRIMARY KEY, storeid INTEGER NOT NULL, title TEXT NOT NULL, price INTEGER NOT NULL,"
+    " yprice INTEGER NOT NULL, online INTEGER NOT NULL, doc TEXT NOT NULL)",
+    "CREATE TABLE skus(id INTEGER PRIMARY KEY, goodsid INTEGER NOT NULL, propertis TEXT NOT NULL,"
+    " price INTEGER NOT NULL, reserve INTEGER NOT NULL)",
+    "CREATE INDEX skus_by_goods ON skus(goodsid)",
+    "CREATE TABLE goods_favourites(goodsid INTEGER NOT NULL, uid INTEGER NOT NULL, time INTEGER NOT NULL,"
+    " PRIMARY KEY(goodsid, uid))",
+    "CREATE TABLE cart(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, skuid INTEGER NOT NULL, pnum INTEGER NOT NULL,"
+    " selected INTEGER NOT NULL, time INTEGER NOT NULL)",
+    "CREATE TABLE addresses(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, name TEXT NOT NULL, mobile TEXT NOT NULL,"
+    " adress TEXT NOT NULL, deleted INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE orders(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, orderno TEXT NOT NULL, storeid INTEGER NOT NULL,"
+    " status INTEGER NOT NULL, appraise INTEGER NOT NULL, totalfee INTEGER NOT NULL, freight INTEGER NOT NULL,"
+    " takeoverid INTEGER NOT NULL, postscript TEXT NOT NULL, time INTEGER NOT NULL, shipped INTEGER NOT NULL,"
+    " express TEXT NOT NULL, expressno TEXT NOT NULL, payword TEXT NOT NULL, batch INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX orders_by_user ON orders(uid, time DESC, id DESC)",
+    "CREATE TABLE order_lines(orderid INTEGER NOT NULL, line INTEGER NOT NULL, skuid INTEGER NOT NULL,"
+    " pnum INTEGER NOT NULL, price INTEGER NOT NULL, exchangestatus INTEGER NOT NULL, PRIMARY KEY(orderid, line))",
+    "CREATE TABLE reviews(id INTEGER PRIMARY KEY, orderid INTEGER NOT NULL, goodsid INTEGER NOT NULL,"
+    " skuid INTEGER NOT NULL, uid INTEGER NOT NULL, star INTEGER NOT NULL, c TEXT NOT NULL, time INTEGER NOT NULL)",
+    "CREATE INDEX reviews_by_goods ON reviews(goodsid, time DESC, id DESC)",
+    "CREATE TABLE aftersales(id INTEGER PRIMARY KEY, orderid INTEGER NOT NULL, skuid INTEGER NOT NULL,"
+    " uid INTEGER NOT NULL, type INTEGER NOT NULL, name TEXT NOT NULL, mobile TEXT NOT NULL, reason TEXT NOT NULL,"
+    " report INTEGER NOT NULL, mids TEXT NOT NULL, expressid INTEGER NOT NULL, expressno TEXT NOT NULL,"
+    " time INTEGER NOT NULL)",
+    "CREATE TABLE messages(id INTEGER PRIMARY KEY, uid INTEGER NOT NULL, touid INTEGER NOT NULL, tp INTEGER NOT NULL,"
+    " c TEXT NOT NULL, exc TEXT NOT NULL, time INTEGER NOT NULL, fetched INTEGER NOT NULL DEFAULT 0)",
+    "CREATE INDEX messages_by_receiver ON messages(touid, fetched, time)",
+    "CREATE TABLE media(mid INTEGER PRIMARY KEY, url TEXT NOT NULL, w INTEGER NOT NULL, h INTEGER NOT NULL)",
+    "CREATE TABLE entries(id INTEGER PRIMARY KEY, actid INTEGER NOT NULL, uid INTEGER NOT NULL, mid INTEGER NOT NULL,"
+    " videoid INTEGER NOT NULL, c TEXT NOT NULL, time INTEGER NOT NULL)",
+};
+
+}  // namespace
+
+int64_t StateDatabase::Row::integer(int column) const { return statement_.columnInt64(column); }
+std::string StateDatabase::Row::text(int column) const { return statement_.columnText(column); }
+bool StateDatabase::Row::isNull(int column) const { return statement_.columnIsNull(column); }
+
+StateDatabase::StateDatabase(const std::filesystem::path& file) {
+    std::string error;
+    db_ = fnd::SqliteDatabase::open(file.empty() ? std::filesystem::path(":memory:") : file, &error);
+    if (!db_) throw std::runtime_error("demo state: cannot open " + file.string() + ": " + error);
+    db_->setShouldCacheStatements(true);
+    std::lock_guard lock(mutex_);
+    if (!db_->tableExists("meta")) {
+        createSchema();
+        isNew_ = true;
+    }
+}
+
+StateDatabase::~StateDatabase() = default;
+
+void StateDatabase::createSchema() {
+    begin();
+    try {
+        for (auto sql : kSchema) run(sql);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+fnd::SqliteStatement StateDatabase::prepare(std::string_view sql, const Args& args) {
+    auto statement = db_->prepare(sql);
+    if (!statement) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+    int index = 1;
+    for (const auto& arg : args) {
+        bool bound = true;
+        if (std::holds_alternative<int64_t>(arg))
+            bound = statement.bindInt64(index, std::get<int64_t>(arg));
+        else if (std::holds_alternative<std::string>(arg))
+            bound = statement.bindText(index, std::get<std::string>(arg));
+        else
+            bound = statement.bindNull(index);
+        if (!bound) throw std::runtime_error("demo state: cannot bind parameter " + std::to_string(index));
+        ++index;
+    }
+    return statement;
+}
+
+void StateDatabase::run(std::string_view sql, const Args& args) {
+    auto statement = prepare(sql, args);
+    if (!statement.run()) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+}
+
+void StateDatabase::each(std::string_view sql, const Args& args, const std::function<void(const Row&)>& each) {
+    auto statement = prepare(sql, args);
+    Row row(statement);
+    while (statement.step()) each(row);
+    if (statement.failed()) throw std::runtime_error("demo state: " + db_->lastError() + " in " + std::string(sql));
+}
+
+std::optional<int64_t> StateDatabase::integer(std::string_view sql, const Args& args) {
+    std::optional<int64_t> value;
+    each(sql, args, [&](const Row& row) {
+        if (!value && !row.isNull(0)) value = row.integer(0);
+    });
+    return value;
+}
+
+std::optional<std::string> StateDatabase::text(std::string_view sql, const Args& args) {
+    std::optional<std::string> value;
+    each(sql, args, [&](const Row& row) {
+        if (!value && !row.isNull(0)) value = row.text(0);
+    });
+    return value;
+}
+
+int64_t StateDatabase::lastInsertId() const { return db_->lastInsertRowId(); }
+int64_t StateDatabase::changes() const { return db_->changes(); }
+
+std::string StateDatabase::meta(const std::string& key) {
+    return text("SELECT value FROM meta WHERE key = ?", {key}).value_or("");
+}
+
+void StateDatabase::setMeta(const std::string& key, const std::string& value) {
+    run("INSERT INTO meta(key, value) VALUES(?, ?) ON CONFLICT(key) DO UPDATE SET value = excluded.value", {key, value});
+}
+
+void StateDatabase::begin() {
+    if (!db_->execute("BEGIN IMMEDIATE")) throw std::runtime_error("demo state: " + db_->lastError());
+}
+
+void StateDatabase::commit() {
+    if (!db_->execute("COMMIT")) throw std::runtime_error("demo state: " + db_->lastError());
+}
+
+void StateDatabase::rollback() { db_->execute("ROLLBACK"); }
+
+}  // namespace demo

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace fnd {
+class SqliteDatabase;
+class SqliteStatement;
+}  // namespace fnd
+
+namespace demo {
+
+// The demo server's state: one SQLite database, in a file that outlives the run or in memory.
+// Every value reaches SQL as a bound parameter; the SQL texts are the callers' constants.
+// Thread-safe through `transaction` and `locked`, which take the database's one lock; the other
+// calls run on the caller's hold of it.
+class StateDatabase {
+public:
+    using Arg = std::variant<std::nullptr_t, int64_t, std::string>;
+    using Args = std::vector<Arg>;
+
+    // One row of a query, read by column index.
+    class Row {
+    public:
+        explicit Row(const fnd::SqliteStatement& statement) : statement_(statement) {}
+        int64_t integer(int column) const;
+        std::string text(int column) const;
+        bool isNull(int column) const;
+
+    private:
+        const fnd::SqliteStatement& statement_;
+    };
+
+    // Opens (creating when missing) the file, or a database in memory for an empty path; throws
+    // std::runtime_error when it cannot. The schema is made when missing.
+    explicit StateDatabase(const std::filesystem::path& file);
+    ~StateDatabase();
+    StateDatabase(const StateDatabase&) = delete;
+    StateDatabase& operator=(const StateDatabase&) = delete;
+
+    // Runs work under the lock inside BEGIN IMMEDIATE ... COMMIT; an exception rolls it back and
+    // goes on to the caller.
+    template <class Work>
+    auto transaction(Work&& work) -> decltype(work()) {
+        std::lock_guard lock(mutex_);
+        begin();
+        try {
+            if constexpr (std::is_void_v<decltype(work())>) {
+                work();
+                commit();
+            } else {
+                auto result = work();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    // Runs work under the lock (reads that want one consistent view).
+    template <class Work>
+    auto locked(Work&& work) -> decltype(work()) {
+        std::lock_guard lock(mutex_);
+        return work();
+    }
+
+    // The calls below run on the caller's hold of the lock (inside transaction or locked).
+    // Runs one statement; throws std::runtime_error when it fails.
+    void run(std::string_view sql, const Args& args = {});
+    // Calls each for every row.
+    void each(std::string_view sql, const Args& args, const std::function<void(const Row&)>& each);
+    // The first column of the first row, when there is one.
+    std::optional<int64_t> integer(std::string_view sql, const Args& args = {});
+    std::optional<std::string> text(std::string_view sql, const Args& args = {});
+    int64_t lastInsertId() const;
+    int64_t changes() const;
+
+    // Whether the schema was made by this opening (a new database wants its seed).
+    bool isNew() const { return isNew_; }
+    std::string meta(const std::string& key);
+    void setMeta(const std::string& key, const std::string& value);
+
+private:
+    fnd::SqliteStatement prepare(std::string_view sql, const Args& args);
+    void begin();
+    void commit();
+    void rollback();
+    void createSchema();
+
+    std::mutex mutex_;
+    std::unique_ptr<fnd::SqliteDatabase> db_;
+    bool isNew_ = false;
+};
+
+}  // namespace demo

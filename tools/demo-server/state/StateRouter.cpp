@@ -1,0 +1,51 @@
+#include "StateRouter.h"
+
+#include <iostream>
+
+#include "ApiError.h"
+#include "Call.h"
+
+namespace demo {
+
+namespace {
+
+constexpr std::string_view kBaseToken = "{{base}}";
+
+void fillBase(std::string& body, const std::string& base) {
+    for (size_t at = body.find(kBaseToken); at != std::string::npos; at = body.find(kBaseToken, at + base.size()))
+        body.replace(at, kBaseToken.size(), base);
+}
+
+}  // namespace
+
+void StateRouter::add(std::string path, Handler handler) { handlers_[std::move(path)] = std::move(handler); }
+
+void StateRouter::addFolder(std::string folder, Handler handler) { folders_[std::move(folder)] = std::move(handler); }
+
+const StateRouter::Handler* StateRouter::find(std::string_view path) const {
+    if (auto it = handlers_.find(path); it != handlers_.end()) return &it->second;
+    for (const auto& [folder, handler] : folders_)
+        if (path.size() > folder.size() && path.substr(0, folder.size()) == folder) return &handler;
+    return nullptr;
+}
+
+bool StateRouter::handles(std::string_view path) const { return find(path) != nullptr; }
+
+std::optional<Reply> StateRouter::answer(const Request& request) const {
+    const Handler* handler = find(request.path);
+    if (!handler) return std::nullopt;
+    Reply reply;
+    try {
+        Call call(request, context_);
+        reply = context_.db.transaction([&] { return (*handler)(call); });
+    } catch (const ApiError& refused) {
+        return Reply::envelope(refused.status, refused.what());
+    } catch (const std::exception& failure) {
+        std::cerr << "demo state: " << request.path << ": " << failure.what() << std::endl;
+        return Reply::envelope(500, "服务器错误");
+    }
+    if (reply.contentType.find("json") != std::string::npos) fillBase(reply.body, baseUrl_());
+    return reply;
+}
+
+}  // namespace demo

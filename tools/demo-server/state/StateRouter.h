@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Reply.h"
+#include "Request.h"
+#include "StateContext.h"
+
+namespace demo {
+
+class Call;
+
+// The paths the state answers, each with its handler. A request runs its handler in one
+// transaction of the database; a refusal (ApiError) or any other failure of the handler is
+// answered with the error envelope, never an HTTP error. "{{base}}" in an answer becomes the
+// server's address.
+class StateRouter {
+public:
+    using Handler = std::function<Reply(Call&)>;
+
+    StateRouter(StateContext& context, std::function<std::string()> baseUrl)
+        : context_(context), baseUrl_(std::move(baseUrl)) {}
+
+    void add(std::string path, Handler handler);
+    // A handler for every path under a folder ("media/" answers "media/7001").
+    void addFolder(std::string folder, Handler handler);
+    bool handles(std::string_view path) const;
+    // The answer for request, when its path is one of the state's.
+    std::optional<Reply> answer(const Request& request) const;
+
+private:
+    StateContext& context_;
+    std::function<std::string()> baseUrl_;
+    const Handler* find(std::string_view path) const;
+
+    std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, Handler, std::less<>> folders_;
+};
+
+}  // namespace demo

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -107,7 +108,10 @@ void AudioStreamPlayer::startDecoding() {
     auto loop = fnd::RunLoop::mainPtr();
     std::weak_ptr<AudioStreamPlayer> weak = weak_from_this();
     const uint64_t generation = generation_;
-    worker->thread = std::thread([w = worker.get(), bytes = bytes_, loop, weak, generation] {
+    // A driver of a virtual clock lets no time pass while the note is decoded (waits for its bytes
+    // are the download's).
+    auto busy = std::make_shared<fnd::AwaitedWork>(loop, fnd::AwaitedWork::Kind::Computation);
+    worker->thread = std::thread([w = worker.get(), bytes = bytes_, loop, weak, generation, busy] {
         size_t posted = 0;
         std::string error;
         auto note = VoiceNoteCodec::decodeArriving(
@@ -127,6 +131,7 @@ void AudioStreamPlayer::startDecoding() {
             auto self = weak.lock();
             if (self && generation == self->generation_) self->decodingEnded(ok, error);
         });
+        busy->reset();
     });
     worker_ = std::move(worker);
 }

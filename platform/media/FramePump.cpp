@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
 #include "media/GrowingBuffer.h"
 
@@ -87,6 +88,11 @@ struct FramePump::Shared {
     FramePump::OpenedHandler opened;
     // The worker's job has returned.
     bool finished = false;
+    // Held while the worker has work to do (opening, or decoding towards kFramesAhead), so that a
+    // driver of a virtual clock does not let the player's time pass a frame still being decoded.
+    // Taken by whoever gives the worker work, so that no wake-up goes unmarked; let go by the
+    // worker when it waits.
+    fnd::AwaitedWork busy;
 };
 
 FramePump::FramePump() : shared_(std::make_shared<Shared>()) {}
@@ -119,15 +125,18 @@ FramePump::~FramePump() {
 void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
     shared_->loop = fnd::RunLoop::mainPtr();
     shared_->opened = std::move(opened);
+    shared_->busy = fnd::AwaitedWork(shared_->loop, fnd::AwaitedWork::Kind::Computation);
     std::weak_ptr<FramePump> weak = weak_from_this();
     WorkerThreads::shared().run([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
         // However the work ends, the pump hears that it has.
         struct Finish {
             Shared& shared;
             ~Finish() {
+                fnd::AwaitedWork busy;
                 {
                     std::lock_guard lock(shared.mutex);
                     shared.finished = true;
+                    busy = std::move(shared.busy);
                 }
                 shared.changed.notify_all();
             }
@@ -160,9 +169,15 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             VideoDecoder::Frame frame;
             {
                 std::unique_lock lock(shared->mutex);
-                shared->changed.wait(lock, [&] {
-                    return shared->stopping || shared->seekTo || (!atEnd && !shared->full);
-                });
+                const auto hasWork = [&] { return shared->stopping || shared->seekTo || (!atEnd && !shared->full); };
+                if (!hasWork()) {
+                    // Idle until the main loop gives more work (and marks it).
+                    fnd::AwaitedWork done = std::move(shared->busy);
+                    lock.unlock();
+                    done.reset();
+                    lock.lock();
+                    shared->changed.wait(lock, hasWork);
+                }
                 if (shared->stopping) return;
                 if (shared->seekTo) {
                     seekTo = shared->seekTo;
@@ -230,6 +245,7 @@ void FramePump::letGo(VideoDecoder::Frame* frame) {
             shared_->spare.push_back(std::move(frame->bitmap.rgba));
         if (shared_->full && shared_->inFlight <= kLowWater) {
             shared_->full = false;
+            shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
             wake = true;
         }
     }
@@ -249,6 +265,7 @@ void FramePump::seek(double seconds) {
         shared_->seekTo = seconds;
         shared_->inFlight = 0;
         shared_->full = false;
+        shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
     }
     shared_->changed.notify_all();
 }

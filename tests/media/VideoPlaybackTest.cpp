@@ -5,10 +5,12 @@
 
 #include "DemoServer.h"
 #include "ZarvTest.h"
+#include "foundation/AwaitedWork.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
+#include "media/FramePump.h"
 #include "media/MoviePlayer.h"
 #include "media/VideoAsset.h"
 #include "media/VideoDecoder.h"
@@ -81,6 +83,33 @@ TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
         EXPECT_FALSE(media::VideoAsset::assetWithPath(tempDir() / name, &error)) << name;
         EXPECT_FALSE(error.empty()) << name;
     }
+}
+
+// A driver of a virtual clock holds the app's time while the worker has frames to make, and only
+// then: the player's time never passes a frame still being decoded, and an idle worker stops no one.
+TEST_F(VideoPlaybackTest, TheDecodingWorkerIsAwaitedWhileItHasFramesToMake) {
+    const auto computing = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation); };
+    auto pump = media::FramePump::open(levelsClip(), [](const media::FramePump::Info*, const std::string&) {});
+    EXPECT_EQ(computing(), 1u);
+    // As many frames ahead as it makes, it waits: nothing awaited.
+    runUntil([&] { return pump->arrivedCount() == int64_t{media::FramePump::kFramesAhead} && computing() == 0; });
+    // Taking frames gives it room: marked at once, before the worker has woken.
+    ASSERT_TRUE(pump->frameAt(0.2));
+    EXPECT_EQ(computing(), 1u);
+    // A seek gives it work too.
+    runUntil([&] { return computing() == 0; });
+    pump->seek(0.5);
+    EXPECT_EQ(computing(), 1u);
+    // At the end of the clip nothing is awaited any more.
+    runUntil([&] {
+        pump->frameAt(1.0);
+        return pump->reachedEnd() && computing() == 0;
+    });
+    EXPECT_NEAR(pump->frameAt(1.0)->time, 0.9, 1e-6);
+    // Nor once the pump has gone.
+    pump->seek(0);
+    pump.reset();
+    EXPECT_EQ(computing(), 0u);
 }
 
 TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {

@@ -132,11 +132,11 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         struct Finish {
             Shared& shared;
             ~Finish() {
-                fnd::AwaitedWork busy;
                 {
+                    // Let go with the word that it has ended, so that the pump's end finds it let go.
                     std::lock_guard lock(shared.mutex);
                     shared.finished = true;
-                    busy = std::move(shared.busy);
+                    shared.busy.reset();
                 }
                 shared.changed.notify_all();
             }
@@ -172,10 +172,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 const auto hasWork = [&] { return shared->stopping || shared->seekTo || (!atEnd && !shared->full); };
                 if (!hasWork()) {
                     // Idle until the main loop gives more work (and marks it).
-                    fnd::AwaitedWork done = std::move(shared->busy);
-                    lock.unlock();
-                    done.reset();
-                    lock.lock();
+                    shared->busy.reset();
                     shared->changed.wait(lock, hasWork);
                 }
                 if (shared->stopping) return;

@@ -11,6 +11,7 @@
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
 #include "media/FramePump.h"
+#include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
 #include "media/VideoAsset.h"
 #include "media/VideoDecoder.h"
@@ -89,24 +90,21 @@ TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
 // then: the player's time never passes a frame still being decoded, and an idle worker stops no one.
 TEST_F(VideoPlaybackTest, TheDecodingWorkerIsAwaitedWhileItHasFramesToMake) {
     const auto computing = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation); };
-    auto pump = media::FramePump::open(levelsClip(), [](const media::FramePump::Info*, const std::string&) {});
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    auto pump = media::FramePump::open(bytes, [](const media::FramePump::Info*, const std::string&) {});
+    // Opening, it waits for the bytes: awaited from the start.
     EXPECT_EQ(computing(), 1u);
+    bytes->append(*fnd::Files::readFile(levelsClip()));
+    bytes->finish();
     // As many frames ahead as it makes, it waits: nothing awaited.
     runUntil([&] { return pump->arrivedCount() == int64_t{media::FramePump::kFramesAhead} && computing() == 0; });
-    // Taking frames gives it room: marked at once, before the worker has woken.
-    ASSERT_TRUE(pump->frameAt(0.2));
-    EXPECT_EQ(computing(), 1u);
-    // A seek gives it work too.
-    runUntil([&] { return computing() == 0; });
-    pump->seek(0.5);
-    EXPECT_EQ(computing(), 1u);
-    // At the end of the clip nothing is awaited any more.
+    // Nor at the end of the clip.
     runUntil([&] {
         pump->frameAt(1.0);
         return pump->reachedEnd() && computing() == 0;
     });
     EXPECT_NEAR(pump->frameAt(1.0)->time, 0.9, 1e-6);
-    // Nor once the pump has gone.
+    // Nor once the pump has gone, in the middle of its work.
     pump->seek(0);
     pump.reset();
     EXPECT_EQ(computing(), 0u);

@@ -55,7 +55,7 @@ protected:
         });
         // 200,000 bytes announced; the second half waits for the test.
         auto halfGate = halfGate_ = std::make_shared<Gate>();
-        server_.routes().Get("/halves", [halfGate](const httplib::Request&, httplib::Response& res) {
+        server_.routes().Get("/large-halves", [halfGate](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(200000, "application/octet-stream", [halfGate](size_t offset, size_t, httplib::DataSink& sink) {
                 if (offset == 100000) halfGate->wait();
                 const std::string piece(100000, offset == 0 ? 'a' : 'b');
@@ -541,7 +541,7 @@ TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
     const auto dest = tempDir() / "halves.bin";
     Outcome outcome;
     Arrived arrived;
-    client.downloadWithData("halves", dest, collect(arrived, outcome), capture(outcome));
+    client.downloadWithData("large-halves", dest, collect(arrived, outcome), capture(outcome));
     // The first half is here while the server holds the second: no file yet, no completion.
     runUntil([&] { return arrived.bytes.size() >= 100000; });
     EXPECT_EQ(arrived.bytes, std::string(100000, 'a'));
@@ -591,7 +591,7 @@ TEST_F(HttpClientTest, StreamsAreBoundedLikeDownloads) {
     struct Case {
         const char* path;
         bool someBytes;  // an announced length beyond the bound is refused before any byte
-    } cases[] = {{"halves", false}, {"chunked", true}};
+    } cases[] = {{"large-halves", false}, {"chunked", true}};
     for (const auto& c : cases) {
         Outcome outcome;
         Arrived arrived;

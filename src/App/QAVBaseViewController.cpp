@@ -11,6 +11,7 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -83,6 +84,11 @@ void QAVBaseViewController::viewWillDisappear(bool animated) {
 void QAVBaseViewController::didReceiveMemoryWarning() {
     ui::ViewController::didReceiveMemoryWarning();
     fnd::Log::info("didReceiveMemoryWarning : ----------" + className() + "--------");
+}
+
+void QAVBaseViewController::push(const std::shared_ptr<ui::ViewController>& page) {
+    if (!page) return;
+    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 void QAVBaseViewController::setUpNoMessageView() {

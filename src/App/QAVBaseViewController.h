@@ -52,6 +52,10 @@ public:
     void btnRight() override {}
     void btnHead() override {}
 
+    // Pushes a page (animated) on the navigation this page stands in, directly or through the
+    // tab bar or pager that holds it; nothing when there is no page or no navigation.
+    void push(const std::shared_ptr<ui::ViewController>& page);
+
     // The empty-content view.
     void setUpNoMessageView();
     void setNoMessageViewTitle(const std::string& title, const std::string& content);

@@ -120,7 +120,7 @@ void LastMessageController::signUpClick() {
                            if (auto nav = page.navigationController()) nav->popToRootViewController(true);
                        }));
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void LastMessageController::backBtn() {

@@ -51,7 +51,7 @@ void MaterialViewController::viewDidLoad() {
         fnd::bindWeak(this, [](MaterialViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.tourInfoArrived(data);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
     observe(ui::Keyboard::kWillShowNotification, &MaterialViewController::textFieldClick);
     observe(ui::Keyboard::kWillHideNotification, &MaterialViewController::textFieldDidClick);
     auto tap = std::make_shared<ui::TapGestureRecognizer>(

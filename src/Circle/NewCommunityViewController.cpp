@@ -61,7 +61,6 @@ void NewCommunityViewController::viewDidLoad() {
     isQuanbu_ = true;
     addTitleView();
     darenName_ = "热门";
-    messageArray_ = fnd::Value::array();
     banners_ = fnd::Value::array();
     buttonArray_ = fnd::Value::array();
     daRenArray_ = fnd::Value::array();
@@ -88,6 +87,7 @@ void NewCommunityViewController::viewDidLoad() {
         bar->setupLeftImage(ui::Image::named("搜索分类Icon"), {1, 18, 55, 45});
     }
     setCells();
+    makePager();
     headerRereshingHasCache(true);
 }
 
@@ -197,117 +197,62 @@ void NewCommunityViewController::mainTabBarSelectAgain() {
 
 // Loading.
 
-int64_t NewCommunityViewController::firstPageSize() const {
-    return std::max<int64_t>(static_cast<int64_t>(messageArray_.size()), kPageSize);
+void NewCommunityViewController::makePager() {
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t, const fnd::Value& data) {
+        self.firstPageArrived(data);
+    });
+    events.reloadFailed = fnd::bindWeak(this, &NewCommunityViewController::removeProgressView);
+    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+                   fnd::bindWeak(this, [](NewCommunityViewController& self, int64_t start, int64_t size,
+                                          NetworkResultBlock success, NetworkResultBlock failed) {
+                       auto net = QAVNetworkUtil::sharedInstance();
+                       if (self.isQuanbu_) net->newCommunityType(self.typeNum_, 0, start, size, std::move(success), std::move(failed));
+                       else net->newCaresStrat(start, size, std::move(success), std::move(failed));
+                   }),
+                   std::move(events));
+    // Two posts to a row: a next page reloads the list.
+    pager_.showIn(myTableView_, {.appendReloads = true});
 }
 
-uint64_t NewCommunityViewController::beginFirstPage() {
-    const uint64_t serial = ++lastSerial_;
-    firstPageSerial_ = serial;
-    if (nextPageSerial_ != 0) {
-        nextPageSerial_ = 0;
-        if (myTableView_) myTableView_->footerEndRefreshing();
-    }
-    return serial;
+void NewCommunityViewController::reloadAs(Reload kind, bool takeCached) {
+    reload_ = kind;
+    // The whole community's refresh keeps the list's length; the followed users' starts anew.
+    pager_.options().reloadKeepsLength = kind != Reload::Cares;
+    pager_.reload(takeCached);
 }
 
 void NewCommunityViewController::headerRereshingHasCache(bool hasCache) {
-    const uint64_t serial = beginFirstPage();
-    auto failed = fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
-                                               const fnd::Value&) { self.firstPageFailed(serial); });
-    auto net = QAVNetworkUtil::sharedInstance();
     if (isQuanbu_) {
         setEmptyStateAlpha(0);
-        net->newCommunityType(typeNum_, 0, 0, firstPageSize(),
-                              fnd::bindWeak(this, [serial, hasCache](NewCommunityViewController& self, int64_t code,
-                                                                     const std::string&, const fnd::Value& data) {
-                                  self.allFirstPageArrived(serial, hasCache, code, data);
-                              }),
-                              failed);
+        reloadAs(Reload::All, hasCache);
     } else {
-        net->newCaresStrat(0, kPageSize,
-                           fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
-                                                        const fnd::Value& data) { self.caresFirstPageArrived(serial, data); }),
-                           failed);
+        reloadAs(Reload::Cares, true);
     }
 }
 
-void NewCommunityViewController::replaceRows(const fnd::Value& data) {
-    messageArray_ = fnd::Value::array();
-    total_ = intValueForKey(data, "total");
-    const fnd::Value rows = arrayForKey(data, "datas");
-    for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) messageArray_.append(rows.at(i));
-}
+void NewCommunityViewController::footerRereshing() { pager_.loadMore(); }
 
-void NewCommunityViewController::allFirstPageArrived(uint64_t serial, bool hasCache, int64_t code, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;
-    removeProgressView();
-    if (code == 1000 && !hasCache) return;
-    banners_ = arrayForKey(data, "ads");
-    buttonArray_ = arrayForKey(data, "button");
-    tagsArray_ = arrayForKey(data, "tabs");
-    if (typeNum_ == 0) setupTableHeadView();
-    daRenArray_ = arrayForKey(data, "daren");
-    replaceRows(data);
-    if (!myTableView_) return;
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
-    myTableView_->headerEndRefreshing();
-}
-
-void NewCommunityViewController::caresFirstPageArrived(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;
-    removeProgressView();
-    daRenArray_ = fnd::Value::array();
-    banners_ = fnd::Value::array();
-    setupTableHeadView();
-    replaceRows(data);
-    setEmptyStateAlpha(messageArray_.size() == 0 ? 1 : 0);
-    if (!myTableView_) return;
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
-    myTableView_->headerEndRefreshing();
-}
-
-void NewCommunityViewController::firstPageFailed(uint64_t serial) {
-    if (serial != firstPageSerial_) return;
-    removeProgressView();
-    if (myTableView_) myTableView_->headerEndRefreshing();
-}
-
-void NewCommunityViewController::footerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const auto start = static_cast<int64_t>(messageArray_.size());
-    auto success = fnd::bindWeak(this, [serial, start](NewCommunityViewController& self, int64_t, const std::string&,
-                                                       const fnd::Value& data) { self.nextPageArrived(serial, start, data); });
-    auto failed = fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&,
-                                               const fnd::Value&) { self.nextPageFailed(serial); });
-    auto net = QAVNetworkUtil::sharedInstance();
-    if (isQuanbu_) net->newCommunityType(typeNum_, 0, start, kPageSize, success, failed);
-    else net->newCaresStrat(start, kPageSize, success, failed);
-}
-
-void NewCommunityViewController::nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (start != static_cast<int64_t>(messageArray_.size())) {  // the rows changed meanwhile
-        if (myTableView_) myTableView_->footerEndRefreshing();
-        return;
+void NewCommunityViewController::firstPageArrived(const fnd::Value& data) {
+    switch (reload_) {
+    case Reload::All:
+        removeProgressView();
+        banners_ = arrayForKey(data, "ads");
+        buttonArray_ = arrayForKey(data, "button");
+        tagsArray_ = arrayForKey(data, "tabs");
+        if (typeNum_ == 0) setupTableHeadView();
+        daRenArray_ = arrayForKey(data, "daren");
+        break;
+    case Reload::Cares:
+        removeProgressView();
+        daRenArray_ = fnd::Value::array();
+        banners_ = fnd::Value::array();
+        setupTableHeadView();
+        setEmptyStateAlpha(pager_.empty() ? 1 : 0);
+        break;
+    case Reload::Sort:
+        break;
     }
-    total_ = intValueForKey(data, "total");
-    const fnd::Value rows = arrayForKey(data, "datas");
-    for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) messageArray_.append(rows.at(i));
-    if (!myTableView_) return;
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
-    myTableView_->footerEndRefreshing();
-}
-
-void NewCommunityViewController::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (myTableView_) myTableView_->footerEndRefreshing();
 }
 
 // Sort bar.
@@ -315,24 +260,7 @@ void NewCommunityViewController::nextPageFailed(uint64_t serial) {
 void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui::Button& button) {
     const std::string title = button.titleForState(ui::Normal);
     typeNum_ = title == "热门" ? 0 : title == "最新" ? 1 : 2;
-    const uint64_t serial = beginFirstPage();
-    QAVNetworkUtil::sharedInstance()->newCommunityType(
-        typeNum_, 0, 0, firstPageSize(),
-        fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.sortArrived(serial, data);
-        }),
-        // A failed sort changes nothing; the next refresh uses the new sort.
-        fnd::bindWeak(this, [serial](NewCommunityViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            if (serial == self.firstPageSerial_) self.firstPageSerial_ = 0;
-        }));
-}
-
-void NewCommunityViewController::sortArrived(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;
-    replaceRows(data);
-    if (!myTableView_) return;
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
+    reloadAs(Reload::Sort, true);
 }
 
 void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
@@ -477,7 +405,7 @@ void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 
 int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (section == 0) return daRenArray_.isArray() && daRenArray_.size() > 0 ? 1 : 0;
-    return static_cast<int64_t>((messageArray_.size() + 1) / 2);
+    return static_cast<int64_t>((pager_.rows().size() + 1) / 2);
 }
 
 std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -493,8 +421,8 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     }
     auto cell = std::dynamic_pointer_cast<PostViewCell>(tableView.dequeueReusableCell(PostViewCell::kReuseIdentifier));
     const auto left = static_cast<size_t>(indexPath.row * 2);
-    const fnd::Value dict1 = left < messageArray_.size() ? messageArray_.at(left) : fnd::Value();
-    const fnd::Value dict2 = left + 1 < messageArray_.size() ? messageArray_.at(left + 1) : fnd::Value();
+    const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
+    const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();
     cell->setPostCellWithDict1(dict1, dict2);
     cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
     return cell;

@@ -10,6 +10,7 @@
 #include "App/QAVBaseViewController.h"
 #include "Circle/TableChoseViewDelegate.h"
 #include "Post/PostViewCellDelegate.h"
+#include "Widgets/Pager.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -89,12 +90,12 @@ public:
     bool isQuanbu() const { return isQuanbu_; }
     int32_t typeNum() const { return typeNum_; }
     const std::string& darenName() const { return darenName_; }
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const fnd::Value& messageArray() const { return pager_.rows(); }
     const fnd::Value& banners() const { return banners_; }
     const fnd::Value& buttonArray() const { return buttonArray_; }
     const fnd::Value& daRenArray() const { return daRenArray_; }
     const fnd::Value& tagsArray() const { return tagsArray_; }
-    int64_t total() const { return total_; }
+    int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     std::shared_ptr<ui::TableView> tableView() const;
@@ -113,23 +114,20 @@ private:
     void setCells();
     void setupTableHeadView();
     void setEmptyStateAlpha(double alpha);
-    // Starts a first-page request: later answers of earlier ones, and any next page, are dropped.
-    uint64_t beginFirstPage();
-    void allFirstPageArrived(uint64_t serial, bool hasCache, int64_t code, const fnd::Value& data);
-    void caresFirstPageArrived(uint64_t serial, const fnd::Value& data);
-    void sortArrived(uint64_t serial, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
-    void replaceRows(const fnd::Value& data);
-    int64_t firstPageSize() const;
+    // What the first page being loaded is for: the whole community, the followed users' posts,
+    // or the whole community in another order (which keeps the head of the list as it is).
+    enum class Reload { All, Cares, Sort };
+    void makePager();
+    void reloadAs(Reload kind, bool takeCached);
+    void firstPageArrived(const fnd::Value& data);
     void push(const std::shared_ptr<ui::ViewController>& page);
 
     bool isQuanbu_ = true;
     int32_t typeNum_ = 0;
     std::string darenName_;
-    fnd::Value messageArray_, banners_, buttonArray_, daRenArray_, tagsArray_;
-    int64_t total_ = 0;
+    fnd::Value banners_, buttonArray_, daRenArray_, tagsArray_;
+    Pager pager_;
+    Reload reload_ = Reload::All;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_;
     std::shared_ptr<LoopSlideView> kdv_;
@@ -139,7 +137,6 @@ private:
     std::shared_ptr<ui::View> titleView_;
     std::shared_ptr<ui::Label> starLabel_;
     std::shared_ptr<ui::Button> videoButton_;
-    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
 };
 
 }  // namespace zarv

@@ -299,7 +299,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("举报成功", kProgressSuccess);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
@@ -360,17 +360,17 @@ void ShowZarvDetalViewController::actionZan() {
 }
 
 void ShowZarvDetalViewController::sendPraise(bool liked) {
-    const uint64_t serial = ++praiseSerial_;
+    auto ticket = praise_.start();
     QAVNetworkUtil::sharedInstance()->actPraisejoinId(
-        joinNumbel_, liked ? 1 : 2, [](int64_t, const std::string&, const fnd::Value&) {},
-        fnd::bindWeak(this, [serial, liked](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
+        joinNumbel_, liked ? 1 : 2, nullptr,
+        ticket(fnd::bindWeak(this, [liked](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
             // The refused toggle is taken back, unless the user has toggled again since.
-            if (serial != self.praiseSerial_ || self.isPraise_ != liked) return;
+            if (self.isPraise_ != liked) return;
             self.isPraise_ = !liked;
             self.praiseTotal_ = std::max<int64_t>(0, self.praiseTotal_ + (liked ? -1 : 1));
             self.updateZanButton();
             self.showPraiseCount(false);
-        }));
+        })));
 }
 
 void ShowZarvDetalViewController::showPraiseCount(bool grow) {

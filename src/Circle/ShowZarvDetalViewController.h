@@ -10,6 +10,7 @@
 #include "Post/XYPlayerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -105,7 +106,7 @@ private:
     bool isPraise_ = false;
     int64_t praiseTotal_ = 0;
     // Likes sent and not yet answered; a refused one is taken back only when it is the latest.
-    uint64_t praiseSerial_ = 0;
+    fnd::RequestSlot praise_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<PostReplies> replies_;

@@ -119,7 +119,7 @@ void TestPhoneController::nextBtnClick() {
             form->setProductId(self.productId_);
             if (auto nav = self.navigationController()) nav->pushViewController(form, true);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void TestPhoneController::leftBtnClick() {

@@ -101,9 +101,4 @@ void MainLevelContentViewController::openMore(const fnd::Value& goods) {
     push(std::make_shared<TopicListViewController>(kTopicListOfGoods, longlongForKey(goods, "id"), fnd::Value()));
 }
 
-void MainLevelContentViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 }  // namespace zarv

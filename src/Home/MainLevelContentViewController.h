@@ -44,7 +44,6 @@ private:
     void openGoods(const fnd::Value& goods);
     void openPost(const fnd::Value& topic);
     void openMore(const fnd::Value& goods);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     std::string titleStr_;
     fnd::Value gradingDic_;

@@ -91,7 +91,7 @@ void MainPageViewController::viewDidLoad() {
     hintView_->setIsShine(true);
     MessagePageMainViewController::sharedInstance()->loadUnReadCount();
 
-    messageArray_ = fnd::Value::array();
+    makePager();
     cellHeightArray_.clear();
     moreCardArr_.clear();
     banners_ = fnd::Value::array();
@@ -180,40 +180,41 @@ void MainPageViewController::stopRereshing() {
     refreshImageView_->setImage(ui::Image::named("缓冲1"));
 }
 
+void MainPageViewController::makePager() {
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, &MainPageViewController::firstPageArrived);
+    events.willAppend = fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value&, const fnd::Value&) {
+        // The last old row is measured again: a picture row's height depends on the row after it.
+        if (!self.cellHeightArray_.empty()) self.cellHeightArray_.pop_back();
+    });
+    events.appended = fnd::bindWeak(this, [](MainPageViewController& self, int64_t first, int64_t count, const fnd::Value&) {
+        self.nextPageAppended(first, count);
+    });
+    events.reloadFailed = fnd::bindWeak(this, &MainPageViewController::stopRereshing);
+    events.footerEnded = fnd::bindWeak(this, [](MainPageViewController& self) { self.myTableView_->footerEndRefreshing(); });
+    // A refresh asks for at least the rows shown, so that the feed keeps its length.
+    pager_ = Pager(weak_from_this(),
+                   {.pageSize = kNextPageSize, .firstPageSize = kFirstPageMinimum, .reloadKeepsLength = true, .totalFromNextPages = false},
+                   [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                       QAVNetworkUtil::sharedInstance()->zarvHomeStart(start, size, 1, std::move(success), std::move(failed));
+                   },
+                   std::move(events));
+}
+
 void MainPageViewController::headerRereshing() {
     if (!myTableView_) return;
     startRereshing();
-    const uint64_t serial = ++lastSerial_;
-    firstPageSerial_ = serial;
-    if (nextPageSerial_ != 0) {  // a next page in flight no longer fits the rows to come
-        nextPageSerial_ = 0;
-        myTableView_->footerEndRefreshing();
-    }
-    const int64_t size = std::max<int64_t>(static_cast<int64_t>(messageArray_.size()), kFirstPageMinimum);
-    QAVNetworkUtil::sharedInstance()->zarvHomeStart(
-        0, size, 1,
-        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t code, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(serial, code, data);
-        }),
-        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPageFailed(serial);
-        }));
+    pager_.reload();
 }
 
-void MainPageViewController::firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;  // a later refresh is on its way
+void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& data) {
     if (code == 200) {
         misstopicNum_ = intValueForKey(data, "misstopic");
         missdateNum_ = intValueForKey(data, "missdate");
         showPromptView();
     }
-    // The page's own array: later pages are appended to it in place.
-    const fnd::Value rows = arrayForKey(data, "datas");
-    messageArray_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
     cellHeightArray_.clear();
-    total_ = intValueForKey(data, "total");
-    for (size_t i = 0; i < messageArray_.size(); ++i)
-        cellHeightArray_.push_back(cellHeight(messageArray_, static_cast<int64_t>(i)));
+    for (int64_t i = 0; i < pager_.count(); ++i) cellHeightArray_.push_back(cellHeight(pager_.rows(), i));
 
     banners_ = fnd::Value::array();
     const fnd::Value ads = arrayForKey(data, "ads");
@@ -227,45 +228,17 @@ void MainPageViewController::firstPageArrived(uint64_t serial, int64_t code, con
     updateTableViewHeadView();
     carousel_->reloadDataWithCompleteBlock({});
     myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
+    myTableView_->changeTotal(pager_.total(), pager_.rows().size());
     after(500ms, &MainPageViewController::stopRereshing);
 }
 
-void MainPageViewController::firstPageFailed(uint64_t serial) {
-    if (serial == firstPageSerial_) stopRereshing();
-}
-
 void MainPageViewController::footerRereshing() {
-    if (!myTableView_) return;
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const auto start = static_cast<int64_t>(messageArray_.size());
-    QAVNetworkUtil::sharedInstance()->zarvHomeStart(
-        start, kNextPageSize, 1,
-        fnd::bindWeak(this, [serial, start](MainPageViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.nextPageArrived(serial, start, data);
-        }),
-        fnd::bindWeak(this, [serial](MainPageViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
+    if (myTableView_) pager_.loadMore();
 }
 
-void MainPageViewController::nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;  // superseded by a refresh; its footer has been ended
-    nextPageSerial_ = 0;
-    if (start == static_cast<int64_t>(messageArray_.size())) {
-        // The last old row is measured again: a picture row's height depends on the row after it.
-        if (!cellHeightArray_.empty()) cellHeightArray_.pop_back();
-        myTableView_->insertMessageArray(messageArray_, arrayForKey(data, "datas"), 0, ui::TableViewRowAnimation::None);
-        myTableView_->changeTotal(total_, messageArray_.size());
-    }
-    myTableView_->footerEndRefreshing();
-}
-
-void MainPageViewController::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    myTableView_->footerEndRefreshing();
+void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
+    myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
+    myTableView_->changeTotal(pager_.total(), pager_.rows().size());
 }
 
 // The top bar.
@@ -564,14 +537,14 @@ int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index
     }
 }
 
-int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(messageArray_.size()); }
+int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
 double MainPageViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0) return 0;
     // Heights are cached in row order as rows are first measured.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row && cellHeightArray_.size() < messageArray_.size())
-        cellHeightArray_.push_back(cellHeight(messageArray_, static_cast<int64_t>(cellHeightArray_.size())));
+    while (static_cast<int64_t>(cellHeightArray_.size()) <= row && cellHeightArray_.size() < pager_.rows().size())
+        cellHeightArray_.push_back(cellHeight(pager_.rows(), static_cast<int64_t>(cellHeightArray_.size())));
     return row < static_cast<int64_t>(cellHeightArray_.size()) ? static_cast<double>(cellHeightArray_[row]) : 0;
 }
 
@@ -581,8 +554,8 @@ double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, u
 
 std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= messageArray_.size()) return std::make_shared<ui::TableViewCell>();
-    const fnd::Value item = messageArray_.at(row);
+    if (indexPath.row < 0 || row >= pager_.rows().size()) return std::make_shared<ui::TableViewCell>();
+    const fnd::Value item = pager_.rows().at(row);
     switch (intValueForKey(item, "f")) {
     case 1: return tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier);
     case 2:
@@ -613,8 +586,8 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
 
 void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= messageArray_.size()) return;
-    const fnd::Value item = messageArray_.at(row);
+    if (indexPath.row < 0 || row >= pager_.rows().size()) return;
+    const fnd::Value item = pager_.rows().at(row);
     switch (intValueForKey(item, "f")) {
     case 1:
         if (auto* card = dynamic_cast<MainPageTopicCell_3*>(&cell))
@@ -641,8 +614,8 @@ void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& 
 
 void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
-    if (indexPath.row < 0 || row >= messageArray_.size()) return;
-    const fnd::Value item = messageArray_.at(row);
+    if (indexPath.row < 0 || row >= pager_.rows().size()) return;
+    const fnd::Value item = pager_.rows().at(row);
     switch (intValueForKey(item, "f")) {
     case 1: openPost(safeObjectForKey(item, "topic"), tableView.cellForRow(indexPath)); break;
     case 2: runBannerRouter(safeObjectForKey(item, "ad")); break;

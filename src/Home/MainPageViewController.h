@@ -9,6 +9,7 @@
 #include "App/QAVBaseViewController.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
@@ -97,9 +98,9 @@ public:
     const std::shared_ptr<ui::ImageView>& refreshImageView() const { return refreshImageView_; }
     const std::shared_ptr<QAVReadHintView>& hintView() const { return hintView_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const fnd::Value& messageArray() const { return messageArray_; }
+    const fnd::Value& messageArray() const { return pager_.rows(); }
     const std::vector<int64_t>& cellHeightArray() const { return cellHeightArray_; }
-    int32_t total() const { return total_; }
+    int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const fnd::Value& banners() const { return banners_; }
     const fnd::Value& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
@@ -117,10 +118,9 @@ public:
 
 private:
     void buildHeadView();
-    void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
+    void makePager();
+    void firstPageArrived(int64_t code, const fnd::Value& data);
+    void nextPageAppended(int64_t first, int64_t count);
     void promptDue();
     void setStripCollapsed(bool collapsed);
     void runBannerRouter(const fnd::Value& banner);
@@ -135,9 +135,8 @@ private:
     std::shared_ptr<ui::ImageView> refreshImageView_;
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
-    fnd::Value messageArray_ = fnd::Value::array();
+    Pager pager_;
     std::vector<int64_t> cellHeightArray_;
-    int32_t total_ = 0;
     fnd::Value banners_ = fnd::Value::array();
     fnd::Value cardArr_ = fnd::Value::array();
     std::vector<std::shared_ptr<ui::View>> moreCardArr_;
@@ -152,11 +151,6 @@ private:
     int32_t missdateNum_ = 0;
     bool canShow_ = false;
     std::shared_ptr<QAVPromptView> promptView_;
-
-    // The latest first-page request and the next page in flight (0: none).
-    uint64_t firstPageSerial_ = 0;
-    uint64_t nextPageSerial_ = 0;
-    uint64_t lastSerial_ = 0;
 };
 
 }  // namespace zarv

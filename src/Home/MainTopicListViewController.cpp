@@ -327,9 +327,4 @@ void MainTopicListViewController::openArticle(const fnd::Value& article) {
     push(std::make_shared<TopicListViewController>(2, longlongForKey(article, "id"), fnd::Value()));
 }
 
-void MainTopicListViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 }  // namespace zarv

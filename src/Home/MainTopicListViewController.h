@@ -69,7 +69,6 @@ private:
     void openPhotoTag(PhotoTagView& tag);
     void openArticle(const fnd::Value& article);
     void runBannerRouter(const fnd::Value& ad);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t hcid_ = 0;
     bool isMiss_ = false;

@@ -235,8 +235,4 @@ void TopicListViewController::openUser(const fnd::Value& user) {
     push(page);
 }
 
-void TopicListViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 }  // namespace zarv

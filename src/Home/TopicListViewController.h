@@ -64,7 +64,6 @@ private:
     void loadDrafts(NetworkResultBlock success);
     std::shared_ptr<ui::TableViewCell> draftCell(ui::TableView& tableView, int64_t row);
     void openUser(const fnd::Value& user);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t listEnum_ = 0;
     int64_t attributeId_ = 0;

@@ -212,10 +212,6 @@ void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path
     push(page);
 }
 
-void TopicSpecialViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 void TopicSpecialViewController::backBtnAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }

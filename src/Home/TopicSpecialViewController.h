@@ -60,7 +60,6 @@ protected:
 private:
     void updateTableViewHeadView();
     const fnd::Value& recordAt(ui::IndexPath path) const;
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t themeId_ = 0;
     bool normalPOP_ = false;

@@ -89,7 +89,7 @@ void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
     if (auto cell = table.cellForRow(path)) cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     if (path.section != kGoodsSection) return;
     VOZedorProduct::productJumpTypeMessage(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)), shared_from_this(),
-                                           fnd::bindWeak(this, &ZhuantiController::pushPage));
+                                           fnd::bindWeak(this, &ZhuantiController::push));
 }
 
 void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) {
@@ -100,12 +100,7 @@ void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) {
         sheet->showSelfInView(view(), kFromGoodsSpecial);
         return;
     }
-    VOZedorProduct::productOnlyJumpWebMessage(goods, shared_from_this(), fnd::bindWeak(this, &ZhuantiController::pushPage));
-}
-
-void ZhuantiController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    VOZedorProduct::productOnlyJumpWebMessage(goods, shared_from_this(), fnd::bindWeak(this, &ZhuantiController::push));
 }
 
 }  // namespace zarv

@@ -47,7 +47,6 @@ protected:
     void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
 
 private:
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t themeidNum_ = 0;
     fnd::Value themeDict_;

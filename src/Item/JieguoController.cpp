@@ -79,12 +79,7 @@ double JieguoController::heightForRow(ui::TableView&, ui::IndexPath path) {
 
 void JieguoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     if (path.section != kGoodsSection || path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
-    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(), fnd::bindWeak(this, &JieguoController::pushPage));
-}
-
-void JieguoController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(), fnd::bindWeak(this, &JieguoController::push));
 }
 
 }  // namespace zarv

@@ -35,7 +35,6 @@ protected:
     void firstPageDidFail() override { removeProgressView(); }
 
 private:
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     std::string screeningStr_;
     int64_t tagId_ = 0;

@@ -42,8 +42,8 @@ void MainScreeningResultViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     insertProgressViewForText("努力获取中");
-    tdatasArray_ = fnd::Value::array();
-    pdatasArray_ = fnd::Value::array();
+    posts_ = makePager(true);
+    goods_ = makePager(false);
 
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
@@ -104,71 +104,47 @@ void MainScreeningResultViewController::loadServerMessage() {
 
 void MainScreeningResultViewController::firstPageArrived(const fnd::Value& data) {
     removeProgressView();
-    // A next page asked for the old lists no longer fits them.
-    if (nextPageSerial_ != 0) {
-        nextPageSerial_ = 0;
-        myTableView_->footerEndRefreshing();
-    }
-    tdatasArray_ = fnd::Value::array();
-    pdatasArray_ = fnd::Value::array();
-    ttotal_ = intValueForKey(data, "ttotal");
-    ptotal_ = intValueForKey(data, "ptotal");
-    safeAddObjectsFromArray(tdatasArray_, safeObjectForKey(data, "tdatas"));
-    safeAddObjectsFromArray(pdatasArray_, safeObjectForKey(data, "pdatas"));
+    posts_.seed(arrayForKey(data, "tdatas"), intValueForKey(data, "ttotal"));
+    goods_.seed(arrayForKey(data, "pdatas"), intValueForKey(data, "ptotal"));
     updateHeadViewBtnStr();
     applyPaging();
     myTableView_->reloadData();
 }
 
-void MainScreeningResultViewController::footerRereshing() {
-    const bool posts = showLeft_;
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const auto start = static_cast<int64_t>((posts ? tdatasArray_ : pdatasArray_).size());
-    QAVNetworkUtil::sharedInstance()->homeSeachContent(
-        screeningStr_, start, tagId_, posts ? 1 : 2,
-        fnd::bindWeak(this, [serial, posts, start](MainScreeningResultViewController& self, int64_t, const std::string&,
-                                                   const fnd::Value& data) { self.nextPageArrived(serial, posts, start, data); }),
-        fnd::bindWeak(this, [serial](MainScreeningResultViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
+Pager MainScreeningResultViewController::makePager(bool posts) {
+    Pager::Events events;
+    // Either tab's next page carries both totals; one it leaves out (0) stays as it was.
+    events.willAppend = fnd::bindWeak(this, [](MainScreeningResultViewController& self, const fnd::Value&, const fnd::Value& data) {
+        if (const int64_t t = intValueForKey(data, "ttotal"); t > 0) self.posts_.setTotal(t);
+        if (const int64_t p = intValueForKey(data, "ptotal"); p > 0) self.goods_.setTotal(p);
+    });
+    // The page belongs to the tab it was asked for; the other tab on screen keeps its rows.
+    events.appended = fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t first, int64_t count, const fnd::Value&) {
+        if (posts == self.showLeft_) self.myTableView_->insertRowsOfSection(0, first, count, ui::TableViewRowAnimation::None);
+    });
+    events.footerEnded = fnd::bindWeak(this, [](MainScreeningResultViewController& self) {
+        self.myTableView_->footerEndRefreshing();
+        self.applyPaging();
+    });
+    return Pager(weak_from_this(), {.rowsKey = posts ? "tdatas" : "pdatas", .totalKey = {}, .totalFromNextPages = false},
+                 fnd::bindWeak(this, [posts](MainScreeningResultViewController& self, int64_t start, int64_t, NetworkResultBlock success,
+                                             NetworkResultBlock failed) {
+                     QAVNetworkUtil::sharedInstance()->homeSeachContent(self.screeningStr_, start, self.tagId_, posts ? 1 : 2,
+                                                                        std::move(success), std::move(failed));
+                 }),
+                 std::move(events));
 }
 
-void MainScreeningResultViewController::nextPageArrived(uint64_t serial, bool posts, int64_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (const int64_t t = intValueForKey(data, "ttotal"); t > 0) ttotal_ = t;
-    if (const int64_t p = intValueForKey(data, "ptotal"); p > 0) ptotal_ = p;
-    fnd::Value& list = posts ? tdatasArray_ : pdatasArray_;
-    // The page belongs to the tab it was asked for; a list that changed since is left alone.
-    if (start == static_cast<int64_t>(list.size())) {
-        const fnd::Value rows = arrayForKey(data, posts ? "tdatas" : "pdatas");
-        if (posts == showLeft_) {
-            myTableView_->insertMessageArray(list, rows, 0, ui::TableViewRowAnimation::None);
-        } else {
-            safeAddObjectsFromArray(list, rows);
-        }
-    }
-    myTableView_->footerEndRefreshing();
-    applyPaging();
-}
+void MainScreeningResultViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).loadMore(); }
 
-void MainScreeningResultViewController::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    myTableView_->footerEndRefreshing();
-}
-
-void MainScreeningResultViewController::applyPaging() {
-    myTableView_->changeTotal(showLeft_ ? ttotal_ : ptotal_, (showLeft_ ? tdatasArray_ : pdatasArray_).size());
-}
+void MainScreeningResultViewController::applyPaging() { myTableView_->changeTotal(shown().total(), shown().rows().size()); }
 
 void MainScreeningResultViewController::updateHeadViewBtnStr() {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "共搜索出%d篇晒物,%d个商品", static_cast<int>(ttotal_), static_cast<int>(ptotal_));
+    std::snprintf(buf, sizeof buf, "共搜索出%d篇晒物,%d个商品", static_cast<int>(posts_.total()), static_cast<int>(goods_.total()));
     resultLab_->setText(buf);
-    btn1_->setTitle(format("晒物 · %d", ttotal_));
-    btn2_->setTitle(format("商品 · %d", ptotal_));
+    btn1_->setTitle(format("晒物 · %d", posts_.total()));
+    btn2_->setTitle(format("商品 · %d", goods_.total()));
 }
 
 void MainScreeningResultViewController::updataShowMessage(ui::Button& sender) {
@@ -199,17 +175,17 @@ void MainScreeningResultViewController::updateSelectLine(bool posts) {
 }
 
 int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t) {
-    return static_cast<int64_t>((showLeft_ ? tdatasArray_ : pdatasArray_).size());
+    return static_cast<int64_t>(shown().rows().size());
 }
 
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
         auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
-        cell->setTieziShowCellWithDict(safeObjectAtIndex(tdatasArray_, static_cast<size_t>(path.row)), 0);
+        cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row)), 0);
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
-    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(pdatasArray_, static_cast<size_t>(path.row)));
+    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row)));
     return cell;
 }
 
@@ -220,30 +196,25 @@ double MainScreeningResultViewController::heightForRow(ui::TableView&, ui::Index
 void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const auto row = static_cast<size_t>(path.row);
     if (!showLeft_) {
-        if (row >= pdatasArray_.size()) return;
-        VOZedorProduct::productJumpTargetMessage(pdatasArray_.at(row), shared_from_this(),
-                                                 fnd::bindWeak(this, &MainScreeningResultViewController::pushPage));
+        if (row >= goods_.rows().size()) return;
+        VOZedorProduct::productJumpTargetMessage(goods_.rows().at(row), shared_from_this(),
+                                                 fnd::bindWeak(this, &MainScreeningResultViewController::push));
         return;
     }
-    if (row >= tdatasArray_.size()) return;
-    const fnd::Value post = tdatasArray_.at(row);
+    if (row >= posts_.rows().size()) return;
+    const fnd::Value post = posts_.rows().at(row);
     if (intValueForKey(post, "type") == 4) {
         auto page = std::make_shared<VideoShowController>();
         page->setFromType(kFromSearchPage);
         page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
         page->setTopicNumbel(longlongForKey(post, "id"));
-        pushPage(page);
+        push(page);
         return;
     }
     auto page = std::make_shared<TieZiDetailViewController>();
     page->setFromType(kFromSearchPage);
     page->setPassTopicMessage(post);
-    pushPage(page);
-}
-
-void MainScreeningResultViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    push(page);
 }
 
 }  // namespace zarv

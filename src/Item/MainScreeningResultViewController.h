@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -52,10 +53,10 @@ public:
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
-    const fnd::Value& tdatasArray() const { return tdatasArray_; }
-    const fnd::Value& pdatasArray() const { return pdatasArray_; }
-    int64_t ttotal() const { return ttotal_; }
-    int64_t ptotal() const { return ptotal_; }
+    const fnd::Value& tdatasArray() const { return posts_.rows(); }
+    const fnd::Value& pdatasArray() const { return goods_.rows(); }
+    int64_t ttotal() const { return posts_.total(); }
+    int64_t ptotal() const { return goods_.total(); }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
     const std::shared_ptr<ui::Label>& resultLab() const { return resultLab_; }
@@ -66,19 +67,15 @@ public:
 private:
     void setupHeadView();
     void firstPageArrived(const fnd::Value& data);
-    void nextPageArrived(uint64_t serial, bool posts, int64_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
+    Pager makePager(bool posts);
+    const Pager& shown() const { return showLeft_ ? posts_ : goods_; }
     void applyPaging();
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     std::optional<std::string> screeningStr_;
     int64_t tagId_ = 0;
     bool showLeft_ = false;
-    fnd::Value tdatasArray_ = fnd::Value::array();
-    fnd::Value pdatasArray_ = fnd::Value::array();
-    int64_t ttotal_ = 0, ptotal_ = 0;
-    // The next page in flight (0: none).
-    uint64_t nextPageSerial_ = 0, lastSerial_ = 0;
+    // The posts and goods found; their first pages come in one answer.
+    Pager posts_, goods_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_, selectBtnView_, selectLine_;

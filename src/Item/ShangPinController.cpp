@@ -104,7 +104,7 @@ void ShangPinController::viewDidLoad() {
         fnd::bindWeak(this, [](ShangPinController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.infoArrived(data);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 
     headNavigationView()->setAlpha(0);
 
@@ -295,7 +295,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
         auto viewer = std::make_shared<PhotoOneShowViewController>();
         viewer->setOnlyShow(true);
         viewer->setImageMessage(stringValueForKey(pic, "img"));
-        pushPage(viewer);
+        QAVBaseViewController::push(viewer);
         return;
     }
     case 3: {
@@ -315,7 +315,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
         const fnd::Value product = needs("product");
         if (product.isNilOrNull()) return;
         VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
-                                                 fnd::bindWeak(this, &ShangPinController::pushPage));
+                                                 fnd::bindWeak(this, &QAVBaseViewController::push));
         return;
     }
     case 5: {
@@ -324,15 +324,11 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
         auto page = std::make_shared<TieZiDetailViewController>();
         page->setFromType(kFromShangPin);
         page->setTopicNumbel(longlongForKey(topic, "id"));
-        pushPage(page);
+        QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
     }
-}
-
-void ShangPinController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
@@ -383,18 +379,18 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
         pinfo_, shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicID_);
-            self.pushPage(page);
+            self.QAVBaseViewController::push(page);
         }));
 }
 
 void ShangPinController::renZhengCell(RenZhengCell&, ui::View&) {
     auto page = std::make_shared<RenzhengController>();
     page->setIdNum(longlongForKey(pinfo_, "articleid"));
-    pushPage(page);
+    QAVBaseViewController::push(page);
 }
 
 void ShangPinController::tuiJianCell(TuiJianCell&, ui::ImageView&, const fnd::Value& dict) {
-    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ShangPinController::pushPage));
+    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &QAVBaseViewController::push));
 }
 
 }  // namespace zarv

@@ -93,7 +93,6 @@ private:
     void shareTo(int64_t snsType);
     void bodyRowTapped(const fnd::Value& block);
     void buyNow(const fnd::Value& goods);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void updateShouCangTitle();
 
     int64_t tidNum_ = 0;

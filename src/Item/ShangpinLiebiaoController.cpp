@@ -154,12 +154,7 @@ double ShangpinLiebiaoController::heightForRow(ui::TableView&, ui::IndexPath) { 
 void ShangpinLiebiaoController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     if (path.row < 0 || static_cast<size_t>(path.row) >= rows().size()) return;
     VOZedorProduct::productJumpTargetMessage(row(path.row), shared_from_this(),
-                                             fnd::bindWeak(this, &ShangpinLiebiaoController::pushPage));
-}
-
-void ShangpinLiebiaoController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+                                             fnd::bindWeak(this, &ShangpinLiebiaoController::push));
 }
 
 }  // namespace zarv

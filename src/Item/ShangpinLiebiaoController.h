@@ -55,7 +55,6 @@ protected:
 
 private:
     bool searchesText() const;
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     std::string name_;
     int64_t tagidNum_ = 0;

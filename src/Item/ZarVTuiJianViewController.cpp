@@ -77,7 +77,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
         fnd::bindWeak(this, [](ZarVTuiJianViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.firstPageArrived(data);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 ZarVTuiJianViewController::HeadCard ZarVTuiJianViewController::makeHeadCard(ui::Rect frame, bool right) {

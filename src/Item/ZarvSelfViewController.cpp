@@ -76,6 +76,8 @@ void ZarvSelfViewController::viewDidLoad() {
     tableView_->setTableHeaderView(headView_);
     view()->insertSubviewBelow(tableView_, bar);
 
+    posts_ = makePager(true);
+    goods_ = makePager(false);
     setupAttention();
     loadFirstPage();
 }
@@ -167,19 +169,14 @@ void ZarvSelfViewController::loadFirstPage() {
 void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
-    nextPageSerial_ = 0;
-    tdatasArray_ = fnd::Value::array();
-    pdatasArray_ = fnd::Value::array();
     flag_ = intValueForKey(data, "flag");
     articleDic_ = safeObjectForKey(data, "am");
     if (articleDic_.isDictionary()) headNavigationView()->setTitle(stringValueForKey(articleDic_, "name"));
     communityDic_ = safeObjectForKey(data, "community");
     if (!communityDic_.isDictionary()) communityDic_ = fnd::Value();
-    ttotal_ = intValueForKey(data, "totalt");
-    ptotal_ = intValueForKey(data, "totalp");
-    safeAddObjectsFromArray(tdatasArray_, arrayForKey(data, "thm"));
-    safeAddObjectsFromArray(pdatasArray_, arrayForKey(data, "phm"));
-    tableView_->changeTotal(ttotal_, tdatasArray_.size());
+    posts_.seed(arrayForKey(data, "thm"), intValueForKey(data, "totalt"));
+    goods_.seed(arrayForKey(data, "phm"), intValueForKey(data, "totalp"));
+    tableView_->changeTotal(posts_.total(), posts_.rows().size());
     readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", true);
     readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", true);
     updateHeadViewBtnStr();
@@ -188,44 +185,33 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     reloadTable();
 }
 
-void ZarvSelfViewController::footerRereshing() {
-    const bool posts = showLeft_;
-    const size_t start = shownList().size();
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    QAVNetworkUtil::sharedInstance()->articlePageid(
-        articleId_, posts ? 1 : 2, start,
-        fnd::bindWeak(this, [posts, start, serial](ZarvSelfViewController& self, int64_t, const std::string&,
-                                                   const fnd::Value& data) {
-            if (serial == self.nextPageSerial_) self.nextPageArrived(posts, start, data);
-            else if (self.tableView_) self.tableView_->footerEndRefreshing();
-        }),
-        fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed();
-        }));
+Pager ZarvSelfViewController::makePager(bool posts) {
+    Pager::Events events;
+    // Only the asked tab's list grows: the reply's other list is that tab's first page again.
+    events.appended = fnd::bindWeak(this, [](ZarvSelfViewController& self, int64_t, int64_t, const fnd::Value& data) {
+        self.nextPageArrived(data);
+    });
+    events.footerEnded = fnd::bindWeak(this, [](ZarvSelfViewController& self) { self.tableView_->footerEndRefreshing(); });
+    return Pager(weak_from_this(), {.rowsKey = posts ? "thm" : "phm", .totalKey = posts ? "totalt" : "totalp"},
+                 fnd::bindWeak(this, [posts](ZarvSelfViewController& self, int64_t start, int64_t, NetworkResultBlock success,
+                                             NetworkResultBlock failed) {
+                     QAVNetworkUtil::sharedInstance()->articlePageid(self.articleId_, posts ? 1 : 2, start, std::move(success),
+                                                                     std::move(failed));
+                 }),
+                 std::move(events));
 }
 
-void ZarvSelfViewController::nextPageArrived(bool posts, size_t start, const fnd::Value& data) {
-    nextPageSerial_ = 0;
-    const fnd::Value& list = posts ? tdatasArray_ : pdatasArray_;
-    // A page for rows that are no longer held (the first page replaced them) is dropped.
-    if (start == list.size()) {
-        ttotal_ = intValueForKey(data, "totalt");
-        ptotal_ = intValueForKey(data, "totalp");
-        // Only the asked tab's list grows: the reply's other list is that tab's first page again.
-        safeAddObjectsFromArray(list, arrayForKey(data, posts ? "thm" : "phm"));
-        applyFooterRule();
-        readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", false);
-        readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", false);
-        updateHeadViewBtnStr();
-        reloadTable();
-    }
-    tableView_->footerEndRefreshing();
-}
+void ZarvSelfViewController::footerRereshing() { (showLeft_ ? posts_ : goods_).loadMore(); }
 
-void ZarvSelfViewController::nextPageFailed() {
-    nextPageSerial_ = 0;
-    if (tableView_) tableView_->footerEndRefreshing();
+void ZarvSelfViewController::nextPageArrived(const fnd::Value& data) {
+    // Either list's page carries both totals.
+    posts_.setTotal(intValueForKey(data, "totalt"));
+    goods_.setTotal(intValueForKey(data, "totalp"));
+    applyFooterRule();
+    readGroups(otherT_, arrayForKey(data, "othert"), "thm", "totalt", false);
+    readGroups(otherP_, arrayForKey(data, "otherp"), "phm", "totalp", false);
+    updateHeadViewBtnStr();
+    reloadTable();
 }
 
 void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list,
@@ -247,7 +233,7 @@ void ZarvSelfViewController::readGroups(std::array<WordGroup, 2>& groups, const 
 }
 
 void ZarvSelfViewController::applyFooterRule() {
-    tableView_->changeTotal(showLeft_ ? ttotal_ : ptotal_, shownList().size());
+    tableView_->changeTotal((showLeft_ ? posts_ : goods_).total(), shownList().size());
 }
 
 // The head.
@@ -338,8 +324,8 @@ void ZarvSelfViewController::attentionAnswered(bool succeeded, int32_t sentFlag)
 // The tab bar.
 
 void ZarvSelfViewController::updateHeadViewBtnStr() {
-    btn1_->setTitle("帖子 · " + std::to_string(ttotal_), ui::Normal);
-    btn2_->setTitle("商品 · " + std::to_string(ptotal_), ui::Normal);
+    btn1_->setTitle("帖子 · " + std::to_string(posts_.total()), ui::Normal);
+    btn2_->setTitle("商品 · " + std::to_string(goods_.total()), ui::Normal);
 }
 
 void ZarvSelfViewController::updataShowMessage(ui::Button& sender) {
@@ -423,7 +409,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
 
     if (showLeft_) {
         auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
-        const bool bottomLine = inGroup ? !lastOfGroup : row != ttotal_ - 1;
+        const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
             auto page = std::make_shared<TadeViewController>();
@@ -452,7 +438,7 @@ double ZarvSelfViewController::heightForRow(ui::TableView&, ui::IndexPath indexP
     if (showLeft_) {
         const fnd::Value& record = inGroup ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
-        const bool bottomLine = inGroup ? !lastOfGroup : row != ttotal_ - 1;
+        const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
         return ZoomTopicCell::zoomTopicCellHeight(record, false, bottomLine, more);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -68,10 +69,10 @@ public:
     // State, for the owner's checks.
     int32_t flag() const { return flag_; }
     bool showLeft() const { return showLeft_; }
-    int32_t ttotal() const { return ttotal_; }
-    int32_t ptotal() const { return ptotal_; }
-    const fnd::Value& tdatasArray() const { return tdatasArray_; }
-    const fnd::Value& pdatasArray() const { return pdatasArray_; }
+    int32_t ttotal() const { return static_cast<int32_t>(posts_.total()); }
+    int32_t ptotal() const { return static_cast<int32_t>(goods_.total()); }
+    const fnd::Value& tdatasArray() const { return posts_.rows(); }
+    const fnd::Value& pdatasArray() const { return goods_.rows(); }
     const fnd::Value& articleDic() const { return articleDic_; }
     const fnd::Value& communityDic() const { return communityDic_; }
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
@@ -96,8 +97,8 @@ private:
     void buildHead();
     void loadFirstPage();
     void firstPageArrived(const fnd::Value& data);
-    void nextPageArrived(bool posts, size_t start, const fnd::Value& data);
-    void nextPageFailed();
+    Pager makePager(bool posts);
+    void nextPageArrived(const fnd::Value& data);
     // Fills a tab's groups from `othert` or `otherp`; on the first load a missing or short list
     // empties the groups it does not fill.
     static void readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list, const char* recordsKey,
@@ -113,7 +114,7 @@ private:
     void updateHeadHeight();
     void reloadTable();
     // The shown tab's main list, groups and total.
-    const fnd::Value& shownList() const { return showLeft_ ? tdatasArray_ : pdatasArray_; }
+    const fnd::Value& shownList() const { return showLeft_ ? posts_.rows() : goods_.rows(); }
     const WordGroup& shownGroup(int64_t section) const;
     void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void openWordPosts(const fnd::Value& word);
@@ -125,14 +126,10 @@ private:
     fnd::Value articleDic_;
     fnd::Value communityDic_;
     bool showLeft_ = true;
-    int32_t ttotal_ = 0, ptotal_ = 0;
-    fnd::Value tdatasArray_ = fnd::Value::array();
-    fnd::Value pdatasArray_ = fnd::Value::array();
+    // The article's posts and goods; their first pages come with the article.
+    Pager posts_, goods_;
     std::array<WordGroup, 2> otherT_, otherP_;
     bool attentionInFlight_ = false;
-    // The load-more in flight, so that a reply for rows no longer held is dropped.
-    uint64_t nextPageSerial_ = 0;
-    uint64_t lastSerial_ = 0;
 
     std::shared_ptr<QAVTableView> tableView_;
     std::shared_ptr<ui::View> headView_;

@@ -34,71 +34,23 @@ void NewShoppingController::viewDidLoad() {
     myTableView_->registerCellClass(NewShopViewCell::kReuseIdentifier, [](const std::string&) { return NewShopViewCell::create(); });
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, [](NewShoppingController& self, int64_t, const fnd::Value&) { self.removeProgressView(); });
+    events.reloadFailed = fnd::bindWeak(this, &NewShoppingController::removeProgressView);
+    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+                   [](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                       QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(start, size, std::move(success), std::move(failed));
+                   },
+                   std::move(events));
+    pager_.showIn(myTableView_);
     headerRereshing();
 }
 
-void NewShoppingController::headerRereshing() {
-    const uint64_t serial = ++serials_;
-    firstSerial_ = serial;
-    nextSerial_ = 0;
-    QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(
-        0, kPageSize,
-        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPage(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPageFailed(serial);
-        }));
-}
+void NewShoppingController::headerRereshing() { pager_.reload(); }
 
-void NewShoppingController::firstPage(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstSerial_) return;
-    removeProgressView();
-    nextSerial_ = 0;
-    const fnd::Value rows = safeObjectForKey(data, "datas");
-    shujuArray_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
-    total_ = intValueForKey(data, "total");
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, shujuArray_.size());
-    myTableView_->headerEndRefreshing();
-}
+void NewShoppingController::footerRereshing() { pager_.loadMore(); }
 
-void NewShoppingController::firstPageFailed(uint64_t serial) {
-    if (serial != firstSerial_) return;
-    removeProgressView();
-    myTableView_->headerEndRefreshing();
-}
-
-void NewShoppingController::footerRereshing() {
-    const uint64_t serial = ++serials_;
-    nextSerial_ = serial;
-    QAVNetworkUtil::sharedInstance()->zarvNewShoppingStart(
-        static_cast<int64_t>(shujuArray_.size()), kPageSize,
-        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.nextPage(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](NewShoppingController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
-}
-
-void NewShoppingController::nextPage(uint64_t serial, const fnd::Value& data) {
-    // A refresh since then replaced the rows this page would follow.
-    if (serial != nextSerial_) return;
-    nextSerial_ = 0;
-    total_ = intValueForKey(data, "total");
-    myTableView_->insertMessageArray(shujuArray_, safeObjectForKey(data, "datas"), 0, ui::TableViewRowAnimation::None);
-    myTableView_->changeTotal(total_, shujuArray_.size());
-    myTableView_->footerEndRefreshing();
-}
-
-void NewShoppingController::nextPageFailed(uint64_t serial) {
-    if (serial != nextSerial_) return;
-    nextSerial_ = 0;
-    myTableView_->footerEndRefreshing();
-}
-
-int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(shujuArray_.size()); }
+int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
 double NewShoppingController::heightForRow(ui::TableView&, ui::IndexPath) { return NewShopViewCell::setNewShopViewCellHeight(); }
 
@@ -117,7 +69,7 @@ std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableVi
 void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     auto* row = dynamic_cast<NewShopViewCell*>(&cell);
     if (!row) return;
-    const fnd::Value record = safeObjectAtIndex(shujuArray_, static_cast<size_t>(indexPath.row));
+    const fnd::Value record = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.row));
     row->setNewShopViewCellWithDict(record);
     row->addViewWithArray(safeObjectForKey(record, "ps"));
 }

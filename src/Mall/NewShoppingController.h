@@ -5,6 +5,7 @@
 
 #include "App/MainTabBarPage.h"
 #include "App/QAVBaseViewController.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -47,23 +48,14 @@ public:
 
     // The page's list; nothing before the view is loaded.
     const std::shared_ptr<QAVTableView>& tableView() const { return myTableView_; }
-    const fnd::Value& shujuArray() const { return shujuArray_; }
-    int32_t total() const { return total_; }
+    const fnd::Value& shujuArray() const { return pager_.rows(); }
+    int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 
 private:
-    void firstPage(uint64_t serial, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPage(uint64_t serial, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
     void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
-    fnd::Value shujuArray_ = fnd::Value::array();
-    int32_t total_ = 0;
     std::shared_ptr<QAVTableView> myTableView_;
-    // The newest first-page request and the next-page request in flight: stale answers are dropped.
-    uint64_t firstSerial_ = 0;
-    uint64_t nextSerial_ = 0;
-    uint64_t serials_ = 0;
+    Pager pager_;
 };
 
 }  // namespace zarv

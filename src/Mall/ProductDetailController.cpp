@@ -418,18 +418,14 @@ void ProductDetailController::didSelectRow(ui::TableView& tableView, ui::IndexPa
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::pushPage));
+    VOZedorProduct::productJumpTargetMessage(product, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 void ProductDetailController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
-    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::pushPage));
+    VOZedorProduct::productJumpTargetMessage(dict, shared_from_this(), fnd::bindWeak(this, &ProductDetailController::push));
 }
 
 // --- where rows lead
-
-void ProductDetailController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
-}
 
 void ProductDetailController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
@@ -453,20 +449,20 @@ void ProductDetailController::openStore(const fnd::Value& store) {
     }
     auto shop = std::make_shared<ShopHomeController>();
     shop->setStoreId(storeId);
-    pushPage(shop);
+    push(shop);
 }
 
 void ProductDetailController::openReviews(int64_t productId) {
     auto page = std::make_shared<ProductPingjiaController>();
     page->setProductId(productId);
-    pushPage(page);
+    push(page);
 }
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
     auto page = std::make_shared<TadeViewController>();
     page->setUidNum(uid);
-    pushPage(page);
+    push(page);
 }
 
 void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
@@ -475,13 +471,13 @@ void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
         page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
         page->setFromType(kFromRelatedTopic);
         page->setTopicNumbel(longlongForKey(topic, "id"));
-        pushPage(page);
+        push(page);
         return;
     }
     auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
     page->setFromType(kFromRelatedTopic);
     page->setTopicNumbel(longlongForKey(topic, "id"));
-    pushPage(page);
+    push(page);
 }
 
 // --- bar buttons
@@ -492,7 +488,7 @@ void ProductDetailController::backBtnClick() {
 
 void ProductDetailController::shopCarBtnClick() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushPage(std::make_shared<ShoppingCartViewController>());
+    push(std::make_shared<ShoppingCartViewController>());
 }
 
 void ProductDetailController::addShopCar() { routeGoods(1); }
@@ -505,7 +501,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
         productMessage_, shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.productId_);
-            self.pushPage(page);
+            self.push(page);
         }));
 }
 
@@ -548,7 +544,7 @@ void ProductDetailController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64
         input->setupTextInputComplete(
             fnd::bindWeak(this, [](ProductDetailController& self, const std::string& text) { self.showReceived(text); }), "举报",
             "发送");
-        pushPage(input);
+        push(input);
         return;
     }
     if (sheet.buttonTitleAtIndex(buttonIndex) == "分享") actionShare();

@@ -141,7 +141,6 @@ private:
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
     void openRelatedTopic(const fnd::Value& topic);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void reselectTabBar();
     fnd::Value detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, size_t row);

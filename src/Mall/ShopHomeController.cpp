@@ -76,30 +76,26 @@ void ShopHomeController::viewDidLoad() {
         return cell;
     });
     view()->insertSubview(myTableView_, 0);
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, [](ShopHomeController& self, int64_t, const fnd::Value& data) { self.firstPage(data); });
+    pager_ = Pager(weak_from_this(), {.pageSize = kPageSize},
+                   fnd::bindWeak(this, [](ShopHomeController& self, int64_t start, int64_t size, NetworkResultBlock success,
+                                          NetworkResultBlock failed) {
+                       QAVNetworkUtil::sharedInstance()->getNewStoreId(self.storeId_, start, size, std::move(success), std::move(failed));
+                   }),
+                   std::move(events));
+    // The goods sit two to a row behind the store's own rows: a next page reloads the list.
+    pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();
 }
 
 // --- loading
 
-void ShopHomeController::headerRereshing() {
-    const uint64_t serial = ++serials_;
-    firstSerial_ = serial;
-    nextSerial_ = 0;
-    QAVNetworkUtil::sharedInstance()->getNewStoreId(
-        storeId_, 0, kPageSize,
-        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPage(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPageFailed(serial);
-        }));
-}
+void ShopHomeController::headerRereshing() { pager_.reload(); }
 
-void ShopHomeController::firstPage(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstSerial_) return;
-    nextSerial_ = 0;
-    const fnd::Value goods = safeObjectForKey(data, "datas");
-    productArray_ = goods.isArray() ? goods.mutableCopy() : fnd::Value::array();
+void ShopHomeController::footerRereshing() { pager_.loadMore(); }
+
+void ShopHomeController::firstPage(const fnd::Value& data) {
     const fnd::Value store = safeObjectForKey(data, "store");
     storeDict_ = store.isDictionary() ? store : fnd::Value::dict({});
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(storeDict_, "head"), "img")),
@@ -109,44 +105,6 @@ void ShopHomeController::firstPage(uint64_t serial, const fnd::Value& data) {
     shopHeadView_->setShopHeadViewWithDict(storeDict_);
     const fnd::Value ads = safeObjectForKey(data, "ads");
     adverisArray_ = ads.isArray() ? ads : fnd::Value::array();
-    total_ = intValueForKey(data, "total");
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, productArray_.size());
-    myTableView_->headerEndRefreshing();
-}
-
-void ShopHomeController::firstPageFailed(uint64_t serial) {
-    if (serial == firstSerial_) myTableView_->headerEndRefreshing();
-}
-
-void ShopHomeController::footerRereshing() {
-    const uint64_t serial = ++serials_;
-    nextSerial_ = serial;
-    QAVNetworkUtil::sharedInstance()->getNewStoreId(
-        storeId_, static_cast<int64_t>(productArray_.size()), kPageSize,
-        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.nextPage(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](ShopHomeController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
-}
-
-void ShopHomeController::nextPage(uint64_t serial, const fnd::Value& data) {
-    if (serial != nextSerial_) return;
-    nextSerial_ = 0;
-    total_ = intValueForKey(data, "total");
-    const fnd::Value goods = safeObjectForKey(data, "datas");
-    for (size_t i = 0; i < countOf(goods); ++i) productArray_.append(safeObjectAtIndex(goods, i));
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, productArray_.size());
-    myTableView_->footerEndRefreshing();
-}
-
-void ShopHomeController::nextPageFailed(uint64_t serial) {
-    if (serial != nextSerial_) return;
-    nextSerial_ = 0;
-    myTableView_->footerEndRefreshing();
 }
 
 // --- the list
@@ -156,7 +114,7 @@ int64_t ShopHomeController::numberOfRows(ui::TableView&, int64_t section) {
         const size_t n = countOf(adverisArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 2;
     }
-    const size_t g = countOf(productArray_);
+    const size_t g = countOf(pager_.rows());
     return g == 0 ? 0 : static_cast<int64_t>((g + 1) / 2) + 1;
 }
 
@@ -182,8 +140,8 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     }
     if (row == 0) return tableView.dequeueReusableCell(ZarvTuijianCell::kReuseIdentifier);
     auto cell = std::static_pointer_cast<ShopProductCell>(tableView.dequeueReusableCell(ShopProductCell::kReuseIdentifier));
-    cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, static_cast<size_t>(2 * row - 2)),
-                                      safeObjectAtIndex(productArray_, static_cast<size_t>(2 * row - 1)));
+    cell->setShopProductCellWithDict1(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2)),
+                                      safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1)));
     cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
     return cell;
 }
@@ -201,14 +159,10 @@ void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 // --- where taps lead
 
-void ShopHomeController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
-}
-
 void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
     auto page = std::make_shared<ProductDetailController>();
     page->setProductId(longlongForKey(dict, "id"));
-    pushPage(page);
+    push(page);
 }
 
 void ShopHomeController::adTapped(const fnd::Value& ad) {
@@ -229,7 +183,7 @@ void ShopHomeController::backBtn() {
     if (auto nav = navigationController()) nav->popViewController(true);
 }
 
-void ShopHomeController::shopCarBtn() { pushPage(std::make_shared<ShoppingCartViewController>()); }
+void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewController>()); }
 
 void ShopHomeController::shareBtn() {
     std::vector<std::string> others{"举报"};
@@ -245,7 +199,7 @@ void ShopHomeController::clickedButtonAtIndex(ui::ActionSheet& sheet, int64_t bu
         auto input = std::make_shared<TextInputViewController>();
         input->setupTextInputComplete(
             fnd::bindWeak(this, [](ShopHomeController& self, const std::string& text) { self.showReceived(text); }), "举报", "发送");
-        pushPage(input);
+        push(input);
     } else if (title == "分享") {
         actionShare();
     }

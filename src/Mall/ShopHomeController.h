@@ -6,6 +6,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Mall/ShopProductCellDelegate.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -69,32 +70,26 @@ public:
     const std::shared_ptr<ui::Button>& optionsButton() const { return shareBtn_; }
     const fnd::Value& storeDict() const { return storeDict_; }
     const fnd::Value& adverisArray() const { return adverisArray_; }
-    const fnd::Value& productArray() const { return productArray_; }
-    int32_t total() const { return total_; }
+    const fnd::Value& productArray() const { return pager_.rows(); }
+    int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& shareTitle() const { return shareTitle_; }
 
 private:
-    void firstPage(uint64_t serial, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPage(uint64_t serial, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
+    void firstPage(const fnd::Value& data);
     void adTapped(const fnd::Value& ad);
     void shareTo(int64_t snsType);
     void showReceived(const std::string& text);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t storeId_ = 0;
     fnd::Value storeDict_ = fnd::Value::dict({});
     fnd::Value adverisArray_ = fnd::Value::array();
-    fnd::Value productArray_ = fnd::Value::array();
-    int32_t total_ = 0;
     std::string shareTitle_, shareStr_;
     std::shared_ptr<ui::ImageView> shareImage_;
     std::shared_ptr<ShopHeadView> shopHeadView_;
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> headView_;
     std::shared_ptr<ui::Button> backBtn_, shopCarBtn_, shareBtn_;
-    uint64_t firstSerial_ = 0, nextSerial_ = 0, serials_ = 0;
+    Pager pager_;
 };
 
 }  // namespace zarv

@@ -1,6 +1,7 @@
 #include "Message/PrivateSixinDetailViewController.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "App/QAVLoginUtil.h"
@@ -18,6 +19,7 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "Category/SafeAccess.h"
+#include "foundation/RunLoop.h"
 #include "foundation/BindWeak.h"
 #include "foundation/OperationQueue.h"
 #include "ui/AlertView.h"
@@ -153,8 +155,9 @@ void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
         }));
 }
 
+// The messages are the main thread's: the store and the chat channel answer there.
 void PrivateSixinDetailViewController::replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst) {
-    std::lock_guard lock(messageLock_);
+    assert(fnd::RunLoop::isMainThread());
     messageArray_.clear();
     cellHeightArray_.clear();
     for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
@@ -171,13 +174,11 @@ void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) 
         selfUid(), touid_, start, kPageSize,
         fnd::bindWeak(this, [](PrivateSixinDetailViewController& self,
                                std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
+            assert(fnd::RunLoop::isMainThread());
             const size_t oldCount = self.messageArray_.size();
-            {
-                std::lock_guard lock(self.messageLock_);
-                for (auto& m : older) {
-                    self.cellHeightArray_.insert(self.cellHeightArray_.begin(), heightFor(*m));
-                    self.messageArray_.insert(self.messageArray_.begin(), m);
-                }
+            for (auto& m : older) {
+                self.cellHeightArray_.insert(self.cellHeightArray_.begin(), heightFor(*m));
+                self.messageArray_.insert(self.messageArray_.begin(), m);
             }
             self.myTableView_->reloadData();
             const size_t newCount = self.messageArray_.size();
@@ -209,14 +210,12 @@ void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& no
     auto message = notification.sender ? std::static_pointer_cast<PrivateChatMessageModel>(notification.sender)
                                        : PrivateChatMessageModel::modelWithSeverDic(notification.object);
     if (!message) return;
-    {
-        std::lock_guard lock(messageLock_);
-        // A message delivered twice shows once.
-        for (const auto& m : messageArray_)
-            if (m->messageId() == message->messageId()) return;
-        messageArray_.push_back(message);
-        cellHeightArray_.push_back(heightFor(*message));
-    }
+    assert(fnd::RunLoop::isMainThread());
+    // A message delivered twice shows once.
+    for (const auto& m : messageArray_)
+        if (m->messageId() == message->messageId()) return;
+    messageArray_.push_back(message);
+    cellHeightArray_.push_back(heightFor(*message));
     updateMyTableViewAndSowDown(false);
 }
 
@@ -236,11 +235,8 @@ void PrivateSixinDetailViewController::greet() {
     auto store = QAVDatabaseUtil::sharedInstance();
     store->addPrivateChatMessageForArray(
         {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
-            {
-                std::lock_guard lock(self.messageLock_);
-                self.messageArray_ = {hello};
-                self.cellHeightArray_ = {heightFor(*hello)};
-            }
+            self.messageArray_ = {hello};
+            self.cellHeightArray_ = {heightFor(*hello)};
             self.updateMyTableViewAndSowDown(true);
         }));
     auto link = std::make_shared<ChatLinkModel>();

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -120,7 +119,6 @@ private:
     fnd::Value carryUsers_;
     fnd::Value carryMessages_;
 
-    std::mutex messageLock_;
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messageArray_;
     std::vector<int32_t> cellHeightArray_;
     int32_t picSendTimeAdd_ = 0;

@@ -91,7 +91,7 @@ void LogisticsController::viewDidLoad() {
     auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
         self.infoArrived(data);
     });
-    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(orderidNum_, apply, [](int64_t, const std::string&, const fnd::Value&) {});
+    QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(orderidNum_, apply, nullptr);
 
     auto tapper = std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](LogisticsController& self, ui::GestureRecognizer&) { self.tap(); }));

@@ -94,10 +94,6 @@ bool MyOrderFatherController::isTopmostPager() {
     return false;
 }
 
-void MyOrderFatherController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 void MyOrderFatherController::selector(const fnd::Notification& notification) {
     if (!isTopmostPager()) return;  // one posting, one action
     const fnd::Value& info = notification.userInfo;

@@ -42,7 +42,6 @@ private:
     bool isTopmostPager();
     void openCashier(const fnd::Value& message);
     void confirmReceipt(int64_t orderId);
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     bool isAloneShow_ = false;
     std::shared_ptr<ContainerViewController> container_;

@@ -15,15 +15,6 @@
 
 namespace zarv {
 
-namespace {
-
-fnd::Value ordersOf(const fnd::Value& data) {
-    const fnd::Value orders = arrayForKey(data, "orders");
-    return orders.isArray() ? orders : fnd::Value::array();
-}
-
-}  // namespace
-
 OrderListPage::OrderListPage(Kind kind) : kind_(kind) {}
 
 OrderListPage::~OrderListPage() = default;
@@ -36,6 +27,7 @@ void OrderListPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the pager shows the title
     setNoMessageViewTitle(kEmptyTitle, kEmptyContent);
+    showEmptyContent();
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(0, 115);
@@ -50,108 +42,47 @@ void OrderListPage::viewDidLoad() {
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
 
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, [](OrderListPage& self, int64_t, const fnd::Value&) { self.showEmptyContent(); });
+    events.appended = fnd::bindWeak(this, [](OrderListPage& self, int64_t, int64_t, const fnd::Value&) { self.showEmptyContent(); });
+    pager_ = Pager(weak_from_this(),
+                   {.rowsKey = "orders", .pageSize = kind_.pageSize, .reloadKeepsLength = kind_.refreshKeepsLength},
+                   [type = kind_.type](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                       QAVNetworkUtil::sharedInstance()->myNewOrderType(type, size, start, std::move(success), std::move(failed));
+                   },
+                   std::move(events));
+    pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();
     observe(kShuaxinjiemian, &OrderListPage::shuaxinjiemian);
 }
 
 void OrderListPage::shuaxinjiemian(const fnd::Notification&) { headerRereshing(); }
 
-void OrderListPage::headerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    firstPageSerial_ = serial;
-    if (nextPageSerial_ != 0) {
-        // A load-more still out no longer fits what this refresh brings.
-        nextPageSerial_ = 0;
-        if (myTableView_) myTableView_->footerEndRefreshing();
-    }
-    int64_t size = kind_.pageSize;
-    if (kind_.refreshKeepsLength) size = std::max<int64_t>(size, static_cast<int64_t>(messageArray_.size()));
-    QAVNetworkUtil::sharedInstance()->myNewOrderType(
-        kind_.type, size, 0,
-        fnd::bindWeak(this, [serial](OrderListPage& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](OrderListPage& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPageFailed(serial);
-        }));
-}
+void OrderListPage::headerRereshing() { pager_.reload(); }
 
-void OrderListPage::firstPageArrived(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;
-    if (nextPageSerial_ != 0) {
-        nextPageSerial_ = 0;
-        if (myTableView_) myTableView_->footerEndRefreshing();
-    }
-    total_ = intValueForKey(data, "total");
-    messageArray_ = ordersOf(data).mutableCopy();
-    if (!myTableView_) return;
-    myTableView_->reloadData();
-    myTableView_->changeTotal(total_, messageArray_.size());
-    myTableView_->headerEndRefreshing();
-}
-
-void OrderListPage::firstPageFailed(uint64_t serial) {
-    if (serial != firstPageSerial_) return;
-    if (myTableView_) myTableView_->headerEndRefreshing();
-}
-
-void OrderListPage::footerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const size_t start = messageArray_.size();
-    QAVNetworkUtil::sharedInstance()->myNewOrderType(
-        kind_.type, kind_.pageSize, static_cast<int64_t>(start),
-        fnd::bindWeak(this, [serial, start](OrderListPage& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.nextPageArrived(serial, start, data);
-        }),
-        fnd::bindWeak(this, [serial](OrderListPage& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
-}
-
-void OrderListPage::nextPageArrived(uint64_t serial, size_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;  // a refresh came in between
-    nextPageSerial_ = 0;
-    if (start == messageArray_.size()) {
-        total_ = intValueForKey(data, "total");
-        const fnd::Value orders = ordersOf(data);
-        for (size_t i = 0; i < orders.size(); ++i) messageArray_.append(orders.at(i));
-        if (myTableView_) {
-            myTableView_->reloadData();
-            myTableView_->changeTotal(total_, messageArray_.size());
-        }
-    }
-    if (myTableView_) myTableView_->footerEndRefreshing();
-}
-
-void OrderListPage::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (myTableView_) myTableView_->footerEndRefreshing();
-}
+void OrderListPage::footerRereshing() { pager_.loadMore(); }
 
 void OrderListPage::showEmptyContent() {
     auto empty = noMessageView();
     if (!empty) return;
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    empty->setHidden(messageArray_.size() > 0);
+    empty->setHidden(pager_.rows().size() > 0);
     empty->setFrame({0, (H - 350) / 2, W, 150});
 }
 
 int64_t OrderListPage::numberOfSections(ui::TableView&) {
-    showEmptyContent();
-    return static_cast<int64_t>(messageArray_.size());
+    return static_cast<int64_t>(pager_.rows().size());
 }
 
 int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
-    const fnd::Value order = safeObjectAtIndex(messageArray_, static_cast<size_t>(section));
+    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(section));
     const auto n = static_cast<int64_t>(arrayForKey(order, "products").size());
     if (n == 0) return 0;
     return n + 2 + (hasLogisticsRow(longlongForKey(order, "ostatus")) ? 1 : 0);
 }
 
 double OrderListPage::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    const fnd::Value order = safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section));
     const fnd::Value products = arrayForKey(order, "products");
     const auto n = static_cast<int64_t>(products.size());
     const int64_t r = indexPath.row;
@@ -162,7 +93,7 @@ double OrderListPage::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
 }
 
 std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const fnd::Value order = safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.section));
+    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section));
     const fnd::Value products = arrayForKey(order, "products");
     const auto n = static_cast<int64_t>(products.size());
     const int64_t status = longlongForKey(order, "ostatus");

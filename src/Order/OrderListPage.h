@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/AlertView.h"
@@ -18,9 +19,6 @@ class QAVTableView;
 // shows each order as one section (store header, a row per goods, for orders on their way a
 // logistics row, and the action row). It reloads from the start on "shuaxinjiemian", and asks the
 // user before it hands a confirmation of receipt to the pager.
-//
-// Requests are sequenced: a refresh drops the answer of a load-more still out, and a next page
-// whose start no longer fits the orders held is dropped.
 class OrderListPage : public QAVBaseViewController,
                       public QAVTableViewRefreshDelegate,
                       public ui::TableViewDataSource,
@@ -59,8 +57,8 @@ public:
     void clickedButtonAtIndex(ui::AlertView&, int64_t buttonIndex) override;
     const std::shared_ptr<ui::AlertView>& emptyMessage() const { return emptyMessage_; }
 
-    const fnd::Value& messageArray() const { return messageArray_; }
-    int32_t total() const { return total_; }
+    const fnd::Value& messageArray() const { return pager_.rows(); }
+    int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const std::string& orderId() const { return orderId_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const Kind& kind() const { return kind_; }
@@ -69,20 +67,14 @@ public:
 
 private:
     void shuaxinjiemian(const fnd::Notification&);
-    void firstPageArrived(uint64_t serial, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPageArrived(uint64_t serial, size_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
     void askToConfirmReceipt(const std::string& orderId);
     void showEmptyContent();
 
     Kind kind_;
-    fnd::Value messageArray_ = fnd::Value::array();
-    int32_t total_ = 0;
+    Pager pager_;
     std::string orderId_;
     std::shared_ptr<ui::AlertView> emptyMessage_;
     std::shared_ptr<QAVTableView> myTableView_;
-    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
 };
 
 }  // namespace zarv

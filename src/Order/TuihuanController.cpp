@@ -84,7 +84,7 @@ void TuihuanController::viewDidLoad() {
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.dizhiLabel_->setText(stringValueForKey(data, "adress"));
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 
     auto tapper = std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](TuihuanController& self, ui::GestureRecognizer&) { self.tap(); }));

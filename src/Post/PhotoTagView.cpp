@@ -169,7 +169,7 @@ void PhotoTagView::hiddenTitleView() {
 void PhotoTagView::flash() {
     if (willDelete_ || !ringView_) return;
     pulsing_ = true;
-    const uint64_t generation = ++pulseGeneration_;
+    auto pulse = pulse_.start();
     ui::Animation::animateWithDuration(
         0.6,
         fnd::bindWeak(this, [](PhotoTagView& self) {
@@ -177,11 +177,11 @@ void PhotoTagView::flash() {
             self.ringView_->setTransform(ui::AffineTransform::scale(0.3, 0.3));
             self.innerDot_->setTransform(ui::AffineTransform::scale(1.2, 1.2));
         }),
-        fnd::bindWeak(this, [generation](PhotoTagView& self, bool) { self.pulseSecondHalf(generation); }));
+        fnd::bindWeak(this, [pulse](PhotoTagView& self, bool) { self.pulseSecondHalf(pulse); }));
 }
 
-void PhotoTagView::pulseSecondHalf(uint64_t generation) {
-    if (generation != pulseGeneration_ || !pulsing_) return;
+void PhotoTagView::pulseSecondHalf(const fnd::RequestSlot::Ticket& pulse) {
+    if (!pulse.current() || !pulsing_) return;
     ui::Animation::animateWithDuration(
         0.6,
         fnd::bindWeak(this, [](PhotoTagView& self) {
@@ -189,17 +189,17 @@ void PhotoTagView::pulseSecondHalf(uint64_t generation) {
             self.ringView_->setTransform(ui::AffineTransform::scale(1.4, 1.4));
             self.innerDot_->setTransform(ui::AffineTransform::identity());
         }),
-        fnd::bindWeak(this, [generation](PhotoTagView& self, bool) {
-            if (generation != self.pulseGeneration_ || !self.pulsing_) return;
-            self.pulseTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [generation](PhotoTagView& tag) {
-                if (generation == tag.pulseGeneration_ && tag.pulsing_) tag.flash();
+        fnd::bindWeak(this, [pulse](PhotoTagView& self, bool) {
+            if (!pulse.current() || !self.pulsing_) return;
+            self.pulseTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [pulse](PhotoTagView& tag) {
+                if (pulse.current() && tag.pulsing_) tag.flash();
             })));
         }));
 }
 
 void PhotoTagView::stopPulse() {
     pulsing_ = false;
-    ++pulseGeneration_;  // cycles already under way end at their next step
+    pulse_.cancel();  // cycles already under way end at their next step
     pulseTimer_.stop();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/GestureRecognizer.h"
@@ -72,7 +73,7 @@ private:
     ui::Rect frameAround(ui::Point point) const;
     void changeTitleLocation(ui::GestureRecognizer& press);
     void stopPulse();
-    void pulseSecondHalf(uint64_t generation);
+    void pulseSecondHalf(const fnd::RequestSlot::Ticket& pulse);
 
     bool willDelete_ = false;
     TapAction tapTagSelfAction_;
@@ -91,7 +92,7 @@ private:
     std::shared_ptr<TagModel> tagModel_;
 
     bool pulsing_ = false;
-    uint64_t pulseGeneration_ = 0;
+    fnd::RequestSlot pulse_;
     fnd::TimerHandle pulseTimer_;
 };
 

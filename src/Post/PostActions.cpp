@@ -230,7 +230,7 @@ void PostActions::report() {
                               [page](int64_t, const std::string&, const fnd::Value&) {
                                   if (page) page->showProgressViewWithText("举报成功", kProgressSuccess);
                               },
-                              [](int64_t, const std::string&, const fnd::Value&) {});
+                              nullptr);
                       }),
         std::string("举报"), std::string("发送"));
     PostRoutes::push(*page, input);
@@ -269,7 +269,7 @@ void PostActions::deleteTopic() {
                 if (auto nav = page->navigationController()) nav->popViewController(true);
             });
         },
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 // --- Share

@@ -101,8 +101,8 @@ void TieZiDetailViewController::sendReadingTime() {
     const int64_t elapsed = timeStamp() - seeStartTime_;
     if (elapsed < 11000) return;
     QAVNetworkUtil::sharedInstance()->setTopicVsTid(topicNumbel_, elapsed / 1000,
-                                                    [](int64_t, const std::string&, const fnd::Value&) {},
-                                                    [](int64_t, const std::string&, const fnd::Value&) {});
+                                                    nullptr,
+                                                    nullptr);
 }
 
 void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {

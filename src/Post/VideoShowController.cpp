@@ -164,7 +164,7 @@ void VideoShowController::loadVideo() {
     QAVNetworkUtil::sharedInstance()->videoShowTid(
         topicNumbel_, fromType_ == kFromPush ? 1 : 0,
         fnd::bindWeak(this, [](VideoShowController& self, int64_t, const std::string&, const fnd::Value& data) { self.videoLoaded(data); }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void VideoShowController::videoLoaded(const fnd::Value& data) {

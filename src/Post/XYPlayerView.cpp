@@ -208,9 +208,7 @@ void XYPlayerView::bufferingSomeSecond() {
     if (isBuffering_) return;
     isBuffering_ = true;
     player_->pause();
-    const uint64_t generation = ++bufferingGeneration_;
-    fnd::RunLoop::main().after(1s, fnd::bindWeak(this, [generation](XYPlayerView& self) {
-        if (generation != self.bufferingGeneration_) return;
+    fnd::RunLoop::main().after(1s, buffering_.start()(fnd::bindWeak(this, [](XYPlayerView& self) {
         if (self.isPauseByUser_) {
             self.isBuffering_ = false;
             return;
@@ -218,7 +216,7 @@ void XYPlayerView::bufferingSomeSecond() {
         self.player_->play();
         self.isBuffering_ = false;
         if (!self.playerItem_->isPlaybackLikelyToKeepUp()) self.bufferingSomeSecond();
-    }));
+    })));
 }
 
 void XYPlayerView::playerTimerAction() {

@@ -6,6 +6,7 @@
 
 #include "Post/XYPlayerMaskView.h"
 #include "foundation/ObserverToken.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
@@ -129,7 +130,7 @@ private:
     // A buffering wait is pending for this player.
     bool isBuffering_ = false;
     double sliderLastValue_ = 0;
-    uint64_t bufferingGeneration_ = 0;
+    fnd::RequestSlot buffering_;
 };
 
 }  // namespace zarv

@@ -61,7 +61,7 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
 void FansMessageCell::setupFansMessageCell(const fnd::Value& user) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = user;
-    ++generation_;
+    follow_.cancel();  // an answer still out is for the record shown before
     requesting_ = false;
     followBtn_->setHidden(longlongForKey(user, "uid") == QAVLoginUtil::selfUid());
     headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
@@ -83,22 +83,21 @@ void FansMessageCell::followAction() {
     const int32_t now = previous == 1 ? 0 : 1;
     requesting_ = true;
     setupCare(now);
-    const uint64_t generation = generation_;
     const fnd::Value record = userDic_;  // shared with the list
+    auto ticket = follow_.start();
     QAVNetworkUtil::sharedInstance()->careTouid(
         longlongForKey(userDic_, "uid"), now,
-        fnd::bindWeak(this, [generation, previous, record, now](FansMessageCell& self, int64_t, const std::string&,
-                                                                const fnd::Value&) {
-            record.set("isCare", now);
-            self.followAnswered(generation, true, previous);
+        fnd::bindWeak(this, [ticket, previous, record, now](FansMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
+            record.set("isCare", now);  // the list's record follows, whatever the cell shows now
+            if (ticket.current()) self.followAnswered(true, previous);
         }),
-        fnd::bindWeak(this, [generation, previous](FansMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.followAnswered(generation, false, previous);
-        }));
+        ticket(fnd::bindWeak(this, [previous](FansMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
+            self.followAnswered(false, previous);
+        })));
 }
 
-void FansMessageCell::followAnswered(uint64_t generation, bool ok, int32_t previous) {
-    if (generation != generation_) return;  // the cell shows another record now
+void FansMessageCell::followAnswered(bool ok, int32_t previous) {
+    follow_.cancel();
     requesting_ = false;
     if (!ok) setupCare(previous);
 }

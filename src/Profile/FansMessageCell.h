@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -41,7 +42,7 @@ public:
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
-    void followAnswered(uint64_t generation, bool ok, int32_t previous);
+    void followAnswered(bool ok, int32_t previous);
 
     std::shared_ptr<ui::ImageView> headImage_;
     std::shared_ptr<ui::Label> nickLabel_, attenLab_, topicLab_;
@@ -51,7 +52,7 @@ private:
     int32_t isCare_ = 0;
     bool requesting_ = false;
     // A refill for another record makes an answer for the old one stale.
-    uint64_t generation_ = 0;
+    fnd::RequestSlot follow_;
 };
 
 }  // namespace zarv

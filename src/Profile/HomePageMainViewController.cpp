@@ -157,16 +157,16 @@ void HomePageMainViewController::headerRereshing() {
     }
     isChose_ = false;
     categoryid_ = 0;
-    const uint64_t serial = ++listSerial_;
+    auto ticket = list_.start();
     if (jiazaiMoreCell_) {
         jiazaiMoreCell_->juhua()->stopAnimating();
         jiazaiMoreCell_->juhua()->setHidden(true);
     }
     QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
         uid,
-        fnd::bindWeak(this, [serial](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+        fnd::bindWeak(this, [ticket](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.myTableView_->headerEndRefreshing();
-            if (serial != self.listSerial_) return;
+            if (!ticket.current()) return;
             self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
             self.choseArray_ = arrayOrEmpty(safeObjectForKey(data, "categorys"));
             self.isShowOrder_ = intValueForKey(data, "showOrder") == 1;
@@ -304,42 +304,38 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
     }
     isChose_ = true;
     categoryid_ = longlongForKey(btn.dict(), "id");
-    const uint64_t serial = ++listSerial_;
+    auto ticket = list_.start();
     jiazaiMoreCell_->juhua()->stopAnimating();
     jiazaiMoreCell_->juhua()->setHidden(true);
     QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), 0, 6,
-        fnd::bindWeak(this, [serial](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            if (serial != self.listSerial_) return;
+        ticket(fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.articlesArray_ = arrayOrEmpty(safeObjectForKey(data, "articles"));
             self.totalNum_ = longlongForKey(data, "total");
             self.myTableView_->reloadData();
-        }),
+        })),
         nothing);
 }
 
 void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button&) {
     cell.juhua()->setHidden(false);
     cell.juhua()->startAnimating();
-    const uint64_t serial = ++listSerial_;
+    auto ticket = list_.start();
     auto stopSpinner = [](HomePageMainViewController& self) {
         self.jiazaiMoreCell_->juhua()->setHidden(true);
         self.jiazaiMoreCell_->juhua()->stopAnimating();
     };
     QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), static_cast<int64_t>(articlesArray_.size()), 21,
-        fnd::bindWeak(this, [serial, stopSpinner](HomePageMainViewController& self, int64_t, const std::string&,
-                                                  const fnd::Value& data) {
-            if (serial != self.listSerial_) return;
+        ticket(fnd::bindWeak(this, [stopSpinner](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             const fnd::Value more = safeObjectForKey(data, "articles");
             for (const auto& entry : more.items()) self.articlesArray_.append(entry);
             self.myTableView_->reloadData();
             stopSpinner(self);
-        }),
-        fnd::bindWeak(this, [serial, stopSpinner](HomePageMainViewController& self, int64_t, const std::string&,
-                                                  const fnd::Value&) {
-            if (serial == self.listSerial_) stopSpinner(self);
-        }));
+        })),
+        ticket(fnd::bindWeak(this, [stopSpinner](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            stopSpinner(self);
+        })));
 }
 
 // --- hooked items
@@ -391,17 +387,17 @@ void HomePageMainViewController::unhook(const fnd::Value& entry) {
     --totalNum_;
     myTableView_->reloadData();
     unhooking_.insert(id);
-    const uint64_t serial = listSerial_;
+    const auto listShown = list_.latest();
     QAVNetworkUtil::sharedInstance()->attentionArticleid(
         id, 2, 0,
         fnd::bindWeak(this, [id](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.unhooking_.erase(id);
         }),
-        fnd::bindWeak(this, [id, index, removed, serial](HomePageMainViewController& self, int64_t, const std::string&,
-                                                         const fnd::Value&) {
+        fnd::bindWeak(this, [id, index, removed, listShown](HomePageMainViewController& self, int64_t, const std::string&,
+                                                            const fnd::Value&) {
             self.unhooking_.erase(id);
             // A list loaded since then already shows the server's state.
-            if (serial != self.listSerial_) return;
+            if (!listShown.current()) return;
             self.articlesArray_.insert(std::min(index, self.articlesArray_.size()), removed);
             ++self.totalNum_;
             self.myTableView_->reloadData();

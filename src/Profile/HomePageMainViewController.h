@@ -13,6 +13,7 @@
 #include "Profile/MypageChoseCell.h"
 #include "Widgets/JiazaiMoreViewCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
+#include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -113,7 +114,7 @@ private:
     std::string shareStr_;
     std::string titleStr_;
     // The latest list request; replies of earlier ones are dropped.
-    uint64_t listSerial_ = 0;
+    fnd::RequestSlot list_;
     // Items whose unhook request is out: their taps are ignored.
     std::set<int64_t> unhooking_;
 };

@@ -45,7 +45,7 @@ void LevelRuleViewController::viewDidLoad() {
         fnd::bindWeak(this, [](LevelRuleViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.setupDengjiViewsWithMessage(data);
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void LevelRuleViewController::btnLeft() {

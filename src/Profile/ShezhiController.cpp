@@ -218,28 +218,28 @@ void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
 
 void ShezhiController::measureCache() {
     auto cell = huancunCell_;
-    const uint64_t generation = ++cacheGeneration_;
+    auto measure = cache_.start();
     CacheManager::loadCache(
         [cell] {
             cell->huancunAct()->setHidden(false);
             cell->huancunAct()->startAnimating();
             cell->huancunLabel()->setHidden(true);
         },
-        fnd::bindWeak(this, [cell, generation](ShezhiController& self, float megabytes) {
-            if (generation != self.cacheGeneration_) return;  // a clearing or a newer measurement followed
+        // A clearing or a newer measurement that followed drops this one.
+        measure(fnd::bindWeak(this, [cell](ShezhiController&, float megabytes) {
             cell->huancunAct()->stopAnimating();
             cell->huancunAct()->setHidden(true);
             char text[32];
             std::snprintf(text, sizeof text, "%.2fM", static_cast<double>(megabytes));
             cell->huancunLabel()->setText(text);
             cell->huancunLabel()->setHidden(false);
-        }));
+        })));
 }
 
 void ShezhiController::clearCache() {
     auto cell = huancunCell_;
     if (!cell) return;
-    ++cacheGeneration_;
+    cache_.cancel();
     CacheManager::deleteCache(
         [cell] {
             cell->huancunAct()->setHidden(false);

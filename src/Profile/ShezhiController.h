@@ -7,6 +7,7 @@
 #include "App/QAVBaseViewController.h"
 #include "Profile/TuichuViewCell.h"
 #include "foundation/ObserverToken.h"
+#include "foundation/RequestSlot.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/TableView.h"
@@ -88,7 +89,7 @@ private:
     std::shared_ptr<media::MoviePlayer> movie_;
     fnd::ObserverToken movieObserver_;
     // The latest cache measurement or clearing; an earlier one's answer is not shown.
-    uint64_t cacheGeneration_ = 0;
+    fnd::RequestSlot cache_;
 };
 
 }  // namespace zarv

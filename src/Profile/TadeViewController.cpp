@@ -57,100 +57,71 @@ void TadeViewController::viewDidLoad() {
     view()->insertSubview(myTableView_, 0);
     fatieSelected_ = true;
     if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
+    posts_ = makePager(true);
+    replies_ = makePager(false);
     headerRereshing();
 }
 
 // Loading.
 
-void TadeViewController::headerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    firstPageSerial_ = serial;
-    if (nextPageSerial_ != 0) {
-        nextPageSerial_ = 0;
-        if (myTableView_) myTableView_->footerEndRefreshing();
-    }
-    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
-        uidNum_, 0, kFirstPageSize,
-        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.firstPageArrived(serial, data);
-        }),
-        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.firstPageFailed(serial);
-        }));
+Pager TadeViewController::makePager(bool posts) {
+    Pager::Events events;
+    events.appended = fnd::bindWeak(this, [posts](TadeViewController& self, int64_t first, int64_t count, const fnd::Value&) {
+        // The other tab on screen keeps its rows; this tab's list is joined all the same.
+        if (posts == self.fatieSelected_) self.myTableView_->insertRowsOfSection(kList, first, count, ui::TableViewRowAnimation::None);
+    });
+    events.footerEnded = fnd::bindWeak(this, [](TadeViewController& self) {
+        self.myTableView_->footerEndRefreshing();
+        self.updateFooter();
+    });
+    return Pager(weak_from_this(), {.rowsKey = posts ? "hisTopic" : "hisReply", .totalKey = posts ? "totalW" : "totalR", .pageSize = kPageSize},
+                 fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
+                                        NetworkResultBlock failed) {
+                     QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(self.uidNum_, start, size, std::move(success), std::move(failed));
+                 }),
+                 std::move(events));
 }
 
-void TadeViewController::firstPageArrived(uint64_t serial, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;
+void TadeViewController::headerRereshing() {
+    posts_.supersede();
+    replies_.supersede();
+    auto ticket = firstPage_.start();
+    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
+        uidNum_, 0, kFirstPageSize, ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            self.firstPageArrived(data);
+        })),
+        ticket(fnd::bindWeak(this, [](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
+            self.firstPage_.cancel();
+            self.myTableView_->headerEndRefreshing();
+        })));
+}
+
+void TadeViewController::firstPageArrived(const fnd::Value& data) {
     auto own = [&data](const char* key) {
         const fnd::Value list = arrayForKey(data, key);
         return list.isArray() ? list.mutableCopy() : fnd::Value::array();
     };
     zhongZarvArray_ = own("articles");
     renzhengArray_ = own("hrzs");
-    fatieArray_ = own("hisTopic");
-    huitieArray_ = own("hisReply");
-    fatieNum_ = intValueForKey(data, "totalW");
-    huitieNum_ = intValueForKey(data, "totalR");
+    posts_.seed(arrayForKey(data, "hisTopic"), intValueForKey(data, "totalW"));
+    replies_.seed(arrayForKey(data, "hisReply"), intValueForKey(data, "totalR"));
     totalNum_ = intValueForKey(data, "total");
     infoDict_ = safeObjectForKey(data, "huinfo");
     if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
     fans_ = longlongForKey(infoDict_, "fans");
     care_ = longlongForKey(infoDict_, "care");
-    if (!myTableView_) return;
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
 }
 
-void TadeViewController::firstPageFailed(uint64_t serial) {
-    if (serial == firstPageSerial_ && myTableView_) myTableView_->headerEndRefreshing();
-}
-
 void TadeViewController::updateFooter() {
     if (!myTableView_) return;
-    if (fatieSelected_) myTableView_->changeTotal(fatieNum_, fatieArray_.size());
-    else myTableView_->changeTotal(huitieNum_, huitieArray_.size());
+    const Pager& shown = fatieSelected_ ? posts_ : replies_;
+    myTableView_->changeTotal(shown.total(), shown.rows().size());
 }
 
-void TadeViewController::footerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const bool posts = fatieSelected_;
-    const size_t start = posts ? fatieArray_.size() : huitieArray_.size();
-    QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(
-        uidNum_, start, kPageSize,
-        fnd::bindWeak(this, [serial, posts, start](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.nextPageArrived(serial, posts, start, data);
-        }),
-        fnd::bindWeak(this, [serial](TadeViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.nextPageFailed(serial);
-        }));
-}
-
-void TadeViewController::nextPageArrived(uint64_t serial, bool posts, size_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;  // a reload replaced the lists
-    nextPageSerial_ = 0;
-    fnd::Value& list = posts ? fatieArray_ : huitieArray_;
-    if (start == list.size() && myTableView_) {
-        const fnd::Value rows = arrayForKey(data, posts ? "hisTopic" : "hisReply");
-        if (posts) fatieNum_ = intValueForKey(data, "totalW");
-        else huitieNum_ = intValueForKey(data, "totalR");
-        if (posts == fatieSelected_) {
-            myTableView_->insertMessageArray(list, rows, kList, ui::TableViewRowAnimation::None);
-        } else {
-            // The other tab is on screen: the page joins its list, the rows shown stay.
-            for (size_t i = 0; rows.isArray() && i < rows.size(); ++i) list.append(rows.at(i));
-        }
-    }
-    if (myTableView_) myTableView_->footerEndRefreshing();
-    updateFooter();
-}
-
-void TadeViewController::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (myTableView_) myTableView_->footerEndRefreshing();
-}
+void TadeViewController::footerRereshing() { (fatieSelected_ ? posts_ : replies_).loadMore(); }
 
 // Tabs.
 
@@ -254,7 +225,7 @@ int64_t TadeViewController::numberOfRows(ui::TableView&, int64_t section) {
     case kHooked: return static_cast<int64_t>(hookedRows());
     case kMoreHooked: return static_cast<int64_t>(zhongZarvArray_.size()) < totalNum_ ? 1 : 0;
     case kTabs: return 1;
-    case kList: return static_cast<int64_t>((fatieSelected_ ? fatieArray_ : huitieArray_).size());
+    case kList: return static_cast<int64_t>((fatieSelected_ ? posts_ : replies_).rows().size());
     default: return 0;
     }
 }
@@ -312,7 +283,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     }
     case kTabs: {
         auto cell = std::dynamic_pointer_cast<XuanzeView>(tableView.dequeueReusableCell(XuanzeView::kReuseIdentifier));
-        cell->setUpXuanzeCellWithNum1(fatieNum_, huitieNum_);
+        cell->setUpXuanzeCellWithNum1(posts_.total(), replies_.total());
         cell->setDelegate(std::dynamic_pointer_cast<XuanzeViewDelegate>(self));
         return cell;
     }
@@ -321,11 +292,11 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     const size_t row = static_cast<size_t>(indexPath.row);
     if (fatieSelected_) {
         auto cell = std::dynamic_pointer_cast<TieziShowCell>(tableView.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
-        cell->setTieziShowCellWithDict(safeObjectAtIndex(fatieArray_, row), 0);
+        cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), row), 0);
         return cell;
     }
     auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
-    cell->setupTieZiReplyCell_2(safeObjectAtIndex(huitieArray_, row), false, false, 0);
+    cell->setupTieZiReplyCell_2(safeObjectAtIndex(replies_.rows(), row), false, false, 0);
     return cell;
 }
 
@@ -344,14 +315,14 @@ double TadeViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath)
     default: break;
     }
     if (fatieSelected_) return TieziShowCell::setTieziShowCellHeight();
-    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(huitieArray_, static_cast<size_t>(indexPath.row)),
+    return TieZiReplyCell_2::tieZiReplyCell_2Height(safeObjectAtIndex(replies_.rows(), static_cast<size_t>(indexPath.row)),
                                                     false, false, 0);
 }
 
 void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.section != kList) return;
-    const fnd::Value& list = fatieSelected_ ? fatieArray_ : huitieArray_;
+    const fnd::Value& list = fatieSelected_ ? posts_.rows() : replies_.rows();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
     const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
     const fnd::Value post = fatieSelected_ ? record : safeObjectForKey(record, "topicBeReplyModel");
@@ -369,11 +340,6 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     detail->setTopicNumbel(id);
     detail->setFromType(kFromUserPage);
     push(detail);
-}
-
-void TadeViewController::push(const std::shared_ptr<ui::ViewController>& page) {
-    if (!page) return;
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

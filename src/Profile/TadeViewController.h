@@ -8,6 +8,7 @@
 #include "Profile/TadeHeadCell.h"
 #include "Profile/XuanzeView.h"
 #include "Widgets/JiazaiMoreViewCell.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -64,36 +65,35 @@ public:
     // The user record of the last answer (as infoDict).
     const fnd::Value& userInfo() const { return infoDict_; }
     const fnd::Value& zhongZarvArray() const { return zhongZarvArray_; }
-    const fnd::Value& fatieArray() const { return fatieArray_; }
-    const fnd::Value& huitieArray() const { return huitieArray_; }
+    const fnd::Value& fatieArray() const { return posts_.rows(); }
+    const fnd::Value& huitieArray() const { return replies_.rows(); }
     const fnd::Value& renzhengArray() const { return renzhengArray_; }
     int32_t totalNum() const { return totalNum_; }
-    int32_t fatieNum() const { return fatieNum_; }
-    int32_t huitieNum() const { return huitieNum_; }
+    int32_t fatieNum() const { return static_cast<int32_t>(posts_.total()); }
+    int32_t huitieNum() const { return static_cast<int32_t>(replies_.total()); }
     int64_t fans() const { return fans_; }
     int64_t care() const { return care_; }
     bool fatieSelected() const { return fatieSelected_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
 private:
-    void firstPageArrived(uint64_t serial, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPageArrived(uint64_t serial, bool posts, size_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
+    Pager makePager(bool posts);
+    void firstPageArrived(const fnd::Value& data);
     void chooseTab(bool posts);
     void updateFooter();
     size_t hookedRows() const;
-    void push(const std::shared_ptr<ui::ViewController>& page);
 
     int64_t uidNum_ = 0;
     fnd::Value infoDict_;
-    fnd::Value zhongZarvArray_ = fnd::Value::array(), fatieArray_ = fnd::Value::array(),
-               huitieArray_ = fnd::Value::array(), renzhengArray_ = fnd::Value::array();
-    int32_t totalNum_ = 0, fatieNum_ = 0, huitieNum_ = 0;
+    fnd::Value zhongZarvArray_ = fnd::Value::array(), renzhengArray_ = fnd::Value::array();
+    int32_t totalNum_ = 0;
+    // The user's own posts and replies (their first pages come with the user's page), and the
+    // request of that first page.
+    Pager posts_, replies_;
+    fnd::RequestSlot firstPage_;
     int64_t fans_ = 0, care_ = 0;
     bool fatieSelected_ = true;
     std::shared_ptr<QAVTableView> myTableView_;
-    uint64_t lastSerial_ = 0, firstPageSerial_ = 0, nextPageSerial_ = 0;
 };
 
 }  // namespace zarv

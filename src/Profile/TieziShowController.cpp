@@ -261,7 +261,7 @@ void TieziShowController::sendDeletion() {
             self.showProgressViewWithText("帖子删除成功", kProgressSuccess);
             self.headerRereshing();
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
     leaveEditing();
 }
 

@@ -24,7 +24,7 @@ void ZarvbiGuizeController::viewDidLoad() {
             self.rules_ = data.isArray() ? data : fnd::Value::array();
             self.setupZarvbiViews();
         }),
-        [](int64_t, const std::string&, const fnd::Value&) {});
+        nullptr);
 }
 
 void ZarvbiGuizeController::setupZarvbiViews() {

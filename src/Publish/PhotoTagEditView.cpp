@@ -181,7 +181,7 @@ void PhotoTagEditView::tapActionSelf() {
 void PhotoTagEditView::flash() {
     if (willDelete_ || !v1_) return;
     ++flashCount_;
-    const uint64_t generation = ++flashGeneration_;
+    auto flash = flash_.start();
     ui::Animation::animateWithDuration(
         0.6,
         fnd::bindWeak(this, [](PhotoTagEditView& self) {
@@ -189,11 +189,11 @@ void PhotoTagEditView::flash() {
             self.v1_->setTransform(ui::AffineTransform::scale(0.3, 0.3));
             self.v4_->setTransform(ui::AffineTransform::scale(1.2, 1.2));
         }),
-        fnd::bindWeak(this, [generation](PhotoTagEditView& self, bool) { self.flashBack(generation); }));
+        fnd::bindWeak(this, [flash](PhotoTagEditView& self, bool) { self.flashBack(flash); }));
 }
 
-void PhotoTagEditView::flashBack(uint64_t generation) {
-    if (willDelete_ || generation != flashGeneration_) return;
+void PhotoTagEditView::flashBack(const fnd::RequestSlot::Ticket& flash) {
+    if (willDelete_ || !flash.current()) return;
     ui::Animation::animateWithDuration(
         0.6,
         fnd::bindWeak(this, [](PhotoTagEditView& self) {
@@ -201,10 +201,10 @@ void PhotoTagEditView::flashBack(uint64_t generation) {
             self.v1_->setTransform(ui::AffineTransform::scale(1.4, 1.4));
             self.v4_->setTransform(ui::AffineTransform::identity());
         }),
-        fnd::bindWeak(this, [generation](PhotoTagEditView& self, bool) {
-            if (self.willDelete_ || generation != self.flashGeneration_) return;
-            self.flashTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [generation](PhotoTagEditView& tag) {
-                if (!tag.willDelete_ && generation == tag.flashGeneration_) tag.flash();
+        fnd::bindWeak(this, [flash](PhotoTagEditView& self, bool) {
+            if (self.willDelete_ || !flash.current()) return;
+            self.flashTimer_ = fnd::TimerHandle(fnd::afterMain(std::chrono::milliseconds(200), fnd::bindWeak(&self, [flash](PhotoTagEditView& tag) {
+                if (!tag.willDelete_ && flash.current()) tag.flash();
             })));
         }));
 }
@@ -212,7 +212,7 @@ void PhotoTagEditView::flashBack(uint64_t generation) {
 void PhotoTagEditView::setWillDelete(bool willDelete) {
     willDelete_ = willDelete;
     if (willDelete_) {
-        ++flashGeneration_;  // a step already under way ends there
+        flash_.cancel();  // a step already under way ends there
         flashTimer_.stop();
     }
 }

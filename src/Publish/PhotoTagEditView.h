@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"
 #include "ui/Button.h"
 #include "ui/GestureRecognizer.h"
@@ -85,7 +86,7 @@ private:
     double pointCenterX() const;
     void mirrorBubble();
     void changeTitleLocation(ui::GestureRecognizer& press);
-    void flashBack(uint64_t generation);
+    void flashBack(const fnd::RequestSlot::Ticket& flash);
 
     ui::Point showPoint_;
     bool pointIsLeft_ = true;
@@ -103,7 +104,7 @@ private:
     std::shared_ptr<ui::Label> titleLab_;
 
     int flashCount_ = 0;
-    uint64_t flashGeneration_ = 0;
+    fnd::RequestSlot flash_;
     fnd::TimerHandle flashTimer_;
 };
 

@@ -463,10 +463,6 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
 
 // --- Editing ---------------------------------------------------------------------------------
 
-void SendTopicViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
-}
-
 void SendTopicViewController::popTo(const ui::ViewController* page) {
     auto nav = navigationController();
     if (!nav) return;
@@ -508,7 +504,7 @@ void SendTopicViewController::actionInputText() {
                                       if (!text.empty()) self.insertMessageDic(textBlock(text));
                                   }),
                                   std::string("增加正文"), std::string(kDoneTitle));
-    pushPage(input);
+    push(input);
 }
 
 void SendTopicViewController::actionInputImg() {
@@ -526,7 +522,7 @@ void SendTopicViewController::actionInputImg() {
             for (const auto& asset : assets) page.insertMessageDic(assetBlock(asset));
             page.popTo(self);
         }));
-    pushPage(picker);
+    push(picker);
 }
 
 std::string SendTopicViewController::writeVideoCover(const ui::ImagePtr& cover) {
@@ -557,7 +553,7 @@ void SendTopicViewController::openVideoPage(std::function<void(SendTopicViewCont
                                                 {"pic", fnd::Value::dict({{"img", name}, {"w", size.width}, {"h", size.height}})}}));
         use(self, std::move(b));
     }));
-    pushPage(shot);
+    push(shot);
 }
 
 void SendTopicViewController::actionInputVideo() {
@@ -618,7 +614,7 @@ void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t but
                 page.replaceBlock(index, assetBlock(asset));
             }),
             fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
-        pushPage(picker);
+        push(picker);
     } else if (messageArray_[index].type == 3) {
         openVideoPage([index](SendTopicViewController& self, ComposerBlock b) { self.replaceBlock(index, std::move(b)); });
     }
@@ -728,16 +724,16 @@ void SendTopicViewController::editTopicHeadImage() {
                     p.popTo(self);
                 }),
                 fnd::bindWeak(&page, [pickerPage](SendTopicViewController& p) { p.popTo(pickerPage); }));
-            page.pushPage(crop);
+            page.push(crop);
         }),
         fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
-    pushPage(picker);
+    push(picker);
 }
 
 // --- Related items and category ----------------------------------------------------------------
 
 void SendTopicViewController::actionTags() {
-    pushPage(TabListSelectViewController::initWithReturnTabMessage(
+    push(TabListSelectViewController::initWithReturnTabMessage(
         fnd::bindWeak(this, [](SendTopicViewController& self, const fnd::Value& tab) {
             self.setTabid(longlongForKey(tab, "id"));
             self.tagLab_->setText(stringValueForKey(tab, "name"));
@@ -757,7 +753,7 @@ void SendTopicViewController::actionZarv() {
                                    page.popTo(self);
                                    if (done) page.addNewArticleNuber(id, name, head);
                                }));
-    pushPage(search);
+    push(search);
 }
 
 std::shared_ptr<ui::View> SendTopicViewController::createNewArticleView(const ArticlePtr& entry) {

@@ -193,7 +193,6 @@ private:
     void paragraphClosed(const ComposerBlock* original, size_t index, const std::string& text);
     void replaceBlock(size_t index, ComposerBlock block);
     void removeBlock(size_t index);
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void popTo(const ui::ViewController* page);
     void openVideoPage(std::function<void(SendTopicViewController&, ComposerBlock)> use);
     void relayoutArticles(bool animated);

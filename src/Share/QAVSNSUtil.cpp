@@ -159,8 +159,7 @@ void QAVSNSUtil::shareWebPage(int64_t snsType, const std::string& title, const s
         WXShareForTitle(title, content, url, image, snsType == kSNSTypeWeChat ? 0 : 1, done, failed);
     else if (snsType == kSNSTypeQQ)
         QQShareForTitle(title, content, url, image, done, failed);
-    auto ignore = [](int64_t, const std::string&, const fnd::Value&) {};
-    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, functionId, ignore, ignore);
+    QAVNetworkUtil::sharedInstance()->shareInfoForChannel(snsType, functionId, nullptr, nullptr);
 }
 
 void QAVSNSUtil::QQShareForTitle(const std::string& title, const std::string& content, const std::string& url,

@@ -131,10 +131,6 @@ std::string formatted(const char* format, double x, double y) {
     return buffer;
 }
 
-NetworkResultBlock ignore() {
-    return [](int64_t, const std::string&, const fnd::Value&) {};
-}
-
 }  // namespace
 
 SomeWebViewController::SomeWebViewController(std::string headStr, fnd::Value url)
@@ -183,7 +179,7 @@ void SomeWebViewController::viewDidLoad() {
                 self.articleId_ = longlongForKey(safeObjectForKey(data, "article"), "id");
                 self.updataRightBtnStyle(intValueForKey(data, "isattention") == 1);
             }),
-            ignore());
+            nullptr);
     }
     if (urlValue_.isString() && isURL(urlValue_.stringValue())) urlStr_ = urlValue_.stringValue();
     initMyWebView();

@@ -25,89 +25,47 @@ void QAVListPage::viewDidLoad() {
     setupTableView(*tableView_);
     view()->insertSubviewBelow(tableView_, headNavigationView());
 
+    Pager::Events events;
+    events.reloaded = fnd::bindWeak(this, &QAVListPage::firstPageArrived);
+    events.willAppend = fnd::bindWeak(this, [](QAVListPage& self, const fnd::Value& newRows, const fnd::Value&) {
+        self.nextPageWillAppend(newRows);
+    });
+    events.reloadFailed = fnd::bindWeak(this, &QAVListPage::firstPageDidFail);
+    pager_ = Pager(weak_from_this(), pagerOptions(),
+                   fnd::bindWeak(this, [](QAVListPage& self, int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                       self.requestPage(start, size, std::move(success), std::move(failed));
+                   }),
+                   std::move(events));
+    pager_.showIn(tableView_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
     headerRereshing();
 }
 
-int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows_.size()); }
+int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
 
-fnd::Value QAVListPage::rowsOf(const fnd::Value& data) const {
-    fnd::Value rows = options_.rowsKey.empty() ? data : arrayForKey(data, options_.rowsKey);
-    return rows.isArray() ? rows : fnd::Value::array();
+Pager::Options QAVListPage::pagerOptions() const {
+    return {.rowsKey = options_.rowsKey,
+            .totalKey = options_.totalKey,
+            .pageSize = options_.pageSize,
+            .totalFromNextPages = options_.totalFromNextPages};
 }
 
-void QAVListPage::supersedeNextPage() {
-    if (nextPageSerial_ == 0) return;
-    nextPageSerial_ = 0;
-    if (tableView_) tableView_->footerEndRefreshing();
-}
-
+// A page may choose other keys (another tab of its list) before it asks again.
 void QAVListPage::headerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    firstPageSerial_ = serial;
-    supersedeNextPage();
-    requestPage(0, options_.pageSize,
-                fnd::bindWeak(this, [serial](QAVListPage& self, int64_t code, const std::string&, const fnd::Value& data) {
-                    self.firstPageArrived(serial, code, data);
-                }),
-                fnd::bindWeak(this, [serial](QAVListPage& self, int64_t, const std::string&, const fnd::Value&) {
-                    self.firstPageFailed(serial);
-                }));
-}
-
-void QAVListPage::firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data) {
-    if (serial != firstPageSerial_) return;  // a later refresh is on its way
-    supersedeNextPage();
-    // The page's own copy: the cached page is shared with the cache's reader, and later pages
-    // are appended to it in place.
-    rows_ = rowsOf(data).mutableCopy();
-    total_ = intValueForKey(data, options_.totalKey);
-    if (!options_.emptyTitle.empty()) {
-        setWaitViewLoading(false);
-        noMessageView()->setHidden(rows_.size() > 0);
-    }
-    firstPageDidArrive(code, data);
-    if (!tableView_) return;
-    tableView_->reloadData();
-    tableView_->changeTotal(total_, rows_.size());
-    tableView_->headerEndRefreshing();
-}
-
-void QAVListPage::firstPageFailed(uint64_t serial) {
-    if (serial != firstPageSerial_) return;
-    if (tableView_) tableView_->headerEndRefreshing();
-    firstPageDidFail();
+    pager_.options() = pagerOptions();
+    pager_.reload();
 }
 
 void QAVListPage::footerRereshing() {
-    const uint64_t serial = ++lastSerial_;
-    nextPageSerial_ = serial;
-    const auto start = static_cast<int64_t>(rows_.size());
-    requestPage(start, options_.pageSize,
-                fnd::bindWeak(this, [serial, start](QAVListPage& self, int64_t, const std::string&, const fnd::Value& data) {
-                    self.nextPageArrived(serial, start, data);
-                }),
-                fnd::bindWeak(this, [serial](QAVListPage& self, int64_t, const std::string&, const fnd::Value&) {
-                    self.nextPageFailed(serial);
-                }));
+    pager_.options() = pagerOptions();
+    pager_.loadMore();
 }
 
-void QAVListPage::nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data) {
-    if (serial != nextPageSerial_) return;  // superseded; its control has been ended
-    nextPageSerial_ = 0;
-    if (tableView_ && start == static_cast<int64_t>(rows_.size())) {
-        const fnd::Value newRows = rowsOf(data);
-        nextPageWillAppend(newRows);
-        tableView_->insertMessageArray(rows_, newRows, options_.rowsSection, options_.nextPageAnimation);
-        if (options_.totalFromNextPages) total_ = intValueForKey(data, options_.totalKey);
-        tableView_->changeTotal(total_, rows_.size());
+void QAVListPage::firstPageArrived(int64_t code, const fnd::Value& data) {
+    if (!options_.emptyTitle.empty()) {
+        setWaitViewLoading(false);
+        noMessageView()->setHidden(!pager_.empty());
     }
-    if (tableView_) tableView_->footerEndRefreshing();
-}
-
-void QAVListPage::nextPageFailed(uint64_t serial) {
-    if (serial != nextPageSerial_) return;
-    nextPageSerial_ = 0;
-    if (tableView_) tableView_->footerEndRefreshing();
+    firstPageDidArrive(code, data);
 }
 
 }  // namespace zarv

@@ -6,6 +6,7 @@
 
 #include "App/NetworkResultBlock.h"
 #include "App/QAVBaseViewController.h"
+#include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -14,18 +15,16 @@ namespace zarv {
 
 class QAVTableView;
 
-// A page that shows one paged list. The page itself writes its request (one call of the API
-// facade), the key of the rows in the reply, its cell and its height; this class does the rest:
+// A page that shows one paged list: a table under the navigation bar and a Pager. The page itself
+// writes its request (one call of the API facade), the key of the rows in the reply, its cell and
+// its height; this class does the rest:
 //
 // - the list (a QAVTableView under the navigation bar) exists before the first request;
-// - headerRereshing asks for the first page; the cached answer (code 1000) and then the server's
-//   each replace the rows with the page's own mutable copy, show the empty-content view when
-//   there are none and let the footer follow the reply's `total`;
-// - footerRereshing asks for the page that starts at the number of rows held and appends it;
-// - stale answers are dropped: a refresh (or a first page it answers) supersedes a next page in
-//   flight, a first page of an earlier refresh is ignored, and a next page whose start no longer
-//   equals the number of rows held (rows were taken out meanwhile) is ignored;
-// - a failure only ends the control's refreshing (the client has already shown the message).
+// - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
+//   answers count);
+// - a first page (cached, then the server's) reloads the list, shows the empty-content view when
+//   there are no rows and lets the footer follow the reply's `total`; a next page's rows are
+//   inserted after those held.
 class QAVListPage : public QAVBaseViewController, public QAVTableViewRefreshDelegate, public ui::TableViewDataSource {
 public:
     struct Options {
@@ -67,9 +66,9 @@ public:
     // Null before the view is loaded.
     const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
     // The page's own array of rows (a page that takes rows out deletes their table rows too).
-    const fnd::Value& rows() const { return rows_; }
-    const fnd::Value& row(int64_t index) const { return rows_.at(static_cast<size_t>(index)); }
-    int64_t total() const { return total_; }
+    const fnd::Value& rows() const { return pager_.rows(); }
+    const fnd::Value& row(int64_t index) const { return pager_.row(index); }
+    int64_t total() const { return pager_.total(); }
     const Options& options() const { return options_; }
 
 protected:
@@ -79,7 +78,7 @@ protected:
     // For a page that chooses its keys or texts when its view loads (before the list is built).
     Options& editOptions() { return options_; }
     // For a page that takes rows out (or puts them back) and keeps the total in step.
-    void setTotal(int64_t total) { total_ = total; }
+    void setTotal(int64_t total) { pager_.setTotal(total); }
     // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
     virtual void setupTableView(QAVTableView&) {}
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
@@ -92,22 +91,12 @@ protected:
     virtual void nextPageWillAppend(const fnd::Value& /*newRows*/) {}
 
 private:
-    void firstPageArrived(uint64_t serial, int64_t code, const fnd::Value& data);
-    void firstPageFailed(uint64_t serial);
-    void nextPageArrived(uint64_t serial, int64_t start, const fnd::Value& data);
-    void nextPageFailed(uint64_t serial);
-    // The next page in flight no longer fits the rows: its answer will be dropped.
-    void supersedeNextPage();
-    fnd::Value rowsOf(const fnd::Value& data) const;
+    void firstPageArrived(int64_t code, const fnd::Value& data);
+    Pager::Options pagerOptions() const;
 
     Options options_;
     std::shared_ptr<QAVTableView> tableView_;
-    fnd::Value rows_ = fnd::Value::array();
-    int64_t total_ = 0;
-    // The latest first-page request, and the next-page request in flight (0: none).
-    uint64_t firstPageSerial_ = 0;
-    uint64_t nextPageSerial_ = 0;
-    uint64_t lastSerial_ = 0;
+    Pager pager_;
 };
 
 }  // namespace zarv

@@ -150,21 +150,20 @@ void QAVTableView::footerBeginRefreshing() {
     if (footer_) footer_->beginRefreshing();
 }
 
+// Whatever control the slot holds half a second later ends; a list that is gone by then has
+// nothing left to end.
 void QAVTableView::headerEndRefreshing() {
     if (!header_) return;
-    // Whatever header the slot holds then ends; the list stays alive until it has.
-    auto self = std::static_pointer_cast<QAVTableView>(shared_from_this());
-    fnd::afterMain(std::chrono::milliseconds(500), [self] {
-        if (self->header_) self->header_->endRefreshing();
-    });
+    headerEnd_ = fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, [](QAVTableView& self) {
+        if (self.header_) self.header_->endRefreshing();
+    }));
 }
 
 void QAVTableView::footerEndRefreshing() {
     if (!footer_) return;
-    auto self = std::static_pointer_cast<QAVTableView>(shared_from_this());
-    fnd::afterMain(std::chrono::milliseconds(500), [self] {
-        if (self->footer_) self->footer_->endRefreshing();
-    });
+    footerEnd_ = fnd::afterMain(std::chrono::milliseconds(500), fnd::bindWeak(this, [](QAVTableView& self) {
+        if (self.footer_) self.footer_->endRefreshing();
+    }));
 }
 
 void QAVTableView::changeTotal(int64_t total, uint64_t messageCount) {
@@ -176,6 +175,13 @@ void QAVTableView::changeTotal(int64_t total, uint64_t messageCount) {
     auto owner = refreshDelegate();
     if (owner && owner->respondsToFooterRereshing())
         installFooter(RefreshComponent::make<QAVRefreshFooter_Triangle>(footerAction()));
+}
+
+void QAVTableView::insertRowsOfSection(int64_t section, int64_t first, int64_t count, ui::TableViewRowAnimation animation) {
+    if (count <= 0) return;
+    std::vector<ui::IndexPath> paths;
+    for (int64_t row = first; row < first + count; ++row) paths.push_back(ui::IndexPath::forRow(row, section));
+    insertRows(paths, animation);
 }
 
 void QAVTableView::insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,

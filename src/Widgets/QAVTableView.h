@@ -9,6 +9,7 @@
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/RefreshBackFooter.h"
 #include "Widgets/RefreshHeader.h"
+#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -71,6 +72,8 @@ public:
 
     // The paging rule: the footer goes when count >= total (unsigned) and comes back when less.
     void changeTotal(int64_t total, uint64_t messageCount);
+    // Inserts rows [first, first + count) of a section whose records were just appended.
+    void insertRowsOfSection(int64_t section, int64_t first, int64_t count, ui::TableViewRowAnimation animation);
     // Appends the records of newMessageArray to the owner's list and inserts their rows at once.
     // A list that is not an array becomes a new array of the page.
     void insertMessageArray(fnd::Value& messageArray, const fnd::Value& newMessageArray, int64_t section,
@@ -94,6 +97,8 @@ private:
 
     bool isaddObserverForContentOffset_ = false;
     std::weak_ptr<QAVTableViewRefreshDelegate> refreshDelegate_;
+    // The controls' ends, half a second after they were asked for.
+    fnd::TimerHandle headerEnd_, footerEnd_;
     int32_t contentInsetTop_ = 0;
     std::shared_ptr<ui::View> maskViewTop_;
     int32_t contentInsetBottom_ = 0;

@@ -181,17 +181,23 @@ TEST_F(QAVTableViewTest, EndOfRefreshingWaitsHalfASecondForTheCurrentHeader) {
     advance(1ms);
     EXPECT_FALSE(replacement->isRefreshing());
 
-    // The scheduled end keeps the list alive until it has run.
-    std::weak_ptr<QAVTableView> weak = table;
+    // The footer's end comes half a second later too; a scheduled end does not keep the list
+    // alive, and a list let go before it runs has nothing left to end.
     table->footerBeginRefreshing();
     EXPECT_EQ(owner->footers, 1);
     table->footerEndRefreshing();
     auto footer = table->footer();
-    table.reset();
-    EXPECT_FALSE(weak.expired());
-    advance(500ms);
-    EXPECT_TRUE(weak.expired());
+    advance(499ms);
+    EXPECT_EQ(footer->state(), RefreshState::Refreshing);
+    advance(1ms);
     EXPECT_EQ(footer->state(), RefreshState::Idle);
+
+    std::weak_ptr<QAVTableView> weak = table;
+    table->headerBeginRefreshing();
+    table->headerEndRefreshing();
+    table.reset();
+    EXPECT_TRUE(weak.expired());
+    advance(500ms);
 }
 
 }  // namespace

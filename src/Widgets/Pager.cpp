@@ -1,0 +1,141 @@
+#include "Widgets/Pager.h"
+
+#include <algorithm>
+
+#include "Category/SafeAccess.h"
+#include "Widgets/QAVTableView.h"
+
+namespace zarv {
+
+Pager::Pager(std::weak_ptr<const void> owner, Options options, Request request, Events events)
+    : owner_(std::move(owner)),
+      options_(std::move(options)), request_(std::move(request)), events_(std::move(events)) {}
+
+fnd::Value Pager::rowsOf(const fnd::Value& data) const {
+    fnd::Value rows = options_.rowsKey.empty() ? data : arrayForKey(data, options_.rowsKey);
+    return rows.isArray() ? rows : fnd::Value::array();
+}
+
+void Pager::showIn(const std::shared_ptr<QAVTableView>& table, TableOptions options) {
+    table_ = table;
+    tableOptions_ = options;
+}
+
+void Pager::showIn(const std::shared_ptr<QAVTableView>& table) { showIn(table, {.animation = ui::TableViewRowAnimation::None}); }
+
+void Pager::endHeader() {
+    if (auto table = table_.lock()) table->headerEndRefreshing();
+    if (events_.headerEnded) events_.headerEnded();
+}
+
+void Pager::endFooter() {
+    if (auto table = table_.lock()) table->footerEndRefreshing();
+    if (events_.footerEnded) events_.footerEnded();
+}
+
+void Pager::supersedeNextPage() {
+    if (!nextPage_.pending()) return;
+    nextPage_.cancel();
+    endFooter();
+}
+
+void Pager::cancel() {
+    firstPage_.cancel();
+    nextPage_.cancel();
+}
+
+void Pager::supersede() { supersedeNextPage(); }
+
+void Pager::seed(const fnd::Value& rows, int64_t total) {
+    supersedeNextPage();
+    rows_ = rows.isArray() ? rows.mutableCopy() : fnd::Value::array();
+    total_ = total;
+    loaded_ = true;
+}
+
+void Pager::clear() {
+    cancel();
+    rows_ = fnd::Value::array();
+    total_ = 0;
+    loaded_ = false;
+}
+
+void Pager::reload(bool takeCached) {
+    supersedeNextPage();
+    if (!request_) return;
+    int64_t size = options_.firstPageSize > 0 ? options_.firstPageSize : options_.pageSize;
+    if (options_.reloadKeepsLength) size = std::max(size, count());
+    // The pager lives in its owner: a callback that outlives the owner finds its slot gone.
+    auto ticket = firstPage_.start();
+    request_(0, size, ticket([this, owner = owner_, takeCached](int64_t code, const std::string&, const fnd::Value& data) {
+                 if (code == ApiResultCode::FromCache && !takeCached) return;
+                 if (auto keep = owner.lock()) firstPageArrived(code, data);
+             }),
+             ticket([this, owner = owner_](int64_t, const std::string&, const fnd::Value&) {
+                 if (auto keep = owner.lock()) firstPageFailed();
+             }));
+}
+
+void Pager::firstPageArrived(int64_t code, const fnd::Value& data) {
+    supersedeNextPage();
+    // The pager's own copy: the cached page is shared with the cache's reader, and later pages
+    // are appended to it in place.
+    rows_ = rowsOf(data).mutableCopy();
+    total_ = intValueForKey(data, options_.totalKey);
+    loaded_ = true;
+    if (code != ApiResultCode::FromCache) firstPage_.cancel();
+    if (events_.reloaded) events_.reloaded(code, data);
+    if (auto table = table_.lock()) {
+        table->reloadData();
+        table->changeTotal(total_, rows_.size());
+    }
+    endHeader();
+}
+
+void Pager::firstPageFailed() {
+    firstPage_.cancel();
+    endHeader();
+    if (events_.reloadFailed) events_.reloadFailed();
+}
+
+void Pager::loadMore() {
+    if (!request_) return;
+    const int64_t start = count();
+    auto ticket = nextPage_.start();
+    request_(start, options_.pageSize,
+             ticket([this, owner = owner_, start](int64_t, const std::string&, const fnd::Value& data) {
+                 if (auto keep = owner.lock()) nextPageArrived(start, data);
+             }),
+             ticket([this, owner = owner_](int64_t, const std::string&, const fnd::Value&) {
+                 if (auto keep = owner.lock()) nextPageFailed();
+             }));
+}
+
+void Pager::nextPageArrived(int64_t start, const fnd::Value& data) {
+    nextPage_.cancel();
+    if (start == count()) {
+        const fnd::Value newRows = rowsOf(data);
+        if (events_.willAppend) events_.willAppend(newRows, data);
+        // A copy of the new records, so that appending a list to itself stays well defined.
+        const fnd::ValueArray records = newRows.items();
+        for (const auto& record : records) rows_.append(record);
+        if (options_.totalFromNextPages) total_ = intValueForKey(data, options_.totalKey);
+        const auto added = static_cast<int64_t>(records.size());
+        if (events_.appended) events_.appended(start, added, data);
+        if (auto table = table_.lock()) {
+            if (tableOptions_.appendReloads)
+                table->reloadData();
+            else
+                table->insertRowsOfSection(tableOptions_.section, start, added, tableOptions_.animation);
+            table->changeTotal(total_, rows_.size());
+        }
+    }
+    endFooter();
+}
+
+void Pager::nextPageFailed() {
+    nextPage_.cancel();
+    endFooter();
+}
+
+}  // namespace zarv

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "App/NetworkResultBlock.h"
+#include "foundation/RequestSlot.h"
+#include "foundation/Value.h"
+
+namespace ui {
+enum class TableViewRowAnimation;
+}
+
+namespace zarv {
+
+class QAVTableView;
+
+// The paging protocol of one list, owned by the page that shows it (one per tab where a page has
+// tabs). The page says how to ask for a page of rows and what to do with the news; the pager
+// holds the rows and the server's total and decides which answers count:
+//
+// - reload() asks for the first page; its answers (the cached one, code 1000, then the server's)
+//   each replace the rows with the pager's own mutable copy;
+// - loadMore() asks for the page that starts at the number of rows held and appends it;
+// - a reload supersedes a next page in flight (its footer is ended at once), a first page of an
+//   earlier reload is dropped, and a next page whose start no longer equals the number of rows
+//   held (rows were taken out meanwhile) is dropped;
+// - a failure only ends the control's refreshing (the client has already shown the message).
+class Pager {
+public:
+    struct Options {
+        // The key of the rows' array in the reply's payload; empty: the payload is that array.
+        std::string rowsKey = "datas";
+        // The key of the server's total of rows in the reply's payload.
+        std::string totalKey = "total";
+        // The size of a next page, and of a first page unless firstPageSize says otherwise.
+        int64_t pageSize = 10;
+        int64_t firstPageSize = 0;
+        // A reload asks for at least as many rows as are held, so that the list keeps its length.
+        bool reloadKeepsLength = false;
+        // Whether a next page's `total` replaces the first page's.
+        bool totalFromNextPages = true;
+    };
+
+    // Asks for `size` rows from `start`; exactly one of the two callbacks is called for the
+    // server's answer (success may first be called with the cached first page).
+    using Request = std::function<void(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed)>;
+
+    // What the owner does with the news (each may be empty). The owner binds them weakly.
+    struct Events {
+        // The rows were replaced by a first page (code 1000: the cached one).
+        std::function<void(int64_t code, const fnd::Value& data)> reloaded;
+        // A next page is about to be appended after the rows held.
+        std::function<void(const fnd::Value& newRows, const fnd::Value& data)> willAppend;
+        // Rows [first, first + count) were appended.
+        std::function<void(int64_t first, int64_t count, const fnd::Value& data)> appended;
+        // The latest first page failed.
+        std::function<void()> reloadFailed;
+        // The first page's request is over for now (answered or failed): end the header control.
+        std::function<void()> headerEnded;
+        // A next page's request is over (answered, failed, superseded or dropped): end the footer.
+        std::function<void()> footerEnded;
+    };
+
+    Pager() = default;
+    // The owner (the page) is held for the length of each delivery, so that an event that lets
+    // the page go does not pull the pager from under the rest of its work.
+    Pager(std::weak_ptr<const void> owner, Options options, Request request, Events events = {});
+
+    // A list that shows the rows, kept in step after the owner's events: a first page reloads
+    // it, a next page inserts its rows into `section` (or reloads it), its footer follows the
+    // total, and its header and footer controls end with their requests.
+    struct TableOptions {
+        int64_t section = 0;
+        ui::TableViewRowAnimation animation{};
+        bool appendReloads = false;
+    };
+    void showIn(const std::shared_ptr<QAVTableView>& table, TableOptions options);
+    void showIn(const std::shared_ptr<QAVTableView>& table);
+
+    // takeCached false: the cached first page is passed over and the server's awaited.
+    void reload(bool takeCached = true);
+    void loadMore();
+    // Drops every answer still to come (their controls are not told).
+    void cancel();
+    // For a list whose first page comes with something else the owner asks for: drops a next
+    // page in flight (ending its footer) and takes the rows and total given as the first page.
+    void supersede();
+    void seed(const fnd::Value& rows, int64_t total);
+
+    // The pager's own array of rows: an owner that takes rows out (or puts them back) changes it
+    // in place and keeps the total in step with setTotal.
+    const fnd::Value& rows() const { return rows_; }
+    const fnd::Value& row(int64_t index) const { return rows_.at(static_cast<size_t>(index)); }
+    int64_t count() const { return static_cast<int64_t>(rows_.size()); }
+    bool empty() const { return rows_.size() == 0; }
+    int64_t total() const { return total_; }
+    void setTotal(int64_t total) { total_ = total; }
+    // Whether a first page has arrived since the pager was made or cleared.
+    bool loaded() const { return loaded_; }
+    bool loadingMore() const { return nextPage_.pending(); }
+    // Forgets the rows (a page that switches what its list shows before it reloads).
+    void clear();
+
+    Options& options() { return options_; }
+    const Options& options() const { return options_; }
+    Events& events() { return events_; }
+
+private:
+    void firstPageArrived(int64_t code, const fnd::Value& data);
+    void firstPageFailed();
+    void nextPageArrived(int64_t start, const fnd::Value& data);
+    void nextPageFailed();
+    void supersedeNextPage();
+    fnd::Value rowsOf(const fnd::Value& data) const;
+    void endHeader();
+    void endFooter();
+
+    std::weak_ptr<const void> owner_;
+    Options options_;
+    Request request_;
+    Events events_;
+    std::weak_ptr<QAVTableView> table_;
+    TableOptions tableOptions_;
+    fnd::Value rows_ = fnd::Value::array();
+    int64_t total_ = 0;
+    bool loaded_ = false;
+    fnd::RequestSlot firstPage_;
+    fnd::RequestSlot nextPage_;
+};
+
+}  // namespace zarv

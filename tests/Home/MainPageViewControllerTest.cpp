@@ -116,7 +116,7 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     start();
     ASSERT_EQ(home()->cellHeightArray().size(), 2u);
     EXPECT_EQ(home()->cellHeightArray()[1], 283);
-    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(3, "下一篇")}, 99)));
+    server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(3, "下一篇")}), 99)));
     pullUp(list());
     runUntil([&] { return home()->messageArray().size() == 3; });
     list().layoutIfNeeded();
@@ -211,7 +211,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
 }
 
 TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveCardsNeedNoExpandTile) {
-    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1)));
+    server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1)));
     start();
     finishAnimations();
     EXPECT_TRUE(home()->carousel()->isHidden());
@@ -221,7 +221,7 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
 
     json cards = json::array();
     for (int i = 1; i <= 5; ++i) cards.push_back({{"id", i}, {"name", "类" + std::to_string(i)}, {"pic", ""}});
-    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 0, 0, json::array(), cards)));
+    server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 0, 0, json::array(), cards)));
     home()->headerRereshing();
     runUntil([&] { return home()->cardArr().size() == 5; });
     finishAnimations();
@@ -390,7 +390,7 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
     ASSERT_TRUE(prompts().empty());
     // The refresh is answered at once from the cache, counts included (3 days, 12 posts), and by
     // the server with 3 posts and no days: neither brings a prompt.
-    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 3, 0)));
+    server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 0)));
     server.hold(kFeed);
     home()->headerRereshing();
     EXPECT_EQ(home()->messageArray().size(), 20u);  // the cached page
@@ -404,7 +404,7 @@ TEST_F(MainPageViewControllerTest, OnlyTheServersAnswerWithBothCountsBringsThePr
     EXPECT_TRUE(prompts().empty());
 
     // Both counts from the server: the prompt.
-    server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子")}, 1, 3, 1)));
+    server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1, 3, 1)));
     home()->headerRereshing();
     runUntil([&] { return home()->missdateNum() == 1; });
     advance(2s);

@@ -118,7 +118,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
 
     // A line the server no longer lists leaves the store when the cart is left.
     signIn(7);
-    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 5, 0)})}), 1));
+    server.reply("buycar/myBuyCar.json", cart(json::array({storeOf(21, "Zarv自营旗舰店", json::array({line(11, 1990, 5, 0)}))}), 1));
     open([](ShoppingCartViewController& p) {
         return p.shoppingCartMessageArray().size() == 1 && p.shoppingCartMessageArray().at(0).get("products").size() == 1;
     });
@@ -131,7 +131,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
 TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
     server.reply("buycar/myBuyCar.json",
                  cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 99900, 1, 0)}),
-                                   storeOf(22, "山野户外装备店", {line(21, 16777217, 1, 0)})}),
+                                   storeOf(22, "山野户外装备店", json::array({line(21, 16777217, 1, 0)}))}),
                       2));
     open();
     EXPECT_EQ(page->allPriceLab()->text(), "￥39.80");
@@ -165,7 +165,7 @@ TEST_F(ShoppingCartTest, TotalsFollowSelectionsAndQuantities) {
 TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
     server.reply("buycar/myBuyCar.json",
                  cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 2, 1), line(12, 500, 1, 0), line(13, 800, 3, 1)}),
-                                   storeOf(22, "山野户外装备店", {line(21, 45900, 1, 0)})}),
+                                   storeOf(22, "山野户外装备店", json::array({line(21, 45900, 1, 0)}))}),
                       2));
     open();
     tap(page->gotoPayBtn());
@@ -187,7 +187,7 @@ TEST_F(ShoppingCartTest, PayingHandsOneRecordPerStoreWithSelectedLines) {
 TEST_F(ShoppingCartTest, DeletingSendsTheLineIdsAndRecomputesAtOnce) {
     server.reply("buycar/myBuyCar.json",
                  cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 1, 1), line(12, 500, 1, 1), line(13, 800, 1, 0)}),
-                                   storeOf(22, "山野户外装备店", {line(21, 45900, 1, 1)})}),
+                                   storeOf(22, "山野户外装备店", json::array({line(21, 45900, 1, 1)}))}),
                       2));
     open();
     EXPECT_EQ(page->allPrice(), 1990 + 500 + 45900);
@@ -255,8 +255,8 @@ TEST_F(ShoppingCartTest, OnlyInvalidGoodsShowTheEmptyViewAndTheirSection) {
 TEST_F(ShoppingCartTest, LoadingMoreFetchesStoresThenInvalidLines) {
     json invalid1 = json::array({line(31, 100, 1, 0)});
     server.replyOnce("buycar/myBuyCar.json",
-                     cart(json::array({storeOf(21, "Zarv自营旗舰店", {line(11, 1990, 1, 1)})}), 2, invalid1, 2));
-    server.replyOnce("buycar/myBuyCar.json", cart(json::array({storeOf(22, "山野户外装备店", {line(21, 100, 1, 0)})}), 2,
+                     cart(json::array({storeOf(21, "Zarv自营旗舰店", json::array({line(11, 1990, 1, 1)}))}), 2, invalid1, 2));
+    server.replyOnce("buycar/myBuyCar.json", cart(json::array({storeOf(22, "山野户外装备店", json::array({line(21, 100, 1, 0)}))}), 2,
                                                   json::array(), 2));
     server.replyOnce("buycar/myBuyCarEx.json", Reply::envelope(200, "", {{"exDatas", json::array({line(32, 100, 1, 0)})},
                                                                          {"exTotal", 2}}));

@@ -111,7 +111,7 @@ TEST_F(MessagePullTest, ABatchFromTwoSendersStoresItsMessagesAndRefreshesTwoRows
 }
 
 TEST_F(MessagePullTest, BatchesAreFetchedWhileTheServerReportsMoreUntilTheCycleEnds) {
-    const nlohmann::json oneMessage = {serverMessage(9, 55, 7, "在吗")};
+    const nlohmann::json oneMessage = nlohmann::json::array({serverMessage(9, 55, 7, "在吗")});
     struct Case {
         const char* name;
         std::vector<Reply> replies;  // the last one answers every further fetch

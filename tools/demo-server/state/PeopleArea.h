@@ -15,8 +15,7 @@ class StateRouter;
 // profile, and the records of chat peers.
 class PeopleArea {
 public:
-    PeopleArea(StateContext& context, Records& records, HooksArea& hooks)
-        : context_(context), records_(records), hooks_(hooks) {}
+    PeopleArea(Records& records, HooksArea& hooks) : records_(records), hooks_(hooks) {}
     void install(StateRouter& router);
 
 private:
@@ -29,7 +28,6 @@ private:
     Reply phoneSignIn(Call& call);
     Reply chatPeers(Call& call);
 
-    StateContext& context_;
     Records& records_;
     HooksArea& hooks_;
 };

@@ -13,7 +13,7 @@ class StateRouter;
 // signed-in user's own replies, newest first, each with its post.
 class RepliesArea {
 public:
-    RepliesArea(StateContext& context, Records& records) : context_(context), records_(records) {}
+    explicit RepliesArea(Records& records) : records_(records) {}
     void install(StateRouter& router);
 
 private:
@@ -22,7 +22,6 @@ private:
     Reply list(Call& call);
     Reply mine(Call& call);
 
-    StateContext& context_;
     Records& records_;
 };
 

@@ -1,9 +1,8 @@
-// zarv-album-maker OUT PICTURES: the photo library that zarv-sim seeds a new device with. Every
-// picture of the folder PICTURES becomes a JPEG photo in OUT (the first stored turned, as a camera
+// zarv-album-maker OUT PICTURE...: the photo library that zarv-sim seeds a new device with. Each
+// PICTURE, in the order given, becomes a JPEG photo in OUT (the first stored turned, as a camera
 // held sideways writes it, with EXIF orientation 6), camera.jpg is what the camera takes, and two
 // clips of 12 s and 130 s are recorded.
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -16,16 +15,13 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: zarv-album-maker OUT PICTURES\n";
+    if (argc < 3) {
+        std::cerr << "usage: zarv-album-maker OUT PICTURE...\n";
         return 2;
     }
-    const fs::path out = argv[1], pictures = argv[2];
+    const fs::path out = argv[1];
     if (!fnd::Files::ensureDirectory(out)) return 1;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(pictures))
-        if (e.is_regular_file()) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files(argv + 2, argv + argc);
     int n = 0;
     for (const auto& file : files) {
         auto picture = ui::Image::fromFile(file);

@@ -140,7 +140,7 @@ void ControlsPage::showTags(const fnd::Value& data) {
 
 void ControlsPage::showExperts(const fnd::Value& data) {
     for (auto& v : std::vector<std::shared_ptr<ui::View>>(experts_->subviews())) v->removeFromSuperview();
-    auto list = zarv::safeObjectForKey(data, "list");
+    auto list = zarv::safeObjectForKey(data, "datas");
     for (size_t i = 0; i < list.size() && i < 5; ++i) {
         const fnd::Value user = list.at(i);
         const double x = 15 + 72.0 * static_cast<double>(i);

@@ -1,5 +1,6 @@
 #include "Post/PostViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Category/ColorHex.h"
@@ -104,8 +105,7 @@ void PostViewCell::layoutCards() {
         c->imageView->setFrame({0, 0, cw, ch});
         c->playImage->setCenter({cw / 2, ch / 2});
         c->imageNum->setFrame({cw - 40, ch - 22, 34, 16});
-        const double textWidth = (W - 50) * 0.5;
-        setLeft(*c->contentLab, std::max(0.0, (cw - textWidth) / 2));
+        setLeft(*c->contentLab, (cw - textWidth()) / 2);
         setTop(*c->contentLab, ch + 8);
         setLeft(*c->headImage, 8);
         setTop(*c->headImage, ch + 50);
@@ -126,6 +126,14 @@ double PostViewCell::setPostCellHeightMargin(int32_t m) {
 void PostViewCell::updateMargin(int32_t m) {
     margin_ = m;
     layoutCards();
+    // The texts already set are measured again for the narrower or wider cards.
+    if (dict1_.isDictionary()) setContentWithStr(safeObjectForKey(dict1_, "des"), *card1_.contentLab);
+    if (dict2_.isDictionary()) setContentWithStr(safeObjectForKey(dict2_, "des"), *card2_.contentLab);
+}
+
+double PostViewCell::textWidth() const {
+    // The standard cards' text width, kept 5 pt off the edges of cards narrowed by wider margins.
+    return std::min((screenWidth() - 50) * 0.5, cardWidth(margin_) - 10);
 }
 
 void PostViewCell::fillCard(Card& c, const fnd::Value& record) {
@@ -161,8 +169,7 @@ void PostViewCell::setPostCellWithDict1(const fnd::Value& dict1, const fnd::Valu
 }
 
 void PostViewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
-    const double W = screenWidth();
-    setWidth(lab, (W - 50) * 0.5);
+    setWidth(lab, textWidth());
     if (!text.isString() || text.stringValue().empty()) {
         setHeight(lab, 0);
         return;

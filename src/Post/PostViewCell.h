@@ -59,6 +59,7 @@ private:
     Card makeCard();
     void fillCard(Card& card, const fnd::Value& record);
     void layoutCards();
+    double textWidth() const;
 
     Card card1_, card2_;
     fnd::Value dict1_, dict2_;

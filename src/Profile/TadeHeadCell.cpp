@@ -114,6 +114,10 @@ void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {
     const fnd::Value levelpic = safeObjectForKey(user, "levelpic");
     const double H = VOZedor::levelPicHeightWithPicURL(levelpic);
     leveImageView_->setHidden(true);
+    // A level picture taller than the badge's place pushes the kind text down below it.
+    const auto badge = leveImageView_->frame();
+    const auto kind = loginLabel_->frame();
+    loginLabel_->setFrame({kind.x(), std::max(62.0, badge.y() + H + 3), kind.width(), kind.height()});
     if (levelpic.isString() && !levelpic.stringValue().empty())
         leveImageView_->setImageWithURL(
             levelpic.stringValue(), nullptr,

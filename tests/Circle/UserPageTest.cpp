@@ -92,6 +92,21 @@ protected:
     std::shared_ptr<ui::NavigationController> nav;
 };
 
+// The kind text sits under the level picture, whose height the picture's name gives.
+TEST_F(UserPageTest, TheKindTextClearsALevelPictureOfAnyHeight) {
+    struct Case {
+        const char* levelpic;
+        double kindTop;
+    };
+    const Case cases[] = {{"", 62}, {"http://127.0.0.1:1/lv2_15.png", 62}, {"http://127.0.0.1:1/lv6_20.png", 67},
+                          {"http://127.0.0.1:1/lv9_30.png", 77}};
+    auto head = TadeHeadCell::create();
+    for (const auto& c : cases) {
+        head->setUpTadeHeadWithDict(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump()));
+        EXPECT_EQ(head->loginLabel()->frame().y(), c.kindTop) << c.levelpic;
+    }
+}
+
 TEST_F(UserPageTest, HookedRowsFollowTheItemsHeldAndTheirTotal) {
     struct Case {
         int held, total;

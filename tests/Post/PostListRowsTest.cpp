@@ -59,6 +59,21 @@ TEST_F(PostListRowsTest, TwoCardRowHeightsOnA375PointScreen) {
     EXPECT_EQ(cell->fatherView1()->frame().x(), 15);
     EXPECT_EQ(cell->fatherView2()->frame().maxX(), 375 - 15);
     EXPECT_LE(cell->fatherView1()->frame().maxY(), PostViewCell::setPostCellHeightMargin(15));
+    // The card texts keep 5 pt off the narrower cards' edges, whether the margin comes before or
+    // after the records; with the standard margin they keep the standard width.
+    for (const bool marginFirst : {true, false}) {
+        auto row = PostViewCell::create();
+        if (marginFirst) row->updateMargin(15);
+        row->setPostCellWithDict1(post(1, 2), post(2, 4));
+        if (!marginFirst) row->updateMargin(15);
+        for (const auto* card : {&row->card1(), &row->card2()}) {
+            EXPECT_GE(card->contentLab->frame().x(), 5) << marginFirst;
+            EXPECT_LE(card->contentLab->frame().maxX(), card->fatherView->frame().width() - 5) << marginFirst;
+        }
+    }
+    auto standard = PostViewCell::create();
+    standard->setPostCellWithDict1(post(1, 2), post(2, 4));
+    EXPECT_EQ(standard->card1().contentLab->frame().x(), (172.5 - (375 - 50) * 0.5) / 2);  // centred at the standard width
 }
 
 TEST_F(PostListRowsTest, CardsShowTheirKindAndTheRightCardFollowsTheSecondRecord) {

@@ -211,12 +211,16 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
              EXPECT_FALSE(contains(ids(after["datas"], "uid"), 1001));
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() - 1);
          }},
-        {"a hooked item leads the Me page's items", get("user/myPage.json"),
-         post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
-         [](const json& before, const json& after, const json&) {
+        {"a hooked item leads the Me page's items; the answer counts and pictures the user's items",
+         get("user/myPage.json"), post("article/attention.json", {{"articleid", "201"}, {"type", "1"}, {"tid", "20101"}}),
+         [](const json& before, const json& after, const json& answer) {
              EXPECT_EQ(after["total"], before["total"].get<int64_t>() + 1);
              EXPECT_EQ(after["articles"][0]["a"]["id"], 201);
              EXPECT_EQ(after["articles"][0]["tid"], 20101);
+             EXPECT_EQ(answer["attachment"]["c"], after["total"]);
+             ASSERT_EQ(answer["attachment"]["articles"].size(), 3u);
+             EXPECT_EQ(answer["attachment"]["articles"][0]["id"], 201);
+             EXPECT_FALSE(answer["attachment"]["articles"][0]["head"].get<std::string>().empty());
          }},
         {"a profile edit shows on the Me page", get("user/myPage.json"),
          post("user/edit.json", {{"nick", "小曼的日常"}, {"gender", "2"}, {"birthday", "1993-10-01"}}),
@@ -309,6 +313,7 @@ TEST_F(DemoServerStateTest, EachOperationChangesWhatItsReadReturns) {
          [](const json& before, const json& after, const json&) {
              EXPECT_EQ(after["ptotal"], before["ptotal"].get<int64_t>() + 1);
              EXPECT_EQ(after["ps"][0]["id"], 3202);
+             EXPECT_EQ(after["ps"][0]["channel"], "Zarv自营旗舰店");  // where it is sold, as the row shows it
          }},
         {"a private message waits for its receiver", get("ptpmsg/getOfflineMessage.json", {}, kVisitor),
          post("ptpmsg/sendMsg.json", {{"touid", std::to_string(kVisitor)}, {"content", "你好呀"}, {"type", "1"}}),

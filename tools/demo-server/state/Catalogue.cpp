@@ -122,7 +122,7 @@ std::optional<json> Catalogue::goodsListRecord(int64_t goodsId) {
                               {"storename", row.text(6)},
                               {"sales", 0},
                               {"stock", row.integer(7)},
-                              {"channel", 0},
+                              {"channel", row.text(6)},
                               {"type", 1},
                               {"target", doc.is_object() ? doc.value("target", 1) : 1},
                               {"identify", "正品保障"},

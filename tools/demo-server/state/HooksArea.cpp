@@ -44,7 +44,12 @@ Reply HooksArea::hook(Call& call) {
     else
         db.run("DELETE FROM hooks WHERE uid = ? AND itemid = ?", {viewer, item});
     json envelope = call.fileEnvelope();
-    envelope["attachment"]["c"] = db.integer("SELECT COUNT(*) FROM hooks WHERE itemid = ?", {item}).value_or(0);
+    // The overlay counts the items this user is hooked on and pictures the latest few of them.
+    int64_t total = 0;
+    json latest = json::array();
+    for (const auto& entry : hooked(viewer, 0, 0, 3, &total)) latest.push_back(entry.value("a", json::object()));
+    envelope["attachment"]["c"] = total;
+    envelope["attachment"]["articles"] = latest;
     envelope["message"] = type == 1 ? "已加入我的种草清单" : "已移出我的种草清单";
     return Reply::json(envelope);
 }

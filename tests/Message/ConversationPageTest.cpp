@@ -239,6 +239,10 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     // A person's long press: on the text's bubble it opens the edit menu with "拷贝", which copies;
     // on the voice row it opens nothing.
     ui::Pasteboard::general().setString("");
+    // The resend's answer reloads the list: the rows are read again once it is in.
+    runUntilIdle();
+    cells = findAll<QAVChatMessageGroupTextCell>(page->myTableView());
+    ASSERT_EQ(cells.size(), 1u);
     auto voice = findAll<QAVChatMessageGroupSoundCell>(page->myTableView());
     ASSERT_EQ(voice.size(), 1u);
     longPress(voice[0]->contentView());

@@ -18,8 +18,9 @@ void GrowingBuffer::tellArrival() {
     {
         std::lock_guard lock(mutex_);
         if (!arrival_ || arrivalPosted_) return;
+        loop = loop_.lock();
+        if (!loop) return;
         arrivalPosted_ = true;
-        loop = loop_;
     }
     loop->post([weak = weak_from_this()] {
         auto self = weak.lock();

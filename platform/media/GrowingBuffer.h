@@ -27,6 +27,8 @@ public:
 
     // Told on the main run loop after bytes were appended (once for a burst of them) and after
     // the end, for what shows how much has arrived. Set on the main thread, before bytes come.
+    // The buffer does not keep that loop alive: the download's handlers that hold the buffer may
+    // sit in a task posted to it, and once the loop is gone nobody is told.
     void setArrivalHandler(std::function<void()> handler);
 
     // False (and the buffer failed) when the bytes would pass the bound.
@@ -55,7 +57,7 @@ private:
 
     const uint64_t maxBytes_;
     std::function<void()> arrival_;
-    std::shared_ptr<fnd::RunLoop> loop_;
+    std::weak_ptr<fnd::RunLoop> loop_;
     bool arrivalPosted_ = false;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -6,9 +6,11 @@
 #include "ZarvTest.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
 #include "media/ClipWriter.h"
+#include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
 
 namespace {
@@ -142,6 +144,19 @@ TEST_F(StreamingPlaybackTest, ADownloadCutHalfWayFailsBothPlayersAndKeepsNothing
     EXPECT_EQ(movie->playbackState(), MoviePlayer::PlaybackState::Stopped);
     EXPECT_TRUE(nothingCached());
     EXPECT_EQ(server_.requestCount("video/cut.mov"), 2u);
+}
+
+// A download's handlers hold its bytes, and may still sit in a task posted to the main loop when
+// the loop goes (a download that ended just before): the bytes must not keep that loop, and all
+// that its tasks hold, alive.
+TEST_F(StreamingPlaybackTest, BytesHeldByATaskOnTheirLoopLetTheLoopGo) {
+    std::weak_ptr<fnd::RunLoop> old = fnd::RunLoop::mainPtr();
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    bytes->setArrivalHandler([] {});
+    loop().post([bytes] {});
+    bytes.reset();
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    EXPECT_TRUE(old.expired());
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ struct VideoDecoder::Impl {
     double duration = 0;
     double frameRate = 0;
     int rotation = 0;
+    // Set when the reads over arriving bytes are given up (see MediaInput::open).
+    const std::atomic<bool>* cancelled = nullptr;
     bool upright = false;
     bool flushing = false;
     bool ended = false;
@@ -120,6 +122,7 @@ bool VideoDecoder::open(const std::shared_ptr<GrowingBuffer>& bytes, std::string
     impl_.reset();
     auto impl = std::make_unique<Impl>();
     impl->input = MediaInput::open(bytes, "video", error, cancelled);
+    impl->cancelled = cancelled;
     if (!impl->input || !impl->openStream("video", error)) return false;
     impl_ = std::move(impl);
     return true;
@@ -186,6 +189,13 @@ bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
         // Feed the next packet of the stream (or the end, which drains the decoder).
         while (true) {
             const int read = av_read_frame(d.input.get(), d.packet.get());
+            // A packet read while the reads were given up (the player going away) may be cut
+            // short: it is not decoded, the stream ends there.
+            if (read >= 0 && d.cancelled && d.cancelled->load()) {
+                av_packet_unref(d.packet.get());
+                d.ended = true;
+                return false;
+            }
             if (read < 0) {
                 d.flushing = true;
                 avcodec_send_packet(d.codec.get(), nullptr);

@@ -60,6 +60,47 @@ private:
     std::vector<std::shared_ptr<Slot>> idle_;
 };
 
+// Pixel buffers of pumps that have ended, for the pictures of the next video: a new buffer costs the
+// first touch of each of its pages, about as much as converting a frame into it, for every video
+// played. Bounded; the buffers kept longest go first.
+class WarmPixels {
+public:
+    static WarmPixels& shared() {
+        static auto* pixels = new WarmPixels;  // used by pumps until the process ends
+        return *pixels;
+    }
+
+    void keep(std::vector<uint8_t> buffer) {
+        if (buffer.empty() || buffer.size() > kMaxBytes) return;
+        std::lock_guard lock(mutex_);
+        while (bytes_ + buffer.size() > kMaxBytes) {
+            bytes_ -= buffers_.front().size();
+            buffers_.pop_front();
+        }
+        bytes_ += buffer.size();
+        buffers_.push_back(std::move(buffer));
+    }
+
+    // A kept buffer of that size, or an empty one.
+    std::vector<uint8_t> take(size_t size) {
+        std::lock_guard lock(mutex_);
+        for (auto it = buffers_.rbegin(); it != buffers_.rend(); ++it) {
+            if (it->size() != size) continue;
+            std::vector<uint8_t> buffer = std::move(*it);
+            buffers_.erase(std::next(it).base());
+            bytes_ -= size;
+            return buffer;
+        }
+        return {};
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
+    std::mutex mutex_;
+    std::deque<std::vector<uint8_t>> buffers_;
+    size_t bytes_ = 0;
+};
+
 }  // namespace
 
 // What the main thread and the worker share.
@@ -120,6 +161,13 @@ FramePump::~FramePump() {
     shared_->changed.notify_all();
     std::unique_lock lock(shared_->mutex);
     shared_->changed.wait(lock, [&] { return shared_->finished; });
+    lock.unlock();
+    // The pixels go to the next video.
+    auto& warm = WarmPixels::shared();
+    for (auto& buffer : shared_->spare) warm.keep(std::move(buffer));
+    for (auto& made : shared_->made) warm.keep(std::move(made.second.bitmap.rgba));
+    for (auto& frame : waiting_) warm.keep(std::move(frame.bitmap.rgba));
+    warm.keep(std::move(shown_.bitmap.rgba));
 }
 
 void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
@@ -164,6 +212,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
 
         uint64_t generation = 0;
         bool atEnd = false;
+        const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
         for (;;) {
             std::optional<double> seekTo;
             VideoDecoder::Frame frame;
@@ -187,6 +236,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                     shared->spare.pop_back();
                 }
             }
+            if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
             if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
             std::lock_guard lock(shared->mutex);

@@ -227,15 +227,15 @@ struct DemoServer::Impl {
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
         // A large body (a video) goes out piece by piece, its first bytes at once.
-        if (reply.pacing.any() || reply.body.size() > kPiece) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
-        else out.set_content(reply.body, reply.contentType.c_str());
+        if (reply.pacing.any() || reply.bodyBytes().size() > kPiece) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
+        else out.set_content(reply.bodyBytes(), reply.contentType.c_str());
     }
 
     static constexpr size_t kPiece = 64 * 1024;
 
     // The body piece by piece as its pacing says, on the answering thread.
     void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
-        auto body = std::make_shared<const std::string>(std::move(reply.body));
+        auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
         const Reply::Pacing pacing = reply.pacing;
         uint64_t releasedBefore = 0;
         {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +24,11 @@ struct Reply {
     int httpStatus = 200;
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
+    // Instead of body, for a reply that answers every request of its path (DemoServer::reply):
+    // the bytes kept once and shared by the copies handed out for each request.
+    std::shared_ptr<const std::string> sharedBody;
+    // The bytes that go out: sharedBody when it is set, else body.
+    const std::string& bodyBytes() const { return sharedBody ? *sharedBody : body; }
     std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
     std::chrono::milliseconds delay{0};  // waited on the server's thread before answering
 

@@ -81,6 +81,11 @@ bool readHeader(Decoding& d, const unsigned char* data, unsigned long size) {
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     d.info.scale_num = 1;
     d.info.scale_denom = static_cast<unsigned>(d.reduction);
+    if (d.reduction > 1) {
+        // A picture decoded small is shown small: the quicker transforms do not show.
+        d.info.dct_method = JDCT_IFAST;
+        d.info.do_fancy_upsampling = FALSE;
+    }
     jpeg_calc_output_dimensions(&d.info);
     return true;
 }
@@ -246,6 +251,19 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     if (!readPixels(d, bitmap.rgba.data(), stride)) return failure();
     if (d.info.out_color_space == JCS_CMYK) cmykToRgba(bitmap.rgba);
     return {std::move(bitmap), {}, exifOrientation(bytes)};
+}
+
+std::optional<std::pair<int, int>> JpegCodec::size(std::string_view bytes) {
+    Decoding d{};
+    d.info.err = installErrors(d.errors);
+    struct Cleanup {
+        Decoding& d;
+        ~Cleanup() {
+            if (d.created) jpeg_destroy_decompress(&d.info);
+        }
+    } cleanup{d};
+    if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return std::nullopt;
+    return std::pair{static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
 }
 
 std::string JpegCodec::encode(int width, int height, std::span<const uint8_t> rgba, int quality) {

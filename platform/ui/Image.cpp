@@ -85,8 +85,9 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error)
                        decoded.orientation);
 }
 
-ImagePtr Image::decodeReduced(std::string_view bytes, int maxReduction) {
-    auto decoded = media::ImageDecoder::decodeReduced(bytes, maxReduction);
+ImagePtr Image::decodeToCover(std::string_view bytes, Size pixels) {
+    auto decoded = media::ImageDecoder::decodeToCover(bytes, static_cast<int>(std::ceil(pixels.width)),
+                                                      static_cast<int>(std::ceil(pixels.height)));
     if (!decoded.bitmap) return nullptr;
     return fromDecoded(decoded.bitmap->width, decoded.bitmap->height, std::move(decoded.bitmap->rgba), 1,
                        decoded.orientation);

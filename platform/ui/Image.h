@@ -39,9 +39,9 @@ public:
     // when asked. The pixels are as stored; a JPEG's EXIF orientation becomes the orientation
     // (fixOrientation makes such a picture upright), any other picture is Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
-    // The same for a picture shown small: a JPEG may be decoded smaller by up to maxReduction
-    // (2, 4 or 8) in each side.
-    static ImagePtr decodeReduced(std::string_view bytes, int maxReduction);
+    // The same for a picture shown at most `pixels` in size (either way round): a JPEG is decoded
+    // at the smallest scale that still covers it (media::ImageDecoder::decodeToCover).
+    static ImagePtr decodeToCover(std::string_view bytes, Size pixels);
     // A picture file; "@2x"/"@3x" at the end of the file's stem give the scale.
     static ImagePtr fromFile(const std::filesystem::path& path, std::string* error = nullptr);
     // A picture of the app's resources: tries name@2x, name, name@3x with .png, then .jpg (or only

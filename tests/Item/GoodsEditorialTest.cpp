@@ -21,13 +21,16 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Share/QAVSheetView.h"
+#include "MediaFixtures.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/GestureDispatcher.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -182,6 +185,54 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     auto next = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(next);
     EXPECT_EQ(next->tidNum(), 3);
+}
+
+// The body's video plays over the whole screen; "完成" and a swipe from the left edge return.
+TEST_F(GoodsEditorialTest, TheVideoBlockPlaysFullScreenUntilDoneOrASwipeBack) {
+    ASSERT_TRUE(writeClip(tempDir() / "goods.mov", {.width = 64, .height = 48, .seconds = 8, .tone = false}));
+    server.reply("video/goods.mov", Reply::raw(*fnd::Files::readFile(tempDir() / "goods.mov"), "video/quicktime"));
+    const std::string url = server.urlFor("video/goods.mov");
+    serve({{"ti", json::array({{{"t", 3}, {"video", {{"url", url}, {"pic", {{"img", "c"}, {"w", 640}, {"h", 480}}}}}}})}});
+    open();
+    auto playOnce = [&] {
+        ASSERT_TRUE(rowAt(1, 0));
+        table().userSelectRow({1, 0});
+        finishAnimations();
+    };
+    playOnce();
+    auto movie = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(page->presentedViewController());
+    ASSERT_TRUE(movie);
+    auto player = movie->moviePlayer();
+    EXPECT_EQ(player->playerView()->frame(), ui::Screen::main().bounds());
+    runUntil([&] { return player->currentFrame() != nullptr; });
+    advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
+    EXPECT_NEAR(player->currentPlaybackTime(), 1.5, 0.05);
+    // The controls: pause and play again; they step aside while it plays, and a tap brings them
+    // back for "完成".
+    auto controls = player->playerView();
+    ASSERT_TRUE(tap(controls->playButton()));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Paused);
+    ASSERT_TRUE(tap(controls->playButton()));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
+    advance(std::chrono::milliseconds(5100));
+    EXPECT_FALSE(findViewByText(movie->view(), "完成"));
+    ASSERT_TRUE(tap(player->view()));
+    ASSERT_TRUE(tapText(movie->view(), "完成"));
+    finishAnimations();
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
+
+    // Again, from the cache this time; a swipe from the left edge closes it too.
+    playOnce();
+    ASSERT_EQ(page->presentedViewController(), movie);
+    runUntil([&] { return player->currentFrame() != nullptr; });
+    EXPECT_EQ(sentCount("video/goods.mov"), 1u);
+    ASSERT_TRUE(ui::GestureDispatcher::panAt(*window(), {4, 300}, {240, 300}));
+    finishAnimations();
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
 }
 
 // The body: the row, its height and what a tap does, by the block's kind.

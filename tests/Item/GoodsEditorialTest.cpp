@@ -240,6 +240,9 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     const std::string shortText = "短句。";
     const std::string longChinese = "降噪耳机在地铁里表现出色，低频噪声被压得很干净，续航也足够一周通勤使用，耳罩柔软不夹头。";
     const json pic = {{"img", "http://127.0.0.1:9/p.png"}, {"w", 750}, {"h", 640}};
+    // The movie's download waits on the server, so that the movie page stays open while it is read.
+    server.hold("video/v.mp4");
+    const std::string movieURL = server.urlFor("video/v.mp4");
     const json blocks = json::array({
         {{"t", 1}, {"c", shortText}},                                                      // 0
         {{"t", 1}, {"c", longChinese}},                                                    // 1
@@ -247,7 +250,7 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
         {{"t", 2}, {"pic", pic}},                                                          // 3: before a text
         {{"t", 1}, {"c", "标题"}, {"title", 1}},                                            // 4
         {{"t", 2}, {"pic", {{"img", "http://127.0.0.1:9/q.png"}, {"w", 0}, {"h", 640}}}},  // 5
-        {{"t", 3}, {"video", {{"url", "http://127.0.0.1:9/v.mp4"}, {"pic", {{"img", "c"}, {"w", 750}, {"h", 422}}}}}},
+        {{"t", 3}, {"video", {{"url", movieURL}, {"pic", {{"img", "c"}, {"w", 750}, {"h", 422}}}}}},
         {{"t", 4}, {"product", {{"id", 77}, {"target", 0}, {"type", 1}, {"title", "耳机"}, {"price", 12950}}}},  // 7
         {{"t", 4}, {"product", {{"id", 78}, {"target", 1}, {"type", 0}, {"title", "收纳包"}, {"price", "59元"}}}},
         {{"t", 4}, {"product", {{"id", 79}, {"target", 1}, {"type", 2}, {"title", "试用"}}}},  // 9
@@ -329,7 +332,7 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     tapRow(6);
     auto movie = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(page->presentedViewController());
     ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->contentURL(), "http://127.0.0.1:9/v.mp4");
+    EXPECT_EQ(movie->contentURL(), movieURL);
     EXPECT_TRUE(movie->isPreparedToPlay());
     EXPECT_EQ(movie->controlStyle(), ui::MoviePlayerViewController::ControlStyle::Fullscreen);
     backToPage();

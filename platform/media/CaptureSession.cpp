@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "foundation/ProcessState.h"
@@ -162,18 +163,42 @@ Bitmap CaptureSession::testPattern(int64_t n, int width, int height) {
     if (width <= 0 || height <= 0) return b;
     b.width = width;
     b.height = height;
-    b.rgba.assign(static_cast<size_t>(width) * height * 4, 255);
+    drawTestPattern(n, b);
+    return b;
+}
+
+void CaptureSession::drawTestPattern(int64_t n, Bitmap& b) {
+    const int width = b.width, height = b.height;
+    if (width <= 0 || height <= 0) {
+        b.rgba.clear();
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    b.rgba.assign(rowBytes * static_cast<size_t>(height), 255);
+    uint8_t* const pixels = b.rgba.data();
+    // Painted a row at a time: each band's rows are alike, so its first row is copied down.
+    auto band = [&](int top, int rows, auto colorAt) {
+        if (rows <= 0 || top >= height) return;
+        uint8_t* first = pixels + static_cast<size_t>(top) * rowBytes;
+        for (int x = 0; x < width; ++x) {
+            const std::array<uint8_t, 3> c = colorAt(x);
+            uint8_t* p = first + static_cast<size_t>(x) * 4;
+            p[0] = c[0];
+            p[1] = c[1];
+            p[2] = c[2];
+            p[3] = 255;
+        }
+        for (int y = top + 1; y < std::min(height, top + rows); ++y)
+            std::memcpy(pixels + static_cast<size_t>(y) * rowBytes, first, rowBytes);
+    };
     // Eight bars sliding left by 1/64 of the width a frame.
     const int shift = static_cast<int>((n % 64) * width / 64);
-    for (int x = 0; x < width; ++x) {
-        const int bar = ((x + shift) % width) * 8 / width;
-        fillRect(b, x, 0, 1, height * 3 / 4, kBars[bar]);
-    }
+    band(0, height * 3 / 4, [&](int x) { return kBars[static_cast<size_t>(((x + shift) % width) * 8 / width)]; });
     // Below the bars a grey ramp, then the frame number in white on black at the bottom left.
-    for (int x = 0; x < width; ++x) {
+    band(height * 3 / 4, height / 4, [&](int x) {
         const auto v = static_cast<uint8_t>(x * 255 / std::max(1, width - 1));
-        fillRect(b, x, height * 3 / 4, 1, height / 4, {v, v, v});
-    }
+        return std::array<uint8_t, 3>{v, v, v};
+    });
     const std::string digits = std::to_string(n);
     const int dot = std::max(1, height / 60);
     const int boxH = 9 * dot, boxW = static_cast<int>(digits.size()) * 6 * dot + 2 * dot;
@@ -187,7 +212,6 @@ Bitmap CaptureSession::testPattern(int64_t n, int width, int height) {
                 if (glyph[static_cast<size_t>(row)] & (0x10 >> col))
                     fillRect(b, gx + col * dot, gy + row * dot, dot, dot, {255, 255, 255});
     }
-    return b;
 }
 
 int CaptureSession::startCount() { return counts().starts; }

@@ -65,6 +65,8 @@ public:
     Bitmap latestUprightFrame() const;
     // The pattern of frame n, w × h (tests and the preview).
     static Bitmap testPattern(int64_t n, int width, int height);
+    // The same pattern painted over picture at its width × height, reusing its pixel buffer.
+    static void drawTestPattern(int64_t n, Bitmap& picture);
 
     // For tests: starts and stops of every session since the process state was reset, and the
     // sessions running now.

@@ -1,6 +1,8 @@
 #include "media/ClipWriter.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "media/FFmpegCloser.h"
@@ -48,27 +50,36 @@ namespace {
 // BT.601 limited range, as the MPEG-4 encoder expects; chroma averaged over 2 × 2 pixels.
 void fillFromPicture(AVFrame* frame, const Bitmap& picture) {
     const int w = picture.width, h = picture.height;
-    auto px = [&](int x, int y) { return &picture.rgba[(static_cast<size_t>(y) * w + x) * 4]; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = px(x, y);
-            frame->data[0][y * frame->linesize[0] + x] =
-                static_cast<uint8_t>(16 + ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8));
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    const uint8_t* const pixels = picture.rgba.data();
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = pixels + static_cast<size_t>(y) * rowBytes;
+        uint8_t* luma = frame->data[0] + static_cast<ptrdiff_t>(y) * frame->linesize[0];
+        for (int x = 0; x < w; ++x, p += 4) luma[x] = static_cast<uint8_t>(16 + ((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8));
+    }
+    for (int y = 0; y < h / 2; ++y) {
+        const uint8_t* top = pixels + static_cast<size_t>(2 * y) * rowBytes;
+        const uint8_t* bottom = top + rowBytes;
+        uint8_t* cb = frame->data[1] + static_cast<ptrdiff_t>(y) * frame->linesize[1];
+        uint8_t* cr = frame->data[2] + static_cast<ptrdiff_t>(y) * frame->linesize[2];
+        for (int x = 0; x < w / 2; ++x, top += 8, bottom += 8) {
+            int r = (top[0] + top[4] + bottom[0] + bottom[4]) / 4;
+            int g = (top[1] + top[5] + bottom[1] + bottom[5]) / 4;
+            int b = (top[2] + top[6] + bottom[2] + bottom[6]) / 4;
+            cb[x] = static_cast<uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+            cr[x] = static_cast<uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
         }
-    for (int y = 0; y < h / 2; ++y)
-        for (int x = 0; x < w / 2; ++x) {
-            int r = 0, g = 0, b = 0;
-            for (int dy = 0; dy < 2; ++dy)
-                for (int dx = 0; dx < 2; ++dx) {
-                    const uint8_t* p = px(2 * x + dx, 2 * y + dy);
-                    r += p[0];
-                    g += p[1];
-                    b += p[2];
-                }
-            r /= 4, g /= 4, b /= 4;
-            frame->data[1][y * frame->linesize[1] + x] = static_cast<uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-            frame->data[2][y * frame->linesize[2] + x] = static_cast<uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-        }
+    }
+}
+
+// Clears the picture to opaque black: its first row pixel by pixel, then the others copied from it.
+void clearToBlack(Bitmap& picture) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    picture.rgba.assign(rowBytes * static_cast<size_t>(picture.height), 0);
+    if (picture.rgba.empty()) return;
+    uint8_t* const pixels = picture.rgba.data();
+    for (size_t k = 3; k < rowBytes; k += 4) pixels[k] = 255;
+    for (int y = 1; y < picture.height; ++y) std::memcpy(pixels + static_cast<size_t>(y) * rowBytes, pixels, rowBytes);
 }
 
 }  // namespace
@@ -178,8 +189,7 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
         if (!writeAudioUntil(static_cast<int64_t>(i) * samplesPerFrame)) return false;
         if (av_frame_make_writable(frame.get()) < 0) return false;
         if (options.source) {
-            picture.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
-            for (size_t k = 3; k < picture.rgba.size(); k += 4) picture.rgba[k] = 255;
+            clearToBlack(picture);
             options.source(i, static_cast<double>(i) / fps, picture);
             if (picture.width != width || picture.height != height ||
                 picture.rgba.size() != static_cast<size_t>(width) * height * 4)

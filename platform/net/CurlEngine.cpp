@@ -248,6 +248,10 @@ void configure(CurlTransfer& t) {
     // Certificates and host names are always verified.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The system's certificates come from its CA bundle alone, not also from its certificate folder:
+    // curl keeps the store read from the bundle for the next connections only when no folder is
+    // set, and otherwise reads the whole bundle again for every connection.
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addTrustedToContext);
 
     if (t.curlTimeout) {

@@ -80,7 +80,9 @@ struct ServerState::Impl {
         if (!mid || !context.mediaBytes) return Reply::fromData();
         auto bytes = context.mediaBytes(*mid);
         if (!bytes) return Reply::fromData();
-        return Reply::raw(std::move(*bytes), PictureSize::contentType(*bytes));
+        // The type is read before the bytes move into the reply: arguments may be evaluated in any order.
+        const char* type = PictureSize::contentType(*bytes);
+        return Reply::raw(std::move(*bytes), type);
     }
 
     Options options;

@@ -93,7 +93,8 @@ TEST_F(AudioOutputTest, AVoiceNoteAndAVideoPostsSoundAreHeardWholeAndAsLoudAsThe
     const Heard clipSource = listen(clipAudio->samples, clipAudio->channels, clipAudio->sampleRate);
     auto item = media::AVPlayerItem::playerItemWithURL("file://" + clip.string());
     auto video = media::AVPlayer::playerWithPlayerItem(item);
-    runUntilIdle();
+    // The item opens its file on the decoding worker.
+    runUntil([&] { return item->status() != media::AVPlayerItem::StatusUnknown; });
     ASSERT_EQ(item->status(), media::AVPlayerItem::StatusReadyToPlay);
     const Heard clipHeard = playToDisk([&] { video->play(); });
     EXPECT_NEAR(clipHeard.seconds, clipSource.seconds, 0.03);

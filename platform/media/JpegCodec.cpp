@@ -65,6 +65,10 @@ struct Decoding {
     jpeg_progress_mgr progress;
     bool created = false;
     int reduction = 1;  // 1, 2, 4 or 8: the pixels are decoded at 1/reduction of their size
+
+    ~Decoding() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
 };
 
 // Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
@@ -227,12 +231,6 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     Decoding d{};
     d.reduction = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
     d.info.err = installErrors(d.errors);
-    struct Cleanup {
-        Decoding& d;
-        ~Cleanup() {
-            if (d.created) jpeg_destroy_decompress(&d.info);
-        }
-    } cleanup{d};
 
     auto failure = [&d] { return ImageDecoder::failure(std::string("JPEG: ") + d.errors.message); };
     if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
@@ -256,12 +254,6 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
 std::optional<std::pair<int, int>> JpegCodec::size(std::string_view bytes) {
     Decoding d{};
     d.info.err = installErrors(d.errors);
-    struct Cleanup {
-        Decoding& d;
-        ~Cleanup() {
-            if (d.created) jpeg_destroy_decompress(&d.info);
-        }
-    } cleanup{d};
     if (!readHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return std::nullopt;
     return std::pair{static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
 }

@@ -15,6 +15,7 @@
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TabBarController.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/VisibleNavigation.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -56,24 +57,6 @@ std::shared_ptr<ScrollView> scrollerFor(const std::vector<std::shared_ptr<View>>
         if (moves) return scroll;
     }
     return any;
-}
-
-// The deepest navigation on screen in the window.
-std::shared_ptr<NavigationController> navigationOnScreen(const View& root) {
-    auto window = std::dynamic_pointer_cast<const Window>(root.shared_from_this());
-    auto vc = window && window->rootViewController() ? window->rootViewController()->topPresentedViewController() : nullptr;
-    std::shared_ptr<NavigationController> found;
-    while (vc) {
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
-            found = nav;
-            vc = nav->topViewController();
-        } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) {
-            vc = tab->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return found;
 }
 
 }  // namespace
@@ -160,7 +143,8 @@ void TouchTracker::startMoving(Point p) {
             return;
         }
     if (start_.x <= kEdge && drag.x > std::abs(drag.y)) {
-        if (auto nav = navigationOnScreen(*root)) {
+        auto window = std::dynamic_pointer_cast<const Window>(root->shared_from_this());
+        if (auto nav = window ? visibleNavigation(window->rootViewController()) : nullptr) {
             if ((back_ = nav->beginInteractivePop())) {
                 phase_ = Phase::Back;
                 back_->update(std::clamp(drag.x / std::max(1.0, root->bounds().width()), 0.0, 1.0));

@@ -32,7 +32,8 @@ public:
     RunLoop& operator=(const RunLoop&) = delete;
 
     // The process's main loop. It is created on first use by the calling thread, with the real
-    // clock; resetMain() replaces it (tests do so for every test, from the test's thread).
+    // clock; resetMain() replaces it (tests do so for every test, from the test's thread). Other
+    // threads hold mainPtr() (or call postMain()) for as long as they use the loop.
     static RunLoop& main();
     static std::shared_ptr<RunLoop> mainPtr();
     static void resetMain(ClockKind kind, WallTime virtualStart = defaultVirtualStart());

@@ -26,8 +26,9 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# WINDOW=1: the app in a window on the desktop, for a person to use, instead of the tour.
 run: build
-	@scripts/run-demo $(BUILD) $(BUILD)/demo-tour
+	@scripts/run-demo $(BUILD) $(BUILD)/demo-tour $(if $(WINDOW),--window)
 
 # The tests under AddressSanitizer, LeakSanitizer and UBSan, in a build folder of their own, built
 # with clang (`make build` uses g++, so that both compilers check the code). Any finding fails its

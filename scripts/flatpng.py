@@ -82,3 +82,35 @@ def fill_smooth(px, w, h, inside, c, ss=3):
         for x in range(w):
             n = sum(1 for sy in range(ss) for sx in range(ss) if inside(x + (sx+0.5)/ss, y + (sy+0.5)/ss))
             if n: blend(px, w, x, y, c, n/(ss*ss))
+
+
+def read(path):
+    """(w, h, RGBA rows) of an 8-bit RGB or RGBA PNG without interlacing, as pango-view and png() write."""
+    d = open(path, 'rb').read()
+    i, idat, w, h, ct = 8, b'', 0, 0, 6
+    while i < len(d):
+        n = struct.unpack('>I', d[i:i+4])[0]
+        t, c = d[i+4:i+8], d[i+8:i+8+n]
+        i += 12 + n
+        if t == b'IHDR':
+            w, h, depth, ct, _, _, interlace = struct.unpack('>IIBBBBB', c)
+            if depth != 8 or ct not in (2, 6) or interlace: raise ValueError(path + ': not an 8-bit RGB(A) PNG')
+        elif t == b'IDAT': idat += c
+    raw, bpp = zlib.decompress(idat), (4 if ct == 6 else 3)
+    stride, prev, rows, o = w * bpp, bytearray(w * bpp), [], 0
+    for _ in range(h):
+        f, line = raw[o], bytearray(raw[o+1:o+1+stride])
+        o += 1 + stride
+        for x in range(stride):
+            a = line[x-bpp] if x >= bpp else 0
+            b = prev[x]
+            c = prev[x-bpp] if x >= bpp else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2*c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        rows.append(bytes(line) if bpp == 4 else b''.join(bytes(line[k:k+3]) + b'\xff' for k in range(0, stride, 3)))
+    return w, h, rows

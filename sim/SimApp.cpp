@@ -11,6 +11,7 @@
 #include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
 #include "SimScript.h"
+#include "SimWindow.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
 #include "foundation/Keychain.h"
@@ -19,6 +20,7 @@
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
+#include "media/AudioOutput.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -31,7 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]\n"
-    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock]";
+    "                [--queue-post FILE] [--xmpp-ca-file PEM] [--real-clock] [--window]";
 
 // A new folder under the system's temporary folder.
 fs::path makeTempDir() {
@@ -63,6 +65,10 @@ std::optional<SimApp::Options> SimApp::parseArguments(const std::vector<std::str
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--window") {
+            o.window = true;
+            continue;
+        }
         if (a == "--real-clock") {
             o.realClock = true;
             continue;
@@ -182,8 +188,10 @@ bool SimApp::prepareBundle(const fs::path& resourceDir, const fs::path& bundleDi
 }
 
 int SimApp::run(const Options& options, const DelegateFactory& factory) {
-    // The app's time starts at the real time either way: the server dates what it sends by it.
-    fnd::RunLoop::resetMain(options.realClock ? fnd::RunLoop::ClockKind::Real : fnd::RunLoop::ClockKind::Virtual,
+    // The app's time starts at the real time either way: the server dates what it sends by it. A
+    // window has a person watching it: its app runs at the real pace.
+    const bool realClock = options.realClock || options.window;
+    fnd::RunLoop::resetMain(realClock ? fnd::RunLoop::ClockKind::Real : fnd::RunLoop::ClockKind::Virtual,
                             std::chrono::system_clock::now());
     std::string error;
     std::vector<SimCommand> commands;
@@ -238,6 +246,15 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
     if (options.width > 0) ui::Screen::main().setSize({options.width, options.height});
 
     SimDriver driver({options.out, options.settleSeconds, {}});
+    // The window opens before the launch, so that the person sees it.
+    std::unique_ptr<SimWindow> window;
+    if (options.window) {
+        if (!(window = SimWindow::open({options.out, 0}, driver, &error))) {
+            std::cerr << "zarv-sim: " << error << "\n";
+            return 1;
+        }
+        media::AudioOutput::shared().enable();
+    }
     auto& app = ui::Application::shared();
     // The phone of the run has WeChat and QQ (not Weibo); their stand-ins say yes to everything
     // until a `vendor` command says otherwise.
@@ -253,6 +270,12 @@ int SimApp::run(const Options& options, const DelegateFactory& factory) {
         return 1;
     }
     driver.settle();
+    if (window) {
+        const bool ok = window->run(commands, &error);
+        if (!ok) std::cerr << "zarv-sim: " << error << "\n";
+        media::AudioOutput::shared().disable();
+        return ok ? 0 : 1;
+    }
     if (commands.empty()) commands.push_back({0, "shot", {"launch"}, "shot launch"});
     if (!driver.run(commands, &error)) {
         std::cerr << "zarv-sim: " << error << "\n";

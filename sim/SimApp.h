@@ -13,7 +13,7 @@ namespace sim {
 
 // The zarv-sim program:
 //   zarv-sim --server URL [--home DIR] [--script FILE] [--out DIR] [--width W --height H]
-//            [--queue-post FILE] [--real-clock]
+//            [--queue-post FILE] [--real-clock] [--window]
 // It copies the app's resources to a bundle folder of its own whose Version.plist points at URL,
 // chooses the sandbox home (DIR, else a fresh folder removed afterwards) with the device's
 // keychain in it (so each home is a device of its own), sets the screen size,
@@ -21,7 +21,9 @@ namespace sim {
 // virtual clock that starts at the real time (the real clock with --real-clock; see SimClock),
 // and follows the script (without one it writes OUT/launch.png). Exit status: 0 when every
 // command was carried out, 1 when one was not, 2 for bad arguments or a script that does not
-// read; the reason goes to stderr.
+// read; the reason goes to stderr. With --window the app shows in a window on the desktop, with
+// sound, for a person to use (SimWindow); the script, if any, runs there first, and the program
+// ends when the window is closed.
 class SimApp {
 public:
     struct Options {
@@ -34,6 +36,7 @@ public:
         double width = 0, height = 0;
         double settleSeconds = 0.5;
         bool realClock = false;
+        bool window = false;
     };
     using DelegateFactory = std::function<std::shared_ptr<ui::ApplicationDelegate>()>;
 

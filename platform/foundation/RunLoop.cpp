@@ -60,7 +60,7 @@ WallTime RunLoop::defaultVirtualStart() {
     return WallTime(std::chrono::seconds(1772694000));
 }
 
-bool RunLoop::isMainThread() { return std::this_thread::get_id() == main().thread_; }
+bool RunLoop::isMainThread() { return std::this_thread::get_id() == mainPtr()->thread_; }
 
 TimePoint RunLoop::now() const {
     if (kind_ == ClockKind::Virtual) {
@@ -195,6 +195,7 @@ void RunLoop::runOnce(bool mayWait) {
     fireDueTimers();
     pollIO();
     if (!mayWait) return;
+    if (beforeWaiting_) beforeWaiting_();
     if (kind_ == ClockKind::Virtual) return;
     Duration limit = std::chrono::hours(1);
     {
@@ -265,8 +266,10 @@ bool RunLoop::runUntil(const std::function<bool()>& cond, Duration realLimit) {
     }
 }
 
-void postMain(Task task) { RunLoop::main().post(std::move(task)); }
+// Called from any thread: the loop is held for the whole call, since the main thread may run the
+// task at once and replace its loop (a test ending) while post() is still waking it.
+void postMain(Task task) { RunLoop::mainPtr()->post(std::move(task)); }
 
-std::shared_ptr<Timer> afterMain(Duration delay, Task task) { return RunLoop::main().after(delay, std::move(task)); }
+std::shared_ptr<Timer> afterMain(Duration delay, Task task) { return RunLoop::mainPtr()->after(delay, std::move(task)); }
 
 }  // namespace fnd

@@ -32,7 +32,8 @@ public:
     RunLoop& operator=(const RunLoop&) = delete;
 
     // The process's main loop. It is created on first use by the calling thread, with the real
-    // clock; resetMain() replaces it (tests do so for every test, from the test's thread).
+    // clock; resetMain() replaces it (tests do so for every test, from the test's thread). Other
+    // threads hold mainPtr() (or call postMain()) for as long as they use the loop.
     static RunLoop& main();
     static std::shared_ptr<RunLoop> mainPtr();
     static void resetMain(ClockKind kind, WallTime virtualStart = defaultVirtualStart());
@@ -56,6 +57,9 @@ public:
     // One turn; with mayWait it waits for I/O, a post or the next timer (virtual clock: no timer
     // wait, it returns when nothing is ready).
     void runOnce(bool mayWait = true);
+    // Runs on each turn that may wait, after the turn's work and before the wait: where a screen
+    // brings itself up to date with what the turn changed. Empty: nothing.
+    void setBeforeWaiting(Task task) { beforeWaiting_ = std::move(task); }
 
     // Test driving. runUntilIdle() runs posted work, due timers and ready I/O until none is left,
     // without moving the clock. advance() moves the virtual clock by d, firing every timer that
@@ -109,6 +113,7 @@ private:
     std::deque<Task> posted_;
     std::multimap<TimePoint, std::shared_ptr<Timer>> timers_;
     bool stopped_ = false;
+    Task beforeWaiting_;
     std::atomic<size_t> awaited_[2] = {0, 0};
 
     struct IO;

@@ -52,6 +52,19 @@ void AVPlayer::setRate(double rate) {
     lastTick_ = fnd::RunLoop::main().now();
     rate_ = rate;
     updateTimer();
+    updateSound();
+}
+
+void AVPlayer::updateSound() {
+    if (rate_ != 1 || !item_ || item_->status() != AVPlayerItem::StatusReadyToPlay || !item_->isComplete()) {
+        if (sound_) sound_->stop();
+        soundStarted_ = false;
+        return;
+    }
+    if (soundStarted_) return;
+    if (!sound_) sound_ = std::make_unique<PlayerSound>(item_->filePath());
+    sound_->play(time_);
+    soundStarted_ = true;
 }
 
 void AVPlayer::updateTimer() {
@@ -76,12 +89,17 @@ void AVPlayer::tick() {
     const double duration = item_->duration().seconds();
     time_ = std::min(time_ + elapsed * rate_, playableLimit());
     item_->playHeadMoved(time_);
+    // The frames keep flowing with the time, drawn or not: the worker never falls behind a
+    // player whose layer is not painted for a while.
+    if (auto* pump = item_->pump()) pump->frameAt(time_);
     if (time_ >= duration) reachedEnd();
+    else updateSound();
 }
 
 void AVPlayer::reachedEnd() {
     rate_ = 0;
     timer_.stop();
+    updateSound();
     auto self = shared_from_this();
     fnd::NotificationCenter::defaultCenter().post(kDidPlayToEndTimeNotification, {}, {}, item_);
 }
@@ -91,6 +109,9 @@ void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) 
     time_ = std::clamp(seconds, 0.0, std::max(duration, 0.0));
     lastTick_ = fnd::RunLoop::main().now();
     if (item_) item_->playHeadMoved(time_);
+    if (auto* pump = item_ ? item_->pump() : nullptr) pump->seek(time_);
+    soundStarted_ = false;
+    updateSound();
     const uint64_t generation = ++seekGeneration_;
     std::weak_ptr<AVPlayer> weak = weak_from_this();
     fnd::RunLoop::main().post([weak, generation, completion = std::move(completion)] {
@@ -102,33 +123,21 @@ void AVPlayer::seekToTime(double seconds, std::function<void(bool)> completion) 
 }
 
 ui::ImagePtr AVPlayer::copyCurrentFrame() {
-    if (!item_ || item_->status() != AVPlayerItem::StatusReadyToPlay) return nullptr;
-    VideoDecoder* decoder = item_->decoder();
-    if (!decoder) return nullptr;
-    const double t = currentSeconds();
-    // The first ask reads from the start as the file opened; going back, or far ahead, starts
-    // again from a key frame; otherwise frames are read in order, into the same two buffers.
-    const bool restart = !hasShown_ || t < shown_.time || t > shown_.time + 2.0;
-    if (restart) {
-        if (hasShown_ || t > 0.5) decoder->seek(t);
-        hasShown_ = decoder->nextFrame(shown_);
-        hasNext_ = hasShown_ && decoder->nextFrame(next_);
-        shownImageCurrent_ = false;
-    }
-    while (hasNext_ && next_.time <= t) {
-        std::swap(shown_, next_);
-        hasNext_ = decoder->nextFrame(next_);
-        shownImageCurrent_ = false;
-    }
-    if (!hasShown_) return nullptr;
-    if (!shownImageCurrent_) {
-        // A picture that only this player holds takes the new pixels in place; one that was
-        // handed out keeps its pixels and a new picture is made.
-        auto& px = shown_.bitmap;
+    // What arrived stays on show after a failure, as the last picture of a stalled stream does.
+    FramePump* pump = item_ ? item_->pump() : nullptr;
+    if (!pump) return nullptr;
+    VideoDecoder::Frame* frame = pump->frameAt(currentSeconds());
+    if (!frame) return nullptr;
+    if (pump->shownNumber() != shownNumber_ || !shownImage_) {
+        // A picture that only this player holds takes the new pixels in place (its old ones go
+        // back to the worker with the frame); one that was handed out keeps its pixels, and a new
+        // picture takes the frame's.
+        auto& px = frame->bitmap;
         const bool sameSize = shownImage_ && shownImage_->pixelWidth() == px.width && shownImage_->pixelHeight() == px.height;
         if (!(sameSize && shownImage_.use_count() == 1 && shownImage_->swapRGBA(px.rgba)))
-            shownImage_ = ui::Image::fromRGBA(px.width, px.height, px.rgba);
-        shownImageCurrent_ = true;
+            shownImage_ = ui::Image::fromRGBA(px.width, px.height, std::move(px.rgba));
+        shownNumber_ = pump->shownNumber();
+        frameTime_ = frame->time;
     }
     return shownImage_;
 }

@@ -8,15 +8,17 @@
 #include "foundation/TimerHandle.h"
 #include "media/AVPlayerItem.h"
 #include "media/CMTime.h"
-#include "media/VideoDecoder.h"
+#include "media/PlayerSound.h"
 #include "ui/Image.h"
 
 namespace media {
 
-// Plays one AVPlayerItem on the main run loop's clock, without sound. While the rate is 1 the
-// time advances with the clock, up to what the item has loaded; at the end the player stops and
-// posts kDidPlayToEndTimeNotification (object: the item). Seeks complete on the next turn.
-// Frames are decoded when asked (PlayerLayer asks when it draws). Main thread only.
+// Plays one AVPlayerItem on the main run loop's clock. While the rate is 1 the time advances with
+// the clock, up to what the item has loaded, and once the item's file is all here its sound plays
+// through the AudioOutput; at the end the player stops and posts kDidPlayToEndTimeNotification
+// (object: the item). Seeks complete on the next turn.
+// Frames are decoded ahead on the item's worker; the one of the time is shown when asked
+// (PlayerLayer asks when it draws), the newest that has arrived until it is there. Main thread only.
 class AVPlayer : public std::enable_shared_from_this<AVPlayer> {
 public:
     static constexpr const char* kDidPlayToEndTimeNotification = "AVPlayerItemDidPlayToEndTimeNotification";
@@ -38,8 +40,10 @@ public:
     double currentSeconds() const;
     void seekToTime(double seconds, std::function<void(bool finished)> completion = {});
 
-    // The frame shown at the current time (nullptr before the item is ready).
+    // The frame shown at the current time (nullptr before the first has been decoded), upright.
     ui::ImagePtr copyCurrentFrame();
+    // The stream's time of the frame copyCurrentFrame last answered; -1 before one.
+    double frameTime() const { return frameTime_; }
 
     // The application's audio session category, as the last player view set it.
     static const std::string& audioCategory();
@@ -50,6 +54,8 @@ private:
     void tick();
     void updateTimer();
     void reachedEnd();
+    // Starts the sound where the time is, or stops it, as the rate and the item allow.
+    void updateSound();
     double playableLimit() const;
 
     std::shared_ptr<AVPlayerItem> item_;
@@ -58,12 +64,12 @@ private:
     fnd::TimePoint lastTick_{};
     fnd::TimerHandle timer_;
     uint64_t seekGeneration_ = 0;
-    // Decoding for the layer (through the item's decoder): frames in order from the last seek.
-    VideoDecoder::Frame shown_, next_;
-    bool hasShown_ = false, hasNext_ = false;
-    // The picture of shown_, refilled in place while nobody else holds it.
+    // The picture of the frame shown, refilled in place while nobody else holds it.
     ui::ImagePtr shownImage_;
-    bool shownImageCurrent_ = false;
+    uint64_t shownNumber_ = 0;
+    double frameTime_ = -1;
+    std::unique_ptr<PlayerSound> sound_;
+    bool soundStarted_ = false;
 };
 
 }  // namespace media

@@ -5,8 +5,8 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
-#include "media/VideoDecoder.h"
 #include "net/HttpClient.h"
 
 namespace media {
@@ -37,35 +37,44 @@ void AVPlayerItem::start() {
         fetch();
         return;
     }
-    // Read in place: the answer comes on the next turn, as from a real load.
+    // Read in place (the answer comes on a later turn, from the worker).
+    length_ = std::filesystem::file_size(path_, ec);
+    if (ec) length_ = 0;
     std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    fnd::RunLoop::main().post([weak] {
-        if (auto self = weak.lock()) self->openFile();
+    pump_ = FramePump::open(path_, [weak](const FramePump::Info* info, const std::string& error) {
+        if (auto self = weak.lock()) self->opened(info, error);
     });
 }
 
 void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
+    bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
     std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    download_ = client_->download(url_, path_, [weak](const net::HttpResult& result) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->download_.reset();
-        if (!result.ok()) {
-            fnd::Log::warn("video item download failed: " + (result.error ? result.error->description : std::string()));
-            self->fail();
-            return;
-        }
-        self->openFile();
+    bytes_->setArrivalHandler([weak] {
+        if (auto self = weak.lock()) self->bytesArrived();
+    });
+    // The bytes go straight to the buffer the worker reads, off the main thread.
+    download_ = client_->downloadWithData(
+        url_, path_,
+        [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
+            bytes->setExpectedLength(expected);
+            bytes->append(piece);
+        },
+        [weak](const net::HttpResult& result) {
+            if (auto self = weak.lock()) self->downloadEnded(result);
+        },
+        0, net::HttpClient::DataThread::Transfer);
+    pump_ = FramePump::open(bytes_, [weak](const FramePump::Info* info, const std::string& error) {
+        if (auto self = weak.lock()) self->opened(info, error);
     });
 }
 
-void AVPlayerItem::openFile() {
-    auto decoder = std::make_unique<VideoDecoder>();
-    std::string error;
-    if (!decoder->open(path_, &error)) {
+void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error) {
+    if (status_ == StatusFailed) return;
+    if (!info) {
         fnd::Log::warn("video item cannot be read: " + error);
+        if (download_) download_->cancel();
         // A cached file that holds no video is not used again.
         if (avPlayerItemIsWeb(url_)) {
             std::error_code ec;
@@ -74,26 +83,58 @@ void AVPlayerItem::openFile() {
         fail();
         return;
     }
-    std::error_code ec;
-    length_ = std::filesystem::file_size(path_, ec);
-    complete_ = true;
-    duration_ = CMTime::make(decoder->duration(), kTimescale);
-    decoder_ = std::move(decoder);
+    duration_ = CMTime::make(info->duration, kTimescale);
     status_ = StatusReadyToPlay;
     notify(Key::Status);
     notify(Key::LoadedTimeRanges);
-    setLikelyToKeepUp(isComplete() || loadedSeconds() - playHead_ >= kKeepUpSeconds);
+    playHeadMoved(playHead_);
+}
+
+void AVPlayerItem::bytesArrived() {
+    if (status_ != StatusReadyToPlay) return;
+    notify(Key::LoadedTimeRanges);
+    playHeadMoved(playHead_);
+}
+
+void AVPlayerItem::downloadEnded(const net::HttpResult& result) {
+    download_.reset();
+    if (!result.ok()) {
+        // What arrived stays unused: the player fails rather than show a part as the whole.
+        bytes_->fail();
+        if (status_ == StatusFailed) return;
+        fnd::Log::warn("video item download failed: " + (result.error ? result.error->description : std::string()));
+        fail();
+        return;
+    }
+    bytes_->finish();
+    if (status_ == StatusFailed) {
+        // The bytes were found to hold no video before they were all here.
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        return;
+    }
+    bytesArrived();
 }
 
 void AVPlayerItem::fail() {
+    if (status_ == StatusFailed) return;
     status_ = StatusFailed;
+    setLikelyToKeepUp(false);
     notify(Key::Status);
 }
 
+bool AVPlayerItem::isComplete() const {
+    if (heldBytes_) return false;
+    return bytes_ ? bytes_->isComplete() : status_ == StatusReadyToPlay;
+}
+
 double AVPlayerItem::loadedSeconds() const {
-    if (status_ != StatusReadyToPlay || length_ == 0) return 0;
-    const uint64_t here = heldBytes_ ? std::min(*heldBytes_, length_) : length_;
-    return duration_.seconds() * double(here) / double(length_);
+    if (status_ != StatusReadyToPlay) return 0;
+    const uint64_t length = bytes_ ? bytes_->expectedLength().value_or(0) : length_;
+    if (length == 0) return 0;
+    uint64_t here = bytes_ ? bytes_->size() : length_;
+    if (heldBytes_) here = std::min(here, *heldBytes_);
+    return duration_.seconds() * double(std::min(here, length)) / double(length);
 }
 
 std::vector<AVPlayerItem::TimeRange> AVPlayerItem::loadedTimeRanges() const {

@@ -9,21 +9,26 @@
 #include <vector>
 
 #include "media/CMTime.h"
-#include "media/VideoDecoder.h"
+#include "media/FramePump.h"
 
 namespace net {
 class HttpClient;
 class HttpTask;
+struct HttpResult;
 }
 
 namespace media {
 
-// One video for an AVPlayer. A file address (or a path) is read in place; an http(s) address is
-// fetched through the HTTP client into Library/Caches/Video under the name the movie player uses,
-// so both players share the cache. The status becomes ready (1) once the file's header and
-// duration can be read, failed (2) on an HTTP error or bytes that hold no video. The values the
-// player view observes (status, loaded ranges, buffer empty, likely to keep up) are reported to
-// observers on the main queue. Main thread only.
+class GrowingBuffer;
+
+// One video for an AVPlayer, its frames decoded on a worker thread (FramePump). A file address (or
+// a path) is read in place; an http(s) address is fetched through the HTTP client into
+// Library/Caches/Video under the name the movie player uses, so both players share the cache, and
+// is played from the bytes as they arrive. The status becomes ready (1) once the file's header and
+// duration can be read, failed (2) on an HTTP error, bytes that hold no video, or a download that
+// stops before its end (the file is then not kept). The values the player view observes (status,
+// loaded ranges, buffer empty, likely to keep up) are reported to observers on the main queue.
+// Main thread only.
 class AVPlayerItem : public std::enable_shared_from_this<AVPlayerItem> {
 public:
     enum Status : int { StatusUnknown = 0, StatusReadyToPlay = 1, StatusFailed = 2 };
@@ -43,12 +48,13 @@ public:
     Status status() const { return status_; }
     // The stream's duration once ready; timescale 0 before.
     CMTime duration() const { return duration_; }
-    // One range from 0 to duration × bytes here ÷ length; empty before the item is ready.
+    // One range from 0 to duration × bytes here ÷ length (nothing while the length is not known);
+    // empty before the item is ready.
     std::vector<TimeRange> loadedTimeRanges() const;
     bool isPlaybackBufferEmpty() const { return bufferEmpty_; }
     bool isPlaybackLikelyToKeepUp() const { return likelyToKeepUp_; }
     // Whether every byte is here.
-    bool isComplete() const { return heldBytes_ ? false : complete_; }
+    bool isComplete() const;
     const std::filesystem::path& filePath() const { return path_; }
 
     // Observers of the four values, called on the main queue after a change; the id removes one.
@@ -63,14 +69,16 @@ public:
     // keeps up again once enough is loaded.
     void playHeadMoved(double seconds);
     double loadedSeconds() const;
-    // The item's decoder once ready, positioned where its player last read (nullptr before).
-    VideoDecoder* decoder() { return decoder_.get(); }
+    // The item's frames (from the start; before the item is ready they wait for the file).
+    FramePump* pump() { return pump_.get(); }
 
 private:
     explicit AVPlayerItem(std::string url);
     void start();
     void fetch();
-    void openFile();
+    void opened(const FramePump::Info* info, const std::string& error);
+    void bytesArrived();
+    void downloadEnded(const net::HttpResult& result);
     void fail();
     void notify(Key key);
     void setBufferEmpty(bool v);
@@ -80,8 +88,7 @@ private:
     std::filesystem::path path_;
     Status status_ = StatusUnknown;
     CMTime duration_;
-    uint64_t length_ = 0;
-    bool complete_ = false;
+    uint64_t length_ = 0;  // of a file read in place
     std::optional<uint64_t> heldBytes_;
     bool bufferEmpty_ = false;
     bool likelyToKeepUp_ = false;
@@ -90,7 +97,8 @@ private:
     int nextObserver_ = 1;
     std::shared_ptr<net::HttpClient> client_;
     std::shared_ptr<net::HttpTask> download_;
-    std::unique_ptr<VideoDecoder> decoder_;
+    std::shared_ptr<GrowingBuffer> bytes_;  // of a download
+    std::shared_ptr<FramePump> pump_;
 };
 
 }  // namespace media

@@ -26,6 +26,10 @@ bool AudioDataPlayer::prepareToPlay() {
     auto decoded = VoiceNoteCodec::decode(bytes_, &error_);
     if (!decoded) return false;
     duration_ = decoded->duration();
+    DecodedAudio audio{decoded->sampleRate, 1, {}};
+    audio.samples.reserve(decoded->samples.size());
+    for (int16_t v : decoded->samples) audio.samples.push_back(static_cast<float>(v) / 32768.0f);
+    sound_ = std::make_unique<PlayerSound>(std::move(audio));
     prepared_ = true;
     error_.clear();
     return true;
@@ -40,12 +44,14 @@ bool AudioDataPlayer::play() {
     startedAt_ = clockSeconds();
     endTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(duration_)),
                                fnd::bindWeak(this, &AudioDataPlayer::reachEnd));
+    sound_->play(0);
     return true;
 }
 
 void AudioDataPlayer::stop() {
     playing_ = false;
     endTimer_.stop();
+    if (sound_) sound_->stop();
 }
 
 void AudioDataPlayer::reachEnd() {

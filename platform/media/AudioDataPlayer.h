@@ -5,12 +5,14 @@
 #include <string>
 
 #include "foundation/TimerHandle.h"
+#include "media/PlayerSound.h"
 
 namespace media {
 
 // Plays a voice note held in memory: preparing decodes the bytes (VoiceNoteCodec); playback is a
 // position that moves on the main run loop's clock until the note's end, where the finish handler
-// is told. Bytes that do not decode never start. Main thread only; made with std::make_shared.
+// is told; the note is heard through the AudioOutput when sound is on. Bytes that do not decode
+// never start. Main thread only; made with std::make_shared.
 class AudioDataPlayer : public std::enable_shared_from_this<AudioDataPlayer> {
 public:
     using FinishHandler = std::function<void(AudioDataPlayer&, bool successfully)>;
@@ -45,6 +47,7 @@ private:
     double startedAt_ = 0;
     fnd::TimerHandle endTimer_;
     FinishHandler finish_;
+    std::unique_ptr<PlayerSound> sound_;
 };
 
 }  // namespace media

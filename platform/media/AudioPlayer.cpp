@@ -53,6 +53,7 @@ void AudioPlayer::pause() {
     offset_ = currentTime();
     playing_ = false;
     endTimer_.stop();
+    sound_.stop();
 }
 
 void AudioPlayer::stop() { pause(); }
@@ -61,6 +62,7 @@ void AudioPlayer::scheduleEnd() {
     auto remaining = std::chrono::duration<double>(std::max(0.0, duration_ - offset_));
     endTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(remaining),
                                fnd::bindWeak(this, &AudioPlayer::reachEnd));
+    sound_.play(offset_);
 }
 
 void AudioPlayer::reachEnd() {

@@ -8,12 +8,12 @@
 
 #include "foundation/Timer.h"
 #include "foundation/TimerHandle.h"
+#include "media/PlayerSound.h"
 
 namespace media {
 
-// Plays one audio file. There is no audio device: preparing reads the file's description with
-// libavformat (a missing or unreadable file fails), and playback is a position that moves on the
-// main run loop's clock (the virtual clock in tests) until it reaches the duration, where the
+// Plays one audio file. Preparing reads the file's description with libavformat (a missing or
+// unreadable file fails), and playback is a position that moves on the main run loop's clock (the virtual clock in tests) until it reaches the duration, where the
 // player stops, goes back to the start and calls its finish handler. Main thread only; made with
 // std::make_shared.
 class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
@@ -65,6 +65,8 @@ private:
     int64_t starts_ = 0;
     fnd::TimerHandle endTimer_;
     FinishHandler finish_;
+    // What is heard (through the AudioOutput, when sound is on).
+    PlayerSound sound_{file_};
 };
 
 }  // namespace media

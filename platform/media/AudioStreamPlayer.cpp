@@ -1,19 +1,39 @@
 #include "media/AudioStreamPlayer.h"
 
+#include <chrono>
+#include <thread>
+
+#include "foundation/AwaitedWork.h"
+#include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Value.h"
-#include "media/AudioDataPlayer.h"
+#include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
+#include "media/VoiceNoteCodec.h"
 #include "net/HttpClient.h"
 #include "net/HttpTask.h"
 
 namespace media {
 
+// The thread that decodes one note as it arrives.
+struct AudioStreamPlayer::Worker {
+    std::atomic<bool> cancelled{false};
+    std::shared_ptr<GrowingBuffer> bytes;
+    std::thread thread;
+    ~Worker() {
+        cancelled = true;
+        bytes->interrupt();
+        if (thread.joinable()) thread.join();
+    }
+};
+
 AudioStreamPlayer::AudioStreamPlayer() = default;
 
 AudioStreamPlayer::~AudioStreamPlayer() {
     if (download_) download_->cancel();
+    endWorker();
 }
 
 void AudioStreamPlayer::setContentURL(const std::string& url) {
@@ -21,51 +41,144 @@ void AudioStreamPlayer::setContentURL(const std::string& url) {
     contentURL_ = url;
 }
 
-bool AudioStreamPlayer::isPlaying() const { return wantsPlay_; }
+double AudioStreamPlayer::decodedSeconds() const {
+    return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0;
+}
 
 void AudioStreamPlayer::prepareToPlay() {
-    if (download_ || player_ || contentURL_.empty()) return;
+    if (download_ || bytes_ || contentURL_.empty()) return;
     if (!client_) {
         client_ = std::make_shared<net::HttpClient>("");
         client_->setMaxDownloadBytes(kMaxBytes);
     }
     ++fetches_;
     const uint64_t generation = ++generation_;
+    bytes_ = std::make_shared<GrowingBuffer>(kMaxBytes);
     std::weak_ptr<AudioStreamPlayer> weak = weak_from_this();
-    download_ = client_->get(contentURL_, fnd::Value(), 0, [weak, generation](const net::HttpResult& result) {
-        auto self = weak.lock();
-        if (!self || generation != self->generation_) return;
-        self->download_.reset();
-        self->fetched(result.response.body, result.ok());
-    });
+    download_ = client_->stream(
+        contentURL_,
+        [weak, generation](std::string_view bytes, std::optional<uint64_t> expected) {
+            auto self = weak.lock();
+            if (self && generation == self->generation_) self->bytesArrived(bytes, expected);
+        },
+        [weak, generation](const net::HttpResult& result) {
+            auto self = weak.lock();
+            if (self && generation == self->generation_) self->fetched(result);
+        });
 }
 
 void AudioStreamPlayer::play() {
+    if (wantsPlay_) return;
     wantsPlay_ = true;
-    if (player_) {
-        if (!player_->play()) finish(MoviePlayer::kFinishReasonPlaybackError);
+    if (failed_) {
+        finish(MoviePlayer::kFinishReasonPlaybackError);
         return;
     }
     prepareToPlay();
+    lastTick_ = fnd::RunLoop::main().now();
+    timer_ = fnd::RunLoop::main().scheduleTimer(
+        std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kTickSeconds)), true,
+        fnd::bindWeak(this, [](AudioStreamPlayer& self, fnd::Timer&) { self.tick(); }));
+    tick();
 }
 
-void AudioStreamPlayer::fetched(const std::string& bytes, bool ok) {
-    if (!ok) {
+void AudioStreamPlayer::bytesArrived(std::string_view bytes, std::optional<uint64_t> expected) {
+    bytes_->setExpectedLength(expected);
+    bytes_->append(bytes);
+    if (!worker_) startDecoding();
+}
+
+void AudioStreamPlayer::fetched(const net::HttpResult& result) {
+    download_.reset();
+    if (!result.ok()) {
         fnd::Log::warn("voice stream could not be fetched: " + contentURL_);
+        // The part that arrived is not played as the whole note.
+        bytes_->fail();
+        failed_ = true;
         if (wantsPlay_) finish(MoviePlayer::kFinishReasonPlaybackError);
         return;
     }
-    player_ = std::make_shared<AudioDataPlayer>(bytes);
+    bytes_->finish();
+    if (!worker_) startDecoding();  // an empty note: the decoder says so
+}
+
+void AudioStreamPlayer::startDecoding() {
+    auto worker = std::make_shared<Worker>();
+    worker->bytes = bytes_;
+    auto loop = fnd::RunLoop::mainPtr();
     std::weak_ptr<AudioStreamPlayer> weak = weak_from_this();
-    player_->setFinishHandler([weak](AudioDataPlayer&, bool) {
-        if (auto self = weak.lock()) self->finish(MoviePlayer::kFinishReasonPlaybackEnded);
+    const uint64_t generation = generation_;
+    // A driver of a virtual clock lets no time pass while the note is decoded (waits for its bytes
+    // are the download's).
+    auto busy = std::make_shared<fnd::AwaitedWork>(loop, fnd::AwaitedWork::Kind::Computation);
+    worker->thread = std::thread([w = worker.get(), bytes = bytes_, loop, weak, generation, busy] {
+        size_t posted = 0;
+        std::string error;
+        auto note = VoiceNoteCodec::decodeArriving(
+            bytes,
+            [&](const VoiceNoteCodec::Decoded& soFar) {
+                // Only what is new goes to the main loop.
+                std::vector<int16_t> more(soFar.samples.begin() + static_cast<ptrdiff_t>(posted), soFar.samples.end());
+                posted = soFar.samples.size();
+                loop->post([weak, generation, more = std::move(more), rate = soFar.sampleRate]() mutable {
+                    auto self = weak.lock();
+                    if (self && generation == self->generation_) self->decoded(std::move(more), rate);
+                });
+            },
+            &error, &w->cancelled);
+        if (w->cancelled) return;
+        loop->post([weak, generation, ok = note.has_value(), error] {
+            auto self = weak.lock();
+            if (self && generation == self->generation_) self->decodingEnded(ok, error);
+        });
+        busy->reset();
     });
-    if (!player_->prepareToPlay()) {
-        player_.reset();
+    worker_ = std::move(worker);
+}
+
+void AudioStreamPlayer::decoded(std::vector<int16_t> more, int sampleRate) {
+    sampleRate_ = sampleRate;
+    samples_.insert(samples_.end(), more.begin(), more.end());
+    // A note waiting for its start goes at once.
+    if (wantsPlay_ && (!started_ || waiting_)) tick();
+}
+
+void AudioStreamPlayer::decodingEnded(bool ok, const std::string& error) {
+    if (!ok) {
+        // A stop of the bytes is told by the fetch itself.
+        if (failed_ || (bytes_ && bytes_->hasFailed())) return;
+        fnd::Log::warn("voice stream could not be decoded: " + error);
+        failed_ = true;
         if (wantsPlay_) finish(MoviePlayer::kFinishReasonPlaybackError);
         return;
     }
-    if (wantsPlay_) player_->play();
+    decodingDone_ = true;
+    if (wantsPlay_) tick();
+}
+
+void AudioStreamPlayer::tick() {
+    const auto now = fnd::RunLoop::main().now();
+    const double elapsed = std::chrono::duration<double>(now - lastTick_).count();
+    lastTick_ = now;
+    if (!wantsPlay_) return;
+    const double decoded = decodedSeconds();
+    if (!started_ || waiting_) {
+        // Enough is decoded ahead of the position: it (re)starts.
+        if (decodingDone_ || decoded - position_ >= kStartSeconds) {
+            started_ = true;
+            waiting_ = false;
+        }
+        return;
+    }
+    position_ = std::min(position_ + elapsed, decoded);
+    if (position_ < decoded) return;
+    if (decodingDone_) finish(MoviePlayer::kFinishReasonPlaybackEnded);
+    else waiting_ = true;
+}
+
+void AudioStreamPlayer::endWorker() {
+    // Its last posts find another generation (or no player) and are dropped.
+    worker_.reset();
 }
 
 void AudioStreamPlayer::stop() {
@@ -73,13 +186,17 @@ void AudioStreamPlayer::stop() {
     ++generation_;
     if (download_) download_->cancel();
     download_.reset();
-    if (player_) player_->stop();
-    player_.reset();
+    endWorker();
+    bytes_.reset();
+    timer_.stop();
+    started_ = waiting_ = decodingDone_ = failed_ = false;
+    position_ = 0;
+    samples_.clear();
+    sampleRate_ = 0;
 }
 
 void AudioStreamPlayer::finish(int32_t reason) {
-    wantsPlay_ = false;
-    player_.reset();
+    stop();
     fnd::NotificationCenter::defaultCenter().post(
         MoviePlayer::kPlaybackDidFinishNotification, {},
         fnd::Value::dict({{MoviePlayer::kFinishReasonKey, reason}}), shared_from_this());

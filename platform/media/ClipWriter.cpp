@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "media/FFmpegCloser.h"
 
@@ -10,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/display.h>
 #include <libavutil/frame.h>
 }
@@ -90,7 +92,8 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     if (fps <= 0 || fps > 60) return false;
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || seconds <= 0 || rotation % 90 != 0) return false;
     AVFormatContext* rawOut = nullptr;
-    if (avformat_alloc_output_context2(&rawOut, nullptr, "mov", file.c_str()) < 0) return false;
+    const bool matroska = file.extension() == ".mkv";
+    if (avformat_alloc_output_context2(&rawOut, nullptr, matroska ? "matroska" : "mov", file.c_str()) < 0) return false;
     FFmpegOwned<AVFormatContext> out(rawOut);
     const bool h264 = options.codec == VideoCodec::H264;
     const AVCodec* encoder = h264 ? avcodec_find_encoder_by_name("libx264") : nullptr;
@@ -111,7 +114,9 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     AVStream* stream = avformat_new_stream(out.get(), nullptr);
     if (!stream || avcodec_parameters_from_context(stream->codecpar, codec.get()) < 0) return false;
     stream->time_base = codec->time_base;
-    if (rotation % 360 != 0) {
+    if (rotation % 360 != 0 && options.rotationAsTag) {
+        av_dict_set(&stream->metadata, "rotate", std::to_string(rotation).c_str(), 0);
+    } else if (rotation % 360 != 0) {
         // The display matrix turns the picture clockwise by the rotation when shown.
         auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
         if (!matrix) return false;
@@ -137,7 +142,7 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     }
     if (avio_open(&out->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     AVDictionary* muxerOptions = nullptr;
-    if (options.indexFirst) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    if (options.indexFirst && !matroska) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
     const int header = avformat_write_header(out.get(), &muxerOptions);
     av_dict_free(&muxerOptions);
     if (header < 0) return false;

@@ -9,7 +9,8 @@
 namespace media {
 
 // The synthetic camera's recordings: a moving test pattern of width × height pixels (even sizes),
-// seconds long at 10 frames a second, encoded with libavcodec (MPEG-4 video in a QuickTime file),
+// seconds long at 10 frames a second, encoded with libavcodec (MPEG-4 video in a QuickTime file,
+// or in Matroska for a file named .mkv),
 // with a 440 Hz tone (AAC, mono) unless asked not to, and shown turned clockwise by rotation degrees
 // (a display matrix, as a phone held upright records). Clips of the caller's own frames and sound,
 // in H.264 when asked, are written the same way.
@@ -37,6 +38,8 @@ public:
         bool tone = true;
         // The index (moov) before the media data, so that a player can start before the end arrives.
         bool indexFirst = false;
+        // The rotation as the "rotate" tag older files carry, instead of a display matrix.
+        bool rotationAsTag = false;
         int64_t bitRate = 0;  // 0: the encoder's default
         FrameSource source;   // empty: the moving test pattern
         SoundSource sound;    // empty: the 440 Hz tone (when tone is on)

@@ -1,5 +1,7 @@
 #include "media/ImageDecoder.h"
 
+#include <algorithm>
+
 #include "media/GifDecoder.h"
 #include "media/JpegCodec.h"
 #include "media/PngCodec.h"
@@ -20,9 +22,21 @@ ImageDecoder::Result ImageDecoder::decode(std::string_view bytes, int64_t maxPix
     return failure("not a picture");
 }
 
-ImageDecoder::Result ImageDecoder::decodeReduced(std::string_view bytes, int maxReduction, int64_t maxPixels) {
-    if (startsWith(bytes, "\xFF\xD8\xFF")) return JpegCodec::decode(bytes, maxPixels, maxReduction);
-    return decode(bytes, maxPixels);
+int ImageDecoder::reductionToCover(int width, int height, int targetWidth, int targetHeight) {
+    if (width <= 0 || height <= 0 || targetWidth <= 0 || targetHeight <= 0) return 1;
+    const double tw = targetWidth, th = targetHeight;
+    // The side that must stay largest, whichever way the picture is turned.
+    const double cover = std::max({tw / width, th / height, tw / height, th / width});
+    int reduction = 1;
+    while (reduction < 8 && cover * reduction * 2 <= 1) reduction *= 2;
+    return reduction;
+}
+
+ImageDecoder::Result ImageDecoder::decodeToCover(std::string_view bytes, int targetWidth, int targetHeight, int64_t maxPixels) {
+    if (!startsWith(bytes, "\xFF\xD8\xFF")) return decode(bytes, maxPixels);
+    const auto size = JpegCodec::size(bytes);
+    const int reduction = size ? reductionToCover(size->first, size->second, targetWidth, targetHeight) : 1;
+    return JpegCodec::decode(bytes, maxPixels, reduction);
 }
 
 std::string ImageDecoder::sizeError(int64_t width, int64_t height, int64_t maxPixels) {

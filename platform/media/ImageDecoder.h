@@ -28,9 +28,13 @@ public:
 
     // The whole picture in bytes; more than maxPixels pixels is "picture too large".
     static Result decode(std::string_view bytes, int64_t maxPixels = kMaxPixels);
-    // The same, but a JPEG may come back smaller by up to maxReduction (2, 4 or 8) in each side,
-    // for pictures that are shown small; other formats come back whole.
-    static Result decodeReduced(std::string_view bytes, int maxReduction, int64_t maxPixels = kMaxPixels);
+    // The same for a picture shown at most targetWidth × targetHeight pixels (either way round, as
+    // its EXIF orientation may turn it): a JPEG is decoded at the smallest of libjpeg-turbo's
+    // scales (1/8, 1/4, 1/2) that still covers the target, which costs a fraction of a whole
+    // decode; other formats, and a target of 0, come back whole.
+    static Result decodeToCover(std::string_view bytes, int targetWidth, int targetHeight, int64_t maxPixels = kMaxPixels);
+    // That scale's divisor (1, 2, 4 or 8) for a stored size and a target.
+    static int reductionToCover(int width, int height, int targetWidth, int targetHeight);
 
     // For the format readers: why a picture of this size (from its header) is refused, empty when
     // it may be decoded; and a refusal (a reason is always given).

@@ -65,6 +65,10 @@ struct JpegCodecDecoding {
     jpeg_progress_mgr progress;
     bool created = false;
     int reduction = 1;  // 1, 2, 4 or 8: the pixels are decoded at 1/reduction of their size
+
+    ~JpegCodecDecoding() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
 };
 
 // Reads the markers up to the first scan and settles the output: RGBA, or CMYK for four-channel
@@ -81,6 +85,11 @@ bool jpegCodecReadHeader(JpegCodecDecoding& d, const unsigned char* data, unsign
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     d.info.scale_num = 1;
     d.info.scale_denom = static_cast<unsigned>(d.reduction);
+    if (d.reduction > 1) {
+        // A picture decoded small is shown small: the quicker transforms do not show.
+        d.info.dct_method = JDCT_IFAST;
+        d.info.do_fancy_upsampling = FALSE;
+    }
     jpeg_calc_output_dimensions(&d.info);
     return true;
 }
@@ -222,12 +231,6 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     JpegCodecDecoding d{};
     d.reduction = reduction >= 8 ? 8 : reduction >= 4 ? 4 : reduction >= 2 ? 2 : 1;
     d.info.err = installErrors(d.errors);
-    struct Cleanup {
-        JpegCodecDecoding& d;
-        ~Cleanup() {
-            if (d.created) jpeg_destroy_decompress(&d.info);
-        }
-    } cleanup{d};
 
     auto failure = [&d] { return ImageDecoder::failure(std::string("JPEG: ") + d.errors.message); };
     if (!jpegCodecReadHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return failure();
@@ -246,6 +249,13 @@ ImageDecoder::Result JpegCodec::decode(std::string_view bytes, int64_t maxPixels
     if (!jpegCodecReadPixels(d, bitmap.rgba.data(), stride)) return failure();
     if (d.info.out_color_space == JCS_CMYK) cmykToRgba(bitmap.rgba);
     return {std::move(bitmap), {}, exifOrientation(bytes)};
+}
+
+std::optional<std::pair<int, int>> JpegCodec::size(std::string_view bytes) {
+    JpegCodecDecoding d{};
+    d.info.err = installErrors(d.errors);
+    if (!jpegCodecReadHeader(d, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) return std::nullopt;
+    return std::pair{static_cast<int>(d.info.image_width), static_cast<int>(d.info.image_height)};
 }
 
 std::string JpegCodec::encode(int width, int height, std::span<const uint8_t> rgba, int quality) {

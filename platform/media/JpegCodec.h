@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "media/ImageDecoder.h"
 
@@ -16,6 +18,8 @@ public:
     // reduction 2, 4 or 8 decodes at that fraction of the size (rounded up; other values as the
     // nearest smaller one), which costs a fraction of a whole decode.
     static ImageDecoder::Result decode(std::string_view bytes, int64_t maxPixels, int reduction = 1);
+    // The stored size from the header alone (no pixels decoded); nothing for a damaged header.
+    static std::optional<std::pair<int, int>> size(std::string_view bytes);
     // The EXIF orientation (tag 0x0112 of the first image directory of the APP1 "Exif" block),
     // 1…8; 1 when there is none or the block is damaged. Reads only inside the bytes given.
     static int exifOrientation(std::string_view bytes);

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace media {
 
+class GrowingBuffer;
+
 // An audio or video file opened for reading its container with the FFmpeg libraries: the file
-// checked for its size first, its streams' information read.
+// checked for its size first, its streams' information read. The file may also be bytes still
+// arriving: reads then wait for them.
 class MediaInput {
 public:
     struct Closer {
@@ -22,6 +27,16 @@ public:
     // "audio", "video") for a missing, empty or oversized file, or one without stream information.
     static Context open(const std::filesystem::path& path, uintmax_t maxBytes, const std::string& kind,
                         std::string* error);
+    // The same over bytes that arrive: it waits for the header's bytes, and refuses bytes that
+    // fail to arrive. Setting `cancelled` (then GrowingBuffer::interrupt()) ends a wait with a
+    // failure; the flag must outlive the context. Read in order only (not seekable), a container
+    // does not look for tags at its end (raw audio would wait for all of it).
+    static Context open(const std::shared_ptr<GrowingBuffer>& bytes, const std::string& kind, std::string* error,
+                        const std::atomic<bool>* cancelled = nullptr, bool seekable = true);
+
+    // The clockwise turn a video stream is shown with (0, 90, 180 or 270): from its display
+    // matrix, else from the "rotate" tag older files carry.
+    static int rotation(const AVStream* stream);
 };
 
 }  // namespace media

@@ -1,14 +1,18 @@
 #include "media/MoviePlayer.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "foundation/BindWeak.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/PercentEncoding.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
+#include "media/GrowingBuffer.h"
 #include "net/HttpClient.h"
 
 namespace media {
@@ -29,28 +33,38 @@ std::optional<std::filesystem::path> localPath(const std::string& url) {
     return std::filesystem::path(rest);
 }
 
+fnd::Duration seconds(double s) { return std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(s)); }
+
 }  // namespace
 
-std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() {
-    static std::weak_ptr<net::HttpClient> shared;
-    auto client = shared.lock();
-    if (!client) {
-        client = std::make_shared<net::HttpClient>("");
-        client->setMaxDownloadBytes(MoviePlayer::kMaxDownloadBytes);
-        shared = client;
-    }
-    return client;
+namespace {
+
+// The client of the video downloads: one for the process, so that its transfer thread (and the
+// memory it was given) is there when the next video is asked for.
+struct VideoDownloadClient : net::HttpClient {
+    VideoDownloadClient() : net::HttpClient("") { setMaxDownloadBytes(MoviePlayer::kMaxDownloadBytes); }
+};
+
+}  // namespace
+
+std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() { return fnd::ProcessSingleton<VideoDownloadClient>::get(); }
+
+std::shared_ptr<MoviePlayer> MoviePlayer::create() {
+    auto player = std::make_shared<MoviePlayer>();
+    auto& view = *player->view_;
+    view.setPlayPauseHandler(fnd::bindWeak(player.get(), [](MoviePlayer& self) {
+        if (self.state_ == PlaybackState::Playing) self.pause();
+        else self.play();
+    }));
+    view.setSeekHandler(fnd::bindWeak(player.get(), &MoviePlayer::seekTo));
+    view.setDoneHandler(fnd::bindWeak(player.get(), [](MoviePlayer& self) { self.finish(kFinishReasonUserExited); }));
+    view.setControlsToggledHandler(fnd::bindWeak(player.get(), [](MoviePlayer& self, bool shown) {
+        if (shown) self.keepControlsFor(kControlsSeconds);
+    }));
+    return player;
 }
 
-std::shared_ptr<MoviePlayer> MoviePlayer::create() { return std::make_shared<MoviePlayer>(); }
-
-MoviePlayer::MoviePlayer()
-    : view_(std::make_shared<ui::View>()), frameView_(std::make_shared<ui::ImageView>()) {
-    view_->setBackgroundColor(ui::Color::black());
-    view_->setClipsToBounds(true);
-    frameView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    view_->addSubview(frameView_);
-}
+MoviePlayer::MoviePlayer() : view_(MoviePlayerView::create()) { view_->setControlStyle(ControlStyle::Embedded); }
 
 MoviePlayer::~MoviePlayer() {
     if (download_) download_->cancel();
@@ -66,99 +80,240 @@ std::filesystem::path MoviePlayer::pathForURL(const std::string& url) {
 void MoviePlayer::setContentURL(const std::string& url) {
     stop();
     contentURL_ = url;
-    openedPath_.clear();
-    decoder_.close();
+}
+
+void MoviePlayer::prepareToPlay() {
+    if (!contentURL_.empty()) load();
+}
+
+void MoviePlayer::load() {
+    if (pump_) return;
+    const uint64_t generation = generation_;
+    std::weak_ptr<MoviePlayer> weak = weak_from_this();
+    auto opened = [weak, generation](const FramePump::Info* info, const std::string& error) {
+        auto self = weak.lock();
+        if (self && generation == self->generation_) self->opened(info, error);
+    };
+    const auto path = pathForURL(contentURL_);
+    std::error_code ec;
+    if (moviePlayerIsWeb(contentURL_) && !std::filesystem::is_regular_file(path, ec)) {
+        fnd::Files::ensureDirectory(cacheFolder());
+        if (!client_) client_ = videoDownloader();
+        bytes_ = std::make_shared<GrowingBuffer>(kMaxDownloadBytes);
+        bytes_->setArrivalHandler([weak, generation] {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_) return;
+            self->resumeIfReady();
+            self->refreshControls();
+        });
+        // The bytes go straight to the buffer the worker reads, off the main thread.
+        download_ = client_->downloadWithData(
+            contentURL_, path,
+            [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
+                bytes->setExpectedLength(expected);
+                bytes->append(piece);
+            },
+            [weak, generation](const net::HttpResult& result) {
+                auto self = weak.lock();
+                if (self && generation == self->generation_) self->downloadEnded(result);
+            },
+            0, net::HttpClient::DataThread::Transfer);
+        pump_ = FramePump::open(bytes_, std::move(opened));
+    } else {
+        fileLength_ = std::filesystem::file_size(path, ec);
+        if (ec) fileLength_ = 0;
+        pump_ = FramePump::open(path, std::move(opened));
+    }
+    pump_->setArrivalHandler(fnd::bindWeak(this, &MoviePlayer::showFrame));
+}
+
+void MoviePlayer::opened(const FramePump::Info* info, const std::string& error) {
+    if (!info) {
+        fnd::Log::warn("movie cannot be played: " + error);
+        openFailed_ = true;
+        if (download_) download_->cancel();
+        if (state_ == PlaybackState::Playing) finish(kFinishReasonPlaybackError);
+        return;
+    }
+    info_ = *info;
+    resumeIfReady();
+    refreshControls();
+}
+
+void MoviePlayer::resumeIfReady() {
+    // The time starts from now, not from the tick that notices.
+    if (state_ != PlaybackState::Playing || !waiting_ || !enoughArrived()) return;
+    waiting_ = false;
+    lastTick_ = fnd::RunLoop::main().now();
+    keepControlsFor(kControlsSeconds);
+}
+
+void MoviePlayer::downloadEnded(const net::HttpResult& result) {
+    download_.reset();
+    if (!result.ok()) {
+        // What arrived is not played as if it were the whole movie.
+        fnd::Log::warn("movie download failed: " + (result.error ? result.error->description : std::string()));
+        bytes_->fail();
+        openFailed_ = true;
+        if (state_ == PlaybackState::Playing) finish(kFinishReasonPlaybackError);
+        return;
+    }
+    bytes_->finish();
+    resumeIfReady();
+    if (openFailed_) {
+        // Bytes that hold no movie are not kept for the next player.
+        std::error_code ec;
+        std::filesystem::remove(pathForURL(contentURL_), ec);
+    }
+    refreshControls();
+}
+
+bool MoviePlayer::isComplete() const { return bytes_ ? bytes_->isComplete() : pump_ != nullptr; }
+
+double MoviePlayer::playableDuration() const {
+    if (!info_) return 0;
+    if (isComplete()) return info_->duration;
+    const uint64_t length = bytes_ ? bytes_->expectedLength().value_or(0) : fileLength_;
+    if (length == 0) return 0;
+    const uint64_t here = std::min(length, bytes_ ? bytes_->size() : fileLength_);
+    return info_->duration * double(here) / double(length);
+}
+
+bool MoviePlayer::enoughArrived() const {
+    if (!info_) return false;
+    if (isComplete()) return true;
+    const double rest = info_->duration > 0 ? info_->duration - time_ : kKeepUpSeconds;
+    return playableDuration() - time_ >= std::min(kKeepUpSeconds, rest);
 }
 
 void MoviePlayer::play() {
     if (state_ == PlaybackState::Playing) return;
     state_ = PlaybackState::Playing;
-    if (contentURL_.empty()) {
-        fail();
+    if (contentURL_.empty() || openFailed_) {
+        finish(kFinishReasonPlaybackError);
         return;
     }
-    const auto path = pathForURL(contentURL_);
-    std::error_code ec;
-    if (moviePlayerIsWeb(contentURL_) && !std::filesystem::is_regular_file(path, ec)) {
-        fetch();
+    load();
+    waiting_ = !enoughArrived();
+    lastTick_ = fnd::RunLoop::main().now();
+    schedule();
+    keepControlsFor(kControlsSeconds);
+    refreshControls();
+}
+
+void MoviePlayer::schedule() {
+    timer_ = fnd::RunLoop::main().scheduleTimer(seconds(kTickSeconds), true, fnd::bindWeak(this, [](MoviePlayer& self, fnd::Timer&) {
+                                                    self.tick();
+                                                }));
+}
+
+void MoviePlayer::updateSound() {
+    // The sound plays once the whole file is here, from where the picture is; waiting, a pause
+    // or a stop silences it.
+    if (state_ != PlaybackState::Playing || waiting_ || !info_ || !isComplete()) {
+        if (sound_) sound_->stop();
+        soundStarted_ = false;
         return;
     }
-    startPlaying();
-}
-
-void MoviePlayer::fetch() {
-    if (loading_) return;
-    loading_ = true;
-    fnd::Files::ensureDirectory(cacheFolder());
-    const uint64_t generation = ++generation_;
-    std::weak_ptr<MoviePlayer> weak = weak_from_this();
-    if (!client_) client_ = videoDownloader();
-    download_ = client_->download(contentURL_, pathForURL(contentURL_), [weak, generation](const net::HttpResult& result) {
-        auto self = weak.lock();
-        if (!self || generation != self->generation_) return;
-        self->loading_ = false;
-        self->download_.reset();
-        if (!result.ok()) {
-            fnd::Log::warn("movie download failed: " + (result.error ? result.error->description : std::string()));
-            if (self->state_ == PlaybackState::Playing) self->fail();
-            return;
-        }
-        if (self->state_ == PlaybackState::Playing) self->startPlaying();
-    });
-}
-
-void MoviePlayer::startPlaying() {
-    const auto path = pathForURL(contentURL_);
-    if (!decoder_.isOpen() || openedPath_ != path) {
-        std::string error;
-        if (!decoder_.open(path, &error)) {
-            fnd::Log::warn("movie cannot be played: " + error);
-            fail();
-            return;
-        }
-        openedPath_ = path;
-        currentTime_ = 0;
-    }
-    const double rate = decoder_.frameRate() > 0 ? decoder_.frameRate() : 25;
-    const auto interval = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(1.0 / rate));
-    std::weak_ptr<MoviePlayer> weak = weak_from_this();
-    timer_ = fnd::RunLoop::main().scheduleTimer(interval, true, [weak](fnd::Timer&) {
-        if (auto self = weak.lock()) self->tick();
-    });
-    tick();  // the first frame at once
+    if (soundStarted_) return;
+    if (!sound_) sound_ = std::make_unique<PlayerSound>(pathForURL(contentURL_));
+    sound_->play(time_);
+    soundStarted_ = true;
 }
 
 void MoviePlayer::tick() {
+    const auto now = fnd::RunLoop::main().now();
+    const double elapsed = std::chrono::duration<double>(now - lastTick_).count();
+    lastTick_ = now;
     if (state_ != PlaybackState::Playing) return;
-    auto frame = decoder_.nextFrame();
-    if (!frame) {
+    if (waiting_) {
+        resumeIfReady();
+    } else {
+        time_ += elapsed;
+        if (!isComplete() && time_ >= playableDuration()) {
+            // The time waits at the end of what has arrived.
+            time_ = std::max(0.0, playableDuration());
+            waiting_ = true;
+        }
+    }
+    showFrame();
+    updateSound();
+    const bool atEnd = info_ && isComplete() &&
+                       (info_->duration > 0 ? time_ >= info_->duration : pump_ && pump_->reachedEnd());
+    if (atEnd) {
         finish(kFinishReasonPlaybackEnded);
         return;
     }
-    currentTime_ = frame->time;
-    frameView_->setFrame(view_->bounds());
-    frameView_->setImage(ui::Image::fromRGBA(frame->bitmap.width, frame->bitmap.height, std::move(frame->bitmap.rgba)));
+    refreshControls();
+}
+
+void MoviePlayer::showFrame() {
+    if (!pump_) return;
+    VideoDecoder::Frame* frame = pump_->frameAt(time_);
+    if (!frame || pump_->shownNumber() == shownNumber_) return;
+    shownNumber_ = pump_->shownNumber();
+    frameTime_ = frame->time;
+    frameView()->setImage(ui::Image::fromRGBA(frame->bitmap.width, frame->bitmap.height, std::move(frame->bitmap.rgba)));
+}
+
+void MoviePlayer::refreshControls() {
+    view_->show(time_, duration(), playableDuration(), state_ == PlaybackState::Playing, isLoading());
+}
+
+void MoviePlayer::keepControlsFor(double s) {
+    view_->setControlsShown(true);
+    controlsTimer_ = fnd::RunLoop::main().after(seconds(s), fnd::bindWeak(this, [](MoviePlayer& self) {
+        // Shown while nothing moves; out of the way while the movie plays.
+        if (self.state_ == PlaybackState::Playing && !self.waiting_) self.view_->setControlsShown(false);
+    }));
+}
+
+void MoviePlayer::seekTo(double fraction) {
+    if (!info_ || !pump_) return;
+    time_ = std::clamp(fraction, 0.0, 1.0) * info_->duration;
+    lastTick_ = fnd::RunLoop::main().now();
+    pump_->seek(time_);
+    if (state_ == PlaybackState::Playing) waiting_ = !enoughArrived();
+    soundStarted_ = false;
+    updateSound();
+    keepControlsFor(kControlsSeconds);
+    refreshControls();
 }
 
 void MoviePlayer::pause() {
     if (state_ != PlaybackState::Playing) return;
+    tick();
+    if (state_ != PlaybackState::Playing) return;  // it ended meanwhile
     state_ = PlaybackState::Paused;
     timer_.stop();
+    updateSound();
+    controlsTimer_.stop();
+    view_->setControlsShown(true);
+    refreshControls();
 }
 
 void MoviePlayer::stop() {
     ++generation_;
     if (download_) download_->cancel();
     download_.reset();
-    loading_ = false;
+    pump_.reset();
+    bytes_.reset();
+    info_.reset();
+    openFailed_ = false;
+    fileLength_ = 0;
     timer_.stop();
+    controlsTimer_.stop();
     state_ = PlaybackState::Stopped;
-    currentTime_ = 0;
-    frameView_->setImage(nullptr);
-    if (decoder_.isOpen()) decoder_.seek(0);
+    waiting_ = false;
+    time_ = 0;
+    soundStarted_ = false;
+    sound_.reset();
+    frameTime_ = -1;
+    shownNumber_ = 0;
+    frameView()->setImage(nullptr);
+    view_->setControlsShown(true);
+    refreshControls();
 }
-
-void MoviePlayer::fail() { finish(kFinishReasonPlaybackError); }
 
 void MoviePlayer::finish(FinishReason reason) {
     stop();

@@ -16,6 +16,7 @@ uint32_t SystemSoundService::createSystemSoundID(const std::filesystem::path& fi
     uint32_t id = nextId_++;
     while (id == kVibrate || id == kNewMail) id = nextId_++;
     sounds_[id] = name;
+    voices_[id] = std::make_unique<PlayerSound>(file);
     log_.push_back("create " + std::to_string(id) + " " + name);
     return id;
 }
@@ -30,11 +31,15 @@ void SystemSoundService::playSystemSound(uint32_t id) {
         played_.push_back("new-mail");
         return;
     }
-    if (auto it = sounds_.find(id); it != sounds_.end()) played_.push_back(it->second);
+    if (auto it = sounds_.find(id); it != sounds_.end()) {
+        played_.push_back(it->second);
+        voices_[id]->play(0);
+    }
 }
 
 bool SystemSoundService::disposeSystemSound(uint32_t id) {
     log_.push_back("dispose " + std::to_string(id));
+    voices_.erase(id);
     return sounds_.erase(id) != 0;
 }
 

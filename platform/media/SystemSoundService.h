@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "media/PlayerSound.h"
+
 namespace media {
 
 // The phone's system sounds: an identifier made from a short sound file, played and disposed of.
-// There is no audio device here: what would be heard is recorded, in order, for tests and the
-// simulator to read. Main thread only. One per process (dropped with the process state).
+// What is played is recorded, in order, for tests and the simulator to read, and heard through
+// the AudioOutput when sound is on. Main thread only. One per process (dropped with the process state).
 class SystemSoundService {
 public:
     // The identifier that vibrates the phone; it needs no file and is never disposed of.
@@ -40,6 +42,7 @@ public:
 
 private:
     std::map<uint32_t, std::string> sounds_;
+    std::map<uint32_t, std::unique_ptr<PlayerSound>> voices_;
     uint32_t nextId_ = 1;
     std::vector<std::string> played_;
     std::vector<std::string> log_;

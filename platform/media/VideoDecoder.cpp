@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/GrowingBuffer.h"
 #include "media/MediaInput.h"
 #include "media/VideoFile.h"
 
@@ -37,14 +38,26 @@ struct VideoDecoder::Impl {
     MediaInput::Context input;
     std::unique_ptr<AVCodecContext, VideoDecoderCodecCloser> codec;
     std::unique_ptr<AVFrame, VideoDecoderCodecCloser> frame;
+    std::unique_ptr<AVFrame, VideoDecoderCodecCloser> skipped;  // the last frame passed over, while it may be the last
     std::unique_ptr<AVPacket, VideoDecoderCodecCloser> packet;
     std::unique_ptr<SwsContext, VideoDecoderCodecCloser> scaler;
     int stream = -1;
     double timeBase = 0;
     double duration = 0;
     double frameRate = 0;
+    int rotation = 0;
+    // Set when the reads over arriving bytes are given up (see MediaInput::open).
+    const std::atomic<bool>* cancelled = nullptr;
+    bool upright = false;
     bool flushing = false;
     bool ended = false;
+
+    double timeOf(const AVFrame* f) const {
+        const int64_t pts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+        const AVStream* s = input->streams[stream];
+        const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
+        return pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * timeBase;
+    }
 
     // Into out, whose pixel buffer is used again when it has the size (no new buffer, no clearing).
     bool convert(Frame& out) {
@@ -60,10 +73,35 @@ struct VideoDecoder::Impl {
         uint8_t* planes[4] = {out.bitmap.rgba.data(), nullptr, nullptr, nullptr};
         int strides[4] = {w * 4, 0, 0, 0};
         sws_scale(scaler.get(), frame->data, frame->linesize, 0, h, planes, strides);
-        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        const AVStream* s = input->streams[stream];
-        const int64_t start = s->start_time != AV_NOPTS_VALUE ? s->start_time : 0;
-        out.time = pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(pts - start) * timeBase;
+        out.time = timeOf(frame.get());
+        if (upright && rotation) out.bitmap = VideoDecoder::rotated(out.bitmap, rotation);
+        return true;
+    }
+
+    // The rest of opening, once the container is read.
+    bool openStream(const std::string& name, std::string* error) {
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        if (stream < 0 || !decoder) {
+            videoDecoderFail(error, name + ": no video stream");
+            return false;
+        }
+        AVStream* s = input->streams[stream];
+        codec.reset(avcodec_alloc_context3(decoder));
+        if (!codec || avcodec_parameters_to_context(codec.get(), s->codecpar) < 0 ||
+            avcodec_open2(codec.get(), decoder, nullptr) < 0) {
+            videoDecoderFail(error, name + ": video cannot be decoded");
+            return false;
+        }
+        frame.reset(av_frame_alloc());
+        skipped.reset(av_frame_alloc());
+        packet.reset(av_packet_alloc());
+        if (!frame || !skipped || !packet) return false;
+        timeBase = av_q2d(s->time_base);
+        if (input->duration > 0) duration = static_cast<double>(input->duration) / AV_TIME_BASE;
+        else if (s->duration > 0) duration = static_cast<double>(s->duration) * timeBase;
+        if (s->avg_frame_rate.den > 0 && s->avg_frame_rate.num > 0) frameRate = av_q2d(s->avg_frame_rate);
+        rotation = MediaInput::rotation(s);
         return true;
     }
 };
@@ -75,27 +113,17 @@ bool VideoDecoder::open(const std::filesystem::path& path, std::string* error) {
     impl_.reset();
     auto impl = std::make_unique<Impl>();
     impl->input = MediaInput::open(path, VideoFile::kMaxBytes, "video", error);
-    if (!impl->input) return false;
-    const AVCodec* decoder = nullptr;
-    impl->stream = av_find_best_stream(impl->input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (impl->stream < 0 || !decoder) {
-        videoDecoderFail(error, path.filename().string() + ": no video stream");
-        return false;
-    }
-    AVStream* s = impl->input->streams[impl->stream];
-    impl->codec.reset(avcodec_alloc_context3(decoder));
-    if (!impl->codec || avcodec_parameters_to_context(impl->codec.get(), s->codecpar) < 0 ||
-        avcodec_open2(impl->codec.get(), decoder, nullptr) < 0) {
-        videoDecoderFail(error, path.filename().string() + ": video cannot be decoded");
-        return false;
-    }
-    impl->frame.reset(av_frame_alloc());
-    impl->packet.reset(av_packet_alloc());
-    if (!impl->frame || !impl->packet) return false;
-    impl->timeBase = av_q2d(s->time_base);
-    if (impl->input->duration > 0) impl->duration = static_cast<double>(impl->input->duration) / AV_TIME_BASE;
-    else if (s->duration > 0) impl->duration = static_cast<double>(s->duration) * impl->timeBase;
-    if (s->avg_frame_rate.den > 0 && s->avg_frame_rate.num > 0) impl->frameRate = av_q2d(s->avg_frame_rate);
+    if (!impl->input || !impl->openStream(path.filename().string(), error)) return false;
+    impl_ = std::move(impl);
+    return true;
+}
+
+bool VideoDecoder::open(const std::shared_ptr<GrowingBuffer>& bytes, std::string* error, const std::atomic<bool>* cancelled) {
+    impl_.reset();
+    auto impl = std::make_unique<Impl>();
+    impl->input = MediaInput::open(bytes, "video", error, cancelled);
+    impl->cancelled = cancelled;
+    if (!impl->input || !impl->openStream("video", error)) return false;
     impl_ = std::move(impl);
     return true;
 }
@@ -106,6 +134,10 @@ int VideoDecoder::width() const { return impl_ ? impl_->codec->width : 0; }
 int VideoDecoder::height() const { return impl_ ? impl_->codec->height : 0; }
 double VideoDecoder::duration() const { return impl_ ? impl_->duration : 0; }
 double VideoDecoder::frameRate() const { return impl_ ? impl_->frameRate : 0; }
+int VideoDecoder::rotation() const { return impl_ ? impl_->rotation : 0; }
+void VideoDecoder::setUpright(bool upright) {
+    if (impl_) impl_->upright = upright;
+}
 
 bool VideoDecoder::seek(double seconds) {
     if (!impl_) return false;
@@ -114,6 +146,7 @@ bool VideoDecoder::seek(double seconds) {
     const int64_t target = start + static_cast<int64_t>(std::max(0.0, seconds) / impl_->timeBase);
     if (av_seek_frame(impl_->input.get(), impl_->stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(impl_->codec.get());
+    av_frame_unref(impl_->skipped.get());
     impl_->flushing = false;
     impl_->ended = false;
     return true;
@@ -125,24 +158,44 @@ std::optional<VideoDecoder::Frame> VideoDecoder::nextFrame() {
     return out;
 }
 
-bool VideoDecoder::nextFrame(Frame& out) {
+bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
     if (!impl_ || impl_->ended) return false;
     auto& d = *impl_;
+    const double interval = d.frameRate > 0 ? 1 / d.frameRate : 0;
+    // A skipped frame is kept until its successor comes: the last frame is never skipped.
+    auto answer = [&](AVFrame* frame) {
+        if (frame != d.frame.get()) av_frame_move_ref(d.frame.get(), frame);
+        av_frame_unref(d.skipped.get());
+        const bool converted = d.convert(out);
+        av_frame_unref(d.frame.get());
+        if (!converted) d.ended = true;
+        return converted;
+    };
     while (true) {
         const int got = avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (got == 0) {
-            const bool converted = d.convert(out);
-            av_frame_unref(d.frame.get());
-            if (!converted) d.ended = true;
-            return converted;
+            if (interval > 0 && d.timeOf(d.frame.get()) + interval <= skipUntil + 1e-6) {
+                av_frame_unref(d.skipped.get());
+                av_frame_move_ref(d.skipped.get(), d.frame.get());
+                continue;
+            }
+            return answer(d.frame.get());
         }
         if (got != AVERROR(EAGAIN) || d.flushing) {
+            const bool last = d.skipped->buf[0] && answer(d.skipped.get());
             d.ended = true;
-            return false;
+            return last;
         }
         // Feed the next packet of the stream (or the end, which drains the decoder).
         while (true) {
             const int read = av_read_frame(d.input.get(), d.packet.get());
+            // A packet read while the reads were given up (the player going away) may be cut
+            // short: it is not decoded, the stream ends there.
+            if (read >= 0 && d.cancelled && d.cancelled->load()) {
+                av_packet_unref(d.packet.get());
+                d.ended = true;
+                return false;
+            }
             if (read < 0) {
                 d.flushing = true;
                 avcodec_send_packet(d.codec.get(), nullptr);

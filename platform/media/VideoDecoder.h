@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,15 +11,19 @@
 
 namespace media {
 
+class GrowingBuffer;
+
 // Decodes the first video stream of a file frame by frame into RGBA pictures with libavcodec and
-// libswscale: open, seek, then next frames in order. The pictures are the stored size (the display
-// rotation is not applied). One decoder reads one file; it may be used from one thread at a time.
+// libswscale: open, seek, then next frames in order. The file may be bytes still arriving (a read
+// that runs ahead of them waits). The pictures are the stored size unless the decoder is told to
+// turn them upright. One decoder reads one file; it may be used from one thread at a time.
 class VideoDecoder {
 public:
     struct Frame {
         double time = 0;  // seconds from the start of the stream
         Bitmap bitmap;
     };
+
 
     VideoDecoder();
     ~VideoDecoder();
@@ -28,6 +33,9 @@ public:
     // False (and why, when asked) for a missing, empty, oversized or unreadable file, or one
     // without a video stream the libraries can decode.
     bool open(const std::filesystem::path& path, std::string* error = nullptr);
+    // The same over bytes that arrive (see MediaInput::open).
+    bool open(const std::shared_ptr<GrowingBuffer>& bytes, std::string* error = nullptr,
+              const std::atomic<bool>* cancelled = nullptr);
     bool isOpen() const;
     void close();
 
@@ -35,6 +43,10 @@ public:
     int height() const;
     double duration() const;     // seconds; 0 when the file does not say
     double frameRate() const;    // frames a second; 0 when the file does not say
+    // The clockwise turn the stream is shown with (0, 90, 180, 270).
+    int rotation() const;
+    // Frames from now on come turned by the rotation, as they are shown.
+    void setUpright(bool upright);
 
     // Moves to the last key frame at or before the time; the next frames are then decoded from
     // there (frames before `seconds` included). False when the file cannot seek.
@@ -42,7 +54,9 @@ public:
     // The next frame in decoding order, or nothing at the end (or on a damaged stream).
     std::optional<Frame> nextFrame();
     // The same into `frame`, whose pixel buffer is used again when it already has the size.
-    bool nextFrame(Frame& frame);
+    // Frames whose successor is due at or before skipUntil (seconds) are decoded but not made
+    // into pictures, and not answered: a player that is late goes on with the frame it needs.
+    bool nextFrame(Frame& frame, double skipUntil = -1);
     // The frame shown at that time: the last frame whose time is at or before it (the first
     // frame for earlier times, the last one for later times).
     std::optional<Frame> frameAt(double seconds);

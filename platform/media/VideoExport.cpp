@@ -16,7 +16,6 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/display.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
@@ -245,14 +244,7 @@ public:
         return {30, 1};
     }
     // The clockwise turn the picture is shown with.
-    int rotation() const {
-        const uint8_t* matrix = av_stream_get_side_data(input_->streams[videoIndex_], AV_PKT_DATA_DISPLAYMATRIX, nullptr);
-        if (!matrix) return 0;
-        const double anticlockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-        if (std::isnan(anticlockwise)) return 0;
-        const int quarter = static_cast<int>(std::lround(-anticlockwise / 90.0));
-        return ((quarter % 4 + 4) % 4) * 90;
-    }
+    int rotation() const { return MediaInput::rotation(input_->streams[videoIndex_]); }
 
     // Everything up to maxSeconds (all when <= 0); sound goes out with `channels` channels.
     bool run(double maxSeconds, int channels, const VideoSink& onVideo, const AudioSink& onAudio, std::string* error) {

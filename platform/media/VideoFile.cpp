@@ -4,7 +4,6 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 }
 
 #include <climits>
@@ -44,13 +43,7 @@ std::optional<VideoFile> VideoFile::read(const std::filesystem::path& path, std:
     else
         info.timescale = 600;
     info.durationValue = static_cast<int64_t>(std::llround(info.duration * info.timescale));
-    if (const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr)) {
-        const double anticlockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-        if (!std::isnan(anticlockwise)) {
-            const int quarter = static_cast<int>(std::lround(-anticlockwise / 90.0));
-            info.rotation = ((quarter % 4 + 4) % 4) * 90;
-        }
-    }
+    info.rotation = MediaInput::rotation(stream);
     info.hasAudio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     if (info.width <= 0 || info.height <= 0) {
         videoFileFail(error, name + ": video stream without a size");

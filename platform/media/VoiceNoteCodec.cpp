@@ -1,8 +1,12 @@
 #include "media/VoiceNoteCodec.h"
 
+#include "media/GrowingBuffer.h"
+#include "media/MediaInput.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -27,7 +31,7 @@ void quiet() {
     std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
 }
 
-struct VoiceNoteCodecCodecCloser {
+struct VoiceNoteCloser {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
 struct FrameCloser {
@@ -36,7 +40,7 @@ struct FrameCloser {
 struct PacketCloser {
     void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
-using CodecPtr = std::unique_ptr<AVCodecContext, VoiceNoteCodecCodecCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, VoiceNoteCloser>;
 using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketCloser>;
 
@@ -198,6 +202,47 @@ std::optional<std::string> VoiceNoteCodec::encodeAAC(const std::vector<int16_t>&
     return bytes;
 }
 
+namespace {
+
+// Decodes the best audio stream of an opened input to the end of what it reads, telling
+// `decoded` after each packet that gave samples.
+std::optional<VoiceNoteCodec::Decoded> decodeInput(AVFormatContext* input, const std::function<void(const VoiceNoteCodec::Decoded&)>& decoded,
+                                                   std::string* error) {
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+    if (index < 0 || !decoder) return voiceNoteCodecFail(error, "no audio stream"), std::nullopt;
+    CodecPtr codec(avcodec_alloc_context3(decoder));
+    if (avcodec_parameters_to_context(codec.get(), input->streams[index]->codecpar) < 0 ||
+        avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return voiceNoteCodecFail(error, "the decoder did not open"), std::nullopt;
+
+    VoiceNoteCodec::Decoded result;
+    result.format = input->iformat && input->iformat->name ? input->iformat->name : "";
+    result.codec = avcodec_get_name(codec->codec_id);
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet(av_packet_alloc());
+    auto receive = [&] {
+        const size_t before = result.samples.size();
+        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
+            result.sampleRate = frame->sample_rate;
+            result.channels = frame->ch_layout.nb_channels;
+            appendFirstChannel(*frame, result.samples);
+            av_frame_unref(frame.get());
+        }
+        if (decoded && result.samples.size() > before && result.sampleRate > 0) decoded(result);
+    };
+    while (av_read_frame(input, packet.get()) >= 0) {
+        if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) receive();
+        av_packet_unref(packet.get());
+    }
+    avcodec_send_packet(codec.get(), nullptr);
+    receive();
+    if (result.samples.empty() || result.sampleRate <= 0) return voiceNoteCodecFail(error, "no samples"), std::nullopt;
+    return result;
+}
+
+}  // namespace
+
 std::optional<VoiceNoteCodec::Decoded> VoiceNoteCodec::decode(std::string_view bytes, std::string* error) {
     quiet();
     if (bytes.empty()) return voiceNoteCodecFail(error, "no bytes"), std::nullopt;
@@ -219,34 +264,18 @@ std::optional<VoiceNoteCodec::Decoded> VoiceNoteCodec::decode(std::string_view b
         return voiceNoteCodecFail(error, "not audio FFmpeg can read"), std::nullopt;
     }
     if (avformat_find_stream_info(in.context, nullptr) < 0) return voiceNoteCodecFail(error, "no stream information"), std::nullopt;
-    const AVCodec* decoder = nullptr;
-    const int index = av_find_best_stream(in.context, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-    if (index < 0 || !decoder) return voiceNoteCodecFail(error, "no audio stream"), std::nullopt;
-    CodecPtr codec(avcodec_alloc_context3(decoder));
-    if (avcodec_parameters_to_context(codec.get(), in.context->streams[index]->codecpar) < 0 ||
-        avcodec_open2(codec.get(), decoder, nullptr) < 0)
-        return voiceNoteCodecFail(error, "the decoder did not open"), std::nullopt;
+    return decodeInput(in.context, {}, error);
+}
 
-    Decoded result;
-    result.format = in.context->iformat && in.context->iformat->name ? in.context->iformat->name : "";
-    result.codec = avcodec_get_name(codec->codec_id);
-    FramePtr frame(av_frame_alloc());
-    PacketPtr packet(av_packet_alloc());
-    auto receive = [&] {
-        while (avcodec_receive_frame(codec.get(), frame.get()) >= 0) {
-            result.sampleRate = frame->sample_rate;
-            result.channels = frame->ch_layout.nb_channels;
-            appendFirstChannel(*frame, result.samples);
-            av_frame_unref(frame.get());
-        }
-    };
-    while (av_read_frame(in.context, packet.get()) >= 0) {
-        if (packet->stream_index == index && avcodec_send_packet(codec.get(), packet.get()) >= 0) receive();
-        av_packet_unref(packet.get());
-    }
-    avcodec_send_packet(codec.get(), nullptr);
-    receive();
-    if (result.samples.empty() || result.sampleRate <= 0) return voiceNoteCodecFail(error, "no samples"), std::nullopt;
+std::optional<VoiceNoteCodec::Decoded> VoiceNoteCodec::decodeArriving(const std::shared_ptr<GrowingBuffer>& bytes,
+                                                                      const std::function<void(const Decoded&)>& decoded,
+                                                                      std::string* error, const std::atomic<bool>* cancelled) {
+    // Read in order: a raw note's reader would otherwise look for tags at its end first.
+    auto input = MediaInput::open(bytes, "audio", error, cancelled, false);
+    if (!input) return std::nullopt;
+    auto result = decodeInput(input.get(), decoded, error);
+    // Reading ends the same way when the bytes stop: what was decoded is not the whole note.
+    if (bytes->hasFailed() || (cancelled && cancelled->load())) return voiceNoteCodecFail(error, "the note stopped arriving"), std::nullopt;
     return result;
 }
 

@@ -91,6 +91,35 @@ void reportProgress(CurlTransfer& t) {
     });
 }
 
+// The announced length as data handlers take it: nothing when unknown.
+std::optional<uint64_t> announcedBodyLength(const CurlTransfer& t) {
+    const int64_t length = announcedLength(t);
+    if (length < 0) return std::nullopt;
+    return static_cast<uint64_t>(length);
+}
+
+// Hands a piece of the body to the loop: appended to what waits there, with one drain posted
+// while none is pending.
+void relayBody(CurlTransfer& t, std::string_view bytes) {
+    auto relay = t.relay;
+    std::lock_guard lock(relay->mutex);
+    relay->pending.append(bytes);
+    relay->expectedLength = announcedBodyLength(t);
+    if (relay->posted || !t.loop) return;
+    relay->posted = true;
+    t.loop->post([relay, alive = t.alive, onData = t.onData] {
+        std::string bytes;
+        std::optional<uint64_t> expected;
+        {
+            std::lock_guard lock(relay->mutex);
+            bytes.swap(relay->pending);
+            expected = relay->expectedLength;
+            relay->posted = false;
+        }
+        if (!bytes.empty() && onData && alive && *alive) onData(bytes, expected);
+    });
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -103,6 +132,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     if (isFollowedRedirect(*t)) return n;
     reportProgress(*t);
+    if (t->relay) relayBody(*t, std::string_view(data, n));
+    else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
     if (t->file) {
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
@@ -110,7 +141,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
         }
         return n;
     }
-    t->response.body.append(data, n);
+    if (t->keepBody) t->response.body.append(data, n);
     return n;
 }
 
@@ -226,8 +257,8 @@ void configure(CurlTransfer& t) {
     if (t.curlTimeout) {
         const long ms = std::max(1L, static_cast<long>(std::llround((t.timeout > 0 ? t.timeout : 30.0) * 1000)));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        if (t.file) {
-            // A download may take long; it times out when it stalls for the timeout instead.
+        if (t.file || !t.keepBody) {
+            // A download or a stream may take long; it times out when it stalls for the timeout instead.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
         } else {
@@ -493,6 +524,7 @@ void CurlEngine::cancelAll() {
 
 void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result) {
     auto completion = std::move(transfer->completion);
+    auto onData = std::move(transfer->onData);
     auto alive = transfer->alive;
     auto loop = transfer->loop;
     auto timer = std::move(transfer->timeoutTimer);
@@ -500,9 +532,9 @@ void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult resu
     auto progress = std::move(transfer->progress);
     transfer.reset();   // frees the curl handle here, on the worker
     if (!loop) return;
-    // The completion and the progress report (and whatever they hold) only ever run and go away on
-    // the main loop.
-    loop->post([alive = std::move(alive), completion = std::move(completion), timer = std::move(timer),
+    // The completion, the data handler and the progress report (and whatever they hold) only ever
+    // run and go away on the main loop.
+    loop->post([alive = std::move(alive), completion = std::move(completion), onData = std::move(onData), timer = std::move(timer),
                 awaited = std::make_shared<fnd::AwaitedWork>(std::move(awaited)), progress = std::move(progress),
                 result = std::move(result)]() {
         if (timer) timer->invalidate();

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,15 @@
 #include "net/HttpResponse.h"
 
 namespace net {
+
+// Body bytes on their way from the worker to the loop: the worker appends what arrives and posts
+// one drain while none is pending, so a burst of small pieces costs one turn of the loop.
+struct DataRelay {
+    std::mutex mutex;
+    std::string pending;
+    bool posted = false;
+    std::optional<uint64_t> expectedLength;
+};
 
 struct CurlTransfer {
     uint64_t id = 0;
@@ -37,6 +47,12 @@ struct CurlTransfer {
     // stall limit). False: the caller runs the timeout on the run loop and cancels with TimedOut.
     bool curlTimeout = true;
     std::filesystem::path downloadPath;     // set: the body goes to this file (via a temporary file)
+    bool keepBody = true;                   // false: the body is only handed to onData
+
+    // Set: each piece of the reply's body is handed over as it arrives, through the relay to the
+    // loop when there is one (see DataRelay), else here on the worker.
+    std::function<void(std::string_view, std::optional<uint64_t>)> onData;
+    std::shared_ptr<struct DataRelay> relay;
 
     std::function<void(const HttpResult&)> completion;
     // The body's progress as the request asked for it (main loop; see HttpRequest::progress).

@@ -151,14 +151,36 @@ std::shared_ptr<HttpTask> HttpClient::send(const HttpRequest& request, Completio
 
 std::shared_ptr<HttpTask> HttpClient::download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                                double timeout) {
+    return downloadWithData(url, destPath, DataHandler(), std::move(completion), timeout);
+}
+
+std::unique_ptr<CurlTransfer> HttpClient::streamingTransfer(std::string_view url, DataHandler onData, double timeout,
+                                                            DataThread dataThread) {
     auto t = std::make_unique<CurlTransfer>();
     t->method = "GET";
     t->url = absoluteURL(url);
     t->headerLines = headerLines(HttpRequest{}, false);
     t->timeout = timeout > 0 ? timeout : kDefaultTimeout;
-    t->downloadPath = destPath;
     t->maxBodyBytes = maxDownloadBytes_;
+    t->keepBody = false;
+    if (onData) {
+        t->onData = std::move(onData);
+        if (dataThread == DataThread::Main) t->relay = std::make_shared<DataRelay>();
+    }
+    return t;
+}
+
+std::shared_ptr<HttpTask> HttpClient::downloadWithData(std::string_view url, const std::filesystem::path& destPath,
+                                                       DataHandler onData, Completion completion, double timeout,
+                                                       DataThread dataThread) {
+    auto t = streamingTransfer(url, std::move(onData), timeout, dataThread);
+    t->downloadPath = destPath;
     return start(std::move(t), std::move(completion));
+}
+
+std::shared_ptr<HttpTask> HttpClient::stream(std::string_view url, DataHandler onData, Completion completion, double timeout,
+                                             DataThread dataThread) {
+    return start(streamingTransfer(url, std::move(onData), timeout, dataThread), std::move(completion));
 }
 
 std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Completion completion) {

@@ -46,6 +46,15 @@ struct CurlTransfer;
 class HttpClient {
 public:
     using Completion = std::function<void(const HttpResult&)>;
+    // The body of a reply as it arrives: each piece in order, on the main run loop, every one of
+    // them before the completion. expectedLength is the body's whole length as the server
+    // announced it (nothing when it named none, or sent the body encoded). The bodies of
+    // redirects that are followed are not handed over.
+    using DataHandler = std::function<void(std::string_view bytes, std::optional<uint64_t> expectedLength)>;
+    // Where a data handler runs: on the main run loop, or on the transfer's own thread as the bytes
+    // come off the wire, for a receiver that is thread-safe and touches nothing of the app's (a
+    // buffer that a decoder reads on its own thread).
+    enum class DataThread { Main, Transfer };
     static constexpr double kDefaultTimeout = 30;
     static constexpr uint64_t kDefaultMaxReplyBytes = uint64_t{32} << 20;
     static constexpr uint64_t kDefaultMaxDownloadBytes = uint64_t{256} << 20;
@@ -84,6 +93,15 @@ public:
     // transfer may stall, not how long it may take; maxDownloadBytes() bounds the file.
     std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                        double timeout = 0);
+    // The same, handing the body over as it arrives too (a player reads what is here while the
+    // rest comes; the file is still kept only when it is whole).
+    std::shared_ptr<HttpTask> downloadWithData(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
+                                               Completion completion, double timeout = 0,
+                                               DataThread dataThread = DataThread::Main);
+    // A GET of url whose body is only handed over as it arrives: the result carries the status and
+    // the headers, no body. Bounded, and timed out when it stalls, as a download.
+    std::shared_ptr<HttpTask> stream(std::string_view url, DataHandler onData, Completion completion, double timeout = 0,
+                                     DataThread dataThread = DataThread::Main);
 
     // Runs the request on the calling thread and answers its result; it blocks until the reply,
     // an error or the timeout.
@@ -103,6 +121,7 @@ public:
 private:
     std::vector<std::string> headerLines(const HttpRequest& request, bool formBody) const;
     std::shared_ptr<HttpTask> start(std::unique_ptr<CurlTransfer> transfer, Completion completion);
+    std::unique_ptr<CurlTransfer> streamingTransfer(std::string_view url, DataHandler onData, double timeout, DataThread dataThread);
 
     std::string baseURL_;
     mutable std::mutex headersMutex_;

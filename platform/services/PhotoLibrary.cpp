@@ -284,13 +284,7 @@ ui::ImagePtr PhotoLibrary::imageNow(const PhotoAsset& asset, ui::Size target) {
         if (!bytes) return nullptr;
         // A JPEG shown small is decoded small: the largest shrink that still covers the target,
         // whichever way the picture is turned.
-        int reduction = 1;
-        if (target.width > 0 && target.height > 0 && asset.pixelWidth > 0 && asset.pixelHeight > 0) {
-            const double cover = std::max({target.width / asset.pixelWidth, target.height / asset.pixelHeight,
-                                           target.width / asset.pixelHeight, target.height / asset.pixelWidth});
-            while (reduction < 8 && cover * reduction * 2 <= 1) reduction *= 2;
-        }
-        picture = reduction > 1 ? ui::Image::decodeReduced(*bytes, reduction) : ui::Image::decode(*bytes);
+        picture = ui::Image::decodeToCover(*bytes, target);
         if (!picture) return nullptr;
         picture = upright(picture);
     }

@@ -232,14 +232,27 @@ bool GestureDispatcher::longPress(const std::shared_ptr<View>& view, double seco
     return dispatchLongPress(chain, p, seconds);
 }
 
-std::shared_ptr<LongPressGestureRecognizer> GestureDispatcher::holdDown(const std::shared_ptr<View>& view) {
-    Point p;
-    for (const auto& v : chainForView(view, p))
+namespace {
+
+std::shared_ptr<LongPressGestureRecognizer> holdDownChain(const Chain& chain, Point p) {
+    for (const auto& v : chain)
         for (const auto& g : v->gestureRecognizers()) {
             auto press = std::dynamic_pointer_cast<LongPressGestureRecognizer>(g);
             if (press && press->isEnabled() && press->simulatePressBegan(local(*v, p))) return press;
         }
     return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<LongPressGestureRecognizer> GestureDispatcher::holdDown(const std::shared_ptr<View>& view) {
+    Point p;
+    auto chain = chainForView(view, p);
+    return holdDownChain(chain, p);
+}
+
+std::shared_ptr<LongPressGestureRecognizer> GestureDispatcher::holdDownAt(View& root, Point p) {
+    return holdDownChain(chainAt(root, p), p);
 }
 
 bool GestureDispatcher::pan(const std::shared_ptr<View>& view, Point translation, double seconds) {

@@ -57,6 +57,8 @@ public:
     // A press on the middle of view that stays down: the innermost enabled long-press recognizer
     // in the chain begins and is answered (nullptr when none took it), for the caller to release.
     static std::shared_ptr<LongPressGestureRecognizer> holdDown(const std::shared_ptr<View>& view);
+    // The same at p, in the root's coordinates.
+    static std::shared_ptr<LongPressGestureRecognizer> holdDownAt(View& root, Point p);
     static bool pan(const std::shared_ptr<View>& view, Point translation, double seconds = 0.25);
     // Two fingers on the view's middle pinching from 1 to scale in steps: the innermost enabled
     // pinch recognizer in the chain takes it.

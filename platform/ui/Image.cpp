@@ -1,6 +1,7 @@
 #include "ui/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -17,7 +18,6 @@
 #include "media/ImageDecoder.h"
 #include "media/ImageEncoder.h"
 
-#include <atomic>
 
 namespace ui {
 
@@ -86,8 +86,9 @@ ImagePtr Image::decode(std::string_view bytes, double scale, std::string* error)
                        decoded.orientation);
 }
 
-ImagePtr Image::decodeReduced(std::string_view bytes, int maxReduction) {
-    auto decoded = media::ImageDecoder::decodeReduced(bytes, maxReduction);
+ImagePtr Image::decodeToCover(std::string_view bytes, Size pixels) {
+    auto decoded = media::ImageDecoder::decodeToCover(bytes, static_cast<int>(std::ceil(pixels.width)),
+                                                      static_cast<int>(std::ceil(pixels.height)));
     if (!decoded.bitmap) return nullptr;
     return fromDecoded(decoded.bitmap->width, decoded.bitmap->height, std::move(decoded.bitmap->rgba), 1,
                        decoded.orientation);
@@ -200,11 +201,19 @@ Image::Pixel Image::pixel(int x, int y) const {
 bool Image::swapRGBA(std::vector<uint8_t>& rgba) {
     if (rgba.size() != pixels_.size()) return false;
     pixels_.swap(rgba);
+    version_.id = 0;
     return true;
+}
+
+uint64_t Image::contentId() const {
+    static std::atomic<uint64_t> next{0};
+    if (version_.id == 0) version_.id = ++next;
+    return version_.id;
 }
 
 void Image::setPixel(int x, int y, Pixel px) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    version_.id = 0;
     uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
     p[0] = px.r;
     p[1] = px.g;
@@ -404,6 +413,7 @@ void Image::draw(const Image& other, const Rect& rect) {
     int dw = static_cast<int>(std::lround(rect.width() * scale_));
     int dh = static_cast<int>(std::lround(rect.height() * scale_));
     if (dw <= 0 || dh <= 0 || static_cast<int64_t>(dw) * dh > kMaxPixels) return;
+    version_.id = 0;
     std::vector<uint8_t> src(static_cast<size_t>(dw) * dh * 4);
     if (dw == other.width_ && dh == other.height_) src = other.pixels_;
     else stbir_resize_uint8(other.pixels_.data(), other.width_, other.height_, 0, src.data(), dw, dh, 0, 4);

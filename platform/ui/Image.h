@@ -38,9 +38,9 @@ public:
     // when asked. The pixels are as stored; a JPEG's EXIF orientation becomes the orientation
     // (fixOrientation makes such a picture upright), any other picture is Up.
     static ImagePtr decode(std::string_view bytes, double scale = 1, std::string* error = nullptr);
-    // The same for a picture shown small: a JPEG may be decoded smaller by up to maxReduction
-    // (2, 4 or 8) in each side.
-    static ImagePtr decodeReduced(std::string_view bytes, int maxReduction);
+    // The same for a picture shown at most `pixels` in size (either way round): a JPEG is decoded
+    // at the smallest scale that still covers it (media::ImageDecoder::decodeToCover).
+    static ImagePtr decodeToCover(std::string_view bytes, Size pixels);
     // A picture file (a path, or a std::filesystem::path); "@2x"/"@3x" at the end of the file's
     // stem give the scale.
     static ImagePtr fromFile(const std::string& path, std::string* error = nullptr);
@@ -69,7 +69,10 @@ public:
     // The size as shown: width and height exchanged for the Left and Right orientations.
     Size size() const;
     ImageOrientation orientation() const { return orientation_; }
-    void setOrientation(ImageOrientation o) { orientation_ = o; }
+    void setOrientation(ImageOrientation o) {
+        orientation_ = o;
+        version_.id = 0;
+    }
     bool empty() const { return width_ == 0 || height_ == 0; }
 
     Pixel pixel(int x, int y) const;
@@ -82,6 +85,10 @@ public:
     // The name the picture was loaded by (named(), a file name or an address), for placeholders
     // and view dumps.
     const std::string& name() const { return name_; }
+    // A number for what the picture shows now: no other picture, nor this one before a change in
+    // place (setPixel, swapRGBA, fill, draw, setOrientation), had it. A copy gets its own. A
+    // renderer that keeps what it drew compares it to tell whether the picture changed.
+    uint64_t contentId() const;
     void setName(std::string name) { name_ = std::move(name); }
 
     // New pictures.
@@ -130,6 +137,16 @@ private:
     std::string name_;
     bool resizable_ = false;
     EdgeInsets capInsets_{};
+    // contentId(), taken when first asked after a change (0: not taken yet); copies start anew.
+    struct Version {
+        mutable uint64_t id = 0;
+        Version() = default;
+        Version(const Version&) {}
+        Version& operator=(const Version&) {
+            id = 0;
+            return *this;
+        }
+    } version_;
 };
 
 }  // namespace ui

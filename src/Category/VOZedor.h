@@ -41,7 +41,8 @@ public:
     static void saveFlashScreenForPath(const fnd::Value& address, const fnd::Value& expectedSHA1);
 
     // Pictures. A missing picture gives no picture (or no data).
-    // The picture for sending: wider than 900 points it is redrawn 900 points wide (scale 1).
+    // The picture for sending: wider than kSendWidth points it is redrawn kSendWidth points wide (scale 1).
+    static constexpr double kSendWidth = 900;
     static ui::ImagePtr imageFromSendWhitImage(const ui::ImagePtr& image);
     // JPEG data for a share thumbnail: the picture halved, at quality 0.9, then 0.8 … 0.1 until it
     // fits the byte limit (the last try is answered even when it is still too long).

@@ -9,7 +9,6 @@ namespace zarv {
 
 namespace {
 
-constexpr double kSendWidth = 900;
 // Larger contexts are refused rather than allocated.
 constexpr double kVOZedorPictureMaxPixels = 64.0 * 1024 * 1024;
 

@@ -495,9 +495,11 @@ void LY_UnifiedChatInputBoxView::clickedButtonAtIndex(ui::ActionSheet& sheet, in
         picker->setMaxSelectCount(10);
         picker->setPhotoSelectViewControllerSuccess(
             {}, {}, fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, const std::vector<PHAsset>& assets) {
+                // Sent at most VOZedor::kSendWidth wide: decoded no larger than that needs.
                 for (const auto& asset : assets)
                     PhotokitController::getPHAssetImage(
-                        asset, fnd::bindWeak(&self, [](LY_UnifiedChatInputBoxView& bar, ui::ImagePtr image) {
+                        asset, ui::Size{VOZedor::kSendWidth, VOZedor::kSendWidth},
+                        fnd::bindWeak(&self, [](LY_UnifiedChatInputBoxView& bar, ui::ImagePtr image) {
                             if (image) bar.sendPicture(VOZedor::imageFromSendWhitImage(image));
                         }));
                 if (auto p = self.owner(); p && p->navigationController()) p->navigationController()->popViewController(true);

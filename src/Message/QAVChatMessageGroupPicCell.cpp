@@ -7,6 +7,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
+#include "foundation/Files.h"
 #include "ui/Animation.h"
 #include "ui/ScrollView.h"
 #include "ui/Screen.h"
@@ -40,7 +41,12 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
     const bool own = isSelf(fromUid);
     if (local != kChatSendStateConfirmed) {
         ui::ImagePtr image;
-        if (excontent.isString() && !excontent.stringValue().empty()) image = ui::Image::fromFile(excontent.stringValue());
+        if (excontent.isString() && !excontent.stringValue().empty()) {
+            // Decoded no larger than the bubble shows it.
+            const double scale = ui::Screen::main().scale();
+            if (auto bytes = fnd::Files::readFile(excontent.stringValue()))
+                image = ui::Image::decodeToCover(*bytes, {(screenWidth() - 155) * scale, 150 * scale});
+        }
         picImageView_->setImage(nullptr);
         updatePicBtnForImage(image, fromUid);
     } else {

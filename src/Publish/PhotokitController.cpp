@@ -65,9 +65,13 @@ void PhotokitController::getAllPHAssetMediaType(int mediaType, const PHAssetColl
 }
 
 void PhotokitController::getPHAssetImage(const PHAsset& asset, ImageBlock success) {
+    getPHAssetImage(asset, ui::Size{}, std::move(success));
+}
+
+void PhotokitController::getPHAssetImage(const PHAsset& asset, ui::Size pixels, ImageBlock success) {
     if (!asset || !success) return;
-    PhotoLibrary::requestImageData(asset, [success = std::move(success)](std::optional<std::string> bytes) {
-        ui::ImagePtr picture = bytes ? ui::Image::decode(*bytes) : nullptr;
+    PhotoLibrary::requestImageData(asset, [pixels, success = std::move(success)](std::optional<std::string> bytes) {
+        ui::ImagePtr picture = bytes ? ui::Image::decodeToCover(*bytes, pixels) : nullptr;
         success(picture ? fixOrientation(picture) : nullptr);
     });
 }

@@ -67,6 +67,9 @@ public:
                                        const FailedBlock& failed);
     // The asset's whole file as an upright picture of full pixel size; nil when there is none.
     static void getPHAssetImage(const PHAsset& asset, ImageBlock success);
+    // The same for a picture that is to cover at most `pixels` (either way round): a JPEG is
+    // decoded at the smallest scale that still covers them, not whole.
+    static void getPHAssetImage(const PHAsset& asset, ui::Size pixels, ImageBlock success);
     // A picture of about the size (aspect fill).
     static void requestImageForAsset(const PHAsset& asset, ui::Size targetSize, ImageBlock resultHandler);
     // Options of a picture request: synchronous answers before the call returns.

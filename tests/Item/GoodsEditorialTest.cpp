@@ -21,13 +21,16 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Share/QAVSheetView.h"
+#include "MediaFixtures.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
+#include "foundation/Files.h"
 #include "foundation/UserDefaults.h"
 #include "services/QQApiInterface.h"
 #include "services/WeChatApi.h"
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/GestureDispatcher.h"
 #include "ui/MoviePlayerViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -184,11 +187,62 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     EXPECT_EQ(next->tidNum(), 3);
 }
 
+// The body's video plays over the whole screen; "完成" and a swipe from the left edge return.
+TEST_F(GoodsEditorialTest, TheVideoBlockPlaysFullScreenUntilDoneOrASwipeBack) {
+    ASSERT_TRUE(writeClip(tempDir() / "goods.mov", {.width = 64, .height = 48, .seconds = 8, .tone = false}));
+    server.reply("video/goods.mov", Reply::raw(*fnd::Files::readFile(tempDir() / "goods.mov"), "video/quicktime"));
+    const std::string url = server.urlFor("video/goods.mov");
+    serve({{"ti", json::array({{{"t", 3}, {"video", {{"url", url}, {"pic", {{"img", "c"}, {"w", 640}, {"h", 480}}}}}}})}});
+    open();
+    auto playOnce = [&] {
+        ASSERT_TRUE(rowAt(1, 0));
+        table().userSelectRow({1, 0});
+        finishAnimations();
+    };
+    playOnce();
+    auto movie = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(page->presentedViewController());
+    ASSERT_TRUE(movie);
+    auto player = movie->moviePlayer();
+    EXPECT_EQ(player->playerView()->frame(), ui::Screen::main().bounds());
+    runUntil([&] { return player->currentFrame() != nullptr; });
+    advance(std::chrono::milliseconds(1500));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
+    EXPECT_NEAR(player->currentPlaybackTime(), 1.5, 0.05);
+    // The controls: pause and play again; they step aside while it plays, and a tap brings them
+    // back for "完成".
+    auto controls = player->playerView();
+    ASSERT_TRUE(tap(controls->playButton()));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Paused);
+    ASSERT_TRUE(tap(controls->playButton()));
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
+    advance(std::chrono::milliseconds(5100));
+    EXPECT_FALSE(findViewByText(movie->view(), "完成"));
+    ASSERT_TRUE(tap(player->view()));
+    ASSERT_TRUE(tapText(movie->view(), "完成"));
+    finishAnimations();
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
+
+    // Again, from the cache this time; a swipe from the left edge closes it too.
+    playOnce();
+    ASSERT_EQ(page->presentedViewController(), movie);
+    runUntil([&] { return player->currentFrame() != nullptr; });
+    EXPECT_EQ(sentCount("video/goods.mov"), 1u);
+    ASSERT_TRUE(ui::GestureDispatcher::panAt(*window(), {4, 300}, {240, 300}));
+    finishAnimations();
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
+}
+
 // The body: the row, its height and what a tap does, by the block's kind.
 TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     const std::string shortText = "短句。";
     const std::string longChinese = "降噪耳机在地铁里表现出色，低频噪声被压得很干净，续航也足够一周通勤使用，耳罩柔软不夹头。";
     const json pic = {{"img", "http://127.0.0.1:9/p.png"}, {"w", 750}, {"h", 640}};
+    // The movie's download waits on the server, so that the movie page stays open while it is read.
+    server.hold("video/v.mp4");
+    const std::string movieURL = server.urlFor("video/v.mp4");
     const json blocks = json::array({
         {{"t", 1}, {"c", shortText}},                                                      // 0
         {{"t", 1}, {"c", longChinese}},                                                    // 1
@@ -196,7 +250,7 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
         {{"t", 2}, {"pic", pic}},                                                          // 3: before a text
         {{"t", 1}, {"c", "标题"}, {"title", 1}},                                            // 4
         {{"t", 2}, {"pic", {{"img", "http://127.0.0.1:9/q.png"}, {"w", 0}, {"h", 640}}}},  // 5
-        {{"t", 3}, {"video", {{"url", "http://127.0.0.1:9/v.mp4"}, {"pic", {{"img", "c"}, {"w", 750}, {"h", 422}}}}}},
+        {{"t", 3}, {"video", {{"url", movieURL}, {"pic", {{"img", "c"}, {"w", 750}, {"h", 422}}}}}},
         {{"t", 4}, {"product", {{"id", 77}, {"target", 0}, {"type", 1}, {"title", "耳机"}, {"price", 12950}}}},  // 7
         {{"t", 4}, {"product", {{"id", 78}, {"target", 1}, {"type", 0}, {"title", "收纳包"}, {"price", "59元"}}}},
         {{"t", 4}, {"product", {{"id", 79}, {"target", 1}, {"type", 2}, {"title", "试用"}}}},  // 9
@@ -278,7 +332,7 @@ TEST_F(GoodsEditorialTest, BodyRowsTakeTheirKindHeightAndTapByBlock) {
     tapRow(6);
     auto movie = std::dynamic_pointer_cast<ui::MoviePlayerViewController>(page->presentedViewController());
     ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->contentURL(), "http://127.0.0.1:9/v.mp4");
+    EXPECT_EQ(movie->contentURL(), movieURL);
     EXPECT_TRUE(movie->isPreparedToPlay());
     EXPECT_EQ(movie->controlStyle(), ui::MoviePlayerViewController::ControlStyle::Fullscreen);
     backToPage();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/AwaitedWork.h"
 #include "App/AnalyticsUtils.h"
 #include "App/AppDelegate.h"
 #include "App/CacheManager.h"
@@ -218,7 +219,9 @@ TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInter
     ASSERT_TRUE(s && s->moviePlayer());
     const ui::Point centre{187, 333};
     EXPECT_TRUE(isInside(delegate->window()->hitTest(centre), s->moviePlayer()->view()));
-    ASSERT_TRUE(s->moviePlayer()->currentFrame());
+    // The first frame comes from the decoding worker.
+    const auto workersDone = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0; };
+    runUntil([&] { return s->moviePlayer()->currentFrame() != nullptr; });
     EXPECT_EQ(s->moviePlayer()->currentFrame()->pixelWidth(), 750);
 
     // The movie plays on the clock, frame after frame, with no permission request until its end.
@@ -232,6 +235,7 @@ TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInter
         last = frame;
         askedWhilePlaying = askedWhilePlaying || !app().requestedNotificationSettings().empty();
         advance(std::chrono::milliseconds(20));
+        runUntil(workersDone);
         played += std::chrono::milliseconds(20);
     }
     EXPECT_FALSE(askedWhilePlaying);
@@ -275,12 +279,14 @@ TEST_F(LaunchTest, AMovieThatCannotBePlayedShowsTheStillAtOnce) {
     const std::vector<Case> cases = {{"missing", std::nullopt}, {"not a movie", "just a few words"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto movie = bundleDir() / (std::string(StartPageView::kMovieName) + "." + StartPageView::kMovieType);
+        auto movie = bundleDir() / StartPageView::kMovieName;
+        movie.replace_extension(StartPageView::kMovieType);
         std::filesystem::remove(movie);
         if (c.contents) fnd::Files::writeFileAtomically(movie, *c.contents);
         const size_t asked = app().requestedNotificationSettings().size();
         auto s = StartPageView::newStartPageView();
-        EXPECT_FALSE(s->moviePlayer());
+        // A file is opened on the decoding worker, which tells the player on a later turn.
+        runUntil([&] { return !s->moviePlayer(); });
         ASSERT_TRUE(s->stillButton());
         EXPECT_EQ(s->hitTest({187, 333}), s->stillButton());
         EXPECT_EQ(app().requestedNotificationSettings().size(), asked + 1);

@@ -131,11 +131,14 @@ TEST_F(VoicePlayerTest, RemoteNoteStreamsFirstThenPlaysFromTheCache) {
     const std::string cached = QAVSoundPlayManager::cacheFileForURL(url);
     EXPECT_EQ(std::filesystem::path(cached).filename(), fnd::Digest::sha1Hex(url) + ".aac");
 
+    // Held until both taps are in, so that the cache cannot fill between them.
+    server.hold("voice/n1.aac");
     tapNote(url, false);
     EXPECT_EQ(player->started().back(), "stream:" + url);
     EXPECT_EQ(player->path(), std::nullopt);
     tapNote(url, false);  // tapped again at once: streams again, the download under way is not repeated
-    runUntil([&] { return player->downloading().empty() && !player->player_Network()->isLoading(); });
+    server.release("voice/n1.aac");
+    runUntil([&] { return player->downloading().empty() && player->player_Network()->isDecoded(); });
     EXPECT_EQ(sentCount("voice/n1.aac"), 3u);
     EXPECT_EQ(fnd::Files::readFile(cached), bytes);
     EXPECT_TRUE(player->isPlaying());
@@ -149,6 +152,44 @@ TEST_F(VoicePlayerTest, RemoteNoteStreamsFirstThenPlaysFromTheCache) {
     tapNote(url, false);  // the cached note tapped again stops
     EXPECT_EQ(over, 2);
     EXPECT_EQ(sentCount("voice/n1.aac"), 3u);
+}
+
+TEST_F(VoicePlayerTest, ARemoteNotePlaysBeforeItHasArrivedAndItsCacheEndsWhole) {
+    const std::string bytes = note(4);
+    // Both the stream and the cache's download get the first half, then wait.
+    server.reply("voice/slow.aac", Reply::raw(bytes, "audio/aac").pausedAfter(bytes.size() / 2));
+    const std::string url = server.urlFor("voice/slow.aac");
+    const std::string cached = QAVSoundPlayManager::cacheFileForURL(url);
+    tapNote(url, false);
+    auto stream = player->player_Network();
+    // Its first half (two seconds) decoded, the note plays while the second is held back.
+    runUntil([&] { return stream->decodedSeconds() > 1.8; });
+    EXPECT_TRUE(stream->isAdvancing());
+    EXPECT_TRUE(stream->isLoading());
+    EXPECT_FALSE(std::filesystem::exists(cached));
+    advance(std::chrono::seconds(1));
+    EXPECT_NEAR(stream->currentTime(), 1.0, 1e-6);
+    // At the end of what has arrived the note waits, still playing.
+    advance(std::chrono::seconds(2));
+    EXPECT_FALSE(stream->isAdvancing());
+    EXPECT_LT(stream->currentTime(), 2.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(over, 0);
+
+    server.release("voice/slow.aac");
+    runUntil([&] { return player->downloading().empty() && stream->isDecoded(); });
+    EXPECT_EQ(fnd::Files::readFile(cached), bytes);
+    advance(std::chrono::seconds(3));
+    EXPECT_EQ(over, 1);
+    EXPECT_FALSE(player->isPlaying());
+
+    // A note whose bytes stop half way ends at once, and leaves nothing in the cache.
+    server.reply("voice/cut.aac", Reply::raw(bytes, "audio/aac").cutAfter(bytes.size() / 2));
+    const std::string cut = server.urlFor("voice/cut.aac");
+    tapNote(cut, false);
+    runUntil([&] { return over == 2 && player->downloading().empty(); });
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(std::filesystem::exists(QAVSoundPlayManager::cacheFileForURL(cut)));
 }
 
 TEST_F(VoicePlayerTest, CacheNamesAndLimits) {

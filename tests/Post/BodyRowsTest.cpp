@@ -161,6 +161,7 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     using State = media::MoviePlayer::PlaybackState;
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Playing);
     EXPECT_TRUE(cell->myImageView()->isHidden());
+    runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(500ms);
     // The page reloads: the same block (an equal copy) keeps the playback going.
     cell->setupTieZiVideoCell(block(json));
@@ -171,12 +172,13 @@ TEST_F(BodyRowsTest, AnEqualRefillKeepsAVideoPlayingAndAnyEndStopsIt) {
     auto other = media::MoviePlayer::create();
     other->setContentURL((tempDir() / "none.mov").string());
     other->play();
-    EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
+    runUntil([&] { return cell->moviePlayer()->playbackState() == State::Stopped; });
     EXPECT_FALSE(cell->myImageView()->isHidden());
     EXPECT_FALSE(cell->playImageView()->isHidden());
 
     // Its own end does too; a different block stops a playback.
     ASSERT_TRUE(tap(cell->myImageView()));
+    runUntil([&] { return cell->moviePlayer()->currentFrame() != nullptr; });
     advance(4s);
     EXPECT_EQ(cell->moviePlayer()->playbackState(), State::Stopped);
     EXPECT_FALSE(cell->myImageView()->isHidden());

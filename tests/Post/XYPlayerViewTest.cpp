@@ -84,8 +84,8 @@ TEST_F(XYPlayerViewTest, ALocalClipPlaysAtOnceAndNeverSpinsOnSeeks) {
     EXPECT_EQ(view->maskView()->currentTimeLabel()->text(), "00:02");
     EXPECT_EQ(view->maskView()->totalTimeLabel()->text(), "00:05");
     EXPECT_NEAR(view->maskView()->videoSlider()->value(), 0.4, 0.05);
-    // The layer draws the frame of the time.
-    EXPECT_TRUE(view->player()->copyCurrentFrame());
+    // The layer draws the frame of the time, once the worker has made it.
+    runUntil([&] { return view->player()->copyCurrentFrame() && std::abs(view->player()->frameTime() - 2) < 1e-6; });
 
     ASSERT_TRUE(dragSlider(view->maskView()->videoSlider(), {0.1, 0.6}));
     runUntilIdle();
@@ -104,7 +104,7 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     EXPECT_EQ(remote->player()->status(), media::AVPlayer::StatusReadyToPlay);
     EXPECT_EQ(remote->state(), XYPlayerView::kPlaying);
     EXPECT_FALSE(remote->activity()->isAnimating());
-    EXPECT_DOUBLE_EQ(remote->maskView()->progressView()->progress(), 1.0);
+    runUntil([&] { return remote->maskView()->progressView()->progress() == 1.0; });
 
     // Bytes that are no video: failed, and the spinner stops.
     auto broken = player(server.urlFor("topic/vInfo/tid=22000.json"));
@@ -113,6 +113,40 @@ TEST_F(XYPlayerViewTest, ARemoteClipSpinsUntilReadyAndAFailedOneStopsTheSpinner)
     EXPECT_EQ(broken->player()->status(), media::AVPlayer::StatusFailed);
     EXPECT_EQ(broken->state(), XYPlayerView::kStopped);
     EXPECT_FALSE(broken->activity()->isAnimating());
+}
+
+TEST_F(XYPlayerViewTest, ASlowRemoteClipShowsItsFirstFrameBeforeItsEndAndItsBufferGrows) {
+    media::ClipWriter::Options o;
+    o.width = 64;
+    o.height = 64;
+    o.seconds = 10;
+    o.tone = false;
+    o.indexFirst = true;
+    ASSERT_TRUE(media::ClipWriter::write(tempDir() / "ten.mov", o));
+    const std::string bytes = *fnd::Files::readFile(tempDir() / "ten.mov");
+    server.reply("video/slow.mov", demo::Reply::raw(bytes, "video/quicktime").pausedAfter(bytes.size() * 3 / 10));
+    auto view = player(server.urlFor("video/slow.mov"));
+    ready(*view);
+    ASSERT_EQ(view->player()->status(), media::AVPlayer::StatusReadyToPlay);
+    view->playByHost();
+    runUntil([&] { return view->player()->copyCurrentFrame() != nullptr; });
+    runUntilIdle();
+    // A third of it is here: the bar holds that much, and the clip plays up to there.
+    const double early = view->maskView()->progressView()->progress();
+    EXPECT_GT(early, 0.2);
+    EXPECT_LT(early, 0.4);
+    advance(3500ms);
+    runUntilIdle();
+    EXPECT_EQ(view->state(), XYPlayerView::kBuffering);
+    EXPECT_TRUE(view->activity()->isAnimating());
+
+    server.release("video/slow.mov");
+    runUntil([&] { return view->maskView()->progressView()->progress() == 1.0; });
+    advance(1s);
+    runUntilIdle();
+    EXPECT_EQ(view->state(), XYPlayerView::kPlaying);
+    EXPECT_EQ(view->player()->rate(), 1);
+    EXPECT_GT(view->player()->currentSeconds(), early * 10);
 }
 
 TEST_F(XYPlayerViewTest, AStallPausesAndResumesASecondLaterUnlessTheUserPaused) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/AwaitedWork.h"
 #include "App/CacheManager.h"
 #include "App/QAVLoginUtil.h"
 #include "App/RemoteLoading.h"
@@ -227,7 +228,11 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     auto layer = page->movieView();
     ASSERT_TRUE(layer);
     ASSERT_TRUE(page->movie());
-    for (int step = 0; step < 100 && page->movie(); ++step) advance(100ms);
+    // Each step lets the decoding worker catch up with the clock, as a clock driver does.
+    for (int step = 0; step < 100 && page->movie(); ++step) {
+        advance(100ms);
+        runUntil([&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation) == 0; });
+    }
     EXPECT_FALSE(page->movie());
     ASSERT_EQ(layer->subviews().size(), 1u);
     ASSERT_TRUE(tap(layer->subviews()[0]));

@@ -54,6 +54,8 @@ protected:
         nav->pushViewController(page, false);
         if (settle) finishAnimations();
         runUntilIdle();
+        // The clip's frames come from a worker: its player is ready once the file is open.
+        if (settle) runUntil([&] { return !page->videoPlayer() || page->videoPlayer()->status() != media::AVPlayer::StatusUnknown; });
         return page;
     }
     static std::vector<double> tops(const VideoReleaseViewController& page) {

@@ -435,4 +435,61 @@ TEST(DemoServerData, ShippedDataFilesAreEnvelopesServedWithTheServersAddress) {
     EXPECT_EQ(picture->body.substr(1, 3), "PNG");
 }
 
+TEST_F(DemoServerTest, BodiesDripPauseUntilReleasedOrAreCutOff) {
+    std::string movie(40000, ' ');
+    for (size_t i = 0; i < movie.size(); ++i) movie[i] = static_cast<char>('a' + i % 26);
+    writeFile(dataDir() / "video/a.mov", movie);
+    struct Fetch {
+        std::atomic<size_t> received{0};
+        std::atomic<int> pieces{0};
+        std::string bytes;
+        std::string length;
+        bool ok = false;
+    };
+    // Reads the body as it arrives.
+    auto fetch = [&](Fetch& f, const std::string& target) {
+        httplib::Client c("127.0.0.1", server().port());
+        c.set_read_timeout(10, 0);
+        auto res = c.Get(target, [&](const httplib::Response& r) {
+            f.length = r.get_header_value("Content-Length");
+            return true;
+        }, [&](const char* data, size_t n) {
+            f.bytes.append(data, n);
+            f.received += n;
+            ++f.pieces;
+            return true;
+        });
+        f.ok = res && res->status == 200;
+    };
+
+    // Asked for slowly: 200 000 bytes a second, so a tenth of it every twentieth of a second.
+    Fetch dripped;
+    const auto start = std::chrono::steady_clock::now();
+    fetch(dripped, "/video/a.mov?drip=200000");
+    EXPECT_TRUE(dripped.ok);
+    EXPECT_EQ(dripped.bytes, movie);
+    EXPECT_GE(dripped.pieces, 4);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
+
+    // Paused after 10 000 bytes until the path is released; the whole length is announced.
+    server().replyOnce("video/a.mov", Reply::fromData().pausedAfter(10000));
+    Fetch paused;
+    std::thread reader([&] { fetch(paused, "/video/a.mov"); });
+    const auto limit = std::chrono::steady_clock::now() + 10s;
+    while (paused.received < 10000 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_EQ(paused.received, 10000u);
+    server().release("video/a.mov");
+    reader.join();
+    EXPECT_TRUE(paused.ok);
+    EXPECT_EQ(paused.length, "40000");
+    EXPECT_EQ(paused.bytes, movie);
+
+    // Cut off after 15 000 bytes: the reader sees the connection end short of the length.
+    server().replyOnce("video/a.mov", Reply::fromData().cutAfter(15000));
+    Fetch cut;
+    fetch(cut, "/video/a.mov");
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(cut.bytes, movie.substr(0, 15000));
+}
+
 }  // namespace

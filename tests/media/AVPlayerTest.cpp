@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "DemoServer.h"
 #include "ZarvTest.h"
@@ -35,6 +36,14 @@ protected:
         return file;
     }
     static int level(const ui::Image& image) { return image.pixel(image.pixelWidth() / 2, image.pixelHeight() / 2).g; }
+    // The frame of the player's time, once the worker has made it.
+    ui::ImagePtr frameOf(AVPlayer& player, double seconds) {
+        runUntil([&] { return player.copyCurrentFrame() && std::abs(player.frameTime() - seconds) < 1e-6; });
+        return player.copyCurrentFrame();
+    }
+    void ready(AVPlayerItem& item) {
+        runUntil([&] { return item.status() != AVPlayerItem::StatusUnknown; });
+    }
 };
 
 TEST_F(AVPlayerTest, TheTimeFollowsTheClockAndTheFrameShownIsTheFrameOfTheTime) {
@@ -42,7 +51,7 @@ TEST_F(AVPlayerTest, TheTimeFollowsTheClockAndTheFrameShownIsTheFrameOfTheTime) 
     auto player = AVPlayer::playerWithPlayerItem(item);
     EXPECT_EQ(item->status(), AVPlayerItem::StatusUnknown);
     EXPECT_FALSE(player->copyCurrentFrame());
-    runUntilIdle();
+    ready(*item);
     ASSERT_EQ(item->status(), AVPlayerItem::StatusReadyToPlay);
     EXPECT_NEAR(item->duration().seconds(), 1.0, 0.11);
     EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
@@ -56,7 +65,7 @@ TEST_F(AVPlayerTest, TheTimeFollowsTheClockAndTheFrameShownIsTheFrameOfTheTime) 
     player->play();
     advance(550ms);
     EXPECT_NEAR(player->currentSeconds(), 0.55, 1e-6);
-    auto frame = player->copyCurrentFrame();
+    auto frame = frameOf(*player, 0.5);
     ASSERT_TRUE(frame);
     EXPECT_NEAR(level(*frame), 100, 6);
     // Paused, the time and the frame stay.
@@ -70,7 +79,7 @@ TEST_F(AVPlayerTest, TheTimeFollowsTheClockAndTheFrameShownIsTheFrameOfTheTime) 
     EXPECT_FALSE(finished);
     runUntilIdle();
     EXPECT_TRUE(finished);
-    EXPECT_NEAR(level(*player->copyCurrentFrame()), 40, 6);
+    EXPECT_NEAR(level(*frameOf(*player, 0.2)), 40, 6);
 
     player->play();
     advance(2s);
@@ -88,16 +97,17 @@ TEST_F(AVPlayerTest, WebItemsShareTheMoviePlayersCacheAndBytesThatAreNoVideoFail
     server.start();
     const std::string url = server.baseUrl() + "video/a.mov";
     auto first = AVPlayerItem::playerItemWithURL(url);
-    runUntil([&] { return first->status() != AVPlayerItem::StatusUnknown; });
+    ready(*first);
     EXPECT_EQ(first->status(), AVPlayerItem::StatusReadyToPlay);
     EXPECT_EQ(first->filePath(), media::MoviePlayer::pathForURL(url));
+    runUntil([&] { return first->isComplete(); });
     // A movie player of the same address plays the cached file without asking again.
     auto movie = media::MoviePlayer::create();
     movie->setContentURL(url);
     movie->play();
-    EXPECT_TRUE(movie->currentFrame());
+    runUntil([&] { return movie->currentFrame() != nullptr; });
     auto second = AVPlayerItem::playerItemWithURL(url);
-    runUntilIdle();
+    ready(*second);
     EXPECT_EQ(second->status(), AVPlayerItem::StatusReadyToPlay);
     EXPECT_EQ(server.requestCount("video/a.mov"), 1u);
 
@@ -112,7 +122,7 @@ TEST_F(AVPlayerTest, WebItemsShareTheMoviePlayersCacheAndBytesThatAreNoVideoFail
 
 TEST_F(AVPlayerTest, HeldBytesEmptyTheBufferAtTheLoadedEnd) {
     auto item = AVPlayerItem::playerItemWithURL("file://" + levelsClip().string());
-    runUntilIdle();
+    ready(*item);
     auto player = AVPlayer::playerWithPlayerItem(item);
     const auto length = std::filesystem::file_size(item->filePath());
     item->holdBytesForTesting(length / 2);

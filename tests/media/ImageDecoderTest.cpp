@@ -9,6 +9,7 @@
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "media/ImageDecoder.h"
+#include "media/JpegCodec.h"
 
 namespace {
 
@@ -233,6 +234,49 @@ TEST(ImageDecoderTest, RefusesOtherFormatsAndDamagedPicturesWithAReason) {
             EXPECT_GT(result.error.size(), c.reason.size()) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A JPEG shown small is decoded at the smallest scale that still covers where it is shown, either
+// way round; anything else, or no target, comes back whole.
+TEST(ImageDecoderTest, PicturesShownSmallAreDecodedAtTheScaleThatCoversThem) {
+    std::vector<uint8_t> rgba(400 * 300 * 4);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * 400 + x) * 4];
+            p[0] = x < 200 ? 220 : 20, p[1] = y < 150 ? 200 : 30, p[2] = 60, p[3] = 255;
+        }
+    const std::string jpeg = media::JpegCodec::encode(400, 300, rgba, 90);
+    struct Case {
+        int targetWidth, targetHeight;
+        int width, height;
+    } cases[] = {
+        {0, 0, 400, 300},     {500, 500, 400, 300}, {100, 75, 200, 150},
+        {75, 100, 200, 150},  // turned: the short side must still cover the long one
+        {40, 30, 100, 75},    {10, 10, 50, 38},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.targetWidth) + "x" + std::to_string(c.targetHeight));
+        auto result = ImageDecoder::decodeToCover(jpeg, c.targetWidth, c.targetHeight);
+        ASSERT_TRUE(result.bitmap) << result.error;
+        EXPECT_EQ(result.bitmap->width, c.width);
+        EXPECT_EQ(result.bitmap->height, c.height);
+        // The top-left quarter is still red and green, the bottom right neither.
+        const uint8_t* topLeft = &result.bitmap->rgba[0];
+        const uint8_t* bottomRight = &result.bitmap->rgba[result.bitmap->rgba.size() - 4];
+        EXPECT_GT(topLeft[0], 180);
+        EXPECT_GT(topLeft[1], 160);
+        EXPECT_LT(bottomRight[0], 60);
+        EXPECT_LT(bottomRight[1], 70);
+    }
+    const std::string png = readFile(std::filesystem::path(ZARV_MEDIA_TEST_DATA) / "gray-1bit.png");
+    const auto whole = ImageDecoder::decode(png);
+    const auto small = ImageDecoder::decodeToCover(png, 1, 1);
+    ASSERT_TRUE(whole.bitmap && small.bitmap);
+    EXPECT_EQ(small.bitmap->width, whole.bitmap->width);
 }
 
 }  // namespace

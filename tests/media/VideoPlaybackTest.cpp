@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "DemoServer.h"
 #include "ZarvTest.h"
+#include "foundation/AwaitedWork.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
 #include "media/ClipWriter.h"
+#include "media/FramePump.h"
+#include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
 #include "media/VideoAsset.h"
 #include "media/VideoDecoder.h"
@@ -35,6 +39,11 @@ protected:
         return file;
     }
     static int level(const ui::Image& image) { return image.pixel(image.pixelWidth() / 2, image.pixelHeight() / 2).g; }
+    // The frame of the player's time, once the worker has made it.
+    ui::ImagePtr frameOf(media::MoviePlayer& player, double seconds) {
+        runUntil([&] { return player.currentFrame() && std::abs(player.currentFrameTime() - seconds) < 1e-6; });
+        return player.currentFrame();
+    }
 };
 
 TEST_F(VideoPlaybackTest, FramesAtATimeAreTheFramesShownThen) {
@@ -77,6 +86,30 @@ TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
     }
 }
 
+// A driver of a virtual clock holds the app's time while the worker has frames to make, and only
+// then: the player's time never passes a frame still being decoded, and an idle worker stops no one.
+TEST_F(VideoPlaybackTest, TheDecodingWorkerIsAwaitedWhileItHasFramesToMake) {
+    const auto computing = [&] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Computation); };
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    auto pump = media::FramePump::open(bytes, [](const media::FramePump::Info*, const std::string&) {});
+    // Opening, it waits for the bytes: awaited from the start.
+    EXPECT_EQ(computing(), 1u);
+    bytes->append(*fnd::Files::readFile(levelsClip()));
+    bytes->finish();
+    // As many frames ahead as it makes, it waits: nothing awaited.
+    runUntil([&] { return pump->arrivedCount() == int64_t{media::FramePump::kFramesAhead} && computing() == 0; });
+    // Nor at the end of the clip.
+    runUntil([&] {
+        pump->frameAt(1.0);
+        return pump->reachedEnd() && computing() == 0;
+    });
+    EXPECT_NEAR(pump->frameAt(1.0)->time, 0.9, 1e-6);
+    // Nor once the pump has gone, in the middle of its work.
+    pump->seek(0);
+    pump.reset();
+    EXPECT_EQ(computing(), 0u);
+}
+
 TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {
     const auto clip = levelsClip();
     auto player = media::MoviePlayer::create();
@@ -87,11 +120,11 @@ TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {
         [&](const fnd::Notification& n) { reasons.push_back(n.userInfo.get(media::MoviePlayer::kFinishReasonKey).intValue()); });
     player->setContentURL("file://" + clip.string());
     player->play();
-    ASSERT_TRUE(player->currentFrame());
+    EXPECT_NEAR(level(*frameOf(*player, 0)), 0, 6);
+    player->view()->layoutIfNeeded();
     EXPECT_EQ(player->frameView()->frame().width(), 200);
-    EXPECT_NEAR(level(*player->currentFrame()), 0, 6);
     advance(500ms);
-    EXPECT_NEAR(level(*player->currentFrame()), 100, 6);
+    EXPECT_NEAR(level(*frameOf(*player, 0.5)), 100, 6);
     EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Playing);
     // Stopping says nothing; playing again starts over.
     player->stop();
@@ -99,7 +132,7 @@ TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {
     advance(2s);
     EXPECT_TRUE(reasons.empty());
     player->play();
-    EXPECT_NEAR(level(*player->currentFrame()), 0, 6);
+    EXPECT_NEAR(level(*frameOf(*player, 0)), 0, 6);
     advance(2s);
     EXPECT_EQ(reasons, std::vector<int64_t>{media::MoviePlayer::kFinishReasonPlaybackEnded});
     EXPECT_EQ(player->playbackState(), media::MoviePlayer::PlaybackState::Stopped);
@@ -108,6 +141,7 @@ TEST_F(VideoPlaybackTest, ThePlayerPlaysOnTheClockAndTellsTheEnd) {
     fnd::Files::writeFileAtomically(tempDir() / "bad.mov", "garbage");
     player->setContentURL((tempDir() / "bad.mov").string());
     player->play();
+    runUntil([&] { return reasons.size() == 2; });
     EXPECT_EQ(reasons.back(), media::MoviePlayer::kFinishReasonPlaybackError);
 }
 
@@ -122,7 +156,7 @@ TEST_F(VideoPlaybackTest, WebAddressesAreDownloadedOnceIntoTheVideoCache) {
     first->play();
     EXPECT_TRUE(first->isLoading());
     EXPECT_FALSE(first->currentFrame());
-    runUntil([&] { return first->currentFrame() != nullptr; });
+    runUntil([&] { return first->currentFrame() != nullptr && first->isComplete(); });
     const auto cached = media::MoviePlayer::cacheFolder() / fnd::Digest::sha1Hex(url);
     EXPECT_EQ(media::MoviePlayer::pathForURL(url), cached);
     EXPECT_TRUE(std::filesystem::is_regular_file(cached));
@@ -130,7 +164,7 @@ TEST_F(VideoPlaybackTest, WebAddressesAreDownloadedOnceIntoTheVideoCache) {
     auto second = media::MoviePlayer::create();
     second->setContentURL(url);
     second->play();
-    EXPECT_TRUE(second->currentFrame());
+    runUntil([&] { return second->currentFrame() != nullptr; });
     EXPECT_EQ(server.requestCount("video/a.mov"), 1u);
 
     // A failed download tells the end with the error reason.

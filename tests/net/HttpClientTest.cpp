@@ -53,6 +53,26 @@ protected:
         server_.routes().Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'z'), "application/octet-stream");
         });
+        // 200,000 bytes announced; the second half waits for the test.
+        auto halfGate = halfGate_ = std::make_shared<Gate>();
+        server_.routes().Get("/large-halves", [halfGate](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(200000, "application/octet-stream", [halfGate](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 100000) halfGate->wait();
+                const std::string piece(100000, offset == 0 ? 'a' : 'b');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        // Sent in chunks without a length.
+        server_.routes().Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 30000) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(10000, static_cast<char>('p' + offset / 10000));
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         server_.routes().Get(".*", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Reply", "yes");
             res.set_content(R"({"status":200})", "application/json");
@@ -68,6 +88,7 @@ protected:
     }
     void TearDown() override {
         gate_->release();
+        halfGate_->release();
         net::Reachability::resetSharedForTesting();
         ZarvTest::TearDown();
     }
@@ -86,7 +107,25 @@ protected:
     std::string postedBody_;
     TestHttpServer server_;
     std::shared_ptr<Gate> gate_;
+    std::shared_ptr<Gate> halfGate_;
 };
+
+// What a data handler was given.
+struct Arrived {
+    std::string bytes;
+    std::vector<std::optional<uint64_t>> expected;
+    bool afterCompletion = false;
+    bool offMainThread = false;
+};
+
+HttpClient::DataHandler collect(Arrived& arrived, const Outcome& outcome) {
+    return [&arrived, &outcome](std::string_view bytes, std::optional<uint64_t> expected) {
+        arrived.bytes.append(bytes);
+        arrived.expected.push_back(expected);
+        arrived.afterCompletion |= outcome.done;
+        arrived.offMainThread |= !fnd::RunLoop::isMainThread();
+    };
+}
 
 TEST_F(HttpClientTest, JoinsRelativePathsToTheBaseAsWritten) {
     struct Case {
@@ -495,6 +534,74 @@ TEST_F(HttpClientTest, FetchSyncAnswersOnTheCallingThread) {
     auto failed = client.fetchSync(net::HttpRequest{"GET", server_.baseURL("/status/500"), Value(), {}, 5});
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error->status, 500);
+}
+
+TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
+    HttpClient client(server_.baseURL());
+    const auto dest = tempDir() / "halves.bin";
+    Outcome outcome;
+    Arrived arrived;
+    client.downloadWithData("large-halves", dest, collect(arrived, outcome), capture(outcome));
+    // The first half is here while the server holds the second: no file yet, no completion.
+    runUntil([&] { return arrived.bytes.size() >= 100000; });
+    EXPECT_EQ(arrived.bytes, std::string(100000, 'a'));
+    EXPECT_EQ(arrived.expected.back(), std::optional<uint64_t>(200000));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+    halfGate_->release();
+    runUntil([&] { return outcome.done; });
+    ASSERT_TRUE(outcome.result.ok());
+    EXPECT_EQ(arrived.bytes, std::string(100000, 'a') + std::string(100000, 'b'));
+    EXPECT_FALSE(arrived.afterCompletion);
+    EXPECT_FALSE(arrived.offMainThread);
+    EXPECT_EQ(readFile(dest), arrived.bytes);
+
+    // A stream keeps nothing itself; a body without a length has no expected length.
+    Outcome streamed;
+    Arrived pieces;
+    client.stream("chunked", collect(pieces, streamed), capture(streamed));
+    runUntil([&] { return streamed.done; });
+    ASSERT_TRUE(streamed.result.ok());
+    EXPECT_TRUE(streamed.result.response.body.empty());
+    EXPECT_EQ(pieces.bytes, std::string(10000, 'p') + std::string(10000, 'q') + std::string(10000, 'r'));
+    for (const auto& expected : pieces.expected) EXPECT_FALSE(expected.has_value());
+
+    // For a receiver that takes them on the transfer's own thread: every piece, before the end.
+    std::mutex mutex;
+    std::string direct;
+    bool onMain = false;
+    Outcome directOutcome;
+    client.stream(
+        "chunked",
+        [&](std::string_view bytes, std::optional<uint64_t>) {
+            std::lock_guard lock(mutex);
+            direct.append(bytes);
+            onMain |= fnd::RunLoop::isMainThread();
+        },
+        capture(directOutcome), 0, HttpClient::DataThread::Transfer);
+    runUntil([&] { return directOutcome.done; });
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(direct, pieces.bytes);
+    EXPECT_FALSE(onMain);
+}
+
+TEST_F(HttpClientTest, StreamsAreBoundedLikeDownloads) {
+    HttpClient client(server_.baseURL());
+    client.setMaxDownloadBytes(25000);
+    struct Case {
+        const char* path;
+        bool someBytes;  // an announced length beyond the bound is refused before any byte
+    } cases[] = {{"large-halves", false}, {"chunked", true}};
+    for (const auto& c : cases) {
+        Outcome outcome;
+        Arrived arrived;
+        client.stream(c.path, collect(arrived, outcome), capture(outcome));
+        runUntil([&] { return outcome.done; });
+        ASSERT_FALSE(outcome.result.ok()) << c.path;
+        EXPECT_EQ(outcome.result.error->code, UrlError::DataLengthExceedsMaximum) << c.path;
+        EXPECT_LE(arrived.bytes.size(), 25000u) << c.path;
+        EXPECT_EQ(!arrived.bytes.empty(), c.someBytes) << c.path;
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ui/TabBarController.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
+#include "ui/VisibleNavigation.h"
 #include "ui/Window.h"
 
 namespace zarv::test {
@@ -76,22 +77,6 @@ std::shared_ptr<View> findByTag(const std::shared_ptr<View>& root, int64_t tag) 
 }
 
 namespace {
-
-std::shared_ptr<NavigationController> visibleNavigation(const std::shared_ptr<ViewController>& start) {
-    std::shared_ptr<NavigationController> found;
-    auto vc = start ? start->topPresentedViewController() : nullptr;
-    while (vc) {
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
-            found = nav;
-            vc = nav->topViewController();
-        } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) {
-            vc = tab->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return found;
-}
 
 void collectNavigations(const std::shared_ptr<ViewController>& vc, std::vector<std::shared_ptr<NavigationController>>& out) {
     if (!vc) return;

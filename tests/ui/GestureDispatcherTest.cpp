@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +15,9 @@
 #include "ui/PinchGestureRecognizer.h"
 #include "ui/ScreenEdgePanGestureRecognizer.h"
 #include "ui/TableView.h"
+#include "ui/NavigationController.h"
 #include "ui/TapGestureRecognizer.h"
+#include "ui/TouchTracker.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 using namespace ui;
 using GestureLog = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 class GestureRows : public TableViewDataSource, public TableViewDelegate {
 public:
@@ -278,6 +283,149 @@ TEST(GestureDispatcherTest, ALongPressDragReportsChangedStatesAlongAPathFixedOnS
     }
     // Nothing with a long-press recognizer under the finger: nothing takes it.
     EXPECT_FALSE(GestureDispatcher::longPressDragAt(*s.window, {300, 30}, {300, 60}));
+}
+
+
+// A mouse as a finger: presses, moves and releases as they come, on the run loop's clock.
+class TouchTrackerTest : public ZarvTest {
+protected:
+    void TearDown() override {
+        tracker.reset();
+        ZarvTest::TearDown();
+    }
+    // A finger put down at from, moved to to in steps a display frame apart, and lifted.
+    void stroke(const std::shared_ptr<View>& root, Point from, Point to, int steps = 10) {
+        tracker->press(root, from);
+        for (int i = 1; i <= steps; ++i) {
+            advance(16ms);
+            tracker->move({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+        }
+        tracker->release(to);
+    }
+    std::unique_ptr<TouchTracker> tracker = std::make_unique<TouchTracker>();
+};
+
+class ScrollLog : public ScrollViewDelegate {
+public:
+    explicit ScrollLog(GestureLog& log) : log_(log) {}
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override { log_.push_back(decelerate ? "end dragging, decelerating" : "end dragging"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { log_.push_back("rest"); }
+
+private:
+    GestureLog& log_;
+};
+
+TEST_F(TouchTrackerTest, AClickTapsAHoldPressesLongAndASecondClickMakesADoubleTap) {
+    Scene scene;
+    scene.recognizer<LongPressGestureRecognizer>(scene.row(2), "long press");
+    // A click on the button, and one that moves a little (within the slop): taps.
+    tracker->press(scene.window, {70, 40});
+    tracker->release({70, 40});
+    stroke(scene.window, {70, 40}, {76, 44}, 2);
+    EXPECT_EQ(scene.log, (GestureLog{"button", "button"}));
+
+    // Held on the row with the recognizer: the press begins at its minimum and ends on release.
+    scene.log.clear();
+    const Point row = scene.row(2)->convertPointTo({100, 20}, nullptr);
+    tracker->press(scene.window, row);
+    advance(400ms);
+    EXPECT_TRUE(scene.log.empty());
+    advance(200ms);
+    tracker->release(row);
+    EXPECT_EQ(scene.log, (GestureLog{"long press"}));
+
+    // Two clicks on a view with a double-tap recognizer: one double tap, the row not selected;
+    // a single click there is a single tap once the wait for a second is over.
+    scene.log.clear();
+    scene.recognizer(scene.table, "double", 2);
+    const Point other = scene.row(4)->convertPointTo({100, 20}, nullptr);
+    tracker->press(scene.window, other);
+    tracker->release(other);
+    advance(100ms);
+    tracker->press(scene.window, other);
+    tracker->release(other);
+    advance(1s);
+    EXPECT_EQ(scene.log, (GestureLog{"double"}));
+    scene.log.clear();
+    tracker->press(scene.window, other);
+    tracker->release(other);
+    EXPECT_TRUE(scene.log.empty());
+    advance(400ms);
+    EXPECT_EQ(scene.log, (GestureLog{"select 4"}));
+}
+
+TEST_F(TouchTrackerTest, ADragScrollsWithTheFingerAndAFastOneGlidesOnUntilItRests) {
+    Scene scene;
+    auto delegate = std::make_shared<ScrollLog>(scene.log);
+    scene.table->setDelegate(delegate);
+    // Slowly up by 120 points: the content follows and rests at once.
+    tracker->press(scene.window, {100, 400});
+    for (int i = 1; i <= 12; ++i) {
+        advance(200ms);
+        tracker->move({100, 400 - 10.0 * i});
+    }
+    tracker->release({100, 280});
+    EXPECT_EQ(scene.table->contentOffset().y, 120);
+    EXPECT_EQ(scene.log, (GestureLog{"end dragging"}));
+
+    // Flicked: it goes on past where the finger left it, by whole pixels, then rests.
+    scene.log.clear();
+    stroke(scene.window, {100, 450}, {100, 250}, 6);
+    EXPECT_EQ(scene.table->contentOffset().y, 320);
+    EXPECT_EQ(scene.log, (GestureLog{"end dragging, decelerating"}));
+    EXPECT_TRUE(tracker->isScrolling());
+    advance(3s);
+    EXPECT_FALSE(tracker->isScrolling());
+    EXPECT_EQ(scene.log, (GestureLog{"end dragging, decelerating", "rest"}));
+    const double rested = scene.table->contentOffset().y;
+    EXPECT_GT(rested, 400);
+    EXPECT_EQ(rested * 2, std::round(rested * 2));
+    EXPECT_LE(rested, scene.table->maximumContentOffset().y);
+}
+
+TEST_F(TouchTrackerTest, TheWheelEasesTheListUnderThePointerAndSettlesItWithinItsEdges) {
+    Scene scene;
+    auto delegate = std::make_shared<ScrollLog>(scene.log);
+    scene.table->setDelegate(delegate);
+    tracker->wheel(scene.window, {100, 300}, 0, 120);
+    const double first = scene.table->contentOffset().y;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 120);
+    advance(1s);
+    EXPECT_EQ(scene.table->contentOffset().y, 120);
+    EXPECT_EQ(scene.log, (GestureLog{"end dragging, decelerating", "rest"}));
+    // Upwards past the top: it stops at the top, no further.
+    tracker->wheel(scene.window, {100, 300}, 0, -400);
+    advance(1s);
+    EXPECT_EQ(scene.table->contentOffset().y, scene.table->minimumContentOffset().y);
+    // Over the button nothing scrolls.
+    scene.log.clear();
+    tracker->wheel(scene.window, {70, 40}, 0, 40);
+    advance(1s);
+    EXPECT_TRUE(scene.log.empty());
+}
+
+TEST_F(TouchTrackerTest, FromTheLeftEdgeADragSwipesBackWhenLetGoPastAThirdOfTheWidth) {
+    auto window = Window::create();
+    auto first = std::make_shared<ViewController>(), second = std::make_shared<ViewController>();
+    auto nav = std::make_shared<NavigationController>(first);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    nav->pushViewController(second, false);
+    // Not far enough: the page stays.
+    stroke(window, {5, 300}, {80, 300});
+    advance(1s);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    // Far enough: back to the first page.
+    stroke(window, {5, 300}, {200, 300});
+    advance(1s);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    // Not from the edge: no swipe back.
+    nav->pushViewController(second, false);
+    stroke(window, {60, 300}, {300, 300});
+    advance(1s);
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    window->setRootViewController(nullptr);
 }
 
 }  // namespace

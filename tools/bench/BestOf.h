@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,25 @@ double bestOf(F f, int rounds = 5) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(f());
         fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return fastest;
+}
+
+// The same in processor time of the whole process (every thread), for work spread over threads:
+// what it costs, whatever else the machine runs meanwhile.
+template <class F>
+double bestOfProcessorTime(F f, int rounds = 5) {
+    auto cpu = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    };
+    double fastest = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = cpu();
+        benchmark::DoNotOptimize(f());
+        fastest = std::min(fastest, cpu() - start);
     }
     return fastest;
 }

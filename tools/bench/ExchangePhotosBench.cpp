@@ -1,8 +1,9 @@
 // Submitting the six photos of a return or exchange request: six 12-megapixel album photos read,
 // decoded, encoded as JPEG 0.8 and uploaded one after another to the demo upload service on
-// loopback (TuihuanPhotoUpload), against encoding the six decoded pictures alone plus uploading the
-// same JPEG bytes alone, in the same run. The submission should take at most 1.2 times the sum;
-// the program prints the ratio of one run.
+// loopback (TuihuanPhotoUpload), against the same work done alone, step by step: reading and
+// decoding the six photos, encoding the decoded pictures, and uploading the same JPEG bytes, in the
+// same run. The uploads are of the whole pictures, so the decoding is part of the work. The
+// submission should take at most 1.2 times the sum; the program prints the ratio of one run.
 //
 //   build/tools/bench/zarv-bench-exchangephotos
 
@@ -19,6 +20,7 @@
 #include "App/QAVFileUpLoadOperation.h"
 #include "App/QAVUpLoadFileModel.h"
 #include "BestOf.h"
+#include "Category/ImageExtension.h"
 #include "DemoServer.h"
 #include "Order/TuihuanPhotoUpload.h"
 #include "UploadService.h"
@@ -38,6 +40,7 @@ constexpr int kWidth = 4000, kHeight = 3000;
 
 struct Setup {
     std::filesystem::path dir;
+    std::vector<std::filesystem::path> files;
     demo::DemoServer api;
     std::unique_ptr<demo::UploadService> uploads;
     int serviceRound = 0;
@@ -70,6 +73,7 @@ struct Setup {
                                            static_cast<uint8_t>((x ^ y) & 0xff), 255});
             const auto file = dir / ("photo" + std::to_string(i) + ".jpg");
             fnd::Files::writeFileAtomically(file, photo->jpegData(0.9));
+            files.push_back(file);
             pictures.push_back(ui::Image::fromFile(file));
             svc::PhotoLibrary::performChanges([&](svc::PhotoLibrary::ChangeRequest& r) { ids.push_back(r.createAssetFromImageFile(file)); });
         }
@@ -117,6 +121,15 @@ std::vector<std::shared_ptr<const std::string>>& encodedPhotos() {
     return jpegs;
 }
 
+// The six photos read and decoded whole, upright, one after another.
+size_t decodeAlone() {
+    size_t pixels = 0;
+    for (const auto& file : setup().files)
+        if (auto bytes = fnd::Files::readFile(file))
+            if (auto picture = zarv::fixOrientation(ui::Image::decode(*bytes))) pixels += size_t(picture->pixelWidth());
+    return pixels;
+}
+
 // The six decoded pictures encoded as JPEG 0.8, one after another.
 size_t encodeAlone() {
     auto& jpegs = encodedPhotos();
@@ -154,6 +167,11 @@ void BM_SubmitSixPhotos(benchmark::State& state) {
 }
 BENCHMARK(BM_SubmitSixPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+void BM_DecodeSixPhotos(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(decodeAlone());
+}
+BENCHMARK(BM_DecodeSixPhotos)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_EncodeSixPhotos(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(encodeAlone());
 }
@@ -170,8 +188,9 @@ BENCHMARK(BM_UploadSixJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const double submitting = zarv::bench::bestOf(submitPhotos, 3);
+    const double decoding = zarv::bench::bestOf(decodeAlone, 3);
     const double encoding = zarv::bench::bestOf(encodeAlone, 3);
     const double uploading = zarv::bench::bestOf(uploadAlone, 3);
-    return zarv::bench::ratioReport("submitting six 12-megapixel photos", "encoding them plus uploading the bytes", 1.2, submitting,
-                                    encoding + uploading);
+    return zarv::bench::ratioReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
+                                    submitting, decoding + encoding + uploading);
 }

@@ -1,6 +1,8 @@
 // Thumbnails of 30 photos of 4000 × 3000 pixels at a tile's size: asked for the first time (each
 // file read, decoded and scaled) against asked for again in the same run (the library's cache).
-// The second should cost at most 0.1 times the first.
+// The second should cost at most 0.1 times the first. And the first ask of a thumbnail against
+// reading and decoding the whole photo: the thumbnail (decoded at the scale that covers the tile)
+// should cost at most a quarter of that; the program prints the ratio of one run.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BestOf.h"
 #include "foundation/Files.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
@@ -22,6 +25,7 @@ constexpr ui::Size kTile{93, 93};
 
 struct Fixture {
     std::vector<svc::PhotoAssetPtr> assets;
+    std::filesystem::path file;
     Fixture() {
         const auto home = std::filesystem::temp_directory_path() / "zarv-bench-thumbnail";
         std::error_code ec;
@@ -32,7 +36,7 @@ struct Fixture {
         for (int y = 0; y < 3000; y += 7)
             for (int x = 0; x < 4000; x += 5)
                 photo->setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
-        const auto file = home / "photo.jpg";
+        file = home / "photo.jpg";
         fnd::Files::writeFileAtomically(file, photo->jpegData(0.9));
         std::vector<std::string> ids;
         PhotoLibrary::performChanges([&](PhotoLibrary::ChangeRequest& request) {
@@ -67,6 +71,37 @@ void BM_ThumbnailsAskedAgain(benchmark::State& state) {
 }
 BENCHMARK(BM_ThumbnailsAskedAgain)->Unit(benchmark::kMillisecond);
 
+constexpr size_t kCompared = 6;
+
+// The first thumbnails of a few photos, none cached.
+size_t firstThumbnails() {
+    auto& f = fixture();
+    PhotoLibrary::purgeImageCache();
+    size_t pixels = 0;
+    for (size_t i = 0; i < kCompared; ++i)
+        if (auto t = PhotoLibrary::imageNow(*f.assets[i], kTile)) pixels += size_t(t->pixelWidth());
+    return pixels;
+}
+
+// The same photos read and decoded whole.
+size_t wholeDecodes() {
+    size_t pixels = 0;
+    for (size_t i = 0; i < kCompared; ++i)
+        if (auto bytes = fnd::Files::readFile(fixture().file))
+            if (auto picture = ui::Image::decode(*bytes)) pixels += size_t(picture->pixelWidth());
+    return pixels;
+}
+
+void BM_WholeDecodes(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(wholeDecodes());
+}
+BENCHMARK(BM_WholeDecodes)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    zarv::bench::runBenchmarks(argc, argv);
+    const double thumbnails = zarv::bench::bestOf(firstThumbnails, 5);
+    const double whole = zarv::bench::bestOf(wholeDecodes, 5);
+    return zarv::bench::ratioReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, thumbnails, whole);
+}

@@ -1,7 +1,8 @@
 // Playing 10 s of a 480 × 480 clip of 30 frames a second through the video player (AVPlayerItem,
-// AVPlayer, PlayerLayer drawing one frame per tick of the run loop's clock) against decoding and
-// converting the same frames to RGBA directly with libavcodec and libswscale. The player should
-// cost at most 1.3 times the direct decoding, measured in the same run.
+// AVPlayer, PlayerLayer drawing one frame per tick of the run loop's clock, each tick waiting for
+// the worker's frame of its time, so that no frame is dropped) against decoding and converting the
+// same frames to RGBA directly with libavcodec and libswscale. The player should cost at most 1.3
+// times the direct decoding, measured in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <vector>
@@ -91,12 +93,13 @@ int decodeDirectly(const std::filesystem::path& path) {
     return frames;
 }
 
-// The player on the virtual clock: a tick of 1/30 s, then the layer draws the frame of the time.
+// The player on the virtual clock: a tick of 1/30 s, the frame of that time from the worker, then
+// the layer draws it.
 int playThroughThePlayer(const std::filesystem::path& path) {
     fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
     auto& loop = fnd::RunLoop::main();
     auto item = media::AVPlayerItem::playerItemWithURL("file://" + path.string());
-    loop.runUntilIdle();
+    loop.runUntil([&] { return item->status() != media::AVPlayerItem::StatusUnknown; });
     auto player = media::AVPlayer::playerWithPlayerItem(item);
     auto layer = media::PlayerLayer::playerLayerWithPlayer(player);
     layer->setFrame({0, 0, 375, 375});
@@ -106,6 +109,8 @@ int playThroughThePlayer(const std::filesystem::path& path) {
     const auto tick = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(1.0 / kFps));
     for (int i = 0; i < int(kSeconds * kFps); ++i) {
         loop.advance(tick);
+        const double due = std::min(player->currentSeconds(), (kSeconds * kFps - 1) / kFps) - 1e-6;
+        loop.runUntil([&] { return player->copyCurrentFrame() && player->frameTime() >= due; });
         layer->paint(painter);
         painter.clear();
         ++drawn;
@@ -132,6 +137,11 @@ int main(int argc, char** argv) {
     const auto& path = clip();
     const double player = zarv::bench::bestOf([&] { return playThroughThePlayer(path); }, 3);
     const double direct = zarv::bench::bestOf([&] { return decodeDirectly(path); }, 3);
+    // The processor time too: the player decodes on a worker beside the main loop, so on a busy
+    // machine its time also counts the waits for a core for two threads.
+    const double playerCpu = zarv::bench::bestOfProcessorTime([&] { return playThroughThePlayer(path); }, 3);
+    const double directCpu = zarv::bench::bestOfProcessorTime([&] { return decodeDirectly(path); }, 3);
+    zarv::bench::ratioReport("processor time: 10 s through the player", "decoded directly", 1.3, playerCpu, directCpu);
     return zarv::bench::ratioReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
                                     player, direct);
 }

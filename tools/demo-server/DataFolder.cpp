@@ -96,7 +96,12 @@ DataFolder::Entry DataFolder::read(std::string_view path, std::string_view baseU
 
     std::ifstream in(realFile, std::ios::binary);
     if (!in) return entry;
-    entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read of the file's size: large files (videos) are served as quickly as small ones.
+    const auto size = fs::file_size(realFile, ec);
+    if (ec) return entry;
+    entry.bytes.resize(static_cast<size_t>(size));
+    in.read(entry.bytes.data(), static_cast<std::streamsize>(size));
+    entry.bytes.resize(static_cast<size_t>(in.gcount()));
     entry.contentType = contentTypeFor(realFile);
     entry.result = Result::Found;
 

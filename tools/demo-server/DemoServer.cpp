@@ -8,6 +8,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -95,6 +96,8 @@ struct DemoServer::Impl {
     // Held paths, each with the test's choice of its requests (empty: all of them).
     std::map<std::string, std::function<bool(const Request&)>, std::less<>> held;
     std::map<std::string, size_t, std::less<>> waiting;
+    // How often each path was released: a paused body goes on once its path's count moves.
+    std::map<std::string, uint64_t, std::less<>> releases;
 
     explicit Impl(Options o) : options(std::move(o)), data(options.dataDir) {}
 
@@ -195,7 +198,14 @@ struct DemoServer::Impl {
                 }
             if (!waitWhileHeld(request)) reply = Reply::closeConnection();
             else if (reply.delay.count() > 0 && !waitDelay(reply.delay)) reply = Reply::closeConnection();
-            if (reply.kind == Reply::Kind::FromData) reply = answerFromData(request);
+            if (reply.kind == Reply::Kind::FromData) {
+                Reply file = answerFromData(request);
+                file.pacing = reply.pacing;
+                // A data file can be asked for slowly: "video/a.mov?drip=65536" drips 64 KiB a second.
+                if (auto drip = request.query.find("drip"); drip != request.query.end())
+                    file.pacing.dripBytesPerSecond = std::strtoull(drip->second.c_str(), nullptr, 10);
+                reply = std::move(file);
+            }
         }
 
         if (reply.kind == Reply::Kind::Close) {
@@ -210,7 +220,50 @@ struct DemoServer::Impl {
 
         out.status = reply.httpStatus;
         for (const auto& [name, value] : reply.headers) out.set_header(name, value);
-        out.set_content(reply.body, reply.contentType.c_str());
+        // A large body (a video) goes out piece by piece, its first bytes at once.
+        if (reply.pacing.any() || reply.bodyBytes().size() > kPiece) sendPaced(out, std::move(reply), ScriptBook::normalize(request.path));
+        else out.set_content(reply.bodyBytes(), reply.contentType.c_str());
+    }
+
+    static constexpr size_t kPiece = 64 * 1024;
+
+    // The body piece by piece as its pacing says, on the answering thread.
+    void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
+        auto body = reply.sharedBody ? std::move(reply.sharedBody) : std::make_shared<const std::string>(std::move(reply.body));
+        const Reply::Pacing pacing = reply.pacing;
+        uint64_t releasedBefore = 0;
+        {
+            std::lock_guard lock(stopMutex);
+            releasedBefore = releases[path];
+        }
+        out.set_content_provider(body->size(), reply.contentType,
+                                 [this, body, pacing, path, releasedBefore](size_t offset, size_t, httplib::DataSink& sink) {
+            size_t end = body->size();
+            if (pacing.cutAfterBytes) {
+                if (offset >= *pacing.cutAfterBytes) return false;  // the library drops the connection
+                end = std::min<size_t>(end, *pacing.cutAfterBytes);
+            }
+            if (pacing.pauseAfterBytes) {
+                if (offset == *pacing.pauseAfterBytes && !waitForRelease(path, releasedBefore)) return false;
+                if (offset < *pacing.pauseAfterBytes) end = std::min<size_t>(end, *pacing.pauseAfterBytes);
+            }
+            if (pacing.dripBytesPerSecond > 0) {
+                // A twentieth of a second's worth every twentieth of a second.
+                const size_t step = std::max<uint64_t>(1, pacing.dripBytesPerSecond / 20);
+                end = std::min(end, offset + step);
+                if (offset > 0 && !waitDelay(std::chrono::milliseconds(50))) return false;
+            } else {
+                end = std::min(end, offset + kPiece);
+            }
+            return sink.write(body->data() + offset, end - offset);
+        });
+    }
+
+    // Waits until the path is released after `before` releases; false when the server is stopping.
+    bool waitForRelease(const std::string& path, uint64_t before) {
+        std::unique_lock lock(stopMutex);
+        stopChanged.wait(lock, [&] { return stopping || releases[path] != before; });
+        return !stopping;
     }
 };
 
@@ -261,6 +314,8 @@ void DemoServer::start() {
     // drop, and stopping never waits on idle keep-alive connections.
     http->set_keep_alive_max_count(1);
     http->set_keep_alive_timeout(2);
+    // A body written after its headers goes out at once, not after the client's delayed ack.
+    http->set_tcp_nodelay(true);
     auto handler = [impl = impl_.get()](const httplib::Request& in, httplib::Response& out) {
         impl->handle(in, out);
     };
@@ -338,7 +393,9 @@ void DemoServer::hold(std::string_view path, std::function<bool(const Request&)>
 void DemoServer::release(std::string_view path) {
     {
         std::lock_guard lock(impl_->stopMutex);
-        if (auto it = impl_->held.find(ScriptBook::normalize(path)); it != impl_->held.end()) impl_->held.erase(it);
+        const std::string key = ScriptBook::normalize(path);
+        if (auto it = impl_->held.find(key); it != impl_->held.end()) impl_->held.erase(it);
+        ++impl_->releases[key];
     }
     impl_->stopChanged.notify_all();
 }

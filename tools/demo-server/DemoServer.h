@@ -21,7 +21,9 @@ class ServerState;
 // GET and POST (and other methods) on any path are recorded and answered by the test's script
 // for that path, else by the state (ServerState: what the app changed, when the data folder holds
 // a seed), else by the data folder's file for it (data/topic/info.json for "topic/info.json");
-// a path with no file answers HTTP 404. The data files' times are moved to the run's.
+// a path with no file answers HTTP 404. The data files' times are moved to the run's. A data file
+// asked for with the query parameter drip=N goes out at about N bytes a second (a slow network,
+// for tests and the tour).
 //
 // Tests start it in-process on a free port of 127.0.0.1, script answers, and read what the app
 // sent. Everything here is thread-safe: the listener answers on its own threads.
@@ -96,6 +98,7 @@ public:
     // without an answer. `which` runs on a server thread.
     void hold(std::string_view path, std::function<bool(const Request&)> which = {});
     // Ends the hold: every request waiting on it is answered (in no set order), later ones at once.
+    // It also lets the bodies paused on the path go on (Reply::pausedAfter).
     void release(std::string_view path);
     // Requests for path that arrived during a hold and wait for its release.
     size_t heldCount(std::string_view path) const;

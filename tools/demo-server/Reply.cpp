@@ -72,4 +72,22 @@ Reply Reply::withHeader(std::string name, std::string value) const {
     return r;
 }
 
+Reply Reply::dripped(uint64_t bytesPerSecond) const {
+    Reply r = *this;
+    r.pacing.dripBytesPerSecond = bytesPerSecond;
+    return r;
+}
+
+Reply Reply::pausedAfter(uint64_t bytes) const {
+    Reply r = *this;
+    r.pacing.pauseAfterBytes = bytes;
+    return r;
+}
+
+Reply Reply::cutAfter(uint64_t bytes) const {
+    Reply r = *this;
+    r.pacing.cutAfterBytes = bytes;
+    return r;
+}
+
 }  // namespace demo

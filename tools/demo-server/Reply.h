@@ -3,6 +3,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +24,22 @@ struct Reply {
     int httpStatus = 200;
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
+    // Instead of body, for a reply that answers every request of its path (DemoServer::reply):
+    // the bytes kept once and shared by the copies handed out for each request.
+    std::shared_ptr<const std::string> sharedBody;
+    // The bytes that go out: sharedBody when it is set, else body.
+    const std::string& bodyBytes() const { return sharedBody ? *sharedBody : body; }
     std::vector<std::pair<std::string, std::string>> headers;  // extra response headers
     std::chrono::milliseconds delay{0};  // waited on the server's thread before answering
+
+    // How the body goes out once the answer has begun (its whole length is announced in every case).
+    struct Pacing {
+        uint64_t dripBytesPerSecond = 0;         // 0: at once; else about that many bytes a second
+        std::optional<uint64_t> pauseAfterBytes;  // stops there until DemoServer::release(path)
+        std::optional<uint64_t> cutAfterBytes;    // the connection is dropped there
+        bool any() const { return dripBytesPerSecond > 0 || pauseAfterBytes || cutAfterBytes; }
+    };
+    Pacing pacing;
 
     // The app's envelope {"status", "message", "attachment"} in an HTTP 200 reply.
     static Reply envelope(int status, const std::string& message, const nlohmann::json& attachment);
@@ -48,6 +65,12 @@ struct Reply {
     Reply delayed(std::chrono::milliseconds d) const;
     // A copy with one more response header.
     Reply withHeader(std::string name, std::string value) const;
+    // Copies whose body drips out at about bytesPerSecond, stops after `bytes` of it until the
+    // path is released, or is cut off after `bytes` of it (the connection dropped mid-body). On a
+    // fromData() reply they pace the data folder's file.
+    Reply dripped(uint64_t bytesPerSecond) const;
+    Reply pausedAfter(uint64_t bytes) const;
+    Reply cutAfter(uint64_t bytes) const;
 };
 
 }  // namespace demo

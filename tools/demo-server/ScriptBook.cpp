@@ -16,6 +16,9 @@ void ScriptBook::replyOnce(std::string_view path, Reply reply) {
 void ScriptBook::reply(std::string_view path, Reply reply) {
     std::lock_guard lock(mutex_);
     auto& script = scripts_[normalize(path)];
+    // A large body (a video) is not copied for every request that takes the reply.
+    if (!reply.sharedBody) reply.sharedBody = std::make_shared<const std::string>(std::move(reply.body));
+    reply.body.clear();
     script.sticky = std::move(reply);
     script.handler = nullptr;
 }

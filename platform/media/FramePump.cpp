@@ -1,0 +1,345 @@
+#include "media/FramePump.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "foundation/AwaitedWork.h"
+#include "foundation/RunLoop.h"
+#include "media/GrowingBuffer.h"
+
+namespace media {
+
+namespace {
+
+// Threads that outlive the pumps they decode for: a pump's work runs on an idle one, and the
+// memory the decoder's allocations were given stays with the thread, warm for the next video.
+class WorkerThreads {
+public:
+    static WorkerThreads& shared() {
+        static auto* threads = new WorkerThreads;  // idle threads wait on it until the process ends
+        return *threads;
+    }
+
+    // Runs the job on an idle thread, or on a new one when none is idle.
+    void run(std::function<void()> job) {
+        std::unique_lock lock(mutex_);
+        if (!idle_.empty()) {
+            auto slot = idle_.back();
+            idle_.pop_back();
+            slot->job = std::move(job);
+            lock.unlock();
+            slot->ready.notify_one();
+            return;
+        }
+        lock.unlock();
+        std::thread([this, job = std::move(job)]() mutable {
+            auto slot = std::make_shared<Slot>();
+            for (;;) {
+                job();
+                job = nullptr;
+                std::unique_lock lock(mutex_);
+                if (idle_.size() >= kKeptIdle) return;
+                idle_.push_back(slot);
+                slot->ready.wait(lock, [&] { return static_cast<bool>(slot->job); });
+                job = std::move(slot->job);
+                slot->job = nullptr;
+            }
+        }).detach();
+    }
+
+private:
+    static constexpr size_t kKeptIdle = 4;
+    struct Slot {
+        std::condition_variable ready;
+        std::function<void()> job;
+    };
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Slot>> idle_;
+};
+
+// Pixel buffers of pumps that have ended, for the pictures of the next video: a new buffer costs the
+// first touch of each of its pages, about as much as converting a frame into it, for every video
+// played. Bounded; the buffers kept longest go first.
+class WarmPixels {
+public:
+    static WarmPixels& shared() {
+        static auto* pixels = new WarmPixels;  // used by pumps until the process ends
+        return *pixels;
+    }
+
+    void keep(std::vector<uint8_t> buffer) {
+        if (buffer.empty() || buffer.size() > kMaxBytes) return;
+        std::lock_guard lock(mutex_);
+        while (bytes_ + buffer.size() > kMaxBytes) {
+            bytes_ -= buffers_.front().size();
+            buffers_.pop_front();
+        }
+        bytes_ += buffer.size();
+        buffers_.push_back(std::move(buffer));
+    }
+
+    // A kept buffer of that size, or an empty one.
+    std::vector<uint8_t> take(size_t size) {
+        std::lock_guard lock(mutex_);
+        for (auto it = buffers_.rbegin(); it != buffers_.rend(); ++it) {
+            if (it->size() != size) continue;
+            std::vector<uint8_t> buffer = std::move(*it);
+            buffers_.erase(std::next(it).base());
+            bytes_ -= size;
+            return buffer;
+        }
+        return {};
+    }
+
+private:
+    static constexpr size_t kMaxBytes = size_t{8} << 20;
+    std::mutex mutex_;
+    std::deque<std::vector<uint8_t>> buffers_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace
+
+// What the main thread and the worker share.
+struct FramePump::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopping = false;
+    // The seek the worker is to make, and the generation of the frames it makes after it.
+    std::optional<double> seekTo;
+    uint64_t generation = 0;
+    // Frames handed to the main loop and not yet let go there. Once the worker is that far ahead
+    // it waits until the main loop has let go of all but kLowWater of them, so that it is woken once
+    // for a few frames, not for each.
+    size_t inFlight = 0;
+    bool full = false;
+    // Frames made and not yet taken by the main loop, which is told once for all of them.
+    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
+    bool drainPosted = false;
+    // Pixel buffers to fill again.
+    std::vector<std::vector<uint8_t>> spare;
+    // The player's time: no pictures are made of frames that are over by then.
+    std::atomic<double> skipUntil{-1};
+    // Ends the worker's waits for bytes.
+    std::atomic<bool> cancelled{false};
+    std::shared_ptr<fnd::RunLoop> loop;
+    FramePump::OpenedHandler opened;
+    // The worker's job has returned.
+    bool finished = false;
+    // Held while the worker has work to do (opening, or decoding towards kFramesAhead), so that a
+    // driver of a virtual clock does not let the player's time pass a frame still being decoded.
+    // Taken by whoever gives the worker work, so that no wake-up goes unmarked; let go by the
+    // worker when it waits.
+    fnd::AwaitedWork busy;
+};
+
+FramePump::FramePump() : shared_(std::make_shared<Shared>()) {}
+
+std::shared_ptr<FramePump> FramePump::open(const std::filesystem::path& file, OpenedHandler opened) {
+    std::shared_ptr<FramePump> pump(new FramePump());
+    pump->start(file, nullptr, std::move(opened));
+    return pump;
+}
+
+std::shared_ptr<FramePump> FramePump::open(const std::shared_ptr<GrowingBuffer>& bytes, OpenedHandler opened) {
+    std::shared_ptr<FramePump> pump(new FramePump());
+    pump->bytes_ = bytes;
+    pump->start({}, bytes, std::move(opened));
+    return pump;
+}
+
+FramePump::~FramePump() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->cancelled = true;
+    if (bytes_) bytes_->interrupt();
+    shared_->changed.notify_all();
+    std::unique_lock lock(shared_->mutex);
+    shared_->changed.wait(lock, [&] { return shared_->finished; });
+    lock.unlock();
+    // The pixels go to the next video.
+    auto& warm = WarmPixels::shared();
+    for (auto& buffer : shared_->spare) warm.keep(std::move(buffer));
+    for (auto& made : shared_->made) warm.keep(std::move(made.second.bitmap.rgba));
+    for (auto& frame : waiting_) warm.keep(std::move(frame.bitmap.rgba));
+    warm.keep(std::move(shown_.bitmap.rgba));
+}
+
+void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened) {
+    shared_->loop = fnd::RunLoop::mainPtr();
+    shared_->opened = std::move(opened);
+    shared_->busy = fnd::AwaitedWork(shared_->loop, fnd::AwaitedWork::Kind::Computation);
+    std::weak_ptr<FramePump> weak = weak_from_this();
+    WorkerThreads::shared().run([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
+        // However the work ends, the pump hears that it has.
+        struct Finish {
+            Shared& shared;
+            ~Finish() {
+                {
+                    // Let go with the word that it has ended, so that the pump's end finds it let go.
+                    std::lock_guard lock(shared.mutex);
+                    shared.finished = true;
+                    shared.busy.reset();
+                }
+                shared.changed.notify_all();
+            }
+        } finish{*shared};
+        VideoDecoder decoder;
+        std::string error;
+        const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);
+        Info info;
+        if (ok) {
+            decoder.setUpright(true);
+            info.duration = decoder.duration();
+            info.frameRate = decoder.frameRate();
+            info.rotation = decoder.rotation();
+            const bool sideways = info.rotation == 90 || info.rotation == 270;
+            info.width = sideways ? decoder.height() : decoder.width();
+            info.height = sideways ? decoder.width() : decoder.height();
+        }
+        shared->loop->post([weak, ok, info = std::move(info), error] {
+            auto self = weak.lock();
+            if (!self) return;
+            auto opened = std::move(self->shared_->opened);
+            if (opened) opened(ok ? &info : nullptr, error);
+        });
+        if (!ok) return;
+
+        uint64_t generation = 0;
+        bool atEnd = false;
+        const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
+        for (;;) {
+            std::optional<double> seekTo;
+            VideoDecoder::Frame frame;
+            {
+                std::unique_lock lock(shared->mutex);
+                const auto hasWork = [&] { return shared->stopping || shared->seekTo || (!atEnd && !shared->full); };
+                if (!hasWork()) {
+                    // Idle until the main loop gives more work (and marks it).
+                    shared->busy.reset();
+                    shared->changed.wait(lock, hasWork);
+                }
+                if (shared->stopping) return;
+                if (shared->seekTo) {
+                    seekTo = shared->seekTo;
+                    shared->seekTo.reset();
+                    generation = shared->generation;
+                    atEnd = false;
+                }
+                if (!shared->spare.empty()) {
+                    frame.bitmap.rgba = std::move(shared->spare.back());
+                    shared->spare.pop_back();
+                }
+            }
+            if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
+            if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
+            const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
+            std::lock_guard lock(shared->mutex);
+            if (shared->stopping) return;
+            if (generation != shared->generation) continue;  // a seek came meanwhile
+            if (!got) {
+                atEnd = true;
+                shared->loop->post([weak, generation] {
+                    if (auto self = weak.lock()) self->end(generation);
+                });
+                continue;
+            }
+            shared->full = ++shared->inFlight >= kFramesAhead;
+            shared->made.emplace_back(generation, std::move(frame));
+            if (shared->drainPosted) continue;
+            shared->drainPosted = true;
+            shared->loop->post([weak] {
+                if (auto self = weak.lock()) self->arrive();
+            });
+        }
+    });
+}
+
+void FramePump::arrive() {
+    std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
+    {
+        std::lock_guard lock(shared_->mutex);
+        made.swap(shared_->made);
+        shared_->drainPosted = false;
+    }
+    bool any = false;
+    for (auto& [generation, frame] : made) {
+        if (generation != generation_) continue;  // made before a seek: its place was given back then
+        ++arrivedCount_;
+        waiting_.push_back(std::move(frame));
+        any = true;
+    }
+    if (auto handler = arrived_; handler && any) handler();
+}
+
+void FramePump::end(uint64_t generation) {
+    if (generation != generation_) return;
+    ended_ = true;
+    if (auto handler = arrived_) handler();
+}
+
+void FramePump::letGo(VideoDecoder::Frame* frame) {
+    bool wake = false;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->inFlight > 0) --shared_->inFlight;
+        if (frame && !frame->bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
+            shared_->spare.push_back(std::move(frame->bitmap.rgba));
+        if (shared_->full && shared_->inFlight <= kLowWater) {
+            shared_->full = false;
+            shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
+            wake = true;
+        }
+    }
+    if (wake) shared_->changed.notify_all();
+}
+
+void FramePump::seek(double seconds) {
+    ++generation_;
+    // Frames that arrived for the old position are not handed to the worker again: their places
+    // are given back all at once below.
+    waiting_.clear();
+    ended_ = false;
+    shared_->skipUntil = seconds;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->generation = generation_;
+        shared_->seekTo = seconds;
+        shared_->inFlight = 0;
+        shared_->full = false;
+        shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
+    }
+    shared_->changed.notify_all();
+}
+
+VideoDecoder::Frame* FramePump::frameAt(double seconds) {
+    shared_->skipUntil = seconds;
+    // Stored times are rounded: a frame due within a microsecond is due.
+    const double due = seconds + 1e-6;
+    // Frames whose successor is due too are over: let go.
+    while (waiting_.size() >= 2 && waiting_[1].time <= due) {
+        letGo(&waiting_.front());
+        waiting_.pop_front();
+    }
+    if (!waiting_.empty() && (waiting_.front().time <= due || !hasShown_)) {
+        if (hasShown_) {
+            // The place of the frame shown was given back when it was taken: only its pixels go.
+            std::lock_guard lock(shared_->mutex);
+            if (!shown_.bitmap.rgba.empty() && shared_->spare.size() < kFramesAhead + 1)
+                shared_->spare.push_back(std::move(shown_.bitmap.rgba));
+        }
+        shown_ = std::move(waiting_.front());
+        waiting_.pop_front();
+        hasShown_ = true;
+        ++shownNumber_;
+        letGo(nullptr);
+    }
+    return hasShown_ ? &shown_ : nullptr;
+}
+
+}  // namespace media

@@ -1,0 +1,118 @@
+#include "media/GrowingBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "foundation/RunLoop.h"
+
+namespace media {
+
+void GrowingBuffer::setArrivalHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    arrival_ = std::move(handler);
+    loop_ = fnd::RunLoop::mainPtr();
+}
+
+void GrowingBuffer::tellArrival() {
+    std::shared_ptr<fnd::RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (!arrival_ || arrivalPosted_) return;
+        loop = loop_.lock();
+        if (!loop) return;
+        arrivalPosted_ = true;
+    }
+    loop->post([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::function<void()> handler;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->arrivalPosted_ = false;
+            handler = self->arrival_;
+        }
+        if (handler) handler();
+    });
+}
+
+bool GrowingBuffer::append(std::string_view bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (complete_ || failed_) return false;
+        if (bytes.size() > maxBytes_ - bytes_.size()) {
+            failed_ = true;
+        } else {
+            if (expected_ && *expected_ <= maxBytes_ && bytes_.capacity() < *expected_) bytes_.reserve(*expected_);
+            bytes_.append(bytes);
+        }
+    }
+    changed_.notify_all();
+    tellArrival();
+    return !hasFailed();
+}
+
+void GrowingBuffer::setExpectedLength(std::optional<uint64_t> length) {
+    std::lock_guard lock(mutex_);
+    if (!complete_) expected_ = length;
+}
+
+void GrowingBuffer::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        if (failed_) return;
+        complete_ = true;
+        expected_ = bytes_.size();
+    }
+    changed_.notify_all();
+    tellArrival();
+}
+
+void GrowingBuffer::fail() {
+    {
+        std::lock_guard lock(mutex_);
+        if (complete_) return;
+        failed_ = true;
+    }
+    changed_.notify_all();
+    tellArrival();
+}
+
+uint64_t GrowingBuffer::size() const {
+    std::lock_guard lock(mutex_);
+    return bytes_.size();
+}
+
+std::optional<uint64_t> GrowingBuffer::expectedLength() const {
+    std::lock_guard lock(mutex_);
+    return expected_;
+}
+
+bool GrowingBuffer::isComplete() const {
+    std::lock_guard lock(mutex_);
+    return complete_;
+}
+
+bool GrowingBuffer::hasFailed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
+int64_t GrowingBuffer::read(uint64_t offset, void* out, size_t n, const std::atomic<bool>* cancelled) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return offset < bytes_.size() || complete_ || failed_ || (cancelled && cancelled->load());
+    });
+    if (cancelled && cancelled->load()) return -1;
+    if (offset >= bytes_.size()) return complete_ ? 0 : -1;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(out, bytes_.data() + offset, count);
+    return static_cast<int64_t>(count);
+}
+
+void GrowingBuffer::interrupt() {
+    // Taking the lock orders the reader's look at its flag with this wake-up.
+    { std::lock_guard lock(mutex_); }
+    changed_.notify_all();
+}
+
+}  // namespace media

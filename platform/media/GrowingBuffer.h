@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+class RunLoop;
+}
+
+namespace media {
+
+// The bytes of a file that is still arriving (a download under way), read by decoders on other
+// threads while the rest comes. The writer appends in order and finally says how it ended: whole,
+// or failed (nothing more will come). Readers read at any offset and wait where they run ahead of
+// what has arrived. Thread-safe.
+class GrowingBuffer : public std::enable_shared_from_this<GrowingBuffer> {
+public:
+    explicit GrowingBuffer(uint64_t maxBytes = UINT64_MAX) : maxBytes_(maxBytes) {}
+
+    // Told on the main run loop after bytes were appended (once for a burst of them) and after
+    // the end, for what shows how much has arrived. Set on the main thread, before bytes come.
+    // The buffer does not keep that loop alive: the download's handlers that hold the buffer may
+    // sit in a task posted to it, and once the loop is gone nobody is told.
+    void setArrivalHandler(std::function<void()> handler);
+
+    // False (and the buffer failed) when the bytes would pass the bound.
+    bool append(std::string_view bytes);
+    // The whole length, when the sender announced it.
+    void setExpectedLength(std::optional<uint64_t> length);
+    // Every byte is here.
+    void finish();
+    // No more bytes will come: reads beyond what is here fail.
+    void fail();
+
+    uint64_t size() const;
+    // The whole length: the size once finished, else the announced one, if any.
+    std::optional<uint64_t> expectedLength() const;
+    bool isComplete() const;
+    bool hasFailed() const;
+
+    // Copies up to n bytes from offset into out and answers how many, waiting while none of them
+    // has arrived: 0 at the end of a whole buffer, -1 when they will never come (failed), or when
+    // `cancelled` is set (interrupt() wakes the waiting readers to look at it).
+    int64_t read(uint64_t offset, void* out, size_t n, const std::atomic<bool>* cancelled = nullptr) const;
+    void interrupt();
+
+private:
+    void tellArrival();
+
+    const uint64_t maxBytes_;
+    std::function<void()> arrival_;
+    std::weak_ptr<fnd::RunLoop> loop_;
+    bool arrivalPosted_ = false;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::string bytes_;
+    std::optional<uint64_t> expected_;
+    bool complete_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace media

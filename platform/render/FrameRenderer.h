@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/Image.h"
+
+namespace ui {
+class Window;
+}  // namespace ui
+
+namespace render {
+
+// Keeps a window's picture from one frame to the next and brings it up to date by redrawing only
+// what changed, pixel for pixel what Renderer::renderWindow draws.
+//
+// Each update takes stock of what every visible view would draw: where it sits on the device, how
+// it is clipped and blended, and a digest of its background, border and paint() commands (so no
+// view has to say that it changed: a label whose text changed paints another digest). Views
+// whose stock differs from the last frame's, and views that came or went, mark their old and new
+// pixels. A view that only scrolled (its bounds origin moved by whole device pixels over a
+// backdrop of one colour) keeps its content as the cached layer it is in the picture: those
+// pixels move, and only what comes in at the edge, what changed inside and what lies above is
+// drawn. A view that blurs its backdrop is redrawn whole wherever what it reads changed. An
+// unchanged screen draws nothing. Main thread only.
+class FrameRenderer {
+public:
+    // Pixels per point; 0 takes the main screen's scale.
+    explicit FrameRenderer(double scale = 0);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    double scale() const { return scale_; }
+
+    // A rectangle of device pixels.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Brings the picture up to date with the window (pending layout first); answers the
+    // rectangles whose pixels may have changed (empty when none did).
+    const std::vector<PixelRect>& update(ui::Window& window);
+    // The next update draws everything.
+    void invalidate();
+
+    // The picture: cairo's premultiplied 32-bit ARGB in native byte order, rows stride bytes apart.
+    int width() const;
+    int height() const;
+    int stride() const;
+    const uint8_t* data() const;
+    // The picture as Renderer::renderWindow answers it (straight RGBA); nullptr before an update.
+    ui::ImagePtr image() const;
+
+    // What the last update did.
+    struct Stats {
+        size_t views = 0;          // views taken stock of
+        int64_t drawnPixels = 0;   // pixels drawn anew (the sum of the rectangles' areas)
+        int64_t movedPixels = 0;   // pixels moved with a scrolled layer
+        bool fullRedraw = false;
+    };
+    const Stats& lastStats() const { return stats_; }
+
+private:
+    struct State;
+    double scale_;
+    std::unique_ptr<State> state_;
+    std::vector<PixelRect> damage_;
+    Stats stats_;
+};
+
+}  // namespace render

@@ -1,0 +1,103 @@
+#include "render/ViewDrawing.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "render/CairoPainter.h"
+#include "ui/View.h"
+
+namespace render {
+
+void drawViewTree(CairoPainter& painter, const ui::View& view, bool ignoreHidden, const PartialPass* pass) {
+    if (pass && pass->reaches && !pass->reaches(view)) return;
+    if ((view.isHidden() && !ignoreHidden) || !(view.alpha() > 0)) return;
+    auto* cr = static_cast<cairo_t*>(painter.cairoContext());
+    ui::Rect b = view.bounds();
+    ui::Point c = view.center();
+    ui::AffineTransform t = view.transform();
+    if (t.scaleX == 0 || t.scaleY == 0) return;  // scaled to nothing: nothing shows
+
+    size_t depth = painter.depth();
+    painter.save();
+    // The view's centre sits at center(); the transform applies around it; then the bounds origin
+    // becomes the top-left corner.
+    cairo_translate(cr, c.x + t.translateX, c.y + t.translateY);
+    if (t.rotation != 0) cairo_rotate(cr, t.rotation);
+    cairo_scale(cr, t.scaleX, t.scaleY);
+    cairo_translate(cr, -b.width() / 2 - b.x(), -b.height() / 2 - b.y());
+
+    double alpha = std::min(view.alpha(), 1.0);
+    bool group = alpha < 1;
+    if (group) {
+        // The group covers what the view draws, when that is known: a small view blended over a
+        // large redraw would otherwise allocate, clear and compose a group the size of it all.
+        if (auto pixels = pass && pass->extent ? pass->extent(view) : std::nullopt) {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, pixels->x(), pixels->y(), pixels->width(), pixels->height());
+            cairo_clip(cr);
+            cairo_set_matrix(cr, &m);
+        }
+        cairo_push_group(cr);
+    }
+
+    double radius = view.cornerRadius();
+    if (!view.backgroundColor().isClear()) painter.fillRect(b, view.backgroundColor(), radius);
+
+    painter.save();
+    if (view.clipsToBounds()) painter.clipToRect(b, radius);
+    size_t contentDepth = painter.depth();
+    painter.setRestoreFloor(contentDepth);
+    view.paint(painter);
+    painter.restoreTo(contentDepth);
+    painter.setRestoreFloor(0);
+    for (const auto& sub : view.subviews()) {
+        if (sub) drawViewTree(painter, *sub, false, pass);
+    }
+    painter.restore();
+
+    double w = view.borderWidth();
+    if (w > 0 && !view.borderColor().isClear()) {
+        painter.strokeRect(b.insetBy(w / 2, w / 2), view.borderColor(), w, std::max(0.0, radius - w / 2));
+    }
+
+    if (const auto& dashed = view.dashedBorder()) painter.strokeDashedRect(b, dashed->color, dashed->lineWidth, dashed->pattern);
+
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    painter.restoreTo(depth);
+}
+
+ui::ImagePtr imageFromSurface(void* surfacePointer, double scale) {
+    auto* surface = static_cast<cairo_surface_t*>(surfacePointer);
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    uint8_t* out = rgba.data();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < w; ++x, out += 4) {
+            const uint32_t px = row[x];
+            const uint32_t a = px >> 24;
+            const uint32_t r = (px >> 16) & 0xff, g = (px >> 8) & 0xff, b = px & 0xff;
+            if (a == 255) {  // a screen is opaque almost everywhere: those pixels only move bytes
+                out[0] = static_cast<uint8_t>(r), out[1] = static_cast<uint8_t>(g), out[2] = static_cast<uint8_t>(b), out[3] = 255;
+                continue;
+            }
+            auto un = [a](uint32_t v) -> uint8_t { return a == 0 ? 0 : static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+            out[0] = un(r), out[1] = un(g), out[2] = un(b), out[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return ui::Image::fromRGBA(w, h, std::move(rgba), scale);
+}
+
+}  // namespace render

@@ -1,0 +1,485 @@
+# Flat drawings of the things the demo data's records name (headphones, a mug, a kettle, a camera, a
+# chair, ...), the words that name each kind, and the post, goods and item pictures drawn from them.
+# Shared by make-record-pictures (the records' pictures) and make-poster-pictures (banners).
+import math, os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import flatpng
+
+
+class Canvas:
+    """Row spans with alpha blending: the pictures are large and drawn a row at a time."""
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.rows = [bytearray(w * 4) for _ in range(h)]
+
+    def span(self, y, x0, x1, c):
+        if y < 0 or y >= self.h: return
+        x0, x1 = max(0, int(round(x0))), min(self.w, int(round(x1)))
+        if x1 <= x0: return
+        a = c[3] / 255.0
+        row = self.rows[y]
+        if a >= 1:
+            row[x0*4:x1*4] = bytes(c) * (x1 - x0)
+            return
+        for x in range(x0, x1):
+            i = x * 4
+            da = row[i+3] / 255.0
+            oa = a + da * (1 - a)
+            for k in range(3):
+                row[i+k] = int(round((c[k]*a + row[i+k]*da*(1-a)) / oa)) if oa > 0 else 0
+            row[i+3] = int(round(oa * 255))
+
+    def gradient(self, top, bottom):
+        for y in range(self.h):
+            t = y / max(1, self.h - 1)
+            self.rows[y][:] = bytes(tuple(int(round(top[k] + (bottom[k] - top[k]) * t)) for k in range(4))) * self.w
+
+    def rect(self, x0, y0, x1, y1, c, r=0):
+        for y in range(int(y0), int(math.ceil(y1))):
+            yc = y + 0.5
+            dy = max(y0 + r - yc, yc - (y1 - r), 0)
+            if r and dy > r: continue
+            dx = r - math.sqrt(max(0, r*r - dy*dy)) if r else 0
+            self.span(y, x0 + dx, x1 - dx, c)
+
+    def ellipse(self, cx, cy, rx, ry, c):
+        for y in range(int(cy - ry), int(math.ceil(cy + ry))):
+            t = (y + 0.5 - cy) / ry
+            if abs(t) > 1: continue
+            half = rx * math.sqrt(1 - t*t)
+            self.span(y, cx - half, cx + half, c)
+
+    def ring(self, cx, cy, r0, r1, c, upper=False):
+        for y in range(int(cy - r1), int(math.ceil(cy + (0 if upper else r1)))):
+            dy = y + 0.5 - cy
+            if abs(dy) > r1: continue
+            outer = math.sqrt(r1*r1 - dy*dy)
+            if abs(dy) < r0:
+                inner = math.sqrt(r0*r0 - dy*dy)
+                self.span(y, cx - outer, cx - inner, c)
+                self.span(y, cx + inner, cx + outer, c)
+            else:
+                self.span(y, cx - outer, cx + outer, c)
+
+    def poly(self, pts, c):
+        ys = [p[1] for p in pts]
+        for y in range(int(min(ys)), int(math.ceil(max(ys)))):
+            yc = y + 0.5
+            xs = []
+            for i in range(len(pts)):
+                (ax, ay), (bx, by) = pts[i], pts[(i+1) % len(pts)]
+                if (ay <= yc < by) or (by <= yc < ay):
+                    xs.append(ax + (yc - ay) * (bx - ax) / (by - ay))
+            xs.sort()
+            for i in range(0, len(xs) - 1, 2): self.span(y, xs[i], xs[i+1], c)
+
+    def line(self, ax, ay, bx, by, t, c):
+        dx, dy = bx - ax, by - ay
+        n = math.hypot(dx, dy) or 1
+        ox, oy = -dy / n * t / 2, dx / n * t / 2
+        self.poly([(ax + ox, ay + oy), (bx + ox, by + oy), (bx - ox, by - oy), (ax - ox, ay - oy)], c)
+        self.ellipse(ax, ay, t / 2, t / 2, c)
+        self.ellipse(bx, by, t / 2, t / 2, c)
+
+    def save(self, path): flatpng.png(path, self.w, self.h, b''.join(self.rows))
+
+
+# Each kind: the words that name it, and how to draw it around (cx, cy) at scale s (1 = a 640-high
+# picture), in its body and accent colours; `hole` is the colour behind it.
+def headphones(c, x, y, s, body, accent, hole):
+    c.ring(x, y - 40*s, 150*s, 185*s, body, upper=True)
+    c.rect(x - 200*s, y - 60*s, x - 110*s, y + 120*s, accent, 36*s)
+    c.rect(x + 110*s, y - 60*s, x + 200*s, y + 120*s, accent, 36*s)
+
+
+def mug(c, x, y, s, body, accent, hole):
+    c.rect(x - 120*s, y - 150*s, x + 120*s, y + 170*s, body, 30*s)
+    c.rect(x + 100*s, y - 80*s, x + 190*s, y + 70*s, body, 45*s)
+    c.rect(x + 125*s, y - 50*s, x + 165*s, y + 40*s, hole, 20*s)
+    c.rect(x - 120*s, y - 60*s, x + 120*s, y - 30*s, accent)
+
+
+def latte(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y + 150*s, 230*s, 40*s, accent)
+    c.rect(x - 150*s, y - 100*s, x + 150*s, y + 140*s, body, 50*s)
+    c.ellipse(x, y - 100*s, 150*s, 36*s, (214, 180, 140, 255))
+    c.ellipse(x, y - 100*s, 60*s, 14*s, (250, 244, 232, 255))
+
+
+def kettle(c, x, y, s, body, accent, hole):
+    c.rect(x - 130*s, y - 90*s, x + 130*s, y + 170*s, body, 60*s)
+    c.rect(x - 40*s, y - 140*s, x + 40*s, y - 80*s, accent, 12*s)
+    c.line(x - 120*s, y + 100*s, x - 250*s, y - 120*s, 22*s, body)
+    c.line(x + 120*s, y - 40*s, x + 200*s, y - 40*s, 24*s, accent)
+    c.line(x + 200*s, y - 40*s, x + 200*s, y + 110*s, 24*s, accent)
+
+
+def lamp(c, x, y, s, body, accent, hole):
+    c.poly([(x - 170*s, y - 40*s), (x - 90*s, y - 220*s), (x + 90*s, y - 220*s), (x + 170*s, y - 40*s)], body)
+    c.rect(x - 14*s, y - 40*s, x + 14*s, y + 150*s, accent, 6*s)
+    c.rect(x - 120*s, y + 150*s, x + 120*s, y + 185*s, accent, 16*s)
+
+
+def bag(c, x, y, s, body, accent, hole):
+    c.rect(x - 200*s, y - 100*s, x + 200*s, y + 190*s, body, 24*s)
+    c.rect(x - 90*s, y - 200*s, x + 90*s, y - 80*s, accent, 60*s)
+    c.rect(x - 60*s, y - 170*s, x + 60*s, y - 100*s, hole, 40*s)
+    c.rect(x - 200*s, y - 20*s, x + 200*s, y + 10*s, accent)
+
+
+def bottle(c, x, y, s, body, accent, hole):
+    c.rect(x - 90*s, y - 130*s, x + 90*s, y + 190*s, body, 45*s)
+    c.rect(x - 70*s, y - 210*s, x + 70*s, y - 120*s, accent, 18*s)
+    c.rect(x - 90*s, y + 20*s, x + 90*s, y + 70*s, accent)
+
+
+def camera(c, x, y, s, body, accent, hole):
+    c.rect(x - 90*s, y - 170*s, x + 10*s, y - 110*s, body, 12*s)
+    c.rect(x - 230*s, y - 120*s, x + 230*s, y + 150*s, body, 30*s)
+    c.rect(x - 230*s, y - 40*s, x + 230*s, y + 60*s, accent)
+    c.ellipse(x + 10*s, y + 15*s, 105*s, 105*s, (40, 40, 44, 255))
+    c.ellipse(x + 10*s, y + 15*s, 70*s, 70*s, (90, 110, 140, 255))
+    c.ellipse(x + 30*s, y - 5*s, 20*s, 20*s, (220, 230, 245, 255))
+    c.rect(x + 130*s, y - 105*s, x + 200*s, y - 70*s, (250, 250, 250, 255), 6*s)
+
+
+def chair(c, x, y, s, body, accent, hole):
+    c.line(x - 150*s, y + 190*s, x + 120*s, y - 40*s, 22*s, accent)
+    c.line(x + 150*s, y + 190*s, x - 120*s, y - 40*s, 22*s, accent)
+    c.rect(x - 170*s, y - 60*s, x + 170*s, y - 10*s, body, 16*s)
+    c.rect(x - 150*s, y - 230*s, x + 150*s, y - 70*s, body, 20*s)
+
+
+def speaker(c, x, y, s, body, accent, hole):
+    c.rect(x - 150*s, y - 210*s, x + 150*s, y + 190*s, body, 30*s)
+    c.ellipse(x, y - 90*s, 60*s, 60*s, accent)
+    c.ellipse(x, y + 80*s, 95*s, 95*s, accent)
+    c.ellipse(x, y + 80*s, 40*s, 40*s, hole)
+
+
+def shirt(c, x, y, s, body, accent, hole):
+    c.poly([(x - 90*s, y - 200*s), (x - 230*s, y - 130*s), (x - 180*s, y - 40*s), (x - 130*s, y - 70*s), (x - 130*s, y + 190*s),
+            (x + 130*s, y + 190*s), (x + 130*s, y - 70*s), (x + 180*s, y - 40*s), (x + 230*s, y - 130*s), (x + 90*s, y - 200*s)], body)
+    c.ellipse(x, y - 200*s, 50*s, 28*s, hole)
+
+
+def jacket(c, x, y, s, body, accent, hole):
+    shirt(c, x, y, s, body, accent, hole)
+    c.rect(x - 6*s, y - 175*s, x + 6*s, y + 190*s, accent)
+    c.rect(x - 110*s, y + 40*s, x - 50*s, y + 60*s, accent)
+    c.rect(x + 50*s, y + 40*s, x + 110*s, y + 60*s, accent)
+
+
+def phone(c, x, y, s, body, accent, hole):
+    c.rect(x - 110*s, y - 220*s, x + 110*s, y + 220*s, body, 30*s)
+    c.rect(x - 95*s, y - 190*s, x + 95*s, y + 190*s, accent, 12*s)
+    c.rect(x - 30*s, y - 208*s, x + 30*s, y - 200*s, hole, 4*s)
+
+
+def cable(c, x, y, s, body, accent, hole):
+    pts = [(x - 200*s, y + 120*s), (x - 120*s, y - 60*s), (x, y + 100*s), (x + 100*s, y - 80*s), (x + 190*s, y + 40*s)]
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]): c.line(ax, ay, bx, by, 16*s, body)
+    c.rect(x - 230*s, y + 110*s, x - 170*s, y + 200*s, accent, 10*s)
+    c.rect(x + 170*s, y - 20*s, x + 230*s, y + 60*s, accent, 10*s)
+
+
+def candle(c, x, y, s, body, accent, hole):
+    c.rect(x - 130*s, y - 80*s, x + 130*s, y + 190*s, body, 26*s)
+    c.rect(x - 130*s, y + 20*s, x + 130*s, y + 90*s, accent)
+    c.rect(x - 4*s, y - 120*s, x + 4*s, y - 80*s, (60, 60, 60, 255))
+    c.ellipse(x, y - 150*s, 22*s, 40*s, (255, 170, 60, 255))
+
+
+def umbrella(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y - 40*s, 240*s, 170*s, body)
+    c.rect(x - 250*s, y - 40*s, x + 250*s, y + 140*s, hole)
+    c.line(x, y - 40*s, x, y + 160*s, 16*s, accent)
+    c.ring(x + 30*s, y + 160*s, 14*s, 30*s, accent)
+
+
+def box(c, x, y, s, body, accent, hole):
+    c.rect(x - 200*s, y - 60*s, x + 200*s, y + 180*s, body, 14*s)
+    c.rect(x - 215*s, y - 110*s, x + 215*s, y - 50*s, accent, 14*s)
+    c.rect(x - 50*s, y + 10*s, x + 50*s, y + 30*s, accent, 8*s)
+
+
+def scarf(c, x, y, s, body, accent, hole):
+    for k in range(6):
+        c.rect(x - 220*s, y - 150*s + k*40*s, x + 220*s, y - 118*s + k*40*s, body if k % 2 == 0 else accent, 10*s)
+    for k in range(9):
+        c.rect(x - 200*s + k*50*s, y + 100*s, x - 190*s + k*50*s, y + 160*s, accent)
+
+
+def shoe(c, x, y, s, body, accent, hole):
+    c.poly([(x - 230*s, y + 120*s), (x - 230*s, y - 40*s), (x - 80*s, y - 60*s), (x + 40*s, y + 10*s), (x + 220*s, y + 50*s),
+            (x + 240*s, y + 120*s)], body)
+    c.rect(x - 240*s, y + 110*s, x + 245*s, y + 150*s, accent, 14*s)
+    for k in range(3): c.line(x - 60*s + k*35*s, y - 30*s + k*15*s, x - 20*s + k*35*s, y - 50*s + k*15*s, 8*s, accent)
+
+
+def bento(c, x, y, s, body, accent, hole):
+    c.rect(x - 230*s, y - 150*s, x + 230*s, y + 170*s, body, 24*s)
+    c.rect(x - 200*s, y - 120*s, x - 10*s, y + 140*s, (250, 246, 236, 255), 10*s)
+    c.rect(x + 10*s, y - 120*s, x + 200*s, y + 5*s, (120, 170, 90, 255), 10*s)
+    c.rect(x + 10*s, y + 20*s, x + 200*s, y + 140*s, accent, 10*s)
+    c.ellipse(x - 100*s, y + 10*s, 40*s, 30*s, (230, 120, 60, 255))
+
+
+def tent(c, x, y, s, body, accent, hole):
+    c.poly([(x - 250*s, y + 170*s), (x, y - 190*s), (x + 250*s, y + 170*s)], body)
+    c.poly([(x - 60*s, y + 170*s), (x, y + 20*s), (x + 60*s, y + 170*s)], accent)
+
+
+def table(c, x, y, s, body, accent, hole):
+    c.rect(x - 240*s, y - 80*s, x + 240*s, y - 40*s, body, 10*s)
+    c.line(x - 190*s, y - 40*s, x - 150*s, y + 180*s, 20*s, accent)
+    c.line(x + 190*s, y - 40*s, x + 150*s, y + 180*s, 20*s, accent)
+
+
+def headlamp(c, x, y, s, body, accent, hole):
+    c.ring(x, y, 150*s, 180*s, accent)
+    c.rect(x - 80*s, y - 230*s, x + 80*s, y - 130*s, body, 24*s)
+    c.ellipse(x, y - 180*s, 34*s, 34*s, (255, 236, 150, 255))
+
+
+def plant(c, x, y, s, body, accent, hole):
+    for k, (dx, dy) in enumerate([(-90, -120), (90, -110), (0, -190), (-40, -60), (60, -40)]):
+        c.ellipse(x + dx*s, y + dy*s, 60*s, 34*s, (90, 150, 80, 255) if k % 2 else (70, 130, 70, 255))
+    c.ellipse(x + 70*s, y - 150*s, 26*s, 26*s, (220, 70, 50, 255))
+    c.poly([(x - 130*s, y + 10*s), (x + 130*s, y + 10*s), (x + 100*s, y + 190*s), (x - 100*s, y + 190*s)], body)
+
+
+def keyboard(c, x, y, s, body, accent, hole):
+    c.rect(x - 250*s, y - 100*s, x + 250*s, y + 120*s, body, 20*s)
+    for row in range(4):
+        for k in range(10):
+            c.rect(x - 225*s + k*46*s, y - 80*s + row*48*s, x - 189*s + k*46*s, y - 44*s + row*48*s, accent, 5*s)
+
+
+def lens(c, x, y, s, body, accent, hole):
+    c.rect(x - 130*s, y - 140*s, x + 130*s, y + 170*s, body, 20*s)
+    for k in range(4): c.rect(x - 130*s, y - 90*s + k*60*s, x + 130*s, y - 70*s + k*60*s, accent)
+    c.ellipse(x, y - 140*s, 130*s, 30*s, (50, 60, 80, 255))
+
+
+def tube(c, x, y, s, body, accent, hole):
+    c.poly([(x - 110*s, y - 200*s), (x + 110*s, y - 200*s), (x + 70*s, y + 130*s), (x - 70*s, y + 130*s)], body)
+    c.rect(x - 60*s, y + 120*s, x + 60*s, y + 190*s, accent, 10*s)
+    c.rect(x - 80*s, y - 60*s, x + 80*s, y - 10*s, accent)
+
+
+def vacuum(c, x, y, s, body, accent, hole):
+    c.line(x + 60*s, y - 220*s, x - 40*s, y + 150*s, 26*s, accent)
+    c.rect(x + 20*s, y - 150*s, x + 140*s, y - 40*s, body, 30*s)
+    c.rect(x - 160*s, y + 140*s, x + 60*s, y + 190*s, body, 20*s)
+
+
+def breakfast(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y + 20*s, 230*s, 170*s, (250, 250, 250, 255))
+    c.ellipse(x - 60*s, y, 80*s, 60*s, (255, 255, 255, 255))
+    c.ellipse(x - 60*s, y, 32*s, 32*s, (250, 190, 40, 255))
+    c.rect(x + 30*s, y - 60*s, x + 170*s, y + 80*s, (215, 160, 90, 255), 26*s)
+
+
+def sofa(c, x, y, s, body, accent, hole):
+    c.rect(x - 240*s, y - 110*s, x + 240*s, y + 40*s, body, 30*s)
+    c.rect(x - 260*s, y - 40*s, x + 260*s, y + 120*s, accent, 30*s)
+    c.rect(x - 220*s, y + 110*s, x - 190*s, y + 170*s, accent)
+    c.rect(x + 190*s, y + 110*s, x + 220*s, y + 170*s, accent)
+
+
+def bulb(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y - 60*s, 130*s, 140*s, (255, 226, 140, 255))
+    c.rect(x - 60*s, y + 60*s, x + 60*s, y + 160*s, accent, 10*s)
+    for k in range(3): c.rect(x - 66*s, y + 80*s + k*28*s, x + 66*s, y + 92*s + k*28*s, body)
+
+
+def tools(c, x, y, s, body, accent, hole):
+    c.line(x - 120*s, y + 190*s, x - 120*s, y - 40*s, 20*s, accent)
+    c.rect(x - 175*s, y - 200*s, x - 65*s, y - 40*s, body, 24*s)
+    c.line(x + 60*s, y + 190*s, x + 60*s, y - 20*s, 18*s, accent)
+    c.ring(x + 60*s, y - 110*s, 70*s, 90*s, body)
+    c.line(x + 170*s, y + 190*s, x + 170*s, y - 180*s, 16*s, body)
+
+
+def watch(c, x, y, s, body, accent, hole):
+    c.rect(x - 60*s, y - 230*s, x + 60*s, y + 230*s, accent, 20*s)
+    c.ellipse(x, y, 120*s, 120*s, body)
+    c.ellipse(x, y, 96*s, 96*s, (250, 250, 250, 255))
+    c.line(x, y, x, y - 70*s, 10*s, (40, 40, 40, 255))
+    c.line(x, y, x + 50*s, y, 10*s, (40, 40, 40, 255))
+
+
+def projector(c, x, y, s, body, accent, hole):
+    c.rect(x - 200*s, y - 90*s, x + 200*s, y + 110*s, body, 30*s)
+    c.ellipse(x - 80*s, y + 10*s, 66*s, 66*s, accent)
+    c.ellipse(x - 80*s, y + 10*s, 38*s, 38*s, (60, 70, 90, 255))
+    c.rect(x + 40*s, y - 40*s, x + 150*s, y - 20*s, accent, 8*s)
+    c.rect(x - 170*s, y + 110*s, x - 130*s, y + 150*s, accent)
+    c.rect(x + 130*s, y + 110*s, x + 170*s, y + 150*s, accent)
+
+
+def toothbrush(c, x, y, s, body, accent, hole):
+    c.rect(x - 34*s, y - 60*s, x + 34*s, y + 220*s, body, 30*s)
+    c.rect(x - 20*s, y - 230*s, x + 20*s, y - 50*s, accent, 16*s)
+    c.rect(x - 30*s, y - 230*s, x + 30*s, y - 160*s, (255, 255, 255, 255), 12*s)
+    c.ellipse(x, y + 40*s, 14*s, 14*s, accent)
+
+
+def massager(c, x, y, s, body, accent, hole):
+    c.rect(x - 200*s, y - 150*s, x + 120*s, y - 30*s, body, 50*s)
+    c.rect(x - 60*s, y - 60*s, x + 20*s, y + 210*s, body, 30*s)
+    c.rect(x + 110*s, y - 130*s, x + 170*s, y - 50*s, accent, 10*s)
+    c.ellipse(x + 200*s, y - 90*s, 50*s, 50*s, accent)
+
+
+def fryer(c, x, y, s, body, accent, hole):
+    c.rect(x - 170*s, y - 200*s, x + 170*s, y + 190*s, body, 70*s)
+    c.rect(x - 130*s, y + 10*s, x + 130*s, y + 150*s, accent, 24*s)
+    c.rect(x - 60*s, y + 60*s, x + 60*s, y + 90*s, body, 10*s)
+    c.ellipse(x, y - 100*s, 44*s, 44*s, accent)
+
+
+def robot(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y + 40*s, 220*s, 120*s, body)
+    c.ellipse(x, y + 10*s, 200*s, 100*s, accent)
+    c.ellipse(x, y - 10*s, 50*s, 26*s, body)
+
+
+def bike(c, x, y, s, body, accent, hole):
+    c.ring(x - 150*s, y + 90*s, 70*s, 90*s, body)
+    c.ring(x + 150*s, y + 90*s, 70*s, 90*s, body)
+    c.line(x - 150*s, y + 90*s, x, y - 40*s, 16*s, accent)
+    c.line(x, y - 40*s, x + 150*s, y + 90*s, 16*s, accent)
+    c.line(x, y - 40*s, x - 10*s, y - 150*s, 16*s, accent)
+    c.rect(x - 60*s, y - 170*s, x + 40*s, y - 140*s, body, 12*s)
+
+
+def goggles(c, x, y, s, body, accent, hole):
+    c.rect(x - 260*s, y - 30*s, x + 260*s, y + 20*s, accent, 20*s)
+    c.rect(x - 200*s, y - 110*s, x + 200*s, y + 100*s, body, 90*s)
+    c.rect(x - 170*s, y - 80*s, x + 170*s, y + 70*s, (250, 170, 80, 255), 70*s)
+
+
+def purifier(c, x, y, s, body, accent, hole):
+    c.rect(x - 130*s, y - 220*s, x + 130*s, y + 200*s, body, 40*s)
+    for k in range(5): c.rect(x - 90*s, y - 40*s + k*40*s, x + 90*s, y - 24*s + k*40*s, accent, 8*s)
+    c.ellipse(x, y - 130*s, 40*s, 40*s, accent)
+
+
+def notebook(c, x, y, s, body, accent, hole):
+    c.rect(x - 160*s, y - 210*s, x + 160*s, y + 200*s, body, 16*s)
+    c.rect(x - 160*s, y - 210*s, x - 110*s, y + 200*s, accent, 16*s)
+    for k in range(4): c.rect(x - 70*s, y - 120*s + k*70*s, x + 120*s, y - 106*s + k*70*s, accent, 6*s)
+
+
+def sleepingbag(c, x, y, s, body, accent, hole):
+    c.rect(x - 140*s, y - 220*s, x + 140*s, y + 210*s, body, 120*s)
+    c.ellipse(x, y - 120*s, 80*s, 70*s, accent)
+    c.line(x + 100*s, y - 100*s, x + 100*s, y + 170*s, 10*s, accent)
+
+
+def towel(c, x, y, s, body, accent, hole):
+    c.rect(x - 220*s, y - 60*s, x + 220*s, y + 140*s, body, 30*s)
+    c.rect(x - 220*s, y - 130*s, x + 220*s, y - 40*s, accent, 30*s)
+    c.rect(x - 220*s, y + 80*s, x + 220*s, y + 100*s, accent)
+
+
+def cutlery(c, x, y, s, body, accent, hole):
+    c.line(x - 120*s, y - 200*s, x - 120*s, y + 210*s, 22*s, body)
+    for k in (-1, 0, 1): c.line(x - 120*s + k*30*s, y - 220*s, x - 120*s + k*30*s, y - 110*s, 12*s, body)
+    c.ellipse(x + 10*s, y - 130*s, 50*s, 90*s, accent)
+    c.line(x + 10*s, y - 60*s, x + 10*s, y + 210*s, 22*s, accent)
+    c.line(x + 140*s, y - 220*s, x + 140*s, y + 210*s, 22*s, body)
+    c.ellipse(x + 150*s, y - 120*s, 22*s, 100*s, body)
+
+
+def cattree(c, x, y, s, body, accent, hole):
+    c.rect(x - 200*s, y + 160*s, x + 200*s, y + 210*s, body, 14*s)
+    c.rect(x - 30*s, y - 200*s, x + 30*s, y + 170*s, accent)
+    c.rect(x - 170*s, y - 40*s, x + 40*s, y, body, 14*s)
+    c.rect(x - 40*s, y - 230*s, x + 170*s, y - 190*s, body, 14*s)
+    c.ellipse(x + 110*s, y + 70*s, 40*s, 40*s, (250, 200, 80, 255))
+
+
+def fan(c, x, y, s, body, accent, hole):
+    c.ring(x, y - 20*s, 150*s, 190*s, body, True)
+    c.ellipse(x - 150*s, y + 10*s, 60*s, 60*s, accent)
+    c.ellipse(x + 150*s, y + 10*s, 60*s, 60*s, accent)
+    c.ellipse(x - 150*s, y + 10*s, 20*s, 20*s, body)
+    c.ellipse(x + 150*s, y + 10*s, 20*s, 20*s, body)
+
+
+def teatray(c, x, y, s, body, accent, hole):
+    c.rect(x - 240*s, y + 60*s, x + 240*s, y + 130*s, accent, 16*s)
+    for k in range(5): c.rect(x - 220*s + k*92*s, y + 70*s, x - 200*s + k*92*s, y + 120*s, body)
+    c.ellipse(x - 60*s, y - 10*s, 90*s, 70*s, body)
+    c.rect(x - 80*s, y - 100*s, x - 40*s, y - 70*s, body, 8*s)
+    c.line(x + 20*s, y - 20*s, x + 80*s, y - 60*s, 16*s, body)
+    c.rect(x + 110*s, y - 10*s, x + 180*s, y + 60*s, body, 12*s)
+
+
+def plate(c, x, y, s, body, accent, hole):
+    c.ellipse(x, y + 20*s, 240*s, 150*s, body)
+    c.ellipse(x, y + 20*s, 170*s, 100*s, accent)
+    c.ellipse(x, y + 20*s, 150*s, 86*s, body)
+
+
+# The words that name each kind, first match wins (the longer and the more telling words first).
+KINDS = [
+    (('降噪耳塞', '耳塞'), headphones), (('耳机',), headphones), (('收纳包', '收纳盒', '收纳', '硬壳包', '木箱', '床头柜'), box),
+    (('拿铁', '咖啡杯', '马克杯', '陶瓷杯'), latte), (('帐篷', '露营'), tent), (('手冲', '咖啡壶', '咖啡', '磨豆', '滤杯', '细口壶'), kettle),
+    (('台灯', '阅读灯'), lamp), (('暖光', '灯泡', '客厅灯'), bulb), (('头灯',), headlamp), (('双肩包', '帆布包', '背包', '通勤包', '包'), bag),
+    (('保温杯', '保温水壶', '水壶', '杯'), bottle), (('相机', '胶片', '旁轴', '拍立得', '摄影', '胶卷'), camera), (('镜头',), lens),
+    (('折叠椅', '月亮椅', '木椅', '椅'), chair), (('音箱', '收音机'), speaker), (('冲锋衣', '外套', '风衣'), jacket),
+    (('T恤', '穿搭', '衣'), shirt), (('手机',), phone), (('数据线', '充电'), cable), (('蜡烛', '香薰'), candle),
+    (('伞',), umbrella), (('围巾',), scarf), (('跑鞋', '跑步', '鞋'), shoe), (('便当',), bento), (('早午餐', '早餐'), breakfast),
+    (('帐篷', '露营', '户外', '骑行', '旅行', '海边'), tent), (('桌', '书桌'), table), (('菜园', '番茄', '绿植', '盆栽'), plant),
+    (('键盘',), keyboard), (('投影仪', '投影'), projector), (('牙刷',), toothbrush), (('筋膜枪',), massager), (('空气炸锅',), fryer), (('护手霜', '底妆', '粉底', '控油', '护肤', '面霜'), tube), (('茶盘', '茶具'), teatray), (('搪瓷盘', '盘子'), plate), (('洞洞板', '翻新'), tools), (('扫地机器人',), robot), (('吸尘器',), vacuum), (('自行车', '单车'), bike), (('滑雪镜', '护目镜'), goggles), (('净化器',), purifier), (('手账', '笔记本'), notebook), (('睡袋',), sleepingbag), (('毛巾', '浴巾', '手巾'), towel), (('餐具', '筷'), cutlery), (('猫爬架',), cattree), (('风扇',), fan),
+    (('客厅', '小户型', '沙发'), sofa), (('厨房', '空气炸锅', '锅'), tools), (('手表', '手环'), watch), (('清单', '好物'), box),
+]
+
+
+def kind_of(text):
+    for words, draw in KINDS:
+        if any(w in text for w in words): return draw.__name__
+    return None
+
+
+PALETTES = [  # table top, table bottom, body, accent
+    ((236, 224, 206, 255), (196, 176, 150, 255), (250, 246, 238, 255), (180, 92, 60, 255)),
+    ((205, 218, 230, 255), (140, 160, 182, 255), (40, 44, 52, 255), (210, 210, 214, 255)),
+    ((214, 230, 214, 255), (150, 180, 150, 255), (230, 196, 90, 255), (90, 70, 40, 255)),
+    ((238, 214, 214, 255), (190, 140, 140, 255), (70, 120, 150, 255), (230, 230, 230, 255)),
+]
+DRAW = {draw.__name__: draw for _, draw in KINDS}
+
+
+def draw_post(path, kind, variant, w=750, h=640):
+    top, bottom, body, accent = PALETTES[variant % len(PALETTES)]
+    c = Canvas(w, h)
+    c.gradient(top, bottom)
+    s = h / 640
+    c.ellipse(w / 2, h - 40 * s, 240 * s, 26 * s, (0, 0, 0, 50))
+    DRAW[kind](c, w / 2, h * 330 / 640, s, body, accent, bottom)
+    c.save(path)
+
+
+def draw_goods(path, kind, variant, w=600, h=600):
+    # On white, the light palette's body would not show.
+    _, _, body, accent = PALETTES[1 + variant % (len(PALETTES) - 1)]
+    c = Canvas(w, h)
+    c.gradient((252, 252, 252, 255), (236, 236, 236, 255))
+    s = 0.95 * min(w, h) / 600
+    c.ellipse(w / 2, h - 60 * s, 200 * s, 22 * s, (0, 0, 0, 40))
+    DRAW[kind](c, w / 2, h / 2, s, body, accent, (240, 240, 240, 255))
+    c.save(path)
+
+
+def draw_item(path, kind, variant):
+    # Drawn at 360 x 360: the recommended list shows its first two items 175 points (350 pixels) across.
+    top, bottom, body, accent = PALETTES[variant % len(PALETTES)]
+    c = Canvas(360, 360)
+    c.gradient(top, bottom)
+    DRAW[kind](c, 180, 186, 0.6, body, accent, bottom)
+    c.save(path)

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DemoServer.h"
+#include "ZarvTest.h"
+#include "foundation/Files.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "media/AVPlayer.h"
+#include "media/AVPlayerItem.h"
+#include "media/ClipWriter.h"
+#include "media/GrowingBuffer.h"
+#include "media/MoviePlayer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using demo::Reply;
+using media::AVPlayer;
+using media::AVPlayerItem;
+using media::MoviePlayer;
+
+// Both players over a demo server whose answers arrive as slowly as a test says.
+class StreamingPlaybackTest : public zarv::test::ZarvTest {
+protected:
+    static constexpr double kSeconds = 10;
+
+    void SetUp() override {
+        ZarvTest::SetUp();
+        server_.start();
+        // Ten seconds at 10 frames a second, its index first so that it plays as it arrives.
+        media::ClipWriter::Options o;
+        o.width = 64;
+        o.height = 64;
+        o.seconds = kSeconds;
+        o.tone = false;
+        o.indexFirst = true;
+        ASSERT_TRUE(media::ClipWriter::write(tempDir() / "ten.mov", o));
+        clip_ = *fnd::Files::readFile(tempDir() / "ten.mov");
+        finishObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+            MoviePlayer::kPlaybackDidFinishNotification,
+            [this](const fnd::Notification& n) { reasons_.push_back(n.userInfo.get(MoviePlayer::kFinishReasonKey).intValue()); });
+    }
+    void TearDown() override {
+        finishObserver_ = {};
+        server_.stop();
+        ZarvTest::TearDown();
+    }
+
+    // The clip's address, its answer paced as the reply says.
+    std::string serve(const std::string& name, const Reply& pacing) {
+        Reply reply = Reply::raw(clip_, "video/quicktime");
+        reply.pacing = pacing.pacing;
+        server_.reply("video/" + name, reply);
+        return server_.urlFor("video/" + name);
+    }
+    // Nothing is in the cache: no whole file, no part of one.
+    static bool nothingCached() {
+        std::error_code ec;
+        return !std::filesystem::exists(MoviePlayer::cacheFolder(), ec) || std::filesystem::is_empty(MoviePlayer::cacheFolder(), ec);
+    }
+    size_t fraction(double f) const { return static_cast<size_t>(clip_.size() * f); }
+
+    demo::DemoServer server_;
+    std::string clip_;
+    std::vector<int64_t> reasons_;
+    fnd::ObserverToken finishObserver_;
+};
+
+TEST_F(StreamingPlaybackTest, TheVideoPlayerShowsFramesBeforeTheEndArrivesAndItsBufferGrows) {
+    const std::string url = serve("slow.mov", Reply().pausedAfter(fraction(0.4)));
+    auto item = AVPlayerItem::playerItemWithURL(url);
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    runUntil([&] { return item->status() != AVPlayerItem::StatusUnknown; });
+    ASSERT_EQ(item->status(), AVPlayerItem::StatusReadyToPlay);
+    EXPECT_NEAR(item->duration().seconds(), kSeconds, 0.11);
+    player->play();
+    runUntil([&] { return player->copyCurrentFrame() != nullptr; });
+
+    // The server still holds back the rest: what arrived is about the first four seconds.
+    EXPECT_FALSE(item->isComplete());
+    const double loaded = item->loadedTimeRanges().at(0).duration.seconds();
+    EXPECT_GT(loaded, 3.0);
+    EXPECT_LT(loaded, 5.0);
+    EXPECT_FALSE(std::filesystem::exists(MoviePlayer::pathForURL(url)));
+
+    // Playing up to there: the frames come, then the time waits at the loaded end.
+    advance(3s);
+    runUntil([&] { return player->copyCurrentFrame() && player->frameTime() >= 3 - 1e-6; });
+    advance(3s);
+    EXPECT_TRUE(item->isPlaybackBufferEmpty());
+    EXPECT_NEAR(player->currentSeconds(), loaded, 0.05);
+
+    server_.release("video/slow.mov");
+    runUntil([&] { return item->isComplete(); });
+    EXPECT_DOUBLE_EQ(item->loadedTimeRanges().at(0).duration.seconds(), item->duration().seconds());
+    EXPECT_FALSE(item->isPlaybackBufferEmpty());
+    EXPECT_EQ(*fnd::Files::readFile(MoviePlayer::pathForURL(url)), clip_);
+    advance(7s);
+    runUntil([&] { return player->copyCurrentFrame() && player->frameTime() >= kSeconds - 0.1 - 1e-6; });
+}
+
+TEST_F(StreamingPlaybackTest, TheMoviePlayerWaitsWithItsSpinnerUntilEnoughHasArrived) {
+    const std::string url = serve("slow.mov", Reply().pausedAfter(fraction(0.12)));
+    auto movie = MoviePlayer::create();
+    movie->view()->setFrame({0, 0, 320, 240});
+    movie->setContentURL(url);
+    movie->play();
+    // The first frame shows while the player waits for two seconds ahead.
+    runUntil([&] { return movie->currentFrame() != nullptr; });
+    advance(1s);
+    EXPECT_TRUE(movie->isLoading());
+    EXPECT_TRUE(movie->playerView()->spinner()->isAnimating());
+    EXPECT_EQ(movie->currentPlaybackTime(), 0);
+    const double early = movie->playerView()->bufferView()->progress();
+    EXPECT_GT(early, 0.05);
+    EXPECT_LT(early, 0.2);
+
+    server_.release("video/slow.mov");
+    runUntil([&] { return movie->isComplete(); });
+    advance(1s);
+    EXPECT_FALSE(movie->isLoading());
+    EXPECT_FALSE(movie->playerView()->spinner()->isAnimating());
+    EXPECT_DOUBLE_EQ(movie->playerView()->bufferView()->progress(), 1.0);
+    EXPECT_GT(movie->currentPlaybackTime(), 0.9);
+    advance(10s);
+    EXPECT_EQ(reasons_, std::vector<int64_t>{MoviePlayer::kFinishReasonPlaybackEnded});
+}
+
+TEST_F(StreamingPlaybackTest, ADownloadCutHalfWayFailsBothPlayersAndKeepsNothing) {
+    const std::string url = serve("cut.mov", Reply().cutAfter(fraction(0.5)));
+    auto item = AVPlayerItem::playerItemWithURL(url);
+    auto player = AVPlayer::playerWithPlayerItem(item);
+    player->play();
+    runUntil([&] { return item->status() == AVPlayerItem::StatusFailed; });
+    EXPECT_FALSE(item->isPlaybackLikelyToKeepUp());
+
+    auto movie = MoviePlayer::create();
+    movie->setContentURL(url);
+    movie->play();
+    runUntil([&] { return !reasons_.empty(); });
+    EXPECT_EQ(reasons_, std::vector<int64_t>{MoviePlayer::kFinishReasonPlaybackError});
+    EXPECT_EQ(movie->playbackState(), MoviePlayer::PlaybackState::Stopped);
+    EXPECT_TRUE(nothingCached());
+    EXPECT_EQ(server_.requestCount("video/cut.mov"), 2u);
+}
+
+// A download's handlers hold its bytes, and may still sit in a task posted to the main loop when
+// the loop goes (a download that ended just before): the bytes must not keep that loop, and all
+// that its tasks hold, alive.
+TEST_F(StreamingPlaybackTest, BytesHeldByATaskOnTheirLoopLetTheLoopGo) {
+    std::weak_ptr<fnd::RunLoop> old = fnd::RunLoop::mainPtr();
+    auto bytes = std::make_shared<media::GrowingBuffer>();
+    bytes->setArrivalHandler([] {});
+    loop().post([bytes] {});
+    bytes.reset();
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    EXPECT_TRUE(old.expired());
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZarvTest.h"
+#include "render/FrameRenderer.h"
+#include "render/Renderer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/View.h"
+#include "ui/VisualEffectView.h"
+#include "ui/Window.h"
+
+namespace zarv::test {
+namespace {
+
+using ui::Color;
+using ui::Rect;
+
+// A page like the app's lists: a scroll view of rows (coloured blocks, text, pictures, rounded
+// bordered badges), a blurred bar over its top and a bar under it.
+class FrameRendererTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        window = std::make_shared<ui::Window>(Rect{0, 0, 320, 480});
+        page = std::make_shared<ui::View>(Rect{0, 0, 320, 480});
+        page->setBackgroundColor(Color::hex(0xf4f4f4));
+        window->addSubview(page);
+        list = std::make_shared<ui::ScrollView>(Rect{0, 44, 320, 386});
+        list->setBackgroundColor(Color::white());
+        list->setContentSize({320, 40 * 72});
+        page->addSubview(list);
+        for (int i = 0; i < 40; ++i) {
+            auto row = std::make_shared<ui::View>(Rect{0, i * 72.0, 320, 71.5});
+            row->setBackgroundColor(i % 3 ? Color::white() : Color::hex(0xfff4e0));
+            auto label = std::make_shared<ui::Label>(Rect{64, 8, 240, 40});
+            label->setText("第" + std::to_string(i) + "条 降噪耳机的真实感受，通勤地铁上终于能安静听歌了");
+            label->setNumberOfLines(2);
+            label->setFont(ui::Font::systemFont(14));
+            row->addSubview(label);
+            auto picture = std::make_shared<ui::ImageView>(Rect{8, 8, 48, 48});
+            picture->setImage(gradient(i));
+            picture->setCornerRadius(6);
+            picture->setClipsToBounds(true);
+            row->addSubview(picture);
+            auto badge = std::make_shared<ui::View>(Rect{64, 50, 30.3, 14.7});
+            badge->setBackgroundColor(Color::hex(0xe8453c, 0.8));
+            badge->setCornerRadius(7);
+            badge->setBorderWidth(1);
+            badge->setBorderColor(Color::hex(0x222222));
+            row->addSubview(badge);
+            rows.push_back(row);
+            labels.push_back(label);
+            pictures.push_back(picture);
+            list->addSubview(row);
+        }
+        bar = std::make_shared<ui::VisualEffectView>(ui::BlurEffectStyle::Light, Rect{0, 0, 320, 64});
+        page->addSubview(bar);
+        auto title = std::make_shared<ui::Label>(Rect{100, 24, 120, 30});
+        title->setText("首页");
+        bar->addSubview(title);
+        tabs = std::make_shared<ui::View>(Rect{0, 430, 320, 50});
+        tabs->setBackgroundColor(Color::hex(0x333333));
+        page->addSubview(tabs);
+    }
+    void TearDown() override {
+        window.reset(), page.reset(), list.reset(), bar.reset(), tabs.reset();
+        rows.clear(), labels.clear(), pictures.clear();
+        ZarvTest::TearDown();
+    }
+
+    static ui::ImagePtr gradient(int seed) {
+        std::vector<uint8_t> rgba(96 * 96 * 4);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 96; ++x) {
+                uint8_t* p = &rgba[(y * 96 + x) * 4];
+                p[0] = static_cast<uint8_t>(x * 2 + seed * 13), p[1] = static_cast<uint8_t>(y * 2), p[2] = static_cast<uint8_t>(seed * 40), p[3] = 255;
+            }
+        return ui::Image::fromRGBA(96, 96, std::move(rgba), 2);
+    }
+    void scrollBy(double dy) { list->setContentOffset({0, list->contentOffset().y + dy}); }
+
+    // How many pixels of the kept frame differ from a full drawing of the window.
+    int differingPixels() {
+        auto full = render::Renderer(2).renderWindow(*window);
+        auto kept = frames.image();
+        if (!full || !kept || full->rgba().size() != kept->rgba().size()) return -1;
+        int differ = 0;
+        for (size_t i = 0; i < full->rgba().size(); i += 4)
+            differ += std::memcmp(&full->rgba()[i], &kept->rgba()[i], 4) != 0;
+        return differ;
+    }
+
+    render::FrameRenderer frames{2};
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::View> page, tabs;
+    std::shared_ptr<ui::ScrollView> list;
+    std::shared_ptr<ui::VisualEffectView> bar;
+    std::vector<std::shared_ptr<ui::View>> rows;
+    std::vector<std::shared_ptr<ui::Label>> labels;
+    std::vector<std::shared_ptr<ui::ImageView>> pictures;
+};
+
+TEST_F(FrameRendererTest, EachFrameEqualsAFullDrawingAfterEveryKindOfChange) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"a scroll by whole pixels", [&] { scrollBy(20); }},
+        {"a scroll by half a pixel", [&] { scrollBy(0.25); }},
+        {"a scroll back up", [&] { scrollBy(-37.75); }},
+        {"a label's text", [&] { labels[2]->setText("改过的标题"); }},
+        {"a scroll with a text change in the layer", [&] { scrollBy(31), labels[3]->setText("又改了一次，这次更长一些，换行显示"); }},
+        {"a row hidden while scrolling", [&] { rows[4]->setHidden(true), scrollBy(12); }},
+        {"a picture refilled in place", [&] {
+             auto image = pictures[1]->image();
+             std::vector<uint8_t> other = gradient(17)->rgba();
+             image->swapRGBA(other);
+         }},
+        {"a row moved in front of its neighbour", [&] { rows[2]->setFrame({20, 150, 320, 71.5}), list->bringSubviewToFront(rows[2]); }},
+        {"a row removed and one added while scrolling", [&] {
+             rows[5]->removeFromSuperview();
+             auto extra = std::make_shared<ui::Label>(Rect{10, 380, 300, 30});
+             extra->setText("新来的一行");
+             list->addSubview(extra);
+             scrollBy(-10);
+         }},
+        {"the blurred bar moved", [&] { bar->setFrame({0, 10, 320, 64}); }},
+        {"a container faded", [&] { rows[6]->setAlpha(0.5); }},
+        {"a faded badge whose text spills over it, redrawn with a far change", [&] {
+             auto faded = std::make_shared<ui::View>(Rect{200, 10, 40, 20});
+             faded->setBackgroundColor(Color::hex(0x2b6cb0));
+             faded->setAlpha(0.6);
+             auto spill = std::make_shared<ui::Label>(Rect{-30, 4, 110, 16});
+             spill->setText("半透明的徽章");
+             faded->addSubview(spill);
+             rows[1]->addSubview(faded);
+             tabs->setBackgroundColor(Color::hex(0x444444));
+         }},
+        {"a see-through view with a picture in a row, scrolled", [&] {
+             auto veil = std::make_shared<ui::View>(Rect{150, 6, 90, 60});
+             veil->setBackgroundColor(Color::hex(0x101820, 0.3));
+             veil->setAlpha(0.7);
+             auto inside = std::make_shared<ui::ImageView>(Rect{10.5, 5.25, 70, 50});
+             inside->setImage(gradient(9));
+             inside->setContentMode(ui::ContentMode::ScaleAspectFill);
+             veil->addSubview(inside);
+             rows[7]->addSubview(veil);
+             scrollBy(7);
+         }},
+        {"the see-through view scrolled on", [&] { scrollBy(13); }},
+        {"a rotated badge", [&] { rows[3]->subviews()[2]->setTransform(ui::AffineTransform::rotationBy(0.3)); }},
+        {"a list that shows its page through it, scrolled", [&] { list->setBackgroundColor(Color::clear()), scrollBy(16); }},
+        {"a picture behind the list, scrolled", [&] {
+             auto behind = std::make_shared<ui::ImageView>(Rect{40, 120, 200, 200});
+             behind->setImage(gradient(3));
+             page->insertSubviewBelow(behind, list);
+             scrollBy(24);
+         }},
+        {"a far scroll", [&] { scrollBy(600); }},
+        {"nothing", [] {}},
+    };
+    frames.update(*window);
+    ASSERT_EQ(differingPixels(), 0) << "the first frame";
+    for (const auto& step : steps) {
+        step.change();
+        frames.update(*window);
+        EXPECT_EQ(differingPixels(), 0) << step.what;
+    }
+}
+
+TEST_F(FrameRendererTest, AScrollMovesTheLayerAndDrawsOnlyWhatComesInAndWhatLiesAbove) {
+    frames.update(*window);
+    EXPECT_TRUE(frames.lastStats().fullRedraw);
+
+    scrollBy(10);
+    frames.update(*window);
+    const auto& stats = frames.lastStats();
+    EXPECT_FALSE(stats.fullRedraw);
+    EXPECT_GT(stats.movedPixels, 0);
+    // The 20 rows of pixels that came in and the blurred bar over the list's top (redrawn whole,
+    // as its backdrop moved) with its title: a fraction of the 640 × 960 screen.
+    EXPECT_LT(stats.drawnPixels, 640 * 960 / 4);
+    EXPECT_EQ(differingPixels(), 0);
+
+    // Unchanged: nothing drawn, nothing reported.
+    EXPECT_TRUE(frames.update(*window).empty());
+    EXPECT_EQ(frames.lastStats().drawnPixels, 0);
+    EXPECT_EQ(frames.lastStats().movedPixels, 0);
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,174 @@
+// Frames of the home feed scrolled at scale 2, drawn by the simulator window's renderer
+// (render::FrameRenderer) against drawing each frame whole (render::Renderer, how every frame was
+// drawn before). The app runs against the demo server with the demo data, as in `make run`; the
+// feed is scrolled down in steps of a finger's pace (whole device pixels, as the kit's scrolling
+// moves) and back up. Targets: the median frame at most 8 ms, the 99th percentile under 16.7 ms,
+// and an unchanged screen draws nothing. The program prints the figures of both ways.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "AppDelegateFactory.h"
+#include <nlohmann/json.hpp>
+
+#include "DemoServer.h"
+#include "Reply.h"
+#include "SimApp.h"
+#include "foundation/Bundle.h"
+#include "foundation/Keychain.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Sandbox.h"
+#include "foundation/UserDefaults.h"
+#include "render/FrameRenderer.h"
+#include "render/Renderer.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// The tallest visible table view: the home feed.
+std::shared_ptr<ui::TableView> feedIn(const std::shared_ptr<ui::View>& view) {
+    if (!view || view->isHidden()) return nullptr;
+    std::shared_ptr<ui::TableView> best = std::dynamic_pointer_cast<ui::TableView>(view);
+    for (const auto& sub : view->subviews()) {
+        auto found = feedIn(sub);
+        if (found && (!best || found->bounds().height() > best->bounds().height())) best = found;
+    }
+    return best;
+}
+
+struct Figures {
+    double median = 0, p99 = 0, over = 0;
+};
+
+Figures figures(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    Figures f;
+    f.median = times[times.size() / 2];
+    f.p99 = times[std::min(times.size() - 1, static_cast<size_t>(times.size() * 0.99))];
+    f.over = 100.0 * static_cast<double>(std::count_if(times.begin(), times.end(), [](double t) { return t > 1000.0 / 60; })) /
+             static_cast<double>(times.size());
+    return f;
+}
+
+}  // namespace
+
+int main() {
+    fnd::RunLoop::resetMain(fnd::RunLoop::ClockKind::Virtual);
+    auto& loop = fnd::RunLoop::main();
+    const fs::path temp = fs::temp_directory_path() / ("zarv-bench-scroll-" + std::to_string(std::random_device{}()));
+    fs::create_directories(temp);
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } cleanup{temp};
+
+    demo::DemoServer server{demo::DemoServer::Options{demo::DemoServer::defaultDataDir()}};
+    server.start();
+    // The feed as the demo has it, less the missed-posts prompt that would cover it (a person
+    // closes it before scrolling).
+    std::ifstream feedFile(demo::DemoServer::defaultDataDir() / "home" / "home101.json");
+    auto feedBody = nlohmann::json::parse(feedFile, nullptr, false);
+    if (feedBody.is_object() && feedBody["attachment"].is_object()) {
+        feedBody["attachment"]["misstopic"] = 0;
+        server.reply("home/home101.json", demo::Reply::json(feedBody));
+    }
+    std::string error;
+    if (!sim::SimApp::prepareBundle(fnd::Bundle::main().resourcePath(), temp / "bundle", server.baseUrl(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    fnd::Bundle::setResourcePath(temp / "bundle");
+    fnd::Sandbox::setHome(temp / "home");
+    fnd::Keychain::setDirectory(temp / "home" / "Keychain");
+    // A returning user: the launch shows the splash, then the home feed.
+    fnd::UserDefaults::standard()->setBool(true, "isFirstLogin");
+    ui::Image::setPlaceholdersForMissingNames(true);
+    ui::Screen::main().setScale(2);
+
+    auto& app = ui::Application::shared();
+    app.setDelegate(sim::makeAppDelegate());
+    if (!app.simulateLaunch()) return 2;
+    std::shared_ptr<ui::TableView> feed;
+    auto settle = [&] {
+        for (int i = 0; i < 40; ++i) {
+            loop.runUntil([] { return false; }, std::chrono::milliseconds(25));
+            loop.advance(std::chrono::milliseconds(100));
+        }
+    };
+    settle();
+    auto window = app.keyWindow();
+    feed = window ? feedIn(window) : nullptr;
+    if (!feed || feed->contentSize().height < 3000) {
+        std::fprintf(stderr, "the home feed did not load\n");
+        return 2;
+    }
+
+    render::FrameRenderer frames(2);
+    const render::Renderer whole(2);
+    frames.update(*window);
+    // Down the feed and back, at a finger's pace: 4 to 24 points a frame, whole pixels.
+    std::vector<double> steps;
+    std::mt19937 rng(7);
+    double at = feed->contentOffset().y;
+    const double bottom = std::min(feed->maximumContentOffset().y, at + 4000);
+    while (at < bottom) {
+        const double step = (4 + static_cast<int>(rng() % 41)) / 2.0;
+        steps.push_back(step);
+        at += step;
+    }
+    const size_t down = steps.size();
+    for (size_t i = 0; i < down; ++i) steps.push_back(-steps[down - 1 - i]);
+
+    std::vector<double> kept, redrawn, unchanged;
+    int64_t drawn = 0, screens = 0;
+    for (double step : steps) {
+        ui::Point o = feed->contentOffset();
+        feed->setContentOffset({o.x, o.y + step});
+        // What the scroll brought (pictures from the server) arrives as on a phone: later.
+        loop.runUntilIdle();
+        const auto start = Clock::now();
+        frames.update(*window);
+        kept.push_back(msSince(start));
+        drawn += frames.lastStats().drawnPixels;
+        screens += static_cast<int64_t>(frames.width()) * frames.height();
+        const auto again = Clock::now();
+        frames.update(*window);
+        unchanged.push_back(msSince(again));
+        if (frames.lastStats().drawnPixels != 0) unchanged.back() = 1e9;
+        const auto full = Clock::now();
+        auto picture = whole.renderWindow(*window);
+        redrawn.push_back(msSince(full));
+    }
+
+    const Figures k = figures(kept), r = figures(redrawn), u = figures(unchanged);
+    std::printf("home feed scrolled at scale 2 (%zu frames of %d x %d pixels)\n", kept.size(), frames.width(), frames.height());
+    std::printf("  drawn whole each frame:    median %.2f ms, 99th percentile %.2f ms, %.0f%% of frames over 16.7 ms\n", r.median, r.p99, r.over);
+    std::printf("  redrawing what changed:    median %.2f ms, 99th percentile %.2f ms, %.0f%% of frames over 16.7 ms, %.1f%% of the pixels drawn\n",
+                k.median, k.p99, k.over, 100.0 * static_cast<double>(drawn) / static_cast<double>(screens));
+    const bool quiet = u.p99 < 1e8;
+    std::printf("  an unchanged screen:       median %.3f ms, nothing drawn: %s\n", u.median, quiet ? "yes" : "NO");
+    const bool met = k.median <= 8 && k.p99 < 1000.0 / 60 && quiet;
+    std::printf("targets (median at most 8 ms, 99th percentile under 16.7 ms, an unchanged screen draws nothing): %s\n",
+                met ? "met" : "NOT MET");
+    app.setDelegate(nullptr);
+    return met ? 0 : 1;
+}

@@ -57,11 +57,9 @@ void ComMainViewController::viewDidLoad() {
 void ComMainViewController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the container's bar shows
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-    table.registerCellClass(ZoomTopNoticeCell::kReuseIdentifier, [](const std::string&) { return ZoomTopNoticeCell::create(); });
-    table.registerCellClass(ZoomTopicCell_2::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell_2::create(); });
-    table.registerCellClass("ComMainBlankCell", [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-    });
+    table.registerCell<ZoomTopNoticeCell>();
+    table.registerCell<ZoomTopicCell_2>();
+    table.registerCell<ui::TableViewCell>("ComMainBlankCell");
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(std::make_shared<ui::View>());
     buildHeadView();
@@ -219,7 +217,7 @@ void ComMainViewController::selectComm(int64_t tag) {
 
 std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return tableView.dequeueReusableCell("ComMainBlankCell");
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell_2>(tableView.dequeueReusableCell(ZoomTopicCell_2::kReuseIdentifier));
+    auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
     cell->setupZoomTopicCell_2(row(indexPath.row));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const fnd::Value& user) {
         self.openUser(user);

@@ -88,10 +88,8 @@ void ShowZarvMainViewController::viewDidLoad() {
 }
 
 void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(ShowZarvMainCell::kReuseIdentifier, [](const std::string&) { return ShowZarvMainCell::create(); });
-    table.registerCellClass(kShowZarvMainPlainCell, [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-    });
+    table.registerCell<ShowZarvMainCell>();
+    table.registerCell<ui::TableViewCell>(kShowZarvMainPlainCell);
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableHeaderView(tableViewHeadView_);
 }
@@ -162,7 +160,7 @@ double ShowZarvMainViewController::heightForRow(ui::TableView&, ui::IndexPath in
 std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value* entry = entryAt(indexPath);
     if (!entry) return table.dequeueReusableCell(kShowZarvMainPlainCell);
-    auto cell = std::static_pointer_cast<ShowZarvMainCell>(table.dequeueReusableCell(ShowZarvMainCell::kReuseIdentifier));
+    auto cell = table.dequeue<ShowZarvMainCell>(indexPath);
     cell->setupShowZarvMainCell(*entry, isVideoShow_);
     return cell;
 }

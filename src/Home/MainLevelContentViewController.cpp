@@ -48,9 +48,7 @@ void MainLevelContentViewController::setupTableView(QAVTableView& table) {
     }
     editProgressViewForText("努力获取中", kProgressSpinner);
     VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类级别选择", title); });
-    cellHeightArray_.clear();
-
-    table.registerCellClass(MainLevelContentCell::kReuseIdentifier, [](const std::string&) { return MainLevelContentCell::create(); });
+    table.registerCell<MainLevelContentCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -78,7 +76,7 @@ double MainLevelContentViewController::heightForRow(ui::TableView&, ui::IndexPat
 }
 
 std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(tableView.dequeueReusableCell(MainLevelContentCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<MainLevelContentCell>(indexPath);
     cell->setupMainLevelContentCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     cell->setActionCommodityZoom(fnd::bindWeak(this, &MainLevelContentViewController::openGoods));
     cell->setActionTopicZoom(fnd::bindWeak(this, &MainLevelContentViewController::openPost));

@@ -101,11 +101,11 @@ void MainPageViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
-    myTableView_->registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
-    myTableView_->registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
-    myTableView_->registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
-    myTableView_->registerCellClass(MainPageProductsCell::kReuseIdentifier, [](const std::string&) { return MainPageProductsCell::create(); });
-    myTableView_->registerCellClass(MainPageTopicsCell::kReuseIdentifier, [](const std::string&) { return MainPageTopicsCell::create(); });
+    myTableView_->registerCell<MainPageTopicCell_3>();
+    myTableView_->registerCell<MainPageProductCell>();
+    myTableView_->registerCell<MainImageCell>();
+    myTableView_->registerCell<MainPageProductsCell>();
+    myTableView_->registerCell<MainPageTopicsCell>();
     myTableView_->setSeparatorColor(ui::Color::clear());
     view()->insertSubviewBelow(myTableView_, headView_);
 
@@ -556,12 +556,12 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
     if (indexPath.row < 0 || row >= pager_.rows().size()) return std::make_shared<ui::TableViewCell>();
     const fnd::Value item = pager_.rows().at(row);
     switch (intValueForKey(item, "f")) {
-    case 1: return tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier);
+    case 1: return tableView.dequeue<MainPageTopicCell_3>(indexPath);
     case 2:
-    case 5: return tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier);
-    case 3: return tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier);
+    case 5: return tableView.dequeue<MainImageCell>(indexPath);
+    case 3: return tableView.dequeue<MainPageProductCell>(indexPath);
     case 4: {
-        auto cell = std::dynamic_pointer_cast<MainPageProductsCell>(tableView.dequeueReusableCell(MainPageProductsCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageProductsCell>(indexPath);
         cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& goods) {
             self.runGoodsRouter(goods);
         }));
@@ -573,7 +573,7 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
         return cell;
     }
     case 6: {
-        auto cell = std::dynamic_pointer_cast<MainPageTopicsCell>(tableView.dequeueReusableCell(MainPageTopicsCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageTopicsCell>(indexPath);
         cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
             self.openPost(topic, nullptr);
         }));

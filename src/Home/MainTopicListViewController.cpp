@@ -90,11 +90,9 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
     }
-    cellHeightArray_.clear();
-
-    table.registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
-    table.registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
-    table.registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
+    table.registerCell<MainPageTopicCell_3>();
+    table.registerCell<MainPageProductCell>();
+    table.registerCell<MainImageCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -263,17 +261,17 @@ std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::T
     const fnd::Value item = row(indexPath.row);
     switch (intValueForKey(item, "f")) {
     case kPostRow: {
-        auto cell = std::dynamic_pointer_cast<MainPageTopicCell_3>(tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageTopicCell_3>(indexPath);
         cell->setupMainPageTopicCell_3(item, fnd::bindWeak(this, &MainTopicListViewController::openPhotoTag));
         return cell;
     }
     case kBannerRow: {
-        auto cell = std::dynamic_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainImageCell>(indexPath);
         cell->setupMainImageCell(item);
         return cell;
     }
     case kGoodsRow: {
-        auto cell = std::dynamic_pointer_cast<MainPageProductCell>(tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageProductCell>(indexPath);
         cell->setupMainPageProductCell(item);
         cell->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
         return cell;

@@ -82,7 +82,7 @@ void TopicListViewController::viewDidLoad() {
 void TopicListViewController::setupTableView(QAVTableView& table) {
     // The empty-content view reads "搜索相关信息" while the first page is on its way.
     setWaitViewLoading(false);
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 
@@ -189,7 +189,7 @@ double TopicListViewController::heightForRow(ui::TableView&, ui::IndexPath index
 
 std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(tableView.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
     cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
     return cell;

@@ -84,11 +84,11 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    myTableView_->registerCellClass(kTextID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupTextCell>(); });
-    myTableView_->registerCellClass(kPicID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupPicCell>(); });
-    myTableView_->registerCellClass(kSoundID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupSoundCell>(); });
-    myTableView_->registerCellClass(kCardID, [](const std::string&) { return QAVChatMessageCardCell::create(); });
-    myTableView_->registerCellClass(kShareID, [](const std::string&) { return QAVChatActShareCell::create(); });
+    myTableView_->registerCell<QAVChatMessageGroupTextCell>(kTextID);
+    myTableView_->registerCell<QAVChatMessageGroupPicCell>(kPicID);
+    myTableView_->registerCell<QAVChatMessageGroupSoundCell>(kSoundID);
+    myTableView_->registerCell<QAVChatMessageCardCell>(kCardID);
+    myTableView_->registerCell<QAVChatActShareCell>(kShareID);
     view()->insertSubview(myTableView_, 0);
 
     touchView_ = std::make_shared<ui::View>(ui::Rect{0, 45, screen.width(), screen.height()});
@@ -397,27 +397,27 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     const int32_t type = m->messageType();
     std::shared_ptr<ui::TableViewCell> cell;
     if (isPicture(type)) {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupPicCell>(table.dequeueReusableCell(kPicID));
+        auto c = table.dequeue<QAVChatMessageGroupPicCell>(path, kPicID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivatePicCellForModel(m);
         cell = c;
     } else if (type == kChatMessageTypeVoice) {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupSoundCell>(table.dequeueReusableCell(kSoundID));
+        auto c = table.dequeue<QAVChatMessageGroupSoundCell>(path, kSoundID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivateSoundCellForModel(m);
         cell = c;
     } else if (type == kChatMessageTypeCardList) {
-        auto c = std::static_pointer_cast<QAVChatMessageCardCell>(table.dequeueReusableCell(kCardID));
+        auto c = table.dequeue<QAVChatMessageCardCell>(path, kCardID);
         c->setDelegate(page);
         c->showQAVChatMessageCardFor(m);
         cell = c;
     } else if (type == kChatMessageTypeShareCard) {
-        auto c = std::static_pointer_cast<QAVChatActShareCell>(table.dequeueReusableCell(kShareID));
+        auto c = table.dequeue<QAVChatActShareCell>(path, kShareID);
         c->setDelegate(page);
         c->setUpQAVChatActShareCardCell(m);
         cell = c;
     } else {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupTextCell>(table.dequeueReusableCell(kTextID));
+        auto c = table.dequeue<QAVChatMessageGroupTextCell>(path, kTextID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivateTextCellForModel(m);
         // The edit menu's one action on text rows: copy.

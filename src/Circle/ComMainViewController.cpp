@@ -120,7 +120,6 @@ void ComMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) 
     commArray_ = arrayForKey(data, "comm");
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
     moreZoom(showCommCount_);
-    cellHeightArray_.clear();
 }
 
 void ComMainViewController::mainTabBarFirstSelect() {
@@ -228,14 +227,10 @@ std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableVi
     return cell;
 }
 
-double ComMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto index = static_cast<size_t>(indexPath.row);
-    if (index < cellHeightArray_.size()) return cellHeightArray_[index];
     if (index >= rows().size()) return 0;
-    // Measured once, in row order.
-    while (cellHeightArray_.size() <= index)
-        cellHeightArray_.push_back(ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(cellHeightArray_.size())));
-    return cellHeightArray_[index];
+    return tableView.cachedRowHeight(indexPath, [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(index)); });
 }
 
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -253,7 +248,6 @@ void ComMainViewController::delTopic(const fnd::Notification& notification) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (longlongForKey(list.at(i), "id") != tid) continue;
         list.removeAt(i);
-        if (i < cellHeightArray_.size()) cellHeightArray_.erase(cellHeightArray_.begin() + static_cast<std::ptrdiff_t>(i));
         if (tableView()) tableView()->deleteRows({{0, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
         return;
     }

@@ -60,19 +60,16 @@ void MainLevelContentViewController::requestPage(int64_t start, int64_t size, Ne
 
 void MainLevelContentViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
     removeProgressView();
-    cellHeightArray_.clear();
 }
 
 void MainLevelContentViewController::firstPageDidFail() { removeProgressView(); }
 
 int64_t MainLevelContentViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
 
-double MainLevelContentViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainLevelContentViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row)
-        cellHeightArray_.push_back(MainLevelContentCell::mainLevelContentCellHeight(rows().at(cellHeightArray_.size())));
-    return cellHeightArray_[static_cast<size_t>(row)];
+    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(this->row(row)); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

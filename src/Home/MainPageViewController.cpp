@@ -91,7 +91,6 @@ void MainPageViewController::viewDidLoad() {
     MessagePageMainViewController::sharedInstance()->loadUnReadCount();
 
     makePager();
-    cellHeightArray_.clear();
     moreCardArr_.clear();
     banners_ = fnd::Value::array();
     canShow_ = false;
@@ -184,7 +183,7 @@ void MainPageViewController::makePager() {
     events.reloaded = fnd::bindWeak(this, &MainPageViewController::firstPageArrived);
     events.willAppend = fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value&, const fnd::Value&) {
         // The last old row is measured again: a picture row's height depends on the row after it.
-        if (!self.cellHeightArray_.empty()) self.cellHeightArray_.pop_back();
+        if (!self.pager_.empty()) self.myTableView_->forgetRowHeight({0, self.pager_.count() - 1});
     });
     events.appended = fnd::bindWeak(this, [](MainPageViewController& self, int64_t first, int64_t count, const fnd::Value&) {
         self.nextPageAppended(first, count);
@@ -212,9 +211,6 @@ void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& da
         missdateNum_ = intValueForKey(data, "missdate");
         showPromptView();
     }
-    cellHeightArray_.clear();
-    for (int64_t i = 0; i < pager_.count(); ++i) cellHeightArray_.push_back(cellHeight(pager_.rows(), i));
-
     banners_ = fnd::Value::array();
     const fnd::Value ads = arrayForKey(data, "ads");
     if (ads.isArray())
@@ -538,13 +534,10 @@ int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index
 
 int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
-double MainPageViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
-    if (row < 0) return 0;
-    // Heights are cached in row order as rows are first measured.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row && cellHeightArray_.size() < pager_.rows().size())
-        cellHeightArray_.push_back(cellHeight(pager_.rows(), static_cast<int64_t>(cellHeightArray_.size())));
-    return row < static_cast<int64_t>(cellHeightArray_.size()) ? static_cast<double>(cellHeightArray_[row]) : 0;
+    if (row < 0 || row >= pager_.count()) return 0;
+    return tableView.cachedRowHeight(indexPath, [&] { return cellHeight(pager_.rows(), row); });
 }
 
 double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

@@ -105,7 +105,6 @@ void MainTopicListViewController::requestPage(int64_t start, int64_t size, Netwo
 
 void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     removeProgressView();
-    cellHeightArray_.clear();
     if (isMiss_) return;
     const fnd::Value levels = arrayForKey(data, "grading");
     levelArray_ = levels.isArray() ? levels : fnd::Value::array();
@@ -118,7 +117,7 @@ void MainTopicListViewController::firstPageDidFail() { removeProgressView(); }
 
 void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
     // A picture row's height depends on the row after it: the last old row is measured again.
-    if (!cellHeightArray_.empty() && cellHeightArray_.size() >= rows().size()) cellHeightArray_.pop_back();
+    if (tableView() && rows().size() > 0) tableView()->forgetRowHeight({0, static_cast<int64_t>(rows().size()) - 1});
 }
 
 // The list header.
@@ -248,12 +247,10 @@ int32_t MainTopicListViewController::measureRow(int64_t index) const {
 
 int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
 
-double MainTopicListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    // Heights are kept in row order as rows are first measured.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row) cellHeightArray_.push_back(measureRow(static_cast<int64_t>(cellHeightArray_.size())));
-    return cellHeightArray_[static_cast<size_t>(row)];
+    return tableView.cachedRowHeight(indexPath, [&] { return measureRow(row); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

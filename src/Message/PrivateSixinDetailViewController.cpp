@@ -159,11 +159,7 @@ void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
 void PrivateSixinDetailViewController::replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst) {
     assert(fnd::RunLoop::isMainThread());
     messageArray_.clear();
-    cellHeightArray_.clear();
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
-        cellHeightArray_.push_back(heightFor(**it));
-        messageArray_.push_back(std::move(*it));
-    }
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) messageArray_.push_back(std::move(*it));
 }
 
 void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) {
@@ -176,10 +172,7 @@ void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) 
                                std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
             assert(fnd::RunLoop::isMainThread());
             const size_t oldCount = self.messageArray_.size();
-            for (auto& m : older) {
-                self.cellHeightArray_.insert(self.cellHeightArray_.begin(), heightFor(*m));
-                self.messageArray_.insert(self.messageArray_.begin(), m);
-            }
+            for (auto& m : older) self.messageArray_.insert(self.messageArray_.begin(), m);
             self.myTableView_->reloadData();
             const size_t newCount = self.messageArray_.size();
             if (newCount - oldCount > 1)
@@ -215,7 +208,6 @@ void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& no
     for (const auto& m : messageArray_)
         if (m->messageId() == message->messageId()) return;
     messageArray_.push_back(message);
-    cellHeightArray_.push_back(heightFor(*message));
     updateMyTableViewAndSowDown(false);
 }
 
@@ -236,7 +228,6 @@ void PrivateSixinDetailViewController::greet() {
     store->addPrivateChatMessageForArray(
         {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.messageArray_ = {hello};
-            self.cellHeightArray_ = {heightFor(*hello)};
             self.updateMyTableViewAndSowDown(true);
         }));
     auto link = std::make_shared<ChatLinkModel>();
@@ -434,9 +425,9 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     return cell;
 }
 
-double PrivateSixinDetailViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row < 0 || path.row >= static_cast<int64_t>(cellHeightArray_.size())) return 0;
-    return cellHeightArray_[static_cast<size_t>(path.row)];
+double PrivateSixinDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return 0;
+    return table.cachedRowHeight(path, [&] { return heightFor(*messageArray_[static_cast<size_t>(path.row)]); });
 }
 
 void PrivateSixinDetailViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {

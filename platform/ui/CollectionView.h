@@ -92,6 +92,16 @@ public:
     void registerCellClass(const std::string& identifier, CellFactory factory);
     // A pooled cell (prepareForReuse has run) or a new one from the factory; null if unregistered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, IndexPath path = {});
+    // As on the table view: cells of class T under T::kReuseIdentifier (or the identifier given).
+    template <class T>
+    void registerCell(const std::string& identifier = T::kReuseIdentifier) {
+        registerCellClass(identifier,
+                          [](const std::string&) -> std::shared_ptr<CollectionViewCell> { return makeReusableCell<T>(); });
+    }
+    template <class T>
+    std::shared_ptr<T> dequeue(IndexPath path, const std::string& identifier = T::kReuseIdentifier) {
+        return std::dynamic_pointer_cast<T>(dequeueReusableCell(identifier, path));
+    }
     using SupplementaryFactory = std::function<std::shared_ptr<View>()>;
     void registerSupplementaryViewClass(const std::string& kind, const std::string& identifier, SupplementaryFactory f);
     std::shared_ptr<View> dequeueReusableSupplementaryView(const std::string& kind, const std::string& identifier, IndexPath path);

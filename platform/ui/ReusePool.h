@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,6 +9,16 @@
 #include <vector>
 
 namespace ui {
+
+// A new cell of class T: T::create() where T has one, else T's default constructor.
+template <class T>
+std::shared_ptr<T> makeReusableCell() {
+    if constexpr (requires { { T::create() } -> std::convertible_to<std::shared_ptr<T>>; }) {
+        return T::create();
+    } else {
+        return std::make_shared<T>();
+    }
+}
 
 // Cells by reuse identifier for table and collection views: a factory registered per identifier,
 // and the cells that scrolled away waiting to be handed out again. Cell needs reuseIdentifier(),

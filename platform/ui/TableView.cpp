@@ -305,6 +305,7 @@ void TableView::reloadData() {
     }
     selected_.reset();
     pending_ = {};
+    rowHeightCache_.clear();
     computeLayout();
     updateVisibleCells();
 }
@@ -488,6 +489,10 @@ void TableView::applyUpdates() {
             enqueue(cell, p);
         }
     }
+    std::map<IndexPath, double> heights;
+    for (auto& [p, h] : rowHeightCache_)
+        if (auto it = moved.find(p); it != moved.end()) heights[it->second] = h;
+    rowHeightCache_ = std::move(heights);
     if (selected_) {
         auto it = moved.find(*selected_);
         if (it != moved.end()) {

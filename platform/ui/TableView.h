@@ -101,6 +101,32 @@ public:
     std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier, IndexPath) {
         return dequeueReusableCell(identifier);
     }
+    // Cells of class T under T::kReuseIdentifier (or the identifier given), made as
+    // makeReusableCell<T>() makes them.
+    template <class T>
+    void registerCell(const std::string& identifier = T::kReuseIdentifier) {
+        registerCellClass(identifier, [](const std::string&) -> std::shared_ptr<TableViewCell> { return makeReusableCell<T>(); });
+    }
+    // The cell for a row as a T: null when nothing is registered under the identifier or its cell
+    // is not a T.
+    template <class T>
+    std::shared_ptr<T> dequeue(IndexPath path, const std::string& identifier = T::kReuseIdentifier) {
+        return std::dynamic_pointer_cast<T>(dequeueReusableCell(identifier, path));
+    }
+
+    // Row heights measured once: a delegate's heightForRow answers cachedRowHeight(path, measure),
+    // and measure runs only for a row the cache does not know. reloadData forgets every height;
+    // row and section updates carry the heights of the rows that stay over to their new places and
+    // forget those of reloaded rows.
+    template <class Measure>
+    double cachedRowHeight(IndexPath path, Measure&& measure) {
+        if (auto it = rowHeightCache_.find(path); it != rowHeightCache_.end()) return it->second;
+        const double h = static_cast<double>(measure());
+        rowHeightCache_[path] = h;
+        return h;
+    }
+    // For a row whose height depends on something else than its own record (the row after it).
+    void forgetRowHeight(IndexPath path) { rowHeightCache_.erase(path); }
 
     // Data.
     void reloadData();
@@ -191,6 +217,7 @@ private:
 
     ReusePool<TableViewCell> reusePool_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;
+    std::map<IndexPath, double> rowHeightCache_;
     std::map<int64_t, std::shared_ptr<View>> headers_, footers_;
 
     bool layoutValid_ = false;

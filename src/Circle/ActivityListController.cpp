@@ -36,7 +36,7 @@ void ActivityListController::setupTableView(QAVTableView& table) {
     }
     const ui::Rect screen = ui::Screen::main().bounds();
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
-    table.registerCellClass(ActivityViewCell::kReuseIdentifier, [](const std::string&) { return ActivityViewCell::create(); });
+    table.registerCell<ActivityViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -45,7 +45,7 @@ void ActivityListController::requestPage(int64_t start, int64_t size, NetworkRes
 }
 
 std::shared_ptr<ui::TableViewCell> ActivityListController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<ActivityViewCell>(tableView.dequeueReusableCell(ActivityViewCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ActivityViewCell>(indexPath);
     if (indexPath.row < static_cast<int64_t>(rows().size())) cell->setActivityViewCellWithDict(row(indexPath.row));
     return cell;
 }

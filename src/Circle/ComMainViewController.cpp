@@ -57,11 +57,9 @@ void ComMainViewController::viewDidLoad() {
 void ComMainViewController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the container's bar shows
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
-    table.registerCellClass(ZoomTopNoticeCell::kReuseIdentifier, [](const std::string&) { return ZoomTopNoticeCell::create(); });
-    table.registerCellClass(ZoomTopicCell_2::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell_2::create(); });
-    table.registerCellClass("ComMainBlankCell", [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-    });
+    table.registerCell<ZoomTopNoticeCell>();
+    table.registerCell<ZoomTopicCell_2>();
+    table.registerCell<ui::TableViewCell>("ComMainBlankCell");
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(std::make_shared<ui::View>());
     buildHeadView();
@@ -122,7 +120,6 @@ void ComMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) 
     commArray_ = arrayForKey(data, "comm");
     showCommCount_ = static_cast<uint64_t>(kFoldedCount);
     moreZoom(showCommCount_);
-    cellHeightArray_.clear();
 }
 
 void ComMainViewController::mainTabBarFirstSelect() {
@@ -219,7 +216,7 @@ void ComMainViewController::selectComm(int64_t tag) {
 
 std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return tableView.dequeueReusableCell("ComMainBlankCell");
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell_2>(tableView.dequeueReusableCell(ZoomTopicCell_2::kReuseIdentifier));
+    auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
     cell->setupZoomTopicCell_2(row(indexPath.row));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const fnd::Value& user) {
         self.openUser(user);
@@ -230,14 +227,10 @@ std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableVi
     return cell;
 }
 
-double ComMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto index = static_cast<size_t>(indexPath.row);
-    if (index < cellHeightArray_.size()) return cellHeightArray_[index];
     if (index >= rows().size()) return 0;
-    // Measured once, in row order.
-    while (cellHeightArray_.size() <= index)
-        cellHeightArray_.push_back(ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(cellHeightArray_.size())));
-    return cellHeightArray_[index];
+    return tableView.cachedRowHeight(indexPath, [&] { return ZoomTopicCell_2::zoomTopicCell_2Height(rows().at(index)); });
 }
 
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -255,7 +248,6 @@ void ComMainViewController::delTopic(const fnd::Notification& notification) {
     for (size_t i = 0; i < list.size(); ++i) {
         if (longlongForKey(list.at(i), "id") != tid) continue;
         list.removeAt(i);
-        if (i < cellHeightArray_.size()) cellHeightArray_.erase(cellHeightArray_.begin() + static_cast<std::ptrdiff_t>(i));
         if (tableView()) tableView()->deleteRows({{0, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
         return;
     }

@@ -41,7 +41,6 @@ public:
 
     const fnd::Value& commArray() const { return commArray_; }
     uint64_t showCommCount() const { return showCommCount_; }
-    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
     const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
     const std::shared_ptr<ui::View>& commSelectView() const { return commSelectView_; }
     const std::shared_ptr<ui::View>& showMoreView() const { return showMoreView_; }
@@ -61,7 +60,6 @@ private:
 
     fnd::Value commArray_ = fnd::Value::array();
     uint64_t showCommCount_ = 3;
-    std::vector<int32_t> cellHeightArray_;
     std::shared_ptr<ui::View> tableViewHeadView_, commSelectView_, showMoreView_;
     std::shared_ptr<ui::Label> showMoreLab_, lab1_, lab2_, lab3_;
     std::shared_ptr<ui::ImageView> showMoreImage_;

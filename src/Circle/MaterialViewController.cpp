@@ -84,9 +84,9 @@ void MaterialViewController::setCells() {
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(MainMessageCell::kReuseIdentifier, [](const std::string&) { return MainMessageCell::create(); });
-    myTableView_->registerCellClass(MinorMessageCell::kReuseIdentifier, [](const std::string&) { return MinorMessageCell::create(); });
-    myTableView_->registerCellClass(AddPeopleCell::kReuseIdentifier, [](const std::string&) { return AddPeopleCell::create(); });
+    myTableView_->registerCell<MainMessageCell>();
+    myTableView_->registerCell<MinorMessageCell>();
+    myTableView_->registerCell<AddPeopleCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     bjView_->insertSubview(myTableView_, 0);
     myTableView_->reloadData();
@@ -108,7 +108,7 @@ double MaterialViewController::heightForRow(ui::TableView&, ui::IndexPath indexP
 std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
     if (indexPath.section == kMainSection) {
-        auto cell = std::static_pointer_cast<MainMessageCell>(table.dequeueReusableCell(MainMessageCell::kReuseIdentifier));
+        auto cell = table.dequeue<MainMessageCell>(indexPath);
         for (const auto& f : {cell->nameTextField(), cell->iDNumTextField(), cell->mailBoxTextField()}) {
             f->setDelegate(delegate);
             f->setTag(-1);
@@ -118,7 +118,7 @@ std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableV
         return cell;
     }
     if (indexPath.section == kCompanionSection) {
-        auto cell = std::static_pointer_cast<MinorMessageCell>(table.dequeueReusableCell(MinorMessageCell::kReuseIdentifier));
+        auto cell = table.dequeue<MinorMessageCell>(indexPath);
         const auto& companion = cellArray_.at(static_cast<size_t>(indexPath.row));
         cell->setMinorMessageCellCardType(cardType_);
         cell->nameTextField()->setDelegate(delegate);
@@ -141,7 +141,7 @@ std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableV
                                      }));
         return cell;
     }
-    auto cell = std::static_pointer_cast<AddPeopleCell>(table.dequeueReusableCell(AddPeopleCell::kReuseIdentifier));
+    auto cell = table.dequeue<AddPeopleCell>(indexPath);
     cell->setDelegate(std::dynamic_pointer_cast<AddPeopleCellDelegate>(shared_from_this()));
     return cell;
 }

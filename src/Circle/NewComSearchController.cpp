@@ -30,7 +30,7 @@ void NewComSearchController::setupTableView(QAVTableView& table) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("相关帖子");
     }
-    table.registerCellClass(NewZoomCell::kReuseIdentifier, [](const std::string&) { return NewZoomCell::create(); });
+    table.registerCell<NewZoomCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -39,7 +39,7 @@ void NewComSearchController::requestPage(int64_t start, int64_t, NetworkResultBl
 }
 
 std::shared_ptr<ui::TableViewCell> NewComSearchController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<NewZoomCell>(tableView.dequeueReusableCell(NewZoomCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<NewZoomCell>(indexPath);
     cell->setNewZoomCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     return cell;
 }

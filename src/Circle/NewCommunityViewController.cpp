@@ -150,8 +150,8 @@ void NewCommunityViewController::setCells() {
     myTableView_->setQAVContentInsetForTop(65, 49);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });
-    myTableView_->registerCellClass(ExpertViewCell::kReuseIdentifier, [](const std::string&) { return ExpertViewCell::create(); });
+    myTableView_->registerCell<PostViewCell>();
+    myTableView_->registerCell<ExpertViewCell>();
     view()->insertSubview(myTableView_, 0);
 }
 
@@ -407,7 +407,7 @@ int64_t NewCommunityViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        auto cell = std::dynamic_pointer_cast<ExpertViewCell>(tableView.dequeueReusableCell(ExpertViewCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
             auto page = std::make_shared<TadeViewController>();
@@ -416,7 +416,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         }));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<PostViewCell>(tableView.dequeueReusableCell(PostViewCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<PostViewCell>(indexPath);
     const auto left = static_cast<size_t>(indexPath.row * 2);
     const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
     const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();

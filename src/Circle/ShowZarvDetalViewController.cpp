@@ -115,11 +115,8 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier,
-                                    [](const std::string&) { return TieZiReplyCell_2::create(); });
-    myTableView_->registerCellClass(kShowZarvDetalPlainCell, [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-    });
+    myTableView_->registerCell<TieZiReplyCell_2>();
+    myTableView_->registerCell<ui::TableViewCell>(kShowZarvDetalPlainCell);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0});
     footer->setBackgroundColor(ui::Color::clear());
@@ -258,7 +255,7 @@ double ShowZarvDetalViewController::heightForRow(ui::TableView&, ui::IndexPath i
 std::shared_ptr<ui::TableViewCell> ShowZarvDetalViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= replies_->count())
         return table.dequeueReusableCell(kShowZarvDetalPlainCell);
-    return replies_->cellForRow(table, static_cast<size_t>(indexPath.row));
+    return replies_->cellForRow(table, indexPath);
 }
 
 void ShowZarvDetalViewController::gotoHuiTie() { replies_->gotoHuiTie(); }

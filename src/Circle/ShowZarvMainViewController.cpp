@@ -88,10 +88,8 @@ void ShowZarvMainViewController::viewDidLoad() {
 }
 
 void ShowZarvMainViewController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(ShowZarvMainCell::kReuseIdentifier, [](const std::string&) { return ShowZarvMainCell::create(); });
-    table.registerCellClass(kShowZarvMainPlainCell, [](const std::string& id) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
-    });
+    table.registerCell<ShowZarvMainCell>();
+    table.registerCell<ui::TableViewCell>(kShowZarvMainPlainCell);
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableHeaderView(tableViewHeadView_);
 }
@@ -126,7 +124,6 @@ void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, Networ
 }
 
 void ShowZarvMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    cellHeightArray_.clear();
     actDic_ = safeObjectForKey(data, "act");
     isVideoShow_ = intValueForKey(actDic_, "type") == 1;
     shareTitle_ = stringValueForKey(data, "sharetitle");
@@ -147,22 +144,17 @@ int64_t ShowZarvMainViewController::numberOfRows(ui::TableView& table, int64_t s
     return QAVListPage::numberOfRows(table, section);
 }
 
-double ShowZarvMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double ShowZarvMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value* entry = entryAt(indexPath);
     if (!entry) return 0;
     if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry);
-    const auto index = static_cast<size_t>(indexPath.row);
-    if (index < cellHeightArray_.size()) return cellHeightArray_[index];
-    // The cache fills in the order the rows are asked; a row asked out of order is measured only.
-    const int32_t height = ShowZarvMainCell::showZarvMainCell_Height(*entry);
-    if (index == cellHeightArray_.size()) cellHeightArray_.push_back(height);
-    return height;
+    return table.cachedRowHeight(indexPath, [&] { return ShowZarvMainCell::showZarvMainCell_Height(*entry); });
 }
 
 std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value* entry = entryAt(indexPath);
     if (!entry) return table.dequeueReusableCell(kShowZarvMainPlainCell);
-    auto cell = std::static_pointer_cast<ShowZarvMainCell>(table.dequeueReusableCell(ShowZarvMainCell::kReuseIdentifier));
+    auto cell = table.dequeue<ShowZarvMainCell>(indexPath);
     cell->setupShowZarvMainCell(*entry, isVideoShow_);
     return cell;
 }

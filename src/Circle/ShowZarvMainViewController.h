@@ -57,8 +57,6 @@ public:
     const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
     const std::shared_ptr<ui::ImageView>& tableViewHeadIV() const { return tableViewHeadIV_; }
     const std::shared_ptr<ui::Label>& tableViewLab() const { return tableViewLab_; }
-    // The heights cached so far, by row of the list.
-    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
@@ -73,7 +71,6 @@ private:
     fnd::Value actDic_;
     bool isVideoShow_ = false;
     fnd::Value meShowZarvDic_;
-    std::vector<int32_t> cellHeightArray_;
     std::string shareTitle_, shareURL_;
     ui::ImagePtr shareImage_;
     std::shared_ptr<ui::Button> backBtn_, shareBtn_;

@@ -66,8 +66,8 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
         commid_ = longlongForKey(zoomDic_, "id");
         setupHeadMessage(zoomDic_);
     }
-    table.registerCellClass(ZoomTopNoticeCell::kReuseIdentifier, [](const std::string&) { return ZoomTopNoticeCell::create(); });
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCell<ZoomTopNoticeCell>();
+    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(std::make_shared<ui::View>());
     layoutOwnerBlock();
@@ -238,12 +238,12 @@ int64_t ZoomMainViewController::numberOfRows(ui::TableView&, int64_t section) {
 
 std::shared_ptr<ui::TableViewCell> ZoomMainViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        auto cell = std::dynamic_pointer_cast<ZoomTopNoticeCell>(tableView.dequeueReusableCell(ZoomTopNoticeCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ZoomTopNoticeCell>(indexPath);
         const bool last = indexPath.row + 1 == static_cast<int64_t>(topArray_.size());
         cell->setupZoomTopNoticeCell(safeObjectAtIndex(topArray_, static_cast<size_t>(indexPath.row)), last);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(tableView.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
     cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), true);
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZoomMainViewController& self, const fnd::Value& user) {
         self.openUser(user);

@@ -48,9 +48,7 @@ void MainLevelContentViewController::setupTableView(QAVTableView& table) {
     }
     editProgressViewForText("努力获取中", kProgressSpinner);
     VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类级别选择", title); });
-    cellHeightArray_.clear();
-
-    table.registerCellClass(MainLevelContentCell::kReuseIdentifier, [](const std::string&) { return MainLevelContentCell::create(); });
+    table.registerCell<MainLevelContentCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -62,23 +60,20 @@ void MainLevelContentViewController::requestPage(int64_t start, int64_t size, Ne
 
 void MainLevelContentViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
     removeProgressView();
-    cellHeightArray_.clear();
 }
 
 void MainLevelContentViewController::firstPageDidFail() { removeProgressView(); }
 
 int64_t MainLevelContentViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
 
-double MainLevelContentViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainLevelContentViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row)
-        cellHeightArray_.push_back(MainLevelContentCell::mainLevelContentCellHeight(rows().at(cellHeightArray_.size())));
-    return cellHeightArray_[static_cast<size_t>(row)];
+    return tableView.cachedRowHeight(indexPath, [&] { return MainLevelContentCell::mainLevelContentCellHeight(this->row(row)); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainLevelContentViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(tableView.dequeueReusableCell(MainLevelContentCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<MainLevelContentCell>(indexPath);
     cell->setupMainLevelContentCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     cell->setActionCommodityZoom(fnd::bindWeak(this, &MainLevelContentViewController::openGoods));
     cell->setActionTopicZoom(fnd::bindWeak(this, &MainLevelContentViewController::openPost));

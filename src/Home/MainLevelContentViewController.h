@@ -26,7 +26,6 @@ public:
     const fnd::Value& gradingDic() const { return gradingDic_; }
     void setGradingDic(const fnd::Value& v) { gradingDic_ = v; }
     const fnd::Value& messageArray() const { return rows(); }
-    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
 
     int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -47,7 +46,6 @@ private:
 
     std::string titleStr_;
     fnd::Value gradingDic_;
-    std::vector<int32_t> cellHeightArray_;
 };
 
 }  // namespace zarv

@@ -91,7 +91,6 @@ void MainPageViewController::viewDidLoad() {
     MessagePageMainViewController::sharedInstance()->loadUnReadCount();
 
     makePager();
-    cellHeightArray_.clear();
     moreCardArr_.clear();
     banners_ = fnd::Value::array();
     canShow_ = false;
@@ -101,11 +100,11 @@ void MainPageViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
-    myTableView_->registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
-    myTableView_->registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
-    myTableView_->registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
-    myTableView_->registerCellClass(MainPageProductsCell::kReuseIdentifier, [](const std::string&) { return MainPageProductsCell::create(); });
-    myTableView_->registerCellClass(MainPageTopicsCell::kReuseIdentifier, [](const std::string&) { return MainPageTopicsCell::create(); });
+    myTableView_->registerCell<MainPageTopicCell_3>();
+    myTableView_->registerCell<MainPageProductCell>();
+    myTableView_->registerCell<MainImageCell>();
+    myTableView_->registerCell<MainPageProductsCell>();
+    myTableView_->registerCell<MainPageTopicsCell>();
     myTableView_->setSeparatorColor(ui::Color::clear());
     view()->insertSubviewBelow(myTableView_, headView_);
 
@@ -184,7 +183,7 @@ void MainPageViewController::makePager() {
     events.reloaded = fnd::bindWeak(this, &MainPageViewController::firstPageArrived);
     events.willAppend = fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value&, const fnd::Value&) {
         // The last old row is measured again: a picture row's height depends on the row after it.
-        if (!self.cellHeightArray_.empty()) self.cellHeightArray_.pop_back();
+        if (!self.pager_.empty()) self.myTableView_->forgetRowHeight({0, self.pager_.count() - 1});
     });
     events.appended = fnd::bindWeak(this, [](MainPageViewController& self, int64_t first, int64_t count, const fnd::Value&) {
         self.nextPageAppended(first, count);
@@ -212,9 +211,6 @@ void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& da
         missdateNum_ = intValueForKey(data, "missdate");
         showPromptView();
     }
-    cellHeightArray_.clear();
-    for (int64_t i = 0; i < pager_.count(); ++i) cellHeightArray_.push_back(cellHeight(pager_.rows(), i));
-
     banners_ = fnd::Value::array();
     const fnd::Value ads = arrayForKey(data, "ads");
     if (ads.isArray())
@@ -538,13 +534,10 @@ int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index
 
 int64_t MainPageViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(pager_.rows().size()); }
 
-double MainPageViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainPageViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
-    if (row < 0) return 0;
-    // Heights are cached in row order as rows are first measured.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row && cellHeightArray_.size() < pager_.rows().size())
-        cellHeightArray_.push_back(cellHeight(pager_.rows(), static_cast<int64_t>(cellHeightArray_.size())));
-    return row < static_cast<int64_t>(cellHeightArray_.size()) ? static_cast<double>(cellHeightArray_[row]) : 0;
+    if (row < 0 || row >= pager_.count()) return 0;
+    return tableView.cachedRowHeight(indexPath, [&] { return cellHeight(pager_.rows(), row); });
 }
 
 double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -556,12 +549,12 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
     if (indexPath.row < 0 || row >= pager_.rows().size()) return std::make_shared<ui::TableViewCell>();
     const fnd::Value item = pager_.rows().at(row);
     switch (intValueForKey(item, "f")) {
-    case 1: return tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier);
+    case 1: return tableView.dequeue<MainPageTopicCell_3>(indexPath);
     case 2:
-    case 5: return tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier);
-    case 3: return tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier);
+    case 5: return tableView.dequeue<MainImageCell>(indexPath);
+    case 3: return tableView.dequeue<MainPageProductCell>(indexPath);
     case 4: {
-        auto cell = std::dynamic_pointer_cast<MainPageProductsCell>(tableView.dequeueReusableCell(MainPageProductsCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageProductsCell>(indexPath);
         cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& goods) {
             self.runGoodsRouter(goods);
         }));
@@ -573,7 +566,7 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
         return cell;
     }
     case 6: {
-        auto cell = std::dynamic_pointer_cast<MainPageTopicsCell>(tableView.dequeueReusableCell(MainPageTopicsCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageTopicsCell>(indexPath);
         cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
             self.openPost(topic, nullptr);
         }));

@@ -99,7 +99,6 @@ public:
     const std::shared_ptr<QAVReadHintView>& hintView() const { return hintView_; }
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const fnd::Value& messageArray() const { return pager_.rows(); }
-    const std::vector<int64_t>& cellHeightArray() const { return cellHeightArray_; }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const fnd::Value& banners() const { return banners_; }
     const fnd::Value& cardArr() const { return cardArr_; }
@@ -136,7 +135,6 @@ private:
     std::shared_ptr<QAVReadHintView> hintView_;
     std::shared_ptr<QAVTableView> myTableView_;
     Pager pager_;
-    std::vector<int64_t> cellHeightArray_;
     fnd::Value banners_ = fnd::Value::array();
     fnd::Value cardArr_ = fnd::Value::array();
     std::vector<std::shared_ptr<ui::View>> moreCardArr_;

@@ -90,11 +90,9 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
     }
-    cellHeightArray_.clear();
-
-    table.registerCellClass(MainPageTopicCell_3::kReuseIdentifier, [](const std::string&) { return MainPageTopicCell_3::create(); });
-    table.registerCellClass(MainPageProductCell::kReuseIdentifier, [](const std::string&) { return MainPageProductCell::create(); });
-    table.registerCellClass(MainImageCell::kReuseIdentifier, [](const std::string&) { return MainImageCell::create(); });
+    table.registerCell<MainPageTopicCell_3>();
+    table.registerCell<MainPageProductCell>();
+    table.registerCell<MainImageCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }
@@ -107,7 +105,6 @@ void MainTopicListViewController::requestPage(int64_t start, int64_t size, Netwo
 
 void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     removeProgressView();
-    cellHeightArray_.clear();
     if (isMiss_) return;
     const fnd::Value levels = arrayForKey(data, "grading");
     levelArray_ = levels.isArray() ? levels : fnd::Value::array();
@@ -120,7 +117,7 @@ void MainTopicListViewController::firstPageDidFail() { removeProgressView(); }
 
 void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
     // A picture row's height depends on the row after it: the last old row is measured again.
-    if (!cellHeightArray_.empty() && cellHeightArray_.size() >= rows().size()) cellHeightArray_.pop_back();
+    if (tableView() && rows().size() > 0) tableView()->forgetRowHeight({0, static_cast<int64_t>(rows().size()) - 1});
 }
 
 // The list header.
@@ -250,12 +247,10 @@ int32_t MainTopicListViewController::measureRow(int64_t index) const {
 
 int64_t MainTopicListViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(rows().size()); }
 
-double MainTopicListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
-    // Heights are kept in row order as rows are first measured.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row) cellHeightArray_.push_back(measureRow(static_cast<int64_t>(cellHeightArray_.size())));
-    return cellHeightArray_[static_cast<size_t>(row)];
+    return tableView.cachedRowHeight(indexPath, [&] { return measureRow(row); });
 }
 
 std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -263,17 +258,17 @@ std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::T
     const fnd::Value item = row(indexPath.row);
     switch (intValueForKey(item, "f")) {
     case kPostRow: {
-        auto cell = std::dynamic_pointer_cast<MainPageTopicCell_3>(tableView.dequeueReusableCell(MainPageTopicCell_3::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageTopicCell_3>(indexPath);
         cell->setupMainPageTopicCell_3(item, fnd::bindWeak(this, &MainTopicListViewController::openPhotoTag));
         return cell;
     }
     case kBannerRow: {
-        auto cell = std::dynamic_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainImageCell>(indexPath);
         cell->setupMainImageCell(item);
         return cell;
     }
     case kGoodsRow: {
-        auto cell = std::dynamic_pointer_cast<MainPageProductCell>(tableView.dequeueReusableCell(MainPageProductCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainPageProductCell>(indexPath);
         cell->setupMainPageProductCell(item);
         cell->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
         return cell;

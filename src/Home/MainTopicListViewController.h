@@ -36,7 +36,6 @@ public:
     // The goods theme of the last first page ({id, head, pics}), or nil.
     const fnd::Value& ptheme() const { return ptheme_; }
     const fnd::Value& messageArray() const { return rows(); }
-    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
 
     // A design length (on the 375-point-wide screen) scaled to this screen, truncated.
     static int64_t proportionCalculation(int64_t length);
@@ -75,7 +74,6 @@ private:
     std::string titleStr_;
     fnd::Value levelArray_ = fnd::Value::array();
     fnd::Value ptheme_;
-    std::vector<int32_t> cellHeightArray_;
 };
 
 }  // namespace zarv

@@ -82,7 +82,7 @@ void TopicListViewController::viewDidLoad() {
 void TopicListViewController::setupTableView(QAVTableView& table) {
     // The empty-content view reads "搜索相关信息" while the first page is on its way.
     setWaitViewLoading(false);
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 
@@ -156,7 +156,6 @@ void TopicListViewController::loadDrafts(NetworkResultBlock success) {
 }
 
 void TopicListViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    cellHeightArray_.clear();
     if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
     if (rows().size() == 0) setNoMessageViewTitle("没有相关信息", "没有搜索到相关贴子");
 }
@@ -177,19 +176,17 @@ int64_t TopicListViewController::numberOfSections(ui::TableView&) {
     return 1;
 }
 
-double TopicListViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
+double TopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return kDraftRowHeight;
     const int64_t row = indexPath.row;
     if (row < 0 || static_cast<size_t>(row) >= rows().size()) return 0;
     // Measured once per row: every insertion lays the whole list out again.
-    while (static_cast<int64_t>(cellHeightArray_.size()) <= row)
-        cellHeightArray_.push_back(ZoomTopicCell::zoomTopicCellHeight(rows().at(cellHeightArray_.size())));
-    return cellHeightArray_[static_cast<size_t>(row)];
+    return tableView.cachedRowHeight(indexPath, [&] { return ZoomTopicCell::zoomTopicCellHeight(this->row(row)); });
 }
 
 std::shared_ptr<ui::TableViewCell> TopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (listEnum_ == kDrafts) return draftCell(tableView, indexPath.row);
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(tableView.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ZoomTopicCell>(indexPath);
     cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, &TopicListViewController::openUser));
     return cell;

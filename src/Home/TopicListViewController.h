@@ -69,8 +69,6 @@ private:
     int64_t attributeId_ = 0;
     fnd::Value attributeDic_;
     std::vector<DraftRecord> drafts_;
-    // The server rows' heights in row order, as rows are first measured.
-    std::vector<int32_t> cellHeightArray_;
     // The drafts of the read that answered last, taken when the list accepts its page.
     std::vector<DraftRecord> loadedDrafts_;
 };

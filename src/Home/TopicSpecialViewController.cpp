@@ -91,7 +91,7 @@ void TopicSpecialViewController::viewWillDisappear(bool animated) {
 
 void TopicSpecialViewController::setupTableView(QAVTableView& table) {
     table.setTableHeaderView(tableViewHeadView());
-    table.registerCellClass(TopicSpecialCell::kReuseIdentifier, [](const std::string&) { return TopicSpecialCell::create(); });
+    table.registerCell<TopicSpecialCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -183,7 +183,7 @@ int64_t TopicSpecialViewController::numberOfRows(ui::TableView&, int64_t section
 }
 
 std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<TopicSpecialCell>(table.dequeueReusableCell(TopicSpecialCell::kReuseIdentifier));
+    auto cell = table.dequeue<TopicSpecialCell>(path);
     cell->setupTopicSpecialCell(recordAt(path));
     cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& community) {
         auto page = std::make_shared<ZoomMainViewController>();

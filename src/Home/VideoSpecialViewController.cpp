@@ -83,8 +83,8 @@ void VideoSpecialViewController::setupTableView(QAVTableView& table) {
     // Until the reply the empty-content view shows the page's own texts, not the waiting state.
     setWaitViewLoading(false);
     if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
-    table.registerCellClass(VideoSpecialTextCell::kReuseIdentifier, [](const std::string&) { return VideoSpecialTextCell::create(); });
-    table.registerCellClass(PostViewCell::kReuseIdentifier, [](const std::string&) { return PostViewCell::create(); });
+    table.registerCell<VideoSpecialTextCell>();
+    table.registerCell<PostViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableHeaderView(tableHeadView());
 }
@@ -176,11 +176,11 @@ int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row == 0) {
-        auto cell = std::dynamic_pointer_cast<VideoSpecialTextCell>(table.dequeueReusableCell(VideoSpecialTextCell::kReuseIdentifier));
+        auto cell = table.dequeue<VideoSpecialTextCell>(path);
         cell->setupVideoSpecialTextCell(safeObjectForKey(row(path.section), "c"), path.section != 0);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<PostViewCell>(table.dequeueReusableCell(PostViewCell::kReuseIdentifier));
+    auto cell = table.dequeue<PostViewCell>(path);
     const auto posts = postsOf(path.section);
     cell->setPostCellWithDict1(safeObjectAtIndex(posts, 2 * path.row - 2), safeObjectAtIndex(posts, 2 * path.row - 1));
     cell->updateMargin(kCardMargin);

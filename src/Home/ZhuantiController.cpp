@@ -48,8 +48,8 @@ void ZhuantiController::viewDidLoad() {
 
 void ZhuantiController::setupTableView(QAVTableView& table) {
     table.setBackgroundColor(rgb(226, 226, 226));
-    table.registerCellClass(TableHeadViewCell::kReuseIdentifier, [](const std::string&) { return TableHeadViewCell::create(); });
-    table.registerCellClass(JieShaoCell::kReuseIdentifier, [](const std::string&) { return JieShaoCell::create(); });
+    table.registerCell<TableHeadViewCell>();
+    table.registerCell<JieShaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -70,11 +70,11 @@ int64_t ZhuantiController::numberOfRows(ui::TableView&, int64_t section) {
 
 std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kHeadSection) {
-        headCell_ = std::dynamic_pointer_cast<TableHeadViewCell>(table.dequeueReusableCell(TableHeadViewCell::kReuseIdentifier));
+        headCell_ = table.dequeue<TableHeadViewCell>(path);
         headCell_->setUpHeadViewWithDict(themeDict_);
         return headCell_;
     }
-    auto cell = std::dynamic_pointer_cast<JieShaoCell>(table.dequeueReusableCell(JieShaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<JieShaoCell>(path);
     cell->setJieShaoWithDict(row(path.row));
     cell->setDelegate(std::dynamic_pointer_cast<JieShaoCellDelegate>(shared_from_this()));
     return cell;

@@ -46,8 +46,8 @@ void JieguoController::viewDidLoad() {
 }
 
 void JieguoController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
-    table.registerCellClass(JieguoCell::kReuseIdentifier, [](const std::string&) { return JieguoCell::create(); });
+    table.registerCell<LiebiaoCell>();
+    table.registerCell<JieguoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -64,11 +64,11 @@ int64_t JieguoController::numberOfRows(ui::TableView& table, int64_t section) {
 
 std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.section == kCountSection) {
-        auto cell = std::dynamic_pointer_cast<JieguoCell>(table.dequeueReusableCell(JieguoCell::kReuseIdentifier));
+        auto cell = table.dequeue<JieguoCell>(path);
         cell->setJieguoLabelWithNum(total());
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<LiebiaoCell>(path);
     cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
     return cell;
 }

@@ -126,8 +126,7 @@ void LeibieController::setFlowLayout() {
     if (collectionView_) collectionView_->removeFromSuperview();
     collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, screen.width(), screen.height() - top}, layout);
     collectionView_->setBackgroundColor(ui::Color::white());
-    collectionView_->registerCellClass(BtnCollectionViewCell::kReuseIdentifier,
-                                       [](const std::string&) { return BtnCollectionViewCell::create(); });
+    collectionView_->registerCell<BtnCollectionViewCell>();
     collectionView_->setDataSource(std::dynamic_pointer_cast<ui::CollectionViewDataSource>(shared_from_this()));
     collectionView_->setCollectionDelegate(std::dynamic_pointer_cast<EqualSpaceFlowLayoutDelegate>(shared_from_this()));
     view()->addSubview(collectionView_);
@@ -136,7 +135,7 @@ void LeibieController::setFlowLayout() {
 int64_t LeibieController::numberOfItems(ui::CollectionView&, int64_t) { return static_cast<int64_t>(btnArray_.size()); }
 
 std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::CollectionView& cv, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<BtnCollectionViewCell>(cv.dequeueReusableCell(BtnCollectionViewCell::kReuseIdentifier, path));
+    auto cell = cv.dequeue<BtnCollectionViewCell>(path);
     cell->setBtnCollectionViewCellWithDict(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)));
     return cell;
 }

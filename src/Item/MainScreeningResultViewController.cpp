@@ -51,8 +51,8 @@ void MainScreeningResultViewController::viewDidLoad() {
     myTableView_->removeHeaderView();
     myTableView_->setBackgroundColor(greyLevel(237));
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
-    myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    myTableView_->registerCell<TieziShowCell>();
+    myTableView_->registerCell<LiebiaoCell>();
     setupHeadView();
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
@@ -179,11 +179,11 @@ int64_t MainScreeningResultViewController::numberOfRows(ui::TableView&, int64_t)
 
 std::shared_ptr<ui::TableViewCell> MainScreeningResultViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (showLeft_) {
-        auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+        auto cell = table.dequeue<TieziShowCell>(path);
         cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), static_cast<size_t>(path.row)), 0);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<LiebiaoCell>(path);
     cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(goods_.rows(), static_cast<size_t>(path.row)));
     return cell;
 }

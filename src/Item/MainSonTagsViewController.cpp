@@ -44,9 +44,8 @@ void MainSonTagsViewController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(SonTagsTitleCell::kReuseIdentifier, [](const std::string&) { return SonTagsTitleCell::create(); });
-    myTableView_->registerCellClass(SonTagsContentCell::kReuseIdentifier,
-                                    [](const std::string&) { return SonTagsContentCell::create(); });
+    myTableView_->registerCell<SonTagsTitleCell>();
+    myTableView_->registerCell<SonTagsContentCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubviewBelow(myTableView_, headNavigationView());
     setNoMessageViewTitle("无相关信息", "没有相关标签");
@@ -159,13 +158,13 @@ int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section)
 std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     const fnd::Value group = safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section));
     if (path.row == 0) {
-        auto cell = std::dynamic_pointer_cast<SonTagsTitleCell>(table.dequeueReusableCell(SonTagsTitleCell::kReuseIdentifier));
+        auto cell = table.dequeue<SonTagsTitleCell>(path);
         cell->setupSonTagsTitleCell(stringValueForKey(safeObjectForKey(group, "second"), "name"));
         return cell;
     }
     const fnd::Value tags = groupTags(group);
     const auto first = static_cast<size_t>(3 * path.row - 3);
-    auto cell = std::dynamic_pointer_cast<SonTagsContentCell>(table.dequeueReusableCell(SonTagsContentCell::kReuseIdentifier));
+    auto cell = table.dequeue<SonTagsContentCell>(path);
     cell->setupSonTagsContentCell(safeObjectAtIndex(tags, first), safeObjectAtIndex(tags, first + 1),
                                   safeObjectAtIndex(tags, first + 2));
     cell->setTagLabAction(fnd::bindWeak(this, &MainSonTagsViewController::openResults));

@@ -20,8 +20,8 @@ void MyAllZarvViewController::viewDidLoad() {
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    tableView_->registerCellClass(MyZarvChoseCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvChoseCell::create(); });
-    tableView_->registerCellClass(MyZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvViewCell::create(); });
+    tableView_->registerCell<MyZarvChoseCell>();
+    tableView_->registerCell<MyZarvViewCell>();
     tableView_->setQAVContentInsetForTop(65);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(tableView_, 0);
@@ -32,8 +32,8 @@ int64_t MyAllZarvViewController::numberOfSections(ui::TableView&) { return myZar
 int64_t MyAllZarvViewController::numberOfRows(ui::TableView&, int64_t section) { return section == 0 ? 1 : 5; }
 
 std::shared_ptr<ui::TableViewCell> MyAllZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    if (indexPath.section == 0) return table.dequeueReusableCell(MyZarvChoseCell::kReuseIdentifier);
-    return table.dequeueReusableCell(MyZarvViewCell::kReuseIdentifier);
+    if (indexPath.section == 0) return table.dequeue<MyZarvChoseCell>(indexPath);
+    return table.dequeue<MyZarvViewCell>(indexPath);
 }
 
 double MyAllZarvViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {

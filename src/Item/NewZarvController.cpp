@@ -64,14 +64,14 @@ void NewZarvController::viewDidLoad() {
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    tableView_->registerCellClass(ZarvHeadCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvHeadCell::create(); });
-    tableView_->registerCellClass(MyZarvChoseCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvChoseCell::create(); });
-    tableView_->registerCellClass(NoZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return NoZarvViewCell::create(); });
-    tableView_->registerCellClass(MyZarvViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return MyZarvViewCell::create(); });
-    tableView_->registerCellClass(OpenAllViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return OpenAllViewCell::create(); });
-    tableView_->registerCellClass(RankingViewCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return RankingViewCell::create(); });
-    tableView_->registerCellClass(ZarvTitleCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvTitleCell::create(); });
-    tableView_->registerCellClass(ZarvGoodsCell::kReuseIdentifier, [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZarvGoodsCell::create(); });
+    tableView_->registerCell<ZarvHeadCell>();
+    tableView_->registerCell<MyZarvChoseCell>();
+    tableView_->registerCell<NoZarvViewCell>();
+    tableView_->registerCell<MyZarvViewCell>();
+    tableView_->registerCell<OpenAllViewCell>();
+    tableView_->registerCell<RankingViewCell>();
+    tableView_->registerCell<ZarvTitleCell>();
+    tableView_->registerCell<ZarvGoodsCell>();
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->setQAVContentInsetForTop(65, 49);
     view()->insertSubview(tableView_, 0);
@@ -93,19 +93,19 @@ int64_t NewZarvController::numberOfRows(ui::TableView&, int64_t section) {
 std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
         case kHead: {
-            auto cell = std::dynamic_pointer_cast<ZarvHeadCell>(table.dequeueReusableCell(ZarvHeadCell::kReuseIdentifier));
+            auto cell = table.dequeue<ZarvHeadCell>(indexPath);
             cell->setupZarvHeadCellWithDict(headDic_);
             return cell;
         }
         case kChose: {
-            if (zarvArray_.size() == 0) return table.dequeueReusableCell(NoZarvViewCell::kReuseIdentifier);
-            auto cell = std::dynamic_pointer_cast<MyZarvChoseCell>(table.dequeueReusableCell(MyZarvChoseCell::kReuseIdentifier));
+            if (zarvArray_.size() == 0) return table.dequeue<NoZarvViewCell>(indexPath);
+            auto cell = table.dequeue<MyZarvChoseCell>(indexPath);
             cell->setDelegate(std::dynamic_pointer_cast<MyZarvChoseCellDelegate>(shared_from_this()));
             if (cell->btnArray().empty()) cell->setupMyZarvChoseCellWithArray(chipArray_);
             return cell;
         }
         case kItems: {
-            auto cell = std::dynamic_pointer_cast<MyZarvViewCell>(table.dequeueReusableCell(MyZarvViewCell::kReuseIdentifier));
+            auto cell = table.dequeue<MyZarvViewCell>(indexPath);
             auto three = fnd::Value::array();
             for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < zarvArray_.size() && three.size() < 3; ++i)
                 three.append(zarvArray_.at(i));
@@ -113,14 +113,14 @@ std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& 
             return cell;
         }
         case kOpenAll: {
-            auto cell = std::dynamic_pointer_cast<OpenAllViewCell>(table.dequeueReusableCell(OpenAllViewCell::kReuseIdentifier));
+            auto cell = table.dequeue<OpenAllViewCell>(indexPath);
             cell->setAllBtnClick(fnd::bindWeak(this, &NewZarvController::openAll));
             return cell;
         }
-        case kRanking: return table.dequeueReusableCell(RankingViewCell::kReuseIdentifier);
+        case kRanking: return table.dequeue<RankingViewCell>(indexPath);
         default:
-            if (indexPath.row == 0) return table.dequeueReusableCell(ZarvTitleCell::kReuseIdentifier);
-            return table.dequeueReusableCell(ZarvGoodsCell::kReuseIdentifier);
+            if (indexPath.row == 0) return table.dequeue<ZarvTitleCell>(indexPath);
+            return table.dequeue<ZarvGoodsCell>(indexPath);
     }
 }
 

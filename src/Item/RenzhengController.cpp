@@ -24,7 +24,7 @@ void RenzhengController::viewDidLoad() {
 }
 
 void RenzhengController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -35,7 +35,7 @@ void RenzhengController::requestPage(int64_t start, int64_t, NetworkResultBlock 
 }
 
 std::shared_ptr<ui::TableViewCell> RenzhengController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZoomTopicCell>(path);
     cell->setupZoomTopicCell(row(path.row));
     return cell;
 }

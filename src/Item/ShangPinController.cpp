@@ -80,21 +80,16 @@ void ShangPinController::viewDidLoad() {
     tableView_->setBackgroundColor(rgb(242, 242, 242));
     tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView_->registerCellClass(HeadViewCell::kReuseIdentifier, [](const std::string&) { return HeadViewCell::create(); });
-    tableView_->registerCellClass(RenZhengCell::kReuseIdentifier, [](const std::string&) { return RenZhengCell::create(); });
-    tableView_->registerCellClass(TuiJianCell::kReuseIdentifier, [](const std::string&) { return TuiJianCell::create(); });
-    tableView_->registerCellClass(TuijianHeadCell::kReuseIdentifier,
-                                  [](const std::string&) { return TuijianHeadCell::create(); });
-    tableView_->registerCellClass(TextCell::kReuseIdentifier, [](const std::string&) { return TextCell::create(); });
-    tableView_->registerCellClass(ImageCell::kReuseIdentifier, [](const std::string&) { return ImageCell::create(); });
-    tableView_->registerCellClass(TieZiCommodityCell::kReuseIdentifier,
-                                  [](const std::string&) { return TieZiCommodityCell::create(); });
-    tableView_->registerCellClass(TieZiVideoCell::kReuseIdentifier,
-                                  [](const std::string&) { return TieZiVideoCell::create(); });
-    tableView_->registerCellClass(TieZiBuyNowCell::kReuseIdentifier,
-                                  [](const std::string&) { return TieZiBuyNowCell::create(); });
-    tableView_->registerCellClass(TieZiTopicViewCell::kReuseIdentifier,
-                                  [](const std::string&) { return TieZiTopicViewCell::create(); });
+    tableView_->registerCell<HeadViewCell>();
+    tableView_->registerCell<RenZhengCell>();
+    tableView_->registerCell<TuiJianCell>();
+    tableView_->registerCell<TuijianHeadCell>();
+    tableView_->registerCell<TextCell>();
+    tableView_->registerCell<ImageCell>();
+    tableView_->registerCell<TieZiCommodityCell>();
+    tableView_->registerCell<TieZiVideoCell>();
+    tableView_->registerCell<TieZiBuyNowCell>();
+    tableView_->registerCell<TieZiTopicViewCell>();
     view()->insertSubview(tableView_, 0);
 
     QAVNetworkUtil::sharedInstance()->zarvProductid(
@@ -206,7 +201,7 @@ double ShangPinController::heightForRow(ui::TableView&, ui::IndexPath path) {
 std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     switch (path.section) {
     case kHeadSection: {
-        headRow_ = std::dynamic_pointer_cast<HeadViewCell>(table.dequeueReusableCell(HeadViewCell::kReuseIdentifier));
+        headRow_ = table.dequeue<HeadViewCell>(path);
         headRow_->setupHeadViewCell(pinfo_);
         if (firstImageView_ && pinfo_.isDictionary())
             firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
@@ -216,40 +211,39 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
         const fnd::Value block = safeObjectAtIndex(ti_, static_cast<size_t>(path.row));
         switch (bodyKind(block)) {
         case BodyKind::Text: {
-            auto cell = std::dynamic_pointer_cast<TextCell>(table.dequeueReusableCell(TextCell::kReuseIdentifier));
+            auto cell = table.dequeue<TextCell>(path);
             cell->setUpTextLabelWithDict(block);
             return cell;
         }
         case BodyKind::Picture: {
-            auto cell = std::dynamic_pointer_cast<ImageCell>(table.dequeueReusableCell(ImageCell::kReuseIdentifier));
+            auto cell = table.dequeue<ImageCell>(path);
             cell->setUpImagecellWithDict(block);
             return cell;
         }
         case BodyKind::Video: {
-            auto cell = std::dynamic_pointer_cast<TieZiVideoCell>(table.dequeueReusableCell(TieZiVideoCell::kReuseIdentifier));
+            auto cell = table.dequeue<TieZiVideoCell>(path);
             cell->setupTieZiVideoCell(block);
             return cell;
         }
         case BodyKind::BuyNow: {
-            auto cell = std::dynamic_pointer_cast<TieZiBuyNowCell>(table.dequeueReusableCell(TieZiBuyNowCell::kReuseIdentifier));
+            auto cell = table.dequeue<TieZiBuyNowCell>(path);
             cell->setupTtieZiBuyNowCell(safeObjectForKey(block, "product"),
                                         fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
             return cell;
         }
         case BodyKind::Commodity: {
-            auto cell = std::dynamic_pointer_cast<TieZiCommodityCell>(
-                table.dequeueReusableCell(TieZiCommodityCell::kReuseIdentifier));
+            auto cell = table.dequeue<TieZiCommodityCell>(path);
             cell->setupTieZiCommodityCell(block);
             return cell;
         }
         case BodyKind::Topic: {
-            auto cell = std::dynamic_pointer_cast<TieZiTopicViewCell>(table.dequeueReusableCell(TieZiTopicViewCell::kReuseIdentifier));
+            auto cell = table.dequeue<TieZiTopicViewCell>(path);
             cell->setupTieZiTopicViewCell(block);
             return cell;
         }
         case BodyKind::GoodsUnknown:
         case BodyKind::Unknown: {
-            auto cell = std::dynamic_pointer_cast<TextCell>(table.dequeueReusableCell(TextCell::kReuseIdentifier));
+            auto cell = table.dequeue<TextCell>(path);
             cell->setUpTextLabelWithDict(unknownBlockText());
             return cell;
         }
@@ -257,14 +251,14 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
         return nullptr;
     }
     case kUsersSection: {
-        auto cell = std::dynamic_pointer_cast<RenZhengCell>(table.dequeueReusableCell(RenZhengCell::kReuseIdentifier));
+        auto cell = table.dequeue<RenZhengCell>(path);
         cell->setUpRenZhengCell(pinfo_);
         cell->setDelegate(std::dynamic_pointer_cast<RenZhengCellDelegate>(shared_from_this()));
         return cell;
     }
     default: {
-        if (path.row == 0) return table.dequeueReusableCell(TuijianHeadCell::kReuseIdentifier);
-        auto cell = std::dynamic_pointer_cast<TuiJianCell>(table.dequeueReusableCell(TuiJianCell::kReuseIdentifier));
+        if (path.row == 0) return table.dequeue<TuijianHeadCell>(path);
+        auto cell = table.dequeue<TuiJianCell>(path);
         const size_t first = static_cast<size_t>(2 * path.row - 2);
         cell->setUpTuijianWithDict(safeObjectAtIndex(push_, first), safeObjectAtIndex(push_, first + 1));
         cell->setDelegate(std::dynamic_pointer_cast<TuiJianCellDelegate>(shared_from_this()));

@@ -78,7 +78,7 @@ void ShangpinLiebiaoController::viewDidLoad() {
 void ShangpinLiebiaoController::setupTableView(QAVTableView& table) {
     const ui::Rect screen = ui::Screen::main().bounds();
     table.setFrame({0, top_, screen.width(), screen.height() - top_});
-    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    table.registerCell<LiebiaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -143,7 +143,7 @@ int64_t ShangpinLiebiaoController::numberOfSections(ui::TableView&) {
 }
 
 std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<LiebiaoCell>(path);
     cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(path.row)));
     applyLeftCont(*cell, leftContForRow(path.row));
     return cell;

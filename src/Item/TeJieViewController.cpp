@@ -29,8 +29,7 @@ void TeJieViewController::viewDidLoad() {
 }
 
 void TeJieViewController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(LiebiaoCell::kReuseIdentifier,
-                            [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return LiebiaoCell::create(); });
+    table.registerCell<LiebiaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -41,7 +40,7 @@ void TeJieViewController::requestPage(int64_t start, int64_t, NetworkResultBlock
 }
 
 std::shared_ptr<ui::TableViewCell> TeJieViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<LiebiaoCell>(indexPath);
     cell->setUpLiebiaoCellWithDict(row(indexPath.row));
     return cell;
 }

@@ -55,7 +55,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     tableView_->setQAVContentInsetForTop(65, 0);
     tableView_->setContentOffset(tableView_->minimumContentOffset());
     tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    tableView_->registerCellClass(ZarVThreeCell::kReuseIdentifier, [](const std::string&) { return ZarVThreeCell::create(); });
+    tableView_->registerCell<ZarVThreeCell>();
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubviewBelow(tableView_, headNavigationView());
@@ -171,7 +171,7 @@ int64_t ZarVTuiJianViewController::numberOfRows(ui::TableView&, int64_t) {
 }
 
 std::shared_ptr<ui::TableViewCell> ZarVTuiJianViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<ZarVThreeCell>(table.dequeueReusableCell(ZarVThreeCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZarVThreeCell>(path);
     const size_t first = static_cast<size_t>(path.row) * 3;
     cell->setupZarVThreeCellDic(safeObjectAtIndex(messageArray_, first), safeObjectAtIndex(messageArray_, first + 1),
                                 safeObjectAtIndex(messageArray_, first + 2));

@@ -32,7 +32,7 @@ void ZarvScreeningViewController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, kBarHeight, W, bounds.height() - kBarHeight});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(ScreeningCell::kReuseIdentifier, [](const std::string&) { return ScreeningCell::create(); });
+    myTableView_->registerCell<ScreeningCell>();
     myTableView_->setTableHeaderView(std::make_shared<ui::View>());
     myTableView_->setTableFooterView(std::make_shared<ui::View>());
     view()->addSubview(myTableView_);
@@ -68,8 +68,7 @@ int64_t ZarvScreeningViewController::numberOfRows(ui::TableView&, int64_t) {
 }
 
 std::shared_ptr<ui::TableViewCell> ZarvScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<ScreeningCell>(tableView.dequeueReusableCell(ScreeningCell::kReuseIdentifier));
-    if (!cell) cell = ScreeningCell::create();
+    auto cell = tableView.dequeue<ScreeningCell>(indexPath);
     const auto row = static_cast<size_t>(indexPath.row);
     cell->contentLab()->setText(row < showMessageArray_.size() ? entryText(showMessageArray_.at(row)) : std::string());
     return cell;

@@ -66,12 +66,9 @@ void ZarvSelfViewController::viewDidLoad() {
     tableView_->setBackgroundColor(rgb(237, 237, 237));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->removeHeaderView();
-    tableView_->registerCellClass(ZoomTopicCell::kReuseIdentifier,
-                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return ZoomTopicCell::create(); });
-    tableView_->registerCellClass(LiebiaoCell::kReuseIdentifier,
-                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return LiebiaoCell::create(); });
-    tableView_->registerCellClass(TextSplitCell::kReuseIdentifier,
-                                  [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return TextSplitCell::create(); });
+    tableView_->registerCell<ZoomTopicCell>();
+    tableView_->registerCell<LiebiaoCell>();
+    tableView_->registerCell<TextSplitCell>();
     tableView_->setTableHeaderView(headView_);
     view()->insertSubviewBelow(tableView_, bar);
 
@@ -395,7 +392,7 @@ int64_t ZarvSelfViewController::numberOfRows(ui::TableView&, int64_t section) {
 std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) {
-        auto cell = std::dynamic_pointer_cast<TextSplitCell>(table.dequeueReusableCell(TextSplitCell::kReuseIdentifier));
+        auto cell = table.dequeue<TextSplitCell>(indexPath);
         const std::string word = stringValueForKey(shownGroup(section).word, "name");
         cell->setupTextSplitCell(word + (showLeft_ ? "的相关帖子" : "的相关商品"));
         return cell;
@@ -407,7 +404,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
     const uint64_t more = inGroup ? moreCount(shownGroup(section), lastOfGroup) : 0;
 
     if (showLeft_) {
-        auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+        auto cell = table.dequeue<ZoomTopicCell>(indexPath);
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
@@ -421,7 +418,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         }));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+    auto cell = table.dequeue<LiebiaoCell>(indexPath);
     cell->setUpLiebiaoCellWithDict(record, more);
     cell->setActionMoreBtn(fnd::bindWeak(this, [section, lastOfGroup](ZarvSelfViewController& self, LiebiaoCell&) {
         self.openWordGoods(section, lastOfGroup);

@@ -23,7 +23,7 @@ void ZoomRankViewController::viewDidLoad() {
 }
 
 void ZoomRankViewController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(ZoomRankCell::kReuseIdentifier, [](const std::string&) { return ZoomRankCell::create(); });
+    table.registerCell<ZoomRankCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
     table.setSeparatorColor(ui::Color::white(237 / 255.0));
 }
@@ -37,7 +37,7 @@ void ZoomRankViewController::requestPage(int64_t start, int64_t, NetworkResultBl
 }
 
 std::shared_ptr<ui::TableViewCell> ZoomRankViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<ZoomRankCell>(table.dequeueReusableCell(ZoomRankCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZoomRankCell>(path);
     cell->setupZoomRankCell(row(path.row), path.row + 1);
     return cell;
 }

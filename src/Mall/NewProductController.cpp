@@ -51,14 +51,11 @@ void NewProductController::viewDidLoad() {
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     // A short first page still follows the finger past its end.
     myTableView_->setAlwaysBounceVertical(true);
-    myTableView_->registerCellClass(ProductMgeCell::kReuseIdentifier, [](const std::string&) { return ProductMgeCell::create(); });
-    myTableView_->registerCellClass(StoreViewCell::kReuseIdentifier, [](const std::string&) { return StoreViewCell::create(); });
-    myTableView_->registerCellClass(FirstEvaluationCell::kReuseIdentifier,
-                                    [](const std::string&) { return FirstEvaluationCell::create(); });
-    myTableView_->registerCellClass(EvaluationCell::kReuseIdentifier, [](const std::string&) { return EvaluationCell::create(); });
-    myTableView_->registerCellClass(kNewProductPlainCell, [](const std::string&) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kNewProductPlainCell);
-    });
+    myTableView_->registerCell<ProductMgeCell>();
+    myTableView_->registerCell<StoreViewCell>();
+    myTableView_->registerCell<FirstEvaluationCell>();
+    myTableView_->registerCell<EvaluationCell>();
+    myTableView_->registerCell<ui::TableViewCell>(kNewProductPlainCell);
     view()->insertSubviewBelow(myTableView_, headView_);
 }
 
@@ -68,10 +65,10 @@ std::shared_ptr<ui::TableViewCell> NewProductController::cellForRow(ui::TableVie
         cell = tableView.dequeueReusableCell(kNewProductPlainCell);
     } else {
         switch (indexPath.row) {
-        case 0: cell = tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier); break;
-        case 1: cell = tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier); break;
-        case 2: cell = tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier); break;
-        default: cell = tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier); break;
+        case 0: cell = tableView.dequeue<ProductMgeCell>(indexPath); break;
+        case 1: cell = tableView.dequeue<FirstEvaluationCell>(indexPath); break;
+        case 2: cell = tableView.dequeue<EvaluationCell>(indexPath); break;
+        default: cell = tableView.dequeue<StoreViewCell>(indexPath); break;
         }
     }
     // Rows of no height show nothing of their content.

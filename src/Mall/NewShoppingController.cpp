@@ -31,7 +31,7 @@ void NewShoppingController::viewDidLoad() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setQAVContentInsetForTop(65, 49);
     myTableView_->setContentOffset({0, -65});
-    myTableView_->registerCellClass(NewShopViewCell::kReuseIdentifier, [](const std::string&) { return NewShopViewCell::create(); });
+    myTableView_->registerCell<NewShopViewCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
     Pager::Events events;
@@ -54,8 +54,8 @@ int64_t NewShoppingController::numberOfRows(ui::TableView&, int64_t) { return st
 
 double NewShoppingController::heightForRow(ui::TableView&, ui::IndexPath) { return NewShopViewCell::setNewShopViewCellHeight(); }
 
-std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableView& tableView, ui::IndexPath) {
-    auto cell = std::static_pointer_cast<NewShopViewCell>(tableView.dequeueReusableCell(NewShopViewCell::kReuseIdentifier));
+std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = tableView.dequeue<NewShopViewCell>(indexPath);
     cell->setLitleView(fnd::bindWeak(this, [](NewShoppingController& self, const fnd::Value& tile) {
         VOZedorProduct::productJumpTargetMessage(tile, self.shared_from_this(),
                                                  fnd::bindWeak(&self, &NewShoppingController::pushPage));

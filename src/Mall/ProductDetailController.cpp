@@ -156,17 +156,16 @@ void ProductDetailController::setupBars() {
 void ProductDetailController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    auto reg = [&](const char* id, auto make) { myTableView_->registerCellClass(id, [make](const std::string&) { return make(); }); };
-    reg(ProductMgeCell::kReuseIdentifier, [] { return ProductMgeCell::create(); });
-    reg(NoEvaluationCell::kReuseIdentifier, [] { return NoEvaluationCell::create(); });
-    reg(FirstEvaluationCell::kReuseIdentifier, [] { return FirstEvaluationCell::create(); });
-    reg(EvaluationCell::kReuseIdentifier, [] { return EvaluationCell::create(); });
-    reg(StoreViewCell::kReuseIdentifier, [] { return StoreViewCell::create(); });
-    reg(TieZiOtherTopicCell::kReuseIdentifier, [] { return TieZiOtherTopicCell::create(); });
+    myTableView_->registerCell<ProductMgeCell>();
+    myTableView_->registerCell<NoEvaluationCell>();
+    myTableView_->registerCell<FirstEvaluationCell>();
+    myTableView_->registerCell<EvaluationCell>();
+    myTableView_->registerCell<StoreViewCell>();
+    myTableView_->registerCell<TieZiOtherTopicCell>();
     PostBodyRows::registerCells(*myTableView_);
-    reg(MainImageCell::kReuseIdentifier, [] { return MainImageCell::create(); });
-    reg(ShopProductCell::kReuseIdentifier, [] { return ShopProductCell::create(); });
-    reg(kProductDetailPlainCell, [] { return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kProductDetailPlainCell); });
+    myTableView_->registerCell<MainImageCell>();
+    myTableView_->registerCell<ShopProductCell>();
+    myTableView_->registerCell<ui::TableViewCell>(kProductDetailPlainCell);
     myTableView_->setQAVContentInsetForTop(static_cast<int32_t>(kProductDetailTopBarHeight), static_cast<int32_t>(kFootBarHeight));
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
@@ -264,7 +263,8 @@ double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath index
     }
 }
 
-std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, size_t row) {
+std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::TableView& tableView, ui::IndexPath path) {
+    const auto row = static_cast<size_t>(path.row);
     if (row == 0) {
         auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
@@ -272,36 +272,35 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
     }
     const fnd::Value block = detailBlock(row - 1);
     if (intValueForKey(block, "t") == 7) {
-        auto cell = std::static_pointer_cast<MainImageCell>(tableView.dequeueReusableCell(MainImageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MainImageCell>(path);
         cell->setupMainImageCell(block);
         return cell;
     }
     PostBodyRows::Actions actions;
     actions.buyNow = fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); });
     actions.openWeb = fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); });
-    return PostBodyRows::cell(tableView, block, actions);
+    return PostBodyRows::cell(tableView, path, block, actions);
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionInfo: {
-        auto cell = std::static_pointer_cast<ProductMgeCell>(tableView.dequeueReusableCell(ProductMgeCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ProductMgeCell>(indexPath);
         cell->setProductMgeCellWithDict(productMessage_);
         return cell;
     }
     case kSectionReviews: {
         const size_t n = arrayCount(evaluationArray_);
         auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
-        if (n == 0) return tableView.dequeueReusableCell(NoEvaluationCell::kReuseIdentifier);
+        if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
         if (row == 0) {
-            auto cell =
-                std::static_pointer_cast<FirstEvaluationCell>(tableView.dequeueReusableCell(FirstEvaluationCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
             cell->setFirstEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 0), evaluationTotal_);
             cell->setUserHeaderClick(user);
             return cell;
         }
-        auto cell = std::static_pointer_cast<EvaluationCell>(tableView.dequeueReusableCell(EvaluationCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<EvaluationCell>(indexPath);
         cell->setEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, productId_);
         cell->setAllEvalutionBtnClickBlock(
             fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
@@ -309,23 +308,22 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
         return cell;
     }
     case kSectionStore: {
-        auto cell = std::static_pointer_cast<StoreViewCell>(tableView.dequeueReusableCell(StoreViewCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<StoreViewCell>(indexPath);
         cell->setStoreViewCellWithDict(productMessage_);
         cell->setGetInShopBlock(
             fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& store) { self.openStore(store); }));
         return cell;
     }
     case kSectionTab:
-        if (typeNum_ == kTabDetails) return detailCell(tableView, row);
+        if (typeNum_ == kTabDetails) return detailCell(tableView, indexPath);
         if (typeNum_ == kTabPosts) {
-            auto cell =
-                std::static_pointer_cast<TieZiOtherTopicCell>(tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
             cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(topicArray_, 2 * row), safeObjectAtIndex(topicArray_, 2 * row + 1));
             cell->setActionOtherTopicBtn(
                 fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
             return cell;
         } else {
-            auto cell = std::static_pointer_cast<ShopProductCell>(tableView.dequeueReusableCell(ShopProductCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<ShopProductCell>(indexPath);
             cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
             cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
             return cell;

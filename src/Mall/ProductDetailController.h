@@ -143,7 +143,7 @@ private:
     void openRelatedTopic(const fnd::Value& topic);
     void reselectTabBar();
     fnd::Value detailBlock(size_t index) const;
-    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, size_t row);
+    std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
     std::shared_ptr<ui::View> carouselHeader();
 
     int64_t productId_ = 0;

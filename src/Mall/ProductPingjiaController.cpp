@@ -35,7 +35,7 @@ void ProductPingjiaController::setupTableView(QAVTableView& tableView) {
     const ui::Rect screen = ui::Screen::main().bounds();
     tableView.setFrame({0, 65, screen.width(), screen.height() - 65});
     tableView.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView.registerCellClass(ProductPingjiaCell::kReuseIdentifier, [](const std::string&) { return ProductPingjiaCell::create(); });
+    tableView.registerCell<ProductPingjiaCell>();
 }
 
 void ProductPingjiaController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -43,7 +43,7 @@ void ProductPingjiaController::requestPage(int64_t start, int64_t size, NetworkR
 }
 
 std::shared_ptr<ui::TableViewCell> ProductPingjiaController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<ProductPingjiaCell>(tableView.dequeueReusableCell(ProductPingjiaCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ProductPingjiaCell>(indexPath);
     cell->setProductPingjiaCellWithDict(row(indexPath.row));
     cell->lineView()->setHidden(indexPath.row == 0);
     return cell;

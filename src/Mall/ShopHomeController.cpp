@@ -65,9 +65,9 @@ void ShopHomeController::viewDidLoad() {
     shopHeadView_ = ShopHeadView::shopHeadView();
     myTableView_->setTableHeaderView(shopHeadView_);
     myTableView_->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, W, 10}));
-    myTableView_->registerCellClass(AdverisImageCell::kReuseIdentifier, [](const std::string&) { return AdverisImageCell::create(); });
-    myTableView_->registerCellClass(ZarvTuijianCell::kReuseIdentifier, [](const std::string&) { return ZarvTuijianCell::create(); });
-    myTableView_->registerCellClass(ShopProductCell::kReuseIdentifier, [](const std::string&) { return ShopProductCell::create(); });
+    myTableView_->registerCell<AdverisImageCell>();
+    myTableView_->registerCell<ZarvTuijianCell>();
+    myTableView_->registerCell<ShopProductCell>();
     myTableView_->registerCellClass(kShopHomePlainCell, [](const std::string&) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
@@ -131,13 +131,13 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     if (indexPath.section == 0) {
         const int64_t n = static_cast<int64_t>(arrayCount(adverisArray_));
         if (row == 0 || row == n + 1) return tableView.dequeueReusableCell(kShopHomePlainCell);
-        auto cell = std::static_pointer_cast<AdverisImageCell>(tableView.dequeueReusableCell(AdverisImageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<AdverisImageCell>(indexPath);
         cell->setAdverisImageCellWithDict(safeObjectAtIndex(adverisArray_, static_cast<size_t>(row - 1)));
         cell->setAdverisImageClick(fnd::bindWeak(this, [](ShopHomeController& self, const fnd::Value& ad) { self.adTapped(ad); }));
         return cell;
     }
-    if (row == 0) return tableView.dequeueReusableCell(ZarvTuijianCell::kReuseIdentifier);
-    auto cell = std::static_pointer_cast<ShopProductCell>(tableView.dequeueReusableCell(ShopProductCell::kReuseIdentifier));
+    if (row == 0) return tableView.dequeue<ZarvTuijianCell>(indexPath);
+    auto cell = tableView.dequeue<ShopProductCell>(indexPath);
     cell->setShopProductCellWithDict1(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2)),
                                       safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1)));
     cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));

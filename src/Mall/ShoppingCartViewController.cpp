@@ -81,10 +81,8 @@ void ShoppingCartViewController::viewDidLoad() {
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setBackgroundColor(ui::Color::clear());
-    myTableView_->registerCellClass(ShoppingCartStoreCell::kReuseIdentifier,
-                                    [](const std::string&) { return ShoppingCartStoreCell::create(); });
-    myTableView_->registerCellClass(ShoppingCartGoodsCell::kReuseIdentifier,
-                                    [](const std::string&) { return ShoppingCartGoodsCell::create(); });
+    myTableView_->registerCell<ShoppingCartStoreCell>();
+    myTableView_->registerCell<ShoppingCartGoodsCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShoppingCartFootHeight));
@@ -408,7 +406,7 @@ double ShoppingCartViewController::heightForRow(ui::TableView&, ui::IndexPath in
 std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (isInvalidSection(indexPath.section)) {
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
-        auto cell = std::dynamic_pointer_cast<ShoppingCartGoodsCell>(tableView.dequeueReusableCell(ShoppingCartGoodsCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ShoppingCartGoodsCell>(indexPath);
         if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
         cell->setupInvalidCartCellMessage(goods);
         if (indexPath.row + 1 == static_cast<int64_t>(invalidCarMessageAttay_.size())) cell->isLastStoreGoods();
@@ -417,7 +415,7 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return std::make_shared<ui::TableViewCell>();
     if (indexPath.row == 0) {
-        auto cell = std::dynamic_pointer_cast<ShoppingCartStoreCell>(tableView.dequeueReusableCell(ShoppingCartStoreCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ShoppingCartStoreCell>(indexPath);
         if (!cell) return std::make_shared<ui::TableViewCell>();
         cell->setupShoppingCartStoreCellMessage(
             store, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& s, ui::IndexPath p) {
@@ -428,7 +426,7 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
     }
     const fnd::Value products = safeObjectForKey(store, "products");
     const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
-    auto cell = std::dynamic_pointer_cast<ShoppingCartGoodsCell>(tableView.dequeueReusableCell(ShoppingCartGoodsCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<ShoppingCartGoodsCell>(indexPath);
     if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
     cell->setupShoppingCartGoodsCellMessage(
         goods, indexPath, fnd::bindWeak(this, [](ShoppingCartViewController& self, const fnd::Value& g, ui::IndexPath p) {

@@ -31,7 +31,7 @@ void ChatLinkViewController::viewDidLoad() {
     myTableView_->setQAVContentInsetForTop(top);
     myTableView_->setContentOffset({0, -static_cast<double>(top)});
     myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
-    myTableView_->registerCellClass(ChatLinkCell::kReuseIdentifier, [](const std::string&) { return ChatLinkCell::create(); });
+    myTableView_->registerCell<ChatLinkCell>();
     view()->insertSubview(myTableView_, 0);
 }
 
@@ -79,7 +79,7 @@ int64_t ChatLinkViewController::numberOfRows(ui::TableView&, int64_t) { return s
 
 std::shared_ptr<ui::TableViewCell> ChatLinkViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return std::make_shared<ui::TableViewCell>();
-    auto cell = std::static_pointer_cast<ChatLinkCell>(table.dequeueReusableCell(ChatLinkCell::kReuseIdentifier));
+    auto cell = table.dequeue<ChatLinkCell>(path);
     cell->showChatLinkCellForChatLinkModel(*messageArray_[static_cast<size_t>(path.row)]);
     return cell;
 }

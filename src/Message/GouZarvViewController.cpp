@@ -23,7 +23,7 @@ void GouZarvViewController::viewDidLoad() {
 }
 
 void GouZarvViewController::setupTableView(QAVTableView& table) {
-    table.registerCellClass(GouZarvCell::kReuseIdentifier, [](const std::string&) { return GouZarvCell::create(); });
+    table.registerCell<GouZarvCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -32,7 +32,7 @@ void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
 }
 
 std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
-    auto cell = std::dynamic_pointer_cast<GouZarvCell>(table.dequeueReusableCell(GouZarvCell::kReuseIdentifier));
+    auto cell = table.dequeue<GouZarvCell>(path);
     cell->setupGouZarvCell(row(path.row));
     cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& user) { self.openUser(user); }));
     cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& topic) { self.openTopic(topic); }));

@@ -61,7 +61,7 @@ void MessagePageMainViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(self);
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    myTableView_->registerCellClass(ZoomMessageCell::kReuseIdentifier, [](const std::string&) { return ZoomMessageCell::create(); });
+    myTableView_->registerCell<ZoomMessageCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
     myTableView_->setQAVContentInsetForTop(65, 0);
@@ -88,7 +88,7 @@ std::shared_ptr<ui::TableViewCell> MessagePageMainViewController::cellForRow(ui:
         cell->hint()->setNumberInt(counts[path.row]);
         return cell;
     }
-    auto cell = std::static_pointer_cast<ZoomMessageCell>(table.dequeueReusableCell(ZoomMessageCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZoomMessageCell>(path);
     cell->setupZoomMessageCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
     return cell;
 }

@@ -84,11 +84,11 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
-    myTableView_->registerCellClass(kTextID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupTextCell>(); });
-    myTableView_->registerCellClass(kPicID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupPicCell>(); });
-    myTableView_->registerCellClass(kSoundID, [](const std::string&) { return std::make_shared<QAVChatMessageGroupSoundCell>(); });
-    myTableView_->registerCellClass(kCardID, [](const std::string&) { return QAVChatMessageCardCell::create(); });
-    myTableView_->registerCellClass(kShareID, [](const std::string&) { return QAVChatActShareCell::create(); });
+    myTableView_->registerCell<QAVChatMessageGroupTextCell>(kTextID);
+    myTableView_->registerCell<QAVChatMessageGroupPicCell>(kPicID);
+    myTableView_->registerCell<QAVChatMessageGroupSoundCell>(kSoundID);
+    myTableView_->registerCell<QAVChatMessageCardCell>(kCardID);
+    myTableView_->registerCell<QAVChatActShareCell>(kShareID);
     view()->insertSubview(myTableView_, 0);
 
     touchView_ = std::make_shared<ui::View>(ui::Rect{0, 45, screen.width(), screen.height()});
@@ -159,11 +159,7 @@ void PrivateSixinDetailViewController::loadPrivateMessage(bool showDown) {
 void PrivateSixinDetailViewController::replaceMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> newestFirst) {
     assert(fnd::RunLoop::isMainThread());
     messageArray_.clear();
-    cellHeightArray_.clear();
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) {
-        cellHeightArray_.push_back(heightFor(**it));
-        messageArray_.push_back(std::move(*it));
-    }
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) messageArray_.push_back(std::move(*it));
 }
 
 void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) {
@@ -176,10 +172,7 @@ void PrivateSixinDetailViewController::loadPrivateMessageMoreWihtCount(int64_t) 
                                std::vector<std::shared_ptr<PrivateChatMessageModel>> older) {
             assert(fnd::RunLoop::isMainThread());
             const size_t oldCount = self.messageArray_.size();
-            for (auto& m : older) {
-                self.cellHeightArray_.insert(self.cellHeightArray_.begin(), heightFor(*m));
-                self.messageArray_.insert(self.messageArray_.begin(), m);
-            }
+            for (auto& m : older) self.messageArray_.insert(self.messageArray_.begin(), m);
             self.myTableView_->reloadData();
             const size_t newCount = self.messageArray_.size();
             if (newCount - oldCount > 1)
@@ -215,7 +208,6 @@ void PrivateSixinDetailViewController::pushedMessage(const fnd::Notification& no
     for (const auto& m : messageArray_)
         if (m->messageId() == message->messageId()) return;
     messageArray_.push_back(message);
-    cellHeightArray_.push_back(heightFor(*message));
     updateMyTableViewAndSowDown(false);
 }
 
@@ -236,7 +228,6 @@ void PrivateSixinDetailViewController::greet() {
     store->addPrivateChatMessageForArray(
         {hello}, fnd::bindWeak(this, [hello](PrivateSixinDetailViewController& self, const std::optional<std::string>&) {
             self.messageArray_ = {hello};
-            self.cellHeightArray_ = {heightFor(*hello)};
             self.updateMyTableViewAndSowDown(true);
         }));
     auto link = std::make_shared<ChatLinkModel>();
@@ -397,27 +388,27 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     const int32_t type = m->messageType();
     std::shared_ptr<ui::TableViewCell> cell;
     if (isPicture(type)) {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupPicCell>(table.dequeueReusableCell(kPicID));
+        auto c = table.dequeue<QAVChatMessageGroupPicCell>(path, kPicID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivatePicCellForModel(m);
         cell = c;
     } else if (type == kChatMessageTypeVoice) {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupSoundCell>(table.dequeueReusableCell(kSoundID));
+        auto c = table.dequeue<QAVChatMessageGroupSoundCell>(path, kSoundID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivateSoundCellForModel(m);
         cell = c;
     } else if (type == kChatMessageTypeCardList) {
-        auto c = std::static_pointer_cast<QAVChatMessageCardCell>(table.dequeueReusableCell(kCardID));
+        auto c = table.dequeue<QAVChatMessageCardCell>(path, kCardID);
         c->setDelegate(page);
         c->showQAVChatMessageCardFor(m);
         cell = c;
     } else if (type == kChatMessageTypeShareCard) {
-        auto c = std::static_pointer_cast<QAVChatActShareCell>(table.dequeueReusableCell(kShareID));
+        auto c = table.dequeue<QAVChatActShareCell>(path, kShareID);
         c->setDelegate(page);
         c->setUpQAVChatActShareCardCell(m);
         cell = c;
     } else {
-        auto c = std::static_pointer_cast<QAVChatMessageGroupTextCell>(table.dequeueReusableCell(kTextID));
+        auto c = table.dequeue<QAVChatMessageGroupTextCell>(path, kTextID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivateTextCellForModel(m);
         // The edit menu's one action on text rows: copy.
@@ -434,9 +425,9 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     return cell;
 }
 
-double PrivateSixinDetailViewController::heightForRow(ui::TableView&, ui::IndexPath path) {
-    if (path.row < 0 || path.row >= static_cast<int64_t>(cellHeightArray_.size())) return 0;
-    return cellHeightArray_[static_cast<size_t>(path.row)];
+double PrivateSixinDetailViewController::heightForRow(ui::TableView& table, ui::IndexPath path) {
+    if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return 0;
+    return table.cachedRowHeight(path, [&] { return heightFor(*messageArray_[static_cast<size_t>(path.row)]); });
 }
 
 void PrivateSixinDetailViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {

@@ -88,7 +88,6 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messageArray() const { return messageArray_; }
-    const std::vector<int32_t>& cellHeightArray() const { return cellHeightArray_; }
     const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
     const std::shared_ptr<ui::View>& touchView() const { return touchView_; }
     const std::shared_ptr<LY_UnifiedChatInputBoxView>& unifiedInputBoxView() const { return unifiedInputBoxView_; }
@@ -120,7 +119,6 @@ private:
     fnd::Value carryMessages_;
 
     std::vector<std::shared_ptr<PrivateChatMessageModel>> messageArray_;
-    std::vector<int32_t> cellHeightArray_;
     int32_t picSendTimeAdd_ = 0;
     int64_t lastIssued_ = 0;
     bool loadMoerIng_ = false;

@@ -20,9 +20,9 @@ void DingdanXiangqingController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(LogisticsCell::kReuseIdentifier, [](const std::string&) { return LogisticsCell::create(); });
-    myTableView_->registerCellClass(TuikuanViewCell::kReuseIdentifier, [](const std::string&) { return TuikuanViewCell::create(); });
-    myTableView_->registerCellClass(DanhaoCell::kReuseIdentifier, [](const std::string&) { return DanhaoCell::create(); });
+    myTableView_->registerCell<LogisticsCell>();
+    myTableView_->registerCell<TuikuanViewCell>();
+    myTableView_->registerCell<DanhaoCell>();
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
@@ -39,22 +39,19 @@ double DingdanXiangqingController::heightForRow(ui::TableView&, ui::IndexPath in
 
 std::shared_ptr<ui::TableViewCell> DingdanXiangqingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        auto cell = std::dynamic_pointer_cast<LogisticsCell>(tableView.dequeueReusableCell(LogisticsCell::kReuseIdentifier));
-        if (!cell) cell = LogisticsCell::create();
+        auto cell = tableView.dequeue<LogisticsCell>(indexPath);
         cell->setLogisticsCellWithDict(dict_);
         cell->setWuLiuView(fnd::bindWeak(this, [](DingdanXiangqingController& self, LogisticsCell&) { self.showLogistics(); }));
         return cell;
     }
     if (indexPath.section == 1) {
-        auto cell = std::dynamic_pointer_cast<TuikuanViewCell>(tableView.dequeueReusableCell(TuikuanViewCell::kReuseIdentifier));
-        if (!cell) cell = TuikuanViewCell::create();
+        auto cell = tableView.dequeue<TuikuanViewCell>(indexPath);
         cell->setTuikuanViewCellWithDict(dict_);
         // The refund has no page behind it yet.
         cell->setTuikuanButton(nullptr);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<DanhaoCell>(tableView.dequeueReusableCell(DanhaoCell::kReuseIdentifier));
-    if (!cell) cell = DanhaoCell::create();
+    auto cell = tableView.dequeue<DanhaoCell>(indexPath);
     cell->setDanhaoCellWithDict(dict_);
     return cell;
 }

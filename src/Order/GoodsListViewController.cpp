@@ -20,7 +20,7 @@ void GoodsListViewController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(GoodsListCell::kReuseIdentifier, [](const std::string&) { return GoodsListCell::create(); });
+    myTableView_->registerCell<GoodsListCell>();
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
@@ -37,7 +37,7 @@ double GoodsListViewController::heightForRow(ui::TableView&, ui::IndexPath index
 
 std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(products_.size())) return std::make_shared<ui::TableViewCell>();
-    auto cell = std::static_pointer_cast<GoodsListCell>(table.dequeueReusableCell(GoodsListCell::kReuseIdentifier));
+    auto cell = table.dequeue<GoodsListCell>(indexPath);
     cell->setupGoodsListCellMessage(products_.at(static_cast<size_t>(indexPath.row)),
                                     fnd::bindWeak(this, [](GoodsListViewController& self, const fnd::Value& goods) {
                                         self.lineAction(goods);

@@ -59,8 +59,7 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     myTableView_->setFrame({0, 0, W, H - kBottomBarHeight});
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(MultipleOrderCell::kReuseIdentifier,
-                                    [](const std::string&) { return MultipleOrderCell::create(); });
+    myTableView_->registerCell<MultipleOrderCell>();
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}));
@@ -132,8 +131,7 @@ void MultipleOrderConfirmationViewController::updateTableHeadViewAddressMessage(
 
 std::shared_ptr<ui::TableViewCell> MultipleOrderConfirmationViewController::cellForRow(ui::TableView& tableView,
                                                                                        ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<MultipleOrderCell>(tableView.dequeueReusableCell(MultipleOrderCell::kReuseIdentifier));
-    if (!cell) cell = MultipleOrderCell::create();
+    auto cell = tableView.dequeue<MultipleOrderCell>(indexPath);
     cell->setupMultipleOrderCell(safeObjectAtIndex(storeArray_, static_cast<size_t>(indexPath.row)), indexPath.row);
     cell->setupShowKeyboard(fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, MultipleOrderCell& editing) {
         self.textCell_ = std::static_pointer_cast<MultipleOrderCell>(editing.shared_from_this());

@@ -32,12 +32,10 @@ void OrderListPage::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(0, 115);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(StoreHeaderCell::kReuseIdentifier, [](const std::string&) { return StoreHeaderCell::create(); });
-    myTableView_->registerCellClass(OrderDetailCell::kReuseIdentifier, [](const std::string&) { return OrderDetailCell::create(); });
-    myTableView_->registerCellClass(OrderClassCell::kReuseIdentifier, [](const std::string&) { return OrderClassCell::create(); });
-    if (kind_.logistics != Logistics::None)
-        myTableView_->registerCellClass(LogisticsViewCell::kReuseIdentifier,
-                                        [](const std::string&) { return LogisticsViewCell::create(); });
+    myTableView_->registerCell<StoreHeaderCell>();
+    myTableView_->registerCell<OrderDetailCell>();
+    myTableView_->registerCell<OrderClassCell>();
+    myTableView_->registerCell<LogisticsViewCell>();
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
@@ -99,25 +97,21 @@ std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tabl
     const int64_t status = longlongForKey(order, "ostatus");
     const int64_t r = indexPath.row;
     if (r == 0) {
-        auto cell = std::dynamic_pointer_cast<StoreHeaderCell>(tableView.dequeueReusableCell(StoreHeaderCell::kReuseIdentifier));
-        if (!cell) cell = StoreHeaderCell::create();
+        auto cell = tableView.dequeue<StoreHeaderCell>(indexPath);
         cell->setupStoreHeaderCellWithDict(safeObjectForKey(order, "store"), status);
         return cell;
     }
     if (r <= n) {
-        auto cell = std::dynamic_pointer_cast<OrderDetailCell>(tableView.dequeueReusableCell(OrderDetailCell::kReuseIdentifier));
-        if (!cell) cell = OrderDetailCell::create();
+        auto cell = tableView.dequeue<OrderDetailCell>(indexPath);
         cell->setupOrderDetailCellWithDict(safeObjectAtIndex(products, static_cast<size_t>(r - 1)));
         return cell;
     }
     if (r == n + 1 && hasLogisticsRow(status)) {
-        auto cell = std::dynamic_pointer_cast<LogisticsViewCell>(tableView.dequeueReusableCell(LogisticsViewCell::kReuseIdentifier));
-        if (!cell) cell = LogisticsViewCell::create();
+        auto cell = tableView.dequeue<LogisticsViewCell>(indexPath);
         cell->setupLogisticsViewCellWithDict(order);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<OrderClassCell>(tableView.dequeueReusableCell(OrderClassCell::kReuseIdentifier));
-    if (!cell) cell = OrderClassCell::create();
+    auto cell = tableView.dequeue<OrderClassCell>(indexPath);
     cell->setupOrderClassCellWithDict(order, status);
     // "确认收货" asks first wherever it shows.
     cell->setSignBtnClickBlock(fnd::bindWeak(this, [](OrderListPage& self, const std::string& id) { self.askToConfirmReceipt(id); }));

@@ -66,8 +66,7 @@ void ProductEvationController::viewDidLoad() {
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setQAVContentInsetForTop(65, 60);
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(ProductEvationCell::kReuseIdentifier,
-                                    [](const std::string&) { return ProductEvationCell::create(); });
+    myTableView_->registerCell<ProductEvationCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
@@ -109,7 +108,7 @@ std::shared_ptr<ui::TableViewCell> ProductEvationController::cellForRow(ui::Tabl
         return spacer;
     }
     const auto row = static_cast<size_t>(indexPath.row);
-    auto cell = std::static_pointer_cast<ProductEvationCell>(table.dequeueReusableCell(ProductEvationCell::kReuseIdentifier));
+    auto cell = table.dequeue<ProductEvationCell>(indexPath);
     cell->setupProductEvationCellWithDict(productArray_.at(row));
     // The row shows its own line's entry, whatever line it showed before.
     const Review& review = reviews_[row];

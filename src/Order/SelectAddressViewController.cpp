@@ -24,7 +24,7 @@ void SelectAddressViewController::viewDidLoad() {
     }
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(AddressCell::kReuseIdentifier, [](const std::string&) { return AddressCell::create(); });
+    myTableView_->registerCell<AddressCell>();
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->setQAVContentInsetForTop(65);
@@ -50,8 +50,7 @@ std::shared_ptr<ui::TableViewCell> SelectAddressViewController::cellForRow(ui::T
         cell->textLabel()->setFont(ui::Font::systemFont(15));
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<AddressCell>(tableView.dequeueReusableCell(AddressCell::kReuseIdentifier));
-    if (!cell) cell = AddressCell::create();
+    auto cell = tableView.dequeue<AddressCell>(indexPath);
     cell->setupAddressCell(safeObjectAtIndex(messageArray_, static_cast<size_t>(indexPath.row)));
     return cell;
 }

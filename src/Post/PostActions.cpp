@@ -72,8 +72,8 @@ bool PostActions::isOwnPost() const {
 
 double PostActions::likersRowHeight() { return VideoGouZarvCell::setVideoGouZarvCellHeight(); }
 
-std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView) {
-    auto cell = std::static_pointer_cast<VideoGouZarvCell>(tableView.dequeueReusableCell(VideoGouZarvCell::kReuseIdentifier));
+std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView, ui::IndexPath path) {
+    auto cell = tableView.dequeue<VideoGouZarvCell>(path);
     cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
     return cell;
 }

@@ -67,7 +67,7 @@ public:
 
     // The likers row.
     static double likersRowHeight();
-    std::shared_ptr<ui::TableViewCell> likersCell(ui::TableView& tableView);
+    std::shared_ptr<ui::TableViewCell> likersCell(ui::TableView& tableView, ui::IndexPath path);
 
     // The like button.
     void actionZan();

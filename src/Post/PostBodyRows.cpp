@@ -16,27 +16,17 @@ namespace {
 
 bool isCommodityType(int32_t type) { return type == 0 || type == 2 || type == 3; }
 
-template <class Cell>
-std::shared_ptr<Cell> dequeue(ui::TableView& table) {
-    return std::static_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
-}
-
-template <class Cell>
-void registerCell(ui::TableView& table) {
-    table.registerCellClass(Cell::kReuseIdentifier, [](const std::string&) { return Cell::create(); });
-}
-
 }  // namespace
 
 void PostBodyRows::registerCells(ui::TableView& table) {
-    registerCell<TieZiTextCell>(table);
-    registerCell<TieZiImageCell>(table);
-    registerCell<TieZiVideoCell>(table);
-    registerCell<TieZiCommodityCell>(table);
-    registerCell<TieZiBuyNowCell>(table);
-    registerCell<TieZiTopicViewCell>(table);
-    registerCell<TieZiGoToWebCell>(table);
-    registerCell<TieZiVideoTopicCell>(table);
+    table.registerCell<TieZiTextCell>();
+    table.registerCell<TieZiImageCell>();
+    table.registerCell<TieZiVideoCell>();
+    table.registerCell<TieZiCommodityCell>();
+    table.registerCell<TieZiBuyNowCell>();
+    table.registerCell<TieZiTopicViewCell>();
+    table.registerCell<TieZiGoToWebCell>();
+    table.registerCell<TieZiVideoTopicCell>();
 }
 
 int32_t PostBodyRows::height(const fnd::Value& block, const fnd::Value& next) {
@@ -57,21 +47,22 @@ int32_t PostBodyRows::height(const fnd::Value& block, const fnd::Value& next) {
     }
 }
 
-std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, const fnd::Value& block, const Actions& actions) {
+std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::IndexPath path, const fnd::Value& block,
+                                                      const Actions& actions) {
     auto text = [&](const fnd::Value& shown) {
-        auto cell = dequeue<TieZiTextCell>(table);
+        auto cell = table.dequeue<TieZiTextCell>(path);
         cell->setupTieZiTextCell(shown);
         return std::static_pointer_cast<ui::TableViewCell>(cell);
     };
     switch (intValueForKey(block, "t")) {
     case 1: return text(block);
     case 2: {
-        auto cell = dequeue<TieZiImageCell>(table);
+        auto cell = table.dequeue<TieZiImageCell>(path);
         cell->setupTieZiImageCell(block);
         return cell;
     }
     case 3: {
-        auto cell = dequeue<TieZiVideoCell>(table);
+        auto cell = table.dequeue<TieZiVideoCell>(path);
         cell->setupTieZiVideoCell(block);
         return cell;
     }
@@ -79,30 +70,30 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, cons
         const fnd::Value product = safeObjectForKey(block, "product");
         const int32_t type = intValueForKey(product, "type");
         if (type == 1) {
-            auto cell = dequeue<TieZiBuyNowCell>(table);
+            auto cell = table.dequeue<TieZiBuyNowCell>(path);
             cell->setupTtieZiBuyNowCell(product, actions.buyNow);
             return cell;
         }
         if (isCommodityType(type)) {
-            auto cell = dequeue<TieZiCommodityCell>(table);
+            auto cell = table.dequeue<TieZiCommodityCell>(path);
             cell->setupTieZiCommodityCell(block);
             return cell;
         }
         return text(TieZiTextCell::unsupportedBlock());
     }
     case 5: {
-        auto cell = dequeue<TieZiTopicViewCell>(table);
+        auto cell = table.dequeue<TieZiTopicViewCell>(path);
         cell->setupTieZiTopicViewCell(block);
         return cell;
     }
     case 6: {
-        auto cell = dequeue<TieZiGoToWebCell>(table);
+        auto cell = table.dequeue<TieZiGoToWebCell>(path);
         cell->setupTieZiGoToWebCell(block);
         cell->setOpenWEBAction(actions.openWeb);
         return cell;
     }
     case 8: {
-        auto cell = dequeue<TieZiVideoTopicCell>(table);
+        auto cell = table.dequeue<TieZiVideoTopicCell>(path);
         cell->setupTieZiVideoTopicCell(block);
         return cell;
     }

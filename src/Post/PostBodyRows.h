@@ -24,7 +24,8 @@ public:
     static void registerCells(ui::TableView& table);
     // `next` is the block after this one: a picture row leaves room for a caption that follows.
     static int32_t height(const fnd::Value& block, const fnd::Value& next);
-    static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, const fnd::Value& block, const Actions& actions);
+    static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, ui::IndexPath path, const fnd::Value& block,
+                                                   const Actions& actions);
 };
 
 }  // namespace zarv

@@ -30,9 +30,10 @@ double PostReplies::heightForRow(size_t row) const {
                                                     static_cast<int32_t>(replyTotal_ - static_cast<int64_t>(n)));
 }
 
-std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableView, size_t row) {
+std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableView, ui::IndexPath path) {
     const size_t n = count();
-    auto cell = std::static_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    const auto row = static_cast<size_t>(path.row);
+    auto cell = tableView.dequeue<TieZiReplyCell_2>(path);
     cell->setDelegate(std::static_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
     cell->setReplyAction(fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& record) { self.replyToReply(record); }));
     auto user = fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& u) {

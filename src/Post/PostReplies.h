@@ -56,7 +56,7 @@ public:
 
     // The section's rows.
     double heightForRow(size_t row) const;
-    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, size_t row);
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath path);
 
     // The reply box.
     void gotoHuiTie();

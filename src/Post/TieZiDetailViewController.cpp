@@ -170,23 +170,19 @@ void TieZiDetailViewController::setupParams() {
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(TieZiTitleCell::kReuseIdentifier, [](const std::string&) { return TieZiTitleCell::create(); });
-    myTableView_->registerCellClass(TieZiLoadingCell::kReuseIdentifier, [](const std::string&) { return TieZiLoadingCell::create(); });
-    myTableView_->registerCellClass(TieZiOriginalMessageCell::kReuseIdentifier,
-                                    [](const std::string&) { return TieZiOriginalMessageCell::create(); });
-    myTableView_->registerCellClass(TieZiOriginalMessageCell2::kReuseIdentifier,
-                                    [](const std::string&) { return TieZiOriginalMessageCell2::create(); });
+    myTableView_->registerCell<TieZiTitleCell>();
+    myTableView_->registerCell<TieZiLoadingCell>();
+    myTableView_->registerCell<TieZiOriginalMessageCell>();
+    myTableView_->registerCell<TieZiOriginalMessageCell2>();
     PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
-    myTableView_->registerCellClass(VideoGouZarvCell::kReuseIdentifier, [](const std::string&) { return VideoGouZarvCell::create(); });
-    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
-    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
-    myTableView_->registerCellClass(TieZiSplitLine2Cell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLine2Cell::create(); });
-    myTableView_->registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
-    myTableView_->registerCellClass(TieZiOtherTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiOtherTopicCell::create(); });
-    myTableView_->registerCellClass(kTieZiDetailPlainCell, [](const std::string&) {
-        return std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kTieZiDetailPlainCell);
-    });
+    myTableView_->registerCell<VideoGouZarvCell>();
+    myTableView_->registerCell<TieZiReplyCell_2>();
+    myTableView_->registerCell<TieZiSplitLineCell>();
+    myTableView_->registerCell<TieZiSplitLine2Cell>();
+    myTableView_->registerCell<LiebiaoCell>();
+    myTableView_->registerCell<TieZiOtherTopicCell>();
+    myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
     footer->setBackgroundColor(ui::Color::clear());
     myTableView_->setTableFooterView(footer);
@@ -435,13 +431,13 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
     }
 }
 
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, size_t index) {
-    const fnd::Value block = bodyBlock(index);
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, ui::IndexPath path) {
+    const fnd::Value block = bodyBlock(static_cast<size_t>(path.row));
     if (intValueForKey(block, "t") != 7) {
         PostBodyRows::Actions actions;
         actions.buyNow = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) { self.buyNow(p); });
         actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
-        return PostBodyRows::cell(tableView, block, actions);
+        return PostBodyRows::cell(tableView, path, block, actions);
     }
     auto cell = tableView.dequeueReusableCell(kMainImageCell);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
@@ -458,53 +454,48 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionTitle: {
-        auto cell = std::static_pointer_cast<TieZiTitleCell>(tableView.dequeueReusableCell(TieZiTitleCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieZiTitleCell>(indexPath);
         cell->setupTieZiTitleCell(titleStr_);
         return cell;
     }
     case kSectionLoading: {
-        auto cell = std::static_pointer_cast<TieZiLoadingCell>(tableView.dequeueReusableCell(TieZiLoadingCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieZiLoadingCell>(indexPath);
         cell->setupTieZiLoadingCell(isLoadIng_);
         return cell;
     }
     case kSectionAuthor:
         if (original_.isDictionary()) {
-            auto cell = std::static_pointer_cast<TieZiOriginalMessageCell>(
-                tableView.dequeueReusableCell(TieZiOriginalMessageCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiOriginalMessageCell>(indexPath);
             cell->setupTieZiOriginalMessageCell(original_);
             return cell;
         } else {
-            auto cell = std::static_pointer_cast<TieZiOriginalMessageCell2>(
-                tableView.dequeueReusableCell(TieZiOriginalMessageCell2::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
             cell->setupTieZiOriginalMessageCell2(nuser_);
             cell->setUserAction(
                 fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& user) { self.openUser(user); }));
             return cell;
         }
-    case kSectionBody: return bodyCell(tableView, row);
-    case kSectionHooked: return actions_->likersCell(tableView);
-    case kSectionReply: return replies_->cellForRow(tableView, row);
+    case kSectionBody: return bodyCell(tableView, indexPath);
+    case kSectionHooked: return actions_->likersCell(tableView, indexPath);
+    case kSectionReply: return replies_->cellForRow(tableView, indexPath);
     case kSectionGoods:
         if (row == 0) {
-            auto cell =
-                std::static_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
             cell->setupTieZiSplitLineCell("Zarv超值购");
             return cell;
         } else {
-            auto cell = std::static_pointer_cast<LiebiaoCell>(tableView.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
             cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
             cell->lineView()->setHidden(row == 1);
             return cell;
         }
     case kSectionRelated:
         if (row == 0) {
-            auto cell = std::static_pointer_cast<TieZiSplitLine2Cell>(
-                tableView.dequeueReusableCell(TieZiSplitLine2Cell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
             cell->setupTieZiSplitLine2Cell("相关推荐");
             return cell;
         } else {
-            auto cell = std::static_pointer_cast<TieZiOtherTopicCell>(
-                tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
             cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieZiArray_, 2 * row - 2),
                                                safeObjectAtIndex(otherTieZiArray_, 2 * row - 1));
             cell->setActionOtherTopicBtn(fnd::bindWeak(

@@ -174,7 +174,7 @@ private:
     void openWeb(const std::string& url);
     void pushPage(const std::shared_ptr<ui::ViewController>& page);
     void sendReadingTime();
-    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, size_t index);
+    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, ui::IndexPath path);
     // The block a body row shows: the block itself, or the unsupported-kind block.
     fnd::Value bodyBlock(size_t index) const;
 

@@ -97,16 +97,15 @@ void VideoShowController::viewDidLoad() {
     });
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     loadVideo();
-    myTableView_->registerCellClass(VideoDesCell::kReuseIdentifier, [](const std::string&) { return VideoDesCell::create(); });
-    myTableView_->registerCellClass(ExceedViewCell::kReuseIdentifier, [](const std::string&) { return ExceedViewCell::create(); });
-    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
-    myTableView_->registerCellClass(VideoGouZarvCell::kReuseIdentifier, [](const std::string&) { return VideoGouZarvCell::create(); });
-    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
-    myTableView_->registerCellClass(TieZiSplitLine2Cell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLine2Cell::create(); });
-    myTableView_->registerCellClass(TieZiOtherTopicCell::kReuseIdentifier, [](const std::string&) { return TieZiOtherTopicCell::create(); });
-    myTableView_->registerCellClass(TieZiGoToWebCell::kReuseIdentifier, [](const std::string&) { return TieZiGoToWebCell::create(); });
-    myTableView_->registerCellClass(TieZiOriginalMessageCell2::kReuseIdentifier,
-                                    [](const std::string&) { return TieZiOriginalMessageCell2::create(); });
+    myTableView_->registerCell<VideoDesCell>();
+    myTableView_->registerCell<ExceedViewCell>();
+    myTableView_->registerCell<TieZiSplitLineCell>();
+    myTableView_->registerCell<VideoGouZarvCell>();
+    myTableView_->registerCell<TieZiReplyCell_2>();
+    myTableView_->registerCell<TieZiSplitLine2Cell>();
+    myTableView_->registerCell<TieZiOtherTopicCell>();
+    myTableView_->registerCell<TieZiGoToWebCell>();
+    myTableView_->registerCell<TieZiOriginalMessageCell2>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(myTableView_, 0);
@@ -298,7 +297,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionAuthor: {
-        auto cell = std::static_pointer_cast<TieZiOriginalMessageCell2>(tableView.dequeueReusableCell(TieZiOriginalMessageCell2::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
         // The card keeps its own layout: its name line at 40 would lie over the avatar.
         cell->setupTieZiOriginalMessageCell2(nuser_);
         cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
@@ -307,38 +306,38 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         return cell;
     }
     case kSectionDes: {
-        auto cell = std::static_pointer_cast<VideoDesCell>(tableView.dequeueReusableCell(VideoDesCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<VideoDesCell>(indexPath);
         cell->setVideoDesCellWithDict(messageDict_);
         cell->setDelegate(std::dynamic_pointer_cast<VideoDesCellDelegate>(shared_from_this()));
         return cell;
     }
     case kSectionWeb: {
-        auto cell = std::static_pointer_cast<TieZiGoToWebCell>(tableView.dequeueReusableCell(TieZiGoToWebCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieZiGoToWebCell>(indexPath);
         cell->setupTieZiGoToWebCell(safeObjectAtIndex(gotoWebArray_, row));
         cell->setOpenWEBAction(fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); }));
         return cell;
     }
     case kSectionGoods: {
         if (row == 0) {
-            auto cell = std::static_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
             cell->setupTieZiSplitLineCell("Zarv超值购");
             return cell;
         }
-        auto cell = std::static_pointer_cast<ExceedViewCell>(tableView.dequeueReusableCell(ExceedViewCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ExceedViewCell>(indexPath);
         cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
         cell->lineView()->setHidden(row == arrayCount(productArray_));
         return cell;
     }
-    case kSectionLikers: return actions_->likersCell(tableView);
-    case kSectionReply: return replies_->cellForRow(tableView, row);
+    case kSectionLikers: return actions_->likersCell(tableView, indexPath);
+    case kSectionReply: return replies_->cellForRow(tableView, indexPath);
     case kSectionRelated:
     default: {
         if (row == 0) {
-            auto cell = std::static_pointer_cast<TieZiSplitLine2Cell>(tableView.dequeueReusableCell(TieZiSplitLine2Cell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
             cell->setupTieZiSplitLine2Cell("相关推荐");
             return cell;
         }
-        auto cell = std::static_pointer_cast<TieZiOtherTopicCell>(tableView.dequeueReusableCell(TieZiOtherTopicCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
         cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieziArrM_, 2 * row - 2), safeObjectAtIndex(otherTieziArrM_, 2 * row - 1));
         cell->setActionOtherTopicBtn(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) { self.openRelatedPost(post); }));
         return cell;

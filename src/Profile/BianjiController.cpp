@@ -45,11 +45,11 @@ void BianjiController::viewDidLoad() {
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
-    myTableView_->registerCellClass(TouxiangCell::kReuseIdentifier, [](const std::string&) { return TouxiangCell::create(); });
-    myTableView_->registerCellClass(NameCell::kReuseIdentifier, [](const std::string&) { return NameCell::create(); });
-    myTableView_->registerCellClass(GenderCell::kReuseIdentifier, [](const std::string&) { return GenderCell::create(); });
-    myTableView_->registerCellClass(DizhiCell::kReuseIdentifier, [](const std::string&) { return DizhiCell::create(); });
-    myTableView_->registerCellClass(BirthdayCell::kReuseIdentifier, [](const std::string&) { return BirthdayCell::create(); });
+    myTableView_->registerCell<TouxiangCell>();
+    myTableView_->registerCell<NameCell>();
+    myTableView_->registerCell<GenderCell>();
+    myTableView_->registerCell<DizhiCell>();
+    myTableView_->registerCell<BirthdayCell>();
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
         cell->setBackgroundColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
@@ -73,7 +73,7 @@ std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& t
     switch (indexPath.section) {
         case 0: {
             if (indexPath.row == 0) return table.dequeueReusableCell("BianjiGap");
-            auto cell = std::dynamic_pointer_cast<TouxiangCell>(table.dequeueReusableCell(TouxiangCell::kReuseIdentifier));
+            auto cell = table.dequeue<TouxiangCell>(indexPath);
             if (touxiangImage_) {
                 cell->iconView()->cancelImageLoad();
                 cell->iconView()->setImage(touxiangImage_);
@@ -83,25 +83,25 @@ std::shared_ptr<ui::TableViewCell> BianjiController::cellForRow(ui::TableView& t
             return cell;
         }
         case 1: {
-            auto cell = std::dynamic_pointer_cast<NameCell>(table.dequeueReusableCell(NameCell::kReuseIdentifier));
+            auto cell = table.dequeue<NameCell>(indexPath);
             if (nickStr_) cell->nameLabel()->setText(*nickStr_);
             else cell->setNameCellWithDict(infoDict_);
             return cell;
         }
         case 2: {
-            auto cell = std::dynamic_pointer_cast<GenderCell>(table.dequeueReusableCell(GenderCell::kReuseIdentifier));
+            auto cell = table.dequeue<GenderCell>(indexPath);
             if (genderStr_) cell->genderLabel()->setText(*genderStr_);
             else cell->setGenderCellWithDict(infoDict_);
             return cell;
         }
         case 3: {
-            auto cell = std::dynamic_pointer_cast<DizhiCell>(table.dequeueReusableCell(DizhiCell::kReuseIdentifier));
+            auto cell = table.dequeue<DizhiCell>(indexPath);
             if (cityString_) cell->dizhiLabel()->setText(*cityString_);
             else cell->setdizhiCellWithDict(infoDict_);
             return cell;
         }
         default: {
-            auto cell = std::dynamic_pointer_cast<BirthdayCell>(table.dequeueReusableCell(BirthdayCell::kReuseIdentifier));
+            auto cell = table.dequeue<BirthdayCell>(indexPath);
             if (birthdayStr_) cell->birthdayLabel()->setText(*birthdayStr_);
             else cell->setBirthdayWithDict(infoDict_);
             return cell;

@@ -86,15 +86,12 @@ void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(shared_from_this()));
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
-    auto reg = [this](const char* id, auto make) {
-        myTableView_->registerCellClass(id, [make](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return make(); });
-    };
-    reg(MyHeadViewCell::kReuseIdentifier, [] { return MyHeadViewCell::create(); });
-    reg(MypageChoseCell::kReuseIdentifier, [] { return MypageChoseCell::create(); });
-    reg(MyZhongZarvCell::kReuseIdentifier, [] { return MyZhongZarvCell::create(); });
-    reg(MyZhongZarvViewCell::kReuseIdentifier, [] { return MyZhongZarvViewCell::create(); });
-    reg(MyShezhiCell::kReuseIdentifier, [] { return MyShezhiCell::myShezhiCell(); });
-    reg(KongbaiViewCell::kReuseIdentifier, [] { return KongbaiViewCell::create(); });
+    myTableView_->registerCell<MyHeadViewCell>();
+    myTableView_->registerCell<MypageChoseCell>();
+    myTableView_->registerCell<MyZhongZarvCell>();
+    myTableView_->registerCell<MyZhongZarvViewCell>();
+    myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });
+    myTableView_->registerCell<KongbaiViewCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setQAVContentInsetForTop(65, 49);
     view()->insertSubview(myTableView_, 0);
@@ -215,7 +212,7 @@ int64_t HomePageMainViewController::numberOfRows(ui::TableView&, int64_t section
 std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
         case kHead: {
-            auto cell = std::dynamic_pointer_cast<MyHeadViewCell>(table.dequeueReusableCell(MyHeadViewCell::kReuseIdentifier));
+            auto cell = table.dequeue<MyHeadViewCell>(indexPath);
             cell->setDelegate(std::dynamic_pointer_cast<MyHeadViewCellDelegate>(shared_from_this()));
             cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
                 if (!QAVLoginUtil::getLoginState()) return;
@@ -243,14 +240,14 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::Ta
             return cell;
         }
         case kChose: {
-            auto cell = std::dynamic_pointer_cast<MypageChoseCell>(table.dequeueReusableCell(MypageChoseCell::kReuseIdentifier));
+            auto cell = table.dequeue<MypageChoseCell>(indexPath);
             cell->setDelegate(std::dynamic_pointer_cast<MypageChoseCellDelegate>(shared_from_this()));
             if (!isChose_) cell->setMypageChoseCellWithArray(choseArray_);
             return cell;
         }
         case kItems: {
-            if (articlesArray_.size() == 0) return table.dequeueReusableCell(MyZhongZarvViewCell::kReuseIdentifier);
-            auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(table.dequeueReusableCell(MyZhongZarvCell::kReuseIdentifier));
+            if (articlesArray_.size() == 0) return table.dequeue<MyZhongZarvViewCell>(indexPath);
+            auto cell = table.dequeue<MyZhongZarvCell>(indexPath);
             cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(shared_from_this()));
             auto three = fnd::Value::array();
             for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < articlesArray_.size() && three.size() < 3; ++i)
@@ -261,8 +258,8 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::Ta
         case kMore:
             jiazaiMoreCell_->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(articlesArray_.size()));
             return jiazaiMoreCell_;
-        case kShezhi: return table.dequeueReusableCell(MyShezhiCell::kReuseIdentifier);
-        default: return table.dequeueReusableCell(KongbaiViewCell::kReuseIdentifier);
+        case kShezhi: return table.dequeue<MyShezhiCell>(indexPath);
+        default: return table.dequeue<KongbaiViewCell>(indexPath);
     }
 }
 

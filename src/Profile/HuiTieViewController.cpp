@@ -40,7 +40,7 @@ void HuiTieViewController::setupTableView(QAVTableView& table) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle(myEnum_ == 0 ? "回复我的" : myEnum_ == 1 ? "我的评论" : "");
     }
-    table.registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    table.registerCell<TieZiReplyCell_2>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -51,7 +51,7 @@ void HuiTieViewController::requestPage(int64_t start, int64_t size, NetworkResul
 }
 
 std::shared_ptr<ui::TableViewCell> HuiTieViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
     cell->setupTieZiReplyCell_2(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), false, false, 0);
     cell->setReplyAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& record) { self.reply(record); }));
     cell->setUserHeadAction(fnd::bindWeak(this, [](HuiTieViewController& self, const fnd::Value& user) { self.openUser(user); }));

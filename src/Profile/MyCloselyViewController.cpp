@@ -65,8 +65,8 @@ void MyCloselyViewController::setupTableView(QAVTableView& table) {
     shopBtn_->setTitleColor(rgb(23, 23, 23));
     editOptions().emptyContent = emptyText();
 
-    table.registerCellClass(FansMessageCell::kReuseIdentifier, [](const std::string&) { return FansMessageCell::create(); });
-    table.registerCellClass(ShopMessageCell::kReuseIdentifier, [](const std::string&) { return ShopMessageCell::create(); });
+    table.registerCell<FansMessageCell>();
+    table.registerCell<ShopMessageCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -110,12 +110,12 @@ void MyCloselyViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
 std::shared_ptr<ui::TableViewCell> MyCloselyViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (isShop_) {
-        auto cell = std::dynamic_pointer_cast<ShopMessageCell>(tableView.dequeueReusableCell(ShopMessageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<ShopMessageCell>(indexPath);
         cell->setShopMessageCellWithDict(record);
         cell->lineView()->setHidden(indexPath.row == 0);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<FansMessageCell>(tableView.dequeueReusableCell(FansMessageCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<FansMessageCell>(indexPath);
     cell->setupFansMessageCell(record);
     return cell;
 }

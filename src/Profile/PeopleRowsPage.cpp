@@ -9,12 +9,12 @@
 namespace zarv {
 
 void PeopleRowsPage::registerPeopleRows(QAVTableView& table) {
-    table.registerCellClass(FansMessageCell::kReuseIdentifier, [](const std::string&) { return FansMessageCell::create(); });
+    table.registerCell<FansMessageCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
 std::shared_ptr<ui::TableViewCell> PeopleRowsPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<FansMessageCell>(tableView.dequeueReusableCell(FansMessageCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<FansMessageCell>(indexPath);
     cell->setupFansMessageCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     return cell;
 }

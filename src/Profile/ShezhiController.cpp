@@ -84,9 +84,9 @@ void ShezhiController::viewDidLoad() {
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->setAlpha(0.7);
-    myTableView_->registerCellClass(ShezhiCell::kReuseIdentifier, [](const std::string&) { return ShezhiCell::create(); });
-    myTableView_->registerCellClass(HuancunCell::kReuseIdentifier, [](const std::string&) { return HuancunCell::create(); });
-    myTableView_->registerCellClass(TuichuViewCell::kReuseIdentifier, [](const std::string&) { return TuichuViewCell::create(); });
+    myTableView_->registerCell<ShezhiCell>();
+    myTableView_->registerCell<HuancunCell>();
+    myTableView_->registerCell<TuichuViewCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, backdropView_ ? 1 : 0);
     myTableView_->setContentOffset({0, -65});
@@ -161,7 +161,7 @@ int64_t ShezhiController::numberOfRows(ui::TableView&, int64_t section) {
 
 std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto row = [&](const std::string& text) {
-        auto cell = std::dynamic_pointer_cast<ShezhiCell>(table.dequeueReusableCell(ShezhiCell::kReuseIdentifier));
+        auto cell = table.dequeue<ShezhiCell>(indexPath);
         cell->setShezhiCellTitle(text);
         return cell;
     };
@@ -170,7 +170,7 @@ std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& t
     switch (indexPath.row) {
         case 0:
             if (!huancunCell_)
-                huancunCell_ = std::dynamic_pointer_cast<HuancunCell>(table.dequeueReusableCell(HuancunCell::kReuseIdentifier));
+                huancunCell_ = table.dequeue<HuancunCell>(indexPath);
             measureCache();
             return huancunCell_;
         case 1:
@@ -178,7 +178,7 @@ std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& t
         case 3: return row(kDocuments[indexPath.row - 1].title);
         case 4: return row("视频回放");
         default: {
-            auto cell = std::dynamic_pointer_cast<TuichuViewCell>(table.dequeueReusableCell(TuichuViewCell::kReuseIdentifier));
+            auto cell = table.dequeue<TuichuViewCell>(indexPath);
             cell->setDelegate(std::dynamic_pointer_cast<TuichuViewCellDelegate>(shared_from_this()));
             return cell;
         }

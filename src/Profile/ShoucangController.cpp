@@ -65,8 +65,8 @@ void ShoucangController::viewDidLoad() {
 
 void ShoucangController::setupTableView(QAVTableView& table) {
     table.setFrame(ui::Screen::main().bounds());
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
-    table.registerCellClass(LiebiaoCell::kReuseIdentifier, [](const std::string&) { return LiebiaoCell::create(); });
+    table.registerCell<ZoomTopicCell>();
+    table.registerCell<LiebiaoCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -100,11 +100,11 @@ void ShoucangController::updateEmptyView() {
 std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
-        auto cell = std::dynamic_pointer_cast<LiebiaoCell>(table.dequeueReusableCell(LiebiaoCell::kReuseIdentifier));
+        auto cell = table.dequeue<LiebiaoCell>(indexPath);
         cell->setUpLiebiaoCellWithDict(record);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZoomTopicCell>(indexPath);
     cell->setupZoomTopicCell(record);
     return cell;
 }

@@ -45,14 +45,14 @@ void TadeViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    myTableView_->registerCellClass(MyRenzhengCell::kReuseIdentifier, [](const std::string&) { return MyRenzhengCell::create(); });
-    myTableView_->registerCellClass(MyZhongZarvCell::kReuseIdentifier, [](const std::string&) { return MyZhongZarvCell::create(); });
-    myTableView_->registerCellClass(TadeHeadCell::kReuseIdentifier, [](const std::string&) { return TadeHeadCell::create(); });
-    myTableView_->registerCellClass(TieZiSplitLineCell::kReuseIdentifier, [](const std::string&) { return TieZiSplitLineCell::create(); });
-    myTableView_->registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
-    myTableView_->registerCellClass(XuanzeView::kReuseIdentifier, [](const std::string&) { return XuanzeView::create(); });
-    myTableView_->registerCellClass(JiazaiMoreViewCell::kReuseIdentifier, [](const std::string&) { return JiazaiMoreViewCell::create(); });
-    myTableView_->registerCellClass(TieZiReplyCell_2::kReuseIdentifier, [](const std::string&) { return TieZiReplyCell_2::create(); });
+    myTableView_->registerCell<MyRenzhengCell>();
+    myTableView_->registerCell<MyZhongZarvCell>();
+    myTableView_->registerCell<TadeHeadCell>();
+    myTableView_->registerCell<TieZiSplitLineCell>();
+    myTableView_->registerCell<TieziShowCell>();
+    myTableView_->registerCell<XuanzeView>();
+    myTableView_->registerCell<JiazaiMoreViewCell>();
+    myTableView_->registerCell<TieZiReplyCell_2>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
     fatieSelected_ = true;
@@ -234,7 +234,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     auto self = shared_from_this();
     switch (indexPath.section) {
     case kHeader: {
-        auto cell = std::dynamic_pointer_cast<TadeHeadCell>(tableView.dequeueReusableCell(TadeHeadCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
         cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(self));
         cell->setUpTadeHeadWithDict(infoDict_);
         cell->setupFans(fans_, care_);
@@ -263,11 +263,11 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     }
     case kHooked: {
         if (indexPath.row == 0) {
-            auto cell = std::dynamic_pointer_cast<TieZiSplitLineCell>(tableView.dequeueReusableCell(TieZiSplitLineCell::kReuseIdentifier));
+            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
             cell->setupTieZiSplitLineCell("他中Zarv的");
             return cell;
         }
-        auto cell = std::dynamic_pointer_cast<MyZhongZarvCell>(tableView.dequeueReusableCell(MyZhongZarvCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<MyZhongZarvCell>(indexPath);
         auto three = fnd::Value::array();
         for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
             three.append(zhongZarvArray_.at(i));
@@ -276,13 +276,13 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
         return cell;
     }
     case kMoreHooked: {
-        auto cell = std::dynamic_pointer_cast<JiazaiMoreViewCell>(tableView.dequeueReusableCell(JiazaiMoreViewCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<JiazaiMoreViewCell>(indexPath);
         cell->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(zhongZarvArray_.size()));
         cell->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(self));
         return cell;
     }
     case kTabs: {
-        auto cell = std::dynamic_pointer_cast<XuanzeView>(tableView.dequeueReusableCell(XuanzeView::kReuseIdentifier));
+        auto cell = tableView.dequeue<XuanzeView>(indexPath);
         cell->setUpXuanzeCellWithNum1(posts_.total(), replies_.total());
         cell->setDelegate(std::dynamic_pointer_cast<XuanzeViewDelegate>(self));
         return cell;
@@ -291,11 +291,11 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     }
     const size_t row = static_cast<size_t>(indexPath.row);
     if (fatieSelected_) {
-        auto cell = std::dynamic_pointer_cast<TieziShowCell>(tableView.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<TieziShowCell>(indexPath);
         cell->setTieziShowCellWithDict(safeObjectAtIndex(posts_.rows(), row), 0);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<TieZiReplyCell_2>(tableView.dequeueReusableCell(TieZiReplyCell_2::kReuseIdentifier));
+    auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
     cell->setupTieZiReplyCell_2(safeObjectAtIndex(replies_.rows(), row), false, false, 0);
     return cell;
 }

@@ -72,7 +72,7 @@ void TieziShowController::viewDidLoad() {
 void TieziShowController::setupTableView(QAVTableView& table) {
     const ui::Rect screen = ui::Screen::main().bounds();
     table.setFrame({0, 65, screen.width(), screen.height() - 65});
-    table.registerCellClass(TieziShowCell::kReuseIdentifier, [](const std::string&) { return TieziShowCell::create(); });
+    table.registerCell<TieziShowCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     insertProgressViewForText("努力获取中");
 }
@@ -115,7 +115,7 @@ int64_t TieziShowController::numberOfSections(ui::TableView&) {
 }
 
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.dequeueReusableCell(TieziShowCell::kReuseIdentifier));
+    auto cell = table.dequeue<TieziShowCell>(indexPath);
     cell->setTag(indexPath.row);
     cell->setTieziShowCellWithDict(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), typeNum_);
     cell->setSelectMarkShown(editing_);

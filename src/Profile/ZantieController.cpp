@@ -42,7 +42,7 @@ void ZantieController::viewDidLoad() {
 
 void ZantieController::setupTableView(QAVTableView& table) {
     table.setFrame(ui::Screen::main().bounds());
-    table.registerCellClass(ZoomTopicCell::kReuseIdentifier, [](const std::string&) { return ZoomTopicCell::create(); });
+    table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -60,7 +60,7 @@ int64_t ZantieController::numberOfSections(ui::TableView&) {
 }
 
 std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto cell = std::dynamic_pointer_cast<ZoomTopicCell>(table.dequeueReusableCell(ZoomTopicCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZoomTopicCell>(indexPath);
     cell->setupZoomTopicCell(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)));
     return cell;
 }

@@ -41,8 +41,8 @@ void ZarvbiViewController::viewDidLoad() {
 
 void ZarvbiViewController::setupTableView(QAVTableView& table) {
     table.setFrame(ui::Screen::main().bounds());
-    table.registerCellClass(ZarvbiViewCell::kReuseIdentifier, [](const std::string&) { return ZarvbiViewCell::create(); });
-    table.registerCellClass(ZarvbiHeadViewCell::kReuseIdentifier, [](const std::string&) { return ZarvbiHeadViewCell::create(); });
+    table.registerCell<ZarvbiViewCell>();
+    table.registerCell<ZarvbiHeadViewCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
@@ -58,11 +58,11 @@ int64_t ZarvbiViewController::numberOfRows(ui::TableView& table, int64_t section
 
 std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     if (indexPath.section == 0) {
-        auto cell = std::dynamic_pointer_cast<ZarvbiHeadViewCell>(table.dequeueReusableCell(ZarvbiHeadViewCell::kReuseIdentifier));
+        auto cell = table.dequeue<ZarvbiHeadViewCell>(indexPath);
         cell->setZarvbiHeadNum(coinNum_);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<ZarvbiViewCell>(table.dequeueReusableCell(ZarvbiViewCell::kReuseIdentifier));
+    auto cell = table.dequeue<ZarvbiViewCell>(indexPath);
     cell->setZarvbiViewCellWithDict(row(indexPath.row));
     return cell;
 }

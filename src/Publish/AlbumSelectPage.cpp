@@ -104,8 +104,7 @@ void AlbumSelectPage::buildAlbumList() {
     groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());
     groupSelectTableView_->setScrollsToTop(false);
     groupSelectTableView_->setRowHeight(kAlbumRowHeight);
-    groupSelectTableView_->registerCellClass(AlbumGroupViewCell::kReuseIdentifier,
-                                             [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return AlbumGroupViewCell::create(); });
+    groupSelectTableView_->registerCell<AlbumGroupViewCell>();
     auto self = std::dynamic_pointer_cast<AlbumSelectPage>(shared_from_this());
     groupSelectTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     groupSelectTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
@@ -152,7 +151,7 @@ double AlbumSelectPage::heightForRow(ui::TableView& tableView, ui::IndexPath) {
 
 std::shared_ptr<ui::TableViewCell> AlbumSelectPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (&tableView != groupSelectTableView_.get()) return gridCellForRow(tableView, indexPath);
-    auto cell = std::static_pointer_cast<AlbumGroupViewCell>(tableView.dequeueReusableCell(AlbumGroupViewCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<AlbumGroupViewCell>(indexPath);
     if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < allGroupArray_.size())
         cell->setAlbumGroupViewCellMessage(allGroupArray_[static_cast<size_t>(indexPath.row)]);
     return cell;

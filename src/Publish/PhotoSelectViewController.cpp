@@ -62,8 +62,7 @@ void PhotoSelectViewController::viewDidLoad() {
     buildHead();
 
     buildGridTableView();
-    myTableView_->registerCellClass(PhotoSelectCell::kReuseIdentifier,
-                                    [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return PhotoSelectCell::create(); });
+    myTableView_->registerCell<PhotoSelectCell>();
     myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
     view()->insertSubview(myTableView_, 0);  // beneath every other view of the page
     buildHeaderRow();
@@ -361,7 +360,7 @@ int64_t PhotoSelectViewController::numberOfGridRows() { return static_cast<int64
 double PhotoSelectViewController::gridRowHeight() { return PhotoSelectCell::phtotSelectCellHeight(); }
 
 std::shared_ptr<ui::TableViewCell> PhotoSelectViewController::gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<PhotoSelectCell>(tableView.dequeueReusableCell(PhotoSelectCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<PhotoSelectCell>(indexPath);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     cell->setNeedAnimate(!isSingleMode());
     const size_t first = static_cast<size_t>(std::max<int64_t>(0, indexPath.row)) * 3;

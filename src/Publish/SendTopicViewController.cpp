@@ -133,9 +133,9 @@ void SendTopicViewController::buildViews() {
     myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCellClass(SendTopicTextCell::kReuseIdentifier, [](const std::string&) { return SendTopicTextCell::create(); });
-    myTableView_->registerCellClass(SendTopicImageCell::kReuseIdentifier, [](const std::string&) { return SendTopicImageCell::create(); });
-    myTableView_->registerCellClass(SendTopicVideoCell::kReuseIdentifier, [](const std::string&) { return SendTopicVideoCell::create(); });
+    myTableView_->registerCell<SendTopicTextCell>();
+    myTableView_->registerCell<SendTopicImageCell>();
+    myTableView_->registerCell<SendTopicVideoCell>();
     myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
     myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
@@ -434,19 +434,19 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
     switch (b.type) {
     case 0:
     case 1: {
-        auto cell = std::dynamic_pointer_cast<SendTopicTextCell>(tableView.dequeueReusableCell(SendTopicTextCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<SendTopicTextCell>(indexPath);
         cell->setupSendTopicTextCell(blockText(b));
         cell->contentLab()->setTextColor(greyLevel(b.type == 0 ? 157 : 32));
         cell->lineView()->setHidden(b.type == 0 ? !headImage_ : f);
         return cell;
     }
     case 2: {
-        auto cell = std::dynamic_pointer_cast<SendTopicImageCell>(tableView.dequeueReusableCell(SendTopicImageCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<SendTopicImageCell>(indexPath);
         cell->setupSendTopicImageCell(b.imgs, f);
         return cell;
     }
     case 3: {
-        auto cell = std::dynamic_pointer_cast<SendTopicVideoCell>(tableView.dequeueReusableCell(SendTopicVideoCell::kReuseIdentifier));
+        auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
         cell->setupSendTopicVideoMessage(safeObjectForKey(b.fields, "video"), f);
         std::weak_ptr<SendTopicVideoCell> weakCell = cell;
         cell->setupWillPlayVideo(fnd::bindWeak(this, [weakCell](SendTopicViewController& self, const fnd::Value& video) {

@@ -64,7 +64,8 @@ void TagScreeningViewController::setupTableView(QAVTableView& table) {
     const ui::Rect screen = ui::Screen::main().bounds();
     table.setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
     table.setBackgroundColor(ui::Color::white());
-    table.registerCellClass(ScreeningCell::kReuseIdentifier, [](const std::string&) { return ScreeningCell::create(); });
+    table.registerCell<ScreeningCell>();
+    table.registerCell<ui::TableViewCell>(kNormalCellIdentifier);
     table.setTableHeaderView(std::make_shared<ui::View>());
     table.setTableFooterView(std::make_shared<ui::View>());
 }
@@ -148,14 +149,12 @@ int64_t TagScreeningViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.section == kTopSection) {
-        auto cell = std::dynamic_pointer_cast<ScreeningCell>(tableView.dequeueReusableCell(ScreeningCell::kReuseIdentifier));
-        if (!cell) cell = ScreeningCell::create();
+        auto cell = tableView.dequeue<ScreeningCell>(indexPath);
         cell->setBackgroundColor(ui::Color::white());
         cell->contentLab()->setAttributedText(topRowAttributedText());
         return cell;
     }
     auto cell = tableView.dequeueReusableCell(kNormalCellIdentifier);
-    if (!cell) cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kNormalCellIdentifier);
     cell->setBackgroundColor(ui::Color::white());
     cell->textLabel()->setTextColor(greyLevel(23));
     const auto row = static_cast<size_t>(indexPath.row);

@@ -32,8 +32,7 @@ void VideoSelectViewController::viewDidLoad() {
     }
     view()->setBackgroundColor(ui::Color::white());
     buildGridTableView();
-    myTableView_->registerCellClass(VideoSelectCell::kReuseIdentifier,
-                                    [](const std::string&) -> std::shared_ptr<ui::TableViewCell> { return VideoSelectCell::create(); });
+    myTableView_->registerCell<VideoSelectCell>();
     auto self = std::dynamic_pointer_cast<VideoSelectViewController>(shared_from_this());
     myTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
@@ -121,7 +120,7 @@ int64_t VideoSelectViewController::numberOfGridRows() { return static_cast<int64
 double VideoSelectViewController::gridRowHeight() { return VideoSelectCell::videoSelectCellHeight(); }
 
 std::shared_ptr<ui::TableViewCell> VideoSelectViewController::gridCellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    auto cell = std::static_pointer_cast<VideoSelectCell>(tableView.dequeueReusableCell(VideoSelectCell::kReuseIdentifier));
+    auto cell = tableView.dequeue<VideoSelectCell>(indexPath);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     const size_t first = static_cast<size_t>(std::max<int64_t>(0, indexPath.row)) * 3;
     auto at = [&](size_t i) { return i < videoArray_.size() ? std::optional<AlbumVideo>(videoArray_[i]) : std::nullopt; };

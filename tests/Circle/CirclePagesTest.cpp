@@ -269,13 +269,13 @@ TEST_F(CircleDirectoryTest, ADeletedPostTakesItsRowAndCachedHeight) {
     open();
     auto list = directory()->tableView();
     list->layoutIfNeeded();
-    ASSERT_EQ(directory()->cellHeightArray(), (std::vector<int32_t>{132, 258, 258}));
+    ASSERT_EQ(rowHeights(*list), (std::vector<int32_t>{132, 258, 258}));
 
     postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 99}}));
     EXPECT_EQ(list->numberOfRows(0), 3);
     postNotification("kDelTopicSuccessNotification", fnd::Value::dict({{"Tid", 1}}));
     EXPECT_EQ(list->numberOfRows(0), 2);
-    EXPECT_EQ(directory()->cellHeightArray(), (std::vector<int32_t>{258, 258}));
+    EXPECT_EQ(rowHeights(*list), (std::vector<int32_t>{258, 258}));
     EXPECT_EQ(directory()->rows().at(0).get("id").intValue(), 2);
 
     // Rows open the post (community detail), the head its author, the source line its circle.

@@ -89,9 +89,9 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     EXPECT_EQ(sentFirst->param("size"), "20");
     EXPECT_EQ(sentFirst->param("type"), "1");
     EXPECT_EQ(home()->total(), 26);
-    ASSERT_EQ(home()->cellHeightArray().size(), 20u);
-    EXPECT_EQ(home()->cellHeightArray()[2], 288);  // the ad right before a post
-    EXPECT_EQ(home()->cellHeightArray()[12], 283);  // the ad before goods
+    ASSERT_EQ(rowHeights(list()).size(), 20u);
+    EXPECT_EQ(rowHeights(list())[2], 288);  // the ad right before a post
+    EXPECT_EQ(rowHeights(list())[12], 283);  // the ad before goods
     ASSERT_TRUE(home()->myTableView()->footer());
     EXPECT_TRUE(home()->myTableView()->footer()->superview());
 
@@ -114,14 +114,14 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
 TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArrives) {
     server.replyOnce(kFeed, Reply::envelope(200, "", page({postRow(1, "帖子"), adRow(2)}, 3)));
     start();
-    ASSERT_EQ(home()->cellHeightArray().size(), 2u);
-    EXPECT_EQ(home()->cellHeightArray()[1], 283);
+    ASSERT_EQ(rowHeights(list()).size(), 2u);
+    EXPECT_EQ(rowHeights(list())[1], 283);
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(3, "下一篇")}), 99)));
     pullUp(list());
     runUntil([&] { return home()->messageArray().size() == 3; });
     list().layoutIfNeeded();
-    ASSERT_GE(home()->cellHeightArray().size(), 2u);
-    EXPECT_EQ(home()->cellHeightArray()[1], 288);
+    ASSERT_GE(rowHeights(list()).size(), 2u);
+    EXPECT_EQ(rowHeights(list())[1], 288);
     // The next page's total is not read: three rows reach the first page's total.
     EXPECT_FALSE(home()->myTableView()->footer() && home()->myTableView()->footer()->superview());
 

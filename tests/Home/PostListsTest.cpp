@@ -295,7 +295,7 @@ TEST_F(PostListsTest, ACachedFirstPageIsReplacedByTheServersAndANextPageMeasures
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
     EXPECT_EQ(page->tableView()->rectForRow({0, 0}).height(), lone);
     EXPECT_EQ(page->tableView()->rectForRow({0, 1}).height(), MainPageProductCell::mainPageProductCellHeight(page->messageArray().at(1)));
-    EXPECT_EQ(page->cellHeightArray().size(), 2u);
+    EXPECT_EQ(rowHeights(*page->tableView()).size(), 2u);
 }
 
 // The grading list.

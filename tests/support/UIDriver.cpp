@@ -16,6 +16,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"
 #include "ui/VisibleNavigation.h"
@@ -251,6 +252,13 @@ void finishAnimations() {
         collectNavigations(w->rootViewController(), navs);
         for (auto& n : navs) n->finishTransitionNow();
     }
+}
+
+std::vector<int32_t> rowHeights(ui::TableView& table, int64_t section) {
+    std::vector<int32_t> heights;
+    for (int64_t row = 0; row < table.numberOfRows(section); ++row)
+        heights.push_back(static_cast<int32_t>(table.rectForRow(ui::IndexPath::forRow(row, section)).height()));
+    return heights;
 }
 
 }  // namespace zarv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace ui {
 class LongPressGestureRecognizer;
 class ScrollView;
+class TableView;
 class NavigationController;
 class Window;
 }  // namespace ui
@@ -94,6 +96,9 @@ bool pressAlertButton(const std::string& title);
 
 // The texts of the progress overlays showing under root (a page's view holds its own).
 std::vector<std::string> shownHUDTexts(const std::shared_ptr<ui::View>& root);
+
+// The heights of a section's rows as the table lays them out, top to bottom.
+std::vector<int32_t> rowHeights(ui::TableView& table, int64_t section = 0);
 // Ends running view animations, moves the clock past the push, pop and presentation transitions
 // (0.4 s) so their completions run, then ends custom navigation transitions still open.
 void finishAnimations();

@@ -46,12 +46,12 @@ public:
         sections[p.section].erase(sections[p.section].begin() + p.row);
         t.deleteRows({p});
     }
-    void scrollViewWillBeginDragging(ScrollView&) override { log.push_back("willBeginDragging"); }
-    void scrollViewDidScroll(ScrollView& s) override { log.push_back("didScroll " + std::to_string(int(s.contentOffset().y))); }
-    void scrollViewDidEndDragging(ScrollView&, bool d) override { log.push_back(d ? "didEndDragging decelerate" : "didEndDragging"); }
-    void scrollViewWillBeginDecelerating(ScrollView&) override { log.push_back("willBeginDecelerating"); }
-    void scrollViewDidEndDecelerating(ScrollView&) override { log.push_back("didEndDecelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { log.push_back("didEndScrollingAnimation"); }
+    void scrollViewWillBeginDragging(ScrollView&) override { log.emplace_back("willBeginDragging"); }
+    void scrollViewDidScroll(ScrollView& s) override { log.emplace_back("didScroll " + std::to_string(int(s.contentOffset().y))); }
+    void scrollViewDidEndDragging(ScrollView&, bool d) override { log.emplace_back(d ? "didEndDragging decelerate" : "didEndDragging"); }
+    void scrollViewWillBeginDecelerating(ScrollView&) override { log.emplace_back("willBeginDecelerating"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { log.emplace_back("didEndDecelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { log.emplace_back("didEndScrollingAnimation"); }
 };
 
 class TableViewTest : public ZarvTest {
@@ -246,6 +246,101 @@ TEST_F(TableViewTest, DraggingReportsToTheDelegateInOrder) {
     EXPECT_EQ(source->log, (std::vector<std::string>{"didScroll 0", "willBeginDragging", "didScroll -80",
                                                      "didEndDragging decelerate", "willBeginDecelerating",
                                                      "didScroll 0", "didEndDecelerating"}));
+}
+
+// Cells registered by class: made by their create() where they have one, else by their constructor.
+class BuiltCell : public TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "built";
+    static std::shared_ptr<BuiltCell> create() {
+        auto cell = std::make_shared<BuiltCell>();
+        cell->built = true;
+        return cell;
+    }
+    bool built = false;
+};
+
+class ConstructedCell : public TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "constructed";
+};
+
+TEST_F(TableViewTest, CellsRegisteredByClassAreHandedOutAsThatClass) {
+    table->registerCell<BuiltCell>();
+    table->registerCell<ConstructedCell>();
+    table->registerCell<ConstructedCell>("another");
+    auto built = table->dequeue<BuiltCell>({0, 0});
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->built);
+    EXPECT_EQ(built->reuseIdentifier(), "built");
+    auto constructed = table->dequeue<ConstructedCell>({0, 1});
+    ASSERT_TRUE(constructed);
+    EXPECT_EQ(constructed->reuseIdentifier(), "constructed");
+    auto another = table->dequeue<ConstructedCell>({0, 2}, "another");
+    ASSERT_TRUE(another);
+    EXPECT_EQ(another->reuseIdentifier(), "another");
+    // Another class's identifier, or none registered: no cell rather than a wrong one.
+    EXPECT_FALSE(table->dequeue<BuiltCell>({0, 3}, "constructed"));
+    EXPECT_FALSE(table->dequeue<BuiltCell>({0, 3}, "nothing"));
+}
+
+// Rows whose heights come through the table's cache; every measure is counted by row text.
+class MeasuredSource : public TableViewDataSource, public TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections;
+    std::map<std::string, int> measured;
+    int64_t numberOfRows(TableView&, int64_t s) override { return static_cast<int64_t>(sections[s].size()); }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath) override { return t.dequeueReusableCell("row"); }
+    double heightForRow(TableView& t, IndexPath p) override {
+        const std::string text = sections[p.section][p.row];
+        return t.cachedRowHeight(p, [&] {
+            ++measured[text];
+            return 20.0 + static_cast<double>(text.size());
+        });
+    }
+};
+
+TEST_F(TableViewTest, CachedRowHeightsFollowTheirRowsUntilAReload) {
+    auto measuring = std::make_shared<MeasuredSource>();
+    measuring->sections = {{"a", "bb", "ccc"}};
+    table->setDataSource(measuring);
+    table->setTableDelegate(measuring);
+    table->reloadData();
+    auto heights = [&] {
+        std::vector<double> out;
+        for (int64_t r = 0; r < table->numberOfRows(0); ++r) out.push_back(table->rectForRow({0, r}).height());
+        return out;
+    };
+    using Counts = std::map<std::string, int>;
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 1}}));
+
+    // A layout of its own (no reload) measures nothing again.
+    table->setRowHeight(30);
+    EXPECT_EQ(heights(), (std::vector<double>{21, 22, 23}));
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 1}}));
+
+    // Inserted rows are measured; the others keep their heights at their new places.
+    measuring->sections[0].insert(measuring->sections[0].begin(), "dddd");
+    table->insertRows({{0, 0}});
+    EXPECT_EQ(heights(), (std::vector<double>{24, 21, 22, 23}));
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 1}, {"dddd", 1}}));
+
+    // A deleted row takes its height along.
+    measuring->sections[0].erase(measuring->sections[0].begin() + 1);
+    table->deleteRows({{0, 1}});
+    EXPECT_EQ(heights(), (std::vector<double>{24, 22, 23}));
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 1}, {"dddd", 1}}));
+
+    // A reloaded or forgotten row is measured again, and a reload measures every row.
+    measuring->sections[0][1] = "eeeee";
+    table->reloadRows({{0, 1}});
+    EXPECT_EQ(heights(), (std::vector<double>{24, 25, 23}));
+    table->forgetRowHeight({0, 2});
+    table->setRowHeight(30);
+    EXPECT_EQ(heights(), (std::vector<double>{24, 25, 23}));
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 2}, {"dddd", 1}, {"eeeee", 1}}));
+    table->reloadData();
+    EXPECT_EQ(measuring->measured, (Counts{{"a", 1}, {"bb", 1}, {"ccc", 3}, {"dddd", 2}, {"eeeee", 2}}));
 }
 
 }  // namespace

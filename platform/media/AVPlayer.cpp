@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
@@ -74,11 +75,8 @@ void AVPlayer::updateTimer() {
     }
     if (timer_.isRunning()) return;
     lastTick_ = fnd::RunLoop::main().now();
-    std::weak_ptr<AVPlayer> weak = weak_from_this();
     const auto interval = std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kTickSeconds));
-    timer_ = fnd::RunLoop::main().scheduleTimer(interval, true, [weak](fnd::Timer&) {
-        if (auto self = weak.lock()) self->tick();
-    });
+    timer_ = fnd::RunLoop::main().scheduleTimer(interval, true, fnd::bindWeak(this, [](AVPlayer& self, fnd::Timer&) { self.tick(); }));
 }
 
 void AVPlayer::tick() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -40,20 +41,14 @@ void AVPlayerItem::start() {
     // Read in place (the answer comes on a later turn, from the worker).
     length_ = std::filesystem::file_size(path_, ec);
     if (ec) length_ = 0;
-    std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    pump_ = FramePump::open(path_, [weak](const FramePump::Info* info, const std::string& error) {
-        if (auto self = weak.lock()) self->opened(info, error);
-    });
+    pump_ = FramePump::open(path_, fnd::bindWeak(this, &AVPlayerItem::opened));
 }
 
 void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
-    std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    bytes_->setArrivalHandler([weak] {
-        if (auto self = weak.lock()) self->bytesArrived();
-    });
+    bytes_->setArrivalHandler(fnd::bindWeak(this, &AVPlayerItem::bytesArrived));
     // The bytes go straight to the buffer the worker reads, off the main thread.
     download_ = client_->downloadWithData(
         url_, path_,
@@ -61,13 +56,9 @@ void AVPlayerItem::fetch() {
             bytes->setExpectedLength(expected);
             bytes->append(piece);
         },
-        [weak](const net::HttpResult& result) {
-            if (auto self = weak.lock()) self->downloadEnded(result);
-        },
-        0, net::HttpClient::DataThread::Transfer);
-    pump_ = FramePump::open(bytes_, [weak](const FramePump::Info* info, const std::string& error) {
-        if (auto self = weak.lock()) self->opened(info, error);
-    });
+        fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }), 0,
+        net::HttpClient::DataThread::Transfer);
+    pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
 }
 
 void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error) {
@@ -189,19 +180,16 @@ void AVPlayerItem::removeObserver(int id) {
 }
 
 void AVPlayerItem::notify(Key key) {
-    std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    fnd::RunLoop::main().post([weak, key] {
-        auto self = weak.lock();
-        if (!self) return;
+    fnd::RunLoop::main().post(fnd::bindWeak(this, [key](AVPlayerItem& self) {
         std::vector<int> ids;
-        for (const auto& e : self->observers_) ids.push_back(e.first);
+        for (const auto& e : self.observers_) ids.push_back(e.first);
         for (int id : ids) {
-            auto it = std::find_if(self->observers_.begin(), self->observers_.end(), [id](const auto& e) { return e.first == id; });
-            if (it == self->observers_.end()) continue;
+            auto it = std::find_if(self.observers_.begin(), self.observers_.end(), [id](const auto& e) { return e.first == id; });
+            if (it == self.observers_.end()) continue;
             auto observer = it->second;
             observer(key);
         }
-    });
+    }));
 }
 
 }  // namespace media

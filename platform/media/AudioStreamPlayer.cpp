@@ -54,17 +54,14 @@ void AudioStreamPlayer::prepareToPlay() {
     ++fetches_;
     const uint64_t generation = ++generation_;
     bytes_ = std::make_shared<GrowingBuffer>(kMaxBytes);
-    std::weak_ptr<AudioStreamPlayer> weak = weak_from_this();
     download_ = client_->stream(
         contentURL_,
-        [weak, generation](std::string_view bytes, std::optional<uint64_t> expected) {
-            auto self = weak.lock();
-            if (self && generation == self->generation_) self->bytesArrived(bytes, expected);
-        },
-        [weak, generation](const net::HttpResult& result) {
-            auto self = weak.lock();
-            if (self && generation == self->generation_) self->fetched(result);
-        });
+        fnd::bindWeak(this, [generation](AudioStreamPlayer& self, std::string_view bytes, std::optional<uint64_t> expected) {
+            if (generation == self.generation_) self.bytesArrived(bytes, expected);
+        }),
+        fnd::bindWeak(this, [generation](AudioStreamPlayer& self, const net::HttpResult& result) {
+            if (generation == self.generation_) self.fetched(result);
+        }));
 }
 
 void AudioStreamPlayer::play() {
@@ -106,12 +103,18 @@ void AudioStreamPlayer::startDecoding() {
     auto worker = std::make_shared<Worker>();
     worker->bytes = bytes_;
     auto loop = fnd::RunLoop::mainPtr();
-    std::weak_ptr<AudioStreamPlayer> weak = weak_from_this();
     const uint64_t generation = generation_;
+    // Told on the main loop, while the player lives and plays this note.
+    auto decodedMore = fnd::bindWeak(this, [generation](AudioStreamPlayer& self, std::vector<int16_t>& more, int rate) {
+        if (generation == self.generation_) self.decoded(std::move(more), rate);
+    });
+    auto ended = fnd::bindWeak(this, [generation](AudioStreamPlayer& self, bool ok, const std::string& error) {
+        if (generation == self.generation_) self.decodingEnded(ok, error);
+    });
     // A driver of a virtual clock lets no time pass while the note is decoded (waits for its bytes
     // are the download's).
     auto busy = std::make_shared<fnd::AwaitedWork>(loop, fnd::AwaitedWork::Kind::Computation);
-    worker->thread = std::thread([w = worker.get(), bytes = bytes_, loop, weak, generation, busy] {
+    worker->thread = std::thread([w = worker.get(), bytes = bytes_, loop, decodedMore, ended, busy] {
         size_t posted = 0;
         std::string error;
         auto note = VoiceNoteCodec::decodeArriving(
@@ -120,17 +123,11 @@ void AudioStreamPlayer::startDecoding() {
                 // Only what is new goes to the main loop.
                 std::vector<int16_t> more(soFar.samples.begin() + static_cast<ptrdiff_t>(posted), soFar.samples.end());
                 posted = soFar.samples.size();
-                loop->post([weak, generation, more = std::move(more), rate = soFar.sampleRate]() mutable {
-                    auto self = weak.lock();
-                    if (self && generation == self->generation_) self->decoded(std::move(more), rate);
-                });
+                loop->post([decodedMore = decodedMore, more = std::move(more), rate = soFar.sampleRate]() mutable { decodedMore(more, rate); });
             },
             &error, &w->cancelled);
         if (w->cancelled) return;
-        loop->post([weak, generation, ok = note.has_value(), error] {
-            auto self = weak.lock();
-            if (self && generation == self->generation_) self->decodingEnded(ok, error);
-        });
+        loop->post([ended = ended, ok = note.has_value(), error]() mutable { ended(ok, error); });
         busy->reset();
     });
     worker_ = std::move(worker);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "foundation/AwaitedWork.h"
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "media/GrowingBuffer.h"
 
@@ -174,8 +175,14 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
     shared_->loop = fnd::RunLoop::mainPtr();
     shared_->opened = std::move(opened);
     shared_->busy = fnd::AwaitedWork(shared_->loop, fnd::AwaitedWork::Kind::Computation);
-    std::weak_ptr<FramePump> weak = weak_from_this();
-    WorkerThreads::shared().run([shared = shared_, weak, file = std::move(file), bytes = std::move(bytes)] {
+    // Told on the main loop, while the pump lives.
+    auto told = fnd::bindWeak(this, [](FramePump& self, bool ok, const Info& info, const std::string& error) {
+        auto opened = std::move(self.shared_->opened);
+        if (opened) opened(ok ? &info : nullptr, error);
+    });
+    auto ended = fnd::bindWeak(this, &FramePump::end);
+    auto arrived = fnd::bindWeak(this, &FramePump::arrive);
+    WorkerThreads::shared().run([shared = shared_, told, ended, arrived, file = std::move(file), bytes = std::move(bytes)] {
         // However the work ends, the pump hears that it has.
         struct Finish {
             Shared& shared;
@@ -202,12 +209,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             info.width = sideways ? decoder.height() : decoder.width();
             info.height = sideways ? decoder.width() : decoder.height();
         }
-        shared->loop->post([weak, ok, info = std::move(info), error] {
-            auto self = weak.lock();
-            if (!self) return;
-            auto opened = std::move(self->shared_->opened);
-            if (opened) opened(ok ? &info : nullptr, error);
-        });
+        shared->loop->post([told = told, ok, info = std::move(info), error]() mutable { told(ok, info, error); });
         if (!ok) return;
 
         uint64_t generation = 0;
@@ -244,18 +246,14 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             if (generation != shared->generation) continue;  // a seek came meanwhile
             if (!got) {
                 atEnd = true;
-                shared->loop->post([weak, generation] {
-                    if (auto self = weak.lock()) self->end(generation);
-                });
+                shared->loop->post([ended = ended, generation]() mutable { ended(generation); });
                 continue;
             }
             shared->full = ++shared->inFlight >= kFramesAhead;
             shared->made.emplace_back(generation, std::move(frame));
             if (shared->drainPosted) continue;
             shared->drainPosted = true;
-            shared->loop->post([weak] {
-                if (auto self = weak.lock()) self->arrive();
-            });
+            shared->loop->post([arrived = arrived]() mutable { arrived(); });
         }
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 
 namespace media {
@@ -22,17 +23,15 @@ void GrowingBuffer::tellArrival() {
         if (!loop) return;
         arrivalPosted_ = true;
     }
-    loop->post([weak = weak_from_this()] {
-        auto self = weak.lock();
-        if (!self) return;
+    loop->post(fnd::bindWeak(this, [](GrowingBuffer& self) {
         std::function<void()> handler;
         {
-            std::lock_guard lock(self->mutex_);
-            self->arrivalPosted_ = false;
-            handler = self->arrival_;
+            std::lock_guard lock(self.mutex_);
+            self.arrivalPosted_ = false;
+            handler = self.arrival_;
         }
         if (handler) handler();
-    });
+    }));
 }
 
 bool GrowingBuffer::append(std::string_view bytes) {

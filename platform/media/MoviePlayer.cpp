@@ -89,23 +89,20 @@ void MoviePlayer::prepareToPlay() {
 void MoviePlayer::load() {
     if (pump_) return;
     const uint64_t generation = generation_;
-    std::weak_ptr<MoviePlayer> weak = weak_from_this();
-    auto opened = [weak, generation](const FramePump::Info* info, const std::string& error) {
-        auto self = weak.lock();
-        if (self && generation == self->generation_) self->opened(info, error);
-    };
+    auto opened = fnd::bindWeak(this, [generation](MoviePlayer& self, const FramePump::Info* info, const std::string& error) {
+        if (generation == self.generation_) self.opened(info, error);
+    });
     const auto path = pathForURL(contentURL_);
     std::error_code ec;
     if (moviePlayerIsWeb(contentURL_) && !std::filesystem::is_regular_file(path, ec)) {
         fnd::Files::ensureDirectory(cacheFolder());
         if (!client_) client_ = videoDownloader();
         bytes_ = std::make_shared<GrowingBuffer>(kMaxDownloadBytes);
-        bytes_->setArrivalHandler([weak, generation] {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_) return;
-            self->resumeIfReady();
-            self->refreshControls();
-        });
+        bytes_->setArrivalHandler(fnd::bindWeak(this, [generation](MoviePlayer& self) {
+            if (generation != self.generation_) return;
+            self.resumeIfReady();
+            self.refreshControls();
+        }));
         // The bytes go straight to the buffer the worker reads, off the main thread.
         download_ = client_->downloadWithData(
             contentURL_, path,
@@ -113,10 +110,9 @@ void MoviePlayer::load() {
                 bytes->setExpectedLength(expected);
                 bytes->append(piece);
             },
-            [weak, generation](const net::HttpResult& result) {
-                auto self = weak.lock();
-                if (self && generation == self->generation_) self->downloadEnded(result);
-            },
+            fnd::bindWeak(this, [generation](MoviePlayer& self, const net::HttpResult& result) {
+                if (generation == self.generation_) self.downloadEnded(result);
+            }),
             0, net::HttpClient::DataThread::Transfer);
         pump_ = FramePump::open(bytes_, std::move(opened));
     } else {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 
@@ -54,26 +55,22 @@ void Reachability::removeObserver(uint64_t token) {
 
 void Reachability::setStatusForTesting(Status status) {
     if (status_.exchange(status) == status) return;
-    std::weak_ptr<Reachability> weak = weak_from_this();
     // Observers are looked up when the change is delivered, so one removed meanwhile hears nothing.
-    auto deliver = [this, weak, status]() {
-        auto self = weak.lock();
-        if (!self) return;
+    fnd::RunLoop::main().post(fnd::bindWeak(this, [status](Reachability& self) {
         std::vector<std::pair<uint64_t, std::shared_ptr<Observer>>> snapshot;
         {
-            std::lock_guard lock(mutex_);
-            snapshot.assign(observers_.begin(), observers_.end());
+            std::lock_guard lock(self.mutex_);
+            snapshot.assign(self.observers_.begin(), self.observers_.end());
         }
         for (const auto& [token, observer] : snapshot) {
             bool stillThere;
             {
-                std::lock_guard lock(mutex_);
-                stillThere = observers_.count(token) > 0;
+                std::lock_guard lock(self.mutex_);
+                stillThere = self.observers_.count(token) > 0;
             }
             if (stillThere) (*observer)(status);
         }
-    };
-    fnd::RunLoop::main().post(deliver);
+    }));
 }
 
 }  // namespace net

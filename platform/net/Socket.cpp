@@ -11,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include "foundation/AwaitedWork.h"
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoopIO.h"
 
 namespace net {
@@ -125,7 +126,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     void asyncWrite(const Buffer& buffer, Handler handler) {
         if (tls)
             asio::async_write(*tls->stream, buffer,
-                              [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) { handler(ec, n); });
+                              [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) mutable { handler(ec, n); });
         else
             asio::async_write(socket, buffer, std::move(handler));
     }
@@ -134,7 +135,7 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
     void asyncReadSome(const Buffer& buffer, Handler handler) {
         if (tls)
             tls->stream->async_read_some(
-                buffer, [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) { handler(ec, n); });
+                buffer, [hold = tls, handler = std::move(handler)](const asio::error_code& ec, size_t n) mutable { handler(ec, n); });
         else
             socket.async_read_some(buffer, std::move(handler));
     }
@@ -159,15 +160,20 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         timer.reset();
     }
 
+    // A handler for the connection of now: it does nothing once the socket is gone or has ended
+    // that connection.
+    template <class F>
+    auto onConnection(F f) {
+        return fnd::bindWeak(this, [gen = connection, f = std::move(f)](Impl& self, auto&&... args) mutable {
+            if (self.connection != gen) return;
+            f(self, std::forward<decltype(args)>(args)...);
+        });
+    }
+
     std::shared_ptr<fnd::Timer> timeoutTimer(double seconds, SocketError::Kind kind, std::string text) {
         if (seconds <= 0) return nullptr;
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
-        return loop->after(toDuration(seconds), [weak, gen, kind, text = std::move(text)]() {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->close(makeError(kind, text));
-        });
+        return loop->after(toDuration(seconds),
+                           onConnection([kind, text = std::move(text)](Impl& self) { self.close(makeError(kind, text)); }));
     }
 
     // Ends the connection: no handler of it runs afterwards.
@@ -219,27 +225,23 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         remotePort = 0;
         connectTimer = timeoutTimer(timeout, SocketError::Kind::ConnectTimeout, "Attempt to connect to host timed out");
 
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
         resolver.async_resolve(host, std::to_string(port), asio::ip::resolver_base::numeric_service,
-                               [weak, gen](const asio::error_code& ec, asio::ip::tcp::resolver::results_type results) {
-                                   auto self = weak.lock();
-                                   if (!self || self->connection != gen) return;
-                                   if (ec) return self->close(errorFrom(ec));
-                                   self->connectTo(results);
-                               });
+                               onConnection([](Impl& self, const asio::error_code& ec,
+                                               const asio::ip::tcp::resolver::results_type& results) {
+                                   if (ec) return self.close(errorFrom(ec));
+                                   self.connectTo(results);
+                               }));
         return true;
     }
 
     void connectTo(const asio::ip::tcp::resolver::results_type& results) {
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
-        asio::async_connect(socket, results, [weak, gen](const asio::error_code& ec, const asio::ip::tcp::endpoint& endpoint) {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            if (ec) return self->close(errorFrom(ec));
-            self->connected(endpoint);
-        });
+        // Typed, so that the connect over the whole sequence is the one chosen.
+        std::function<void(const asio::error_code&, const asio::ip::tcp::endpoint&)> done =
+            onConnection([](Impl& self, const asio::error_code& ec, const asio::ip::tcp::endpoint& endpoint) {
+                if (ec) return self.close(errorFrom(ec));
+                self.connected(endpoint);
+            });
+        asio::async_connect(socket, results, std::move(done));
     }
 
     void connected(const asio::ip::tcp::endpoint& endpoint) {
@@ -273,15 +275,11 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         auto stage = staging;
         std::copy_n(op.data->data() + op.begin + op.done, n, stage->data());
         writing = true;
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
-        asyncWrite(asio::buffer(stage->data(), n), [weak, gen, stage](const asio::error_code& ec, size_t written) {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->writing = false;
-            if (ec) return self->close(errorFrom(ec));
-            self->wrote(written);
-        });
+        asyncWrite(asio::buffer(stage->data(), n), onConnection([stage](Impl& self, const asio::error_code& ec, size_t written) {
+                       self.writing = false;
+                       if (ec) return self.close(errorFrom(ec));
+                       self.wrote(written);
+                   }));
     }
 
     void wrote(size_t written) {
@@ -360,18 +358,14 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         if (reading || state != State::Connected || tlsPending) return;
         reading = true;
         if (!chunk) chunk = std::make_shared<std::vector<char>>(kReadChunk);
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
         auto buf = chunk;
-        asyncReadSome(asio::buffer(*buf), [weak, gen, buf](const asio::error_code& ec, size_t n) {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->reading = false;
-            if (ec) return self->close(errorFrom(ec));
-            self->buffer.append(buf->data(), n);
-            if (self->tlsPending) return self->maybeStartHandshake();
-            self->pumpReads();
-        });
+        asyncReadSome(asio::buffer(*buf), onConnection([buf](Impl& self, const asio::error_code& ec, size_t n) {
+                          self.reading = false;
+                          if (ec) return self.close(errorFrom(ec));
+                          self.buffer.append(buf->data(), n);
+                          if (self.tlsPending) return self.maybeStartHandshake();
+                          self.pumpReads();
+                      }));
     }
 
     void queueRead(ReadOp op) {
@@ -380,14 +374,10 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         if (state != State::Connected || readPumpPosted) return;
         // Served on a later turn even when the bytes are already here.
         readPumpPosted = true;
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
-        asio::post(fnd::ioContextOf(*loop), [weak, gen]() {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->readPumpPosted = false;
-            self->pumpReads();
-        });
+        asio::post(fnd::ioContextOf(*loop), onConnection([](Impl& self) {
+                       self.readPumpPosted = false;
+                       self.pumpReads();
+                   }));
     }
 
     void startTLS(Socket::TlsSettings settings) {
@@ -432,36 +422,27 @@ struct Socket::Impl : std::enable_shared_from_this<Impl> {
         std::string failure;
         if (!configureTls(failure)) return close(makeError(SocketError::Kind::Tls, failure));
         handshaking = true;
-        std::weak_ptr<Impl> weak = weak_from_this();
         const uint64_t gen = connection;
-        tls->stream->async_handshake(asio::ssl::stream_base::client, [weak, gen, hold = tls](const asio::error_code& ec) {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->handshaking = false;
+        // The stream is held until its handshake ends; the handler's call holds the socket.
+        tls->stream->async_handshake(asio::ssl::stream_base::client, onConnection([gen, hold = tls](Impl& self, const asio::error_code& ec) {
+            self.handshaking = false;
             if (ec) {
                 std::string text = "TLS handshake failed: " + ec.message();
-                return self->close(makeError(SocketError::Kind::Tls, text, ec.value()));
+                return self.close(makeError(SocketError::Kind::Tls, text, ec.value()));
             }
-            self->tlsPending = false;
-            self->noteAwaited();
-            auto keep = self;
-            self->notify([](SocketDelegate& d, Socket& s) { d.didSecure(s); });
-            if (self->connection != gen) return;
-            self->pumpWrites();
-            self->pumpReads();
-        });
+            self.tlsPending = false;
+            self.noteAwaited();
+            self.notify([](SocketDelegate& d, Socket& s) { d.didSecure(s); });
+            if (self.connection != gen) return;
+            self.pumpWrites();
+            self.pumpReads();
+        }));
     }
 
     void disconnect() {
         if (state == State::Idle || state == State::Closed) return;
         teardown();
-        std::weak_ptr<Impl> weak = weak_from_this();
-        const uint64_t gen = connection;
-        loop->post([weak, gen]() {
-            auto self = weak.lock();
-            if (!self || self->connection != gen) return;
-            self->notify([](SocketDelegate& d, Socket& s) { d.didDisconnect(s, SocketError{}); });
-        });
+        loop->post(onConnection([](Impl& self) { self.notify([](SocketDelegate& d, Socket& s) { d.didDisconnect(s, SocketError{}); }); }));
     }
 };
 

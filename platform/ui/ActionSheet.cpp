@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "ui/AlertBox.h"
 #include "ui/Application.h"
@@ -64,10 +65,10 @@ void ActionSheet::showInView(const std::shared_ptr<View>& view) {
     if (cancelIndex_ >= 0 && cancelIndex_ < numberOfButtons()) order.push_back(cancelIndex_);
     std::vector<AlertBox::ButtonSpec> specs;
     for (int64_t i : order) specs.push_back({titles_[i], i == cancelIndex_, i == destructiveIndex_});
-    std::weak_ptr<ActionSheet> weak = self;
-    box_->build(title_, "", specs, AlertBox::Placement::Bottom, [weak, order](int64_t actionSheetShown) {
-        if (auto s = weak.lock()) s->userClickButton(order[static_cast<size_t>(actionSheetShown)]);
-    });
+    box_->build(title_, "", specs, AlertBox::Placement::Bottom,
+                fnd::bindWeak(this, [order](ActionSheet& sheet, int64_t actionSheetShown) {
+                    sheet.userClickButton(order[static_cast<size_t>(actionSheetShown)]);
+                }));
     addSubview(box_);
     visible_ = true;
     actionSheetShown().push_back(self);

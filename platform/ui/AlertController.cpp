@@ -1,5 +1,6 @@
 #include "ui/AlertController.h"
 
+#include "foundation/BindWeak.h"
 #include "ui/AlertBox.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"
@@ -46,13 +47,10 @@ void AlertController::loadView() {
     for (size_t i : order)
         specs.push_back({actions_[i].title, actions_[i].style == AlertAction::Style::Cancel,
                          actions_[i].style == AlertAction::Style::Destructive});
-    std::weak_ptr<ViewController> weak = weak_from_this();
     std::vector<std::shared_ptr<View>> extra(fields_.begin(), fields_.end());
     setView(box);
     box->build(title(), message_, specs, style_ == Style::Alert ? AlertBox::Placement::Center : AlertBox::Placement::Bottom,
-               [weak, order](int64_t shown) {
-                   if (auto self = std::static_pointer_cast<AlertController>(weak.lock())) self->userTapAction(order[shown]);
-               },
+               fnd::bindWeak(this, [order](AlertController& self, int64_t shown) { self.userTapAction(order[shown]); }),
                extra);
     for (size_t k = 0; k < order.size(); ++k) box->buttons()[k]->setEnabled(actions_[order[k]].enabled);
     box_ = box;

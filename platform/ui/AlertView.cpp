@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 
 #include "ui/AlertBox.h"
@@ -91,11 +92,10 @@ void AlertView::show() {
             order.push_back(cancelIndex_);
     }
     for (int64_t i : order) specs.push_back({titles_[i], i == cancelIndex_, false});
-    std::weak_ptr<AlertView> weak = self;
     std::vector<std::shared_ptr<View>> extra(fields_.begin(), fields_.end());
-    box_->build(title_, message_, specs, AlertBox::Placement::Center, [weak, order](int64_t shownIndex) {
-        if (auto a = weak.lock()) a->userClickButton(order[shownIndex]);
-    }, extra);
+    box_->build(title_, message_, specs, AlertBox::Placement::Center,
+                fnd::bindWeak(this, [order](AlertView& alert, int64_t shownIndex) { alert.userClickButton(order[shownIndex]); }),
+                extra);
     addSubview(box_);
     visible_ = true;
     alertViewShown().push_back(self);

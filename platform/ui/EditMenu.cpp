@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -77,10 +78,7 @@ void EditMenu::build(const Rect& target) {
         button->setTitle(items_[i].title);
         button->setTitleColor(Color::white());
         button->titleLabel()->setFont(font);
-        std::weak_ptr<View> weak = weak_from_this();
-        button->addAction(TouchUpInside, [weak, i](Control&) {
-            if (auto menu = std::static_pointer_cast<EditMenu>(weak.lock())) menu->choose(i);
-        });
+        button->addAction(TouchUpInside, fnd::bindWeak(this, [i](EditMenu& menu, Control&) { menu.choose(i); }));
         if (i > 0) {
             auto line = std::make_shared<View>(Rect{left, 8, 0.5, kHeight - 16});
             line->setBackgroundColor(Color::white(1, 0.3));

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
@@ -210,43 +211,36 @@ void ImageCache::startWaitingFetches() {
 void ImageCache::startFetch(const std::string& url) {
     ++inFlight_;
     auto loop = fnd::RunLoop::mainPtr();
-    std::weak_ptr<ImageCache> weak = weak_from_this();
-    loop->post([weak, url] {
-        auto self = weak.lock();
-        // Only while the load is still under way.
-        if (self && self->pending_.count(url)) self->reportProgress(url, 0, kUnknownSize);
+    // Reports only while the load is still under way.
+    auto report = fnd::bindWeak(this, [url](ImageCache& self, int64_t received, int64_t expected) {
+        if (self.pending_.count(url)) self.reportProgress(url, received, expected);
+    });
+    loop->post([report]() mutable { report(0, kUnknownSize); });
+    auto arrived = fnd::bindWeak(this, [url](ImageCache& self, const std::optional<std::string>& bytes, const std::string& error) {
+        if (bytes) {
+            const auto n = static_cast<int64_t>(bytes->size());
+            self.reportProgress(url, n, n);
+        }
+        if (!bytes) {
+            self.finish(url, nullptr, error.empty() ? "load failed" : error);
+        } else if (!self.storeImageData(url, *bytes)) {
+            self.finish(url, nullptr, "not a picture");
+        } else {
+            self.finish(url, self.imageFromMemory(url), "");
+        }
     });
     auto loader = currentLoader();
     // The loader's answers may wait in the loop's own queue: they hold the loop weakly.
     std::weak_ptr<fnd::RunLoop> weakLoop = loop;
-    Progress progress = [weak, weakLoop, url](int64_t received, int64_t expected) {
-        auto target = weakLoop.lock();
-        if (!target) return;
-        target->post([weak, url, received, expected] {
-            auto self = weak.lock();
-            if (self && self->pending_.count(url)) self->reportProgress(url, received, expected);
-        });
+    Progress progress = [report, weakLoop](int64_t received, int64_t expected) {
+        if (auto target = weakLoop.lock()) target->post([report = report, received, expected]() mutable { report(received, expected); });
     };
     loader(
         url,
-        [weak, weakLoop, url](std::optional<std::string> bytes, const std::string& error) {
+        [arrived, weakLoop](std::optional<std::string> bytes, const std::string& error) {
             auto target = weakLoop.lock();
             if (!target) return;
-            target->post([weak, url, bytes = std::move(bytes), error] {
-                auto self = weak.lock();
-                if (!self) return;
-                if (bytes) {
-                    const auto n = static_cast<int64_t>(bytes->size());
-                    self->reportProgress(url, n, n);
-                }
-                if (!bytes) {
-                    self->finish(url, nullptr, error.empty() ? "load failed" : error);
-                } else if (!self->storeImageData(url, *bytes)) {
-                    self->finish(url, nullptr, "not a picture");
-                } else {
-                    self->finish(url, self->imageFromMemory(url), "");
-                }
-            });
+            target->post([arrived = arrived, bytes = std::move(bytes), error]() mutable { arrived(bytes, error); });
         },
         std::move(progress));
 }

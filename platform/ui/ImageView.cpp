@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/ImageCache.h"
 #include "ui/Painter.h"
@@ -81,13 +82,13 @@ void ImageView::setImageWithURL(const std::string& url, ImagePtr placeholder, UR
     // placeholder. The completion still comes on a later turn.
     auto known = url.empty() ? nullptr : cache->imageFromMemory(url);
     image_ = known ? std::move(known) : std::move(placeholder);
-    std::weak_ptr<View> weak = weak_from_this();
     ImageCache::Progress report;
     if (progress)
-        report = [weak, generation, progress](int64_t received, int64_t expected) {
-            auto self = std::static_pointer_cast<ImageView>(weak.lock());
-            if (self && self->loadGeneration_ == generation) progress(received, expected);
-        };
+        report = fnd::bindWeak(this, [generation, progress](ImageView& self, int64_t received, int64_t expected) {
+            if (self.loadGeneration_ == generation) progress(received, expected);
+        });
+    // The completion is told even when the view has gone.
+    std::weak_ptr<View> weak = weak_from_this();
     cache->loadImage(
         url,
         [weak, generation, url, completion](ImagePtr image, const std::string& error) {

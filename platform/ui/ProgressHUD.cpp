@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "foundation/BindWeak.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/Label.h"
 
@@ -122,24 +123,18 @@ void ProgressHUD::hide(bool animated) {
         finishHide();
         return;
     }
-    std::weak_ptr<View> weak = weak_from_this();
-    timer_ = fnd::afterMain(progressHUDSeconds(kFadeDuration), [weak] {
-        if (auto self = std::static_pointer_cast<ProgressHUD>(weak.lock())) {
-            self->timer_.reset();
-            self->finishHide();
-        }
-    });
+    timer_ = fnd::afterMain(progressHUDSeconds(kFadeDuration), fnd::bindWeak(this, [](ProgressHUD& self) {
+                                self.timer_.reset();
+                                self.finishHide();
+                            }));
 }
 
 void ProgressHUD::hideAfterDelay(bool animated, double delay) {
     if (timer_) timer_->invalidate();
-    std::weak_ptr<View> weak = weak_from_this();
-    timer_ = fnd::afterMain(progressHUDSeconds(delay), [weak, animated] {
-        if (auto self = std::static_pointer_cast<ProgressHUD>(weak.lock())) {
-            self->timer_.reset();
-            self->hide(animated);
-        }
-    });
+    timer_ = fnd::afterMain(progressHUDSeconds(delay), fnd::bindWeak(this, [animated](ProgressHUD& self) {
+                                self.timer_.reset();
+                                self.hide(animated);
+                            }));
 }
 
 void ProgressHUD::finishHide() {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "foundation/BindWeak.h"
+
 namespace ui {
 
 namespace {
@@ -75,13 +77,10 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
     }
     applyOffset(offset);
     if (!animated) return;
-    std::weak_ptr<View> weak = weak_from_this();
-    animationTimer_ = fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), [weak] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self) return;
-        self->animationTimer_.reset();
-        if (auto d = self->delegate()) d->scrollViewDidEndScrollingAnimation(*self);
-    });
+    animationTimer_ = fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), fnd::bindWeak(this, [](ScrollView& self) {
+                                         self.animationTimer_.reset();
+                                         if (auto d = self.delegate()) d->scrollViewDidEndScrollingAnimation(self);
+                                     }));
 }
 
 void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
@@ -173,12 +172,9 @@ bool ScrollView::scrollToTop() {
     if (auto d = delegate(); d && !d->scrollViewShouldScrollToTop(*this)) return false;
     Point o = contentOffset();
     applyOffset({o.x, minimumContentOffset().y});
-    std::weak_ptr<View> weak = weak_from_this();
-    fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), [weak] {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
-        if (!self) return;
-        if (auto d = self->delegate()) d->scrollViewDidScrollToTop(*self);
-    });
+    fnd::afterMain(scrollViewSeconds(kScrollAnimationDuration), fnd::bindWeak(this, [](ScrollView& self) {
+                       if (auto d = self.delegate()) d->scrollViewDidScrollToTop(self);
+                   }));
     return true;
 }
 

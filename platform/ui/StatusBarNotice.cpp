@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "ui/Application.h"
 #include "ui/Label.h"
@@ -73,10 +74,8 @@ std::shared_ptr<StatusBarNotice> StatusBarNotice::show(const std::string& text, 
     currentNotice() = n;
     if (auto& observer = showObserver()) observer(n);
     if (seconds <= 0) return n;
-    std::weak_ptr<View> weak = n;
-    n->timer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)), [weak] {
-        if (auto self = std::static_pointer_cast<StatusBarNotice>(weak.lock())) self->dismiss();
-    });
+    n->timer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(seconds)),
+                               fnd::bindWeak(n.get(), [](StatusBarNotice& notice) { notice.dismiss(); }));
     return n;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -134,15 +135,13 @@ void TabBarController::rebuildButtons() {
     for (auto& b : tabBar_->buttons_) b->removeFromSuperview();
     tabBar_->buttons_.clear();
     double w = tabs_.empty() ? 0 : tabBar_->bounds().width() / static_cast<double>(tabs_.size());
-    std::weak_ptr<ViewController> weak = weak_from_this();
     for (size_t i = 0; i < tabs_.size(); ++i) {
         auto button = std::make_shared<TabBarButton>(Rect{w * static_cast<double>(i), 0, w, TabBar::kHeight});
         button->setItem(tabs_[i]->tabBarItem());
         button->setSelected(static_cast<int64_t>(i) == selected_);
         int64_t index = static_cast<int64_t>(i);
-        button->addAction(TouchUpInside, [weak, index](Control&) {
-            if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->userSelectIndex(index);
-        });
+        button->addAction(TouchUpInside,
+                          fnd::bindWeak(this, [index](TabBarController& self, Control&) { self.userSelectIndex(index); }));
         tabBar_->addSubview(button);
         tabBar_->buttons_.push_back(button);
     }

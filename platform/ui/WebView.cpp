@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"
 #include "ui/Button.h"
@@ -226,26 +227,23 @@ void WebView::start(const std::string& url, WebViewNavigationType type, int hist
     uint64_t gen = ++generation_;
     loading_ = true;
     if (auto d = delegate()) d->didStartLoad(*this);
-    std::weak_ptr<View> weak = weak_from_this();
     auto loop = fnd::RunLoop::mainPtr();
     // Web pages and files go to the loader, which decides what it reads.
     if (!html && !hooks().provider && hooks().loader && (isWeb(url) || url.rfind("file:", 0) == 0)) {
+        auto arrived = fnd::bindWeak(this, [gen, url, historyMove](WebView& self, const Page& page) {
+            self.finish(gen, url, historyMove, page);
+        });
         // The answer may wait in the loop's own queue: it holds the loop weakly.
         std::weak_ptr<fnd::RunLoop> weakLoop = loop;
-        hooks().loader(url, [weak, weakLoop, gen, url, historyMove](Page page) {
-            auto target = weakLoop.lock();
-            if (!target) return;
-            target->post([weak, gen, url, historyMove, page = std::move(page)] {
-                if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->finish(gen, url, historyMove, page);
-            });
+        hooks().loader(url, [arrived, weakLoop](Page page) {
+            if (auto target = weakLoop.lock()) target->post([arrived = arrived, page = std::move(page)]() mutable { arrived(page); });
         });
         return;
     }
-    loop->post([weak, gen, url, historyMove, html] {
-        auto self = std::static_pointer_cast<WebView>(weak.lock());
-        if (!self || self->generation_ != gen) return;
-        self->finish(gen, url, historyMove, html ? std::optional<Page>(Page{"", *html, "", ""}) : lookUp(url));
-    });
+    loop->post(fnd::bindWeak(this, [gen, url, historyMove, html](WebView& self) {
+        if (self.generation_ != gen) return;
+        self.finish(gen, url, historyMove, html ? std::optional<Page>(Page{"", *html, "", ""}) : lookUp(url));
+    }));
 }
 
 void WebView::finish(uint64_t gen, const std::string& asked, int historyMove, std::optional<Page> page) {
@@ -307,10 +305,9 @@ void WebView::drawPage(const std::string& url) {
             link->setBorderWidth(1);
             link->setBorderColor(Color::rgba(0.1, 0.45, 0.85));
             link->setCornerRadius(6);
-            std::weak_ptr<View> weak = weak_from_this();
-            link->addAction(TouchUpInside, [weak, href = block.href](Control&) {
-                if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->simulateNavigation(href);
-            });
+            link->addAction(TouchUpInside, fnd::bindWeak(this, [href = block.href](WebView& self, Control&) {
+                                self.simulateNavigation(href);
+                            }));
             scroll->addSubview(link);
             drawn_.push_back(link);
             texts_.push_back(block.text);

@@ -45,6 +45,13 @@ void ShowZarvDetalViewController::viewDidLoad() {
     XYBrightnessView::sharedBrightnesView();
     setupNavHeadView();
     setupParams();
+    praise_.setHooks({.show = fnd::bindWeak(this, &ShowZarvDetalViewController::showPraise),
+                      .send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, bool liked, NetworkResultBlock done,
+                                                     NetworkResultBlock failed) {
+                          QAVNetworkUtil::sharedInstance()->actPraisejoinId(self.joinNumbel_, liked ? 1 : 2, std::move(done),
+                                                                            std::move(failed));
+                      }),
+                      .whileSending = OptimisticToggle::WhileSending::Resend});
     setupFootView();
 }
 
@@ -225,8 +232,7 @@ void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
     updateTableHeadView();
     masterDic_ = safeObjectForKey(info, "user");
     praiseTotal_ = longlongForKey(info, "praise");
-    isPraise_ = intValueForKey(data, "praise") == 1;
-    updateZanButton();
+    praise_.reset(intValueForKey(data, "praise") == 1);
     replies_->setReplies(safeObjectForKey(data, "reply"), longlongForKey(data, "replytotal"));
     myTableView_->reloadData();
 }
@@ -336,7 +342,7 @@ void ShowZarvDetalViewController::setupFootView() {
 
 void ShowZarvDetalViewController::updateZanButton() {
     if (!zanBtn_) return;
-    if (isPraise_) {
+    if (praise_.on()) {
         zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Normal);
         zanBtn_->setImage(ui::Image::named("赞已点击"), ui::Highlighted);
     } else {
@@ -347,24 +353,22 @@ void ShowZarvDetalViewController::updateZanButton() {
 
 void ShowZarvDetalViewController::actionZan() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-    const bool liked = !isPraise_;
-    zanAnimate(liked);
-    showPraiseCount(liked);
-    sendPraise(liked);
+    praise_.toggle();
 }
 
-void ShowZarvDetalViewController::sendPraise(bool liked) {
-    auto ticket = praise_.start();
-    QAVNetworkUtil::sharedInstance()->actPraisejoinId(
-        joinNumbel_, liked ? 1 : 2, nullptr,
-        ticket(fnd::bindWeak(this, [liked](ShowZarvDetalViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            // The refused toggle is taken back, unless the user has toggled again since.
-            if (self.isPraise_ != liked) return;
-            self.isPraise_ = !liked;
-            self.praiseTotal_ = std::max<int64_t>(0, self.praiseTotal_ + (liked ? -1 : 1));
-            self.updateZanButton();
-            self.showPraiseCount(false);
-        })));
+void ShowZarvDetalViewController::showPraise(bool liked, OptimisticToggle::Change why) {
+    switch (why) {
+        case OptimisticToggle::Change::Reset: updateZanButton(); return;
+        case OptimisticToggle::Change::Tap:
+            zanAnimate(liked);
+            showPraiseCount(liked);
+            return;
+        case OptimisticToggle::Change::Revert:
+            praiseTotal_ = std::max<int64_t>(0, praiseTotal_ + (liked ? 1 : -1));
+            updateZanButton();
+            showPraiseCount(false);
+            return;
+    }
 }
 
 void ShowZarvDetalViewController::showPraiseCount(bool grow) {
@@ -381,7 +385,6 @@ void ShowZarvDetalViewController::showPraiseCount(bool grow) {
 
 void ShowZarvDetalViewController::zanAnimate(bool liked) {
     praiseTotal_ += liked ? 1 : -1;
-    isPraise_ = liked;
     updateZanButton();
     PostActions::floatLikeMark(*zanMainView_, liked);
 }

@@ -10,7 +10,7 @@
 #include "Post/XYPlayerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
-#include "foundation/RequestSlot.h"
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
@@ -47,7 +47,7 @@ public:
     const std::string& shareTitle() const { return shareTitle_; }
     const std::string& shareURL() const { return shareURL_; }
     const fnd::Value& masterDic() const { return masterDic_; }
-    bool isPraise() const { return isPraise_; }
+    bool isPraise() const { return praise_.on(); }
     int64_t praiseTotal() const { return praiseTotal_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
 
@@ -94,7 +94,7 @@ private:
     void entryLoaded(const fnd::Value& data);
     void updateZanButton();
     void showPraiseCount(bool grow);
-    void sendPraise(bool liked);
+    void showPraise(bool liked, OptimisticToggle::Change why);
     void report(const std::string& reasons);
 
     fnd::Value passTopicMessage_;
@@ -103,10 +103,9 @@ private:
     std::string videoURL_;
     std::string shareTitle_, shareURL_;
     fnd::Value masterDic_;
-    bool isPraise_ = false;
     int64_t praiseTotal_ = 0;
-    // Likes sent and not yet answered; a refused one is taken back only when it is the latest.
-    fnd::RequestSlot praise_;
+    // Every tap is sent; a refused like is taken back only when it is the latest.
+    OptimisticToggle praise_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<PostReplies> replies_;

@@ -106,6 +106,13 @@ void ZarvSelfViewController::buildHead() {
                                  self.attentionAction(static_cast<ui::Button&>(c));
                              }));
     headView_->addSubview(attentionBtn_);
+    attention_.setHooks(
+        {.show = fnd::bindWeak(this, &ZarvSelfViewController::showAttention),
+         .send = fnd::bindWeak(this, [](ZarvSelfViewController& self, bool hook, NetworkResultBlock done, NetworkResultBlock failed) {
+             QAVNetworkUtil::sharedInstance()->attentionArticleid(self.articleId_, hook ? 1 : 2,
+                                                                  longlongForKey(self.communityDic_, "id"), std::move(done),
+                                                                  std::move(failed));
+         })});
 
     auto gap = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop - 8, W, 8});
     gap->setBackgroundColor(rgb(237, 237, 237));
@@ -166,6 +173,7 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     // The cached copy and then the server's page each replace everything; a load-more in flight
     // no longer fits.
     flag_ = intValueForKey(data, "flag");
+    attention_.reset(flag_ == 2);
     articleDic_ = safeObjectForKey(data, "am");
     if (articleDic_.isDictionary()) headNavigationView()->setTitle(stringValueForKey(articleDic_, "name"));
     communityDic_ = safeObjectForKey(data, "community");
@@ -283,21 +291,22 @@ void ZarvSelfViewController::setupAttention() {
     }
 }
 
-void ZarvSelfViewController::attentionAction(ui::Button& sender) {
+void ZarvSelfViewController::attentionAction(ui::Button&) {
     // The first reply has not told the state yet, or the last toggle has not been answered.
-    if (flag_ == 0 || attentionInFlight_) return;
+    if (flag_ == 0 || attention_.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
-    const int32_t sent = flag_;
-    attentionInFlight_ = true;
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
-        articleId_, sent, longlongForKey(communityDic_, "id"),
-        fnd::bindWeak(this, [sent](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.attentionAnswered(true, sent);
-        }),
-        fnd::bindWeak(this, [sent](ZarvSelfViewController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.attentionAnswered(false, sent);
-        }));
-    flag_ = flag_ == 1 ? 2 : 1;
+    attention_.toggle();
+}
+
+void ZarvSelfViewController::showAttention(bool hooked, OptimisticToggle::Change why) {
+    // The first reply's flag stays as it came (0 until it tells the state); the head draws it.
+    if (why == OptimisticToggle::Change::Reset) return;
+    flag_ = hooked ? 2 : 1;
+    if (why == OptimisticToggle::Change::Revert) {
+        // The server kept the old state: so does the button.
+        setupAttention();
+        return;
+    }
     std::weak_ptr<ui::Button> weakBtn = attentionBtn_;
     ui::Animation::animateWithDuration(
         0.1, [weakBtn] { if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::scale(0.9, 0.9)); },
@@ -307,14 +316,6 @@ void ZarvSelfViewController::attentionAction(ui::Button& sender) {
                 if (auto b = weakBtn.lock()) b->setTransform(ui::AffineTransform::identity());
             });
         }));
-}
-
-void ZarvSelfViewController::attentionAnswered(bool succeeded, int32_t sentFlag) {
-    attentionInFlight_ = false;
-    if (succeeded) return;
-    // The server kept the old state: so does the button.
-    flag_ = sentFlag;
-    setupAttention();
 }
 
 // The tab bar.

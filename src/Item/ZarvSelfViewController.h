@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/OptimisticToggle.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -78,7 +79,7 @@ public:
     // Group 0 or 1 of the posts (otherT…) or goods (otherP…) tab.
     const WordGroup& postGroup(size_t i) const { return otherT_.at(i); }
     const WordGroup& goodsGroup(size_t i) const { return otherP_.at(i); }
-    bool attentionInFlight() const { return attentionInFlight_; }
+    bool attentionInFlight() const { return attention_.busy(); }
 
     const std::shared_ptr<QAVTableView>& tableView() const { return tableView_; }
     const std::shared_ptr<ui::View>& headView() const { return headView_; }
@@ -104,7 +105,7 @@ private:
     static void readGroups(std::array<WordGroup, 2>& groups, const fnd::Value& list, const char* recordsKey,
                            const char* totalKey, bool firstLoad);
     void setupAttention();
-    void attentionAnswered(bool succeeded, int32_t sentFlag);
+    void showAttention(bool hooked, OptimisticToggle::Change why);
     void updateSelectLine(bool left);
     void updateHeadViewBtnStr();
     void fillHead();
@@ -122,14 +123,14 @@ private:
 
     int64_t articleId_ = 0;
     std::string articleName_;
-    int32_t flag_ = 0;
+    int32_t flag_ = 0;  // 0 until the first reply, then 1 (not hooked) or 2
     fnd::Value articleDic_;
     fnd::Value communityDic_;
     bool showLeft_ = true;
     // The article's posts and goods; their first pages come with the article.
     Pager posts_, goods_;
     std::array<WordGroup, 2> otherT_, otherP_;
-    bool attentionInFlight_ = false;
+    OptimisticToggle attention_;
 
     std::shared_ptr<QAVTableView> tableView_;
     std::shared_ptr<ui::View> headView_;

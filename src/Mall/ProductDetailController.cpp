@@ -77,6 +77,14 @@ void ProductDetailController::viewDidLoad() {
     addBtnConstraint_ = screenWidth() > 320 ? 30 : 0;
     setupBars();
     setCells();
+    attention_.setHooks(
+        {.show = fnd::bindWeak(this, &ProductDetailController::showAttention),
+         .send = fnd::bindWeak(this, [](ProductDetailController& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
+             QAVNetworkUtil::sharedInstance()->attentionArticleid(self.articleId_, on ? 1 : 2, 0, std::move(done), std::move(failed));
+         }),
+         .confirmed = fnd::bindWeak(this, [](ProductDetailController& self, bool on, const fnd::Value&) {
+             self.showProgressViewWithText(on ? "已中Zarv" : "取消中Zarv", kProgressSuccess);
+         })});
     setupParams();
 }
 
@@ -198,13 +206,29 @@ void ProductDetailController::productLoaded(const fnd::Value& data) {
                                      ui::Image::named("默认图500.png"));
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
-    if (!attentionInFlight_) setupClose(intValueForKey(pinfo, "isattention"));
+    if (!attention_.busy()) {
+        // Any value but 0 shows as hooked; only 1 counts as hooked for the next tap.
+        const int64_t attention = intValueForKey(pinfo, "isattention");
+        attention_.reset(attention == 1);
+        setupClose(attention);
+    }
     myTableView_->reloadData();
     // The carousel asks for its pictures again.
     if (loopSlideView_) loopSlideView_->reloadDataWithCompleteBlock(nullptr);
 }
 
 void ProductDetailController::setIsCanBuy() { offshelfLab_->setHidden(isCanBuy_); }
+
+void ProductDetailController::showAttention(bool hooked, OptimisticToggle::Change why) {
+    switch (why) {
+        case OptimisticToggle::Change::Reset: return;  // the reply's own value is drawn
+        case OptimisticToggle::Change::Tap:
+            attentionBefore_ = isAtten_;
+            setupClose(hooked ? 1 : 0);
+            return;
+        case OptimisticToggle::Change::Revert: setupClose(attentionBefore_); return;
+    }
+}
 
 void ProductDetailController::setupClose(int64_t v) {
     isAtten_ = v;
@@ -504,26 +528,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
 void ProductDetailController::zhongZarvBtn() {
     if (!QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one runs is ignored.
-    if (attentionInFlight_) return;
-    const int64_t before = isAtten_;
-    const int32_t type = before == 1 ? 2 : 1;
-    attentionInFlight_ = true;
-    setupClose(type == 1 ? 1 : 0);
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
-        articleId_, type, 0,
-        fnd::bindWeak(this, [type](ProductDetailController& self, int64_t, const std::string&, const fnd::Value&) {
-            self.attentionAnswered(type, true);
-        }),
-        fnd::bindWeak(this, [before](ProductDetailController& self, int64_t, const std::string&, const fnd::Value&) {
-            // The request failed: the toggle shows what the server still holds.
-            self.attentionInFlight_ = false;
-            self.setupClose(before);
-        }));
-}
-
-void ProductDetailController::attentionAnswered(int64_t type, bool) {
-    attentionInFlight_ = false;
-    showProgressViewWithText(type == 2 ? "取消中Zarv" : "已中Zarv", kProgressSuccess);
+    attention_.toggle();
 }
 
 void ProductDetailController::moreBtnClick() {

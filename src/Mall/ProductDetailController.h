@@ -9,6 +9,7 @@
 #include "Mall/ShopProductCellDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
+#include "Widgets/OptimisticToggle.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -104,7 +105,7 @@ public:
     int64_t evaluationTotal() const { return evaluationTotal_; }
     bool isCanBuy() const { return isCanBuy_; }
     int64_t isAtten() const { return isAtten_; }
-    bool attentionInFlight() const { return attentionInFlight_; }
+    bool attentionInFlight() const { return attention_.busy(); }
     const std::string& shareURL() const { return shareURL_; }
     const std::string& shareTitle() const { return shareTitle_; }
     int64_t articleId() const { return articleId_; }
@@ -131,7 +132,7 @@ private:
     void setupBars();
     void setIsCanBuy();
     void setupClose(int64_t v);
-    void attentionAnswered(int64_t type, bool ok);
+    void showAttention(bool hooked, OptimisticToggle::Change why);
     void shareTo(int64_t snsType);
     void showReceived(const std::string& text);
     void routeGoods(int32_t businessGoodsType);
@@ -155,8 +156,9 @@ private:
     fnd::Value evaluationArray_ = fnd::Value::array();
     int64_t evaluationTotal_ = 0;
     bool isCanBuy_ = false;
-    int64_t isAtten_ = 0;
-    bool attentionInFlight_ = false;
+    int64_t isAtten_ = 0;          // as shown
+    int64_t attentionBefore_ = 0;  // put back when a toggle is refused
+    OptimisticToggle attention_;
     std::string shareURL_;
     std::string shareTitle_;
     int64_t articleId_ = 0;

@@ -1,7 +1,6 @@
 #include "Mall/StoreCareToggle.h"
 
 #include "App/QAVNetworkUtil.h"
-#include "foundation/BindWeak.h"
 
 namespace zarv {
 
@@ -9,37 +8,16 @@ std::shared_ptr<StoreCareToggle> StoreCareToggle::create(Show show) {
     return std::shared_ptr<StoreCareToggle>(new StoreCareToggle(std::move(show)));
 }
 
+// The hooks run only from the toggle, a member: `this` is alive whenever they do.
+StoreCareToggle::StoreCareToggle(Show show)
+    : care_({.show = [show = std::move(show)](bool on, OptimisticToggle::Change) { if (show) show(on ? 1 : 0); },
+             .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
+                 QAVNetworkUtil::sharedInstance()->closeStoreStoreid(storeId_, on ? 1 : 0, std::move(done), std::move(failed));
+             }}) {}
+
 void StoreCareToggle::reset(int64_t storeId, int32_t isCare) {
     storeId_ = storeId;
-    inFlight_ = 0;
-    set(isCare);
-}
-
-void StoreCareToggle::set(int32_t isCare) {
-    isCare_ = isCare;
-    if (show_) show_(isCare);
-}
-
-void StoreCareToggle::toggle() {
-    if (inFlight_ != 0) return;
-    const int32_t before = isCare_;
-    const uint64_t request = ++requests_;
-    inFlight_ = request;
-    set(before == 0 ? 1 : 0);
-    QAVNetworkUtil::sharedInstance()->closeStoreStoreid(
-        storeId_, isCare_,
-        fnd::bindWeak(this, [request, before](StoreCareToggle& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, true, before);
-        }),
-        fnd::bindWeak(this, [request, before](StoreCareToggle& self, int64_t, const std::string&, const fnd::Value&) {
-            self.answered(request, false, before);
-        }));
-}
-
-void StoreCareToggle::answered(uint64_t request, bool ok, int32_t before) {
-    if (request != inFlight_) return;
-    inFlight_ = 0;
-    if (!ok) set(before);
+    care_.reset(isCare != 0);
 }
 
 }  // namespace zarv

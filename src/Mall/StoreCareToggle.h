@@ -4,34 +4,30 @@
 #include <functional>
 #include <memory>
 
+#include "Widgets/OptimisticToggle.h"
+
 namespace zarv {
 
-// Following a store from a button. A tap shows the new state at once and sends it; a refused
-// request puts the old state back. Taps wait for the answer, and an answer that arrives after
-// reset() (the owner now shows another store, or fresh data) changes nothing.
-class StoreCareToggle : public std::enable_shared_from_this<StoreCareToggle> {
+// Following a store from a button: an OptimisticToggle that sends the store's `isCare`. reset()
+// (the owner now shows another store, or fresh data) drops the answer still out.
+class StoreCareToggle {
 public:
     // show(isCare) redraws the owner's button; it runs on every change of state.
     using Show = std::function<void(int32_t isCare)>;
     static std::shared_ptr<StoreCareToggle> create(Show show);
 
     void reset(int64_t storeId, int32_t isCare);
-    void toggle();
+    void toggle() { care_.toggle(); }
 
     int64_t storeId() const { return storeId_; }
-    int32_t isCare() const { return isCare_; }
-    bool busy() const { return inFlight_ != 0; }
+    int32_t isCare() const { return care_.on() ? 1 : 0; }
+    bool busy() const { return care_.busy(); }
 
 private:
-    explicit StoreCareToggle(Show show) : show_(std::move(show)) {}
-    void set(int32_t isCare);
-    void answered(uint64_t request, bool ok, int32_t before);
+    explicit StoreCareToggle(Show show);
 
-    Show show_;
     int64_t storeId_ = 0;
-    int32_t isCare_ = 0;
-    uint64_t inFlight_ = 0;  // the request still out (0: none)
-    uint64_t requests_ = 0;
+    OptimisticToggle care_;
 };
 
 }  // namespace zarv

@@ -38,7 +38,25 @@ void moveUp(ui::View& view, double points) {
 
 PostActions::PostActions(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t likersSection, Options options)
-    : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {}
+    : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {
+    // The hooks run only from the toggle, a member: `this` is alive whenever they do. The
+    // request keeps this object and its page until it is answered, so a like the server took
+    // reaches the likers even when the page has gone meanwhile.
+    like_.setHooks({.show = [this](bool on, OptimisticToggle::Change why) { showLike(on, why); },
+                    .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
+                        auto self = shared_from_this();
+                        auto page = page_.lock();
+                        QAVNetworkUtil::sharedInstance()->attentionTid(
+                            topicId_, on ? 1 : 2,
+                            [self, page, done](int64_t code, const std::string& message, const fnd::Value& data) {
+                                done(code, message, data);
+                            },
+                            [self, page, failed](int64_t code, const std::string& message, const fnd::Value& data) {
+                                failed(code, message, data);
+                            });
+                    },
+                    .confirmed = [this](bool on, const fnd::Value&) { liked(on); }});
+}
 
 void PostActions::setPost(const fnd::Value& praise, int64_t praiseTotal, int64_t collectType, const fnd::Value& author,
                           const fnd::Value& post) {
@@ -47,7 +65,7 @@ void PostActions::setPost(const fnd::Value& praise, int64_t praiseTotal, int64_t
     collectType_ = collectType;
     masterDic_ = author;
     post_ = post;
-    showLiked(intValueForKey(praise_, "ispraise") != 0);
+    like_.reset(intValueForKey(praise_, "ispraise") != 0);
 }
 
 void PostActions::setShareContent(std::string title, std::string url, std::function<ui::ImagePtr()> picture) {
@@ -93,20 +111,25 @@ void PostActions::showLiked(bool liked) {
 void PostActions::actionZan() {
     if (!QAVLoginUtil::getLoginState()) return;
     // One request at a time: a tap while one is out is ignored.
-    if (liking_) return;
-    const bool like = intValueForKey(praise_, "ispraise") == 0;
-    const int64_t before = praiseTotal_;
-    zanAnimate(like);
-    liking_ = true;
-    auto self = shared_from_this();
-    auto page = page_.lock();
-    QAVNetworkUtil::sharedInstance()->attentionTid(
-        topicId_, like ? 1 : 2, [self, page, like](int64_t, const std::string&, const fnd::Value&) { self->liked(like); },
-        [self, page, like, before](int64_t, const std::string&, const fnd::Value&) { self->likeFailed(like, before); });
+    like_.toggle();
+}
+
+void PostActions::showLike(bool liked, OptimisticToggle::Change why) {
+    switch (why) {
+        case OptimisticToggle::Change::Reset: showLiked(liked); return;
+        case OptimisticToggle::Change::Tap:
+            likeTotalBefore_ = praiseTotal_;
+            zanAnimate(liked);
+            return;
+        case OptimisticToggle::Change::Revert:
+            // The look goes back to the state the server still holds.
+            praiseTotal_ = likeTotalBefore_;
+            showLiked(liked);
+            return;
+    }
 }
 
 void PostActions::liked(bool like) {
-    liking_ = false;
     auto defaults = fnd::UserDefaults::standard();
     const int64_t self = defaults->integerForKey("selfuid");
     fnd::Value users = fnd::Value::array();
@@ -126,13 +149,6 @@ void PostActions::liked(bool like) {
     praise_ = fnd::Value::dict(
         {{"ct", longlongForKey(praise_, "ct")}, {"ispraise", int64_t{like ? 1 : 0}}, {"users", users}});
     if (auto table = tableView_.lock()) table->reloadSections({likersSection_}, ui::TableViewRowAnimation::None);
-}
-
-void PostActions::likeFailed(bool like, int64_t totalBefore) {
-    liking_ = false;
-    // The look goes back to the state the server still holds.
-    praiseTotal_ = totalBefore;
-    showLiked(!like);
 }
 
 void PostActions::zanAnimate(bool liked) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -94,7 +95,7 @@ private:
     void confirmDelete();
     void deleteTopic();
     void liked(bool liked);
-    void likeFailed(bool liked, int64_t totalBefore);
+    void showLike(bool liked, OptimisticToggle::Change why);
 
     std::weak_ptr<QAVBaseViewController> page_;
     std::weak_ptr<ui::TableView> tableView_;
@@ -111,7 +112,8 @@ private:
     std::function<ui::ImagePtr()> sharePicture_;
     std::weak_ptr<ui::View> zanMainView_;
     std::weak_ptr<ui::Button> zanBtn_;
-    bool liking_ = false;
+    OptimisticToggle like_;
+    int64_t likeTotalBefore_ = 0;  // the count a refused like puts back
     bool collecting_ = false;
     std::shared_ptr<ui::ActionSheet> sheet_;
     std::shared_ptr<ui::AlertView> deleteAlertView_;

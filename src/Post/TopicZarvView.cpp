@@ -132,13 +132,9 @@ void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value
                                    ZarvViewAction zarvViewAction) {
     const double W = screenWidth();
     topicid_ = topicId;
-    ++fillCount_;
-    inFlight_.clear();
     // The rows of an earlier fill go; the overlay comes back to the layer, hidden.
     for (auto& row : sonViews_) row->removeFromSuperview();
-    sonViews_.clear();
-    sonBtns_.clear();
-    sonMessage_ = fnd::Value::array();
+    clearRows();
     while (!mainView_->subviews().empty()) mainView_->subviews().back()->removeFromSuperview();
     overlayHideTimer_.stop();
     showZhongZarvView_ = false;
@@ -225,7 +221,21 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
                       }));
     row->addSubview(button);
     sonBtns_[buttonKey(longlongForKey(item, "id"))] = button;
-    updataAttentionBtn(*button, intValueForKey(record, "isattention") == 1);
+    const std::weak_ptr<ui::Button> weakButton = button;
+    auto& hook = *hooks_.emplace_back(std::make_unique<HookRow>());
+    hook.toggle.setHooks(
+        {.show = fnd::bindWeak(this, [i, weakButton](TopicZarvView& self, bool hooked, OptimisticToggle::Change why) {
+             self.showHook(i, weakButton, hooked, why);
+         }),
+         .send = fnd::bindWeak(this, [i](TopicZarvView& self, bool hooking, NetworkResultBlock done, NetworkResultBlock failed) {
+             QAVNetworkUtil::sharedInstance()->attentionArticleid(itemIdOf(self.sonMessage_.at(i)), hooking ? 1 : 2,
+                                                                  longlongForKey(self.community_, "id"), self.topicid_,
+                                                                  std::move(done), std::move(failed));
+         }),
+         .confirmed = fnd::bindWeak(this, [weakButton](TopicZarvView& self, bool hooked, const fnd::Value& reply) {
+             self.hookTaken(weakButton, hooked, reply);
+         })});
+    hook.toggle.reset(intValueForKey(record, "isattention") == 1);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 56.5, W, 0.5});
     line->setBackgroundColor(rgb(226, 226, 226));
     row->addSubview(line);
@@ -288,21 +298,29 @@ void TopicZarvView::selectOtherView(ui::GestureRecognizer& recognizer) {
 
 void TopicZarvView::attentionBtnAction(ui::Button& sender) {
     const int64_t tag = sender.tag();
-    if (tag < 0 || static_cast<size_t>(tag) >= sonMessage_.size()) return;
+    if (tag < 0 || static_cast<size_t>(tag) >= sonMessage_.size() || static_cast<size_t>(tag) >= hooks_.size()) return;
     const size_t i = static_cast<size_t>(tag);
-    const auto record = sonMessage_.at(i);
-    if (!record.isDictionary() || inFlight_.count(i)) return;
-    const bool hooked = intValueForKey(record, "isattention") == 1;
+    auto& hook = *hooks_[i];
+    if (!sonMessage_.at(i).isDictionary() || hook.toggle.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
+    hook.toggle.toggle();
+}
 
-    auto button = std::static_pointer_cast<ui::Button>(sender.shared_from_this());
-    updataAttentionBtn(*button, !hooked);
-    auto flipped = record.mutableCopy();
-    safeSetObject(flipped, hooked ? 0 : 1, "isattention");
-    sonMessage_.mutableItems()[i] = flipped;
-    inFlight_.insert(i);
-
-    std::weak_ptr<ui::Button> weakButton = button;
+void TopicZarvView::showHook(size_t index, const std::weak_ptr<ui::Button>& weakButton, bool hooked,
+                             OptimisticToggle::Change why) {
+    auto button = weakButton.lock();
+    if (button) updataAttentionBtn(*button, hooked);
+    if (why == OptimisticToggle::Change::Reset || index >= sonMessage_.size()) return;
+    auto& hook = *hooks_[index];
+    if (why == OptimisticToggle::Change::Revert) {
+        sonMessage_.mutableItems()[index] = hook.before;
+        return;
+    }
+    hook.before = sonMessage_.at(index);
+    auto flipped = hook.before.mutableCopy();
+    safeSetObject(flipped, hooked ? 1 : 0, "isattention");
+    sonMessage_.mutableItems()[index] = flipped;
+    if (!button) return;
     ui::Animation::animateWithDuration(
         0.1, fnd::bindWeak(button.get(), [](ui::Button& b) { b.setTransform(ui::AffineTransform::scale(0.8, 0.8)); }),
         fnd::bindWeak(button.get(), [](ui::Button& b, bool) {
@@ -310,40 +328,20 @@ void TopicZarvView::attentionBtnAction(ui::Button& sender) {
                 0.3, 0, 0.3, 0, 0,
                 fnd::bindWeak(&b, [](ui::Button& again) { again.setTransform(ui::AffineTransform::identity()); }));
         }));
-
-    const uint64_t fill = fillCount_;
-    const int64_t commid = longlongForKey(community_, "id");
-    QAVNetworkUtil::sharedInstance()->attentionArticleid(
-        itemIdOf(record), hooked ? 2 : 1, commid, topicid_,
-        fnd::bindWeak(this, [i, fill, hooked, weakButton](TopicZarvView& self, int64_t, const std::string&,
-                                                          const fnd::Value& data) {
-            self.hookAnswered(i, fill, !hooked, weakButton.lock(), data);
-        }),
-        fnd::bindWeak(this, [i, fill, record, hooked](TopicZarvView& self, int64_t, const std::string&,
-                                                      const fnd::Value&) { self.hookFailed(i, fill, record, hooked); }));
 }
 
-void TopicZarvView::hookAnswered(size_t index, uint64_t fill, bool hooked, const std::shared_ptr<ui::Button>& button,
-                                 const fnd::Value& reply) {
-    if (fill != fillCount_) return;
-    inFlight_.erase(index);
+void TopicZarvView::hookTaken(const std::weak_ptr<ui::Button>& weakButton, bool hooked, const fnd::Value& reply) {
     if (!hooked) {
         hiddenZhongZarvView();
         return;
     }
+    auto button = weakButton.lock();
     auto row = button ? button->superview() : nullptr;
     if (!row) return;
     row->addSubview(zhongZarvView_);
     setTop(*zhongZarvView_, bottom(*button) + 5);
     setRight(*zhongZarvView_, left(*button) + 25);
     updataZhongZarvViewMessage(reply);
-}
-
-void TopicZarvView::hookFailed(size_t index, uint64_t fill, const fnd::Value& before, bool hookedBefore) {
-    if (fill != fillCount_) return;
-    inFlight_.erase(index);
-    if (index < sonMessage_.size()) sonMessage_.mutableItems()[index] = before;
-    if (auto button = sonBtn(itemIdOf(before))) updataAttentionBtn(*button, hookedBefore);
 }
 
 void TopicZarvView::updataZhongZarvViewMessage(const fnd::Value& reply) {
@@ -400,19 +398,24 @@ void TopicZarvView::attentionChangeNotification(const fnd::Notification& notific
         safeSetObject(copy, state, "isattention");
         sonMessage_.mutableItems()[i] = copy;
         if (auto button = sonBtn(articleid)) updataAttentionBtn(*button, state == 1);
+        // A change made elsewhere is the row's new state; the row's own answer is on its way.
+        if (i < hooks_.size() && !hooks_[i]->toggle.busy()) hooks_[i]->toggle.reset(state == 1);
         break;
     }
 }
 
-void TopicZarvView::removeTopicZarv() {
-    ++fillCount_;  // answers still out find nothing to change
-    inFlight_.clear();
-    attentionObserver_.reset();
-    overlayHideTimer_.stop();
-    otherZarvViewAction_ = nullptr;
+void TopicZarvView::clearRows() {
+    hooks_.clear();  // answers still out find nothing to change
     sonViews_.clear();
     sonBtns_.clear();
     sonMessage_ = fnd::Value::array();
+}
+
+void TopicZarvView::removeTopicZarv() {
+    attentionObserver_.reset();
+    overlayHideTimer_.stop();
+    otherZarvViewAction_ = nullptr;
+    clearRows();
     onlyOneView_.reset();
     while (!subviews().empty()) subviews().back()->removeFromSuperview();
     removeFromSuperview();

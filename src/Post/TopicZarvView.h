@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
@@ -67,9 +67,9 @@ public:
 private:
     void build(int32_t top);
     std::shared_ptr<ui::View> addNewZarvView(const fnd::Value& record);
-    void hookAnswered(size_t index, uint64_t fill, bool hooked, const std::shared_ptr<ui::Button>& button,
-                      const fnd::Value& reply);
-    void hookFailed(size_t index, uint64_t fill, const fnd::Value& before, bool hookedBefore);
+    void showHook(size_t index, const std::weak_ptr<ui::Button>& button, bool hooked, OptimisticToggle::Change why);
+    void hookTaken(const std::weak_ptr<ui::Button>& button, bool hooked, const fnd::Value& reply);
+    void clearRows();
     void showGuide();
 
     ZarvViewAction otherZarvViewAction_;
@@ -89,9 +89,12 @@ private:
 
     fnd::ObserverToken attentionObserver_;
     fnd::TimerHandle overlayHideTimer_;
-    // Rows whose hook request is out; cleared by every fill, with the fill counted.
-    std::set<size_t> inFlight_;
-    uint64_t fillCount_ = 0;
+    // One hook toggle per row; a fill drops them, and with them the answers still out.
+    struct HookRow {
+        OptimisticToggle toggle;
+        fnd::Value before;  // the row's record before the tap, put back on a refusal
+    };
+    std::vector<std::unique_ptr<HookRow>> hooks_;
 };
 
 }  // namespace zarv

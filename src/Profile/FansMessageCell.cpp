@@ -42,6 +42,18 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](FansMessageCell& self, ui::Control&) { self.followAction(); }));
     cell->contentView()->addSubview(cell->followBtn_);
+    cell->follow_.setHooks(
+        {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
+         .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
+             const fnd::Value record = self.userDic_;  // shared with the list
+             QAVNetworkUtil::sharedInstance()->careTouid(
+                 longlongForKey(record, "uid"), on ? 1 : 0,
+                 [record, on, done](int64_t code, const std::string& message, const fnd::Value& data) {
+                     record.set("isCare", on ? 1 : 0);  // the list's record follows, whatever the cell shows now
+                     done(code, message, data);
+                 },
+                 std::move(failed));
+         })});
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 64.5, W - 15, 0.5});
     cell->lineView_->setBackgroundColor(rgb(226, 226, 226));
     cell->contentView()->addSubview(cell->lineView_);
@@ -51,45 +63,22 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
 void FansMessageCell::setupFansMessageCell(const fnd::Value& user) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = user;
-    follow_.cancel();  // an answer still out is for the record shown before
-    requesting_ = false;
     followBtn_->setHidden(longlongForKey(user, "uid") == QAVLoginUtil::selfUid());
     headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
     nickLabel_->setText(stringValueForKey(user, "nick"));
     attenLab_->setText(std::to_string(intValueForKey(user, "fans")));
     topicLab_->setText(std::to_string(intValueForKey(user, "topic")));
-    setupCare(intValueForKey(user, "isCare"));
+    follow_.reset(intValueForKey(user, "isCare") == 1);  // an answer still out is for the record shown before
 }
 
 void FansMessageCell::setupCare(int32_t isCare) {
-    isCare_ = isCare;
     FollowButton::setFollowing(*followBtn_, isCare == 1);
 }
 
 void FansMessageCell::followAction() {
-    if (requesting_ || !userDic_.isDictionary()) return;
+    if (follow_.busy() || !userDic_.isDictionary()) return;
     if (!QAVLoginUtil::getLoginState()) return;
-    const int32_t previous = isCare_;
-    const int32_t now = previous == 1 ? 0 : 1;
-    requesting_ = true;
-    setupCare(now);
-    const fnd::Value record = userDic_;  // shared with the list
-    auto ticket = follow_.start();
-    QAVNetworkUtil::sharedInstance()->careTouid(
-        longlongForKey(userDic_, "uid"), now,
-        fnd::bindWeak(this, [ticket, previous, record, now](FansMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
-            record.set("isCare", now);  // the list's record follows, whatever the cell shows now
-            if (ticket.current()) self.followAnswered(true, previous);
-        }),
-        ticket(fnd::bindWeak(this, [previous](FansMessageCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.followAnswered(false, previous);
-        })));
-}
-
-void FansMessageCell::followAnswered(bool ok, int32_t previous) {
-    follow_.cancel();
-    requesting_ = false;
-    if (!ok) setupCare(previous);
+    follow_.toggle();
 }
 
 }  // namespace zarv

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/RequestSlot.h"
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -32,8 +32,8 @@ public:
     void followAction();
 
     const fnd::Value& userDic() const { return userDic_; }
-    int32_t isCare() const { return isCare_; }
-    bool isRequesting() const { return requesting_; }
+    int32_t isCare() const { return follow_.on() ? 1 : 0; }
+    bool isRequesting() const { return follow_.busy(); }
     const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
     const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
     const std::shared_ptr<ui::Label>& attenLab() const { return attenLab_; }
@@ -42,17 +42,13 @@ public:
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
-    void followAnswered(bool ok, int32_t previous);
-
     std::shared_ptr<ui::ImageView> headImage_;
     std::shared_ptr<ui::Label> nickLabel_, attenLab_, topicLab_;
     std::shared_ptr<ui::Button> followBtn_;
     std::shared_ptr<ui::View> lineView_;
     fnd::Value userDic_;
-    int32_t isCare_ = 0;
-    bool requesting_ = false;
     // A refill for another record makes an answer for the old one stale.
-    fnd::RequestSlot follow_;
+    OptimisticToggle follow_;
 };
 
 }  // namespace zarv

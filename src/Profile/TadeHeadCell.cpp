@@ -88,13 +88,22 @@ std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
     cell->followBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(cell.get(), [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
     cell->contentView()->addSubview(cell->followBtn_);
+    cell->follow_.setHooks(
+        {.show = fnd::bindWeak(cell.get(), &TadeHeadCell::showFollow),
+         .send = fnd::bindWeak(cell.get(),
+                               [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
+                                   QAVNetworkUtil::sharedInstance()->careTouid(longlongForKey(self.userDic_, "uid"), on ? 1 : 0,
+                                                                               std::move(done), std::move(failed));
+                               }),
+         .confirmed = fnd::bindWeak(cell.get(), [](TadeHeadCell& self, bool on, const fnd::Value&) {
+             if (self.followChanged_) self.followChanged_(on ? 1 : 0, self.myFans_);
+         })});
     cell->setupCare(0);
     return cell;
 }
 
 void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {
     userDic_ = user;
-    requesting_ = false;
     headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
     const std::string city = stringValueForKey(user, "city");
     diquLabel_->setHidden(city.empty());
@@ -120,7 +129,7 @@ void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {
                 self.leveImageView_->setFrame({f.x(), f.y(), image->size().width / image->size().height * H, H});
                 self.leveImageView_->setHidden(false);
             }));
-    setupCare(intValueForKey(user, "isCare"));
+    follow_.reset(intValueForKey(user, "isCare") == 1);
 }
 
 void TadeHeadCell::setupFans(int64_t fans, int64_t care) {
@@ -130,38 +139,18 @@ void TadeHeadCell::setupFans(int64_t fans, int64_t care) {
     careLab_->setText(std::to_string(myCare_));
 }
 
-void TadeHeadCell::setupCare(int32_t isCare) {
-    isCare_ = isCare;
-    FollowButton::setFollowing(*followBtn_, isCare == 1);
+void TadeHeadCell::setupCare(int32_t isCare) { FollowButton::setFollowing(*followBtn_, isCare == 1); }
+
+void TadeHeadCell::showFollow(bool on, OptimisticToggle::Change why) {
+    // The fans count moves with a tap and back with a refusal.
+    if (why != OptimisticToggle::Change::Reset) setupFans(myFans_ + (on ? 1 : -1), myCare_);
+    setupCare(on ? 1 : 0);
 }
 
 void TadeHeadCell::followClick() {
-    if (requesting_ || !userDic_.isDictionary()) return;
+    if (follow_.busy() || !userDic_.isDictionary()) return;
     if (!QAVLoginUtil::getLoginState()) return;
-    const int32_t previous = isCare_;
-    const int32_t now = previous == 1 ? 0 : 1;
-    requesting_ = true;
-    // Shown at once; taken back when refused.
-    setupCare(now);
-    setupFans(myFans_ + (now == 1 ? 1 : -1), myCare_);
-    QAVNetworkUtil::sharedInstance()->careTouid(
-        longlongForKey(userDic_, "uid"), now,
-        fnd::bindWeak(this, [previous](TadeHeadCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.followAnswered(true, previous);
-        }),
-        fnd::bindWeak(this, [previous](TadeHeadCell& self, int64_t, const std::string&, const fnd::Value&) {
-            self.followAnswered(false, previous);
-        }));
-}
-
-void TadeHeadCell::followAnswered(bool ok, int32_t previous) {
-    requesting_ = false;
-    if (ok) {
-        if (followChanged_) followChanged_(isCare_, myFans_);
-        return;
-    }
-    setupFans(myFans_ + (previous == 1 ? 1 : -1), myCare_);
-    setupCare(previous);
+    follow_.toggle();
 }
 
 void TadeHeadCell::siLiaoClick() {

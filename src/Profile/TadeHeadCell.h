@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -52,7 +53,7 @@ public:
     void setLevelRuleBlock(Block b) { levelRuleBlock_ = std::move(b); }
     void setFollowChanged(FollowChanged f) { followChanged_ = std::move(f); }
 
-    int32_t isCare() const { return isCare_; }
+    int32_t isCare() const { return follow_.on() ? 1 : 0; }
     int64_t myFans() const { return myFans_; }
     const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
     const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
@@ -67,7 +68,7 @@ public:
     const std::shared_ptr<ui::View>& careView() const { return careView_; }
 
 private:
-    void followAnswered(bool ok, int32_t previous);
+    void showFollow(bool on, OptimisticToggle::Change why);
 
     std::shared_ptr<ui::ImageView> headImage_, leveImageView_;
     std::shared_ptr<ui::Label> nickLabel_, loginLabel_, diquLabel_, fansLab_, careLab_;
@@ -77,9 +78,8 @@ private:
     Block fansBlock_, careBlock_, levelRuleBlock_;
     FollowChanged followChanged_;
     fnd::Value userDic_;
-    int32_t isCare_ = 0;
     int64_t myFans_ = 0, myCare_ = 0;
-    bool requesting_ = false;
+    OptimisticToggle follow_;
 };
 
 }  // namespace zarv

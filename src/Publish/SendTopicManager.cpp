@@ -127,8 +127,7 @@ void SendTopicManager::refreshQueuedNames() {
 }
 
 double SendTopicManager::retryDelay(int failedPasses) {
-    if (failedPasses < 1) failedPasses = 1;
-    return std::min(300.0, 5.0 * std::pow(2.0, std::min(failedPasses - 1, 10)));
+    return SendQueueRunner::retryDelay(failedPasses);
 }
 
 std::string SendTopicManager::topicBodyString(const std::vector<fnd::Value>& rows) {
@@ -354,28 +353,21 @@ std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, 
 
 template <class F>
 auto SendTopicManager::guarded(F f) {
-    const uint64_t token = pass_.current();
-    return fnd::bindWeak(this, [token, f = std::move(f)](SendTopicManager& self, auto&&... args) mutable {
-        if (self.pass_.current() != token) return;
-        f(self, std::forward<decltype(args)>(args)...);
-    });
+    return runner_.guarded(this, std::move(f));
 }
 
 void SendTopicManager::loadWaitUpLoadFileModel() {
-    if (!pass_.requestStart()) return;
-    fnd::postMain(fnd::bindWeak(this, &SendTopicManager::startPass));
+    runner_.requestStart(fnd::bindWeak(this, &SendTopicManager::startPass));
 }
 
 void SendTopicManager::goIdle() {
-    if (pass_.idleUnlessAsked()) startPass();
+    if (runner_.idleUnlessAsked()) startPass();
 }
 
 void SendTopicManager::startPass() {
-    pass_.begin();  // the pass reads what was queued before this point
-    restartTimer_.stop();
+    auto skipped = runner_.begin();  // the pass reads what was queued before this point
     batch_.reset();
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto skipped = skipped_;
     databaseMessageQueue().async([this, self = shared_from_this(), uid, skipped] { return loadBatch(uid, skipped); },
                                  guarded([](SendTopicManager& self, std::optional<Batch> batch) {
                                      self.gotBatch(std::move(batch));
@@ -405,7 +397,7 @@ void SendTopicManager::reconcile() {
             longlongForKey(row, "commid"), 0, 10,
             guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
                 if (code == 1000) return;
-                self.waitTimer_.stop();
+                self.runner_.stopWait();
                 const auto me = safeObjectForKey(data, "me");
                 if (me.isDictionary() || (me.isNumber() && me.intValue() != 0)) return self.finishBatch(true, false);
                 self.beginSending();
@@ -414,14 +406,14 @@ void SendTopicManager::reconcile() {
         return;
     }
     if (longlongForKey(row, "tid") > 0) {
-        waitTimer_.stop();
+        runner_.stopWait();
         return beginSending();
     }
     QAVNetworkUtil::sharedInstance()->zarvWoDeFatieStart(
         0, 10,
         guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
-            self.waitTimer_.stop();
+            self.runner_.stopWait();
             const auto& row = self.batch_->row;
             const std::string title = stringOrEmpty(row.get("titleStr"));
             const int64_t cover = longlongForKey(row, "headImgMID");
@@ -539,7 +531,7 @@ void SendTopicManager::blocksStep() {
             return nextBlock();
         }
         auto send = guarded([stored](SendTopicManager& self, ui::ImagePtr picture) {
-            self.waitTimer_.stop();
+            self.runner_.stopWait();
             if (!picture) {
                 self.lost_ = true;
                 self.progressed();
@@ -588,7 +580,7 @@ void SendTopicManager::blocksStep() {
             self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
             svc::AssetsLibrary::assetForURL(content, self.guarded([go](SendTopicManager& me,
                                                                        std::optional<svc::AssetsLibrary::Asset> asset) {
-                me.waitTimer_.stop();
+                me.runner_.stopWait();
                 std::optional<std::string> raw = asset ? asset->rawBytes() : std::nullopt;
                 go(raw ? std::make_shared<const std::string>(std::move(*raw)) : nullptr);
             }));
@@ -641,11 +633,11 @@ void SendTopicManager::publishStep() {
             SendQueueDatabase::step("marked");
             const auto& row = self.batch_->row;
             auto answered = self.guarded([](SendTopicManager& me, int64_t, const std::string&, const fnd::Value&) {
-                me.waitTimer_.stop();
+                me.runner_.stopWait();
                 me.publishAnswered(true);
             });
             auto refused = self.guarded([](SendTopicManager& me, int64_t code, const std::string&, const fnd::Value&) {
-                me.waitTimer_.stop();
+                me.runner_.stopWait();
                 if (sendTopicManagerIsTransportFailure(code)) return me.failedPass(Failure::Publish);
                 me.publishAnswered(false);
             });
@@ -682,7 +674,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
         [this, self = shared_from_this(), batchid] { removeBatch(batchid, true); },
         guarded([published, quiet, lost, row, batchid](SendTopicManager& self) {
             SendQueueDatabase::step("deleted");
-            self.failedPasses_.erase(batchid);
+            self.runner_.forget(batchid);
             if (!quiet) {
                 std::string text = kSendTopicManagerFailedText;
                 if (published) text = lost ? "帖子已发送,部分图片或视频已丢失"
@@ -695,34 +687,25 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
 }
 
 void SendTopicManager::failedPass(Failure failure) {
-    waitTimer_.stop();
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
-    const int failures = ++failedPasses_[batchid];
-    double delay = retryDelay(failures);
-    if (failures >= kMaxFailedPasses) {
-        skipped_.insert(batchid);  // until the next launch
+    const auto counted = runner_.failed(longlongForKey(batch_->row, "batchid"), kNextBatchSeconds);
+    if (counted.leftUntilLaunch) {
         showNotice(kSendTopicManagerFailedText, ui::StatusBarNotice::kDefaultDuration);
-        delay = kNextBatchSeconds;
     } else if (failure == Failure::Upload) {
         showNotice(kUploadFailedText, ui::StatusBarNotice::kDefaultDuration);
     } else {
         ui::StatusBarNotice::dismissCurrent();
     }
     fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
-    endPass(delay);
+    endPass(counted.restartSeconds);
 }
 
 void SendTopicManager::endPass(double restartSeconds) {
-    pass_.end();  // late answers of this pass change nothing
-    waitTimer_.stop();
     batch_.reset();
-    restartTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(restartSeconds)),
-                                   fnd::bindWeak(this, &SendTopicManager::loadWaitUpLoadFileModel));
+    runner_.end(restartSeconds, fnd::bindWeak(this, &SendTopicManager::loadWaitUpLoadFileModel));
 }
 
 void SendTopicManager::armWait(std::function<void()> onTimeout) {
-    waitTimer_ = fnd::afterMain(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(kWaitSeconds)),
-                                std::move(onTimeout));
+    runner_.armWait(std::move(onTimeout));
 }
 
 void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const std::string& fileType, bool firstPic,
@@ -738,7 +721,7 @@ void SendTopicManager::upload(std::shared_ptr<const std::string> bytes, const st
             SendQueueDatabase::step("all-in-one");
         }),
         guarded([done = std::move(done)](SendTopicManager& self, const QAVFileUpLoadOperation::Record& r) {
-            self.waitTimer_.stop();
+            self.runner_.stopWait();
             fnd::Log::info("mid = " + std::to_string(r->mid()));
             if (r->mid() <= 0) return self.failedPass(Failure::Upload);
             done(r->mid());

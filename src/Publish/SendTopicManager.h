@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "Publish/SendPass.h"
+#include "Publish/SendQueueRunner.h"
 #include "Publish/ComposerBlock.h"
 #include "foundation/SerialQueue.h"
-#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
 
@@ -76,7 +75,7 @@ public:
     bool deleteTopicBatchid(int64_t batchid);
 
     fnd::SerialQueue& databaseMessageQueue();
-    bool isUploading() const { return pass_.isRunning(); }
+    bool isUploading() const { return runner_.isRunning(); }
     // Uploads the current batch needs and has finished (main thread).
     int32_t allPicCount() const { return allPicCount_; }
     int32_t uploadOverPicCount() const { return uploadOverPicCount_; }
@@ -130,7 +129,7 @@ private:
     auto guarded(F f);
 
     std::shared_ptr<Names> names_;
-    SendPass pass_;
+    SendQueueRunner runner_{kWaitSeconds, kMaxFailedPasses};
 
     // Main-loop state of the running pass.
     std::optional<Batch> batch_;
@@ -139,10 +138,6 @@ private:
     bool lost_ = false;
     int32_t allPicCount_ = 0;
     int32_t uploadOverPicCount_ = 0;
-    std::map<int64_t, int> failedPasses_;
-    std::set<int64_t> skipped_;
-    fnd::TimerHandle waitTimer_;
-    fnd::TimerHandle restartTimer_;
 };
 
 }  // namespace zarv

@@ -151,28 +151,21 @@ bool SendVideoManager::deleteTopicAllMessage() {
 
 template <class F>
 auto SendVideoManager::guarded(F f) {
-    const uint64_t token = pass_.current();
-    return fnd::bindWeak(this, [token, f = std::move(f)](SendVideoManager& self, auto&&... args) mutable {
-        if (self.pass_.current() != token) return;
-        f(self, std::forward<decltype(args)>(args)...);
-    });
+    return runner_.guarded(this, std::move(f));
 }
 
 void SendVideoManager::loadWaitUpLoadFileModel() {
-    if (!pass_.requestStart()) return;
-    fnd::postMain(fnd::bindWeak(this, &SendVideoManager::startPass));
+    runner_.requestStart(fnd::bindWeak(this, &SendVideoManager::startPass));
 }
 
 void SendVideoManager::goIdle() {
-    if (pass_.idleUnlessAsked()) startPass();
+    if (runner_.idleUnlessAsked()) startPass();
 }
 
 void SendVideoManager::startPass() {
-    pass_.begin();  // the pass reads what was queued before this point
-    restartTimer_.stop();
+    auto skipped = runner_.begin();  // the pass reads what was queued before this point
     batch_.reset();
     const int64_t uid = QAVLoginUtil::selfUid();
-    auto skipped = skipped_;
     databaseMessageQueue().async(
         [uid, skipped]() -> std::optional<Batch> {
             auto* db = SendQueueDatabase::sharedInstance()->db();
@@ -208,7 +201,7 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     if (path.rfind("assets-library://", 0) != 0) return dropBatch("本地文件和相册均未取到视频数据...");
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     svc::AssetsLibrary::assetForURL(path, guarded([](SendVideoManager& self, std::optional<svc::AssetsLibrary::Asset> asset) {
-        self.waitTimer_.stop();
+        self.runner_.stopWait();
         auto raw = asset ? asset->rawBytes() : std::nullopt;
         if (!raw) return self.dropBatch("本地文件和相册均未取到视频数据...");
         self.batch_->video = std::make_shared<const std::string>(std::move(*raw));
@@ -246,7 +239,7 @@ void SendVideoManager::videoStep() {
             });
         }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
-            self.waitTimer_.stop();
+            self.runner_.stopWait();
             const int64_t mid = r->mid();
             QAVLogUtils::addLogContent("视频文件上传成功...批次id:", batchid, ",videoid:", mid);
             if (mid <= 0) return self.failedPass();
@@ -284,7 +277,7 @@ void SendVideoManager::coverStep() {
     auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
         record, guarded([](SendVideoManager&, const QAVFileUpLoadOperation::Record&) { SendQueueDatabase::step("all-in-one"); }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
-            self.waitTimer_.stop();
+            self.runner_.stopWait();
             const int64_t mid = r->mid();
             QAVLogUtils::addLogContent("封面上传成功...批次id:", batchid, ",coverid:", mid);
             if (mid <= 0) return self.failedPass();
@@ -326,7 +319,7 @@ void SendVideoManager::reconcile() {
     const auto row = batch_->row;
     auto failed = guarded([](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) { self.failedPass(); });
     auto found = [](SendVideoManager& self, bool exists) {
-        self.waitTimer_.stop();
+        self.runner_.stopWait();
         if (exists) return self.finishBatch(true, nullptr);
         self.publish();
     };
@@ -367,11 +360,11 @@ void SendVideoManager::publish() {
     const auto row = batch_->row;
     const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
     auto success = guarded([campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
-        self.waitTimer_.stop();
+        self.runner_.stopWait();
         self.finishBatch(true, campaign ? "晒Zarv贴发布成功 @@@@@ " : "视频贴发布成功 @@@@@ ");
     });
     auto failed = guarded([campaign](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value&) {
-        self.waitTimer_.stop();
+        self.runner_.stopWait();
         // Without an answer the post may have been made: the next pass asks the server first.
         if (sendVideoManagerIsTransportFailure(code)) return self.failedPass();
         self.finishBatch(false, campaign ? "晒Zarv贴发布失败 ***** " : "视频贴发布失败 ***** ");
@@ -401,7 +394,7 @@ void SendVideoManager::finishBatch(bool published, const char* logLine) {
         [batchid, file] { forgetBatch(batchid, file); },
         guarded([text, batchid](SendVideoManager& me) {
             SendQueueDatabase::step("deleted");
-            me.failedPasses_.erase(batchid);
+            me.runner_.forget(batchid);
             me.uploadTopicSendOver(text);
             me.endPass(1);
         }));
@@ -421,25 +414,17 @@ void SendVideoManager::dropBatch(const std::string& why) {
 }
 
 void SendVideoManager::failedPass() {
-    waitTimer_.stop();
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
-    const int failures = ++failedPasses_[batchid];
-    double delay = SendTopicManager::retryDelay(failures);
-    if (failures >= kMaxFailedPasses) {
-        skipped_.insert(batchid);
-        delay = 1;
+    const auto counted = runner_.failed(longlongForKey(batch_->row, "batchid"), 1);
+    if (counted.leftUntilLaunch)
         uploadTopicSendOver(kFailedText);
-    } else {
+    else
         ui::StatusBarNotice::dismissCurrent();
-    }
-    endPass(delay);
+    endPass(counted.restartSeconds);
 }
 
 void SendVideoManager::endPass(double restartSeconds) {
-    pass_.end();  // late answers of this pass change nothing
-    waitTimer_.stop();
     batch_.reset();
-    restartTimer_ = fnd::afterMain(secondsDuration(restartSeconds), fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
+    runner_.end(restartSeconds, fnd::bindWeak(this, &SendVideoManager::loadWaitUpLoadFileModel));
 }
 
 void SendVideoManager::uploadTopicSendOver(const std::string& text) {
@@ -459,7 +444,7 @@ void SendVideoManager::uploadTopicSendOver(const std::string& text) {
 }
 
 void SendVideoManager::armWait(std::function<void()> onTimeout) {
-    waitTimer_ = fnd::afterMain(secondsDuration(kWaitSeconds), std::move(onTimeout));
+    runner_.armWait(std::move(onTimeout));
 }
 
 }  // namespace zarv

@@ -10,9 +10,8 @@
 #include <set>
 #include <string>
 
-#include "Publish/SendPass.h"
+#include "Publish/SendQueueRunner.h"
 #include "foundation/SerialQueue.h"
-#include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
 
@@ -69,7 +68,7 @@ public:
     bool deleteTopicBatchid(int64_t batchid, const std::filesystem::path& filePath);
 
     fnd::SerialQueue& databaseMessageQueue();
-    bool isUploading() const { return pass_.isRunning(); }
+    bool isUploading() const { return runner_.isRunning(); }
 
 private:
     struct Batch {
@@ -95,12 +94,8 @@ private:
     template <class F>
     auto guarded(F f);
 
-    SendPass pass_;
+    SendQueueRunner runner_{kWaitSeconds, kMaxFailedPasses};
     std::optional<Batch> batch_;
-    std::map<int64_t, int> failedPasses_;
-    std::set<int64_t> skipped_;
-    fnd::TimerHandle waitTimer_;
-    fnd::TimerHandle restartTimer_;
 };
 
 }  // namespace zarv

@@ -41,7 +41,7 @@ CURLcode addTrustedToContext(CURL*, void* sslctx, void*) {
 }
 
 constexpr long kMaxRedirects = 10;
-constexpr long kLargeBodyPiece = 256 * 1024;
+constexpr long kLargeBodyPiece = 64 * 1024;
 
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -273,8 +273,9 @@ void configure(CurlTransfer& t) {
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addTrustedToContext);
     // A download or a stream reads what has arrived on its connection in pieces of up to
-    // kLargeBodyPiece instead of curl's 16 KiB: a body of megabytes then costs a few calls into the
-    // system instead of hundreds, on a machine that is decoding its first bytes meanwhile.
+    // kLargeBodyPiece instead of curl's 16 KiB: a body of megabytes then costs a quarter of the
+    // calls into the system, on a machine that is decoding its first bytes meanwhile. Larger
+    // pieces would hold the first bytes back while a whole piece is copied into a fresh buffer.
     if (!t.downloadPath.empty() || !t.keepBody) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kLargeBodyPiece);
 
     if (t.curlTimeout) {

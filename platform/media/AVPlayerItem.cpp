@@ -51,9 +51,6 @@ void AVPlayerItem::fetch() {
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
     std::weak_ptr<AVPlayerItem> weak = weak_from_this();
-    bytes_->setArrivalHandler([weak] {
-        if (auto self = weak.lock()) self->bytesArrived();
-    });
     // The bytes go straight to the buffer the worker reads, off the main thread.
     download_ = client_->downloadWithData(
         url_, path_,
@@ -85,6 +82,15 @@ void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error)
     }
     duration_ = CMTime::make(info->duration, kTimescale);
     status_ = StatusReadyToPlay;
+    // What arrives matters from now on; what came before is counted below. Told before, the main
+    // loop would wake for every piece of the bytes the worker is opening the file with, and take
+    // turns from it on a busy machine.
+    if (bytes_) {
+        std::weak_ptr<AVPlayerItem> weak = weak_from_this();
+        bytes_->setArrivalHandler([weak] {
+            if (auto self = weak.lock()) self->bytesArrived();
+        });
+    }
     notify(Key::Status);
     notify(Key::LoadedTimeRanges);
     playHeadMoved(playHead_);

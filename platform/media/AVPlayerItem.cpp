@@ -48,7 +48,6 @@ void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
-    bytes_->setArrivalHandler(fnd::bindWeak(this, &AVPlayerItem::bytesArrived));
     // The bytes go straight to the buffer the worker reads, off the main thread.
     download_ = client_->downloadWithData(
         url_, path_,
@@ -76,6 +75,10 @@ void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error)
     }
     duration_ = CMTime::make(info->duration, kTimescale);
     status_ = StatusReadyToPlay;
+    // What arrives matters from now on; what came before is counted below. Told before, the main
+    // loop would wake for every piece of the bytes the worker is opening the file with, and take
+    // turns from it on a busy machine.
+    if (bytes_) bytes_->setArrivalHandler(fnd::bindWeak(this, &AVPlayerItem::bytesArrived));
     notify(Key::Status);
     notify(Key::LoadedTimeRanges);
     playHeadMoved(playHead_);

@@ -26,7 +26,8 @@ public:
     explicit GrowingBuffer(uint64_t maxBytes = UINT64_MAX) : maxBytes_(maxBytes) {}
 
     // Told on the main run loop after bytes were appended (once for a burst of them) and after
-    // the end, for what shows how much has arrived. Set on the main thread, before bytes come.
+    // the end, for what shows how much has arrived. Set on the main thread, before bytes come or
+    // while they come (then for what arrives after).
     // The buffer does not keep that loop alive: the download's handlers that hold the buffer may
     // sit in a task posted to it, and once the loop is gone nobody is told.
     void setArrivalHandler(std::function<void()> handler);

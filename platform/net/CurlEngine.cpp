@@ -41,6 +41,7 @@ CURLcode addTrustedToContext(CURL*, void* sslctx, void*) {
 }
 
 constexpr long kMaxRedirects = 10;
+constexpr long kLargeBodyPiece = 64 * 1024;
 
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -120,6 +121,23 @@ void relayBody(CurlTransfer& t, std::string_view bytes) {
     });
 }
 
+// Creates a download's temporary file, once. It is made when the first bytes of the body come (or
+// at the end of a reply without a body), not before the request: creating a file costs about as
+// much as the request's way to a server nearby, and the bytes go to whoever reads them as they
+// arrive before they go to the file.
+bool openDownloadFile(CurlTransfer& t) {
+    if (t.file) return true;
+    if (t.createFailed) return false;
+    t.file = std::fopen(t.tempPath.c_str(), "wb");
+    if (!t.file) {
+        t.createFailed = true;
+        return false;
+    }
+    // The body goes to the file in writes of up to kLargeBodyPiece, not of the 4 KiB of a stream.
+    std::setvbuf(t.file, nullptr, _IOFBF, kLargeBodyPiece);
+    return true;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -134,7 +152,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     reportProgress(*t);
     if (t->relay) relayBody(*t, std::string_view(data, n));
     else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
-    if (t->file) {
+    if (!t->downloadPath.empty()) {
+        if (!openDownloadFile(*t)) return 0;
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
             return 0;
@@ -253,11 +272,16 @@ void configure(CurlTransfer& t) {
     // set, and otherwise reads the whole bundle again for every connection.
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &addTrustedToContext);
+    // A download or a stream reads what has arrived on its connection in pieces of up to
+    // kLargeBodyPiece instead of curl's 16 KiB: a body of megabytes then costs a quarter of the
+    // calls into the system, on a machine that is decoding its first bytes meanwhile. Larger
+    // pieces would hold the first bytes back while a whole piece is copied into a fresh buffer.
+    if (!t.downloadPath.empty() || !t.keepBody) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kLargeBodyPiece);
 
     if (t.curlTimeout) {
         const long ms = std::max(1L, static_cast<long>(std::llround((t.timeout > 0 ? t.timeout : 30.0) * 1000)));
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        if (t.file || !t.keepBody) {
+        if (!t.downloadPath.empty() || !t.keepBody) {
             // A download or a stream may take long; it times out when it stalls for the timeout instead.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (ms + 999) / 1000));
@@ -298,17 +322,12 @@ void configure(CurlTransfer& t) {
     t.received = 0;
 }
 
-// Prepares the easy handle of a transfer (and, for a download, its temporary file). Answers false
-// with the error when the transfer cannot start.
+// Prepares the easy handle of a transfer (and, for a download, the name of its temporary file).
+// Answers false with the error when the transfer cannot start.
 bool setUp(CurlTransfer& t, HttpError& error) {
     if (!t.downloadPath.empty()) {
         t.tempPath = t.downloadPath;
         t.tempPath += ".download-" + randomSuffix();
-        t.file = std::fopen(t.tempPath.c_str(), "wb");
-        if (!t.file) {
-            error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
-            return false;
-        }
     }
     CURL* easy = curl_easy_init();
     if (!easy) {
@@ -418,7 +437,10 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
         t.response.body = std::string();
         result.error = HttpError::withCode(UrlError::DataLengthExceedsMaximum, t.url);
     } else if (rc != CURLE_OK) {
-        result.error = HttpError::withCode(t.writeFailed ? UrlError::CannotWriteToFile : codeForCurl(rc), t.url);
+        const int64_t code = t.createFailed ? UrlError::CannotCreateFile
+                             : t.writeFailed ? UrlError::CannotWriteToFile
+                                             : codeForCurl(rc);
+        result.error = HttpError::withCode(code, t.url);
     } else if (t.redirectRefused) {
         result.error = HttpError::withCode(*t.redirectRefused, t.url);
     } else if (status < 200 || status > 299) {
@@ -427,6 +449,11 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
         keepFile = true;
     }
 
+    // A whole reply without a body is an empty file.
+    if (keepFile && !t.downloadPath.empty() && !openDownloadFile(t)) {
+        keepFile = false;
+        result.error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
+    }
     if (t.file) {
         const bool closed = std::fclose(t.file) == 0;
         t.file = nullptr;

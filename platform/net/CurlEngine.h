@@ -72,9 +72,10 @@ struct CurlTransfer {
     void* easy = nullptr;
     void* headerList = nullptr;
     HttpResponse response;
-    std::FILE* file = nullptr;
+    std::FILE* file = nullptr;              // made when the body begins
     std::filesystem::path tempPath;
     bool writeFailed = false;
+    bool createFailed = false;              // the temporary file could not be made
     // The hop under way: the request itself, then each redirect it follows.
     std::string hopMethod;
     std::string hopURL;

@@ -475,6 +475,15 @@ TEST_F(HttpClientTest, DownloadRenamesIntoPlaceOnlyWhenComplete) {
     EXPECT_EQ(failed.result.error->status, 404);
     EXPECT_FALSE(std::filesystem::exists(missing));
 
+    // A whole reply without a body leaves an empty file.
+    const auto empty = tempDir() / "empty.bin";
+    Outcome noBody;
+    client.download("status/204", empty, capture(noBody));
+    runUntil([&] { return noBody.done; });
+    ASSERT_TRUE(noBody.result.ok());
+    ASSERT_TRUE(std::filesystem::exists(empty));
+    EXPECT_EQ(readFile(empty), "");
+
     Outcome noFolder;
     client.download("file", tempDir() / "no-such-folder" / "f.bin", capture(noFolder));
     runUntil([&] { return noFolder.done; });

@@ -226,6 +226,7 @@ struct DemoServer::Impl {
     }
 
     static constexpr size_t kPiece = 64 * 1024;
+    static constexpr size_t kLargePiece = 1024 * 1024;
 
     // The body piece by piece as its pacing says, on the answering thread.
     void sendPaced(httplib::Response& out, Reply reply, const std::string& path) {
@@ -253,7 +254,9 @@ struct DemoServer::Impl {
                 end = std::min(end, offset + step);
                 if (offset > 0 && !waitDelay(std::chrono::milliseconds(50))) return false;
             } else {
-                end = std::min(end, offset + kPiece);
+                // The first piece goes at once; the rest in larger ones, each of which costs a
+                // few calls into the system.
+                end = std::min(end, offset + (offset == 0 ? kPiece : kLargePiece));
             }
             return sink.write(body->data() + offset, end - offset);
         });

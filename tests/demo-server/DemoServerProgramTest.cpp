@@ -21,16 +21,16 @@ public:
     explicit Program(std::vector<std::string> args) {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // Made before fork(): the child makes only async-signal-safe calls before exec.
+        std::string program = ZARV_DEMO_SERVER_PROGRAM;
+        std::vector<char*> argv{program.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
-            std::vector<char*> argv;
-            std::string program = ZARV_DEMO_SERVER_PROGRAM;
-            argv.push_back(program.data());
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
             execv(program.c_str(), argv.data());
             _exit(127);
         }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DemoServer.h"
@@ -375,23 +376,35 @@ protected:
     };
     // sampleApp: the run drives the sample pages, else the app itself.
     Result runProgram(std::vector<std::string> args, bool sampleApp = true) {
-        auto errPath = tempDir() / "stderr.txt";
+        const std::string errPath = (tempDir() / "stderr.txt").string();
         const auto userHome = tempDir() / "user";
+        // The child's arguments and environment are made before fork(): between fork and exec the
+        // child may only make async-signal-safe calls, since another thread of this process (a
+        // server's, a worker's) may hold the allocator's lock at the moment of the fork.
+        std::string program = ZARV_SIM_PROGRAM;
+        std::vector<char*> argv{program.data()};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view entry(*e);
+            // Whatever the program keeps outside its home stays in the test's folder too.
+            if (entry.starts_with("HOME=") || entry.starts_with("ZARV_HOME=") || entry.starts_with("ZARV_KEYCHAIN_DIR=") ||
+                (sampleApp && entry.starts_with("ZARV_SIM_DELEGATE=")))
+                continue;
+            env.emplace_back(entry);
+        }
+        env.push_back("HOME=" + userHome.string());
+        if (sampleApp) env.push_back("ZARV_SIM_DELEGATE=sample");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         pid_t pid = fork();
         if (pid == 0) {
             int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(fd, STDERR_FILENO);
             close(fd);
-            std::string program = ZARV_SIM_PROGRAM;
-            std::vector<char*> argv{program.data()};
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            if (sampleApp) setenv("ZARV_SIM_DELEGATE", "sample", 1);
-            // Whatever the program keeps outside its home stays in the test's folder too.
-            setenv("HOME", userHome.c_str(), 1);
-            unsetenv("ZARV_HOME");
-            unsetenv("ZARV_KEYCHAIN_DIR");
-            execv(program.c_str(), argv.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         int status = 0;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -47,13 +48,14 @@ public:
     VirtualDisplay() {
         int fds[2];
         if (pipe(fds) != 0) return;
+        // Made before fork(): the child makes only async-signal-safe calls before exec.
+        const std::string fd = std::to_string(fds[1]);
         pid_ = fork();
         if (pid_ == 0) {
             // The server ends with the test, however the test ends.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            if (FILE* quiet = std::freopen("/dev/null", "w", stderr)) (void)quiet;
+            if (int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, STDERR_FILENO);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x1400x24", "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(127);

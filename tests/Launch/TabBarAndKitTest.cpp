@@ -133,15 +133,18 @@ TEST_F(TabBarTest, NotificationReminderAtMostEveryFourteenDays) {
     ASSERT_TRUE(pressAlertButton("遗憾错过"));
     finishAnimations();
 
-    // Measured from the time stored (the alert's animations moved the clock a little).
+    // Fourteen days since the reminder to the millisecond: not yet; a millisecond more: again. The
+    // stored time moves back rather than the clock forward, which would run every timer of the
+    // launched app for fourteen days.
     const int64_t nowMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(loop().wallNow().time_since_epoch()).count();
-    advance(std::chrono::milliseconds(stored + AuthorityCheckUtils::kReminderIntervalMs - nowMs));
+    defaults->setInteger(nowMs - AuthorityCheckUtils::kReminderIntervalMs, AuthorityCheckUtils::kPushNotificationCheckTime);
     AuthorityCheckUtils::pushNotificationCheck();
     EXPECT_FALSE(presented());
-    advance(std::chrono::milliseconds(1));
+    defaults->setInteger(nowMs - AuthorityCheckUtils::kReminderIntervalMs - 1, AuthorityCheckUtils::kPushNotificationCheckTime);
     AuthorityCheckUtils::pushNotificationCheck();
     EXPECT_TRUE(presented());
+    EXPECT_EQ(defaults->integerForKey(AuthorityCheckUtils::kPushNotificationCheckTime), nowMs);
     finishAnimations();
 }
 

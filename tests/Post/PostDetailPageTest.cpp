@@ -532,7 +532,7 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
     // The pages' own requests are answered before the test ends: none holds a page past it.
-    runUntilIdle();
+    runUntilAnswered();
 }
 
 TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {

@@ -54,6 +54,9 @@ protected:
     }
     // Presents the sheet as the Me page does: the root of its own modal stack, bar hidden.
     void open() {
+        // The launch's requests (the signed-in user's info among them) are answered first: an answer
+        // that came in while a case runs would change what the page shows under the test.
+        runUntilAnswered();
         host = std::make_shared<ui::ViewController>();
         window()->setRootViewController(host);
         page = std::make_shared<ShezhiController>();
@@ -120,7 +123,8 @@ TEST_F(SettingsTest, TheCacheRowMeasuresAndATapClearsIt) {
     cellAt(table(), 2, 0);
     auto cell = page->huancunCell();
     ASSERT_TRUE(cell);
-    runUntil([&] { return !cell->huancunLabel()->isHidden(); });
+    // The label shows (empty) before the measurement starts on its worker and hides it: wait for a text.
+    runUntil([&] { return !cell->huancunLabel()->isHidden() && !cell->huancunLabel()->text().empty(); });
     EXPECT_EQ(cell->huancunLabel()->text(), "1.50M");
     EXPECT_TRUE(cell->huancunAct()->isHidden());
 

@@ -34,6 +34,10 @@ protected:
     void advance(fnd::Duration d) { loop().advance(d); }
     // For work that arrives over real I/O or from worker threads; fails the test on timeout.
     void runUntil(const std::function<bool()>& cond, fnd::Duration limit = std::chrono::seconds(10));
+    // Until every request sent has its answer (runUntilIdle returns while one is still on its way).
+    void runUntilAnswered() {
+        runUntil([this] { return loop().awaitedWorkCount(fnd::AwaitedWork::Kind::Answer) == 0; });
+    }
 
     // A private temporary folder for this test, removed afterwards.
     const std::filesystem::path& tempDir() const { return tempDir_; }

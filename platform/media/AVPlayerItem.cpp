@@ -48,6 +48,9 @@ void AVPlayerItem::fetch() {
     fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
     client_ = MoviePlayer::videoDownloader();
     bytes_ = std::make_shared<GrowingBuffer>(MoviePlayer::kMaxDownloadBytes);
+    // The worker waits for the first bytes before they can come: the download's thread, woken
+    // first, could keep a busy processor from the main thread until they were here.
+    pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
     // The bytes go straight to the buffer the worker reads, off the main thread.
     download_ = client_->downloadWithData(
         url_, path_,
@@ -57,7 +60,6 @@ void AVPlayerItem::fetch() {
         },
         fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }), 0,
         net::HttpClient::DataThread::Transfer);
-    pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
 }
 
 void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error) {

@@ -1,5 +1,6 @@
 #include "media/ClipWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -107,8 +108,8 @@ bool ClipWriter::write(const std::filesystem::path& file, const Options& options
     codec->framerate = {fps, 1};
     codec->gop_size = fps;
     if (options.bitRate > 0) codec->bit_rate = options.bitRate;
-    // Pictures in the order they are shown: any player reads them frame by frame.
-    if (h264) codec->max_b_frames = 0;
+    // Pictures in the order they are shown unless asked otherwise.
+    codec->max_b_frames = std::max(0, options.reorderedFrames);
     if (out->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) return false;
     AVStream* stream = avformat_new_stream(out.get(), nullptr);

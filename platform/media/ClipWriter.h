@@ -44,6 +44,8 @@ public:
         FrameSource source;   // empty: the moving test pattern
         SoundSource sound;    // empty: the 440 Hz tone (when tone is on)
         VideoCodec codec = VideoCodec::Mpeg4;
+        // Frames stored ahead of the ones shown before them (B-frames), at most this many in a row.
+        int reorderedFrames = 0;
     };
     static bool write(const std::filesystem::path& file, const Options& options);
 };

@@ -1,6 +1,7 @@
 #include "media/MediaInput.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/display.h>
@@ -11,7 +12,9 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "media/GrowingBuffer.h"
@@ -74,6 +77,41 @@ void freeReader(AVIOContext* io) {
     avio_context_free(&io);
 }
 
+// The QuickTime family's demuxer for bytes that begin with its first box ("ftyp", or the index):
+// taken at once, rather than found by trying every demuxer on the first bytes. Nothing otherwise.
+const AVInputFormat* containerNamedByItsStart(const GrowingBuffer& bytes, const std::atomic<bool>* cancelled) {
+    char start[8];
+    if (bytes.read(0, start, sizeof start, cancelled) != static_cast<int64_t>(sizeof start)) return nullptr;
+    const std::string_view box(start + 4, 4);
+    return box == "ftyp" || box == "moov" ? av_find_input_format("mov") : nullptr;
+}
+
+// Whether the header that opening read describes the video stream as a decoder of its own needs
+// it (see MediaInput::StreamInfo). Its size may be left to the stream: MPEG-4 in QuickTime names it
+// in the stream's own header, which the decoder reads with the first frame.
+bool headerDescribesVideo(AVFormatContext* context) {
+    if (context->ctx_flags & AVFMTCTX_NOHEADER) return false;  // streams may still appear
+    const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return false;
+    const AVStream* stream = context->streams[index];
+    const AVCodecParameters* codec = stream->codecpar;
+    if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) return false;
+    if (codec->codec_id == AV_CODEC_ID_NONE || !avcodec_find_decoder(codec->codec_id)) return false;
+    if (stream->time_base.num <= 0 || stream->time_base.den <= 0) return false;
+    if (context->duration <= 0 && stream->duration <= 0) return false;
+    if (stream->avg_frame_rate.num <= 0 || stream->avg_frame_rate.den <= 0) return false;
+    // H.264 may show its frames in another order than it stores them; how deeply is found by
+    // decoding a few, unless the QuickTime family's demuxer estimated it from its index.
+    if (codec->codec_id == AV_CODEC_ID_H264 && !std::strstr(context->iformat->name, "mov")) return false;
+    return true;
+}
+
+// The streams' information as asked for; false when it cannot be had.
+bool mediaInputStreamInfo(AVFormatContext* context, MediaInput::StreamInfo info) {
+    if (info == MediaInput::StreamInfo::VideoHeader && headerDescribesVideo(context)) return true;
+    return avformat_find_stream_info(context, nullptr) >= 0;
+}
+
 }  // namespace
 
 void MediaInput::Closer::operator()(AVFormatContext* context) const {
@@ -84,7 +122,7 @@ void MediaInput::Closer::operator()(AVFormatContext* context) const {
 }
 
 MediaInput::Context MediaInput::open(const std::filesystem::path& path, uintmax_t maxBytes, const std::string& kind,
-                                     std::string* error) {
+                                     std::string* error, StreamInfo info) {
     quiet();
     const std::string name = path.filename().string();
     std::error_code ec;
@@ -103,7 +141,7 @@ MediaInput::Context MediaInput::open(const std::filesystem::path& path, uintmax_
         return nullptr;
     }
     Context context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
+    if (!mediaInputStreamInfo(context.get(), info)) {
         mediaInputFail(error, name + ": no stream information");
         return nullptr;
     }
@@ -111,7 +149,8 @@ MediaInput::Context MediaInput::open(const std::filesystem::path& path, uintmax_
 }
 
 MediaInput::Context MediaInput::open(const std::shared_ptr<GrowingBuffer>& bytes, const std::string& kind,
-                                     std::string* error, const std::atomic<bool>* cancelled, bool seekable) {
+                                     std::string* error, const std::atomic<bool>* cancelled, bool seekable,
+                                     StreamInfo info) {
     quiet();
     if (!bytes) {
         mediaInputFail(error, "no " + kind + " bytes");
@@ -137,13 +176,13 @@ MediaInput::Context MediaInput::open(const std::shared_ptr<GrowingBuffer>& bytes
     raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     raw->interrupt_callback = {&interrupted, const_cast<std::atomic<bool>*>(cancelled)};
     // On a failure the library frees the format context, never an I/O context of the caller's.
-    if (avformat_open_input(&raw, nullptr, nullptr, nullptr) < 0) {
+    if (avformat_open_input(&raw, nullptr, containerNamedByItsStart(*bytes, cancelled), nullptr) < 0) {
         freeReader(io);
         mediaInputFail(error, bytes->hasFailed() ? kind + " bytes stopped arriving" : "not a readable " + kind + " file");
         return nullptr;
     }
     Context context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) {
+    if (!mediaInputStreamInfo(context.get(), info)) {
         mediaInputFail(error, bytes->hasFailed() ? kind + " bytes stopped arriving" : "no stream information");
         return nullptr;
     }

@@ -103,6 +103,8 @@ void MoviePlayer::load() {
             self.resumeIfReady();
             self.refreshControls();
         }));
+        // The worker waits for the bytes before the download is asked for (see AVPlayerItem).
+        pump_ = FramePump::open(bytes_, std::move(opened));
         // The bytes go straight to the buffer the worker reads, off the main thread.
         download_ = client_->downloadWithData(
             contentURL_, path,
@@ -114,7 +116,6 @@ void MoviePlayer::load() {
                 if (generation == self.generation_) self.downloadEnded(result);
             }),
             0, net::HttpClient::DataThread::Transfer);
-        pump_ = FramePump::open(bytes_, std::move(opened));
     } else {
         fileLength_ = std::filesystem::file_size(path, ec);
         if (ec) fileLength_ = 0;

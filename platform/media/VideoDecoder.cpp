@@ -39,8 +39,8 @@ struct VideoDecoder::Impl {
     std::unique_ptr<AVCodecContext, VideoDecoderCodecCloser> codec;
     std::unique_ptr<AVFrame, VideoDecoderCodecCloser> frame;
     std::unique_ptr<AVFrame, VideoDecoderCodecCloser> skipped;  // the last frame passed over, while it may be the last
+    std::unique_ptr<AVFrame, VideoDecoderCodecCloser> first;    // decoded while opening, not yet answered
     std::unique_ptr<AVPacket, VideoDecoderCodecCloser> packet;
-    std::unique_ptr<SwsContext, VideoDecoderCodecCloser> scaler;
     int stream = -1;
     double timeBase = 0;
     double duration = 0;
@@ -63,6 +63,9 @@ struct VideoDecoder::Impl {
     bool convert(Frame& out) {
         const int w = frame->width, h = frame->height;
         if (w <= 0 || h <= 0 || int64_t{w} * h > kMaxPixels) return false;
+        // The converter stays with the thread for the next video: the clips of a feed mostly share
+        // a size and format, and a new converter costs about as much as converting a frame.
+        thread_local std::unique_ptr<SwsContext, VideoDecoderCodecCloser> scaler;
         scaler.reset(sws_getCachedContext(scaler.release(), w, h, static_cast<AVPixelFormat>(frame->format), w, h,
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler) return false;
@@ -95,14 +98,60 @@ struct VideoDecoder::Impl {
         }
         frame.reset(av_frame_alloc());
         skipped.reset(av_frame_alloc());
+        first.reset(av_frame_alloc());
         packet.reset(av_packet_alloc());
-        if (!frame || !skipped || !packet) return false;
+        if (!frame || !skipped || !first || !packet) return false;
         timeBase = av_q2d(s->time_base);
         if (input->duration > 0) duration = static_cast<double>(input->duration) / AV_TIME_BASE;
         else if (s->duration > 0) duration = static_cast<double>(s->duration) * timeBase;
         if (s->avg_frame_rate.den > 0 && s->avg_frame_rate.num > 0) frameRate = av_q2d(s->avg_frame_rate);
         rotation = MediaInput::rotation(s);
+        // A size the container leaves to the stream is read with the first frame, which is kept.
+        if (codec->width <= 0 || codec->height <= 0) {
+            if (!decodeFirst() || codec->width <= 0 || codec->height <= 0) {
+                videoDecoderFail(error, name + ": video cannot be decoded");
+                return false;
+            }
+        }
         return true;
+    }
+
+    bool decodeFirst() {
+        for (;;) {
+            const int got = avcodec_receive_frame(codec.get(), first.get());
+            if (got == 0) return true;
+            if (got != AVERROR(EAGAIN) || flushing || !feed()) return false;
+        }
+    }
+
+    // The next frame out of the decoder: the one decoded while opening first.
+    int receive() {
+        if (!first->buf[0]) return avcodec_receive_frame(codec.get(), frame.get());
+        av_frame_move_ref(frame.get(), first.get());
+        return 0;
+    }
+
+    // Sends the decoder the next packet of the stream, or the end, which drains it. False when the
+    // stream ends here: a packet cannot be decoded, or was read after the reads were given up (the
+    // player going away), when it may be cut short.
+    bool feed() {
+        while (true) {
+            const int read = av_read_frame(input.get(), packet.get());
+            if (read >= 0 && cancelled && cancelled->load()) {
+                av_packet_unref(packet.get());
+                return false;
+            }
+            if (read < 0) {
+                flushing = true;
+                avcodec_send_packet(codec.get(), nullptr);
+                return true;
+            }
+            const bool ours = packet->stream_index == stream;
+            const int sent = ours ? avcodec_send_packet(codec.get(), packet.get()) : 0;
+            av_packet_unref(packet.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN)) return false;
+            if (ours) return true;
+        }
     }
 };
 
@@ -112,7 +161,7 @@ VideoDecoder::~VideoDecoder() = default;
 bool VideoDecoder::open(const std::filesystem::path& path, std::string* error) {
     impl_.reset();
     auto impl = std::make_unique<Impl>();
-    impl->input = MediaInput::open(path, VideoFile::kMaxBytes, "video", error);
+    impl->input = MediaInput::open(path, VideoFile::kMaxBytes, "video", error, MediaInput::StreamInfo::VideoHeader);
     if (!impl->input || !impl->openStream(path.filename().string(), error)) return false;
     impl_ = std::move(impl);
     return true;
@@ -121,7 +170,7 @@ bool VideoDecoder::open(const std::filesystem::path& path, std::string* error) {
 bool VideoDecoder::open(const std::shared_ptr<GrowingBuffer>& bytes, std::string* error, const std::atomic<bool>* cancelled) {
     impl_.reset();
     auto impl = std::make_unique<Impl>();
-    impl->input = MediaInput::open(bytes, "video", error, cancelled);
+    impl->input = MediaInput::open(bytes, "video", error, cancelled, true, MediaInput::StreamInfo::VideoHeader);
     impl->cancelled = cancelled;
     if (!impl->input || !impl->openStream("video", error)) return false;
     impl_ = std::move(impl);
@@ -147,6 +196,7 @@ bool VideoDecoder::seek(double seconds) {
     if (av_seek_frame(impl_->input.get(), impl_->stream, target, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(impl_->codec.get());
     av_frame_unref(impl_->skipped.get());
+    av_frame_unref(impl_->first.get());
     impl_->flushing = false;
     impl_->ended = false;
     return true;
@@ -172,7 +222,7 @@ bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
         return converted;
     };
     while (true) {
-        const int got = avcodec_receive_frame(d.codec.get(), d.frame.get());
+        const int got = d.receive();
         if (got == 0) {
             if (interval > 0 && d.timeOf(d.frame.get()) + interval <= skipUntil + 1e-6) {
                 av_frame_unref(d.skipped.get());
@@ -186,29 +236,9 @@ bool VideoDecoder::nextFrame(Frame& out, double skipUntil) {
             d.ended = true;
             return last;
         }
-        // Feed the next packet of the stream (or the end, which drains the decoder).
-        while (true) {
-            const int read = av_read_frame(d.input.get(), d.packet.get());
-            // A packet read while the reads were given up (the player going away) may be cut
-            // short: it is not decoded, the stream ends there.
-            if (read >= 0 && d.cancelled && d.cancelled->load()) {
-                av_packet_unref(d.packet.get());
-                d.ended = true;
-                return false;
-            }
-            if (read < 0) {
-                d.flushing = true;
-                avcodec_send_packet(d.codec.get(), nullptr);
-                break;
-            }
-            const bool ours = d.packet->stream_index == d.stream;
-            const int sent = ours ? avcodec_send_packet(d.codec.get(), d.packet.get()) : 0;
-            av_packet_unref(d.packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                d.ended = true;
-                return false;
-            }
-            if (ours) break;
+        if (!d.feed()) {
+            d.ended = true;
+            return false;
         }
     }
 }

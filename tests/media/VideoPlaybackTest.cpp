@@ -76,6 +76,60 @@ TEST_F(VideoPlaybackTest, FramesAtATimeAreTheFramesShownThen) {
     EXPECT_EQ(count, 10);
 }
 
+// A player opens a clip from its header alone where that header describes the video, and decodes
+// its first frames to learn the rest where it does not: either way, from a file or from arriving
+// bytes, the clip plays the same, its frames in the order they are shown.
+TEST_F(VideoPlaybackTest, ClipsPlayAlikeWhateverTheirContainerTellsOfThem) {
+    using Codec = media::ClipWriter::VideoCodec;
+    const struct {
+        const char* name;
+        Codec codec;
+        int reordered;
+        double frameRate;  // Matroska names none for MPEG-4, nor do its first frames tell it
+    } clips[] = {
+        {"mpeg4.mov", Codec::Mpeg4, 0, 10}, {"mpeg4-b.mov", Codec::Mpeg4, 2, 10}, {"h264-b.mov", Codec::H264, 2, 10},
+        {"h264-b.mkv", Codec::H264, 2, 10}, {"mpeg4.mkv", Codec::Mpeg4, 0, 0},
+    };
+    for (const auto& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        media::ClipWriter::Options o;
+        o.width = 64;
+        o.height = 48;
+        o.seconds = 1;
+        o.tone = false;
+        o.codec = clip.codec;
+        o.reorderedFrames = clip.reordered;
+        o.source = [](int index, double, media::Bitmap& picture) {
+            for (size_t k = 0; k < picture.rgba.size(); k += 4)
+                picture.rgba[k] = picture.rgba[k + 1] = picture.rgba[k + 2] = static_cast<uint8_t>(20 * index);
+        };
+        const auto file = tempDir() / clip.name;
+        ASSERT_TRUE(media::ClipWriter::write(file, o));
+        auto bytes = std::make_shared<media::GrowingBuffer>();
+        bytes->append(*fnd::Files::readFile(file));
+        bytes->finish();
+        media::VideoDecoder fromFile, fromBytes;
+        ASSERT_TRUE(fromFile.open(file));
+        ASSERT_TRUE(fromBytes.open(bytes));
+        for (auto* decoder : {&fromFile, &fromBytes}) {
+            EXPECT_EQ(decoder->width(), 64);
+            EXPECT_EQ(decoder->height(), 48);
+            EXPECT_NEAR(decoder->duration(), 1.0, 0.11);
+            EXPECT_NEAR(decoder->frameRate(), clip.frameRate, 1e-6);
+            std::vector<std::pair<double, int>> shown;
+            while (auto frame = decoder->nextFrame()) {
+                const auto& px = frame->bitmap;
+                shown.emplace_back(frame->time, px.rgba[(static_cast<size_t>(px.height / 2) * px.width + px.width / 2) * 4 + 1]);
+            }
+            ASSERT_EQ(shown.size(), 10u);
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_NEAR(shown[i].first, i / 10.0, 1e-6) << i;
+                EXPECT_NEAR(shown[i].second, 20 * i, 6) << i;
+            }
+        }
+    }
+}
+
 TEST_F(VideoPlaybackTest, FilesThatAreNoVideoAreRefused) {
     fnd::Files::writeFileAtomically(tempDir() / "text.mov", "not a video at all, just some words");
     fnd::Files::writeFileAtomically(tempDir() / "empty.mov", "");

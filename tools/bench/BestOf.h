@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace zarv::bench {
 
@@ -56,6 +57,50 @@ inline int ratioReport(const char* what, const char* baselineWhat, double target
     std::printf("%s %.1f ms, %s %.1f ms: %.2f times (target at most %g): %s\n", what, measured * 1000, baselineWhat,
                 baseline * 1000, ratio, target, met ? "met" : "NOT MET");
     return met ? 0 : 1;
+}
+
+// Times (seconds) of the two sides of a comparison, measured in turns: a round of one, then a round
+// of the other, so that whatever else the machine runs meanwhile weighs on both alike.
+struct Interleaved {
+    std::vector<double> measured;
+    std::vector<double> baseline;
+};
+
+// `rounds` turns of f and of baseline; `beforeEach` runs before each round of f, outside the time.
+template <class F, class B, class Before>
+Interleaved interleaved(F f, B baseline, int rounds, Before beforeEach) {
+    auto time = [](auto&& g) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(g());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    Interleaved out;
+    for (int round = 0; round < rounds; ++round) {
+        beforeEach();
+        out.measured.push_back(time(f));
+        out.baseline.push_back(time(baseline));
+    }
+    return out;
+}
+
+inline double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Prints the best and the median of both sides and the median of the rounds' ratios, then the
+// ratio of the bests as ratioReport does, and answers its exit code.
+inline int interleavedReport(const char* what, const char* baselineWhat, double target, const Interleaved& times) {
+    std::vector<double> ratios;
+    for (size_t k = 0; k < times.measured.size() && k < times.baseline.size(); ++k)
+        ratios.push_back(times.measured[k] / times.baseline[k]);
+    const auto best = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    std::printf("%zu rounds in turns: %s best %.2f ms, median %.2f ms; %s best %.2f ms, median %.2f ms; median ratio %.2f\n",
+                ratios.size(), what, best(times.measured) * 1000, medianOf(times.measured) * 1000, baselineWhat,
+                best(times.baseline) * 1000, medianOf(times.baseline) * 1000, medianOf(ratios));
+    return ratioReport(what, baselineWhat, target, best(times.measured), best(times.baseline));
 }
 
 }  // namespace zarv::bench

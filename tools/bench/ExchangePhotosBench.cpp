@@ -187,10 +187,13 @@ BENCHMARK(BM_UploadSixJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double submitting = zarv::bench::bestOf(submitPhotos, 3);
-    const double decoding = zarv::bench::bestOf(decodeAlone, 3);
-    const double encoding = zarv::bench::bestOf(encodeAlone, 3);
-    const double uploading = zarv::bench::bestOf(uploadAlone, 3);
-    return zarv::bench::ratioReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
-                                    submitting, decoding + encoding + uploading);
+    // The three steps alone, one after another, against each submission.
+    const auto alone = [] {
+        decodeAlone();
+        encodeAlone();
+        return uploadAlone();
+    };
+    const auto times = zarv::bench::interleaved(submitPhotos, alone, 5, [] {});
+    return zarv::bench::interleavedReport("submitting six 12-megapixel photos", "decoding, encoding and uploading them alone", 1.2,
+                                          times);
 }

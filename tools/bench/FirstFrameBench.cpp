@@ -42,6 +42,8 @@ struct Setup {
     std::string bytes;
     std::unique_ptr<demo::DemoServer> server;
     int round = 0;
+    // The player of the round before, let go before the next round.
+    std::shared_ptr<media::AVPlayer> player;
 
     Setup() {
         home = std::filesystem::temp_directory_path() / "zarv-bench-first-frame";
@@ -73,13 +75,19 @@ Setup& setup() {
     return s;
 }
 
-// The cache of the rounds before goes (outside the time measured).
-void forgetTheCache() {
+// Outside the time measured: the player of the round before goes (its download and its decoding
+// end), and so do the files cached by the rounds before; the cache folder stays, as it does in an
+// app that has played a video before.
+void endTheRoundBefore() {
+    setup().player.reset();
+    fnd::RunLoop::main().runUntilIdle();
     std::error_code ec;
-    std::filesystem::remove_all(media::MoviePlayer::cacheFolder(), ec);
+    for (const auto& entry : std::filesystem::directory_iterator(media::MoviePlayer::cacheFolder(), ec))
+        std::filesystem::remove(entry.path(), ec);
 }
 
-// The player's first frame of a new address (nothing cached).
+// The player's first frame of a new address (nothing cached). The time ends with the frame: the
+// player goes on to the next round.
 size_t firstFrameThroughThePlayer() {
     auto& s = setup();
     const std::string url = s.server->urlFor("video/clip.mov?round=" + std::to_string(++s.round));
@@ -87,6 +95,7 @@ size_t firstFrameThroughThePlayer() {
     auto player = media::AVPlayer::playerWithPlayerItem(item);
     ui::ImagePtr frame;
     fnd::RunLoop::main().runUntil([&] { return (frame = player->copyCurrentFrame()) != nullptr; }, std::chrono::seconds(30));
+    s.player = std::move(player);
     return frame ? static_cast<size_t>(frame->pixelWidth()) : 0;
 }
 
@@ -165,7 +174,7 @@ size_t firstFrameFromMemory() {
 void BM_FirstFrameThroughThePlayer(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        forgetTheCache();
+        endTheRoundBefore();
         state.ResumeTiming();
         if (firstFrameThroughThePlayer() != kSide) state.SkipWithError("no first frame");
     }
@@ -182,12 +191,7 @@ BENCHMARK(BM_FirstFrameFromMemory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    double player = 1e9;
-    for (int round = 0; round < 9; ++round) {
-        forgetTheCache();
-        player = std::min(player, zarv::bench::bestOf(firstFrameThroughThePlayer, 1));
-    }
-    const double memory = zarv::bench::bestOf(firstFrameFromMemory, 9);
-    return zarv::bench::ratioReport("first frame of a remote 480 x 480 clip on loopback", "FFmpeg opening and decoding it from memory",
-                                    1.5, player, memory);
+    const auto times = zarv::bench::interleaved(firstFrameThroughThePlayer, firstFrameFromMemory, 101, endTheRoundBefore);
+    return zarv::bench::interleavedReport("first frame of a remote 480 x 480 clip on loopback",
+                                          "FFmpeg opening and decoding it from memory", 1.5, times);
 }

@@ -101,7 +101,6 @@ BENCHMARK(BM_WholeDecodes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
-    const double thumbnails = zarv::bench::bestOf(firstThumbnails, 5);
-    const double whole = zarv::bench::bestOf(wholeDecodes, 5);
-    return zarv::bench::ratioReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, thumbnails, whole);
+    const auto times = zarv::bench::interleaved(firstThumbnails, wholeDecodes, 7, [] {});
+    return zarv::bench::interleavedReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, times);
 }

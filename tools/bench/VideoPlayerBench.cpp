@@ -135,13 +135,13 @@ BENCHMARK(BM_PlayThroughThePlayer)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto& path = clip();
-    const double player = zarv::bench::bestOf([&] { return playThroughThePlayer(path); }, 3);
-    const double direct = zarv::bench::bestOf([&] { return decodeDirectly(path); }, 3);
+    const auto times = zarv::bench::interleaved([&] { return playThroughThePlayer(path); }, [&] { return decodeDirectly(path); },
+                                                7, [] {});
     // The processor time too: the player decodes on a worker beside the main loop, so on a busy
     // machine its time also counts the waits for a core for two threads.
     const double playerCpu = zarv::bench::bestOfProcessorTime([&] { return playThroughThePlayer(path); }, 3);
     const double directCpu = zarv::bench::bestOfProcessorTime([&] { return decodeDirectly(path); }, 3);
     zarv::bench::ratioReport("processor time: 10 s through the player", "decoded directly", 1.3, playerCpu, directCpu);
-    return zarv::bench::ratioReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
-                                    player, direct);
+    return zarv::bench::interleavedReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
+                                          times);
 }

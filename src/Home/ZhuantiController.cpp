@@ -23,8 +23,8 @@ constexpr int64_t kZhuantiGoodsSection = 1;
 
 QAVListPage::Options zhuantiListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ps";
-    o.pageSize = 10;
+    o.pager.rowsKey = "ps";
+    o.pager.pageSize = 10;
     o.insetTop = 0;  // the head picture runs under the transparent bar
     o.insetBottom = 0;
     o.rowsSection = kZhuantiGoodsSection;

@@ -38,7 +38,9 @@ void DraftViewController::setupViews() {
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubviewBelow(myTableView_, headNavigationView());
-    setNoMessageViewTitle("无相关信息", "尚无相关备份内容");
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
+                             {.waiting = {"无相关信息", "尚无相关备份内容"}, .look = EmptyState::Look::Plain});
+    emptyState_.begin();
     loadDrafts();
 }
 
@@ -46,15 +48,10 @@ void DraftViewController::loadDrafts() {
     // Read into a local list off the main thread; the page takes it on the main loop.
     auto done = fnd::bindWeak(this, [](DraftViewController& self, std::vector<DraftRecord> records) {
         self.messageArray_ = std::move(records);
-        self.noMessageView()->setHidden(!self.messageArray_.empty());
+        self.emptyState_.loaded(self.messageArray_.empty());
         self.myTableView_->reloadData();
     });
     draftDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
-}
-
-int64_t DraftViewController::numberOfSections(ui::TableView&) {
-    if (auto empty = noMessageView()) empty->setHidden(!messageArray_.empty());
-    return 1;
 }
 
 std::string DraftViewController::detailText(const DraftRecord& record) {
@@ -104,7 +101,7 @@ void DraftViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonInd
 void DraftViewController::clearDrafts() {
     DraftManager::sharedInstance()->deleteDraftAllMessage();
     messageArray_.clear();
-    noMessageView()->setHidden(false);
+    emptyState_.changed(true);
     myTableView_->reloadData();
 }
 

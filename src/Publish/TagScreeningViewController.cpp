@@ -22,9 +22,9 @@ constexpr double kCancelWidth = 55;
 
 QAVListPage::Options tagScreeningListOptions(uint32_t type) {
     QAVListPage::Options o;
-    o.rowsKey = type == kScreeningTags ? "ts" : "article";
-    o.totalKey = "total";
-    o.pageSize = TagScreeningViewController::kPageSize;
+    o.pager.rowsKey = type == kScreeningTags ? "ts" : "article";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = TagScreeningViewController::kPageSize;
     o.insetTop = 0;
     o.header = false;
     o.footer = true;

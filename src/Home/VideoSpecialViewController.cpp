@@ -178,7 +178,7 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
     const auto posts = postsOf(path.section);
     cell->setPostCellWithDict1(safeObjectAtIndex(posts, 2 * path.row - 2), safeObjectAtIndex(posts, 2 * path.row - 1));
     cell->updateMargin(kCardMargin);
-    cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     for (const auto& v : {std::static_pointer_cast<ui::View>(cell), cell->contentView(), cell->fatherView1(), cell->fatherView2()})
         v->setBackgroundColor(ui::Color::white());

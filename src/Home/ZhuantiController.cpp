@@ -76,7 +76,7 @@ std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& 
     }
     auto cell = table.dequeue<JieShaoCell>(path);
     cell->setJieShaoWithDict(row(path.row));
-    cell->setDelegate(std::dynamic_pointer_cast<JieShaoCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
     return cell;
 }
 

@@ -43,7 +43,7 @@ void MainSonTagsViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<SonTagsTitleCell>();
     myTableView_->registerCell<SonTagsContentCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

@@ -68,8 +68,8 @@ void ShangpinLiebiaoController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setHidden(true);
     }
-    mySearchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
-    sectionHeader_->setDelegate(std::dynamic_pointer_cast<SectionHeaderViewDelegate>(shared_from_this()));
+    mySearchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
+    sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
     view()->addSubview(sectionHeader_);
     view()->addSubview(topBar_);
 }

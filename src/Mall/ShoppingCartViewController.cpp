@@ -84,7 +84,7 @@ void ShoppingCartViewController::viewDidLoad() {
     myTableView_->registerCell<ShoppingCartStoreCell>();
     myTableView_->registerCell<ShoppingCartGoodsCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShoppingCartFootHeight));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     // Under the bottom bar and the navigation bar.

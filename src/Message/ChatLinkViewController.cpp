@@ -23,10 +23,7 @@ void ChatLinkViewController::viewDidLoad() {
     }
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(ui::Screen::main().bounds());
-    auto self = std::static_pointer_cast<ChatLinkViewController>(shared_from_this());
-    myTableView_->setRefreshDelegate(self);
-    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
     myTableView_->setQAVContentInsetForTop(top);
     myTableView_->setContentOffset({0, -static_cast<double>(top)});

@@ -36,7 +36,7 @@ void moveUp(ui::View& view, double points) {
 
 }  // namespace
 
-PostActions::PostActions(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+PostActions::PostActions(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t likersSection, Options options)
     : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {
     // The hooks run only from the toggle, a member: `this` is alive whenever they do. The
@@ -185,7 +185,7 @@ void PostActions::floatLikeMark(ui::View& holder, bool liked) {
 void PostActions::btnRight() {
     auto page = page_.lock();
     if (!page) return;
-    auto sheet = ui::ActionSheet::create("选项", std::static_pointer_cast<PostActions>(shared_from_this()), "取消", "",
+    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<PostActions>(this), "取消", "",
                                          {collectType_ != 0 ? "取消收藏" : "收藏", "举报"});
     if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
     if (isOwnPost()) {

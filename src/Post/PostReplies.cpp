@@ -13,7 +13,7 @@
 
 namespace zarv {
 
-PostReplies::PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+PostReplies::PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t section, std::string boxTitle)
     : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
 
@@ -34,7 +34,7 @@ std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableV
     const size_t n = count();
     const auto row = static_cast<size_t>(path.row);
     auto cell = tableView.dequeue<TieZiReplyCell_2>(path);
-    cell->setDelegate(std::static_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<TieZiReplyCell_2Protocol>(this));
     cell->setReplyAction(fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& record) { self.replyToReply(record); }));
     auto user = fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& u) {
         if (auto page = self.page_.lock()) PostRoutes::openUser(*page, longlongForKey(u, "uid"));

@@ -115,8 +115,7 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     table.deselectRow(indexPath, true);
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
-        auto me = std::dynamic_pointer_cast<ShoucangController>(shared_from_this());
-        VOZedor::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
+        VOZedor::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
                                               if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
                                           }));

@@ -32,7 +32,7 @@ void DraftViewController::setupViews() {
         bar->setupRightEnabled(true);
     }
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setTableFooterView(std::make_shared<ui::View>());
     myTableView_->setQAVContentInsetForTop(65);
@@ -90,7 +90,7 @@ void DraftViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
 
 void DraftViewController::btnRight() {
     auto alert = ui::AlertView::create("清空备份箱", "清空备份箱后内容无法恢复",
-                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"清空"});
+                                       fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"清空"});
     alert->show();
 }
 

@@ -15,7 +15,7 @@ void QAVListPage::viewDidLoad() {
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
     tableView_->setContentOffset(tableView_->minimumContentOffset());  // at its top, below the bar
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     setupTableView(*tableView_);
     view()->insertSubviewBelow(tableView_, headNavigationView());
 
@@ -33,7 +33,7 @@ void QAVListPage::viewDidLoad() {
     pager_.showIn(tableView_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
     const EmptyState::Options& empty = options_.pager.emptyState;
     if (!empty.waiting.title.empty() || !empty.empty.title.empty())
-        pager_.showEmptyStateIn(std::static_pointer_cast<QAVBaseViewController>(shared_from_this()));
+        pager_.showEmptyStateIn(fnd::weakSelfAs<QAVBaseViewController>(this));
     headerRereshing();
 }
 

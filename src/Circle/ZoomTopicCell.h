@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Circle/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -64,6 +65,7 @@ public:
 
 private:
     void layoutRows(bool withPictures, int32_t height);
+    ZoomTopicRowParts::Author authorParts() const;
 
     std::shared_ptr<ui::View> fromView_, hotView_, picsView_, authorView_, bottomLineView_;
     std::shared_ptr<ui::Label> fromLab_, fromContentLab_, titleLab_, timeLab_, imageCountLab_, nickLab_, replyLab_,

@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Post/TieZiMasterRowParts.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,11 +19,6 @@ namespace zarv {
 namespace {
 // W × 0.15 as the single-precision factor gives it.
 double itemSide(double W) { return W * static_cast<double>(0.15f); }
-std::shared_ptr<ui::View> tieZiMasterCellLine(ui::Rect frame) {
-    auto v = std::make_shared<ui::View>(frame);
-    v->setBackgroundColor(rgb(226, 226, 226));
-    return v;
-}
 void removeAll(ui::View& view) {
     while (!view.subviews().empty()) view.subviews().back()->removeFromSuperview();
 }
@@ -38,7 +33,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     cell->setFrame({0, 0, W, 266});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
+    c.headLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
     content->addSubview(c.headLine_);
     c.userView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 30});
     content->addSubview(c.userView_);
@@ -63,7 +58,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 
     c.comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
     content->addSubview(c.comView_);
-    c.comLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
+    c.comLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
     c.comView_->addSubview(c.comLine_);
     c.comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
     c.comView_->addSubview(c.comHeadView_);
@@ -72,22 +67,18 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
     c.comView_->addSubview(c.comArrow_);
 
-    c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 120, W, 10});
-    c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
+    const auto band = TieZiMasterRowParts::makeBand(120, W);
+    c.splitLineView_ = band.view;
+    c.splitLine1_ = band.top;
+    c.splitLine2_ = band.bottom;
     content->addSubview(c.splitLineView_);
-    c.splitLine1_ = tieZiMasterCellLine({0, 0, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine1_);
-    c.splitLine2_ = tieZiMasterCellLine({0, 9.5, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine2_);
 
-    c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 130, W, 58});
+    const auto strip = TieZiMasterRowParts::makeHookedStrip(130, W);
+    c.gouZarvView_ = strip.view;
+    c.gouZarvLab_ = strip.count;
+    c.gouZarvImageView_ = strip.users;
     content->addSubview(c.gouZarvView_);
-    c.gouZarvLab_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
-    c.gouZarvLab_->setTextAlignment(ui::TextAlignment::Center);
-    c.gouZarvView_->addSubview(c.gouZarvLab_);
-    c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
-    c.gouZarvView_->addSubview(c.gouZarvImageView_);
-    c.gouZarvLine_ = tieZiMasterCellLine({0, 57.5, W, 0.5});
+    c.gouZarvLine_ = TieZiMasterRowParts::hairline({0, 57.5, W, 0.5});
     c.gouZarvView_->addSubview(c.gouZarvLine_);
     cell->awakeFromNib();
     return cell;
@@ -174,12 +165,7 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setTop(*gouZarvView_, bottom(*splitLineView_));
 
     oldPraiseTotal_ = praiseTotal;
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(praiseTotal));
-    gouZarvLab_->setText(text);
-    removeAll(*gouZarvImageView_);
-    const auto users = safeObjectForKey(praise, "users");
-    gouZarvView_->setHidden(!(users.isArray() && users.size() > 0));
-    VideoGouZarvCell::layoutHookedStrip(*gouZarvImageView_, users, true);
+    TieZiMasterRowParts::fillHookedStrip({gouZarvView_, gouZarvLab_, gouZarvImageView_}, static_cast<int64_t>(praiseTotal), praise, true);
 }
 
 int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,

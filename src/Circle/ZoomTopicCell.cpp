@@ -43,12 +43,9 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
-    const auto source = ZoomTopicRowParts::makeSourceLine(
+    cell->source_ = ZoomTopicRowParts::makeSourceLine(
         W - 20, W - 60, fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.fromViewTapped(); }));
-    cell->fromView_ = source.view;
-    cell->fromLab_ = source.badge;
-    cell->fromContentLab_ = source.content;
-    content->addSubview(cell->fromView_);
+    content->addSubview(cell->source_.view);
 
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 20, 16});
     content->addSubview(cell->hotView_);
@@ -78,14 +75,8 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->addSubview(cell->picsView_);
 
     cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
-    const auto author = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
+    cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
                                                       fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.headTapped(); }));
-    cell->headImageView_ = author.head;
-    cell->nickLab_ = author.nick;
-    cell->replyIcon_ = author.replyIcon;
-    cell->praiseIcon_ = author.praiseIcon;
-    cell->replyLab_ = author.reply;
-    cell->praiseLab_ = author.praise;
     content->addSubview(cell->authorView_);
 
     cell->bottomLineView_ = std::make_shared<ui::View>(ui::Rect{0, 238, W, 10});
@@ -112,7 +103,7 @@ int32_t ZoomTopicCell::zoomTopicCellHeight(const fnd::Value& post, bool, bool ha
 void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(stringValueForKey(post, "title"));
-    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, {fromView_, fromLab_, fromContentLab_}, *hotView_);
+    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
     videoView_->setHidden(!post.isDictionary() || !post.contains("video"));
@@ -135,7 +126,7 @@ void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bo
         }
     }
 
-    userDic_ = ZoomTopicRowParts::fillAuthor(post, authorParts());
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
 
     if (moreCount != 0) {
         bottomLineView_->setHidden(true);
@@ -152,15 +143,11 @@ void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
     const double D = pictureSide();
     const double authorTop = kZoomTopicCellPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
     authorView_->setFrame({10, authorTop, W - 20, 25});
-    ZoomTopicRowParts::placeCounts(authorParts(), W - 20, 25);
+    ZoomTopicRowParts::placeCounts(author_, W - 20, 25);
     setFrame({0, 0, W, static_cast<double>(height)});
     contentView()->setFrame(bounds());
     bottomLineView_->setFrame({0, authorTop + 25 + 12, W, 10});
     moreBtn_->setFrame({0, authorTop + 25 + 12, W, 43});
-}
-
-ZoomTopicRowParts::Author ZoomTopicCell::authorParts() const {
-    return {headImageView_, replyIcon_, praiseIcon_, nickLab_, replyLab_, praiseLab_};
 }
 
 void ZoomTopicCell::fromViewTapped() {

@@ -36,12 +36,9 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
-    const auto source = ZoomTopicRowParts::makeSourceLine(
+    cell->source_ = ZoomTopicRowParts::makeSourceLine(
         W - 100, W - 140, fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.fromViewTapped(); }));
-    cell->fromView_ = source.view;
-    cell->fromLab_ = source.badge;
-    cell->fromContentLab_ = source.content;
-    content->addSubview(cell->fromView_);
+    content->addSubview(cell->source_.view);
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 100, 16});
     content->addSubview(cell->hotView_);
 
@@ -67,14 +64,8 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->addSubview(cell->imageMainView_);
 
     cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kZoomTopicCell2MessageHeight});
-    const auto author = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
+    cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
                                                       fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
-    cell->headImageView_ = author.head;
-    cell->nickLab_ = author.nick;
-    cell->replyImageView_ = author.replyIcon;
-    cell->praiseImageView_ = author.praiseIcon;
-    cell->replyLab_ = author.reply;
-    cell->praiseLab_ = author.praise;
     content->addSubview(cell->messageView_);
     return cell;
 }
@@ -104,7 +95,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(stringValueForKey(post, "title"));
-    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, {fromView_, fromLab_, fromContentLab_}, *hotView_);
+    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
 
@@ -133,9 +124,8 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     }
     messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kZoomTopicCell2MessageHeight});
 
-    const ZoomTopicRowParts::Author author{headImageView_, replyImageView_, praiseImageView_, nickLab_, replyLab_, praiseLab_};
-    userDic_ = ZoomTopicRowParts::fillAuthor(post, author);
-    ZoomTopicRowParts::placeCounts(author, W - 10, kZoomTopicCell2MessageHeight);
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
+    ZoomTopicRowParts::placeCounts(author_, W - 10, kZoomTopicCell2MessageHeight);
 
     const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount);
     setFrame({0, 0, W, static_cast<double>(height)});

@@ -67,19 +67,13 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
     c.comView_->addSubview(c.comArrow_);
 
-    const auto band = TieZiMasterRowParts::makeBand(120, W);
-    c.splitLineView_ = band.view;
-    c.splitLine1_ = band.top;
-    c.splitLine2_ = band.bottom;
-    content->addSubview(c.splitLineView_);
+    c.band_ = TieZiMasterRowParts::makeBand(120, W);
+    content->addSubview(c.band_.view);
 
-    const auto strip = TieZiMasterRowParts::makeHookedStrip(130, W);
-    c.gouZarvView_ = strip.view;
-    c.gouZarvLab_ = strip.count;
-    c.gouZarvImageView_ = strip.users;
-    content->addSubview(c.gouZarvView_);
+    c.strip_ = TieZiMasterRowParts::makeHookedStrip(130, W);
+    content->addSubview(c.strip_.view);
     c.gouZarvLine_ = TieZiMasterRowParts::hairline({0, 57.5, W, 0.5});
-    c.gouZarvView_->addSubview(c.gouZarvLine_);
+    c.strip_.view->addSubview(c.gouZarvLine_);
     cell->awakeFromNib();
     return cell;
 }
@@ -105,16 +99,16 @@ void TieZiMasterCell::awakeFromNib() {
     comHeadView_->setCornerRadius(15);
     comHeadView_->setClipsToBounds(true);
     setRight(*comArrow_, W - 10);
-    setWidth(*splitLineView_, W);
-    setHeight(*splitLine1_, 0.5);
-    setTop(*splitLine1_, 0);
-    setWidth(*splitLine1_, W);
-    setHeight(*splitLine2_, 0.5);
-    setBottom(*splitLine2_, 10);
-    setWidth(*splitLine2_, W);
-    setWidth(*gouZarvView_, W);
-    setWidth(*gouZarvImageView_, W - 60);
-    gouZarvLab_->setFont(ui::Font::systemFont(21));
+    setWidth(*band_.view, W);
+    setHeight(*band_.top, 0.5);
+    setTop(*band_.top, 0);
+    setWidth(*band_.top, W);
+    setHeight(*band_.bottom, 0.5);
+    setBottom(*band_.bottom, 10);
+    setWidth(*band_.bottom, W);
+    setWidth(*strip_.view, W);
+    setWidth(*strip_.users, W - 60);
+    strip_.count->setFont(ui::Font::systemFont(21));
 }
 
 void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
@@ -160,12 +154,12 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setTop(*comView_, bottom(*renZhengView_));
     comHeadView_->setImageWithURL(stringValueForKey(comDic, "head"), ui::Image::named("默认图100.png"));
     comNameLab_->setText(stringValueForKey(comDic, "nick"));
-    setTop(*splitLineView_, bottom(*comView_));
-    splitLineView_->setHidden(!showSplitLine);
-    setTop(*gouZarvView_, bottom(*splitLineView_));
+    setTop(*band_.view, bottom(*comView_));
+    band_.view->setHidden(!showSplitLine);
+    setTop(*strip_.view, bottom(*band_.view));
 
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip({gouZarvView_, gouZarvLab_, gouZarvImageView_}, static_cast<int64_t>(praiseTotal), praise, true);
+    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), praise, true);
 }
 
 int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,

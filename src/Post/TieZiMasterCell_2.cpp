@@ -36,16 +36,10 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
     c.timeLab_->setTextColor(rgb(153, 153, 153));
     c.userView_->addSubview(c.timeLab_);
-    const auto band = TieZiMasterRowParts::makeBand(51, W);
-    c.splitLineView_ = band.view;
-    c.splitLine1_ = band.top;
-    c.splitLine2_ = band.bottom;
-    content->addSubview(c.splitLineView_);
-    const auto strip = TieZiMasterRowParts::makeHookedStrip(61, W);
-    c.gouZarvView_ = strip.view;
-    c.gouZarvLab_ = strip.count;
-    c.gouZarvImageView_ = strip.users;
-    content->addSubview(c.gouZarvView_);
+    c.band_ = TieZiMasterRowParts::makeBand(51, W);
+    content->addSubview(c.band_.view);
+    c.strip_ = TieZiMasterRowParts::makeHookedStrip(61, W);
+    content->addSubview(c.strip_.view);
     cell->awakeFromNib();
     return cell;
 }
@@ -62,10 +56,10 @@ void TieZiMasterCell_2::awakeFromNib() {
     nameLab_->setFont(ui::Font::systemFont(13));
     timeLab_->setFont(ui::Font::systemFont(10));
     setRight(*timeLab_, W - 10);
-    setWidth(*splitLineView_, W);
-    setWidth(*gouZarvView_, W);
-    setWidth(*gouZarvImageView_, W - 60);
-    gouZarvLab_->setFont(ui::Font::systemFont(21));
+    setWidth(*band_.view, W);
+    setWidth(*strip_.view, W);
+    setWidth(*strip_.users, W - 60);
+    strip_.count->setFont(ui::Font::systemFont(21));
 }
 
 void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise,
@@ -76,7 +70,7 @@ void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const
     nameLab_->setText(stringValueForKey(user, "nick"));
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
     oldPraiseTotal_ = praiseTotal;
-    TieZiMasterRowParts::fillHookedStrip({gouZarvView_, gouZarvLab_, gouZarvImageView_}, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
+    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
 }
 
 int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine) {

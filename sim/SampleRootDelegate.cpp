@@ -37,7 +37,7 @@ fnd::Value sampleRows(int64_t start, int64_t size) {
 
 class SampleListPage : public zarv::QAVListPage {
 public:
-    SampleListPage() : QAVListPage({.pageSize = 20}) {}
+    SampleListPage() : QAVListPage({.pager = {.pageSize = 20}}) {}
 
     void viewDidLoad() override {
         QAVListPage::viewDidLoad();

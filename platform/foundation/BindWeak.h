@@ -59,4 +59,16 @@ auto bindWeak(T* self, F&& f) {
     };
 }
 
+// This object handed out as one of its interfaces, weakly (a delegate, a data source, the page a
+// view reports to): weakSelfAs<ui::TableViewDelegate>(this). The object's class is deduced from
+// `this`, so an interface it does not implement does not compile, and no cast is written by hand.
+// Empty before the object is held by a shared_ptr (in a constructor).
+template <class Interface, class T>
+    requires std::is_convertible_v<T*, Interface*>
+std::weak_ptr<Interface> weakSelfAs(T* self) {
+    auto strong = detail::weakOf(self).lock();
+    if (!strong) return {};
+    return std::shared_ptr<Interface>(std::static_pointer_cast<T>(strong));
+}
+
 }  // namespace fnd

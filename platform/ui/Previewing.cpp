@@ -42,7 +42,7 @@ bool PreviewingContext::pop() {
 bool Previewing::forceTouchAvailable() { return forceTouch(); }
 void Previewing::setForceTouchAvailable(bool available) { forceTouch() = available; }
 
-std::shared_ptr<PreviewingContext> Previewing::registerForPreviewing(const std::shared_ptr<PreviewingDelegate>& delegate,
+std::shared_ptr<PreviewingContext> Previewing::registerForPreviewing(const std::weak_ptr<PreviewingDelegate>& delegate,
                                                                      const std::shared_ptr<View>& sourceView) {
     auto context = std::make_shared<PreviewingContext>(delegate, sourceView);
     auto& all = previewingRegistry();

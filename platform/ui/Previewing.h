@@ -56,7 +56,7 @@ public:
     static void setForceTouchAvailable(bool available);
 
     // Registers the source view; the caller keeps the context (the registry holds it weakly).
-    static std::shared_ptr<PreviewingContext> registerForPreviewing(const std::shared_ptr<PreviewingDelegate>& delegate,
+    static std::shared_ptr<PreviewingContext> registerForPreviewing(const std::weak_ptr<PreviewingDelegate>& delegate,
                                                                     const std::shared_ptr<View>& sourceView);
     // The live registrations whose source view is view.
     static std::vector<std::shared_ptr<PreviewingContext>> contextsFor(const View& view);

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -111,13 +110,12 @@ public:
     void every(fnd::Duration interval, fnd::Task task);
 
 private:
-    // This page as the class whose method it hands out (a method of another class is refused).
+    // This page as the class whose method it hands out: a page hands out its own methods (or
+    // those of a base), and a method of a class that is no page does not compile.
     template <class Page>
     Page* as() {
         static_assert(std::is_base_of_v<QAVBaseViewController, Page>, "a method of a page");
-        auto* page = dynamic_cast<Page*>(this);
-        if (!page) throw std::logic_error(className() + " handed out a method of another page");
-        return page;
+        return static_cast<Page*>(this);
     }
     void addObserver(const std::string& name, fnd::NotificationCenter::Callback callback);
     void keepTimer(std::shared_ptr<fnd::Timer> timer);

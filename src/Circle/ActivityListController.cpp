@@ -15,11 +15,11 @@ namespace {
 
 QAVListPage::Options activityListListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ts";
-    o.totalKey = "total";
-    o.pageSize = 10;
-    o.emptyTitle = "无相关信息";
-    o.emptyContent = "没有搜索到相关内容";
+    o.pager.rowsKey = "ts";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = 10;
+    o.pager.emptyState.waiting.title = "无相关信息";
+    o.pager.emptyState.waiting.content = "没有搜索到相关内容";
     // The list itself starts under the bar.
     o.insetTop = 0;
     return o;

@@ -37,8 +37,8 @@ constexpr double kFoldedCount = 3;
 
 QAVListPage::Options comMainListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "tdatas";
-    o.totalKey = "ttotal";
+    o.pager.rowsKey = "tdatas";
+    o.pager.totalKey = "ttotal";
     o.insetTop = 65;
     o.insetBottom = 49;
     return o;

@@ -40,7 +40,7 @@ void LastMessageController::viewDidLoad() {
     lMessageText_->setBackgroundColor(ui::Color::clear());
     lMessageText_->setBorderWidth(1);
     lMessageText_->setBorderColor(ui::Color::white());
-    lMessageText_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    lMessageText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     bjView_->addSubview(lMessageText_);
     setPlaceHolder();
 

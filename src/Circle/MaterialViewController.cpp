@@ -83,7 +83,7 @@ void MaterialViewController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<MainMessageCell>();
     myTableView_->registerCell<MinorMessageCell>();
     myTableView_->registerCell<AddPeopleCell>();
@@ -106,7 +106,7 @@ double MaterialViewController::heightForRow(ui::TableView&, ui::IndexPath indexP
 }
 
 std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    auto delegate = std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this());
+    auto delegate = fnd::weakSelfAs<ui::TextFieldDelegate>(this);
     if (indexPath.section == kMainSection) {
         auto cell = table.dequeue<MainMessageCell>(indexPath);
         for (const auto& f : {cell->nameTextField(), cell->iDNumTextField(), cell->mailBoxTextField()}) {
@@ -142,7 +142,7 @@ std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableV
         return cell;
     }
     auto cell = table.dequeue<AddPeopleCell>(indexPath);
-    cell->setDelegate(std::dynamic_pointer_cast<AddPeopleCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<AddPeopleCellDelegate>(this));
     return cell;
 }
 

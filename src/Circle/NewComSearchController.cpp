@@ -15,9 +15,9 @@ namespace {
 
 QAVListPage::Options newComSearchListOptions() {
     QAVListPage::Options o;
-    o.pageSize = 10;
-    o.emptyTitle = "无相关信息";
-    o.emptyContent = "没有搜索到相关帖子";
+    o.pager.pageSize = 10;
+    o.pager.emptyState.waiting.title = "无相关信息";
+    o.pager.emptyState.waiting.content = "没有搜索到相关帖子";
     return o;
 }
 

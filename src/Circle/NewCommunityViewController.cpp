@@ -146,7 +146,7 @@ void NewCommunityViewController::addTitleView() {
 void NewCommunityViewController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 49);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -165,9 +165,8 @@ void NewCommunityViewController::setupTableHeadView() {
     tableViewHeadView_->setClipsToBounds(true);
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
     if (hasBanners) {
-        auto self = std::dynamic_pointer_cast<NewCommunityViewController>(shared_from_this());
-        kdv_->setDatasource(std::static_pointer_cast<LoopSlideViewDataource>(self));
-        kdv_->setDelegate(std::static_pointer_cast<LoopSlideViewDelegate>(self));
+        kdv_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
+        kdv_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
         kdv_->setAutoPlayTimeInterval(9);
         kdv_->setContinuous(banners_.size() != 1);
         kdv_->reloadDataWithCompleteBlock({});
@@ -176,7 +175,7 @@ void NewCommunityViewController::setupTableHeadView() {
     myChoseView_ = TableChoseView::tableChoseView();
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
-    myChoseView_->setDelegate(std::dynamic_pointer_cast<TableChoseViewDelegate>(shared_from_this()));
+    myChoseView_->setDelegate(fnd::weakSelfAs<TableChoseViewDelegate>(this));
     myChoseView_->setTableChoseViewWithArray(buttonArray_);
     tableViewHeadView_->addSubview(myChoseView_);
     myTableView_->setTableHeaderView(tableViewHeadView_);
@@ -421,7 +420,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
     const fnd::Value dict1 = left < pager_.rows().size() ? pager_.rows().at(left) : fnd::Value();
     const fnd::Value dict2 = left + 1 < pager_.rows().size() ? pager_.rows().at(left + 1) : fnd::Value();
     cell->setPostCellWithDict1(dict1, dict2);
-    cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
     return cell;
 }
 

@@ -58,7 +58,7 @@ void NewScreenViewController::viewDidLoad() {
     searchText_->setBackgroundColor(rgb(240, 240, 240));
     searchText_->setCornerRadius(4);
     searchText_->setReturnKeyType(ui::ReturnKeyType::Search);
-    searchText_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    searchText_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     top->addSubview(searchText_);
     tagView_ = std::make_shared<ui::View>(ui::Rect{0, kTagViewTop, W, 0});
     view()->addSubview(tagView_);

@@ -10,9 +10,9 @@ namespace {
 
 QAVListPage::Options peopleListListOptions() {
     QAVListPage::Options o;
-    o.pageSize = 20;
-    o.emptyTitle = "无相关信息";
-    o.emptyContent = "没搜索到相关达人";
+    o.pager.pageSize = 20;
+    o.pager.emptyState.waiting.title = "无相关信息";
+    o.pager.emptyState.waiting.content = "没搜索到相关达人";
     return o;
 }
 

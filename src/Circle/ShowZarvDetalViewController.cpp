@@ -121,7 +121,7 @@ void ShowZarvDetalViewController::setupParams() {
     const double W = screenWidth(), H = screenHeight();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<TieZiReplyCell_2>();
     myTableView_->registerCell<ui::TableViewCell>(kShowZarvDetalPlainCell);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -131,7 +131,7 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShowZarvDetalFootHeight));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
-    replies_ = std::make_shared<PostReplies>(std::static_pointer_cast<QAVBaseViewController>(shared_from_this()),
+    replies_ = std::make_shared<PostReplies>(fnd::weakSelfAs<QAVBaseViewController>(this),
                                              myTableView_, 0, "回帖");
     PostReplies::Source source;
     source.send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t pid, const std::string& text,
@@ -278,7 +278,7 @@ void ShowZarvDetalViewController::shareTo(int64_t snsType) {
 }
 
 void ShowZarvDetalViewController::btnRight() {
-    sheet_ = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消",
+    sheet_ = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消",
                                      "", {"举报"});
     sheet_->showInView(view());
 }

@@ -31,12 +31,12 @@ constexpr const char* kShowZarvMainPlainCell = "ShowZarvMainPlainCell";
 
 QAVListPage::Options showZarvMainListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "datas";
-    o.pageSize = 10;
+    o.pager.rowsKey = "datas";
+    o.pager.pageSize = 10;
     o.insetTop = 0;  // the picture starts at the top: the page has its own buttons over it
-    o.emptyTitle = "无相关信息";
+    o.pager.emptyState.waiting.title = "无相关信息";
     o.rowsSection = kEntriesSection;
-    o.totalFromNextPages = false;  // a next page updates neither the total, the campaign nor the own entry
+    o.pager.totalFromNextPages = false;  // a next page updates neither the total, the campaign nor the own entry
     return o;
 }
 

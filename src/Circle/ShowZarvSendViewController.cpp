@@ -68,7 +68,7 @@ void ShowZarvSendViewController::btnRight() {
 
 void ShowZarvSendViewController::btnLeft() {
     leaveAlert_ = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
-                                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "继续编辑",
+                                        fnd::weakSelfAs<ui::AlertViewDelegate>(this), "继续编辑",
                                         {"放弃编辑"});
     leaveAlert_->show();
 }

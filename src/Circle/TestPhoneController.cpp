@@ -28,7 +28,7 @@ void TestPhoneController::viewDidLoad() {
     testNumTextField_ = TourFormStyle::field({30, 214, W - 60 - 125, 44}, "请输入验证码");
     for (const auto& f : {phoneNumTextField_, testNumTextField_}) {
         f->setKeyboardType(ui::KeyboardType::NumberPad);
-        f->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+        f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         bjView_->addSubview(f);
     }
     getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 115, 214, 115, 40});

@@ -37,8 +37,8 @@ constexpr double kAvatarStep = 37;
 
 QAVListPage::Options zoomMainListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "topics";
-    o.totalKey = "total";
+    o.pager.rowsKey = "topics";
+    o.pager.totalKey = "total";
     o.rowsSection = 1;
     o.insetTop = 20;
     return o;

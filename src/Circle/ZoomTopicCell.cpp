@@ -8,6 +8,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Circle/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
@@ -42,20 +43,9 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
-    cell->fromView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 20});
-    cell->fromLab_ = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
-    cell->fromLab_->setText("来自");
-    cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
-    cell->fromLab_->setBackgroundColor(rgb(237, 78, 23));
-    cell->fromLab_->setCornerRadius(1);
-    cell->fromLab_->setClipsToBounds(true);
-    cell->fromView_->addSubview(cell->fromLab_);
-    cell->fromContentLab_ = plainLabel({36, 0, W - 60, 20}, 12, rgb(153, 153, 153));
-    cell->fromView_->addSubview(cell->fromContentLab_);
-    cell->fromView_->setUserInteractionEnabled(true);
-    cell->fromView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](ZoomTopicCell& self, ui::GestureRecognizer&) { self.fromViewTapped(); })));
-    content->addSubview(cell->fromView_);
+    cell->source_ = ZoomTopicRowParts::makeSourceLine(
+        W - 20, W - 60, fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.fromViewTapped(); }));
+    content->addSubview(cell->source_.view);
 
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 20, 16});
     content->addSubview(cell->hotView_);
@@ -85,24 +75,8 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     content->addSubview(cell->picsView_);
 
     cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
-    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
-    cell->headImageView_->setCornerRadius(12.5);
-    cell->headImageView_->setClipsToBounds(true);
-    cell->headImageView_->setUserInteractionEnabled(true);
-    cell->headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](ZoomTopicCell& self, ui::GestureRecognizer&) { self.headTapped(); })));
-    cell->authorView_->addSubview(cell->headImageView_);
-    cell->nickLab_ = plainLabel({33, 0, W - 160, 25}, 13, rgb(102, 102, 102));
-    cell->authorView_->addSubview(cell->nickLab_);
-    cell->replyIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->replyIcon_->setImage(ui::Image::named("圈子评论icon"));
-    cell->praiseIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->praiseIcon_->setImage(ui::Image::named("圈子点赞icon"));
-    cell->replyLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    cell->praiseLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyIcon_, cell->replyLab_, cell->praiseIcon_,
-                                                                 cell->praiseLab_})
-        cell->authorView_->addSubview(v);
+    cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
+                                                      fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.headTapped(); }));
     content->addSubview(cell->authorView_);
 
     cell->bottomLineView_ = std::make_shared<ui::View>(ui::Rect{0, 238, W, 10});
@@ -129,27 +103,8 @@ int32_t ZoomTopicCell::zoomTopicCellHeight(const fnd::Value& post, bool, bool ha
 void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(stringValueForKey(post, "title"));
-    fromView_->setHidden(isCommIn);
-    hotView_->setHidden(!isCommIn);
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(hotView_->subviews())) v->removeFromSuperview();
-    if (isCommIn) {
-        const fnd::Value append = safeObjectForKey(post, "append");
-        for (size_t i = 0; append.isArray() && i < append.size(); ++i) {
-            const fnd::Value& address = append.at(i);
-            if (!address.isString()) continue;
-            auto icon = std::make_shared<ui::ImageView>(ui::Rect{16.0 * static_cast<double>(i), 1, 14, 14});
-            icon->setBackgroundColor(ui::Color::white());
-            icon->setContentMode(ui::ContentMode::ScaleAspectFill);
-            icon->setImageWithURL(address.stringValue(), nullptr);
-            hotView_->addSubview(icon);
-        }
-    } else {
-        zoomDic_ = safeObjectForKey(post, "community");
-        const bool hasCircle = zoomDic_.isDictionary();
-        fromView_->setHidden(!hasCircle);
-        fromContentLab_->setHidden(!hasCircle);
-        if (hasCircle) fromContentLab_->setText(stringValueForKey(zoomDic_, "nick"));
-    }
+    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
+    if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
     videoView_->setHidden(!post.isDictionary() || !post.contains("video"));
 
@@ -166,20 +121,12 @@ void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bo
             const int32_t picnum = intValueForKey(post, "picnum");
             if (i == 2 && picnum >= 4) {
                 imageCountLab_->setHidden(false);
-                ui::AttributedText text(std::to_string(picnum) + "张");
-                text.addFont({0, fnd::Utf16::length(text.string())}, imageCountLab_->font());
-                const int64_t length = fnd::Utf16::length(text.string());
-                text.addFont({length - 1, 1}, ui::Font::systemFont(9));
-                imageCountLab_->setAttributedText(text);
+                ZoomTopicRowParts::showPictureCount(*imageCountLab_, picnum);
             }
         }
     }
 
-    userDic_ = safeObjectForKey(post, "user");
-    headImageView_->setImageWithURL(stringValueForKey(userDic_, "head"), ui::Image::named("默认图500.png"));
-    nickLab_->setText(stringValueForKey(userDic_, "nick"));
-    replyLab_->setText(std::to_string(intValueForKey(post, "reply")));
-    praiseLab_->setText(std::to_string(intValueForKey(post, "praise")));
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
 
     if (moreCount != 0) {
         bottomLineView_->setHidden(true);
@@ -196,16 +143,7 @@ void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
     const double D = pictureSide();
     const double authorTop = kZoomTopicCellPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
     authorView_->setFrame({10, authorTop, W - 20, 25});
-    // The counts sit at the right, each label 8 points per character.
-    double right = W - 20;
-    auto place = [&right](const std::shared_ptr<ui::Label>& count, const std::shared_ptr<ui::ImageView>& icon) {
-        const double width = 8.0 * static_cast<double>(fnd::Utf16::length(count->text()));
-        count->setFrame({right - width, 0, width, 25});
-        icon->setFrame({right - width - 3 - 12, 7, 12, 11});
-        right = right - width - 3 - 12 - 8;
-    };
-    place(praiseLab_, praiseIcon_);
-    place(replyLab_, replyIcon_);
+    ZoomTopicRowParts::placeCounts(author_, W - 20, 25);
     setFrame({0, 0, W, static_cast<double>(height)});
     contentView()->setFrame(bounds());
     bottomLineView_->setFrame({0, authorTop + 25 + 12, W, 10});

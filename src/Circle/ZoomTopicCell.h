@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Circle/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -46,8 +47,8 @@ public:
     void headTapped();
     void actionMore();
 
-    const std::shared_ptr<ui::View>& fromView() const { return fromView_; }
-    const std::shared_ptr<ui::Label>& fromContentLab() const { return fromContentLab_; }
+    const std::shared_ptr<ui::View>& fromView() const { return source_.view; }
+    const std::shared_ptr<ui::Label>& fromContentLab() const { return source_.content; }
     const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
     const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
@@ -55,20 +56,21 @@ public:
     const std::shared_ptr<ui::View>& picsView() const { return picsView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
     const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return author_.head; }
+    const std::shared_ptr<ui::Label>& nickLab() const { return author_.nick; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return author_.reply; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return author_.praise; }
     const std::shared_ptr<ui::View>& bottomLineView() const { return bottomLineView_; }
     const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
 
 private:
     void layoutRows(bool withPictures, int32_t height);
 
-    std::shared_ptr<ui::View> fromView_, hotView_, picsView_, authorView_, bottomLineView_;
-    std::shared_ptr<ui::Label> fromLab_, fromContentLab_, titleLab_, timeLab_, imageCountLab_, nickLab_, replyLab_,
-        praiseLab_;
-    std::shared_ptr<ui::ImageView> videoView_, headImageView_, replyIcon_, praiseIcon_;
+    ZoomTopicRowParts::SourceLine source_;
+    ZoomTopicRowParts::Author author_;
+    std::shared_ptr<ui::View> hotView_, picsView_, authorView_, bottomLineView_;
+    std::shared_ptr<ui::Label> titleLab_, timeLab_, imageCountLab_;
+    std::shared_ptr<ui::ImageView> videoView_;
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
     std::shared_ptr<ui::Button> moreBtn_;
     fnd::Value zoomDic_, userDic_;

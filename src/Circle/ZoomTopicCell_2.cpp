@@ -9,6 +9,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Circle/ZoomTopicCell.h"
+#include "Circle/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
@@ -35,20 +36,9 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
-    cell->fromView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 100, 20});
-    cell->fromLab_ = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
-    cell->fromLab_->setText("来自");
-    cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
-    cell->fromLab_->setBackgroundColor(rgb(237, 78, 23));
-    cell->fromLab_->setCornerRadius(1);
-    cell->fromLab_->setClipsToBounds(true);
-    cell->fromView_->addSubview(cell->fromLab_);
-    cell->fromContentLab_ = plainLabel({36, 0, W - 140, 20}, 12, rgb(153, 153, 153));
-    cell->fromView_->addSubview(cell->fromContentLab_);
-    cell->fromView_->setUserInteractionEnabled(true);
-    cell->fromView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self, ui::GestureRecognizer&) { self.fromViewTapped(); })));
-    content->addSubview(cell->fromView_);
+    cell->source_ = ZoomTopicRowParts::makeSourceLine(
+        W - 100, W - 140, fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.fromViewTapped(); }));
+    content->addSubview(cell->source_.view);
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 100, 16});
     content->addSubview(cell->hotView_);
 
@@ -74,24 +64,8 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
     content->addSubview(cell->imageMainView_);
 
     cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kZoomTopicCell2MessageHeight});
-    cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 25, 25});
-    cell->headImageView_->setCornerRadius(12.5);
-    cell->headImageView_->setClipsToBounds(true);
-    cell->headImageView_->setUserInteractionEnabled(true);
-    cell->headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self, ui::GestureRecognizer&) { self.headTapped(); })));
-    cell->messageView_->addSubview(cell->headImageView_);
-    cell->nickLab_ = plainLabel({43, 0, W - 170, 25}, 13, rgb(102, 102, 102));
-    cell->messageView_->addSubview(cell->nickLab_);
-    cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->replyImageView_->setImage(ui::Image::named("圈子评论icon"));
-    cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
-    cell->praiseImageView_->setImage(ui::Image::named("圈子点赞icon"));
-    cell->replyLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    cell->praiseLab_ = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{cell->replyImageView_, cell->replyLab_,
-                                                                 cell->praiseImageView_, cell->praiseLab_})
-        cell->messageView_->addSubview(v);
+    cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
+                                                      fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
     content->addSubview(cell->messageView_);
     return cell;
 }
@@ -121,26 +95,8 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     titleLab_->setText(stringValueForKey(post, "title"));
-    fromView_->setHidden(isCommIn);
-    hotView_->setHidden(!isCommIn);
-    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(hotView_->subviews())) v->removeFromSuperview();
-    if (isCommIn) {
-        const fnd::Value append = safeObjectForKey(post, "append");
-        for (size_t i = 0; append.isArray() && i < append.size(); ++i) {
-            if (!append.at(i).isString()) continue;
-            auto icon = std::make_shared<ui::ImageView>(ui::Rect{16.0 * static_cast<double>(i), 1, 14, 14});
-            icon->setBackgroundColor(ui::Color::white());
-            icon->setContentMode(ui::ContentMode::ScaleAspectFill);
-            icon->setImageWithURL(append.at(i).stringValue(), nullptr);
-            hotView_->addSubview(icon);
-        }
-    } else {
-        zoomDic_ = safeObjectForKey(post, "community");
-        const bool hasCircle = zoomDic_.isDictionary();
-        fromView_->setHidden(!hasCircle);
-        fromContentLab_->setHidden(!hasCircle);
-        if (hasCircle) fromContentLab_->setText(stringValueForKey(zoomDic_, "nick"));
-    }
+    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
+    if (!isCommIn) zoomDic_ = circle;
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
 
     for (const auto& v : imgViews_) v->setHidden(true);
@@ -160,11 +116,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
                 imageCountLab_->setHidden(false);
                 // Right edge at W - 25 in the row (the picture row starts 10 in).
                 imageCountLab_->setFrame({W - 25 - 10 - 80, D - 22, 80, 20});
-                ui::AttributedText text(std::to_string(picnum) + "张");
-                const int64_t length = fnd::Utf16::length(text.string());
-                text.addFont({0, length}, imageCountLab_->font());
-                text.addFont({length - 1, 1}, ui::Font::systemFont(9));
-                imageCountLab_->setAttributedText(text);
+                ZoomTopicRowParts::showPictureCount(*imageCountLab_, picnum);
             }
         }
     } else {
@@ -172,18 +124,8 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     }
     messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kZoomTopicCell2MessageHeight});
 
-    userDic_ = safeObjectForKey(post, "user");
-    headImageView_->setImageWithURL(stringValueForKey(userDic_, "head"), ui::Image::named("默认图500.png"));
-    nickLab_->setText(stringValueForKey(userDic_, "nick"));
-    replyLab_->setText(std::to_string(intValueForKey(post, "reply")));
-    praiseLab_->setText(std::to_string(intValueForKey(post, "praise")));
-    // Each count is 8 points a character, right to left: likes, their icon, replies, their icon.
-    const double praiseWidth = 8.0 * static_cast<double>(fnd::Utf16::length(praiseLab_->text()));
-    praiseLab_->setFrame({W - 10 - praiseWidth, 0, praiseWidth, kZoomTopicCell2MessageHeight});
-    praiseImageView_->setFrame({praiseLab_->frame().x() - 3 - 12, 7, 12, 11});
-    const double replyWidth = 8.0 * static_cast<double>(fnd::Utf16::length(replyLab_->text()));
-    replyLab_->setFrame({praiseImageView_->frame().x() - 8 - replyWidth, 0, replyWidth, kZoomTopicCell2MessageHeight});
-    replyImageView_->setFrame({replyLab_->frame().x() - 3 - 12, 7, 12, 11});
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
+    ZoomTopicRowParts::placeCounts(author_, W - 10, kZoomTopicCell2MessageHeight);
 
     const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount);
     setFrame({0, 0, W, static_cast<double>(height)});

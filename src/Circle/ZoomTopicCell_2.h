@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "Circle/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -38,8 +39,8 @@ public:
     void fromViewTapped();
     void headTapped();
 
-    const std::shared_ptr<ui::View>& fromView() const { return fromView_; }
-    const std::shared_ptr<ui::Label>& fromContentLab() const { return fromContentLab_; }
+    const std::shared_ptr<ui::View>& fromView() const { return source_.view; }
+    const std::shared_ptr<ui::Label>& fromContentLab() const { return source_.content; }
     const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
     const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
@@ -47,20 +48,20 @@ public:
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
     const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
     const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
-    const std::shared_ptr<ui::ImageView>& replyImageView() const { return replyImageView_; }
-    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return praiseImageView_; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return author_.head; }
+    const std::shared_ptr<ui::Label>& nickLab() const { return author_.nick; }
+    const std::shared_ptr<ui::Label>& replyLab() const { return author_.reply; }
+    const std::shared_ptr<ui::Label>& praiseLab() const { return author_.praise; }
+    const std::shared_ptr<ui::ImageView>& replyImageView() const { return author_.replyIcon; }
+    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return author_.praiseIcon; }
     // Made on first use.
     const std::shared_ptr<ui::View>& bottomLineView();
 
 private:
-    std::shared_ptr<ui::View> fromView_, hotView_, imageMainView_, messageView_, bottomLineView_;
-    std::shared_ptr<ui::Label> fromLab_, fromContentLab_, titleLab_, timeLab_, imageCountLab_, nickLab_, replyLab_,
-        praiseLab_;
-    std::shared_ptr<ui::ImageView> headImageView_, replyImageView_, praiseImageView_;
+    ZoomTopicRowParts::SourceLine source_;
+    ZoomTopicRowParts::Author author_;
+    std::shared_ptr<ui::View> hotView_, imageMainView_, messageView_, bottomLineView_;
+    std::shared_ptr<ui::Label> titleLab_, timeLab_, imageCountLab_;
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
     fnd::Value zoomDic_, userDic_;
     DictAction fromLabAction_, userHeadImageViewAction_;

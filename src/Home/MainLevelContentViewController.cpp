@@ -22,12 +22,12 @@ constexpr int64_t kTopicListOfGoods = 6;
 
 QAVListPage::Options mainLevelContentListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ps";
-    o.totalKey = "total";
-    o.pageSize = 10;
+    o.pager.rowsKey = "ps";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = 10;
     o.insetTop = 65;
     // The first page's total stands until the next refresh.
-    o.totalFromNextPages = false;
+    o.pager.totalFromNextPages = false;
     return o;
 }
 

@@ -97,7 +97,7 @@ void MainPageViewController::viewDidLoad() {
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->registerCell<MainPageTopicCell_3>();
@@ -304,7 +304,7 @@ void MainPageViewController::setupTableHeadView() {
     tableViewHeadView_->setBackgroundColor(ui::Color::black());
 
     carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
-    auto self = std::static_pointer_cast<MainPageViewController>(shared_from_this());
+    auto self = fnd::weakSelfAs<MainPageViewController>(this);
     carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(self));
     carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(self));
     carousel_->setContinuous(true);

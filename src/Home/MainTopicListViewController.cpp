@@ -45,12 +45,12 @@ constexpr double kPickerFoot = 22;
 
 QAVListPage::Options mainTopicListListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "datas";
-    o.totalKey = "total";
-    o.pageSize = 10;
+    o.pager.rowsKey = "datas";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = 10;
     o.insetTop = 65;
     // The first page's total stands until the next refresh.
-    o.totalFromNextPages = false;
+    o.pager.totalFromNextPages = false;
     return o;
 }
 

@@ -50,15 +50,18 @@ fnd::SerialQueue& topicListDraftsReadQueue() {
 QAVListPage::Options topicListListOptions(int64_t kind) {
     QAVListPage::Options o;
     o.insetTop = static_cast<int32_t>(kTopicListTopInset);
-    o.emptyTitle = "搜索相关信息";
-    o.emptyContent = "正在搜索相关贴子";
+    o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关贴子"},
+                          .look = EmptyState::Look::Settled,
+                          .empty = {"没有相关信息", "没有搜索到相关贴子"}};
+    // A kind with nothing to ask for says at once that there is nothing.
+    if (kind > kDrafts || kind < 0) o.pager.emptyState.failed = o.pager.emptyState.empty;
     switch (kind) {
     case kCommunityFeed:
-    case kSearchPosts: o.totalKey = "ttotal", o.rowsKey = "tdatas"; break;
-    case kMyPosts: o.totalKey = "total", o.rowsKey = "myTopic"; break;
-    case kArticleWordPosts: o.totalKey = "totalt", o.rowsKey = "thm"; break;
-    case kDrafts: o.totalKey = "total", o.rowsKey = kDraftRowsKey; break;
-    default: o.totalKey = "total", o.rowsKey = "topics"; break;
+    case kSearchPosts: o.pager.totalKey = "ttotal", o.pager.rowsKey = "tdatas"; break;
+    case kMyPosts: o.pager.totalKey = "total", o.pager.rowsKey = "myTopic"; break;
+    case kArticleWordPosts: o.pager.totalKey = "totalt", o.pager.rowsKey = "thm"; break;
+    case kDrafts: o.pager.totalKey = "total", o.pager.rowsKey = kDraftRowsKey; break;
+    default: o.pager.totalKey = "total", o.pager.rowsKey = "topics"; break;
     }
     if (kind == kCommunityFeed) o.insetBottom = static_cast<int32_t>(kTopicListTabBarHeight);
     // Later pages are simply there at the end of the list.
@@ -80,8 +83,6 @@ void TopicListViewController::viewDidLoad() {
 }
 
 void TopicListViewController::setupTableView(QAVTableView& table) {
-    // The empty-content view reads "搜索相关信息" while the first page is on its way.
-    setWaitViewLoading(false);
     table.registerCell<ZoomTopicCell>();
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
@@ -124,7 +125,7 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
     auto net = QAVNetworkUtil::sharedInstance();
     switch (listEnum_) {
     case kCommunityFeed: net->commHomeType(kCommunityPostsType, static_cast<uint64_t>(start), std::move(success), std::move(failed)); break;
-    case kMyPosts: net->zarvWoDeFatieStart(start, options().pageSize, std::move(success), std::move(failed)); break;
+    case kMyPosts: net->zarvWoDeFatieStart(start, options().pager.pageSize, std::move(success), std::move(failed)); break;
     case kArticlePosts: net->topicListbyArticleid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kTagPosts: net->topicListbyTagid(attributeId_, start, std::move(success), std::move(failed)); break;
     case kSearchPosts: {
@@ -157,23 +158,10 @@ void TopicListViewController::loadDrafts(NetworkResultBlock success) {
 
 void TopicListViewController::firstPageDidArrive(int64_t, const fnd::Value&) {
     if (listEnum_ == kDrafts) drafts_ = std::move(loadedDrafts_);
-    if (rows().size() == 0) setNoMessageViewTitle("没有相关信息", "没有搜索到相关贴子");
-}
-
-void TopicListViewController::firstPageDidFail() {
-    if (listEnum_ > kDrafts || listEnum_ < 0) {
-        setWaitViewLoading(false);
-        setNoMessageViewTitle("没有相关信息", "没有搜索到相关贴子");
-    }
 }
 
 void TopicListViewController::mainTabBarSelectAgain() {
     if (tableView()) tableView()->setContentOffset({0, -kTopicListTopInset}, true);
-}
-
-int64_t TopicListViewController::numberOfSections(ui::TableView&) {
-    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
-    return 1;
 }
 
 double TopicListViewController::heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) {

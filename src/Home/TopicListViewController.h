@@ -49,7 +49,6 @@ public:
     // The community tab was tapped again while selected: back to the top.
     void mainTabBarSelectAgain();
 
-    int64_t numberOfSections(ui::TableView& tableView) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -58,7 +57,6 @@ protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
     void setupTableView(QAVTableView& table) override;
     void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-    void firstPageDidFail() override;
 
 private:
     void loadDrafts(NetworkResultBlock success);

@@ -36,11 +36,11 @@ constexpr uint64_t kFromPostSpecial = 7;
 
 QAVListPage::Options topicSpecialListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ts";
-    o.pageSize = 15;
+    o.pager.rowsKey = "ts";
+    o.pager.pageSize = 15;
     o.insetTop = 0;  // the bar is hidden: the picture starts at the top
     o.rowsSection = kThemeSection;
-    o.totalFromNextPages = false;  // the total is the first page's
+    o.pager.totalFromNextPages = false;  // the total is the first page's
     return o;
 }
 

@@ -31,12 +31,13 @@ constexpr uint64_t kFromVideoSpecial = 2;
 
 QAVListPage::Options videoSpecialListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ts";
-    o.pageSize = 20;
+    o.pager.rowsKey = "ts";
+    o.pager.pageSize = 20;
     o.insetTop = 65;  // the nib's back button is hidden: the navigation bar serves
     o.insetBottom = 63;
-    o.emptyTitle = "获取相关信息";
-    o.emptyContent = "正在获取相关";
+    o.pager.emptyState = {.waiting = {"获取相关信息", "正在获取相关"},
+                          .look = EmptyState::Look::Settled,
+                          .empty = {"没有相关内容", ""}};
     o.footer = false;
     return o;
 }
@@ -80,8 +81,6 @@ void VideoSpecialViewController::viewDidLoad() {
 }
 
 void VideoSpecialViewController::setupTableView(QAVTableView& table) {
-    // Until the reply the empty-content view shows the page's own texts, not the waiting state.
-    setWaitViewLoading(false);
     if (auto mask = table.maskViewBottom()) mask->setBackgroundColor(rgb(240, 239, 239));
     table.registerCell<VideoSpecialTextCell>();
     table.registerCell<PostViewCell>();
@@ -100,7 +99,6 @@ void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& d
     headViewURL_ = head.isString() ? head.stringValue() : std::string();
     des_ = safeObjectForKey(theme, "des");
     setupTableHeadView();
-    if (rows().size() == 0) setNoMessageViewTitle("没有相关内容", "");
 }
 
 const std::shared_ptr<ui::View>& VideoSpecialViewController::tableHeadView() {
@@ -163,11 +161,7 @@ fnd::Value VideoSpecialViewController::postsOf(int64_t section) const {
     return posts.isArray() ? posts : fnd::Value::array();
 }
 
-int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) {
-    const auto groups = static_cast<int64_t>(rows().size());
-    if (auto empty = noMessageView()) empty->setHidden(groups > 0);
-    return groups;
-}
+int64_t VideoSpecialViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(rows().size()); }
 
 int64_t VideoSpecialViewController::numberOfRows(ui::TableView&, int64_t section) {
     const auto n = static_cast<int64_t>(postsOf(section).size());
@@ -184,7 +178,7 @@ std::shared_ptr<ui::TableViewCell> VideoSpecialViewController::cellForRow(ui::Ta
     const auto posts = postsOf(path.section);
     cell->setPostCellWithDict1(safeObjectAtIndex(posts, 2 * path.row - 2), safeObjectAtIndex(posts, 2 * path.row - 1));
     cell->updateMargin(kCardMargin);
-    cell->setDelegate(std::dynamic_pointer_cast<PostViewCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<PostViewCellDelegate>(this));
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     for (const auto& v : {std::static_pointer_cast<ui::View>(cell), cell->contentView(), cell->fatherView1(), cell->fatherView2()})
         v->setBackgroundColor(ui::Color::white());

@@ -23,8 +23,8 @@ constexpr int64_t kZhuantiGoodsSection = 1;
 
 QAVListPage::Options zhuantiListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ps";
-    o.pageSize = 10;
+    o.pager.rowsKey = "ps";
+    o.pager.pageSize = 10;
     o.insetTop = 0;  // the head picture runs under the transparent bar
     o.insetBottom = 0;
     o.rowsSection = kZhuantiGoodsSection;
@@ -76,7 +76,7 @@ std::shared_ptr<ui::TableViewCell> ZhuantiController::cellForRow(ui::TableView& 
     }
     auto cell = table.dequeue<JieShaoCell>(path);
     cell->setJieShaoWithDict(row(path.row));
-    cell->setDelegate(std::dynamic_pointer_cast<JieShaoCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<JieShaoCellDelegate>(this));
     return cell;
 }
 

@@ -27,7 +27,7 @@ public:
     // The bar, built with its share area shown or hidden by the `Products_Online` flag.
     static std::shared_ptr<FenxiangCell> fenXiangCell();
 
-    void setDelegate(const std::shared_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<FenxiangCelldelegate>& d) { delegate_ = d; }
     const std::shared_ptr<ui::View>& fenXiangView() const { return fenXiangView_; }
     const std::shared_ptr<ui::Button>& shouCangBtn() const { return shouCangBtn_; }
     const std::shared_ptr<ui::Button>& buyBtn() const { return buyBtn_; }

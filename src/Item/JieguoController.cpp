@@ -19,9 +19,9 @@ constexpr int64_t kJieguoGoodsSection = 1;
 
 QAVListPage::Options jieguoListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ps";
-    o.totalKey = "ptotal";
-    o.pageSize = 10;
+    o.pager.rowsKey = "ps";
+    o.pager.totalKey = "ptotal";
+    o.pager.pageSize = 10;
     o.insetTop = 65;
     o.insetBottom = 0;
     o.rowsSection = kJieguoGoodsSection;

@@ -41,7 +41,7 @@ void LeibieController::viewDidLoad() {
     }
     buildViews();
     fenLeiLabel_->setFont(ui::Font::systemFont(15));
-    searchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    searchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     view()->setBackgroundColor(ui::Color::white());
 }
 
@@ -109,7 +109,7 @@ void LeibieController::setFlowLayout() {
     layout->setMinimumInteritemSpacing(12);
     layout->setMinimumLineSpacing(15);
     layout->setSectionInset({10, 0, 10, 10});
-    layout->setDelegate(std::dynamic_pointer_cast<EqualSpaceFlowLayoutDelegate>(shared_from_this()));
+    layout->setDelegate(fnd::weakSelfAs<EqualSpaceFlowLayoutDelegate>(this));
 
     double top = kPlainGridTop;
     if (isShopping_) {
@@ -127,8 +127,8 @@ void LeibieController::setFlowLayout() {
     collectionView_ = std::make_shared<ui::CollectionView>(ui::Rect{0, top, screen.width(), screen.height() - top}, layout);
     collectionView_->setBackgroundColor(ui::Color::white());
     collectionView_->registerCell<BtnCollectionViewCell>();
-    collectionView_->setDataSource(std::dynamic_pointer_cast<ui::CollectionViewDataSource>(shared_from_this()));
-    collectionView_->setCollectionDelegate(std::dynamic_pointer_cast<EqualSpaceFlowLayoutDelegate>(shared_from_this()));
+    collectionView_->setDataSource(fnd::weakSelfAs<ui::CollectionViewDataSource>(this));
+    collectionView_->setCollectionDelegate(fnd::weakSelfAs<EqualSpaceFlowLayoutDelegate>(this));
     view()->addSubview(collectionView_);
 }
 

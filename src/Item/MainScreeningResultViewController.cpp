@@ -47,7 +47,7 @@ void MainScreeningResultViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->removeHeaderView();
     myTableView_->setBackgroundColor(greyLevel(237));
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

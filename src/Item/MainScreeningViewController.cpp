@@ -76,7 +76,7 @@ void MainScreeningViewController::buildViews() {
     searchBar_->setBarTintColor(kMainScreeningBarColor);
     searchBar_->searchField()->setBackgroundColor(ui::Color::white());
     searchBar_->setPlaceholder("搜索晒物、商品");
-    searchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    searchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(searchBar_);
     auto line = std::make_shared<ui::View>(ui::Rect{0, kMainScreeningBarHeight - 0.5, W, 0.5});
     line->setBackgroundColor(greyShade(0.89));

@@ -43,13 +43,14 @@ void MainSonTagsViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<SonTagsTitleCell>();
     myTableView_->registerCell<SonTagsContentCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubviewBelow(myTableView_, headNavigationView());
-    setNoMessageViewTitle("无相关信息", "没有相关标签");
-    noMessageView()->setHidden(false);
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
+                             {.waiting = {"无相关信息", "没有相关标签"}, .look = EmptyState::Look::Plain});
+    emptyState_.begin();
     headerRereshing();
     setupTableHeadView();
 }
@@ -72,6 +73,7 @@ void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
     if (!spDic_.isDictionary()) spDic_ = {};
     setupTableHeadView();
     myTableView_->reloadData();
+    emptyState_.loaded(allMessageArray_.size() == 0);
     myTableView_->headerEndRefreshing();
 }
 
@@ -145,10 +147,7 @@ void MainSonTagsViewController::gotoZoomMainViewController() {
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
-int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) {
-    if (auto empty = noMessageView()) empty->setHidden(allMessageArray_.size() > 0);
-    return static_cast<int64_t>(allMessageArray_.size());
-}
+int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }
 
 int64_t MainSonTagsViewController::numberOfRows(ui::TableView&, int64_t section) {
     const auto t = static_cast<int64_t>(groupTags(safeObjectAtIndex(allMessageArray_, static_cast<size_t>(section))).size());

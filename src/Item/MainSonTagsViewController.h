@@ -5,6 +5,7 @@
 #include <string>
 
 #include "App/QAVBaseViewController.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
@@ -59,6 +60,7 @@ private:
     fnd::Value allMessageArray_ = fnd::Value::array();
     fnd::Value spDic_;
     fnd::Value usersArray_ = fnd::Value::array();
+    EmptyState emptyState_;
 
     std::shared_ptr<QAVTableView> myTableView_;
     std::shared_ptr<ui::View> tableViewHeadView_, usersView_;

@@ -19,7 +19,7 @@ void MyAllZarvViewController::viewDidLoad() {
     myZarvArray_ = fnd::Value::array();
 
     tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<MyZarvViewCell>();
     tableView_->setQAVContentInsetForTop(65);

@@ -63,7 +63,7 @@ void NewZarvController::viewDidLoad() {
     for (const char* name : {"全部", "摄影", "数码", "家居", "穿搭"}) chipArray_.append(fnd::Value::dict({{"name", name}}));
 
     tableView_ = QAVTableView::allocQAVTableView();
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     tableView_->registerCell<ZarvHeadCell>();
     tableView_->registerCell<MyZarvChoseCell>();
     tableView_->registerCell<NoZarvViewCell>();
@@ -100,7 +100,7 @@ std::shared_ptr<ui::TableViewCell> NewZarvController::cellForRow(ui::TableView& 
         case kChose: {
             if (zarvArray_.size() == 0) return table.dequeue<NoZarvViewCell>(indexPath);
             auto cell = table.dequeue<MyZarvChoseCell>(indexPath);
-            cell->setDelegate(std::dynamic_pointer_cast<MyZarvChoseCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<MyZarvChoseCellDelegate>(this));
             if (cell->btnArray().empty()) cell->setupMyZarvChoseCellWithArray(chipArray_);
             return cell;
         }

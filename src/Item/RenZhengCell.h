@@ -32,7 +32,7 @@ public:
     void setUpRenZhengCell(const fnd::Value& goods);
     static double renZhengCellHeight();
 
-    void setDelegate(const std::shared_ptr<RenZhengCellDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<RenZhengCellDelegate>& d) { delegate_ = d; }
     const std::shared_ptr<ui::Label>& renZhengLabel() const { return renZhengLabel_; }
     const std::shared_ptr<ui::View>& taoLunView() const { return taoLunView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& userHeadArr() const { return userHeadArr_; }

@@ -11,10 +11,9 @@
 namespace zarv {
 
 RenzhengController::RenzhengController()
-    : QAVListPage({.rowsKey = "topics",
-                   .pageSize = kFirstPageSize,
-                   .emptyTitle = "无相关信息",
-                   .emptyContent = "没有搜索到相关帖子"}) {}
+    : QAVListPage({.pager = {.rowsKey = "topics",
+                             .pageSize = kFirstPageSize,
+                             .emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
 
 void RenzhengController::viewDidLoad() {
     QAVListPage::viewDidLoad();

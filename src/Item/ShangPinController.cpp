@@ -78,7 +78,7 @@ void ShangPinController::viewDidLoad() {
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setFrame({0, 0, W, H - FenxiangCell::kHeight});
     tableView_->setBackgroundColor(rgb(242, 242, 242));
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->registerCell<HeadViewCell>();
     tableView_->registerCell<RenZhengCell>();
@@ -102,7 +102,7 @@ void ShangPinController::viewDidLoad() {
     headNavigationView()->setAlpha(0);
 
     fenxiangCell_ = FenxiangCell::fenXiangCell();
-    fenxiangCell_->setDelegate(std::dynamic_pointer_cast<FenxiangCelldelegate>(shared_from_this()));
+    fenxiangCell_->setDelegate(fnd::weakSelfAs<FenxiangCelldelegate>(this));
     fenxiangCell_->setFrame({0, H - FenxiangCell::kHeight, W, FenxiangCell::kHeight});
     view()->addSubview(fenxiangCell_);
 
@@ -253,7 +253,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
     case kUsersSection: {
         auto cell = table.dequeue<RenZhengCell>(path);
         cell->setUpRenZhengCell(pinfo_);
-        cell->setDelegate(std::dynamic_pointer_cast<RenZhengCellDelegate>(shared_from_this()));
+        cell->setDelegate(fnd::weakSelfAs<RenZhengCellDelegate>(this));
         return cell;
     }
     default: {
@@ -261,7 +261,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
         auto cell = table.dequeue<TuiJianCell>(path);
         const size_t first = static_cast<size_t>(2 * path.row - 2);
         cell->setUpTuijianWithDict(safeObjectAtIndex(push_, first), safeObjectAtIndex(push_, first + 1));
-        cell->setDelegate(std::dynamic_pointer_cast<TuiJianCellDelegate>(shared_from_this()));
+        cell->setDelegate(fnd::weakSelfAs<TuiJianCellDelegate>(this));
         return cell;
     }
     }

@@ -21,13 +21,14 @@ const ui::Color kShangpinLiebiaoBarColor = ui::Color::rgba(246 / 255.0, 246 / 25
 
 QAVListPage::Options shangpinLiebiaoListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "ps";
-    o.totalKey = "ptotal";
-    o.pageSize = 10;
+    o.pager.rowsKey = "ps";
+    o.pager.totalKey = "ptotal";
+    o.pager.pageSize = 10;
     o.insetTop = 0;  // the table itself sits below the bars
     o.insetBottom = 0;
-    o.emptyTitle = "搜索相关信息";
-    o.emptyContent = "正在搜索相关商品";
+    o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关商品"},
+                          .look = EmptyState::Look::Settled,
+                          .empty = {"没有相关信息", "没有搜索到相关商品"}};
     return o;
 }
 
@@ -63,14 +64,12 @@ void ShangpinLiebiaoController::viewDidLoad() {
     sectionHeader_->setFrame({0, kBarHeight, screen.width(), kFilterBarHeight});
 
     QAVListPage::viewDidLoad();
-    // The empty view shows its texts while the first load runs (and after it failed).
-    setWaitViewLoading(false);
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setHidden(true);
     }
-    mySearchBar_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
-    sectionHeader_->setDelegate(std::dynamic_pointer_cast<SectionHeaderViewDelegate>(shared_from_this()));
+    mySearchBar_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
+    sectionHeader_->setDelegate(fnd::weakSelfAs<SectionHeaderViewDelegate>(this));
     view()->addSubview(sectionHeader_);
     view()->addSubview(topBar_);
 }
@@ -103,7 +102,7 @@ void ShangpinLiebiaoController::requestPage(int64_t start, int64_t size, Network
 
 void ShangpinLiebiaoController::firstPageDidArrive(int64_t, const fnd::Value& data) {
     if (refreshes_ != 1) return;  // later refreshes keep the bar, its tags and the empty texts
-    if (rows().size() == 0) setNoMessageViewTitle("没有相关信息", "没有搜索到相关商品");
+    editOptions().pager.emptyState.empty = {};
     tags_ = arrayForKey(data, "tags");
     if (!tags_.isArray()) tags_ = fnd::Value::array();
     if (tags_.size() > 0) {
@@ -135,11 +134,6 @@ void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButt
 
 void ShangpinLiebiaoController::leftBtnClick() {
     if (auto nav = navigationController()) nav->popViewController(true);
-}
-
-int64_t ShangpinLiebiaoController::numberOfSections(ui::TableView&) {
-    if (auto empty = noMessageView()) empty->setHidden(rows().size() > 0);
-    return 1;
 }
 
 std::shared_ptr<ui::TableViewCell> ShangpinLiebiaoController::cellForRow(ui::TableView& table, ui::IndexPath path) {

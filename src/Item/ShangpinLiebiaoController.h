@@ -37,7 +37,6 @@ public:
     void searchBarSearchButtonClicked(ui::SearchBar&) override;
     void sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) override;
 
-    int64_t numberOfSections(ui::TableView&) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;

@@ -16,13 +16,13 @@ TeJieViewController::~TeJieViewController() = default;
 void TeJieViewController::viewDidLoad() {
     // The mode decides the reply's keys before the list is built and asks for its first page.
     Options& options = editOptions();
-    options.rowsKey = isShangPin_ ? "phm" : "ps";
-    options.totalKey = isShangPin_ ? "totalp" : "ptotal";
-    options.pageSize = 10;
+    options.pager.rowsKey = isShangPin_ ? "phm" : "ps";
+    options.pager.totalKey = isShangPin_ ? "totalp" : "ptotal";
+    options.pager.pageSize = 10;
     options.insetTop = 65;
     options.insetBottom = 0;
-    options.emptyTitle = "无相关信息";
-    options.emptyContent = "没有搜索到相关商品";
+    options.pager.emptyState.waiting.title = "无相关信息";
+    options.pager.emptyState.waiting.content = "没有搜索到相关商品";
     QAVListPage::viewDidLoad();
     headNavigationView()->setTitle(titleStr_);
     headNavigationView()->changeStyle(kHeadNavigationStyleLight);

@@ -31,7 +31,7 @@ public:
     void setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2);
     static int32_t tuiJianCellHeight();
 
-    void setDelegate(const std::shared_ptr<TuiJianCellDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::weak_ptr<TuiJianCellDelegate>& d) { delegate_ = d; }
     const fnd::Value& dict1() const { return dict1_; }
     const fnd::Value& dict2() const { return dict2_; }
     const std::shared_ptr<ui::ImageView>& imageView1() const { return imageView1_; }

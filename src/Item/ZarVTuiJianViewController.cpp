@@ -54,7 +54,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setQAVContentInsetForTop(65, 0);
     tableView_->setContentOffset(tableView_->minimumContentOffset());
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     tableView_->registerCell<ZarVThreeCell>();
     tableView_->setTableFooterView(std::make_shared<ui::View>());
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -62,7 +62,7 @@ void ZarVTuiJianViewController::viewDidLoad() {
 
     if (ui::Previewing::forceTouchAvailable())
         previewingContext_ = ui::Previewing::registerForPreviewing(
-            std::dynamic_pointer_cast<ui::PreviewingDelegate>(shared_from_this()), tableView_);
+            fnd::weakSelfAs<ui::PreviewingDelegate>(this), tableView_);
 
     const double W = screenWidth();
     const double card = (W - 24) * 0.5;

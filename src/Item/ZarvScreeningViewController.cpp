@@ -25,13 +25,13 @@ void ZarvScreeningViewController::viewDidLoad() {
     topBar_->setBackgroundColor(kZarvScreeningBarColor);
     if (!mySearch_) mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W, 44});
     mySearch_->setBarTintColor(kZarvScreeningBarColor);
-    mySearch_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     topBar_->addSubview(mySearch_);
     view()->addSubview(topBar_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, kBarHeight, W, bounds.height() - kBarHeight});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ScreeningCell>();
     myTableView_->setTableHeaderView(std::make_shared<ui::View>());
     myTableView_->setTableFooterView(std::make_shared<ui::View>());

@@ -62,7 +62,7 @@ void ZarvSelfViewController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setFrame({0, 65, screen.width(), screen.height() - 65});
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     tableView_->setBackgroundColor(rgb(237, 237, 237));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->removeHeaderView();

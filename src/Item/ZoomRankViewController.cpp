@@ -10,11 +10,10 @@
 namespace zarv {
 
 ZoomRankViewController::ZoomRankViewController()
-    : QAVListPage({.rowsKey = "toxic",
-                   .totalKey = "dwtotal",
-                   .pageSize = 20,
-                   .emptyTitle = "无相关信息",
-                   .emptyContent = "没有搜索到相关排行"}) {}
+    : QAVListPage({.pager = {.rowsKey = "toxic",
+                             .totalKey = "dwtotal",
+                             .pageSize = 20,
+                             .emptyState = {.waiting = {"无相关信息", "没有搜索到相关排行"}}}}) {}
 
 void ZoomRankViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();

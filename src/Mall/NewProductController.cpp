@@ -45,7 +45,7 @@ void NewProductController::viewDidLoad() {
     view()->addSubview(botomView_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setFrame({0, 0, W, H - 49});
     myTableView_->setTag(kFirstPageTag);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -95,7 +95,7 @@ const std::shared_ptr<ui::ScrollView>& NewProductController::secondPage() {
     if (!secScrollView_) {
         const double W = screenWidth(), H = screenHeight();
         secScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, H - 49, W, H - 158});
-        secScrollView_->setDelegate(std::dynamic_pointer_cast<ui::ScrollViewDelegate>(shared_from_this()));
+        secScrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
         secScrollView_->setPagingEnabled(true);
         secScrollView_->setShowsVerticalScrollIndicator(false);
         secScrollView_->setTag(kSecondPageTag);
@@ -150,7 +150,7 @@ void NewProductController::showSecondPage() {
     if (!topBar_) {
         topBar_ = SecondPageTbar::initWithArray({"商品详情", "相关Zarv文", "热卖推荐"});
         topBar_->setFrame({0, 65, W, 44});
-        topBar_->setDelegate(std::dynamic_pointer_cast<SecondPageTBarDelegate>(shared_from_this()));
+        topBar_->setDelegate(fnd::weakSelfAs<SecondPageTBarDelegate>(this));
         view()->addSubview(topBar_);
     }
     topBar_->setHidden(false);

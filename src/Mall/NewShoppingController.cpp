@@ -28,7 +28,7 @@ void NewShoppingController::viewDidLoad() {
         bar->setupHintView();
     }
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 49);
     myTableView_->setContentOffset({0, -65});
     myTableView_->registerCell<NewShopViewCell>();

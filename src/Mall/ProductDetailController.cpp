@@ -163,7 +163,7 @@ void ProductDetailController::setupBars() {
 
 void ProductDetailController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ProductMgeCell>();
     myTableView_->registerCell<NoEvaluationCell>();
     myTableView_->registerCell<FirstEvaluationCell>();
@@ -349,7 +349,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
         } else {
             auto cell = tableView.dequeue<ShopProductCell>(indexPath);
             cell->setShopProductCellWithDict1(safeObjectAtIndex(productArray_, 2 * row), safeObjectAtIndex(productArray_, 2 * row + 1));
-            cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
             return cell;
         }
     default: break;
@@ -387,7 +387,7 @@ std::shared_ptr<ui::View> ProductDetailController::viewForHeader(ui::TableView&,
     if (section != kSectionTab) return nullptr;
     if (!taBar_) {
         taBar_ = ProductPageTaBar::productPageTaBar();
-        taBar_->setDelegate(std::dynamic_pointer_cast<ProductPageTaBarDelegate>(shared_from_this()));
+        taBar_->setDelegate(fnd::weakSelfAs<ProductPageTaBarDelegate>(this));
     }
     // The bar follows the tab shown a moment after each reload of the section.
     after(std::chrono::milliseconds(300), &ProductDetailController::reselectTabBar);
@@ -534,7 +534,7 @@ void ProductDetailController::zhongZarvBtn() {
 void ProductDetailController::moreBtnClick() {
     std::vector<std::string> others{"举报"};
     if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消", "",
+    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
                                          others);
     sheet->showInView(view());
 }

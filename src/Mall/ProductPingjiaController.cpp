@@ -11,9 +11,9 @@ namespace {
 
 QAVListPage::Options productPingjiaListOptions() {
     QAVListPage::Options options;
-    options.rowsKey = "appraises";
-    options.totalKey = "appraisetotal";
-    options.pageSize = ProductPingjiaController::kPageSize;
+    options.pager.rowsKey = "appraises";
+    options.pager.totalKey = "appraisetotal";
+    options.pager.pageSize = ProductPingjiaController::kPageSize;
     // The list starts below the bar: no inset of its own.
     options.insetTop = 0;
     return options;

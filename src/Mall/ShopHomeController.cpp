@@ -60,7 +60,7 @@ void ShopHomeController::viewDidLoad() {
     view()->addSubview(headView_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     shopHeadView_ = ShopHeadView::shopHeadView();
     myTableView_->setTableHeaderView(shopHeadView_);
@@ -140,7 +140,7 @@ std::shared_ptr<ui::TableViewCell> ShopHomeController::cellForRow(ui::TableView&
     auto cell = tableView.dequeue<ShopProductCell>(indexPath);
     cell->setShopProductCellWithDict1(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 2)),
                                       safeObjectAtIndex(pager_.rows(), static_cast<size_t>(2 * row - 1)));
-    cell->setDelegate(std::dynamic_pointer_cast<ShopProductCellDelegate>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<ShopProductCellDelegate>(this));
     return cell;
 }
 
@@ -186,7 +186,7 @@ void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewCo
 void ShopHomeController::shareBtn() {
     std::vector<std::string> others{"举报"};
     if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
-    auto sheet = ui::ActionSheet::create("选项", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消", "",
+    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
                                          others);
     sheet->showInView(view());
 }

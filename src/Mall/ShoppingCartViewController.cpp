@@ -84,13 +84,16 @@ void ShoppingCartViewController::viewDidLoad() {
     myTableView_->registerCell<ShoppingCartStoreCell>();
     myTableView_->registerCell<ShoppingCartGoodsCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShoppingCartFootHeight));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     // Under the bottom bar and the navigation bar.
     if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);
     else view()->insertSubviewBelow(myTableView_, footMessageView_);
     view()->bringSubviewToFront(footMessageView_);
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
+                             {.waiting = {"暂无商品", "快去疯狂采购吧"}, .look = EmptyState::Look::Plain});
+    emptyState_.begin();
     checkAll_ = false;
     setupAllPriceNumber();
 }
@@ -207,6 +210,7 @@ void ShoppingCartViewController::storesArrived(const fnd::Value& data, bool appe
     exTotal_ = intValueForKey(data, "exTotal");
     applyPagingRule();
     setLocalShoppingMessage();
+    emptyState_.loaded(shoppingCartMessageArray_.size() == 0);
 }
 
 void ShoppingCartViewController::invalidArrived(const fnd::Value& data) {
@@ -377,8 +381,6 @@ bool ShoppingCartViewController::isInvalidSection(int64_t section) const {
 }
 
 int64_t ShoppingCartViewController::numberOfSections(ui::TableView&) {
-    setNoMessageViewTitle("暂无商品", "快去疯狂采购吧");
-    if (noMessageView()) noMessageView()->setHidden(shoppingCartMessageArray_.size() > 0);
     return static_cast<int64_t>(shoppingCartMessageArray_.size()) + (invalidCarMessageAttay_.size() > 0 ? 1 : 0);
 }
 
@@ -517,6 +519,7 @@ void ShoppingCartViewController::deleteStoreIndexPath(int64_t section) {
                                                 nullptr, nullptr);
     shoppingCartMessageArray_.removeAt(static_cast<size_t>(section));
     myTableView_->deleteSections({section}, ui::TableViewRowAnimation::Left);
+    emptyState_.changed(shoppingCartMessageArray_.size() == 0);
     afterDeletion();
 }
 

@@ -7,6 +7,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Order/StoreBuyMessage.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -94,6 +95,7 @@ private:
 
     fnd::Value shoppingCartMessageArray_;
     fnd::Value invalidCarMessageAttay_;
+    EmptyState emptyState_;
     int64_t total_ = 0;
     int64_t exTotal_ = 0;
     bool checkAll_ = false;

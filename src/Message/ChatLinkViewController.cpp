@@ -23,16 +23,16 @@ void ChatLinkViewController::viewDidLoad() {
     }
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(ui::Screen::main().bounds());
-    auto self = std::static_pointer_cast<ChatLinkViewController>(shared_from_this());
-    myTableView_->setRefreshDelegate(self);
-    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;
     myTableView_->setQAVContentInsetForTop(top);
     myTableView_->setContentOffset({0, -static_cast<double>(top)});
     myTableView_->setSeparatorColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     myTableView_->registerCell<ChatLinkCell>();
     view()->insertSubview(myTableView_, 0);
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
+                             {.waiting = {"无相关信息", "没有搜聊天记录"}, .look = EmptyState::Look::Plain});
+    emptyState_.begin();
 }
 
 void ChatLinkViewController::viewWillAppear(bool animated) {
@@ -65,14 +65,9 @@ void ChatLinkViewController::loadLinkMessage() {
             self.messageArray_ = std::move(rows);
             self.myTableView_->headerEndRefreshing();
             self.myTableView_->reloadData();
+            self.emptyState_.loaded(self.messageArray_.empty());
         }));
     store->loadChatLinkUnreadMessageCountForUID(QAVLoginUtil::selfUid());
-}
-
-int64_t ChatLinkViewController::numberOfSections(ui::TableView&) {
-    setNoMessageViewTitle("无相关信息", "没有搜聊天记录");
-    if (noMessageView()) noMessageView()->setHidden(!messageArray_.empty());
-    return 1;
 }
 
 int64_t ChatLinkViewController::numberOfRows(ui::TableView&, int64_t) { return static_cast<int64_t>(messageArray_.size()); }
@@ -103,6 +98,7 @@ void ChatLinkViewController::commitEditingStyle(ui::TableView& table, ui::TableV
     messageArray_.erase(messageArray_.begin() + path.row);
     if (!messageArray_.empty()) table.deleteRows({path}, ui::TableViewRowAnimation::Left);
     else table.reloadData();
+    emptyState_.changed(messageArray_.empty());
 }
 
 }  // namespace zarv

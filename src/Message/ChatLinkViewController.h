@@ -5,6 +5,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Message/ChatLinkModel.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "ui/TableView.h"
 
@@ -32,7 +33,6 @@ public:
     bool respondsToHeaderRereshing() const override { return true; }
     bool respondsToFooterRereshing() const override { return false; }
 
-    int64_t numberOfSections(ui::TableView&) override;
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
@@ -47,6 +47,7 @@ private:
     void linksChanged(const fnd::Notification&);
 
     std::vector<std::shared_ptr<ChatLinkModel>> messageArray_;
+    EmptyState emptyState_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

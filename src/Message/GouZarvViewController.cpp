@@ -14,7 +14,7 @@
 namespace zarv {
 
 GouZarvViewController::GouZarvViewController()
-    : QAVListPage({.rowsKey = "bePra", .pageSize = 20, .emptyTitle = "无相关信息", .emptyContent = "没有搜索到相关赞"}) {}
+    : QAVListPage({.pager = {.rowsKey = "bePra", .pageSize = 20, .emptyState = {.waiting = {"无相关信息", "没有搜索到相关赞"}}}}) {}
 
 void GouZarvViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -60,7 +60,7 @@ std::shared_ptr<ui::Button> lyUnifiedChatInputBoxViewFootButton(ui::Rect frame, 
 LY_UnifiedChatInputBoxView::LY_UnifiedChatInputBoxView() = default;
 
 std::shared_ptr<LY_UnifiedChatInputBoxView> LY_UnifiedChatInputBoxView::initWithEnum(
-    int myEnum, const std::shared_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID) {
+    int myEnum, const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID) {
     auto bar = std::make_shared<LY_UnifiedChatInputBoxView>();
     bar->delegate_ = delegate;
     bar->myEnum_ = myEnum;
@@ -120,7 +120,7 @@ void LY_UnifiedChatInputBoxView::build() {
     myTextView_->setBackgroundColor(ui::Color::clear());
     myTextView_->setKeyboardType(ui::KeyboardType::Default);
     myTextView_->setReturnKeyType(ui::ReturnKeyType::Send);
-    myTextView_->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    myTextView_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     footView_->addSubview(myTextView_);
 
     myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
@@ -165,7 +165,7 @@ void LY_UnifiedChatInputBoxView::build() {
 void LY_UnifiedChatInputBoxView::initPhizView() {
     const double w = screenWidth();
     biaoqingSV_ = QAVEmojiView::init();
-    biaoqingSV_->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    biaoqingSV_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     auto frame = biaoqingSV_->frame();
     frame.origin.y = kFootHeight;
     biaoqingSV_->setFrame(frame);
@@ -182,7 +182,7 @@ void LY_UnifiedChatInputBoxView::initPhizView() {
 void LY_UnifiedChatInputBoxView::initMoerView() {
     if (!moerView_->keys().empty()) return;
     auto panel = QAVMoreView::init();
-    panel->setDelegate(std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()));
+    panel->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     panel->addDefaultBtn();
     panel->setFrame({0, footView_->frame().height(), screenWidth(), kPanelFrameHeight});
     panel->setHidden(true);
@@ -453,7 +453,7 @@ void LY_UnifiedChatInputBoxView::addTextView() {
 }
 
 void LY_UnifiedChatInputBoxView::actionMore() {
-    auto sheet = ui::ActionSheet::create("选择图片", std::static_pointer_cast<LY_UnifiedChatInputBoxView>(shared_from_this()),
+    auto sheet = ui::ActionSheet::create("选择图片", fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this),
                                          "取消", "", {"拍照", "相册"});
     if (auto page = owner()) sheet->showInView(page->view());
     else sheet->showInView(shared_from_this());

@@ -57,7 +57,7 @@ public:
     // myEnum: 0 private chat, 2 group chat, another value a third kind. A page owner places the
     // bar at the bottom of its view; the owner adds the bar to its view itself.
     static std::shared_ptr<LY_UnifiedChatInputBoxView> initWithEnum(
-        int myEnum, const std::shared_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID);
+        int myEnum, const std::weak_ptr<LY_UnifiedChatInputBoxViewDelegate>& delegate, int64_t uid, int64_t groupID);
     LY_UnifiedChatInputBoxView();
     ~LY_UnifiedChatInputBoxView() override;
 

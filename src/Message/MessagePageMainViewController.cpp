@@ -57,10 +57,7 @@ void MessagePageMainViewController::viewDidLoad() {
     messageArray_ = fnd::Value::array();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(ui::Screen::main().bounds());
-    auto self = std::static_pointer_cast<MessagePageMainViewController>(shared_from_this());
-    myTableView_->setRefreshDelegate(self);
-    myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
-    myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ZoomMessageCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);

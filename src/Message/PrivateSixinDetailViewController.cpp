@@ -81,7 +81,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 65}));
     myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 5}));
     myTableView_->setScrollIndicatorInsets({60, 0, 0, 0});
-    auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
+    auto self = fnd::weakSelfAs<PrivateSixinDetailViewController>(this);
     myTableView_->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
     myTableView_->setTableDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     myTableView_->registerCell<QAVChatMessageGroupTextCell>(kTextID);
@@ -113,7 +113,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
 void PrivateSixinDetailViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
     if (!unifiedInputBoxView_) {
-        auto self = std::static_pointer_cast<PrivateSixinDetailViewController>(shared_from_this());
+        auto self = fnd::weakSelfAs<PrivateSixinDetailViewController>(this);
         unifiedInputBoxView_ = LY_UnifiedChatInputBoxView::initWithEnum(0, self, touid_, 0);
         view()->addSubview(unifiedInputBoxView_);
     }
@@ -384,7 +384,7 @@ int64_t PrivateSixinDetailViewController::numberOfRows(ui::TableView&, int64_t) 
 std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     if (path.row < 0 || path.row >= static_cast<int64_t>(messageArray_.size())) return std::make_shared<ui::TableViewCell>();
     const auto& m = messageArray_[static_cast<size_t>(path.row)];
-    auto page = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+    auto page = fnd::weakSelfAs<ui::ViewController>(this);
     const int32_t type = m->messageType();
     std::shared_ptr<ui::TableViewCell> cell;
     if (isPicture(type)) {

@@ -53,10 +53,11 @@ QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
 
 QAVChatMessageBaseCell::~QAVChatMessageBaseCell() = default;
 
-void QAVChatMessageBaseCell::setdelegate(const std::shared_ptr<ui::ViewController>& delegate) {
+void QAVChatMessageBaseCell::setdelegate(const std::weak_ptr<ui::ViewController>& delegate) {
     wireActions();
     delegate_ = delegate;
-    faceBtn_->setWillPushNav(delegate ? delegate->navigationController() : nullptr);
+    auto page = delegate.lock();
+    faceBtn_->setWillPushNav(page ? page->navigationController() : nullptr);
 }
 
 void QAVChatMessageBaseCell::updateTimeLab(const std::string& text) { timeLab_->setText(text); }

@@ -38,7 +38,7 @@ public:
     // QAVChatMessageBaseCellDeleaget. setdelegate also gives the avatar the page's navigation.
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
-    void setdelegate(const std::shared_ptr<ui::ViewController>& delegate);
+    void setdelegate(const std::weak_ptr<ui::ViewController>& delegate);
 
     // Time line and avatar of a message; subclasses call it first.
     void setUserMessageWhitPrivate(const PrivateChatMessageModel& message);

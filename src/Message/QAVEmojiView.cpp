@@ -31,7 +31,7 @@ void QAVEmojiView::build(int height, ui::Color color) {
     myScrollView_->setShowsVerticalScrollIndicator(false);
     myScrollView_->setBackgroundColor(ui::Color::clear());
     myScrollView_->setContentSize({2 * w, static_cast<double>(height)});
-    myScrollView_->setDelegate(std::static_pointer_cast<QAVEmojiView>(shared_from_this()));
+    myScrollView_->setDelegate(fnd::weakSelfAs<QAVEmojiView>(this));
     addSubview(myScrollView_);
 
     const auto& codes = EmoticonCodes::all();

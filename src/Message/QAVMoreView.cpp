@@ -23,7 +23,7 @@ void QAVMoreView::build() {
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
     scrollView_->setContentSize({w, kHeight});
-    scrollView_->setDelegate(std::static_pointer_cast<QAVMoreView>(shared_from_this()));
+    scrollView_->setDelegate(fnd::weakSelfAs<QAVMoreView>(this));
     addSubview(scrollView_);
     pageControl_ = std::make_shared<ui::PageControl>();
     pageControl_->setFrame({w / 2 - 10, 200 - 5, 20, 10});

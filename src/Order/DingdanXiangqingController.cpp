@@ -23,8 +23,8 @@ void DingdanXiangqingController::viewDidLoad() {
     myTableView_->registerCell<LogisticsCell>();
     myTableView_->registerCell<TuikuanViewCell>();
     myTableView_->registerCell<DanhaoCell>();
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
 }

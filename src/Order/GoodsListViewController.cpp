@@ -19,7 +19,7 @@ void GoodsListViewController::viewDidLoad() {
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<GoodsListCell>();
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

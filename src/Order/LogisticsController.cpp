@@ -77,7 +77,7 @@ void LogisticsController::viewDidLoad() {
     expressnoTextField_->setPlaceholder("请输入快递单号");
     expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
     expressnoTextField_->setBorderStyle(ui::TextBorderStyle::Line);
-    expressnoTextField_->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+    expressnoTextField_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     content_->addSubview(expressnoTextField_);
 
     submitBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 240, W - 30, 40});

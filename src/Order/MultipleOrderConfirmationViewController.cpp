@@ -60,8 +60,8 @@ void MultipleOrderConfirmationViewController::viewDidLoad() {
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCell<MultipleOrderCell>();
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setTableFooterView(std::make_shared<ui::View>(ui::Rect{0, 0, W, 0}));
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());

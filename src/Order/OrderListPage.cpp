@@ -36,7 +36,7 @@ void OrderListPage::viewDidLoad() {
     myTableView_->registerCell<OrderDetailCell>();
     myTableView_->registerCell<OrderClassCell>();
     myTableView_->registerCell<LogisticsViewCell>();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
 
@@ -121,7 +121,7 @@ std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tabl
 void OrderListPage::askToConfirmReceipt(const std::string& orderId) {
     orderId_ = orderId;
     emptyMessage_ = ui::AlertView::create("确认收货", "请确认是否已收到商品",
-                                          std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"确定"});
+                                          fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"确定"});
     emptyMessage_->show();
 }
 

@@ -65,7 +65,7 @@ void ProductEvationController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setQAVContentInsetForTop(65, 60);
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ProductEvationCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
@@ -113,7 +113,7 @@ std::shared_ptr<ui::TableViewCell> ProductEvationController::cellForRow(ui::Tabl
     // The row shows its own line's entry, whatever line it showed before.
     const Review& review = reviews_[row];
     cell->evationInputView()->setTag(indexPath.row);
-    cell->evationInputView()->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    cell->evationInputView()->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     cell->evationInputView()->setText(review.text);
     cell->starView()->showRating(review.star);
     cell->starView()->setChangeBlock(fnd::bindWeak(this, [row](ProductEvationController& self, int rating) {
@@ -189,7 +189,7 @@ void ProductEvationController::sent() {
 
 void ProductEvationController::btnLeft() {
     view()->endEditing(true);
-    leaveAlert_ = ui::AlertView::create("", kLeaveQuestion, std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
+    leaveAlert_ = ui::AlertView::create("", kLeaveQuestion, fnd::weakSelfAs<ui::AlertViewDelegate>(this),
                                         "继续", {"离开"});
     leaveAlert_->show();
 }

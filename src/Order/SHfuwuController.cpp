@@ -109,7 +109,7 @@ void SHfuwuController::viewDidLoad() {
     miaoshuText_->setFont(ui::Font::systemFont(14));
     miaoshuText_->setBorderWidth(0.5);
     miaoshuText_->setBorderColor(rgb(226, 226, 226));
-    miaoshuText_->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    miaoshuText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
     zhuView_->addSubview(miaoshuText_);
     placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, miaoshuText_->frame().width(), 20});
     placeHolder_->setBackgroundColor(ui::Color::clear());

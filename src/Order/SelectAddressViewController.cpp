@@ -25,8 +25,8 @@ void SelectAddressViewController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->registerCell<AddressCell>();
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     if (auto bar = headNavigationView()) view()->insertSubviewBelow(myTableView_, bar);

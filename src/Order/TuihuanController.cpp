@@ -64,7 +64,7 @@ void TuihuanController::viewDidLoad() {
         f->setFont(ui::Font::systemFont(14));
         f->setPlaceholder(placeholder);
         f->setBorderStyle(ui::TextBorderStyle::Line);
-        f->setDelegate(std::dynamic_pointer_cast<ui::TextFieldDelegate>(shared_from_this()));
+        f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         content_->addSubview(f);
         return f;
     };

@@ -36,24 +36,15 @@ void moveUp(ui::View& view, double points) {
 
 }  // namespace
 
-PostActions::PostActions(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+PostActions::PostActions(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t likersSection, Options options)
     : page_(page), tableView_(tableView), likersSection_(likersSection), options_(std::move(options)) {
     // The hooks run only from the toggle, a member: `this` is alive whenever they do. The
-    // request keeps this object and its page until it is answered, so a like the server took
-    // reaches the likers even when the page has gone meanwhile.
+    // network client keeps the request until the server has answered, page or no page; the
+    // answer comes back through the toggle's tickets, which do nothing once it is gone.
     like_.setHooks({.show = [this](bool on, OptimisticToggle::Change why) { showLike(on, why); },
                     .send = [this](bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                        auto self = shared_from_this();
-                        auto page = page_.lock();
-                        QAVNetworkUtil::sharedInstance()->attentionTid(
-                            topicId_, on ? 1 : 2,
-                            [self, page, done](int64_t code, const std::string& message, const fnd::Value& data) {
-                                done(code, message, data);
-                            },
-                            [self, page, failed](int64_t code, const std::string& message, const fnd::Value& data) {
-                                failed(code, message, data);
-                            });
+                        QAVNetworkUtil::sharedInstance()->attentionTid(topicId_, on ? 1 : 2, std::move(done), std::move(failed));
                     },
                     .confirmed = [this](bool on, const fnd::Value&) { liked(on); }});
 }
@@ -194,7 +185,7 @@ void PostActions::floatLikeMark(ui::View& holder, bool liked) {
 void PostActions::btnRight() {
     auto page = page_.lock();
     if (!page) return;
-    auto sheet = ui::ActionSheet::create("选项", std::static_pointer_cast<PostActions>(shared_from_this()), "取消", "",
+    auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<PostActions>(this), "取消", "",
                                          {collectType_ != 0 ? "取消收藏" : "收藏", "举报"});
     if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
     if (isOwnPost()) {
@@ -220,16 +211,16 @@ void PostActions::favourite() {
     if (collecting_) return;
     collecting_ = true;
     const bool was = collectType_ != 0;
-    auto self = shared_from_this();
-    auto page = page_.lock();
     QAVNetworkUtil::sharedInstance()->topicCollectTid(
         topicId_, was ? 2 : 1,
-        [self, page, was](int64_t, const std::string&, const fnd::Value&) {
-            self->collecting_ = false;
-            if (page) page->showProgressViewWithText(was ? "取消收藏" : "收藏成功", kProgressSuccess);
-            self->collectType_ = was ? 0 : 1;
-        },
-        [self, page](int64_t, const std::string&, const fnd::Value&) { self->collecting_ = false; });
+        fnd::bindWeak(this,
+                      [was](PostActions& self, int64_t, const std::string&, const fnd::Value&) {
+                          self.collecting_ = false;
+                          if (auto page = self.page_.lock())
+                              page->showProgressViewWithText(was ? "取消收藏" : "收藏成功", kProgressSuccess);
+                          self.collectType_ = was ? 0 : 1;
+                      }),
+        fnd::bindWeak(this, [](PostActions& self, int64_t, const std::string&, const fnd::Value&) { self.collecting_ = false; }));
 }
 
 void PostActions::report() {
@@ -240,11 +231,10 @@ void PostActions::report() {
         fnd::bindWeak(this,
                       [](PostActions& self, const std::string& text) {
                           if (text.empty()) return;
-                          auto page = self.page_.lock();
                           QAVNetworkUtil::sharedInstance()->topicReportTid(
                               self.topicId_, text,
-                              [page](int64_t, const std::string&, const fnd::Value&) {
-                                  if (page) page->showProgressViewWithText("举报成功", kProgressSuccess);
+                              [page = self.page_](int64_t, const std::string&, const fnd::Value&) {
+                                  if (auto shown = page.lock()) shown->showProgressViewWithText("举报成功", kProgressSuccess);
                               },
                               nullptr);
                       }),
@@ -272,17 +262,18 @@ void PostActions::confirmDelete() {
 }
 
 void PostActions::deleteTopic() {
-    auto self = shared_from_this();
-    auto page = page_.lock();
+    const int64_t tid = topicId_;
     QAVNetworkUtil::sharedInstance()->topicDelTid(
-        topicId_,
-        [self, page](int64_t, const std::string&, const fnd::Value&) {
-            fnd::NotificationCenter::defaultCenter().post(kDelTopicSuccessNotification, {},
-                                                          fnd::Value::dict({{"Tid", self->topicId_}}));
+        tid,
+        [tid, weakPage = page_](int64_t, const std::string&, const fnd::Value&) {
+            // The lists that show the post drop it, whether or not the post's page is still there.
+            fnd::NotificationCenter::defaultCenter().post(kDelTopicSuccessNotification, {}, fnd::Value::dict({{"Tid", tid}}));
+            auto page = weakPage.lock();
             if (!page) return;
             page->editProgressViewForText("帖子删除成功", kProgressSuccess);
-            page->removeProgressViewForAfterDelay(1.5, [page] {
-                if (auto nav = page->navigationController()) nav->popViewController(true);
+            page->removeProgressViewForAfterDelay(1.5, [weakPage] {
+                auto shown = weakPage.lock();
+                if (auto nav = shown ? shown->navigationController() : nullptr) nav->popViewController(true);
             });
         },
         nullptr);

@@ -37,7 +37,7 @@ public:
         bool canEdit = true;
     };
 
-    PostActions(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+    PostActions(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                 int64_t likersSection, Options options);
 
     void setTopicId(int64_t id) { topicId_ = id; }

@@ -13,7 +13,7 @@
 
 namespace zarv {
 
-PostReplies::PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+PostReplies::PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                          int64_t section, std::string boxTitle)
     : page_(page), tableView_(tableView), section_(section), boxTitle_(std::move(boxTitle)) {}
 
@@ -34,7 +34,7 @@ std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableV
     const size_t n = count();
     const auto row = static_cast<size_t>(path.row);
     auto cell = tableView.dequeue<TieZiReplyCell_2>(path);
-    cell->setDelegate(std::static_pointer_cast<TieZiReplyCell_2Protocol>(shared_from_this()));
+    cell->setDelegate(fnd::weakSelfAs<TieZiReplyCell_2Protocol>(this));
     cell->setReplyAction(fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& record) { self.replyToReply(record); }));
     auto user = fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& u) {
         if (auto page = self.page_.lock()) PostRoutes::openUser(*page, longlongForKey(u, "uid"));
@@ -78,16 +78,16 @@ void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& cont
     auto page = page_.lock();
     if (!page) return;
     page->editProgressViewForText("正在回复");
-    // The completions keep the page and the replies until they have run.
-    auto self = shared_from_this();
-    NetworkResultBlock sent = [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
-        self->replySent(record, content);
-    };
-    NetworkResultBlock failed = [self, page, record, content](int64_t, const std::string&, const fnd::Value&) {
-        page->removeProgressView();
-        self->unsentText_ = content;
-        self->unsentTarget_ = record;
-    };
+    // The network client keeps the request until the server has answered; the answer reaches the
+    // replies (and through them the page) only while they are still there.
+    NetworkResultBlock sent = fnd::bindWeak(this, [record, content](PostReplies& self, int64_t, const std::string&, const fnd::Value&) {
+        self.replySent(record, content);
+    });
+    NetworkResultBlock failed = fnd::bindWeak(this, [record, content](PostReplies& self, int64_t, const std::string&, const fnd::Value&) {
+        if (auto shown = self.page_.lock()) shown->removeProgressView();
+        self.unsentText_ = content;
+        self.unsentTarget_ = record;
+    });
     const int64_t pid = longlongForKey(record, "id");
     if (source_.send)
         source_.send(pid, content, std::move(sent), std::move(failed));
@@ -134,12 +134,12 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
 
 void PostReplies::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
     const size_t n = count();
-    auto self = shared_from_this();
-    auto page = page_.lock();
-    NetworkResultBlock arrived = [self, page, n](int64_t, const std::string&, const fnd::Value& data) {
-        self->moreReplies(n, data);
-    };
-    NetworkResultBlock failed = [self, page, n](int64_t, const std::string&, const fnd::Value&) { self->moreRepliesFailed(n); };
+    NetworkResultBlock arrived = fnd::bindWeak(this, [n](PostReplies& self, int64_t, const std::string&, const fnd::Value& data) {
+        self.moreReplies(n, data);
+    });
+    NetworkResultBlock failed = fnd::bindWeak(this, [n](PostReplies& self, int64_t, const std::string&, const fnd::Value&) {
+        self.moreRepliesFailed(n);
+    });
     if (source_.more)
         source_.more(static_cast<int64_t>(n), std::move(arrived), std::move(failed));
     else

@@ -38,7 +38,7 @@ public:
 
     // page: the host (pushes, progress messages); tableView and section: where the rows are;
     // boxTitle: the title of the input page of the reply box ("回帖", "评论").
-    PostReplies(const std::shared_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
+    PostReplies(const std::weak_ptr<QAVBaseViewController>& page, const std::shared_ptr<ui::TableView>& tableView,
                 int64_t section, std::string boxTitle);
 
     void setTopicId(int64_t id) { topicId_ = id; }

@@ -117,7 +117,7 @@ void TieZiDetailViewController::viewDidLoad() {
     normalPOP_ = false;
     isLoadIng_ = true;
     setupNavHeadView();
-    auto self = std::dynamic_pointer_cast<QAVBaseViewController>(shared_from_this());
+    auto self = fnd::weakSelfAs<QAVBaseViewController>(this);
     // The helpers before the list asks for rows.
     myTableView_ = std::make_shared<ui::TableView>();
     replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "回帖");
@@ -186,8 +186,8 @@ void TieZiDetailViewController::setupParams() {
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
     footer->setBackgroundColor(ui::Color::clear());
     myTableView_->setTableFooterView(footer);
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     root->insertSubview(myTableView_, 0);
 
     // The header: a spacer under the bar (and the layer), then the head picture's area.

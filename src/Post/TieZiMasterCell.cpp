@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Post/TieZiMasterRowParts.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -19,11 +19,6 @@ namespace zarv {
 namespace {
 // W × 0.15 as the single-precision factor gives it.
 double itemSide(double W) { return W * static_cast<double>(0.15f); }
-std::shared_ptr<ui::View> tieZiMasterCellLine(ui::Rect frame) {
-    auto v = std::make_shared<ui::View>(frame);
-    v->setBackgroundColor(rgb(226, 226, 226));
-    return v;
-}
 void removeAll(ui::View& view) {
     while (!view.subviews().empty()) view.subviews().back()->removeFromSuperview();
 }
@@ -38,7 +33,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     cell->setFrame({0, 0, W, 266});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
+    c.headLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
     content->addSubview(c.headLine_);
     c.userView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, 30});
     content->addSubview(c.userView_);
@@ -63,7 +58,7 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
 
     c.comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
     content->addSubview(c.comView_);
-    c.comLine_ = tieZiMasterCellLine({10, 0, W - 20, 0.5});
+    c.comLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
     c.comView_->addSubview(c.comLine_);
     c.comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
     c.comView_->addSubview(c.comHeadView_);
@@ -72,23 +67,13 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
     c.comView_->addSubview(c.comArrow_);
 
-    c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 120, W, 10});
-    c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
-    content->addSubview(c.splitLineView_);
-    c.splitLine1_ = tieZiMasterCellLine({0, 0, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine1_);
-    c.splitLine2_ = tieZiMasterCellLine({0, 9.5, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine2_);
+    c.band_ = TieZiMasterRowParts::makeBand(120, W);
+    content->addSubview(c.band_.view);
 
-    c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 130, W, 58});
-    content->addSubview(c.gouZarvView_);
-    c.gouZarvLab_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
-    c.gouZarvLab_->setTextAlignment(ui::TextAlignment::Center);
-    c.gouZarvView_->addSubview(c.gouZarvLab_);
-    c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
-    c.gouZarvView_->addSubview(c.gouZarvImageView_);
-    c.gouZarvLine_ = tieZiMasterCellLine({0, 57.5, W, 0.5});
-    c.gouZarvView_->addSubview(c.gouZarvLine_);
+    c.strip_ = TieZiMasterRowParts::makeHookedStrip(130, W);
+    content->addSubview(c.strip_.view);
+    c.gouZarvLine_ = TieZiMasterRowParts::hairline({0, 57.5, W, 0.5});
+    c.strip_.view->addSubview(c.gouZarvLine_);
     cell->awakeFromNib();
     return cell;
 }
@@ -114,16 +99,16 @@ void TieZiMasterCell::awakeFromNib() {
     comHeadView_->setCornerRadius(15);
     comHeadView_->setClipsToBounds(true);
     setRight(*comArrow_, W - 10);
-    setWidth(*splitLineView_, W);
-    setHeight(*splitLine1_, 0.5);
-    setTop(*splitLine1_, 0);
-    setWidth(*splitLine1_, W);
-    setHeight(*splitLine2_, 0.5);
-    setBottom(*splitLine2_, 10);
-    setWidth(*splitLine2_, W);
-    setWidth(*gouZarvView_, W);
-    setWidth(*gouZarvImageView_, W - 60);
-    gouZarvLab_->setFont(ui::Font::systemFont(21));
+    setWidth(*band_.view, W);
+    setHeight(*band_.top, 0.5);
+    setTop(*band_.top, 0);
+    setWidth(*band_.top, W);
+    setHeight(*band_.bottom, 0.5);
+    setBottom(*band_.bottom, 10);
+    setWidth(*band_.bottom, W);
+    setWidth(*strip_.view, W);
+    setWidth(*strip_.users, W - 60);
+    strip_.count->setFont(ui::Font::systemFont(21));
 }
 
 void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t zarvTotal, const fnd::Value& zarvs,
@@ -169,17 +154,12 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setTop(*comView_, bottom(*renZhengView_));
     comHeadView_->setImageWithURL(stringValueForKey(comDic, "head"), ui::Image::named("默认图100.png"));
     comNameLab_->setText(stringValueForKey(comDic, "nick"));
-    setTop(*splitLineView_, bottom(*comView_));
-    splitLineView_->setHidden(!showSplitLine);
-    setTop(*gouZarvView_, bottom(*splitLineView_));
+    setTop(*band_.view, bottom(*comView_));
+    band_.view->setHidden(!showSplitLine);
+    setTop(*strip_.view, bottom(*band_.view));
 
     oldPraiseTotal_ = praiseTotal;
-    std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(praiseTotal));
-    gouZarvLab_->setText(text);
-    removeAll(*gouZarvImageView_);
-    const auto users = safeObjectForKey(praise, "users");
-    gouZarvView_->setHidden(!(users.isArray() && users.size() > 0));
-    VideoGouZarvCell::layoutHookedStrip(*gouZarvImageView_, users, true);
+    TieZiMasterRowParts::fillHookedStrip(strip_, static_cast<int64_t>(praiseTotal), praise, true);
 }
 
 int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, const fnd::Value& praise,

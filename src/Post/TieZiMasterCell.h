@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Post/TieZiMasterRowParts.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -42,10 +43,10 @@ public:
     const std::shared_ptr<ui::View>& renZhengIamgeView() const { return renZhengIamgeView_; }
     const std::shared_ptr<ui::View>& comView() const { return comView_; }
     const std::shared_ptr<ui::Label>& comNameLab() const { return comNameLab_; }
-    const std::shared_ptr<ui::View>& splitLineView() const { return splitLineView_; }
-    const std::shared_ptr<ui::View>& gouZarvView() const { return gouZarvView_; }
-    const std::shared_ptr<ui::Label>& gouZarvLab() const { return gouZarvLab_; }
-    const std::shared_ptr<ui::View>& gouZarvImageView() const { return gouZarvImageView_; }
+    const std::shared_ptr<ui::View>& splitLineView() const { return band_.view; }
+    const std::shared_ptr<ui::View>& gouZarvView() const { return strip_.view; }
+    const std::shared_ptr<ui::Label>& gouZarvLab() const { return strip_.count; }
+    const std::shared_ptr<ui::View>& gouZarvImageView() const { return strip_.users; }
     uint64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:
@@ -62,10 +63,9 @@ private:
     std::shared_ptr<ui::ImageView> comHeadView_;
     std::shared_ptr<ui::Label> comNameLab_;
     std::shared_ptr<ui::ImageView> comArrow_;
-    std::shared_ptr<ui::View> splitLineView_, splitLine1_, splitLine2_;
-    std::shared_ptr<ui::View> gouZarvView_;
-    std::shared_ptr<ui::Label> gouZarvLab_;
-    std::shared_ptr<ui::View> gouZarvImageView_, gouZarvLine_;
+    TieZiMasterRowParts::Band band_;
+    TieZiMasterRowParts::HookedStrip strip_;
+    std::shared_ptr<ui::View> gouZarvLine_;
     fnd::Value comMessageDic_, userDic_, zarvsArray_;
     uint64_t oldPraiseTotal_ = 0;
     DictAction userHeadAction_, zarvHeadAction_, actionComZoom_;

@@ -7,21 +7,13 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Post/TieZiMasterRowParts.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
-
-namespace {
-std::shared_ptr<ui::View> tieZiMasterCell2Line(ui::Rect frame) {
-    auto v = std::make_shared<ui::View>(frame);
-    v->setBackgroundColor(rgb(226, 226, 226));
-    return v;
-}
-}  // namespace
 
 TieZiMasterCell_2::TieZiMasterCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -32,7 +24,7 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     cell->setFrame({0, 0, W, 119});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headLine_ = tieZiMasterCell2Line({10, 0, W - 20, 0.5});
+    c.headLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
     content->addSubview(c.headLine_);
     c.userView_ = std::make_shared<ui::View>(ui::Rect{0, 10, W, 31});
     content->addSubview(c.userView_);
@@ -44,20 +36,10 @@ std::shared_ptr<TieZiMasterCell_2> TieZiMasterCell_2::create() {
     c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
     c.timeLab_->setTextColor(rgb(153, 153, 153));
     c.userView_->addSubview(c.timeLab_);
-    c.splitLineView_ = std::make_shared<ui::View>(ui::Rect{0, 51, W, 10});
-    c.splitLineView_->setBackgroundColor(rgb(246, 246, 246));
-    content->addSubview(c.splitLineView_);
-    c.splitLine1_ = tieZiMasterCell2Line({0, 0, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine1_);
-    c.splitLine2_ = tieZiMasterCell2Line({0, 9.5, W, 0.5});
-    c.splitLineView_->addSubview(c.splitLine2_);
-    c.gouZarvView_ = std::make_shared<ui::View>(ui::Rect{0, 61, W, 58});
-    content->addSubview(c.gouZarvView_);
-    c.gouZarvLab_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
-    c.gouZarvLab_->setTextAlignment(ui::TextAlignment::Center);
-    c.gouZarvView_->addSubview(c.gouZarvLab_);
-    c.gouZarvImageView_ = std::make_shared<ui::View>(ui::Rect{55, 14, W - 60, 30});
-    c.gouZarvView_->addSubview(c.gouZarvImageView_);
+    c.band_ = TieZiMasterRowParts::makeBand(51, W);
+    content->addSubview(c.band_.view);
+    c.strip_ = TieZiMasterRowParts::makeHookedStrip(61, W);
+    content->addSubview(c.strip_.view);
     cell->awakeFromNib();
     return cell;
 }
@@ -74,10 +56,10 @@ void TieZiMasterCell_2::awakeFromNib() {
     nameLab_->setFont(ui::Font::systemFont(13));
     timeLab_->setFont(ui::Font::systemFont(10));
     setRight(*timeLab_, W - 10);
-    setWidth(*splitLineView_, W);
-    setWidth(*gouZarvView_, W);
-    setWidth(*gouZarvImageView_, W - 60);
-    gouZarvLab_->setFont(ui::Font::systemFont(21));
+    setWidth(*band_.view, W);
+    setWidth(*strip_.view, W);
+    setWidth(*strip_.users, W - 60);
+    strip_.count->setFont(ui::Font::systemFont(21));
 }
 
 void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const fnd::Value& praise,
@@ -88,13 +70,7 @@ void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const
     nameLab_->setText(stringValueForKey(user, "nick"));
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
     oldPraiseTotal_ = praiseTotal;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(praiseTotal < 0 ? 0 : praiseTotal));
-    gouZarvLab_->setText(text);
-    while (!gouZarvImageView_->subviews().empty()) gouZarvImageView_->subviews().back()->removeFromSuperview();
-    const auto users = safeObjectForKey(praise, "users");
-    gouZarvView_->setHidden(!(users.isArray() && users.size() > 0));
-    VideoGouZarvCell::layoutHookedStrip(*gouZarvImageView_, users, false);
+    TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
 }
 
 int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine) {

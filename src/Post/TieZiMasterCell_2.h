@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Post/TieZiMasterRowParts.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -30,9 +31,9 @@ public:
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
     const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& gouZarvView() const { return gouZarvView_; }
-    const std::shared_ptr<ui::Label>& gouZarvLab() const { return gouZarvLab_; }
-    const std::shared_ptr<ui::View>& gouZarvImageView() const { return gouZarvImageView_; }
+    const std::shared_ptr<ui::View>& gouZarvView() const { return strip_.view; }
+    const std::shared_ptr<ui::Label>& gouZarvLab() const { return strip_.count; }
+    const std::shared_ptr<ui::View>& gouZarvImageView() const { return strip_.users; }
     int64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:
@@ -41,10 +42,8 @@ private:
     std::shared_ptr<ui::View> headLine_, userView_;
     std::shared_ptr<ui::ImageView> headImageView_;
     std::shared_ptr<ui::Label> nameLab_, timeLab_;
-    std::shared_ptr<ui::View> splitLineView_, splitLine1_, splitLine2_;
-    std::shared_ptr<ui::View> gouZarvView_;
-    std::shared_ptr<ui::Label> gouZarvLab_;
-    std::shared_ptr<ui::View> gouZarvImageView_;
+    TieZiMasterRowParts::Band band_;
+    TieZiMasterRowParts::HookedStrip strip_;
     fnd::Value userDic_;
     int64_t oldPraiseTotal_ = 0;
     DictAction userHeadAction_;

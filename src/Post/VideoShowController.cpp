@@ -79,7 +79,7 @@ void VideoShowController::viewDidLoad() {
     updatePlayerView();
 
     myTableView_ = QAVTableView::allocQAVTableView();
-    auto self = std::dynamic_pointer_cast<QAVBaseViewController>(shared_from_this());
+    auto self = fnd::weakSelfAs<QAVBaseViewController>(this);
     replies_ = std::make_shared<PostReplies>(self, myTableView_, kSectionReply, "评论");
     replies_->setTopicId(topicNumbel_);
     // The comment badge counts the replies sent from here too.
@@ -95,7 +95,7 @@ void VideoShowController::viewDidLoad() {
         auto view = weak.lock();
         return view ? view->image() : nullptr;
     });
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     loadVideo();
     myTableView_->registerCell<VideoDesCell>();
     myTableView_->registerCell<ExceedViewCell>();
@@ -308,7 +308,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     case kSectionDes: {
         auto cell = tableView.dequeue<VideoDesCell>(indexPath);
         cell->setVideoDesCellWithDict(messageDict_);
-        cell->setDelegate(std::dynamic_pointer_cast<VideoDesCellDelegate>(shared_from_this()));
+        cell->setDelegate(fnd::weakSelfAs<VideoDesCellDelegate>(this));
         return cell;
     }
     case kSectionWeb: {

@@ -43,8 +43,8 @@ void BianjiController::viewDidLoad() {
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->registerCell<TouxiangCell>();
     myTableView_->registerCell<NameCell>();
     myTableView_->registerCell<GenderCell>();
@@ -137,7 +137,7 @@ void BianjiController::chooseAvatar() {
             if (auto nav = p->navigationController()) nav->popViewController(true);
     };
     picker->setPhotoSelectViewControllerSuccess(
-        [weak = std::weak_ptr<BianjiController>(std::static_pointer_cast<BianjiController>(shared_from_this())),
+        [weak = fnd::weakSelfAs<BianjiController>(this),
          pop](ui::ImagePtr image) {
             if (auto self = weak.lock(); self && image) {
                 self->touxiangImage_ = image;
@@ -155,7 +155,7 @@ void BianjiController::uploadAvatar(const ui::ImagePtr& image) {
     record->setContentData(image->jpegData(0.8));
     record->setFileType(std::string("png"));
     const int64_t uid = bianjiSelfuid();
-    std::weak_ptr<BianjiController> weak = std::static_pointer_cast<BianjiController>(shared_from_this());
+    std::weak_ptr<BianjiController> weak = fnd::weakSelfAs<BianjiController>(this);
     // The avatar is saved once uploaded, whether or not the page is still open.
     auto done = [weak, uid](const QAVFileUpLoadOperation::Record& uploaded) {
         if (auto self = weak.lock()) self->fileModelD_ = uploaded;
@@ -207,7 +207,7 @@ void BianjiController::chooseGender() {
 
 void BianjiController::showPicker(int32_t mode) {
     auto picker = QAVPickerView::initWithFrame(ui::Screen::main().bounds(), mode);
-    picker->setDelegate(std::dynamic_pointer_cast<LY_DateSelectDelegate>(shared_from_this()));
+    picker->setDelegate(fnd::weakSelfAs<LY_DateSelectDelegate>(this));
     picker->setUserInteractionEnabled(true);
     view()->addSubview(picker);
     picker->selfShowView();

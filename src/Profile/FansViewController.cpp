@@ -13,8 +13,8 @@ namespace {
 
 QAVListPage::Options fansListOptions() {
     QAVListPage::Options o;
-    o.pageSize = 20;
-    o.emptyTitle = "无相关信息";
+    o.pager.pageSize = 20;
+    o.pager.emptyState.waiting.title = "无相关信息";
     return o;
 }
 
@@ -27,9 +27,9 @@ FansViewController::FansViewController() : PeopleRowsPage(fansListOptions()) {}
 
 void FansViewController::viewDidLoad() {
     switch (listType_) {
-    case 0: editOptions().emptyContent = whose(listUID_) + "还没有关注任何粉丝"; break;
-    case 1: editOptions().emptyContent = whose(listUID_) + "还没有关注任何人"; break;
-    case 2: editOptions().emptyContent = "没有任何达人信息"; break;
+    case 0: editOptions().pager.emptyState.waiting.content = whose(listUID_) + "还没有关注任何粉丝"; break;
+    case 1: editOptions().pager.emptyState.waiting.content = whose(listUID_) + "还没有关注任何人"; break;
+    case 2: editOptions().pager.emptyState.waiting.content = "没有任何达人信息"; break;
     default: break;
     }
     QAVListPage::viewDidLoad();

@@ -83,9 +83,9 @@ void HomePageMainViewController::logoutNotification(const fnd::Notification&) { 
 
 void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
-    jiazaiMoreCell_->setDelegate(std::dynamic_pointer_cast<JiazaiMoreViewCellDelegate>(shared_from_this()));
+    jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<MyHeadViewCell>();
     myTableView_->registerCell<MypageChoseCell>();
     myTableView_->registerCell<MyZhongZarvCell>();
@@ -213,11 +213,11 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::Ta
     switch (indexPath.section) {
         case kHead: {
             auto cell = table.dequeue<MyHeadViewCell>(indexPath);
-            cell->setDelegate(std::dynamic_pointer_cast<MyHeadViewCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<MyHeadViewCellDelegate>(this));
             cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
                 if (!QAVLoginUtil::getLoginState()) return;
                 auto page = std::make_shared<BianjiController>();
-                page->setDelegate(std::dynamic_pointer_cast<BianjiControllerDelegate>(self.shared_from_this()));
+                page->setDelegate(fnd::weakSelfAs<BianjiControllerDelegate>(&self));
                 self.pushPage(page);
             }));
             cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
@@ -241,14 +241,14 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::Ta
         }
         case kChose: {
             auto cell = table.dequeue<MypageChoseCell>(indexPath);
-            cell->setDelegate(std::dynamic_pointer_cast<MypageChoseCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<MypageChoseCellDelegate>(this));
             if (!isChose_) cell->setMypageChoseCellWithArray(choseArray_);
             return cell;
         }
         case kItems: {
             if (articlesArray_.size() == 0) return table.dequeue<MyZhongZarvViewCell>(indexPath);
             auto cell = table.dequeue<MyZhongZarvCell>(indexPath);
-            cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<MyZhongZarvCellDelegate>(this));
             auto three = fnd::Value::array();
             for (size_t i = static_cast<size_t>(indexPath.row) * 3; i < articlesArray_.size() && three.size() < 3; ++i)
                 three.append(articlesArray_.at(i));
@@ -355,9 +355,8 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
                 page->setTopicNumbel(longlongForKey(entry, "tid"));
                 self.pushPage(page);
             } else if (title == "去解Zarv") {
-                auto me = std::dynamic_pointer_cast<HomePageMainViewController>(self.shared_from_this());
                 VOZedor::productJumpTargetMessage(
-                    safeObjectForKey(entry, "p"), me,
+                    safeObjectForKey(entry, "p"), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushPage(next);
                     }));

@@ -19,10 +19,10 @@ namespace {
 
 QAVListPage::Options huiTieListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "myReply";
-    o.totalKey = "total";
-    o.emptyTitle = "无相关信息";
-    o.emptyContent = "没有搜索到相关回帖";
+    o.pager.rowsKey = "myReply";
+    o.pager.totalKey = "total";
+    o.pager.emptyState.waiting.title = "无相关信息";
+    o.pager.emptyState.waiting.content = "没有搜索到相关回帖";
     return o;
 }
 
@@ -31,7 +31,7 @@ QAVListPage::Options huiTieListOptions() {
 HuiTieViewController::HuiTieViewController() : QAVListPage(huiTieListOptions()) {}
 
 void HuiTieViewController::viewDidLoad() {
-    editOptions().pageSize = myEnum_ == 1 ? 10 : 20;
+    editOptions().pager.pageSize = myEnum_ == 1 ? 10 : 20;
     QAVListPage::viewDidLoad();
 }
 

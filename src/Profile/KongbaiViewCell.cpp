@@ -1,5 +1,7 @@
 #include "Profile/KongbaiViewCell.h"
 
+#include "Profile/SettingsRowParts.h"
+
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -8,10 +10,7 @@ KongbaiViewCell::KongbaiViewCell() : ui::TableViewCell(Style::Default, kReuseIde
 
 std::shared_ptr<KongbaiViewCell> KongbaiViewCell::create() {
     auto cell = std::make_shared<KongbaiViewCell>();
-    cell->setFrame({0, 0, ui::Screen::main().bounds().width(), kHeight});
-    cell->contentView()->setFrame(cell->bounds());
-    cell->setBackgroundColor(ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0));
-    cell->setSelectionStyle(SelectionStyle::None);
+    SettingsRowParts::prepare(*cell, kHeight, ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0));
     return cell;
 }
 

@@ -23,9 +23,9 @@ namespace {
 
 QAVListPage::Options myCloselyListOptions() {
     QAVListPage::Options o;
-    o.pageSize = 20;
+    o.pager.pageSize = 20;
     o.insetTop = 115;
-    o.emptyTitle = "无相关信息";
+    o.pager.emptyState.waiting.title = "无相关信息";
     return o;
 }
 
@@ -63,7 +63,7 @@ void MyCloselyViewController::setupTableView(QAVTableView& table) {
     isShop_ = true;
     updateSelectLine(true);
     shopBtn_->setTitleColor(rgb(23, 23, 23));
-    editOptions().emptyContent = emptyText();
+    editOptions().pager.emptyState.waiting.content = emptyText();
 
     table.registerCell<FansMessageCell>();
     table.registerCell<ShopMessageCell>();

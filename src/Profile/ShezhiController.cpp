@@ -80,8 +80,8 @@ void ShezhiController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(screen);
     myTableView_->setQAVContentInsetForTop(65, 0);
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->setAlpha(0.7);
     myTableView_->registerCell<ShezhiCell>();
@@ -179,7 +179,7 @@ std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& t
         case 4: return row("视频回放");
         default: {
             auto cell = table.dequeue<TuichuViewCell>(indexPath);
-            cell->setDelegate(std::dynamic_pointer_cast<TuichuViewCellDelegate>(shared_from_this()));
+            cell->setDelegate(fnd::weakSelfAs<TuichuViewCellDelegate>(this));
             return cell;
         }
     }
@@ -339,7 +339,7 @@ void ShezhiController::closeIntro() {
 
 void ShezhiController::tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) {
     emptyMessage_ = ui::AlertView::create("退出登录", "你确定要退出登录吗?",
-                                          std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"确定"});
+                                          fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"确定"});
     emptyMessage_->show();
 }
 

@@ -22,13 +22,19 @@ namespace {
 // The page-source code of the favourites page.
 constexpr uint64_t kFromFavourites = 16;
 
+// The goods tab says so when it has none.
+EmptyState::Texts shoucangEmptyTexts(bool goods) {
+    return {"无相关信息", goods ? "没有搜索到相关商品" : "没有搜索到相关帖子"};
+}
+
 QAVListPage::Options shoucangListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "myColle";
-    o.totalKey = "total";
-    o.pageSize = 10;
+    o.pager.rowsKey = "myColle";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = 10;
     o.insetTop = 65;
     o.insetBottom = 0;
+    o.pager.emptyState.empty = shoucangEmptyTexts(false);
     return o;
 }
 
@@ -74,8 +80,9 @@ void ShoucangController::switchBtnClick(ui::Button& sender) {
     tieziBtnSelected_ = sender.tag() == 1;
     if (auto b = tieziBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 153 : 71));
     if (auto b = shangpinBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 71 : 153));
-    editOptions().rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
-    editOptions().totalKey = tieziBtnSelected_ ? "ptotal" : "total";
+    editOptions().pager.rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
+    editOptions().pager.totalKey = tieziBtnSelected_ ? "ptotal" : "total";
+    editOptions().pager.emptyState.empty = shoucangEmptyTexts(tieziBtnSelected_);
     headerRereshing();
 }
 
@@ -86,16 +93,6 @@ void ShoucangController::requestPage(int64_t start, int64_t size, NetworkResultB
 }
 
 void ShoucangController::firstPageDidArrive(int64_t, const fnd::Value&) { rowsAreGoods_ = tieziBtnSelected_; }
-
-int64_t ShoucangController::numberOfSections(ui::TableView&) {
-    after(std::chrono::milliseconds(500), &ShoucangController::updateEmptyView);
-    return 1;
-}
-
-void ShoucangController::updateEmptyView() {
-    setNoMessageViewTitle("无相关信息", tieziBtnSelected_ ? "没有搜索到相关商品" : "没有搜索到相关帖子");
-    noMessageView()->setHidden(rows().size() > 0);
-}
 
 std::shared_ptr<ui::TableViewCell> ShoucangController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
@@ -118,8 +115,7 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     table.deselectRow(indexPath, true);
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
-        auto me = std::dynamic_pointer_cast<ShoucangController>(shared_from_this());
-        VOZedor::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
+        VOZedor::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
                                               if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
                                           }));

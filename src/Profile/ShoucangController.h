@@ -19,7 +19,6 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-    int64_t numberOfSections(ui::TableView&) override;
 
     bool tieziBtnSelected() const { return tieziBtnSelected_; }
     std::shared_ptr<ui::Button> tieziBtn() const { return tieziBtn_.lock(); }
@@ -32,8 +31,6 @@ protected:
     void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
 
 private:
-    void updateEmptyView();
-
     // false: the posts tab; true: the goods tab.
     bool tieziBtnSelected_ = false;
     // The rows held are goods (the goods tab's first page arrived last).

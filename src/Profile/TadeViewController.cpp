@@ -42,7 +42,7 @@ void TadeViewController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setFrame(view()->bounds());
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     myTableView_->registerCell<MyRenzhengCell>();

@@ -31,9 +31,10 @@ const char* rowsKeyOf(int32_t kind) {
 
 QAVListPage::Options tieziShowListOptions() {
     QAVListPage::Options o;
-    o.pageSize = 10;
+    o.pager.pageSize = 10;
     o.insetTop = 0;
     o.insetBottom = 0;
+    o.pager.emptyState.empty = {"无相关信息", "没有搜索到相关帖子"};
     return o;
 }
 
@@ -43,7 +44,7 @@ TieziShowController::TieziShowController() : QAVListPage(tieziShowListOptions())
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {
-    editOptions().rowsKey = rowsKeyOf(typeNum_);
+    editOptions().pager.rowsKey = rowsKeyOf(typeNum_);
     if (auto bar = headNavigationView()) bar->setTitle(titleStr_);
     QAVListPage::viewDidLoad();
     auto bar = headNavigationView();
@@ -104,15 +105,9 @@ void TieziShowController::firstPageDidArrive(int64_t, const fnd::Value&) {
             setRightBtnWithStr(editing_ ? "取消" : "编辑");
         }
     }
-    if (rows().size() == 0) setNoMessageViewTitle("无相关信息", "没有搜索到相关帖子");
 }
 
 void TieziShowController::firstPageDidFail() { removeProgressView(); }
-
-int64_t TieziShowController::numberOfSections(ui::TableView&) {
-    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
-    return 1;
-}
 
 std::shared_ptr<ui::TableViewCell> TieziShowController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     auto cell = table.dequeue<TieziShowCell>(indexPath);
@@ -272,6 +267,7 @@ void TieziShowController::topicDeleted(const fnd::Notification& notification) {
         if (longlongForKey(list.at(i), "id") != tid) continue;
         list.removeAt(i);
         tableView()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
+        rowsChanged();
         return;
     }
 }

@@ -40,7 +40,6 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return 125; }
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
-    int64_t numberOfSections(ui::TableView&) override;
 
     bool isEditingPosts() const { return editing_; }
     // Marked post ids (decimal) → the row index when marked.

@@ -1,5 +1,7 @@
 #include "Profile/TuichuViewCell.h"
 
+#include "Profile/SettingsRowParts.h"
+
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -11,11 +13,7 @@ TuichuViewCell::TuichuViewCell() : ui::TableViewCell(Style::Default, kReuseIdent
 
 std::shared_ptr<TuichuViewCell> TuichuViewCell::create() {
     auto cell = std::make_shared<TuichuViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
-    cell->setBackgroundColor(ui::Color::clear());
-    cell->setSelectionStyle(SelectionStyle::None);
+    const double W = SettingsRowParts::prepare(*cell, kHeight);
     cell->tuichuBtn_ = std::make_shared<ui::Button>(ui::Rect{20, 40, W - 40, 44}, ui::ButtonType::Custom);
     cell->tuichuBtn_->setTitle("退出登录");
     cell->tuichuBtn_->setTitleColor(ui::Color::white());

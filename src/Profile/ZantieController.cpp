@@ -20,11 +20,14 @@ constexpr uint64_t kFromLikes = 17;
 
 QAVListPage::Options zantieListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "myPra";
-    o.totalKey = "total";
-    o.pageSize = 10;
+    o.pager.rowsKey = "myPra";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = 10;
     o.insetTop = 65;
     o.insetBottom = 0;
+    o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关帖子"},
+                          .look = EmptyState::Look::Plain,
+                          .empty = {"无相关信息", "没有搜索到相关帖子"}};
     return o;
 }
 
@@ -37,7 +40,6 @@ void ZantieController::viewDidLoad() {
     auto bar = headNavigationView();
     bar->setTitle("我赞过的");
     bar->changeStyle(kHeadNavigationStyleLight);
-    if (rows().size() == 0) setNoMessageViewTitle("搜索相关信息", "正在搜索相关帖子");
 }
 
 void ZantieController::setupTableView(QAVTableView& table) {
@@ -48,15 +50,6 @@ void ZantieController::setupTableView(QAVTableView& table) {
 
 void ZantieController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
     QAVNetworkUtil::sharedInstance()->zarvWoDeZantieStart(start, size, 2, std::move(success), std::move(failed));
-}
-
-void ZantieController::firstPageDidArrive(int64_t, const fnd::Value&) {
-    if (rows().size() == 0) setNoMessageViewTitle("无相关信息", "没有搜索到相关帖子");
-}
-
-int64_t ZantieController::numberOfSections(ui::TableView&) {
-    if (noMessageView()) noMessageView()->setHidden(rows().size() > 0);
-    return 1;
 }
 
 std::shared_ptr<ui::TableViewCell> ZantieController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

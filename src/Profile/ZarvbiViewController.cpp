@@ -18,9 +18,9 @@ constexpr int64_t kZarvbiNextPageSize = 10;
 
 QAVListPage::Options zarvbiListOptions() {
     QAVListPage::Options o;
-    o.rowsKey = "datas";
-    o.totalKey = "total";
-    o.pageSize = kZarvbiFirstPageSize;
+    o.pager.rowsKey = "datas";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = kZarvbiFirstPageSize;
     o.insetTop = 65;
     o.insetBottom = 0;
     o.rowsSection = 1;

@@ -105,9 +105,8 @@ void AlbumSelectPage::buildAlbumList() {
     groupSelectTableView_->setScrollsToTop(false);
     groupSelectTableView_->setRowHeight(kAlbumRowHeight);
     groupSelectTableView_->registerCell<AlbumGroupViewCell>();
-    auto self = std::dynamic_pointer_cast<AlbumSelectPage>(shared_from_this());
-    groupSelectTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    groupSelectTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    groupSelectTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    groupSelectTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     view()->insertSubviewAbove(groupSelectTableView_, groupSelectView_);
 }
 

@@ -32,13 +32,15 @@ void DraftViewController::setupViews() {
         bar->setupRightEnabled(true);
     }
     myTableView_ = QAVTableView::allocQAVTableView();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setTableFooterView(std::make_shared<ui::View>());
     myTableView_->setQAVContentInsetForTop(65);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubviewBelow(myTableView_, headNavigationView());
-    setNoMessageViewTitle("无相关信息", "尚无相关备份内容");
+    emptyState_ = EmptyState(fnd::weakSelfAs<QAVBaseViewController>(this),
+                             {.waiting = {"无相关信息", "尚无相关备份内容"}, .look = EmptyState::Look::Plain});
+    emptyState_.begin();
     loadDrafts();
 }
 
@@ -46,15 +48,10 @@ void DraftViewController::loadDrafts() {
     // Read into a local list off the main thread; the page takes it on the main loop.
     auto done = fnd::bindWeak(this, [](DraftViewController& self, std::vector<DraftRecord> records) {
         self.messageArray_ = std::move(records);
-        self.noMessageView()->setHidden(!self.messageArray_.empty());
+        self.emptyState_.loaded(self.messageArray_.empty());
         self.myTableView_->reloadData();
     });
     draftDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); }, done);
-}
-
-int64_t DraftViewController::numberOfSections(ui::TableView&) {
-    if (auto empty = noMessageView()) empty->setHidden(!messageArray_.empty());
-    return 1;
 }
 
 std::string DraftViewController::detailText(const DraftRecord& record) {
@@ -93,7 +90,7 @@ void DraftViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) 
 
 void DraftViewController::btnRight() {
     auto alert = ui::AlertView::create("清空备份箱", "清空备份箱后内容无法恢复",
-                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消", {"清空"});
+                                       fnd::weakSelfAs<ui::AlertViewDelegate>(this), "取消", {"清空"});
     alert->show();
 }
 
@@ -104,7 +101,7 @@ void DraftViewController::clickedButtonAtIndex(ui::AlertView&, int64_t buttonInd
 void DraftViewController::clearDrafts() {
     DraftManager::sharedInstance()->deleteDraftAllMessage();
     messageArray_.clear();
-    noMessageView()->setHidden(false);
+    emptyState_.changed(true);
     myTableView_->reloadData();
 }
 

@@ -5,6 +5,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "Publish/DraftManager.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
@@ -34,7 +35,6 @@ public:
     // "帖子包含图片%d张,视频%d段" of a copy (the cover counts as a picture).
     static std::string detailText(const DraftRecord& record);
 
-    int64_t numberOfSections(ui::TableView&) override;
     int64_t numberOfRows(ui::TableView&, int64_t) override { return static_cast<int64_t>(messageArray_.size()); }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
@@ -45,6 +45,7 @@ private:
     void clearDrafts();
 
     std::vector<DraftRecord> messageArray_;
+    EmptyState emptyState_;
     std::shared_ptr<QAVTableView> myTableView_;
 };
 

@@ -63,7 +63,7 @@ void PhotoSelectViewController::viewDidLoad() {
 
     buildGridTableView();
     myTableView_->registerCell<PhotoSelectCell>();
-    myTableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    myTableView_->setRefreshDelegate(this);
     view()->insertSubview(myTableView_, 0);  // beneath every other view of the page
     buildHeaderRow();
     loadPhotot();
@@ -273,7 +273,7 @@ void PhotoSelectViewController::showCameraViewController() {
     bool allowed = false;
     AuthorityCheckUtils::cameraAuthorityCheckSuccess([&allowed] { allowed = true; }, [] {});
     if (!allowed || !media::CaptureDevice::hasCamera()) return;
-    auto self = std::dynamic_pointer_cast<PhotoSelectViewController>(shared_from_this());
+    auto self = fnd::weakSelfAs<PhotoSelectViewController>(this);
     PhotokitController::sharedInstance()->getPHAssetByCameraFromViewController(
         self,
         fnd::bindWeak(this, [](PhotoSelectViewController& page, const std::vector<PHAsset>& saved) {

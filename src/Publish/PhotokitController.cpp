@@ -159,7 +159,7 @@ PHAsset PhotokitController::getAssetFromlocalIdentifier(const std::string& local
     return found.empty() ? nullptr : found.front();
 }
 
-void PhotokitController::getPHAssetByCameraFromViewController(const std::shared_ptr<ui::ViewController>& page,
+void PhotokitController::getPHAssetByCameraFromViewController(const std::weak_ptr<ui::ViewController>& page,
                                                                AssetsBlock success, MessageBlock failed) {
     ui::Application::shared().setStatusBarHidden(true);
     if (!ipc_) {
@@ -171,7 +171,7 @@ void PhotokitController::getPHAssetByCameraFromViewController(const std::shared_
     cameraSuccess_ = std::move(success);
     cameraFailed_ = std::move(failed);
     showPickerVC_ = page;
-    if (page) page->presentViewController(ipc_, true);
+    if (auto shown = page.lock()) shown->presentViewController(ipc_, true);
 }
 
 void PhotokitController::dismissCamera() {

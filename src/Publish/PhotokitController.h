@@ -99,7 +99,7 @@ public:
 
     // The camera: the picture taken is saved into the app's album, and success gets the saved asset
     // once; a cancel drops the pending blocks; a failed save calls failed.
-    void getPHAssetByCameraFromViewController(const std::shared_ptr<ui::ViewController>& page, AssetsBlock success,
+    void getPHAssetByCameraFromViewController(const std::weak_ptr<ui::ViewController>& page, AssetsBlock success,
                                               MessageBlock failed);
     // Saves into the album of that title (the bundle name when empty); saveType 1 image file,
     // 2 video file (ignored for a picture). success gets the asset once the save is written.

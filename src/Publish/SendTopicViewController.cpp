@@ -136,8 +136,8 @@ void SendTopicViewController::buildViews() {
     myTableView_->registerCell<SendTopicTextCell>();
     myTableView_->registerCell<SendTopicImageCell>();
     myTableView_->registerCell<SendTopicVideoCell>();
-    myTableView_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
-    myTableView_->setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
     // The header: the title line, then the cover.
@@ -563,7 +563,7 @@ void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     const ComposerBlock& b = messageArray_[index];
     if (b.type == 2 || b.type == 3) {
         sheetRow_ = index;
-        auto sheet = ui::ActionSheet::create("操作", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()), "取消",
+        auto sheet = ui::ActionSheet::create("操作", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消",
                                              "", {"删除", "更换"});
         sheet->showInView(view());
         return;
@@ -865,7 +865,7 @@ void SendTopicViewController::btnRight() {
 
 void SendTopicViewController::btnLeft() {
     auto alert = ui::AlertView::create("退出", "是否放弃编辑？这样内容将不被保存",
-                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "继续编辑",
+                                       fnd::weakSelfAs<ui::AlertViewDelegate>(this), "继续编辑",
                                        {"放弃编辑"});
     alert->show();
 }

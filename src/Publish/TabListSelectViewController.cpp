@@ -12,10 +12,11 @@ namespace {
 
 QAVListPage::Options tabListSelectListOptions() {
     QAVListPage::Options o;
-    o.rowsKey.clear();  // the payload is the array of tabs
+    o.pager.rowsKey.clear();  // the payload is the array of tabs
     o.insetTop = 65;
-    o.emptyTitle = "搜索关信息";
-    o.emptyContent = "正在搜索相关信息";
+    // The loading animation until the tabs come; the texts alone after a failure.
+    o.pager.emptyState.waiting = {"搜索关信息", "正在搜索相关信息"};
+    o.pager.emptyState.failed = o.pager.emptyState.waiting;
     o.header = true;
     o.footer = false;
     return o;
@@ -46,14 +47,6 @@ void TabListSelectViewController::setupTableView(QAVTableView& table) {
 
 void TabListSelectViewController::requestPage(int64_t, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
     QAVNetworkUtil::sharedInstance()->getTabListSuccess(std::move(success), std::move(failed));
-}
-
-void TabListSelectViewController::firstPageDidFail() { setWaitViewLoading(false); }
-
-int64_t TabListSelectViewController::numberOfSections(ui::TableView&) {
-    setNoMessageViewTitle("搜索关信息", "正在搜索相关信息");
-    noMessageView()->setHidden(rows().size() > 0);
-    return 1;
 }
 
 std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::TableView&, ui::IndexPath indexPath) {

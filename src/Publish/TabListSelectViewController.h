@@ -28,7 +28,6 @@ public:
     // Hands the tab to the block (when set) and pops the page.
     void chooseTab(const fnd::Value& tab);
 
-    int64_t numberOfSections(ui::TableView&) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath) override { return kRowHeight; }
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -36,7 +35,6 @@ public:
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
     void setupTableView(QAVTableView& table) override;
-    void firstPageDidFail() override;
 
 private:
     ReturnTabMessage returmMessage_;

@@ -22,9 +22,9 @@ constexpr double kCancelWidth = 55;
 
 QAVListPage::Options tagScreeningListOptions(uint32_t type) {
     QAVListPage::Options o;
-    o.rowsKey = type == kScreeningTags ? "ts" : "article";
-    o.totalKey = "total";
-    o.pageSize = TagScreeningViewController::kPageSize;
+    o.pager.rowsKey = type == kScreeningTags ? "ts" : "article";
+    o.pager.totalKey = "total";
+    o.pager.pageSize = TagScreeningViewController::kPageSize;
     o.insetTop = 0;
     o.header = false;
     o.footer = true;
@@ -80,7 +80,7 @@ void TagScreeningViewController::buildHead() {
     if (screeningType_ == kScreeningTags) mySearch_->setPlaceholder("搜索标签");
     else if (screeningType_ == kScreeningItems) mySearch_->setPlaceholder("搜索物品/品牌/型号");
     if (!inputText_.empty()) mySearch_->setText(inputText_);
-    mySearch_->setDelegate(std::dynamic_pointer_cast<ui::SearchBarDelegate>(shared_from_this()));
+    mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     headView_->addSubview(mySearch_);
     cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W - kCancelWidth, 20, kCancelWidth, 44}, ui::ButtonType::Custom);
     cancelButton_->setTitle("取消");

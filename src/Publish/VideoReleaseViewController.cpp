@@ -237,8 +237,7 @@ void VideoReleaseViewController::actionZarv() {
         this, [](VideoReleaseViewController& self, bool done, int64_t articleId, const std::string& name, const std::string& head) {
             // Back to this page, then the item joins the list.
             auto nav = self.navigationController();
-            auto me = std::static_pointer_cast<ui::ViewController>(self.shared_from_this());
-            if (nav) nav->popToViewController(me, true);
+            if (nav) nav->popToViewController(self.shared_from_this(), true);
             if (done) self.addNewArticleNuber(articleId, name, head);
         }));
     if (auto nav = navigationController()) nav->pushViewController(search, true);

@@ -33,9 +33,8 @@ void VideoSelectViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     buildGridTableView();
     myTableView_->registerCell<VideoSelectCell>();
-    auto self = std::dynamic_pointer_cast<VideoSelectViewController>(shared_from_this());
-    myTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    myTableView_->setTableDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     view()->addSubview(myTableView_);
     buildHead(32, 39);
     headRightBtn_->setHidden(true);

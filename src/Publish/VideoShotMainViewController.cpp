@@ -71,7 +71,7 @@ VideoShotMainViewController::~VideoShotMainViewController() {
 
 void VideoShotMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    receiver_ = std::make_shared<Receiver>(std::static_pointer_cast<VideoShotMainViewController>(shared_from_this()));
+    receiver_ = std::make_shared<Receiver>(fnd::weakSelfAs<VideoShotMainViewController>(this));
     if (auto bar = headNavigationView()) {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle(kTitle);

@@ -11,6 +11,7 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorJump.h"
 #include "Mall/BuySDKUtils.h"
+#include "foundation/BindWeak.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/Random.h"
 #include "ui/Application.h"
@@ -89,7 +90,7 @@ std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
 }
 
 void QAVSNSUtil::setUp() {
-    std::weak_ptr<svc::QQOAuthDelegate> self = std::static_pointer_cast<svc::QQOAuthDelegate>(shared_from_this());
+    std::weak_ptr<svc::QQOAuthDelegate> self = fnd::weakSelfAs<svc::QQOAuthDelegate>(this);
     tencentOAuth_ = std::make_unique<svc::QQOAuth>(AppSettings::setting("QQAppId"), self);
     svc::WeiboSDK::shared().registerApp(AppSettings::setting("WeiboAppKey"));
     wbOAuth_.redirectURI = AppSettings::setting("WeiboRedirectURI");

@@ -216,7 +216,7 @@ void SomeWebViewController::initMyWebView() {
     if (!myWebView_) {
         const ui::Rect screen = ui::Screen::main().bounds();
         myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
-        myWebView_->setDelegate(std::dynamic_pointer_cast<ui::WebViewDelegate>(shared_from_this()));
+        myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
         myWebView_->setBackgroundColor(rgb(240, 239, 239));
         view()->insertSubview(myWebView_, 0);
         longPress_ = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &SomeWebViewController::longPressed));
@@ -420,7 +420,7 @@ void SomeWebViewController::longPressed(ui::GestureRecognizer& recognizer) {
     const std::string src = myWebView_->evaluateScript(formatted("document.elementFromPoint(%f, %f).src", point.x, point.y));
     if (src.empty()) return;
     willSaveImageStr_ = src;
-    auto sheet = ui::ActionSheet::create("提示", std::dynamic_pointer_cast<ui::ActionSheetDelegate>(shared_from_this()),
+    auto sheet = ui::ActionSheet::create("提示", fnd::weakSelfAs<ui::ActionSheetDelegate>(this),
                                          "取消", "", {kSaveImageTitle});
     sheet->showInView(view());
 }

@@ -37,8 +37,7 @@ std::shared_ptr<ui::ScrollView> ContainerViewController::scrollView() {
     if (!scrollView_) {
         scrollView_ = std::make_shared<ui::ScrollView>(view()->bounds());
         scrollView_->setBackgroundColor(ui::Color::clear());
-        std::shared_ptr<ui::ScrollViewDelegate> delegate = std::static_pointer_cast<ContainerViewController>(shared_from_this());
-        scrollView_->setDelegate(delegate);
+        scrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
         scrollView_->setShowsHorizontalScrollIndicator(false);
         scrollView_->setShowsVerticalScrollIndicator(false);
         scrollView_->setBounces(false);

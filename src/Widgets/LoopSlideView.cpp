@@ -76,7 +76,7 @@ size_t LoopSlideView::pendingAutoSwitchRuns() const {
 void LoopSlideView::initializeScrollView() {
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, bounds().width(), bounds().height()});
     scrollView_->setScrollsToTop(false);
-    scrollView_->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(std::static_pointer_cast<LoopSlideView>(shared_from_this())));
+    scrollView_->setDelegate(fnd::weakSelfAs<ui::ScrollViewDelegate>(this));
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);

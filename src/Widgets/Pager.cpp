@@ -23,6 +23,16 @@ void Pager::showIn(const std::shared_ptr<QAVTableView>& table, TableOptions opti
 
 void Pager::showIn(const std::shared_ptr<QAVTableView>& table) { showIn(table, {.animation = ui::TableViewRowAnimation::None}); }
 
+void Pager::showEmptyStateIn(std::weak_ptr<QAVBaseViewController> page) {
+    emptyState_ = EmptyState(std::move(page), options_.emptyState);
+    showsEmptyState_ = true;
+    emptyState_.begin();
+}
+
+void Pager::rowsChanged() {
+    if (showsEmptyState_) emptyState_.changed(empty());
+}
+
 void Pager::endHeader() {
     if (auto table = table_.lock()) table->headerEndRefreshing();
     if (events_.headerEnded) events_.headerEnded();
@@ -89,12 +99,20 @@ void Pager::firstPageArrived(int64_t code, const fnd::Value& data) {
         table->reloadData();
         table->changeTotal(total_, rows_.size());
     }
+    if (showsEmptyState_) {
+        emptyState_.options() = options_.emptyState;
+        emptyState_.loaded(empty());
+    }
     endHeader();
 }
 
 void Pager::firstPageFailed() {
     firstPage_.cancel();
     endHeader();
+    if (showsEmptyState_) {
+        emptyState_.options() = options_.emptyState;
+        emptyState_.failed();
+    }
     if (events_.reloadFailed) events_.reloadFailed();
 }
 
@@ -129,6 +147,7 @@ void Pager::nextPageArrived(int64_t start, const fnd::Value& data) {
                 table->insertRowsOfSection(tableOptions_.section, start, added, tableOptions_.animation);
             table->changeTotal(total_, rows_.size());
         }
+        rowsChanged();
     }
     endFooter();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "App/NetworkResultBlock.h"
+#include "Widgets/EmptyState.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 
@@ -15,6 +16,7 @@ enum class TableViewRowAnimation;
 
 namespace zarv {
 
+class QAVBaseViewController;
 class QAVTableView;
 
 // The paging protocol of one list, owned by the page that shows it (one per tab where a page has
@@ -27,7 +29,9 @@ class QAVTableView;
 // - a reload supersedes a next page in flight (its footer is ended at once), a first page of an
 //   earlier reload is dropped, and a next page whose start no longer equals the number of rows
 //   held (rows were taken out meanwhile) is dropped;
-// - a failure only ends the control's refreshing (the client has already shown the message).
+// - a failure only ends the control's refreshing (the client has already shown the message);
+// - where the owner shows its empty-content view through the pager, the view follows the rows
+//   after each first page, next page and failure (options().emptyState says what it reads).
 class Pager {
 public:
     struct Options {
@@ -42,6 +46,8 @@ public:
         bool reloadKeepsLength = false;
         // Whether a next page's `total` replaces the first page's.
         bool totalFromNextPages = true;
+        // What the owner's empty-content view reads (see showEmptyStateIn).
+        EmptyState::Options emptyState{};
     };
 
     // Asks for `size` rows from `start`; exactly one of the two callbacks is called for the
@@ -79,6 +85,11 @@ public:
     };
     void showIn(const std::shared_ptr<QAVTableView>& table, TableOptions options);
     void showIn(const std::shared_ptr<QAVTableView>& table);
+    // The page's empty-content view follows the rows: it shows the waiting texts now, and after
+    // each first page (or failure) what options().emptyState says.
+    void showEmptyStateIn(std::weak_ptr<QAVBaseViewController> page);
+    // For an owner that took rows out (or put them back): the empty-content view follows.
+    void rowsChanged();
 
     // takeCached false: the cached first page is passed over and the server's awaited.
     void reload(bool takeCached = true);
@@ -124,6 +135,8 @@ private:
     Events events_;
     std::weak_ptr<QAVTableView> table_;
     TableOptions tableOptions_;
+    EmptyState emptyState_;
+    bool showsEmptyState_ = false;
     fnd::Value rows_ = fnd::Value::array();
     int64_t total_ = 0;
     bool loaded_ = false;

@@ -12,60 +12,42 @@ QAVListPage::~QAVListPage() = default;
 
 void QAVListPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    if (!options_.emptyTitle.empty()) {
-        setNoMessageViewTitle(options_.emptyTitle, options_.emptyContent);
-        noMessageView()->setHidden(false);
-        setWaitViewLoading(true);
-    }
-
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setQAVContentInsetForTop(options_.insetTop, options_.insetBottom);
     tableView_->setContentOffset(tableView_->minimumContentOffset());  // at its top, below the bar
-    tableView_->setRefreshDelegate(std::dynamic_pointer_cast<QAVTableViewRefreshDelegate>(shared_from_this()));
+    tableView_->setRefreshDelegate(this);
     setupTableView(*tableView_);
     view()->insertSubviewBelow(tableView_, headNavigationView());
 
     Pager::Events events;
-    events.reloaded = fnd::bindWeak(this, &QAVListPage::firstPageArrived);
+    events.reloaded = fnd::bindWeak(this, &QAVListPage::firstPageDidArrive);
     events.willAppend = fnd::bindWeak(this, [](QAVListPage& self, const fnd::Value& newRows, const fnd::Value&) {
         self.nextPageWillAppend(newRows);
     });
     events.reloadFailed = fnd::bindWeak(this, &QAVListPage::firstPageDidFail);
-    pager_ = Pager(weak_from_this(), pagerOptions(),
+    pager_ = Pager(weak_from_this(), options_.pager,
                    fnd::bindWeak(this, [](QAVListPage& self, int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                        self.requestPage(start, size, std::move(success), std::move(failed));
                    }),
                    std::move(events));
     pager_.showIn(tableView_, {.section = options_.rowsSection, .animation = options_.nextPageAnimation});
+    const EmptyState::Options& empty = options_.pager.emptyState;
+    if (!empty.waiting.title.empty() || !empty.empty.title.empty())
+        pager_.showEmptyStateIn(fnd::weakSelfAs<QAVBaseViewController>(this));
     headerRereshing();
 }
 
 int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
 
-Pager::Options QAVListPage::pagerOptions() const {
-    return {.rowsKey = options_.rowsKey,
-            .totalKey = options_.totalKey,
-            .pageSize = options_.pageSize,
-            .totalFromNextPages = options_.totalFromNextPages};
-}
-
 // A page may choose other keys (another tab of its list) before it asks again.
 void QAVListPage::headerRereshing() {
-    pager_.options() = pagerOptions();
+    pager_.options() = options_.pager;
     pager_.reload();
 }
 
 void QAVListPage::footerRereshing() {
-    pager_.options() = pagerOptions();
+    pager_.options() = options_.pager;
     pager_.loadMore();
-}
-
-void QAVListPage::firstPageArrived(int64_t code, const fnd::Value& data) {
-    if (!options_.emptyTitle.empty()) {
-        setWaitViewLoading(false);
-        noMessageView()->setHidden(!pager_.empty());
-    }
-    firstPageDidArrive(code, data);
 }
 
 }  // namespace zarv

@@ -22,30 +22,23 @@ class QAVTableView;
 // - the list (a QAVTableView under the navigation bar) exists before the first request;
 // - the pull-down header reloads the pager, the pull-up footer loads more (the Pager says which
 //   answers count);
-// - a first page (cached, then the server's) reloads the list, shows the empty-content view when
-//   there are no rows and lets the footer follow the reply's `total`; a next page's rows are
-//   inserted after those held.
+// - a first page (cached, then the server's) reloads the list and lets the footer follow the
+//   reply's `total`; a next page's rows are inserted after those held;
+// - the empty-content view, where the options give it texts, follows the rows through the pager.
 class QAVListPage : public QAVBaseViewController, public QAVTableViewRefreshDelegate, public ui::TableViewDataSource {
 public:
     struct Options {
-        // The key of the rows' array in the reply's payload; empty: the payload is that array.
-        std::string rowsKey = "datas";
-        // The key of the server's total of rows in the reply's payload.
-        std::string totalKey = "total";
-        int64_t pageSize = 10;
+        // The keys, the page sizes and the empty-content view of the list (an empty state with
+        // neither waiting nor empty texts: the page shows no empty-content view of its own).
+        Pager::Options pager{};
         // The list's stored insets: the navigation bar, and the tab bar on pages under it.
         int32_t insetTop = 65;
         int32_t insetBottom = 0;
-        // The empty-content view while the list is empty; no view when the title is empty.
-        std::string emptyTitle{};
-        std::string emptyContent{};
         // The pull-down header and the pull-up footer.
         bool header = true;
         bool footer = true;
         // The section that holds the rows (a page may show other sections above them).
         int64_t rowsSection = 0;
-        // Whether a next page's `total` replaces the first page's.
-        bool totalFromNextPages = true;
         // How a next page's rows come in.
         ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
     };
@@ -77,8 +70,10 @@ protected:
     virtual void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) = 0;
     // For a page that chooses its keys or texts when its view loads (before the list is built).
     Options& editOptions() { return options_; }
-    // For a page that takes rows out (or puts them back) and keeps the total in step.
+    // For a page that takes rows out (or puts them back) and keeps the total in step; the
+    // empty-content view follows with rowsChanged.
     void setTotal(int64_t total) { pager_.setTotal(total); }
+    void rowsChanged() { pager_.rowsChanged(); }
     // Cell registration, row height, a frame of the page's own: the table exists, no request yet.
     virtual void setupTableView(QAVTableView&) {}
     // A first page (cached, code 1000, or the server's) whose rows were just taken, before the
@@ -91,8 +86,6 @@ protected:
     virtual void nextPageWillAppend(const fnd::Value& /*newRows*/) {}
 
 private:
-    void firstPageArrived(int64_t code, const fnd::Value& data);
-    Pager::Options pagerOptions() const;
 
     Options options_;
     std::shared_ptr<QAVTableView> tableView_;

@@ -101,7 +101,7 @@ void QAVPickerView::build() {
     addSubview(mainView_);
 
     std::string title;
-    auto self = std::static_pointer_cast<QAVPickerView>(shared_from_this());
+    auto self = fnd::weakSelfAs<QAVPickerView>(this);
     if (selfEnum_ == kPickerList || selfEnum_ == kPickerArea) {
         if (selfEnum_ == kPickerArea) {
             for (auto& row : queryZone("select * from province", {}))

@@ -14,10 +14,11 @@ QAVTableView::QAVTableView(ui::Rect frame, Style style) : ui::TableView(frame, s
 
 QAVTableView::~QAVTableView() = default;
 
-void QAVTableView::setRefreshDelegate(const std::shared_ptr<QAVTableViewRefreshDelegate>& owner) {
+void QAVTableView::setOwner(const std::weak_ptr<QAVTableViewRefreshDelegate>& owner,
+                            const std::weak_ptr<ui::TableViewDataSource>& rows, const std::weak_ptr<ui::TableViewDelegate>& rowEvents) {
     refreshDelegate_ = owner;
-    setTableDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(owner));
-    setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(owner));
+    setTableDelegate(rowEvents);
+    setDataSource(rows);
     setSeparatorColor(ui::Color::clear());
     setBackgroundColor(ui::Color::clear());
     // An empty footer view: no separators below the last row.

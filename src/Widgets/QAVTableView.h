@@ -9,6 +9,7 @@
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/RefreshBackFooter.h"
 #include "Widgets/RefreshHeader.h"
+#include "foundation/BindWeak.h"
 #include "foundation/TimerHandle.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
@@ -29,8 +30,23 @@ public:
     explicit QAVTableView(ui::Rect frame = {}, Style style = Style::Plain);
     ~QAVTableView() override;
 
-    // The owner must also be a ui::TableViewDelegate and ui::TableViewDataSource; it is held weakly.
-    void setRefreshDelegate(const std::shared_ptr<QAVTableViewRefreshDelegate>& owner);
+    // The owner (a page or view: setRefreshDelegate(this)) is held weakly as what its class
+    // implements of the refresh hooks, the rows (ui::TableViewDataSource) and the row events
+    // (ui::TableViewDelegate); a class without the refresh hooks does not compile.
+    template <class Owner>
+        requires std::is_convertible_v<Owner*, QAVTableViewRefreshDelegate*>
+    void setRefreshDelegate(const std::shared_ptr<Owner>& owner) {
+        std::weak_ptr<ui::TableViewDataSource> rows;
+        std::weak_ptr<ui::TableViewDelegate> rowEvents;
+        if constexpr (std::is_convertible_v<Owner*, ui::TableViewDataSource*>) rows = owner;
+        if constexpr (std::is_convertible_v<Owner*, ui::TableViewDelegate*>) rowEvents = owner;
+        setOwner(owner, rows, rowEvents);
+    }
+    template <class Owner>
+        requires std::is_convertible_v<Owner*, QAVTableViewRefreshDelegate*>
+    void setRefreshDelegate(Owner* owner) {
+        setRefreshDelegate(fnd::weakSelfAs<Owner>(owner).lock());
+    }
     std::shared_ptr<QAVTableViewRefreshDelegate> refreshDelegate() const { return refreshDelegate_.lock(); }
     void setupRefreshKit();
 
@@ -88,6 +104,8 @@ public:
     void setMaskViewBottom(const std::shared_ptr<ui::View>& view) { maskViewBottom_ = view; }
 
 private:
+    void setOwner(const std::weak_ptr<QAVTableViewRefreshDelegate>& owner, const std::weak_ptr<ui::TableViewDataSource>& rows,
+                  const std::weak_ptr<ui::TableViewDelegate>& rowEvents);
     RefreshComponent::Action headerAction();
     RefreshComponent::Action footerAction();
     void installHeader(const std::shared_ptr<RefreshHeader>& header);

@@ -93,7 +93,7 @@ void TextInputViewController::btnRight() {
 
 void TextInputViewController::btnLeft() {
     if (needRepeatConfirmation_ && !myTextView()->text().empty()) {
-        auto self = std::static_pointer_cast<TextInputViewController>(shared_from_this());
+        auto self = fnd::weakSelfAs<TextInputViewController>(this);
         ui::AlertView::create("退出", "是否放弃编辑？这样内容将不保存", std::weak_ptr<ui::AlertViewDelegate>(self), "继续编辑",
                               {"放弃编辑"})
             ->show();

@@ -33,7 +33,7 @@ void XYPickerView::build() {
     button({W - 50, 0, 40, 40}, "确定", &XYPickerView::pickerViewBtnOK);
     button({10, 0, 40, 40}, "取消", &XYPickerView::pickerViewBtnCancel);
 
-    auto self = std::static_pointer_cast<XYPickerView>(shared_from_this());
+    auto self = fnd::weakSelfAs<XYPickerView>(this);
     pickerView_ = std::make_shared<ui::PickerView>(ui::Rect{0, 40, W, 160});
     pickerView_->setBackgroundColor(ui::Color::white());
     pickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));

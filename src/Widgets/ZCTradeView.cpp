@@ -108,7 +108,7 @@ void ZCTradeView::ok() { hidenKeyboard(nullptr); }
 void ZCTradeView::cancle() {
     hidenKeyboard(fnd::bindWeak(this, [](ZCTradeView& self) {
         if (auto card = self.inputView()) card->setHidden(true);
-        showWithTitle("是否退出?", "", std::static_pointer_cast<ZCTradeView>(self.shared_from_this()), "否", "是");
+        showWithTitle("是否退出?", "", fnd::weakSelfAs<ui::AlertViewDelegate>(&self), "否", "是");
     }));
 }
 

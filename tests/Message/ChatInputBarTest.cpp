@@ -183,9 +183,9 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
     EXPECT_EQ(bar->footView()->frame().height(), foot);
     EXPECT_EQ(barTop(), H - foot);
     // Another peer starts empty; group and other kinds have keys of their own.
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(0, nullptr, 43, 0)->myTextView()->text(), "");
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(2, nullptr, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(5, nullptr, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
+    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0)->myTextView()->text(), "");
+    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(2, {}, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
+    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(5, {}, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
 
     // Leaving with an empty field removes the key.
     bar->myTextView()->setText("");

@@ -316,6 +316,43 @@ TEST_F(PostActionsTest, DeletingAsksPostsTheNotificationAndPopsLater) {
     EXPECT_NE(top(), page);
 }
 
+TEST_F(PostActionsTest, LeavingThePageWhileItsRequestsAreOutFreesItAndTheServerStillGetsThem) {
+    auto page = openDetail(actionsPost(7, 3, 0, json::array(), "https://www.zarv.cn/t/5", 1, 1));
+    const int64_t tid = page->topicNumbel();
+    std::vector<int64_t> deleted;
+    auto token = fnd::NotificationCenter::defaultCenter().addObserver(
+        PostActions::kDelTopicSuccessNotification,
+        [&](const fnd::Notification& n) { deleted.push_back(n.userInfo.get("Tid").intValue()); });
+    const char* paths[] = {"topic/praise.json", "reply/add.json", "topic/del.json"};
+    for (const char* path : paths) server.hold(path);
+
+    // A like, a reply and the deletion go out; the user leaves before any answer.
+    ASSERT_TRUE(tap(page->zanBtn()));
+    page->replies()->sendReplyDic(fnd::Value(), "路过");
+    page->btnRight();
+    ASSERT_TRUE(pressAlertButton("删除"));
+    ASSERT_TRUE(pressAlertButton("删除"));
+    for (const char* path : paths) runUntil([&] { return server.heldCount(path) == 1; });
+    std::weak_ptr<Detail> left = page;
+    nav_->popViewController(false);
+    finishAnimations();
+    page.reset();
+    runUntilIdle();
+    EXPECT_TRUE(left.expired());
+
+    // The server takes them all; the lists that showed the post are told it is gone.
+    for (const char* path : paths) {
+        server.release(path);
+        answerSent(path);
+        EXPECT_EQ(sentCount(path), 1u) << path;
+        EXPECT_EQ(lastSent(path)->param("tid"), std::to_string(tid)) << path;
+    }
+    EXPECT_EQ(lastSent("reply/add.json")->param("c"), "路过");
+    EXPECT_EQ(deleted, std::vector<int64_t>{tid});
+    advance(std::chrono::seconds(2));
+    EXPECT_TRUE(left.expired());
+}
+
 // --- Share
 
 TEST_F(PostActionsTest, SharingSendsToTheChosenServiceAndReportsEveryChannel) {

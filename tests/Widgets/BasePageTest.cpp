@@ -2,6 +2,7 @@
 
 #include "App/QAVBaseViewController.h"
 #include "UIDriver.h"
+#include "Widgets/EmptyState.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
@@ -118,6 +119,73 @@ TEST_F(BasePageTest, EmptyContentViewLoadsAndRestoresItsTitle) {
     EXPECT_FALSE(page->loadingImageView()->isAnimating());
     EXPECT_TRUE(page->loadingImageView()->isHidden());
     EXPECT_FALSE(page->noMessageContentLabel()->isHidden());
+}
+
+TEST_F(BasePageTest, EmptyStateShowsItsWaitingTextsInTheLookAsked) {
+    struct Case {
+        EmptyState::Look look;
+        std::string title;
+        ui::Font font;
+        bool animating;
+    };
+    const Case cases[] = {
+        {EmptyState::Look::Spinner, "努力获取中", ui::Font::systemFont(16), true},
+        {EmptyState::Look::Settled, "搜索相关信息", ui::Font::boldSystemFont(19), false},
+        {EmptyState::Look::Plain, "搜索相关信息", ui::Font::systemFont(19), false},
+    };
+    for (const auto& c : cases) {
+        auto shown = std::make_shared<NoticePage>();
+        nav->pushViewController(shown, false);
+        EmptyState state(fnd::weakSelfAs<QAVBaseViewController>(shown.get()),
+                         {.waiting = {"搜索相关信息", "正在搜索相关帖子"}, .look = c.look});
+        state.begin();
+        ASSERT_TRUE(shown->noMessageView());
+        EXPECT_FALSE(shown->noMessageView()->isHidden()) << c.title;
+        EXPECT_EQ(shown->noMessageTitleLabel()->text(), c.title);
+        EXPECT_EQ(shown->noMessageTitleLabel()->font(), c.font) << c.title;
+        EXPECT_EQ(shown->loadingImageView() && shown->loadingImageView()->isAnimating(), c.animating) << c.title;
+        // Once a load came back with nothing, the waiting texts stay and the animation stops.
+        state.loaded(true);
+        EXPECT_FALSE(shown->noMessageView()->isHidden());
+        EXPECT_EQ(shown->noMessageTitleLabel()->text(), "搜索相关信息");
+        EXPECT_FALSE(shown->loadingImageView() && shown->loadingImageView()->isAnimating());
+        nav->popViewController(false);
+    }
+}
+
+TEST_F(BasePageTest, EmptyStateFollowsLoadsFailuresAndRemovals) {
+    EmptyState state(fnd::weakSelfAs<QAVBaseViewController>(page.get()),
+                     {.empty = {"无相关信息", "没有搜索到相关帖子"}, .failed = {"没有相关信息", "稍后再试"}});
+    // No waiting texts: no view before a load, and a failure says its texts only once there is one.
+    state.begin();
+    EXPECT_FALSE(page->noMessageView());
+    state.loaded(false);
+    EXPECT_FALSE(page->noMessageView());
+    state.loaded(true);
+    ASSERT_TRUE(page->noMessageView());
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "无相关信息");
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "没有搜索到相关帖子");
+    state.failed();
+    EXPECT_EQ(page->noMessageTitleLabel()->text(), "没有相关信息");
+    EXPECT_EQ(page->noMessageContentLabel()->text(), "稍后再试");
+
+    // Rows put back and taken out again: the view follows.
+    state.changed(false);
+    EXPECT_TRUE(page->noMessageView()->isHidden());
+    state.changed(true);
+    EXPECT_FALSE(page->noMessageView()->isHidden());
+    state.loaded(false);
+    EXPECT_TRUE(page->noMessageView()->isHidden());
+
+    // The page gone, the state does nothing.
+    auto gone = std::make_shared<NoticePage>();
+    EmptyState orphan(fnd::weakSelfAs<QAVBaseViewController>(gone.get()), {.waiting = {"无相关信息", ""}});
+    gone.reset();
+    orphan.begin();
+    orphan.loaded(true);
+    orphan.failed();
+    orphan.changed(true);
 }
 
 TEST_F(BasePageTest, TransientMessagesLeaveAfterOneAndAHalfSeconds) {

@@ -34,7 +34,7 @@ constexpr const char* kListPath = "sample/list.json";
 class SampleListPage : public QAVListPage {
 public:
     SampleListPage()
-        : QAVListPage({.rowsKey = "list", .pageSize = 10, .emptyTitle = "暂无内容", .emptyContent = "下拉刷新试试"}) {}
+        : QAVListPage({.pager = {.rowsKey = "list", .pageSize = 10, .emptyState = {.waiting = {"暂无内容", "下拉刷新试试"}}}}) {}
 
     void viewDidLoad() override {
         QAVListPage::viewDidLoad();
@@ -51,6 +51,7 @@ public:
     void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle, ui::IndexPath path) override {
         rows().removeAt(static_cast<size_t>(path.row));
         table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
+        rowsChanged();
     }
 
 protected:

@@ -3,8 +3,8 @@
 
 #include "foundation/RunLoop.h"
 #include "Widgets/ProgressOverlayIndicatorView.h"
+#include "Category/LoadingFrames.h"
 #include "foundation/RunLoop.h"
-#include "Widgets/RefreshTriangleGif.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "services/Analytics.h"

@@ -1,6 +1,6 @@
 #include "Widgets/ProgressOverlayIndicatorView.h"
 
-#include "Widgets/RefreshTriangleGif.h"
+#include "Category/LoadingFrames.h"
 
 namespace zarv {
 

@@ -1,4 +1,6 @@
-#include "Widgets/RefreshTriangleGif.h"
+#include "Category/LoadingFrames.h"
+
+#include "ui/Color.h"
 
 namespace zarv {
 

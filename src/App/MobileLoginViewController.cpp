@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "foundation/RunLoop.h"
-#include "App/NetworkResultBlock.h"
+#include "Core/NetworkResultBlock.h"
 #include "foundation/RunLoop.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Profile/BianjiController.h"

@@ -1,7 +1,7 @@
 #include "App/UniversalLinksSDK.h"
 
 #include "App/AppDelegate.h"
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorJump.h"
 #include "services/DeepLinkService.h"

@@ -6,8 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "App/AppSettings.h"
-#include "App/CacheManager.h"
+#include "Category/AppSettings.h"
+#include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"

@@ -1,10 +1,10 @@
 #include "Circle/ActivityListController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ActivityViewCell.h"
 #include "Home/TopicSpecialViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -14,7 +14,7 @@
 #include "Circle/ZoomTopicCell_2.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"

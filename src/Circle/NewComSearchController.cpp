@@ -1,11 +1,11 @@
 #include "Circle/NewComSearchController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/NewZoomCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -25,7 +25,7 @@
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/UserImageView.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "App/MainTabBarPage.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVBaseViewController.h"
 #include "Circle/TableChoseViewDelegate.h"
 #include "Post/PostViewCellDelegate.h"
 #include "Widgets/Pager.h"

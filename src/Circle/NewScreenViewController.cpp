@@ -11,7 +11,7 @@
 #include "Circle/QAVHeadAlertView.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Profile/TieziShowController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"

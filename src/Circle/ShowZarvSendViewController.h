@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/TagImageView.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"

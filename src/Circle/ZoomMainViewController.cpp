@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
@@ -16,7 +16,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"

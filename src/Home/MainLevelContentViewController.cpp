@@ -1,6 +1,6 @@
 #include "Home/MainLevelContentViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
@@ -8,7 +8,7 @@
 #include "Home/TopicListViewController.h"
 #include "Mall/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"

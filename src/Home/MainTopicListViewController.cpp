@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -20,7 +20,7 @@
 #include "Post/PhotoTagView.h"
 #include "Post/TagModel.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
@@ -11,7 +11,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"

@@ -1,6 +1,6 @@
 #include "Item/JieguoController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
 #include "Item/LiebiaoCell.h"

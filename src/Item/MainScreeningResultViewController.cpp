@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"

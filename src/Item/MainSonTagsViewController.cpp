@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Circle/ZoomMainViewController.h"

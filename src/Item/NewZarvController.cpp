@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Item/MyAllZarvViewController.h"

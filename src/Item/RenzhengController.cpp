@@ -1,6 +1,6 @@
 #include "Item/RenzhengController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Post/TieZiDetailViewController.h"

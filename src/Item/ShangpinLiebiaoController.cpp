@@ -1,11 +1,11 @@
 #include "Item/ShangpinLiebiaoController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Mall/VOZedorProduct.h"
-#include "Widgets/BarImage.h"
+#include "Core/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"

@@ -1,7 +1,7 @@
 #include "Item/TeJieViewController.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Item/LiebiaoCell.h"
 #include "Mall/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Order/MultipleOrderConfirmationViewController.h"

@@ -1,6 +1,6 @@
 #include "Mall/BuySDKUtils.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/JSONExtension.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Bundle.h"

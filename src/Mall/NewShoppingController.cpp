@@ -1,8 +1,8 @@
 #include "Mall/NewShoppingController.h"
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Home/TopicSpecialViewController.h"

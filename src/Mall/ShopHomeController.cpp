@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorJump.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Mall/ProductDetailController.h"
@@ -11,7 +11,7 @@
 #include "Mall/ShoppingCartGoodsCell.h"
 #include "Mall/ShoppingCartStoreCell.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"

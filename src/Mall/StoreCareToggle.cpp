@@ -1,6 +1,6 @@
 #include "Mall/StoreCareToggle.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 
 namespace zarv {
 

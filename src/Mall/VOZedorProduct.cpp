@@ -1,7 +1,7 @@
 #include "Mall/VOZedorProduct.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/TestPhoneController.h"

@@ -1,6 +1,6 @@
 #include "Message/GouZarvViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/GouZarvCell.h"
 #include "Post/TieZiDetailViewController.h"

@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "App/MainTabBarViewController.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorJump.h"
 #include "Message/GouZarvViewController.h"
@@ -16,7 +16,7 @@
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/ZoomMessageCell.h"
 #include "Profile/HuiTieViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"

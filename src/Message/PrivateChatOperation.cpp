@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/PrivateChatMessageModel.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
 #include "Message/PrivateChatMessageModel.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"

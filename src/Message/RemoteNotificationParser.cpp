@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"

@@ -1,6 +1,6 @@
 #include "Order/MyOrderFatherController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/ShangPinController.h"
 #include "Item/ShangpinLiebiaoController.h"

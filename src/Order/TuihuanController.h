@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/PhotokitController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "App/NetworkResultBlock.h"
+#include "Core/NetworkResultBlock.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"

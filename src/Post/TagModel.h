@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseModel.h"
+#include "Core/QAVBaseModel.h"
 #include "foundation/Value.h"
 
 namespace zarv {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -32,8 +32,8 @@
 #include "Post/VideoShowController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotokitController.h"
-#include "Widgets/BarImage.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/BarImage.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"

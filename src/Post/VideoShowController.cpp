@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Post/ExceedViewCell.h"
@@ -18,8 +18,8 @@
 #include "Post/VideoGouZarvCell.h"
 #include "Post/XYBrightnessView.h"
 #include "Post/XYPlayerView.h"
-#include "Widgets/HeadNavigationView.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"

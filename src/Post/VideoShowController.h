@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/CellularPlayGuard.h"
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"

@@ -1,7 +1,7 @@
 #include "Profile/BianjiController.h"
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Profile/BirthdayCell.h"
 #include "Profile/DizhiCell.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "ui/NavigationController.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/PathExtension.h"
 #include "Message/XiaoxiViewController.h"
 #include "Profile/HuancunCell.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"

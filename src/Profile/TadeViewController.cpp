@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Mall/VOZedorProduct.h"
 #include "Message/PrivateSixinDetailViewController.h"
@@ -19,7 +19,7 @@
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/MyRenzhengCell.h"
 #include "Publish/PhotoOneShowViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "Profile/TieziShowController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieziShowCell.h"

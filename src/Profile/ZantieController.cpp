@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Post/TieZiDetailViewController.h"

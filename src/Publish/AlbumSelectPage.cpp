@@ -5,7 +5,7 @@
 
 #include "Category/ScreenSize.h"
 #include "Publish/AlbumGroupViewCell.h"
-#include "Widgets/BarImage.h"
+#include "Core/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/PhotokitController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Publish/PhotokitController.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/PhotokitController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

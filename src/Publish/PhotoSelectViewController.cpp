@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "Category/AuthorityCheckUtils.h"
+#include "Core/AuthorityCheckUtils.h"
 #include "Category/ScreenSize.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotoSelectCell.h"
 #include "Publish/PhotoSelectView.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"

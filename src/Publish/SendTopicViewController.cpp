@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/CacheManager.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

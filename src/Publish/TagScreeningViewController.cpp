@@ -1,6 +1,6 @@
 #include "Publish/TagScreeningViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Item/ScreeningCell.h"

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <chrono>
 
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorJump.h"

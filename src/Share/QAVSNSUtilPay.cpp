@@ -4,7 +4,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
 #include "Order/QAVPayCommodityModel.h"

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "App/AppSettings.h"
-#include "App/QAVBaseModel.h"
-#include "App/QAVNetworkUtil.h"
+#include "Category/AppSettings.h"
+#include "Core/QAVBaseModel.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"

@@ -3,8 +3,8 @@
 
 #include "App/InterestSelectViewController.h"
 #include "App/MobileLoginViewController.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
 #include "Profile/BianjiController.h"

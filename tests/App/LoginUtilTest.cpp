@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "App/DeviceIdentifier.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/ServerAPIClient.h"
+#include "Core/DeviceIdentifier.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "Mall/BuySDKUtils.h"
 #include "Category/SafeAccess.h"
 #include "Share/QAVSheetView.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVBaseViewController.h"
 #include "App/MainTabBarViewController.h"
 #include "Category/VOZedorJump.h"
 #include "Circle/ShowZarvMainViewController.h"

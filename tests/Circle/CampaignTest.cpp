@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../Publish/SendQueueTestSupport.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/VOZedor.h"
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"

@@ -19,7 +19,7 @@
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "UIDriver.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/NavigationController.h"

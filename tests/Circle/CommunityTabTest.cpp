@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"

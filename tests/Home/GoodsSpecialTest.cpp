@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Home/JieShaoCell.h"

@@ -6,7 +6,7 @@
 
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Home/MainPageTopicCell_3.h"

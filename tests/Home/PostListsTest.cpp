@@ -22,7 +22,7 @@
 #include "Publish/PhotokitController.h"
 #include "Publish/SendTopicViewController.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"

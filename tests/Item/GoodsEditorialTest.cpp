@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/VOZedorLabel.h"
 #include "Circle/TestPhoneController.h"

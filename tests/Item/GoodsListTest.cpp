@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Item/LiebiaoCell.h"
 #include "Item/ShangPinController.h"

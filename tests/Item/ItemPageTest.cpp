@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "App/CacheManager.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Home/TopicSpecialViewController.h"

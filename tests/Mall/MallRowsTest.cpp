@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/NewProductController.h"
 #include "Mall/ProductCell.h"

@@ -12,7 +12,7 @@
 #include <set>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "AppTest.h"
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "Category/VOZedor.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"

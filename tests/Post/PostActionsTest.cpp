@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Post/PostActions.h"
 #include "Post/TagImageView.h"
@@ -14,7 +14,7 @@
 #include "Publish/SendTopicViewController.h"
 #include "Share/QAVSheetView.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/NotificationCenter.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/VOZedor.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/TagImageView.h"
@@ -19,7 +19,7 @@
 #include "Publish/PhotoOneShowViewController.h"
 #include "Share/QAVSheetView.h"
 #include "UIDriver.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"

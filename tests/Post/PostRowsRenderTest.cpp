@@ -5,8 +5,8 @@
 #include <chrono>
 #include <iostream>
 
-#include "App/QAVLoginUtil.h"
-#include "App/RemoteLoading.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"

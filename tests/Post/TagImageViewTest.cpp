@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Post/PhotoTagView.h"
 #include "Post/TagImageView.h"

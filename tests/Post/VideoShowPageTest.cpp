@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "MediaFixtures.h"

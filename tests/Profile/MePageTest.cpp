@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "App/CacheManager.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/MyOrderFatherController.h"

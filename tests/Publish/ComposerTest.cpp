@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "Home/TopicListViewController.h"
 #include "MediaFixtures.h"
 #include "Post/TagImageView.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PhotoPageTest.h"
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"

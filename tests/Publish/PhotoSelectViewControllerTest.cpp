@@ -12,7 +12,7 @@
 #include "Publish/PhotoSelectCell.h"
 #include "Publish/PhotoSelectView.h"
 #include "Publish/PhotoSelectViewController.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "media/CaptureSession.h"
 #include "media/CaptureDevice.h"

@@ -5,7 +5,7 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Order/ConfirmationOrderViewController.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
-#include "Widgets/ProgressOverlayIndicatorView.h"
+#include "Core/ProgressOverlayIndicatorView.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
 #include "services/Analytics.h"

@@ -15,7 +15,7 @@
 #include "SimScript.h"
 #include "App/InterestSelectViewController.h"
 #include "App/MobileLoginViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Share/ShareTieZiViewController.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"

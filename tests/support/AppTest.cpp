@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "App/AppDelegate.h"
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"

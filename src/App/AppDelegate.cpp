@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "App/AppRoutes.h"
 #include "Core/AnalyticsUtils.h"
 #include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
@@ -8,7 +9,7 @@
 #include "App/StartPageView.h"
 #include "App/UniversalLinksSDK.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Mall/BuySDKUtils.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -37,6 +38,8 @@ constexpr const char* kActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb"
 std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() const {
     return rootViewController_ ? rootViewController_->navigationController() : nullptr;
 }
+
+AppDelegate::AppDelegate() { AppRoutes::fill(); }
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
     auto defaults = fnd::UserDefaults::standard();

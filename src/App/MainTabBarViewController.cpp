@@ -2,7 +2,7 @@
 
 #include "Core/MainTabBarPage.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Circle/NewCommunityViewController.h"
 #include "Home/MainPageViewController.h"
 #include "Mall/NewShoppingController.h"

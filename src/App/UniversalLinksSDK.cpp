@@ -3,7 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "services/DeepLinkService.h"
 
 namespace zarv {

@@ -9,7 +9,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/ExpertViewCell.h"

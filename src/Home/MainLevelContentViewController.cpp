@@ -6,7 +6,7 @@
 #include "Category/ViewAddition.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/TopicListViewController.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"

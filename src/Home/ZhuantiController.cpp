@@ -7,7 +7,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Home/JieShaoCell.h"
 #include "Home/TableHeadViewCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

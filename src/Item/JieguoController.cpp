@@ -4,7 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
 #include "Item/LiebiaoCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"

@@ -6,7 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieziShowCell.h"
 #include "Post/VideoShowController.h"

@@ -19,7 +19,7 @@
 #include "Post/TieZiBuyNowCell.h"
 #include "Post/TieZiTopicViewCell.h"
 #include "Post/TieZiVideoCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/QAVImageModel.h"
 #include "Post/TagImageView.h"

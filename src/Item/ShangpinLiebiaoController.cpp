@@ -4,7 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Item/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Core/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -12,7 +12,7 @@
 #include "Item/LiebiaoCell.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Widgets/QAVTableView.h"

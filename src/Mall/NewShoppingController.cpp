@@ -8,7 +8,7 @@
 #include "Home/TopicSpecialViewController.h"
 #include "Item/MainScreeningViewController.h"
 #include "Mall/NewShopViewCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"

@@ -21,7 +21,7 @@
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/StoreViewCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"

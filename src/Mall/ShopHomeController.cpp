@@ -7,7 +7,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
 #include "Mall/ProductDetailController.h"

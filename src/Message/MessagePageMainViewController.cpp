@@ -7,7 +7,7 @@
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Message/GouZarvViewController.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainCell.h"

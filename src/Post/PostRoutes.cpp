@@ -5,7 +5,7 @@
 
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Profile/TadeViewController.h"
 #include "Web/SomeWebViewController.h"
 #include "foundation/BindWeak.h"

@@ -10,6 +10,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Order/MyOrderFatherController.h"
@@ -356,7 +357,7 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
                 self.pushPage(page);
             } else if (title == "去解Zarv") {
                 auto me = std::dynamic_pointer_cast<HomePageMainViewController>(self.shared_from_this());
-                VOZedor::productJumpTargetMessage(
+                VOZedorProduct::productJumpTargetMessage(
                     safeObjectForKey(entry, "p"), me,
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushPage(next);

@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomTopicCell.h"
+#include "Core/VOZedorProduct.h"
 #include "Item/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -119,7 +120,7 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
         auto me = std::dynamic_pointer_cast<ShoucangController>(shared_from_this());
-        VOZedor::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
+        VOZedorProduct::productJumpTargetMessage(record, me, fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
                                               if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
                                           }));

@@ -6,7 +6,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Post/TieZiDetailViewController.h"

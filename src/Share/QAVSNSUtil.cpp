@@ -9,7 +9,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Mall/BuySDKUtils.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/Random.h"

@@ -8,7 +8,7 @@
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
 #include "Mall/TieZiCommodityCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"

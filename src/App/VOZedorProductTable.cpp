@@ -1,4 +1,4 @@
-#include "Mall/VOZedorProduct.h"
+#include "App/VOZedorProductTable.h"
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -46,8 +46,9 @@ bool started(const char* flag) { return fnd::UserDefaults::standard()->boolForKe
 
 }  // namespace
 
-void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
-                                              const JumpCallback& jump) {
+void VOZedorProductTable::productJumpTargetMessage(const fnd::Value& info,
+                                                   const std::shared_ptr<ui::ViewController>& controller,
+                                                   const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
     switch (intValueForKey(info, "target")) {
     case 0: {
@@ -56,18 +57,14 @@ void VOZedorProduct::productJumpTargetMessage(const fnd::Value& info, const std:
         hand(jump, page);
         return;
     }
-    case 1: productJumpTypeMessage(info, controller, jump); return;
+    case 1: productJumpTypeMessage(info, controller, 0, jump); return;
     default: VOZedor::goToAppStore(); return;
     }
 }
 
-void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
-                                            const JumpCallback& jump) {
-    productJumpTypeMessage(info, controller, 0, jump);
-}
-
-void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
-                                            int businessGoodsType, const JumpCallback& jump) {
+void VOZedorProductTable::productJumpTypeMessage(const fnd::Value& info,
+                                                 const std::shared_ptr<ui::ViewController>& controller,
+                                                 int businessGoodsType, const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
     switch (longlongForKey(info, "type")) {
     case 0: productOnlyJumpWebMessage(info, controller, jump); return;
@@ -84,8 +81,9 @@ void VOZedorProduct::productJumpTypeMessage(const fnd::Value& info, const std::s
     }
 }
 
-void VOZedorProduct::productOnlyJumpWebMessage(const fnd::Value& info, const std::shared_ptr<ui::ViewController>& controller,
-                                               const JumpCallback& jump) {
+void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
+                                                    const std::shared_ptr<ui::ViewController>& controller,
+                                                    const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
     const int64_t goodsId = longlongForKey(info, "id");
     QAVNetworkUtil::sharedInstance()->productBrowseProductId(goodsId, nullptr, nullptr);

@@ -1,9 +1,7 @@
-#include "Category/VOZedorJump.h"
+#include "App/VOZedorJumpTable.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "Category/AppSettings.h"
@@ -11,6 +9,7 @@
 #include "App/MainTabBarViewController.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/VOZedorJump.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
@@ -126,30 +125,13 @@ Page tagPosts(const fnd::Value& item) {
 
 }  // namespace
 
-int64_t VOZedorJump::itemId(const fnd::Value& item) {
-    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
-    switch (item.type()) {
-    case fnd::Value::Type::Bool: return item.boolValue() ? 1 : 0;
-    case fnd::Value::Type::Int: return item.intValue();
-    case fnd::Value::Type::Double: {
-        const double d = item.doubleValue();
-        if (std::isnan(d)) return 0;
-        if (d <= static_cast<double>(lo)) return lo;
-        if (d >= static_cast<double>(hi)) return hi;
-        return static_cast<int64_t>(d);
-    }
-    case fnd::Value::Type::String: return integerFromText(item.stringValue(), lo, hi);
-    default: return 0;
-    }
-}
-
-void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,
-                                         const JumpCallback& jump) {
+void VOZedorJumpTable::bannerFunctionJumpType(int32_t type, const fnd::Value& item, const fnd::Value& otherDic,
+                                              const VOZedorJump::JumpCallback& jump) {
     switch (type) {
     case 0: messageCentre(jump, "广告进入"); return;
     case 1: answer(jump, pageWithId<ZhuantiController>(&ZhuantiController::setThemeidNum, item), true); return;
     case 2: {
-        auto page = postPage(item, kFromBanner);
+        auto page = postPage(item, VOZedorJump::kFromBanner);
         page->setNeedHidden(true);
         answer(jump, page, true);
         return;
@@ -166,7 +148,7 @@ void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, c
     }
     case 8: answer(jump, pageWithId<ZarvSelfViewController>(&ZarvSelfViewController::setArticleId, item), true); return;
     case 9: answer(jump, pageWithId<ShowZarvMainViewController>(&ShowZarvMainViewController::setActNumber, item), true); return;
-    case 10: answer(jump, videoPost(item, kFromBanner), true); return;
+    case 10: answer(jump, videoPost(item, VOZedorJump::kFromBanner), true); return;
     case 11:
         answer(jump, nullptr, true);
         // WeChat's web view gets web addresses only.
@@ -176,7 +158,7 @@ void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, c
         answer(jump, nullptr, true);
         switchTab(item);
         return;
-    case 13: answer(jump, videoSpecial(item, kFromBanner), true); return;
+    case 13: answer(jump, videoSpecial(item, VOZedorJump::kFromBanner), true); return;
     case 14: {
         answer(jump, nullptr, true);
         // Outside the app only web addresses and the store's own links open.
@@ -189,19 +171,20 @@ void VOZedorJump::bannerFunctionJumpType(int32_t type, const fnd::Value& item, c
     }
 }
 
-void VOZedorJump::localPushFunctionJumpType(int64_t type, const fnd::Value& item, const JumpCallback& jump) {
+void VOZedorJumpTable::localPushFunctionJumpType(int64_t type, const fnd::Value& item,
+                                                 const VOZedorJump::JumpCallback& jump) {
     switch (type) {
     case 1:
     case 2:
     case 3:
     case 8: messageCentre(jump, "通知点击进入"); return;
-    case 4: answer(jump, postPage(item, kFromPush), true); return;
+    case 4: answer(jump, postPage(item, VOZedorJump::kFromPush), true); return;
     case 5: answer(jump, pageWithId<ShangPinController>(&ShangPinController::setTidNum, item), true); return;
     case 6: answer(jump, pageWithId<ZhuantiController>(&ZhuantiController::setThemeidNum, item), true); return;
     case 7: answer(jump, pageWithId<TopicSpecialViewController>(&TopicSpecialViewController::setThemeId, item), true); return;
     case 9: answer(jump, pageWithId<ShowZarvMainViewController>(&ShowZarvMainViewController::setActNumber, item), true); return;
-    case 10: answer(jump, videoPost(item, kFromPush), true); return;
-    case 11: answer(jump, videoSpecial(item, kFromPush), true); return;
+    case 10: answer(jump, videoPost(item, VOZedorJump::kFromPush), true); return;
+    case 11: answer(jump, videoSpecial(item, VOZedorJump::kFromPush), true); return;
     case 12:
         answer(jump, nullptr, true);
         switchTab(item);

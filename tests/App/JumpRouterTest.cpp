@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "App/AppRoutes.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVBaseViewController.h"
 #include "App/MainTabBarViewController.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
@@ -74,7 +75,14 @@ std::shared_ptr<P> only(const Jump& jump) {
     return page;
 }
 
-class JumpRouterTest : public ZarvTest {};
+// The routers' tables are the shell's: the route table is filled as the app's launch fills it.
+class JumpRouterTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        AppRoutes::fill();
+    }
+};
 
 // Each code gives a new page of its class with the setters of its row. The same number is a
 // different page in the two tables.

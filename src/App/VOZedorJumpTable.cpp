@@ -21,7 +21,7 @@
 #include "Message/MessagePageMainViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "Web/SomeWebViewController.h"
 #include "ui/Application.h"
 #include "ui/ViewController.h"

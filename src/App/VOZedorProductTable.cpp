@@ -7,7 +7,7 @@
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
 #include "Mall/BusinessGoodsSelectView.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "foundation/UserDefaults.h"
 #include "Web/SomeWebViewController.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/ScrollView.h"

@@ -11,7 +11,7 @@
 #include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
 #include "Message/MessageInfoOperation.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"

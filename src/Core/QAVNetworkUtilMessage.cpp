@@ -3,7 +3,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 
 namespace zarv {
 

@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/Locale.h"
 #include "foundation/Log.h"

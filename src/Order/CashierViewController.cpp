@@ -5,7 +5,7 @@
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/MyOrderFatherController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Post/TieZiDetailViewController.h"
 #include "ui/Font.h"

@@ -6,7 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"

@@ -12,7 +12,7 @@
 #include "Order/GoodsListViewController.h"
 #include "Order/LogisticsController.h"
 #include "Order/ProductEvationController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/WaitEvaluaOrderController.h"
 #include "Order/WaitPayOrderController.h"
 #include "Order/WaitSignOrderController.h"

@@ -14,7 +14,7 @@
 #include "Circle/NewCommunityViewController.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/PhotoCutViewController.h"

@@ -12,7 +12,7 @@
 #include "Core/ServerAPIClient.h"
 #include "AppTest.h"
 #include "Category/QAVLogUtils.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Category/SafeAccess.h"
 
 namespace zarv::test {

@@ -11,7 +11,7 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Message/MessageInfoOperation.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"

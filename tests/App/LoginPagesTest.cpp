@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
 #include "Profile/BianjiController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"

@@ -7,7 +7,7 @@
 #include "AppTest.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "foundation/Files.h"

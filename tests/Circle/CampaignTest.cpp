@@ -19,7 +19,7 @@
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/VideoShotMainViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

@@ -16,7 +16,7 @@
 #include "Profile/HuiTieViewController.h"
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/TadeViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

@@ -14,7 +14,7 @@
 #include "Home/TableHeadViewCell.h"
 #include "Home/ZhuantiController.h"
 #include "Mall/ZarvBuySelectView.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/QAVTableView.h"

@@ -9,7 +9,7 @@
 #include "Home/MainPageTopicCell_3.h"
 #include "Home/MainPageTopicsCell.h"
 #include "Home/MainPageViewController.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Font.h"

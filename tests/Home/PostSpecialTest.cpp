@@ -16,7 +16,7 @@
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"

@@ -5,7 +5,7 @@
 #include "Core/AuthorityCheckUtils.h"
 #include "Category/VOZedorSystem.h"
 #include "Mall/NewShoppingController.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"
 #include "Core/QAVReadHintView.h"

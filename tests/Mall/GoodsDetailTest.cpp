@@ -27,7 +27,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiImageCell.h"
 #include "Post/TieZiOtherTopicCell.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "ui/Application.h"
 #include "Post/TieZiTextCell.h"
 #include "Post/VideoShowController.h"

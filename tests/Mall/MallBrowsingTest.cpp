@@ -25,7 +25,7 @@
 #include "Message/MessagePageMainViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

@@ -9,7 +9,7 @@
 #include "Category/VOZedor.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/BusinessGoodsSelectView.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "foundation/Bundle.h"

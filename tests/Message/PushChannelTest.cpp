@@ -14,7 +14,7 @@
 #include "AppTest.h"
 #include "Core/QAVLoginUtil.h"
 #include "Message/MessagePageMainViewController.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"
 #include "Message/XMPPActionController.h"

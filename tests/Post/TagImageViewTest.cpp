@@ -4,9 +4,9 @@
 
 #include "Core/RemoteLoading.h"
 #include "AppTest.h"
-#include "Post/PhotoTagView.h"
-#include "Post/TagImageView.h"
-#include "Post/TagModel.h"
+#include "Widgets/PhotoTagView.h"
+#include "Widgets/TagImageView.h"
+#include "Core/TagModel.h"
 #include "UIDriver.h"
 #include "services/Analytics.h"
 #include "ui/Animation.h"

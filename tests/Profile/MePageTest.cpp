@@ -22,7 +22,7 @@
 #include "Profile/TieziShowController.h"
 #include "ProfileTestSupport.h"
 #include "Publish/PhotoOneShowViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"

@@ -11,7 +11,7 @@
 #include "Core/CacheManager.h"
 #include "Home/TopicListViewController.h"
 #include "MediaFixtures.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/PhotoCutViewController.h"

@@ -1,4 +1,4 @@
-#include "Post/QAVImageModel.h"
+#include "Core/QAVImageModel.h"
 
 #include "Category/SafeAccess.h"
 

@@ -1,7 +1,7 @@
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 
-#include "Post/PhotoTagView.h"
-#include "Post/TagModel.h"
+#include "Widgets/PhotoTagView.h"
+#include "Core/TagModel.h"
 #include "foundation/BindWeak.h"
 #include "foundation/RunLoop.h"
 #include "ui/TapGestureRecognizer.h"

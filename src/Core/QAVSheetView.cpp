@@ -1,10 +1,10 @@
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 
 #include <cmath>
 
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"

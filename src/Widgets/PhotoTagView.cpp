@@ -1,4 +1,4 @@
-#include "Post/PhotoTagView.h"
+#include "Widgets/PhotoTagView.h"
 
 #include <chrono>
 
@@ -7,7 +7,7 @@
 #include "Category/TextSize.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
-#include "Post/TagModel.h"
+#include "Core/TagModel.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Animation.h"

@@ -1,4 +1,4 @@
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 
 #include "foundation/Crypto.h"
 

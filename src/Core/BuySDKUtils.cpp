@@ -1,4 +1,4 @@
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/JSONExtension.h"

@@ -1,4 +1,4 @@
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 
 #include "Category/SafeAccess.h"
 

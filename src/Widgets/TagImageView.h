@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Post/QAVImageModel.h"
+#include "Core/QAVImageModel.h"
 #include "foundation/Value.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"

@@ -1,4 +1,4 @@
-#include "Post/TagModel.h"
+#include "Core/TagModel.h"
 
 #include "Category/SafeAccess.h"
 

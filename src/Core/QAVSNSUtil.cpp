@@ -1,4 +1,4 @@
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/VOZedorJump.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 #include "foundation/ProcessSingleton.h"
 #include "foundation/Random.h"
 #include "ui/Application.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "App/AppDelegate.h"
+#include "Core/Routes.h"
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
 #include "foundation/Device.h"
@@ -27,10 +27,7 @@ using svc::MediaAuthorization;
 
 double authorityCheckUtilsSystemVersionNumber() { return std::atof(fnd::Device::systemVersion().c_str()); }
 
-std::shared_ptr<ui::ViewController> rootViewController() {
-    auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
-    return delegate ? delegate->rootViewController() : nullptr;
-}
+std::shared_ptr<ui::ViewController> rootViewController() { return Routes::ask(Routes::shared().rootPage); }
 
 void openSettings() { ui::Application::shared().openURL(ui::Application::kOpenSettingsURLString); }
 

@@ -7,8 +7,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Publish/SendTopicManager.h"
-#include "Publish/SendVideoManager.h"
+#include "Core/Routes.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -98,8 +97,7 @@ void removeCacheFiles() {
     removeFolder(CacheManager::upLoadFileFolder());
     removeFolder(CacheManager::videoFileFolder());
     removeFolder(CacheManager::flashImageFolder());
-    SendTopicManager::sharedInstance()->deleteTopicAllMessage();
-    SendVideoManager::sharedInstance()->deleteTopicAllMessage();
+    Routes::ask(Routes::shared().sendQueuesCleared);
 }
 
 void clearImageCache() {

@@ -5,17 +5,15 @@
 #include <map>
 #include <mutex>
 
-#include "App/AppDelegate.h"
-#include "App/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/BuySDKUtils.h"
-#include "Message/XMPPActionController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/ProgressOverlayIndicatorView.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
@@ -60,10 +58,8 @@ std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return fnd::UserDefa
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
 std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appWindowAndRoot() {
-    auto& app = ui::Application::shared();
-    if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(app.delegate()); delegate && delegate->window())
-        return {delegate->window(), delegate->rootViewController()};
-    auto window = app.keyWindow();
+    if (auto window = Routes::ask(Routes::shared().appWindow)) return {window, Routes::ask(Routes::shared().rootPage)};
+    auto window = ui::Application::shared().keyWindow();
     return {window, window ? window->rootViewController() : nullptr};
 }
 
@@ -172,7 +168,7 @@ void QAVLoginUtil::setLoginState(bool signedIn) {
         BuySDKUtils::logoutALBB();
         BuySDKUtils::cancelJDAuth();
     }
-    XMPPActionController::sharedInstance()->changeUser();
+    Routes::ask(Routes::shared().signedInUserChanged);
 }
 
 bool QAVLoginUtil::checkLoginStateOnly() { return qavLoginUtilDefaults()->boolForKey("isuserlogin"); }
@@ -222,7 +218,9 @@ void QAVLoginUtil::snsLogin(int64_t type) {
 void QAVLoginUtil::showMobileLogin() {
     auto [window, root] = appWindowAndRoot();
     if (!root) return;
-    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<MobileLoginViewController>());
+    auto login = Routes::ask(Routes::shared().mobileLoginPage);
+    if (!login) return;
+    auto nav = std::make_shared<ui::NavigationController>(login);
     nav->setNavigationBarHidden(true);
     root->presentViewController(nav, true);
 }

@@ -8,9 +8,9 @@
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/RequestParams.h"
+#include "Core/Routes.h"
 #include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
-#include "Message/MessageInfoOperation.h"
 #include "Core/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -193,7 +193,8 @@ bool QAVNetworkUtil::loginWithType(int64_t type, NetworkResultBlock success, Net
                                                   },
                                                   nullptr);
                           if (auto queue = fnd::OperationQueue::currentQueue())
-                              queue->addOperation(MessageInfoOperation::newOperation());
+                              if (auto fetch = Routes::ask(Routes::shared().messageInfoOperation))
+                                  queue->addOperation(fetch);
                           if (success) success(code, message, data);
                       }),
                       failed);

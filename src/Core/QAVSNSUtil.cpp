@@ -5,10 +5,10 @@
 #include <chrono>
 
 #include "Category/AppSettings.h"
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Core/BuySDKUtils.h"
 #include "foundation/ProcessSingleton.h"
@@ -295,7 +295,7 @@ bool QAVSNSUtil::openURL(const std::string& url, const std::string&, const fnd::
         if (!widgetJumpFromURL(url, &type, &item)) return true;
         VOZedorJump::bannerFunctionJumpType(type, item, {}, [](const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!page || !handled) return;
-            if (auto nav = MainTabBarViewController::sharedInstance()->navigationController())
+            if (auto nav = Routes::ask(Routes::shared().tabBarNavigation))
                 nav->pushViewController(page, true);
         });
     }

@@ -2,7 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/MainTabBarViewController.h"
-#include "App/MobileLoginViewController.h"
+#include "Core/MobileLoginViewController.h"
 #include "App/VOZedorJumpTable.h"
 #include "App/VOZedorProductTable.h"
 #include "Core/Routes.h"

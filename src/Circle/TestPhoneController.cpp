@@ -1,6 +1,6 @@
 #include "Circle/TestPhoneController.h"
 
-#include "App/MobileLoginViewController.h"
+#include "Core/MobileLoginViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Circle/MaterialViewController.h"

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "App/InterestSelectViewController.h"
-#include "App/MobileLoginViewController.h"
+#include "Core/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"

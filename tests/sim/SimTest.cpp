@@ -14,7 +14,7 @@
 #include "SimDriver.h"
 #include "SimScript.h"
 #include "App/InterestSelectViewController.h"
-#include "App/MobileLoginViewController.h"
+#include "Core/MobileLoginViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Share/ShareTieZiViewController.h"
 #include "UIDriver.h"

@@ -1,4 +1,4 @@
-#include "App/MobileLoginViewController.h"
+#include "Core/MobileLoginViewController.h"
 #include "Category/ColorHex.h"
 #include "foundation/RunLoop.h"
 

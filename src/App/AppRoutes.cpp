@@ -1,13 +1,15 @@
 #include "App/AppRoutes.h"
 
 #include "App/AppDelegate.h"
+#include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
-#include "Core/MobileLoginViewController.h"
 #include "App/VOZedorJumpTable.h"
 #include "App/VOZedorProductTable.h"
 #include "Core/Routes.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/XMPPActionController.h"
+#include "Profile/BianjiController.h"
+#include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendVideoManager.h"
 #include "ui/Application.h"
@@ -42,13 +44,35 @@ void AppRoutes::fill() {
         return tabBar ? tabBar->navigationController() : nullptr;
     };
 
+    routes.tabBarTransitions = []() -> std::shared_ptr<TagMoveTransitionProtocol> {
+        return MainTabBarViewController::sharedInstance();
+    };
+    routes.selectTab = [](int64_t index) {
+        const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
+        if (index < 0 || index >= static_cast<int64_t>(buttons.size())) return;
+        buttons[static_cast<size_t>(index)]->setBtnSelect(true);
+    };
+    routes.setLockScreen = [](bool locked) {
+        if (auto delegate = appRoutesDelegate()) delegate->setIsLockScreen(locked);
+    };
+
     routes.bannerJump = &VOZedorJumpTable::bannerFunctionJumpType;
     routes.pushJump = &VOZedorJumpTable::localPushFunctionJumpType;
     routes.goodsByTarget = &VOZedorProductTable::productJumpTargetMessage;
     routes.goodsByType = &VOZedorProductTable::productJumpTypeMessage;
     routes.goodsOutside = &VOZedorProductTable::productOnlyJumpWebMessage;
 
-    routes.mobileLoginPage = []() -> Routes::Page { return std::make_shared<MobileLoginViewController>(); };
+    routes.interestSelectPage = []() -> Routes::Page { return std::make_shared<InterestSelectViewController>(); };
+    routes.userPage = [](int64_t uid) -> Routes::Page {
+        auto page = std::make_shared<TadeViewController>();
+        page->setUidNum(uid);
+        return page;
+    };
+    routes.firstLoginProfileEditor = []() -> Routes::Page {
+        auto editor = std::make_shared<BianjiController>();
+        editor->setFirstLogin(true);
+        return editor;
+    };
 
     routes.signedInUserChanged = [] { XMPPActionController::sharedInstance()->changeUser(); };
     routes.messageInfoOperation = []() -> std::shared_ptr<fnd::Operation> { return MessageInfoOperation::newOperation(); };

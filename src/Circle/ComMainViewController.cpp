@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"

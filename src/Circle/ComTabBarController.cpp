@@ -1,6 +1,5 @@
 #include "Circle/ComTabBarController.h"
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
@@ -441,8 +441,7 @@ void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::Inde
 
 void NewCommunityViewController::push(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(page, true);
 }

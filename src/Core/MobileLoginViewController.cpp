@@ -1,5 +1,6 @@
 #include "Core/MobileLoginViewController.h"
 #include "Category/ColorHex.h"
+#include "Core/Routes.h"
 #include "foundation/RunLoop.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Profile/BianjiController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -163,9 +163,9 @@ void MobileLoginViewController::loginBtnAction() {
                           fnd::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
                           self.stopResendTimer();
                           if (intValueForKey(reply, "first") == 1) {
-                              auto editor = std::make_shared<BianjiController>();
-                              editor->setFirstLogin(true);
-                              if (auto nav = self.navigationController()) nav->pushViewController(editor, true);
+                              auto editor = Routes::ask(Routes::shared().firstLoginProfileEditor);
+                              if (auto nav = self.navigationController(); nav && editor)
+                                  nav->pushViewController(editor, true);
                           } else {
                               self.dismissViewController(true);
                           }

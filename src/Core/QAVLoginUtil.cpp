@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "Core/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -218,9 +219,7 @@ void QAVLoginUtil::snsLogin(int64_t type) {
 void QAVLoginUtil::showMobileLogin() {
     auto [window, root] = appWindowAndRoot();
     if (!root) return;
-    auto login = Routes::ask(Routes::shared().mobileLoginPage);
-    if (!login) return;
-    auto nav = std::make_shared<ui::NavigationController>(login);
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<MobileLoginViewController>());
     nav->setNavigationBarHidden(true);
     root->presentViewController(nav, true);
 }

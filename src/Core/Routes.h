@@ -68,8 +68,10 @@ public:
     std::function<void(const fnd::Value& info, const Page& controller, const GoodsCallback& jump)> goodsOutside;
 
     // --- Pages of the features, built and configured, for the caller to show
-    // The sign-in with a phone number.
-    std::function<Page()> mobileLoginPage;
+    // The profile editor of a first sign-in.
+    std::function<Page()> firstLoginProfileEditor;
+    // The first run's interest picker.
+    std::function<Page()> interestSelectPage;
     // The user page of uid.
     std::function<Page(int64_t uid)> userPage;
 

@@ -4,14 +4,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "App/InterestSelectViewController.h"
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Circle/ShowZarvMainViewController.h"
@@ -37,6 +36,7 @@
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
 #include "Widgets/QAVRefreshHeader_Blank.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -148,7 +148,8 @@ void MainPageViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
     if (QAVLoginUtil::getFirstLoginState()) {
         // The first run belongs to the interest picker; the prompt waits.
-        if (!presentedViewController()) presentViewController(std::make_shared<InterestSelectViewController>(), false);
+        if (!presentedViewController())
+            if (auto picker = Routes::ask(Routes::shared().interestSelectPage)) presentViewController(picker, false);
         return;
     }
     canShow_ = true;
@@ -638,7 +639,7 @@ void MainPageViewController::openPost(const fnd::Value& topic, const std::shared
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
-        auto tabBar = MainTabBarViewController::sharedInstance();
+        auto tabBar = Routes::ask(Routes::shared().tabBarTransitions);
         if (target && tabBar) {
             tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
             return;
@@ -655,8 +656,7 @@ void MainPageViewController::openPhotoTag(PhotoTagView& tag) {
 
 void MainPageViewController::push(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : navigationController();
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(page, true);
 }

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Home/MainImageCell.h"
@@ -310,8 +310,7 @@ void MainTopicListViewController::runBannerRouter(const fnd::Value& ad) {
 void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
     if (!tag.tagModel()) return;
     auto list = std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value());
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(list, true);
 }

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Post/PostViewCell.h"
 #include "Post/TieZiDetailViewController.h"
@@ -230,8 +230,7 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 
 void VideoSpecialViewController::toNewCommunityAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
-    const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
-    if (buttons.size() > 1) buttons[1]->setBtnSelect(true);
+    Routes::ask(Routes::shared().selectTab, 1);
 }
 
 }  // namespace zarv

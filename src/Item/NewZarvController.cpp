@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "Category/AppSettings.h"
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Item/MyAllZarvViewController.h"
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
@@ -35,7 +35,7 @@ constexpr int64_t kSampleGoodsId = 1;
 // The navigation stack of the tab bar, where tab-root pages push; the page's own when the tab
 // bar is not on one.
 std::shared_ptr<ui::NavigationController> tabNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 

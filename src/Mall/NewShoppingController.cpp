@@ -1,10 +1,10 @@
 #include "Mall/NewShoppingController.h"
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Home/TopicSpecialViewController.h"
 #include "Item/MainScreeningViewController.h"
 #include "Mall/NewShopViewCell.h"
@@ -75,8 +75,7 @@ void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& c
 }
 
 void NewShoppingController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    auto bar = MainTabBarViewController::sharedInstance();
-    auto nav = bar ? bar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (nav && page) nav->pushViewController(page, true);
 }
 

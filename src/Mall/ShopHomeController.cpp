@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
@@ -171,8 +171,7 @@ void ShopHomeController::adTapped(const fnd::Value& ad) {
                 self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
                 return;
             }
-            auto bar = MainTabBarViewController::sharedInstance();
-            auto nav = bar ? bar->navigationController() : nullptr;
+            auto nav = Routes::ask(Routes::shared().tabBarNavigation);
             if (nav && page) nav->pushViewController(page, true);
         }));
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"

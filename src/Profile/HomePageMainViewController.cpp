@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ImageExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Message/MessagePageMainViewController.h"
@@ -49,7 +49,7 @@ enum HomePageMainSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 
 // Where the Me page pushes: the navigation controller around the main tab bar; the page's own
 // when the tab bar is not on one.
 std::shared_ptr<ui::NavigationController> homePageMainRootNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 

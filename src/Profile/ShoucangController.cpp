@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomTopicCell.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Item/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
@@ -34,7 +34,7 @@ QAVListPage::Options shoucangListOptions() {
 }
 
 std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 

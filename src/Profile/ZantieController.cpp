@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ZoomTopicCell.h"
+#include "Core/Routes.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -74,7 +74,7 @@ void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
     auto page = std::make_shared<TieZiDetailViewController>();
     page->setFromType(kFromLikes);
     page->setTopicNumbel(longlongForKey(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), "id"));
-    auto nav = MainTabBarViewController::sharedInstance()->navigationController();
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(page, true);
 }

@@ -3,7 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -5,7 +5,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieziShowCell.h"

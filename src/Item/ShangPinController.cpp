@@ -15,7 +15,7 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
-#include "Mall/TieZiCommodityCell.h"
+#include "Widgets/TieZiCommodityCell.h"
 #include "Post/TieZiBuyNowCell.h"
 #include "Post/TieZiTopicViewCell.h"
 #include "Post/TieZiVideoCell.h"

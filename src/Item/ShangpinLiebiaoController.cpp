@@ -2,7 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Core/VOZedorProduct.h"
 #include "Core/BarImage.h"

@@ -2,7 +2,7 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -9,7 +9,7 @@
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Home/TopicListViewController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
 #include "Core/VOZedorProduct.h"

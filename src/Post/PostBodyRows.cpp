@@ -1,7 +1,7 @@
 #include "Post/PostBodyRows.h"
 
 #include "Category/SafeAccess.h"
-#include "Mall/TieZiCommodityCell.h"
+#include "Widgets/TieZiCommodityCell.h"
 #include "Post/TieZiBuyNowCell.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"

@@ -13,7 +13,7 @@
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
 #include "Circle/ShowZarvMainViewController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"

@@ -9,7 +9,7 @@
 #include "Circle/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"

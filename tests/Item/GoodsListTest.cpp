@@ -2,7 +2,7 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/ShangPinController.h"
 #include "Item/TeJieViewController.h"
 #include "ItemTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell.h"
 #include "Home/TopicListViewController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/ShangPinController.h"
 #include "Item/TeJieViewController.h"
 #include "Item/ZarvSelfViewController.h"

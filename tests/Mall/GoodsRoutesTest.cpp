@@ -7,7 +7,7 @@
 #include "AppTest.h"
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
-#include "Mall/TieZiCommodityCell.h"
+#include "Widgets/TieZiCommodityCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "UIDriver.h"

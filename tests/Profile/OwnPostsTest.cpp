@@ -4,7 +4,7 @@
 #include <set>
 
 #include "AppTest.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieziShowCell.h"
 #include "Post/VideoShowController.h"

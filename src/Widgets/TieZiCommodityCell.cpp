@@ -1,4 +1,4 @@
-#include "Mall/TieZiCommodityCell.h"
+#include "Widgets/TieZiCommodityCell.h"
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"

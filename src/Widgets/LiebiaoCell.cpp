@@ -1,4 +1,4 @@
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"

@@ -5,13 +5,29 @@
 #include "App/MainTabBarViewController.h"
 #include "App/VOZedorJumpTable.h"
 #include "App/VOZedorProductTable.h"
+#include "Circle/NewCommunityViewController.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Circle/TestPhoneController.h"
 #include "Core/Routes.h"
+#include "Home/TopicListViewController.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Item/ShangPinController.h"
+#include "Item/ShangpinLiebiaoController.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Mall/NewShoppingController.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShoppingCartViewController.h"
+#include "Mall/ZarvBuySelectView.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/XMPPActionController.h"
+#include "Post/TieZiDetailViewController.h"
 #include "Profile/BianjiController.h"
+#include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
+#include "Web/SomeWebViewController.h"
 #include "ui/Application.h"
 
 namespace zarv {
@@ -20,6 +36,31 @@ namespace {
 
 std::shared_ptr<AppDelegate> appRoutesDelegate() {
     return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
+}
+
+template <class P>
+bool appRoutesIs(const Routes::Page& page) {
+    return dynamic_cast<P*>(page.get()) != nullptr;
+}
+
+bool appRoutesPageIs(const Routes::Page& page, Routes::PageKind kind) {
+    using Kind = Routes::PageKind;
+    switch (kind) {
+    case Kind::Post: return appRoutesIs<TieZiDetailViewController>(page);
+    case Kind::TopicSpecial: return appRoutesIs<TopicSpecialViewController>(page);
+    case Kind::Circles: return appRoutesIs<NewCommunityViewController>(page);
+    case Kind::DraftsList: {
+        auto* list = dynamic_cast<TopicListViewController*>(page.get());
+        return list && list->listEnum() == SendTopicViewController::kDraftsListKind;
+    }
+    case Kind::GoodsEditorial: return appRoutesIs<ShangPinController>(page);
+    case Kind::GoodsList: return appRoutesIs<ShangpinLiebiaoController>(page);
+    case Kind::GoodsDetail: return appRoutesIs<ProductDetailController>(page);
+    case Kind::Cart: return appRoutesIs<ShoppingCartViewController>(page);
+    case Kind::Mall: return appRoutesIs<NewShoppingController>(page);
+    case Kind::Web: return appRoutesIs<SomeWebViewController>(page);
+    }
+    return false;
 }
 
 }  // namespace
@@ -68,6 +109,34 @@ void AppRoutes::fill() {
         page->setUidNum(uid);
         return page;
     };
+    routes.repliesPage = []() -> Routes::Page { return std::make_shared<HuiTieViewController>(); };
+    routes.campaignPage = [](const fnd::Value& act) -> Routes::Page {
+        auto page = std::make_shared<ShowZarvMainViewController>();
+        page->setActDic(act);
+        return page;
+    };
+    routes.itemPage = [](int64_t id, const std::string& name) -> Routes::Page {
+        auto page = std::make_shared<ZarvSelfViewController>();
+        page->setArticleId(id);
+        page->setArticleName(name);
+        return page;
+    };
+    routes.webPage = [](const std::string& title, const std::string& url, bool autoTitle) -> Routes::Page {
+        auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(url));
+        if (autoTitle) page->setAutoTitle(true);
+        return page;
+    };
+    routes.goodsPageFromPost = [](const Routes::Page& page, int64_t topicId) {
+        if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(topicId);
+        if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(topicId);
+    };
+    routes.buySheet = [](const Routes::Page& page, const fnd::Value& goods, uint64_t fromType) {
+        if (!page) return;
+        auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
+        sheet->setupBuyMessage(goods);
+        sheet->showSelfInView(page->view(), fromType);
+    };
+    routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {
         auto editor = std::make_shared<BianjiController>();
         editor->setFirstLogin(true);

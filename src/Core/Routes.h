@@ -36,6 +36,20 @@ public:
     // The goods routers' answer: the page to push.
     using GoodsCallback = std::function<void(const Page& page)>;
 
+    // Kinds of pages a flow looks for on the navigation stack (to go back to, or to leave alone).
+    enum class PageKind {
+        Post,            // a post
+        TopicSpecial,    // a special topic
+        Circles,         // the circles' tab
+        DraftsList,      // the list of the drafts' posts
+        GoodsEditorial,  // a goods editorial page
+        GoodsList,       // a goods list
+        GoodsDetail,     // a goods detail page
+        Cart,            // the cart
+        Mall,            // the mall's tab
+        Web,             // the in-app web page
+    };
+
     static Routes& shared();
 
     // The entry called with the arguments, or nothing (a value-initialised answer) while empty.
@@ -44,6 +58,8 @@ public:
         if (!entry) return R();
         return entry(std::forward<Args>(args)...);
     }
+    // Whether page is of the kind (the shell's pageIs).
+    static bool isPage(const Page& page, PageKind kind) { return page && ask(shared().pageIs, page, kind); }
 
     // --- The shell's frame
     // The application delegate's window and root page, and its navigation stack; nothing without
@@ -74,6 +90,20 @@ public:
     std::function<Page()> interestSelectPage;
     // The user page of uid.
     std::function<Page(int64_t uid)> userPage;
+    // The replies to the signed-in user.
+    std::function<Page()> repliesPage;
+    // The campaign page of a campaign record.
+    std::function<Page(const fnd::Value& act)> campaignPage;
+    // The item (article) page of id, titled name.
+    std::function<Page(int64_t id, const std::string& name)> itemPage;
+    // The in-app web page on url under title; autoTitle: the title follows the page's own.
+    std::function<Page(const std::string& title, const std::string& url, bool autoTitle)> webPage;
+    // A goods page or the sign-up page a post's goods opened learns the post's id.
+    std::function<void(const Page& page, int64_t topicId)> goodsPageFromPost;
+    // The buy sheet of a goods record over page, with the page-source code fromType.
+    std::function<void(const Page& page, const fnd::Value& goods, uint64_t fromType)> buySheet;
+    // Whether a page is of a kind.
+    std::function<bool(const Page& page, PageKind kind)> pageIs;
 
     // --- What the core asks of the features
     // The signed-in user changed (signed in, out, or again): the chat follows.

@@ -8,13 +8,13 @@
 #include "Category/VOZedor.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopicCell.h"
+#include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -409,9 +409,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
-            auto page = std::make_shared<TadeViewController>();
-            page->setUidNum(longlongForKey(user, "uid"));
-            self.pushPage(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.pushPage(page);
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {

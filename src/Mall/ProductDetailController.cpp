@@ -10,6 +10,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Circle/TestPhoneController.h"
+#include "Core/Routes.h"
 #include "Home/MainImageCell.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
@@ -28,7 +29,6 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiOtherTopicCell.h"
 #include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/LoopSlideView.h"
@@ -480,9 +480,7 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
 }
 
 void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {

@@ -2,10 +2,10 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Message/GouZarvCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -42,9 +42,8 @@ std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableVi
 double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
 
 void GouZarvViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void GouZarvViewController::openTopic(const fnd::Value& topic) {

@@ -6,6 +6,7 @@
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Message/GouZarvViewController.h"
 #include "Message/MessageInfoOperation.h"
@@ -14,7 +15,6 @@
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/ZoomMessageCell.h"
-#include "Profile/HuiTieViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -105,7 +105,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = std::make_shared<HuiTieViewController>();
+            page = Routes::ask(Routes::shared().repliesPage);
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);
@@ -116,7 +116,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             chat->setToUserNick(std::string("我的通知"));
             page = chat;
         }
-        if (nav) nav->pushViewController(page, true);
+        if (nav && page) nav->pushViewController(page, true);
         return;
     }
     const fnd::Value notice = safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row));

@@ -2,9 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Item/ShangPinController.h"
-#include "Item/ShangpinLiebiaoController.h"
-#include "Mall/NewShoppingController.h"
+#include "Core/Routes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Order/AllOrderViewController.h"
@@ -16,8 +14,6 @@
 #include "Order/WaitEvaluaOrderController.h"
 #include "Order/WaitPayOrderController.h"
 #include "Order/WaitSignOrderController.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Web/SomeWebViewController.h"
 #include "Widgets/ContainerViewController.h"
 #include "Widgets/Topbar.h"
 #include "ui/NavigationController.h"
@@ -127,7 +123,7 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;
-        push(std::make_shared<SomeWebViewController>("物流信息", fnd::Value(url)));
+        if (auto page = Routes::ask(Routes::shared().webPage, std::string("物流信息"), url, false)) push(page);
     } else {
         showProgressViewWithText(kUnknownFunction);
     }
@@ -166,9 +162,9 @@ void MyOrderFatherController::btnLeft() {
     const auto stack = nav->viewControllers();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         const auto& page = *it;
-        if (std::dynamic_pointer_cast<TieZiDetailViewController>(page) || std::dynamic_pointer_cast<ShangPinController>(page) ||
-            std::dynamic_pointer_cast<ShangpinLiebiaoController>(page) || std::dynamic_pointer_cast<NewShoppingController>(page) ||
-            std::dynamic_pointer_cast<SomeWebViewController>(page)) {
+        using Kind = Routes::PageKind;
+        if (Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::GoodsEditorial) ||
+            Routes::isPage(page, Kind::GoodsList) || Routes::isPage(page, Kind::Mall) || Routes::isPage(page, Kind::Web)) {
             nav->popToViewController(page, true);
             return;
         }

@@ -12,10 +12,8 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
-#include "Circle/ShowZarvMainViewController.h"
+#include "Core/Routes.h"
 #include "Widgets/LiebiaoCell.h"
-#include "Item/ZarvSelfViewController.h"
-#include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
 #include "Core/QAVImageModel.h"
@@ -548,9 +546,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
         return;
     }
     case 7: {
-        auto page = std::make_shared<ShowZarvMainViewController>();
-        page->setActDic(safeObjectForKey(block, "act"));
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().campaignPage, safeObjectForKey(block, "act"))) pushPage(page);
         return;
     }
     case 8: {
@@ -572,19 +568,15 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
 void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
-    auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(longlongForKey(item, "id"));
-    page->setArticleName(stringValueForKey(item, "name"));
-    pushPage(page);
+    auto page = Routes::ask(Routes::shared().itemPage, longlongForKey(item, "id"), stringValueForKey(item, "name"));
+    if (page) pushPage(page);
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-    sheet->setupBuyMessage(product);
-    sheet->showSelfInView(view(), kFromTopicContent);
+    Routes::ask(Routes::shared().buySheet, shared_from_this(), product, kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }

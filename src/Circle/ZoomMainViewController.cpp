@@ -11,7 +11,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Circle/ZoomTopNoticeCell.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Item/ZoomRankViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"

@@ -8,7 +8,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"

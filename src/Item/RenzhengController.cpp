@@ -2,7 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"

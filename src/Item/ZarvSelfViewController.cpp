@@ -7,7 +7,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Circle/ZoomMainViewController.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
 #include "Widgets/LiebiaoCell.h"

@@ -6,7 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/LiebiaoCell.h"

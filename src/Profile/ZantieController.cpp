@@ -4,7 +4,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"

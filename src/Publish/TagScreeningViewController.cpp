@@ -3,7 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Item/ScreeningCell.h"
+#include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"

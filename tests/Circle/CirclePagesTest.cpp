@@ -12,7 +12,7 @@
 #include "Circle/ComTabBarController.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Circle/ZoomTopicCell_2.h"
 #include "Home/TopicListViewController.h"
 #include "Post/TieZiDetailViewController.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Home/MainImageCell.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/MainLevelContentViewController.h"

@@ -5,7 +5,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/ZoomMainViewController.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Home/TopicListViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/ShangPinController.h"

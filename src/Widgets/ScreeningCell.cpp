@@ -1,4 +1,4 @@
-#include "Item/ScreeningCell.h"
+#include "Widgets/ScreeningCell.h"
 
 #include "ui/Font.h"
 #include "ui/Screen.h"

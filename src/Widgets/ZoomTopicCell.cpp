@@ -1,4 +1,4 @@
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,14 +8,17 @@
 #include "Circle/NewCommunityViewController.h"
 #include "Circle/ShowZarvMainViewController.h"
 #include "Circle/TestPhoneController.h"
+#include "Circle/ZoomMainViewController.h"
 #include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
+#include "Item/MainScreeningViewController.h"
 #include "Item/ShangPinController.h"
 #include "Item/ShangpinLiebiaoController.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Mall/NewShoppingController.h"
 #include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Message/MessageInfoOperation.h"
@@ -119,6 +122,27 @@ void AppRoutes::fill() {
         auto page = std::make_shared<ZarvSelfViewController>();
         page->setArticleId(id);
         page->setArticleName(name);
+        return page;
+    };
+    routes.circlePage = [](const fnd::Value& circle) -> Routes::Page {
+        auto page = std::make_shared<ZoomMainViewController>();
+        page->setZoomDic(circle);
+        return page;
+    };
+    routes.searchPage = [](Routes::SearchScope scope) -> Routes::Page {
+        auto page = std::make_shared<MainScreeningViewController>();
+        if (scope == Routes::SearchScope::Mall) page->setIsShopping(true);
+        if (scope == Routes::SearchScope::Topics) page->setOnlyScreeningTopic(true);
+        return page;
+    };
+    routes.goodsDetailPage = [](int64_t productId) -> Routes::Page {
+        auto page = std::make_shared<ProductDetailController>();
+        page->setProductId(productId);
+        return page;
+    };
+    routes.storePage = [](int64_t storeId) -> Routes::Page {
+        auto page = std::make_shared<ShopHomeController>();
+        page->setStoreId(storeId);
         return page;
     };
     routes.webPage = [](const std::string& title, const std::string& url, bool autoTitle) -> Routes::Page {

@@ -5,8 +5,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Circle/ComMainViewController.h"
+#include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
-#include "Item/MainScreeningViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
@@ -95,9 +95,7 @@ void ComTabBarController::changeFootHint(const fnd::Notification& notification) 
 }
 
 void ComTabBarController::btnLeft() {
-    auto page = std::make_shared<MainScreeningViewController>();
-    page->setOnlyScreeningTopic(true);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Topics)) push(page);
 }
 
 void ComTabBarController::btnRight() {

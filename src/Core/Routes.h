@@ -50,6 +50,9 @@ public:
         Web,             // the in-app web page
     };
 
+    // What the search page looks through: everything, the mall's goods, or the topics only.
+    enum class SearchScope { All, Mall, Topics };
+
     static Routes& shared();
 
     // The entry called with the arguments, or nothing (a value-initialised answer) while empty.
@@ -96,6 +99,13 @@ public:
     std::function<Page(const fnd::Value& act)> campaignPage;
     // The item (article) page of id, titled name.
     std::function<Page(int64_t id, const std::string& name)> itemPage;
+    // The circle page of a circle record.
+    std::function<Page(const fnd::Value& circle)> circlePage;
+    // The search page over a scope.
+    std::function<Page(SearchScope scope)> searchPage;
+    // The goods detail page of productId; the store page of storeId.
+    std::function<Page(int64_t productId)> goodsDetailPage;
+    std::function<Page(int64_t storeId)> storePage;
     // The in-app web page on url under title; autoTitle: the title follows the page's own.
     std::function<Page(const std::string& title, const std::string& url, bool autoTitle)> webPage;
     // A goods page or the sign-up page a post's goods opened learns the post's id.

@@ -13,7 +13,6 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Circle/ShowZarvMainViewController.h"
 #include "Home/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
@@ -23,7 +22,6 @@
 #include "Home/QAVPromptView.h"
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
-#include "Item/MainScreeningViewController.h"
 #include "Core/VOZedorProduct.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Widgets/PhotoTagView.h"
@@ -246,7 +244,9 @@ void MainPageViewController::gotoMessagePageMainViewController() {
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
-void MainPageViewController::gotoMainScreeningViewController() { push(std::make_shared<MainScreeningViewController>()); }
+void MainPageViewController::gotoMainScreeningViewController() {
+    push(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::All));
+}
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
     if (notification.object.isNil() || !hintView_) return;
@@ -616,9 +616,7 @@ void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
         runGoodsRouter(safeObjectForKey(item, "product"));
         break;
     case 5: {
-        auto campaign = std::make_shared<ShowZarvMainViewController>();
-        campaign->setActDic(safeObjectForKey(item, "act"));
-        push(campaign);
+        push(Routes::ask(Routes::shared().campaignPage, safeObjectForKey(item, "act")));
         break;
     }
     default: break;

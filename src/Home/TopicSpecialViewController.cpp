@@ -11,7 +11,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
-#include "Circle/ZoomMainViewController.h"
+#include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
@@ -186,9 +186,7 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
     auto cell = table.dequeue<TopicSpecialCell>(path);
     cell->setupTopicSpecialCell(recordAt(path));
     cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& community) {
-        auto page = std::make_shared<ZoomMainViewController>();
-        page->setZoomDic(community);
-        self.push(page);
+        if (auto page = Routes::ask(Routes::shared().circlePage, community)) self.push(page);
     }));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
         auto page = std::make_shared<TadeViewController>();

@@ -9,7 +9,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
-#include "Circle/TestPhoneController.h"
+#include "Core/Routes.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
 #include "Item/RenzhengController.h"
@@ -370,7 +370,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     VOZedorProduct::productJumpTypeMessage(
         pinfo_, shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicID_);
+            Routes::ask(Routes::shared().goodsPageFromPost, page, self.topicID_);
             self.QAVBaseViewController::push(page);
         }));
 }

@@ -6,7 +6,6 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
-#include "Circle/ZoomMainViewController.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
@@ -262,9 +261,7 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.isDictionary()) return;
-    auto page = std::make_shared<ZoomMainViewController>();
-    page->setZoomDic(communityDic_);
-    pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().circlePage, communityDic_)) pushPage(page);
 }
 
 void ZarvSelfViewController::setupAttention() {

@@ -6,7 +6,6 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
 #include "Home/TopicSpecialViewController.h"
-#include "Item/MainScreeningViewController.h"
 #include "Mall/NewShopViewCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Message/MessagePageMainViewController.h"
@@ -105,9 +104,7 @@ void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
 }
 
 void NewShoppingController::btnLeft() {
-    auto page = std::make_shared<MainScreeningViewController>();
-    page->setIsShopping(true);
-    pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Mall)) pushPage(page);
 }
 
 void NewShoppingController::btnRight() {

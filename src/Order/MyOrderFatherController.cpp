@@ -3,8 +3,6 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Mall/ProductDetailController.h"
-#include "Mall/ShopHomeController.h"
 #include "Order/AllOrderViewController.h"
 #include "Order/CashierViewController.h"
 #include "Order/GoodsListViewController.h"
@@ -108,18 +106,14 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "QuerenShouhuo") {
         confirmReceipt(idOf(info, "orderId"));
     } else if (name == "ProductDetailController") {
-        auto page = std::make_shared<ProductDetailController>();
-        page->setProductId(idOf(info, "productId"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().goodsDetailPage, idOf(info, "productId"))) push(page);
     } else if (name == "LogisticsController") {
         auto page = std::make_shared<LogisticsController>();
         page->setTitleStr(stringValueForKey(info, "title"));
         page->setOrderidNum(idOf(info, "orderId"));
         push(page);
     } else if (name == "ShopHomeController") {
-        auto page = std::make_shared<ShopHomeController>();
-        page->setStoreId(idOf(info, "storeId"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().storePage, idOf(info, "storeId"))) push(page);
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;

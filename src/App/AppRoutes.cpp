@@ -24,6 +24,7 @@
 #include "Message/MessageInfoOperation.h"
 #include "Message/XMPPActionController.h"
 #include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
@@ -106,6 +107,27 @@ void AppRoutes::fill() {
     routes.goodsByType = &VOZedorProductTable::productJumpTypeMessage;
     routes.goodsOutside = &VOZedorProductTable::productOnlyJumpWebMessage;
 
+    routes.postPage = [](int64_t tid, uint64_t fromType, bool hidesBar) -> Routes::Page {
+        auto page = std::make_shared<TieZiDetailViewController>();
+        if (hidesBar) page->setNeedHidden(true);
+        page->setFromType(fromType);
+        page->setTopicNumbel(tid);
+        return page;
+    };
+    routes.postPageOf = [](const fnd::Value& post, uint64_t fromType, bool hidesBar) -> Routes::Page {
+        auto page = std::make_shared<TieZiDetailViewController>();
+        if (hidesBar) page->setNeedHidden(true);
+        page->setFromType(fromType);
+        page->setPassTopicMessage(post);
+        return page;
+    };
+    routes.videoPostPage = [](int64_t tid, const std::string& url, uint64_t fromType) -> Routes::Page {
+        auto page = std::make_shared<VideoShowController>();
+        page->setVideoURL(url);
+        page->setFromType(fromType);
+        page->setTopicNumbel(tid);
+        return page;
+    };
     routes.interestSelectPage = []() -> Routes::Page { return std::make_shared<InterestSelectViewController>(); };
     routes.userPage = [](int64_t uid) -> Routes::Page {
         auto page = std::make_shared<TadeViewController>();

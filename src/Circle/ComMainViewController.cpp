@@ -11,7 +11,7 @@
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Core/Routes.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -235,10 +235,7 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
-    page->setFromType(kComMainFromCommunityDetail);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kComMainFromCommunityDetail, false)) push(page);
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) {

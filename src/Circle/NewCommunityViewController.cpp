@@ -18,8 +18,6 @@
 #include "Home/TopicSpecialViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Post/PostViewCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
 #include "Profile/FansViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/PhotoCutViewController.h"
@@ -379,17 +377,10 @@ void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&,
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                                const std::string& urlStr) {
     if (typeNum == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(urlStr);
-        page->setFromType(kFromCommunityHome);
-        page->setTopicNumbel(topicNum);
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) push(page);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(topicNum);
-    page->setFromType(kFromCommunityHome);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) push(page);
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

@@ -11,9 +11,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Circle/ZoomTopNoticeCell.h"
+#include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Item/ZoomRankViewController.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Core/HeadNavigationView.h"
@@ -265,10 +265,8 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 }
 
 void ZoomMainViewController::openPost(const fnd::Value& post) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kZoomMainFromCommunityDetail);
-    page->setTopicNumbel(longlongForKey(post, "id"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "id"), kZoomMainFromCommunityDetail, false);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void ZoomMainViewController::openUser(const fnd::Value& user) {

@@ -91,6 +91,12 @@ public:
     std::function<Page()> firstLoginProfileEditor;
     // The first run's interest picker.
     std::function<Page()> interestSelectPage;
+    // The post page of tid, or of a post record (which carries its id), opened from the page-source
+    // code fromType; hidesBar: the tab bar hides under it.
+    std::function<Page(int64_t tid, uint64_t fromType, bool hidesBar)> postPage;
+    std::function<Page(const fnd::Value& post, uint64_t fromType, bool hidesBar)> postPageOf;
+    // The video post page of tid, playing url when the opener has it ("" to let the page load it).
+    std::function<Page(int64_t tid, const std::string& url, uint64_t fromType)> videoPostPage;
     // The user page of uid.
     std::function<Page(int64_t uid)> userPage;
     // The replies to the signed-in user.

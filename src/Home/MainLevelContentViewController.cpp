@@ -4,10 +4,10 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
+#include "Core/Routes.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/TopicListViewController.h"
 #include "Core/VOZedorProduct.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -86,10 +86,7 @@ void MainLevelContentViewController::openGoods(const fnd::Value& goods) {
 }
 
 void MainLevelContentViewController::openPost(const fnd::Value& topic) {
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromGradingLevel);
-    page->setPassTopicMessage(topic);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, topic, kFromGradingLevel, false)) push(page);
 }
 
 void MainLevelContentViewController::openMore(const fnd::Value& goods) {

@@ -19,7 +19,6 @@
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoTagView.h"
 #include "Core/TagModel.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -282,11 +281,8 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
     const fnd::Value item = row(indexPath.row);
     switch (intValueForKey(item, "f")) {
     case kPostRow: {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setNeedHidden(true);
-        page->setFromType(kFromHomeCategory);
-        page->setPassTopicMessage(safeObjectForKey(item, "topic"));
-        if (auto nav = navigationController()) nav->pushViewController(page, true);
+        auto page = Routes::ask(Routes::shared().postPageOf, safeObjectForKey(item, "topic"), kFromHomeCategory, true);
+        if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
         break;
     }
     case kBannerRow: runBannerRouter(safeObjectForKey(item, "ad")); break;

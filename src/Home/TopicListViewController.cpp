@@ -7,8 +7,8 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
+#include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/HeadNavigationView.h"
@@ -220,10 +220,7 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
         push(composer);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromTopicList);
-    page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kFromTopicList, false)) push(page);
 }
 
 void TopicListViewController::openUser(const fnd::Value& user) {

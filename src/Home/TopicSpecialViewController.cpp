@@ -13,7 +13,6 @@
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/CoverPickFlow.h"
 #include "Publish/SendTopicViewController.h"
@@ -201,10 +200,7 @@ double TopicSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath pa
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromPostSpecial);
-    page->setPassTopicMessage(recordAt(path));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, recordAt(path), kFromPostSpecial, false)) push(page);
 }
 
 void TopicSpecialViewController::backBtnAction() {

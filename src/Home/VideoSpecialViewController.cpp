@@ -10,8 +10,6 @@
 #include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Post/PostViewCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"
 #include "Widgets/FootNavView.h"
 #include "Widgets/QAVTableView.h"
@@ -207,17 +205,10 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
     auto nav = navigationController();
     if (!nav) return;
     if (typeNum == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(urlStr);
-        page->setFromType(kFromVideoSpecial);
-        page->setTopicNumbel(topicNum);
-        nav->pushViewController(page, true);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromVideoSpecial)) nav->pushViewController(page, true);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(topicNum);
-    page->setFromType(kFromVideoSpecial);
-    nav->pushViewController(page, true);
+    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromVideoSpecial, false)) nav->pushViewController(page, true);
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {

@@ -23,7 +23,6 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Publish/PhotoOneShowViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -313,10 +312,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
     case 5: {
         const fnd::Value topic = needs("topic");
         if (topic.isNilOrNull()) return;
-        auto page = std::make_shared<TieZiDetailViewController>();
-        page->setFromType(kFromShangPin);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
-        QAVBaseViewController::push(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;

@@ -13,7 +13,6 @@
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
 #include "Core/VOZedorProduct.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -445,10 +444,7 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
     const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setFromType(kFromItemPage);
-        page->setTopicNumbel(longlongForKey(record, "id"));
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromItemPage, false)) pushPage(page);
         return;
     }
     VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ZarvSelfViewController& self,

@@ -9,8 +9,6 @@
 #include "Mall/NewShopViewCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Message/MessagePageMainViewController.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -81,10 +79,7 @@ void NewShoppingController::pushPage(const std::shared_ptr<ui::ViewController>& 
 void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
     switch (f) {
     case 1: {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setNeedHidden(true);
-        page->setTopicNumbel(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, idNum, 0, true)) pushPage(page);
         return;
     }
     case 2: {
@@ -94,9 +89,7 @@ void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
         return;
     }
     case 3: {
-        auto page = std::make_shared<VideoShowController>();
-        page->setTopicNumbel(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, idNum, std::string(), 0)) pushPage(page);
         return;
     }
     default: return;

@@ -26,9 +26,7 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiOtherTopicCell.h"
-#include "Post/VideoShowController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/LoopSlideView.h"
@@ -485,17 +483,11 @@ void ProductDetailController::openUser(int64_t uid) {
 
 void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
     if (intValueForKey(topic, "type") == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
-        page->setFromType(kFromRelatedTopic);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "id"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromRelatedTopic))
+            push(page);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromRelatedTopic);
-    page->setTopicNumbel(longlongForKey(topic, "id"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromRelatedTopic, false)) push(page);
 }
 
 // --- bar buttons

@@ -4,8 +4,6 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Message/GouZarvCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -49,18 +47,11 @@ void GouZarvViewController::openUser(const fnd::Value& user) {
 void GouZarvViewController::openTopic(const fnd::Value& topic) {
     std::shared_ptr<ui::ViewController> page;
     if (intValueForKey(topic, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
-        video->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
-        video->setFromType(kFromBePraise);
-        video->setTopicNumbel(longlongForKey(topic, "tid"));
-        page = video;
+        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "tid"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromBePraise);
     } else {
-        auto post = std::make_shared<TieZiDetailViewController>();
-        post->setTopicNumbel(longlongForKey(topic, "tid"));
-        post->setFromType(kFromBePraise);
-        page = post;
+        page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "tid"), kFromBePraise, false);
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -14,7 +14,6 @@
 #include "Mall/ShoppingCartViewController.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Order/MyOrderFatherController.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
@@ -352,9 +351,7 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-                page->setTopicNumbel(longlongForKey(entry, "tid"));
-                self.pushPage(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(entry, "tid"), 0, false)) self.pushPage(page);
             } else if (title == "去解Zarv") {
                 auto me = std::dynamic_pointer_cast<HomePageMainViewController>(self.shared_from_this());
                 VOZedorProduct::productJumpTargetMessage(

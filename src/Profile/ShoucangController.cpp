@@ -10,7 +10,6 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/LiebiaoCell.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -126,10 +125,8 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
                                           }));
         return;
     }
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromFavourites);
-    page->setTopicNumbel(longlongForKey(record, "id"));
-    if (auto nav = shoucangRootNavigation(*this)) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromFavourites, false);
+    if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 
 void ShoucangController::btnLeft() {

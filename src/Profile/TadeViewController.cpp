@@ -6,14 +6,13 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/PrivateUserMessageModel.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiReplyCell_2.h"
 #include "Post/TieZiSplitLineCell.h"
 #include "Post/TieziShowCell.h"
-#include "Post/VideoShowController.h"
 #include "Profile/FansViewController.h"
 #include "Profile/LevelRuleViewController.h"
 #include "Profile/MyCloselyViewController.h"
@@ -171,9 +170,7 @@ void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-                page->setTopicNumbel(tid);
-                self.push(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, tid, 0, false)) self.push(page);
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
@@ -328,18 +325,11 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const fnd::Value post = fatieSelected_ ? record : safeObjectForKey(record, "topicBeReplyModel");
     const int64_t id = longlongForKey(post, fatieSelected_ ? "id" : "tid");
     if (intValueForKey(post, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
         // A reply carries no address of its own: the video page then loads it itself.
-        video->setVideoURL(stringValueForKey(safeObjectForKey(record, "video"), "url"));
-        video->setFromType(kFromUserPage);
-        video->setTopicNumbel(id);
-        push(video);
+        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, stringValueForKey(safeObjectForKey(record, "video"), "url"), kFromUserPage)) push(video);
         return;
     }
-    auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    detail->setTopicNumbel(id);
-    detail->setFromType(kFromUserPage);
-    push(detail);
+    if (auto detail = Routes::ask(Routes::shared().postPage, id, kFromUserPage, false)) push(detail);
 }
 
 }  // namespace zarv

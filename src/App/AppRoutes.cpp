@@ -22,6 +22,7 @@
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Message/MessageInfoOperation.h"
+#include "Message/MessagePageMainViewController.h"
 #include "Message/XMPPActionController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
@@ -128,6 +129,8 @@ void AppRoutes::fill() {
         page->setTopicNumbel(tid);
         return page;
     };
+    routes.messageCentre = []() -> Routes::Page { return MessagePageMainViewController::sharedInstance(); };
+    routes.loadUnreadMessageCount = [] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); };
     routes.interestSelectPage = []() -> Routes::Page { return std::make_shared<InterestSelectViewController>(); };
     routes.userPage = [](int64_t uid) -> Routes::Page {
         auto page = std::make_shared<TadeViewController>();

@@ -12,7 +12,6 @@
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
 #include "Core/Routes.h"
-#include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -250,9 +249,7 @@ void ComMainViewController::delTopic(const fnd::Notification& notification) {
 }
 
 void ComMainViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
 }
 
 void ComMainViewController::openCircle(const fnd::Value& circle) {

@@ -7,7 +7,6 @@
 #include "Circle/ComMainViewController.h"
 #include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
@@ -100,7 +99,7 @@ void ComTabBarController::btnLeft() {
 
 void ComTabBarController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "社区首页进入"); });
 }

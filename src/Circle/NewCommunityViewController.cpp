@@ -16,10 +16,8 @@
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
 #include "Home/TopicSpecialViewController.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Post/PostViewCell.h"
 #include "Profile/FansViewController.h"
-#include "Profile/TadeViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
@@ -336,7 +334,7 @@ void NewCommunityViewController::btnLeft() {
 
 void NewCommunityViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
@@ -384,9 +382,7 @@ void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
 }
 
 // The list.
@@ -401,9 +397,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            auto page = std::make_shared<TadeViewController>();
-            page->setUidNum(longlongForKey(head.dict(), "uid"));
-            self.push(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(head.dict(), "uid"))) self.push(page);
         }));
         return cell;
     }

@@ -9,9 +9,9 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Core/Routes.h"
 #include "Post/PostActions.h"
 #include "Post/XYBrightnessView.h"
-#include "Profile/TadeViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/TextInputViewController.h"
@@ -303,9 +303,8 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    auto user = std::make_shared<TadeViewController>();
-    user->setUidNum(longlongForKey(masterDic_, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(user, true);
+    auto user = Routes::ask(Routes::shared().userPage, longlongForKey(masterDic_, "uid"));
+    if (auto nav = navigationController(); nav && user) nav->pushViewController(user, true);
 }
 
 // The bottom bar and the like.

@@ -14,7 +14,6 @@
 #include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Item/ZoomRankViewController.h"
-#include "Profile/TadeViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -270,9 +269,8 @@ void ZoomMainViewController::openPost(const fnd::Value& post) {
 }
 
 void ZoomMainViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // Actions.

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Core/Routes.h"
 #include "foundation/Value.h"
 
 namespace fnd {
@@ -97,6 +98,9 @@ public:
     std::function<Page(const fnd::Value& post, uint64_t fromType, bool hidesBar)> postPageOf;
     // The video post page of tid, playing url when the opener has it ("" to let the page load it).
     std::function<Page(int64_t tid, const std::string& url, uint64_t fromType)> videoPostPage;
+    // The message centre (one for the app), and its fetch of the unread count.
+    std::function<Page()> messageCentre;
+    std::function<void()> loadUnreadMessageCount;
     // The user page of uid.
     std::function<Page(int64_t uid)> userPage;
     // The replies to the signed-in user.

@@ -23,7 +23,6 @@
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
 #include "Core/VOZedorProduct.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Widgets/PhotoTagView.h"
 #include "Widgets/TagImageView.h"
 #include "Core/TagModel.h"
@@ -86,7 +85,7 @@ void MainPageViewController::viewDidLoad() {
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
-    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    Routes::ask(Routes::shared().loadUnreadMessageCount);
 
     makePager();
     moreCardArr_.clear();
@@ -239,7 +238,7 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    push(Routes::ask(Routes::shared().messageCentre));
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }

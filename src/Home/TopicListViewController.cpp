@@ -9,7 +9,6 @@
 #include "Category/ViewAddition.h"
 #include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Profile/TadeViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -224,9 +223,7 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
 }
 
 void TopicListViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
 }
 
 }  // namespace zarv

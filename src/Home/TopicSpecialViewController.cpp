@@ -13,7 +13,6 @@
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
-#include "Profile/TadeViewController.h"
 #include "Publish/CoverPickFlow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
@@ -188,9 +187,7 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
         if (auto page = Routes::ask(Routes::shared().circlePage, community)) self.push(page);
     }));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
-        auto page = std::make_shared<TadeViewController>();
-        page->setUidNum(longlongForKey(user, "uid"));
-        self.push(page);
+        if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.push(page);
     }));
     return cell;
 }

@@ -10,7 +10,6 @@
 #include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
 #include "Post/PostViewCell.h"
-#include "Profile/TadeViewController.h"
 #include "Widgets/FootNavView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -214,9 +213,7 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
     auto nav = navigationController();
     if (!nav) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    nav->pushViewController(page, true);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) nav->pushViewController(page, true);
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {

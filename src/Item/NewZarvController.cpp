@@ -17,7 +17,6 @@
 #include "Item/ZarvHeadCell.h"
 #include "Item/ZarvTitleCell.h"
 #include "Mall/ProductDetailController.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
@@ -160,7 +159,8 @@ void NewZarvController::btnLeft() {
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto nav = tabNavigation(*this)) nav->pushViewController(MessagePageMainViewController::sharedInstance(), true);
+    auto centre = Routes::ask(Routes::shared().messageCentre);
+    if (auto nav = tabNavigation(*this); nav && centre) nav->pushViewController(centre, true);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

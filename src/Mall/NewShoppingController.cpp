@@ -8,7 +8,6 @@
 #include "Home/TopicSpecialViewController.h"
 #include "Mall/NewShopViewCell.h"
 #include "Core/VOZedorProduct.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -102,7 +101,7 @@ void NewShoppingController::btnLeft() {
 
 void NewShoppingController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushPage(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         fnd::Value shared = attributes;
         shared.set("进入来源", fnd::Value("Zarv页进入"));

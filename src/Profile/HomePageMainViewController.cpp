@@ -12,7 +12,6 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/ShoppingCartViewController.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Order/MyOrderFatherController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
@@ -451,7 +450,7 @@ void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, 
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushPage(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });

@@ -16,7 +16,7 @@
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
 #include "Home/TopicSpecialViewController.h"
-#include "Post/PostViewCell.h"
+#include "Widgets/PostViewCell.h"
 #include "Profile/FansViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoSelectViewController.h"

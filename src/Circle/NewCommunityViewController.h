@@ -9,7 +9,7 @@
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
 #include "Circle/TableChoseViewDelegate.h"
-#include "Post/PostViewCellDelegate.h"
+#include "Widgets/PostViewCellDelegate.h"
 #include "Widgets/Pager.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"

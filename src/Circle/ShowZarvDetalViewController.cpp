@@ -11,7 +11,7 @@
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
 #include "Post/PostActions.h"
-#include "Post/XYBrightnessView.h"
+#include "Widgets/XYBrightnessView.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/TextInputViewController.h"

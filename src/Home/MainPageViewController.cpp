@@ -13,7 +13,7 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"

@@ -10,7 +10,7 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainLevelContentViewController.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageTopicCell_3.h"

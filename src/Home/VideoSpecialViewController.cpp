@@ -9,7 +9,7 @@
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
-#include "Post/PostViewCell.h"
+#include "Widgets/PostViewCell.h"
 #include "Widgets/FootNavView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -8,7 +8,7 @@
 #include "Core/Routes.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Core/VOZedorProduct.h"
-#include "Post/TieziShowCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"

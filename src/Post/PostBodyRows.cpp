@@ -2,12 +2,12 @@
 
 #include "Category/SafeAccess.h"
 #include "Widgets/TieZiCommodityCell.h"
-#include "Post/TieZiBuyNowCell.h"
+#include "Widgets/TieZiBuyNowCell.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"
 #include "Post/TieZiTextCell.h"
-#include "Post/TieZiTopicViewCell.h"
-#include "Post/TieZiVideoCell.h"
+#include "Widgets/TieZiTopicViewCell.h"
+#include "Widgets/TieZiVideoCell.h"
 #include "Post/TieZiVideoTopicCell.h"
 
 namespace zarv {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Core/NetworkResultBlock.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 

@@ -9,7 +9,7 @@
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"

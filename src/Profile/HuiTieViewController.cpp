@@ -5,7 +5,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"

@@ -3,7 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Post/TieziShowCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"

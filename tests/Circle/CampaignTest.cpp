@@ -13,7 +13,7 @@
 #include "Circle/ShowZarvMainViewController.h"
 #include "Circle/ShowZarvSendViewController.h"
 #include "MediaFixtures.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/PhotoCutViewController.h"
 #include "Publish/PhotoSelectViewController.h"

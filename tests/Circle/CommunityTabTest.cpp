@@ -16,7 +16,7 @@
 #include "Circle/TableChoseView.h"
 #include "Home/TopicSpecialViewController.h"
 #include "MediaFixtures.h"
-#include "Post/PostViewCell.h"
+#include "Widgets/PostViewCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/FansViewController.h"

@@ -9,7 +9,7 @@
 #include "AppTest.h"
 #include "Mall/ShopMessageCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
 #include "Profile/FansMessageCell.h"
 #include "Profile/FansViewController.h"

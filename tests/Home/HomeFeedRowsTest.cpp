@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"

@@ -7,7 +7,7 @@
 
 #include "AppTest.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/MainLevelContentViewController.h"
 #include "Home/MainPageProductCell.h"

@@ -26,7 +26,7 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiImageCell.h"
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSheetView.h"
 #include "ui/Application.h"
 #include "Post/TieZiTextCell.h"

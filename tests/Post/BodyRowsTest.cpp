@@ -8,7 +8,7 @@
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"
 #include "Post/TieZiTextCell.h"
-#include "Post/TieZiVideoCell.h"
+#include "Widgets/TieZiVideoCell.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"

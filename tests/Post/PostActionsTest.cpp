@@ -9,7 +9,7 @@
 #include "Post/PostActions.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
 #include "Publish/SendTopicViewController.h"
 #include "Core/QAVSheetView.h"

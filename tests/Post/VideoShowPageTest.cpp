@@ -11,7 +11,7 @@
 #include "ui/Font.h"
 #include "Post/ExceedViewCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoDesCell.h"
 #include "Post/VideoShowController.h"

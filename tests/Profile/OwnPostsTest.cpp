@@ -6,7 +6,7 @@
 #include "AppTest.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieziShowCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "Post/VideoShowController.h"
 #include "Profile/ShoucangController.h"
 #include "Profile/TieziShowController.h"

@@ -1,4 +1,4 @@
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 
 #include "Category/SafeAccess.h"
 #include "ui/Image.h"

@@ -1,4 +1,4 @@
-#include "Post/TieZiBuyNowCell.h"
+#include "Widgets/TieZiBuyNowCell.h"
 
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"

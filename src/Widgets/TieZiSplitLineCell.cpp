@@ -1,4 +1,4 @@
-#include "Post/TieZiSplitLineCell.h"
+#include "Widgets/TieZiSplitLineCell.h"
 
 #include "Category/ViewFrame.h"
 #include "ui/Font.h"

@@ -1,4 +1,4 @@
-#include "Post/XYBrightnessView.h"
+#include "Widgets/XYBrightnessView.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Post/TieZiVideoCell.h"
+#include "Widgets/TieZiVideoCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

@@ -1,4 +1,4 @@
-#include "Post/TieziShowCell.h"
+#include "Widgets/TieziShowCell.h"
 
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"

@@ -1,4 +1,4 @@
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Post/PostViewCell.h"
+#include "Widgets/PostViewCell.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

@@ -1,4 +1,4 @@
-#include "Post/TieZiTopicViewCell.h"
+#include "Widgets/TieZiTopicViewCell.h"
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"

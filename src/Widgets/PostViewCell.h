@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Post/PostViewCellDelegate.h"
+#include "Widgets/PostViewCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

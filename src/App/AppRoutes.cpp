@@ -16,6 +16,7 @@
 #include "Item/ShangPinController.h"
 #include "Item/ShangpinLiebiaoController.h"
 #include "Item/ZarvSelfViewController.h"
+#include "Item/ZoomRankViewController.h"
 #include "Mall/NewShoppingController.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
@@ -24,11 +25,14 @@
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/XMPPActionController.h"
+#include "Message/XiaoxiViewController.h"
+#include "Order/MyOrderFatherController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
+#include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
@@ -52,6 +56,7 @@ bool appRoutesPageIs(const Routes::Page& page, Routes::PageKind kind) {
     using Kind = Routes::PageKind;
     switch (kind) {
     case Kind::Post: return appRoutesIs<TieZiDetailViewController>(page);
+    case Kind::Circle: return appRoutesIs<ZoomMainViewController>(page);
     case Kind::TopicSpecial: return appRoutesIs<TopicSpecialViewController>(page);
     case Kind::Circles: return appRoutesIs<NewCommunityViewController>(page);
     case Kind::DraftsList: {
@@ -149,6 +154,23 @@ void AppRoutes::fill() {
         page->setArticleName(name);
         return page;
     };
+    routes.topicSpecialPage = [](int64_t themeId) -> Routes::Page {
+        auto page = std::make_shared<TopicSpecialViewController>();
+        page->setThemeId(themeId);
+        return page;
+    };
+    routes.postListPage = [](int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic) -> Routes::Page {
+        return std::make_shared<TopicListViewController>(listEnum, attributeId, attributeDic);
+    };
+    routes.circleRankPage = [](int64_t commid) -> Routes::Page {
+        auto page = std::make_shared<ZoomRankViewController>();
+        page->setCommid(commid);
+        return page;
+    };
+    routes.ordersPage = []() -> Routes::Page { return std::make_shared<MyOrderFatherController>(); };
+    routes.cartPage = []() -> Routes::Page { return std::make_shared<ShoppingCartViewController>(); };
+    routes.draftsPage = []() -> Routes::Page { return std::make_shared<DraftViewController>(); };
+    routes.messageSettingsPage = []() -> Routes::Page { return std::make_shared<XiaoxiViewController>(); };
     routes.circlePage = [](const fnd::Value& circle) -> Routes::Page {
         auto page = std::make_shared<ZoomMainViewController>();
         page->setZoomDic(circle);

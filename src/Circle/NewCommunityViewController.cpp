@@ -15,7 +15,6 @@
 #include "Circle/ExpertViewCell.h"
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
-#include "Home/TopicSpecialViewController.h"
 #include "Widgets/PostViewCell.h"
 #include "Profile/FansViewController.h"
 #include "Publish/PhotoCutViewController.h"
@@ -258,9 +257,7 @@ void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui
 
 void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
     if (type == 2) {
-        auto page = std::make_shared<TopicSpecialViewController>();
-        page->setThemeId(contentId);
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, contentId)) push(page);
     } else if (type == 1) {
         push(std::make_shared<ActivityListController>());
     }

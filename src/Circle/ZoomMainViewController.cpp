@@ -13,7 +13,6 @@
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Item/ZoomRankViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -276,9 +275,8 @@ void ZoomMainViewController::openUser(const fnd::Value& user) {
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    auto page = std::make_shared<ZoomRankViewController>();
-    page->setCommid(commid_);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().circleRankPage, commid_);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // Both post buttons only ask a visitor to sign in.

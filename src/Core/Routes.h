@@ -42,6 +42,7 @@ public:
         Post,            // a post
         TopicSpecial,    // a special topic
         Circles,         // the circles' tab
+        Circle,          // a circle page
         DraftsList,      // the list of the drafts' posts
         GoodsEditorial,  // a goods editorial page
         GoodsList,       // a goods list
@@ -109,6 +110,17 @@ public:
     std::function<Page(const fnd::Value& act)> campaignPage;
     // The item (article) page of id, titled name.
     std::function<Page(int64_t id, const std::string& name)> itemPage;
+    // The special topic page of themeId.
+    std::function<Page(int64_t themeId)> topicSpecialPage;
+    // A list of posts: its kind, the id it lists by and the record it lists by.
+    std::function<Page(int64_t listEnum, int64_t attributeId, const fnd::Value& attributeDic)> postListPage;
+    // The ranking of a circle's members.
+    std::function<Page(int64_t commid)> circleRankPage;
+    // The signed-in user's orders, cart and drafts; the message settings.
+    std::function<Page()> ordersPage;
+    std::function<Page()> cartPage;
+    std::function<Page()> draftsPage;
+    std::function<Page()> messageSettingsPage;
     // The circle page of a circle record.
     std::function<Page(const fnd::Value& circle)> circlePage;
     // The search page over a scope.

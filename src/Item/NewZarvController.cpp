@@ -16,7 +16,6 @@
 #include "Item/ZarvGoodsCell.h"
 #include "Item/ZarvHeadCell.h"
 #include "Item/ZarvTitleCell.h"
-#include "Mall/ProductDetailController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
@@ -152,9 +151,8 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(kSampleGoodsId);
-    if (auto nav = tabNavigation(*this)) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId);
+    if (auto nav = tabNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 
 void NewZarvController::btnRight() {

@@ -8,7 +8,6 @@
 #include "Category/VOZedor.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
-#include "Home/TopicListViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
@@ -460,7 +459,7 @@ void ZarvSelfViewController::pushPage(const std::shared_ptr<ui::ViewController>&
 void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
     const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    pushPage(std::make_shared<TopicListViewController>(kTopicListOfArticleWord, 0, copy));
+    if (auto page = Routes::ask(Routes::shared().postListPage, kTopicListOfArticleWord, 0, copy)) pushPage(page);
 }
 
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {

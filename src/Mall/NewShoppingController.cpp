@@ -5,7 +5,6 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
-#include "Home/TopicSpecialViewController.h"
 #include "Mall/NewShopViewCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
@@ -82,9 +81,7 @@ void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
         return;
     }
     case 2: {
-        auto page = std::make_shared<TopicSpecialViewController>();
-        page->setThemeId(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, idNum)) pushPage(page);
         return;
     }
     case 3: {

@@ -9,7 +9,6 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Circle/TestPhoneController.h"
 #include "Core/Routes.h"
 #include "Widgets/MainImageCell.h"
 #include "Mall/EvaluationCell.h"
@@ -510,7 +509,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     VOZedorProduct::productJumpTypeMessage(
         productMessage_, shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.productId_);
+            Routes::ask(Routes::shared().goodsPageFromPost, page, self.productId_);
             self.push(page);
         }));
 }

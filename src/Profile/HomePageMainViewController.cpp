@@ -11,8 +11,6 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
-#include "Mall/ShoppingCartViewController.h"
-#include "Order/MyOrderFatherController.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
@@ -439,11 +437,11 @@ void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, 
 }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    pushPage(std::make_shared<MyOrderFatherController>());
+    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushPage(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    pushPage(std::make_shared<ShoppingCartViewController>());
+    if (auto page = Routes::ask(Routes::shared().cartPage)) pushPage(page);
 }
 
 // --- bar, settings, invitation

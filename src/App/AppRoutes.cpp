@@ -24,6 +24,8 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainViewController.h"
+#include "Message/PrivateSixinDetailViewController.h"
+#include "Message/PrivateUserMessageModel.h"
 #include "Message/XMPPActionController.h"
 #include "Message/XiaoxiViewController.h"
 #include "Order/MyOrderFatherController.h"
@@ -33,6 +35,7 @@
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/DraftViewController.h"
+#include "Publish/PhotoOneShowViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
@@ -136,6 +139,18 @@ void AppRoutes::fill() {
     };
     routes.messageCentre = []() -> Routes::Page { return MessagePageMainViewController::sharedInstance(); };
     routes.loadUnreadMessageCount = [] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); };
+    routes.pictureViewer = [](const std::string& url) -> Routes::Page {
+        auto viewer = std::make_shared<PhotoOneShowViewController>();
+        viewer->setOnlyShow(true);
+        viewer->setImageMessage(url);
+        return viewer;
+    };
+    routes.chatPage = [](int64_t uid, const fnd::Value& user) -> Routes::Page {
+        auto page = std::make_shared<PrivateSixinDetailViewController>();
+        page->setTouid(uid);
+        page->setPUser(PrivateUserMessageModel::modelWithSeverDic(user));
+        return page;
+    };
     routes.interestSelectPage = []() -> Routes::Page { return std::make_shared<InterestSelectViewController>(); };
     routes.userPage = [](int64_t uid) -> Routes::Page {
         auto page = std::make_shared<TadeViewController>();

@@ -23,7 +23,6 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"
-#include "Publish/PhotoOneShowViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
@@ -283,10 +282,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
     case 2: {
         const fnd::Value pic = needs("pic");
         if (pic.isNilOrNull()) return;
-        auto viewer = std::make_shared<PhotoOneShowViewController>();
-        viewer->setOnlyShow(true);
-        viewer->setImageMessage(stringValueForKey(pic, "img"));
-        QAVBaseViewController::push(viewer);
+        if (auto viewer = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(pic, "img"))) QAVBaseViewController::push(viewer);
         return;
     }
     case 3: {

@@ -28,7 +28,6 @@
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
-#include "Publish/PhotoOneShowViewController.h"
 #include "Publish/PhotokitController.h"
 #include "Core/BarImage.h"
 #include "Core/QAVReadHintView.h"
@@ -523,10 +522,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
     case 2: {
         const fnd::Value pic = safeObjectForKey(block, "pic");
         if (pic.isNil()) return wrong();
-        auto page = std::make_shared<PhotoOneShowViewController>();
-        page->setOnlyShow(true);
-        page->setImageMessage(stringValueForKey(pic, "img"));
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(pic, "img"))) pushPage(page);
         return;
     }
     case 4: {

@@ -22,7 +22,6 @@
 #include "Profile/NotLoggedInHomeViewController.h"
 #include "Profile/ShezhiController.h"
 #include "Profile/TieziShowController.h"
-#include "Publish/PhotoOneShowViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVSheetAlertView.h"
@@ -403,10 +402,7 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    auto page = std::make_shared<PhotoOneShowViewController>();
-    page->setOnlyShow(true);
-    page->setImageMessage(stringValueForKey(uinfoDict_, "head"));
-    pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(uinfoDict_, "head"))) pushPage(page);
 }
 
 void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) {

@@ -8,8 +8,6 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
-#include "Message/PrivateSixinDetailViewController.h"
-#include "Message/PrivateUserMessageModel.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"
@@ -17,7 +15,6 @@
 #include "Profile/LevelRuleViewController.h"
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/MyRenzhengCell.h"
-#include "Publish/PhotoOneShowViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
@@ -190,10 +187,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    auto viewer = std::make_shared<PhotoOneShowViewController>();
-    viewer->setOnlyShow(true);
-    viewer->setImageMessage(stringValueForKey(infoDict_, "head"));
-    push(viewer);
+    if (auto viewer = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(infoDict_, "head"))) push(viewer);
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
@@ -203,10 +197,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    auto page = std::make_shared<PrivateSixinDetailViewController>();
-    page->setTouid(uidNum_);
-    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(infoDict_));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_)) push(page);
 }
 
 // The list.

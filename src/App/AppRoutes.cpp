@@ -35,7 +35,6 @@
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/DraftViewController.h"
-#include "Publish/PhotoOneShowViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
@@ -139,12 +138,6 @@ void AppRoutes::fill() {
     };
     routes.messageCentre = []() -> Routes::Page { return MessagePageMainViewController::sharedInstance(); };
     routes.loadUnreadMessageCount = [] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); };
-    routes.pictureViewer = [](const std::string& url) -> Routes::Page {
-        auto viewer = std::make_shared<PhotoOneShowViewController>();
-        viewer->setOnlyShow(true);
-        viewer->setImageMessage(url);
-        return viewer;
-    };
     routes.chatPage = [](int64_t uid, const fnd::Value& user) -> Routes::Page {
         auto page = std::make_shared<PrivateSixinDetailViewController>();
         page->setTouid(uid);

@@ -102,8 +102,6 @@ public:
     // The message centre (one for the app), and its fetch of the unread count.
     std::function<Page()> messageCentre;
     std::function<void()> loadUnreadMessageCount;
-    // A picture shown on its own, from its address.
-    std::function<Page(const std::string& url)> pictureViewer;
     // The private chat with uid, whose user record the caller has.
     std::function<Page(int64_t uid, const fnd::Value& user)> chatPage;
     // The user page of uid.

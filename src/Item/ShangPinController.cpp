@@ -15,6 +15,7 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
+#include "Publish/PhotoOneShowViewController.h"
 #include "Widgets/TieZiCommodityCell.h"
 #include "Widgets/TieZiBuyNowCell.h"
 #include "Widgets/TieZiTopicViewCell.h"
@@ -282,7 +283,10 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
     case 2: {
         const fnd::Value pic = needs("pic");
         if (pic.isNilOrNull()) return;
-        if (auto viewer = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(pic, "img"))) QAVBaseViewController::push(viewer);
+        auto viewer = std::make_shared<PhotoOneShowViewController>();
+        viewer->setOnlyShow(true);
+        viewer->setImageMessage(stringValueForKey(pic, "img"));
+        QAVBaseViewController::push(viewer);
         return;
     }
     case 3: {

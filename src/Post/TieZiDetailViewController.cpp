@@ -13,6 +13,7 @@
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
+#include "Publish/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
@@ -522,7 +523,10 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
     case 2: {
         const fnd::Value pic = safeObjectForKey(block, "pic");
         if (pic.isNil()) return wrong();
-        if (auto page = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(pic, "img"))) pushPage(page);
+        auto page = std::make_shared<PhotoOneShowViewController>();
+        page->setOnlyShow(true);
+        page->setImageMessage(stringValueForKey(pic, "img"));
+        pushPage(page);
         return;
     }
     case 4: {

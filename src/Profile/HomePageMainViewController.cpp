@@ -24,6 +24,7 @@
 #include "Profile/TieziShowController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
+#include "Publish/PhotoOneShowViewController.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/UserDefaults.h"
@@ -402,7 +403,10 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(uinfoDict_, "head"))) pushPage(page);
+    auto page = std::make_shared<PhotoOneShowViewController>();
+    page->setOnlyShow(true);
+    page->setImageMessage(stringValueForKey(uinfoDict_, "head"));
+    pushPage(page);
 }
 
 void HomePageMainViewController::myHeadViewCellFaTieViewDidClick(MyHeadViewCell&, ui::Button&) {

@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
+#include "Publish/PhotoOneShowViewController.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"
@@ -187,7 +188,10 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
-    if (auto viewer = Routes::ask(Routes::shared().pictureViewer, stringValueForKey(infoDict_, "head"))) push(viewer);
+    auto viewer = std::make_shared<PhotoOneShowViewController>();
+    viewer->setOnlyShow(true);
+    viewer->setImageMessage(stringValueForKey(infoDict_, "head"));
+    push(viewer);
 }
 
 void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {

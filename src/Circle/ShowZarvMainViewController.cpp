@@ -11,7 +11,7 @@
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"
 #include "Circle/ShowZarvSendViewController.h"
-#include "Publish/CoverPickFlow.h"
+#include "Widgets/CoverPickFlow.h"
 #include "Publish/VideoShotMainViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"

@@ -13,7 +13,7 @@
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
-#include "Publish/CoverPickFlow.h"
+#include "Widgets/CoverPickFlow.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

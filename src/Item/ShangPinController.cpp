@@ -15,7 +15,7 @@
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/TieZiCommodityCell.h"
 #include "Widgets/TieZiBuyNowCell.h"
 #include "Widgets/TieZiTopicViewCell.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -8,7 +8,7 @@
 #include "Profile/GenderCell.h"
 #include "Profile/NameCell.h"
 #include "Profile/TouxiangCell.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

@@ -24,7 +24,7 @@
 #include "Profile/TieziShowController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/UserDefaults.h"

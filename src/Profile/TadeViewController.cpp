@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"

@@ -7,7 +7,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessSingleton.h"

@@ -14,7 +14,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "Publish/SendQueueDatabase.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"

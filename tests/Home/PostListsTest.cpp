@@ -19,7 +19,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "Publish/SendTopicViewController.h"
 #include "UIDriver.h"
 #include "Core/HeadNavigationView.h"

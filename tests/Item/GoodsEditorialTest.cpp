@@ -19,7 +19,7 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Core/QAVSheetView.h"
 #include "MediaFixtures.h"
 #include "UIDriver.h"

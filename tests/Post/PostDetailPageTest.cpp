@@ -16,7 +16,7 @@
 #include "Post/TieZiTextCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoShowController.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Core/QAVReadHintView.h"

@@ -21,7 +21,7 @@
 #include "Profile/ShezhiController.h"
 #include "Profile/TieziShowController.h"
 #include "ProfileTestSupport.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"

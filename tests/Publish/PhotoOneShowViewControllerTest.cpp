@@ -6,7 +6,7 @@
 
 #include "PhotoPageTest.h"
 #include "Core/RemoteLoading.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
 #include "ui/StatusBarNotice.h"

@@ -1,4 +1,4 @@
-#include "Publish/PhotoCutViewController.h"
+#include "Widgets/PhotoCutViewController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "Publish/PhotoSelectView.h"
+#include "Widgets/PhotoSelectView.h"
 #include "ui/TableViewCell.h"
 
 namespace zarv {

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "Core/QAVBaseViewController.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

@@ -1,10 +1,10 @@
-#include "Publish/AlbumSelectPage.h"
+#include "Widgets/AlbumSelectPage.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Category/ScreenSize.h"
-#include "Publish/AlbumGroupViewCell.h"
+#include "Widgets/AlbumGroupViewCell.h"
 #include "Core/BarImage.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -1,4 +1,4 @@
-#include "Publish/PhotoSelectView.h"
+#include "Widgets/PhotoSelectView.h"
 
 #include <cmath>
 

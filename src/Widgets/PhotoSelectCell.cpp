@@ -1,4 +1,4 @@
-#include "Publish/PhotoSelectCell.h"
+#include "Widgets/PhotoSelectCell.h"
 
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"

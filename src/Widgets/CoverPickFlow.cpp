@@ -1,7 +1,7 @@
-#include "Publish/CoverPickFlow.h"
+#include "Widgets/CoverPickFlow.h"
 
-#include "Publish/PhotoCutViewController.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 
 namespace zarv {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/ImageView.h"
 #include "ui/View.h"
 

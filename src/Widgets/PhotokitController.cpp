@@ -1,4 +1,4 @@
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "Publish/PhotoOneShowViewController.h"
+#include "Widgets/PhotoOneShowViewController.h"
 
 #include "Category/VOZedor.h"
 #include "foundation/BindWeak.h"

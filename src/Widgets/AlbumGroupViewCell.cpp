@@ -1,4 +1,4 @@
-#include "Publish/AlbumGroupViewCell.h"
+#include "Widgets/AlbumGroupViewCell.h"
 
 #include "ui/Font.h"
 #include "ui/Screen.h"

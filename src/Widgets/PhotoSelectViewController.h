@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Publish/AlbumSelectPage.h"
+#include "Widgets/AlbumSelectPage.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "ui/Image.h"
 

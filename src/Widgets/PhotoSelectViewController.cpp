@@ -1,12 +1,12 @@
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 
 #include <algorithm>
 
 #include "Core/AuthorityCheckUtils.h"
 #include "Category/ScreenSize.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Publish/PhotoSelectCell.h"
-#include "Publish/PhotoSelectView.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/PhotoSelectCell.h"
+#include "Widgets/PhotoSelectView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Order/StoreBuyMessage.h"
+#include "Core/StoreBuyMessage.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

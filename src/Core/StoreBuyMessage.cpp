@@ -1,4 +1,4 @@
-#include "Order/StoreBuyMessage.h"
+#include "Core/StoreBuyMessage.h"
 
 #include "Category/JSONExtension.h"
 

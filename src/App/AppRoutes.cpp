@@ -28,6 +28,8 @@
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/XMPPActionController.h"
 #include "Message/XiaoxiViewController.h"
+#include "Order/ConfirmationOrderViewController.h"
+#include "Order/MultipleOrderConfirmationViewController.h"
 #include "Order/MyOrderFatherController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
@@ -214,6 +216,21 @@ void AppRoutes::fill() {
         auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page);
         sheet->setupBuyMessage(goods);
         sheet->showSelfInView(page->view(), fromType);
+    };
+    routes.checkoutPage = [](const fnd::Value& goods, const fnd::Value& color, const fnd::Value& style, int64_t count,
+                             int64_t fromType) -> Routes::Page {
+        auto order = std::make_shared<ConfirmationOrderViewController>();
+        order->setProductMessage(goods);
+        order->setColorDic(color);
+        order->setStyleDic(style);
+        order->setBuyCount(static_cast<int32_t>(count));
+        order->setFromType(fromType);
+        return order;
+    };
+    routes.storesCheckoutPage = [](std::vector<StoreBuyMessage> stores) -> Routes::Page {
+        auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
+        checkout->setBuyMessageArray(std::move(stores));
+        return checkout;
     };
     routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {

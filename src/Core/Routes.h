@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Core/Routes.h"
+#include "Core/StoreBuyMessage.h"
 #include "foundation/Value.h"
 
 namespace fnd {
@@ -136,6 +138,12 @@ public:
     std::function<void(const Page& page, int64_t topicId)> goodsPageFromPost;
     // The buy sheet of a goods record over page, with the page-source code fromType.
     std::function<void(const Page& page, const fnd::Value& goods, uint64_t fromType)> buySheet;
+    // The checkout of one goods: its record, the chosen colour and style (nothing: none), the
+    // count and the page-source code; the checkout of the stores' buy messages.
+    std::function<Page(const fnd::Value& goods, const fnd::Value& color, const fnd::Value& style, int64_t count,
+                       int64_t fromType)>
+        checkoutPage;
+    std::function<Page(std::vector<StoreBuyMessage> stores)> storesCheckoutPage;
     // Whether a page is of a kind.
     std::function<bool(const Page& page, PageKind kind)> pageIs;
 

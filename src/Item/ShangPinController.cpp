@@ -21,7 +21,6 @@
 #include "Widgets/TieZiTopicViewCell.h"
 #include "Widgets/TieZiVideoCell.h"
 #include "Core/VOZedorProduct.h"
-#include "Mall/ZarvBuySelectView.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"
 #include "Core/QAVSNSUtil.h"
@@ -321,9 +320,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
     if (!QAVLoginUtil::getLoginState()) return;
-    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-    sheet->setupBuyMessage(goods);
-    sheet->showSelfInView(view(), kFromShangPin);
+    Routes::ask(Routes::shared().buySheet, shared_from_this(), goods, kFromShangPin);
 }
 
 // --- the bar, the users row, the tiles

@@ -6,11 +6,11 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartGoodsCell.h"
 #include "Mall/ShoppingCartStoreCell.h"
-#include "Order/MultipleOrderConfirmationViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -356,9 +356,8 @@ void ShoppingCartViewController::gotoPayAction() {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
-    checkout->setBuyMessageArray(std::move(list));
-    if (auto nav = navigationController()) nav->pushViewController(checkout, true);
+    auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::move(list));
+    if (auto nav = navigationController(); nav && checkout) nav->pushViewController(checkout, true);
 }
 
 void ShoppingCartViewController::btnRight() {

@@ -1,5 +1,6 @@
 #include "Circle/ComTabBarController.h"
 
+#include "Core/MainTabBarPage.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"

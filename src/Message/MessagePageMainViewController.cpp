@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "Core/MainTabBarPage.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"

@@ -12,6 +12,7 @@
 #include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
 #include "Home/TopicSpecialViewController.h"
+#include "Item/MainScreeningResultViewController.h"
 #include "Item/MainScreeningViewController.h"
 #include "Item/ShangPinController.h"
 #include "Item/ShangpinLiebiaoController.h"
@@ -34,8 +35,10 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/BianjiController.h"
+#include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
+#include "Profile/TieziShowController.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
@@ -181,6 +184,25 @@ void AppRoutes::fill() {
     routes.cartPage = []() -> Routes::Page { return std::make_shared<ShoppingCartViewController>(); };
     routes.draftsPage = []() -> Routes::Page { return std::make_shared<DraftViewController>(); };
     routes.messageSettingsPage = []() -> Routes::Page { return std::make_shared<XiaoxiViewController>(); };
+    routes.searchResultsPage = [](const std::string& text) -> Routes::Page {
+        auto results = std::make_shared<MainScreeningResultViewController>();
+        results->setShowLeft(true);
+        results->setScreeningStr(text);
+        return results;
+    };
+    routes.postsShowPage = [](const std::string& title, int64_t id, int32_t kind) -> Routes::Page {
+        auto page = std::make_shared<TieziShowController>();
+        page->setTitleStr(title);
+        page->setIdNum(id);
+        page->setTypeNum(kind);
+        return page;
+    };
+    routes.peopleListPage = [](int64_t uid, int32_t listType) -> Routes::Page {
+        auto page = std::make_shared<FansViewController>();
+        page->setListUID(uid);
+        page->setListType(listType);
+        return page;
+    };
     routes.circlePage = [](const fnd::Value& circle) -> Routes::Page {
         auto page = std::make_shared<ZoomMainViewController>();
         page->setZoomDic(circle);

@@ -16,7 +16,6 @@
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
 #include "Widgets/PostViewCell.h"
-#include "Profile/FansViewController.h"
 #include "Widgets/PhotoCutViewController.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
@@ -415,10 +414,7 @@ void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     tableView.deselectRow(indexPath, false);
     // The experts row, and a tap on a post row that no card took (between or beside the cards),
     // lead to the popular experts.
-    auto page = std::make_shared<FansViewController>();
-    page->setListUID(QAVLoginUtil::selfUid());
-    page->setListType(kExpertsListType);
-    push(page);
+    push(Routes::ask(Routes::shared().peopleListPage, QAVLoginUtil::selfUid(), kExpertsListType));
 }
 
 void NewCommunityViewController::push(const std::shared_ptr<ui::ViewController>& page) {

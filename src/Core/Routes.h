@@ -125,6 +125,12 @@ public:
     std::function<Page()> cartPage;
     std::function<Page()> draftsPage;
     std::function<Page()> messageSettingsPage;
+    // The search results for a text, with a back button.
+    std::function<Page(const std::string& text)> searchResultsPage;
+    // The posts of a kind of list (a tag's, a user's) under title.
+    std::function<Page(const std::string& title, int64_t id, int32_t kind)> postsShowPage;
+    // A list of people (fans, followed, experts) of uid.
+    std::function<Page(int64_t uid, int32_t listType)> peopleListPage;
     // The circle page of a circle record.
     std::function<Page(const fnd::Value& circle)> circlePage;
     // The search page over a scope.

@@ -254,6 +254,22 @@ void AppRoutes::fill() {
         checkout->setBuyMessageArray(std::move(stores));
         return checkout;
     };
+    routes.newPostComposer = [](const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle) -> Routes::Page {
+        auto composer = std::make_shared<SendTopicViewController>();
+        composer->setSendType(1);
+        composer->setTid(0);
+        composer->setHeadImage(cover);
+        composer->setThemeId(themeId);
+        if (!preTitle.empty()) composer->setPreTopicTitle(preTitle);
+        return composer;
+    };
+    routes.editPostComposer = [](int64_t tid, const fnd::Value& post) -> Routes::Page {
+        auto composer = std::make_shared<SendTopicViewController>();
+        composer->setTid(tid);
+        composer->setSendType(1);
+        composer->setEditTopicMessage(post);
+        return composer;
+    };
     routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {
         auto editor = std::make_shared<BianjiController>();

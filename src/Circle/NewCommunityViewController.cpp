@@ -18,7 +18,6 @@
 #include "Widgets/PostViewCell.h"
 #include "Widgets/PhotoCutViewController.h"
 #include "Widgets/PhotoSelectViewController.h"
-#include "Publish/SendTopicViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
@@ -303,11 +302,8 @@ void NewCommunityViewController::videoButtonClick() {
                 [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
                     auto nav = weakNav.lock();
                     if (!nav) return;
-                    auto composer = std::make_shared<SendTopicViewController>();
-                    composer->setSendType(1);
-                    composer->setTid(0);
-                    composer->setHeadImage(cropped);
-                    nav->pushViewController(composer, true);
+                    if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
+                        nav->pushViewController(composer, true);
                 },
                 [weakNav] {
                     if (auto nav = weakNav.lock()) nav->popViewController(true);

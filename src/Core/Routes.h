@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "Core/Routes.h"
 #include "Core/StoreBuyMessage.h"
 #include "foundation/Value.h"
+#include "ui/Image.h"
 
 namespace fnd {
 class Operation;
@@ -150,6 +150,10 @@ public:
                        int64_t fromType)>
         checkoutPage;
     std::function<Page(std::vector<StoreBuyMessage> stores)> storesCheckoutPage;
+    // The composer of a new post with its cover picture, in the special topic themeId (0: none)
+    // with a title to start from ("": none); the composer editing the post tid, of its record.
+    std::function<Page(const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle)> newPostComposer;
+    std::function<Page(int64_t tid, const fnd::Value& post)> editPostComposer;
     // Whether a page is of a kind.
     std::function<bool(const Page& page, PageKind kind)> pageIs;
 

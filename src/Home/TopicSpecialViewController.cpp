@@ -14,7 +14,6 @@
 #include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
 #include "Widgets/CoverPickFlow.h"
-#include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
@@ -208,13 +207,9 @@ void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     CoverPickFlow::start(navigationController(), "选择封面图",
                          fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto composer = std::make_shared<SendTopicViewController>();
-                             composer->setSendType(1);
-                             composer->setTid(0);
-                             composer->setHeadImage(cropped);
-                             composer->setThemeId(self.themeId_);
-                             if (!self.preTopicTitle_.empty()) composer->setPreTopicTitle(self.preTopicTitle_);
-                             self.push(composer);
+                             auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, self.themeId_,
+                                                         self.preTopicTitle_);
+                             if (composer) self.push(composer);
                          }));
 }
 

@@ -5,9 +5,9 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Post/PostRoutes.h"
 #include "Post/VideoGouZarvCell.h"
-#include "Publish/SendTopicViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/HeadNavigationView.h"
@@ -255,11 +255,7 @@ void PostActions::report() {
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    auto composer = std::make_shared<SendTopicViewController>();
-    composer->setTid(topicId_);
-    composer->setSendType(1);
-    composer->setEditTopicMessage(post_);
-    PostRoutes::push(*page, composer);
+    if (auto composer = Routes::ask(Routes::shared().editPostComposer, topicId_, post_)) PostRoutes::push(*page, composer);
 }
 
 void PostActions::confirmDelete() {

@@ -5,7 +5,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Profile/FansMessageCell.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"

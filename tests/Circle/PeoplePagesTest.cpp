@@ -7,7 +7,7 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"

@@ -10,7 +10,7 @@
 #include "Mall/ProductCell.h"
 #include "Mall/ShopHeadView.h"
 #include "Mall/ShopHeaderView.h"
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Mall/TableScrollView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"

@@ -1,4 +1,4 @@
-#include "Mall/StoreCareToggle.h"
+#include "Widgets/StoreCareToggle.h"
 
 #include "Core/QAVNetworkUtil.h"
 

@@ -1,4 +1,4 @@
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"

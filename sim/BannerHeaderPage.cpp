@@ -1,6 +1,6 @@
 #include "BannerHeaderPage.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/LoopSlideView.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"

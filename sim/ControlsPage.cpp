@@ -1,7 +1,7 @@
 #include "ControlsPage.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Widgets/QAVHeadButton.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/ChoseBtn.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
 #include "foundation/Value.h"

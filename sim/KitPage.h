@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 
 namespace sim {
 

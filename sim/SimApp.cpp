@@ -7,7 +7,7 @@
 #include <random>
 #include <system_error>
 
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 #include "Publish/SendTopicManager.h"
 #include "SimDriver.h"
 #include "SimScript.h"

@@ -1,15 +1,16 @@
 #include "App/AppDelegate.h"
 
-#include "App/AnalyticsUtils.h"
-#include "App/CacheManager.h"
+#include "App/AppRoutes.h"
+#include "Core/AnalyticsUtils.h"
+#include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/RemoteLoading.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/RemoteLoading.h"
 #include "App/StartPageView.h"
 #include "App/UniversalLinksSDK.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/VOZedorJump.h"
+#include "Core/BuySDKUtils.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/QAVSoundPlayManager.h"
@@ -17,7 +18,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendVideoManager.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -37,6 +38,8 @@ constexpr const char* kActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb"
 std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() const {
     return rootViewController_ ? rootViewController_->navigationController() : nullptr;
 }
+
+AppDelegate::AppDelegate() { AppRoutes::fill(); }
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
     auto defaults = fnd::UserDefaults::standard();

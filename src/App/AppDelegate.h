@@ -22,6 +22,8 @@ inline constexpr const char* kShortcutLiaoTianXiaoXi = "Zarv.LiaoTianXiaoXi";
 // local notifications, URLs, the push token) to the code that owns it.
 class AppDelegate : public ui::ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
 public:
+    // Fills the route table (AppRoutes).
+    AppDelegate();
     bool didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) override;
     void applicationWillResignActive(ui::Application& application) override;
     void applicationDidEnterBackground(ui::Application& application) override;

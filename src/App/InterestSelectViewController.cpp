@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"

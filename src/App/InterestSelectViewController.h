@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "App/InterestSelectBtnView.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

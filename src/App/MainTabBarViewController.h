@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/MainTabBarPage.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 #include "ui/TabBarController.h"
@@ -14,9 +15,6 @@ namespace zarv {
 
 class QAVReadHintView;
 
-// Posted by the message centre and the community tab: user info `location` (tab 0 to 3) and
-// `number` (the count; a number on the me tab, a dot on the others).
-inline constexpr const char* kMainTableBarViewControllerHint = "kMainTableBarViewControllerHint";
 // Posted by the splash when its advertisement is tapped: user info `type`, `item`, `share`.
 inline constexpr const char* FlashJumpNotification = "FlashJumpNotification";
 

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstdio>
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "Category/AuthorityCheckUtils.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/AuthorityCheckUtils.h"
 #include "Category/TimeStamp.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"

@@ -1,9 +1,9 @@
 #include "App/UniversalLinksSDK.h"
 
 #include "App/AppDelegate.h"
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/VOZedorJump.h"
 #include "services/DeepLinkService.h"
 
 namespace zarv {

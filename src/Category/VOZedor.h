@@ -7,7 +7,6 @@
 
 #include "Category/VOZedorEmotion.h"
 #include "Category/VOZedorLabel.h"
-#include "Mall/VOZedorProduct.h"
 #include "foundation/Value.h"
 #include "ui/Color.h"
 #include "ui/Geometry.h"
@@ -17,8 +16,8 @@
 namespace zarv {
 
 // Helpers around server media: picture addresses, hashes, small readings of addresses, the store
-// link and the cache of the downloaded splash picture; the goods routers. Class methods only.
-class VOZedor : public VOZedorLabel, public VOZedorEmotion, public VOZedorProduct {
+// link and the cache of the downloaded splash picture. Class methods only.
+class VOZedor : public VOZedorLabel, public VOZedorEmotion {
 public:
     // The user default that names the verified splash picture in the splash folder.
     static constexpr const char* kFlashImagePathStr = "FlashImagePathStr";

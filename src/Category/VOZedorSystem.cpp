@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "App/AppSettings.h"
+#include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "foundation/Device.h"

@@ -1,10 +1,10 @@
 #include "Circle/ActivityListController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/ActivityViewCell.h"
-#include "Home/TopicSpecialViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -54,9 +54,8 @@ double ActivityListController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = std::make_shared<TopicSpecialViewController>();
-    page->setThemeId(longlongForKey(row(indexPath.row), "id"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().topicSpecialPage, longlongForKey(row(indexPath.row), "id"));
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -12,9 +11,8 @@
 #include "Circle/ZoomMainViewController.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Circle/ZoomTopicCell_2.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/Routes.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -236,10 +234,7 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
-    page->setFromType(kComMainFromCommunityDetail);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kComMainFromCommunityDetail, false)) push(page);
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) {
@@ -254,9 +249,7 @@ void ComMainViewController::delTopic(const fnd::Notification& notification) {
 }
 
 void ComMainViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
 }
 
 void ComMainViewController::openCircle(const fnd::Value& circle) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/MainTabBarPage.h"
+#include "Core/MainTabBarPage.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"

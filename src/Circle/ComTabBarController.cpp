@@ -1,16 +1,15 @@
 #include "Circle/ComTabBarController.h"
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Circle/ComMainViewController.h"
+#include "Core/Routes.h"
 #include "Home/TopicListViewController.h"
-#include "Item/MainScreeningViewController.h"
-#include "Message/MessagePageMainViewController.h"
-#include "Widgets/HeadNavigationView.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Font.h"
@@ -96,14 +95,12 @@ void ComTabBarController::changeFootHint(const fnd::Notification& notification) 
 }
 
 void ComTabBarController::btnLeft() {
-    auto page = std::make_shared<MainScreeningViewController>();
-    page->setOnlyScreeningTopic(true);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Topics)) push(page);
 }
 
 void ComTabBarController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "社区首页进入"); });
 }

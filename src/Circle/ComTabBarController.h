@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "App/MainTabBarPage.h"
-#include "Widgets/HeadNavigationDelegate.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/HeadNavigationDelegate.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 #include "ui/Button.h"

@@ -1,6 +1,6 @@
 #include "Circle/LastMessageController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Circle/TourFormStyle.h"
 #include "ui/Font.h"

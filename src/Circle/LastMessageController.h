@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/XYPickerView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

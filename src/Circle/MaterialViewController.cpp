@@ -1,6 +1,6 @@
 #include "Circle/MaterialViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Circle/LastMessageController.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Circle/AddPeopleCell.h"
 #include "Circle/MainMessageCell.h"
 #include "Circle/TourCompanionsText.h"

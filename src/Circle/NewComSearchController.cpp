@@ -1,11 +1,10 @@
 #include "Circle/NewComSearchController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/NewZoomCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 
@@ -52,18 +51,11 @@ void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPat
     const fnd::Value post = row(indexPath.row);
     std::shared_ptr<ui::ViewController> page;
     if (intValueForKey(post, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
-        video->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
-        video->setFromType(kFromSearch);
-        video->setTopicNumbel(longlongForKey(post, "id"));
-        page = video;
+        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "id"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromSearch);
     } else {
-        auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        detail->setFromType(kFromSearch);
-        detail->setTopicNumbel(longlongForKey(post, "id"));
-        page = detail;
+        page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "id"), kFromSearch, false);
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

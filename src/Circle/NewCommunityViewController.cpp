@@ -2,30 +2,23 @@
 
 #include <algorithm>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Category/VOZedorJump.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
 #include "Circle/ActivityListController.h"
 #include "Circle/CustomTitleView.h"
 #include "Circle/ExpertViewCell.h"
 #include "Circle/NewScreenViewController.h"
 #include "Circle/TableChoseView.h"
-#include "Home/TopicSpecialViewController.h"
-#include "Message/MessagePageMainViewController.h"
-#include "Post/PostViewCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
-#include "Profile/FansViewController.h"
-#include "Profile/TadeViewController.h"
-#include "Publish/PhotoCutViewController.h"
-#include "Publish/PhotoSelectViewController.h"
-#include "Publish/SendTopicViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Widgets/PostViewCell.h"
+#include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/UserImageView.h"
@@ -261,9 +254,7 @@ void NewCommunityViewController::tableChoseViewZiXinBtnClick(TableChoseView&, ui
 
 void NewCommunityViewController::tableChoseViewContentId(int64_t contentId, int32_t type) {
     if (type == 2) {
-        auto page = std::make_shared<TopicSpecialViewController>();
-        page->setThemeId(contentId);
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, contentId)) push(page);
     } else if (type == 1) {
         push(std::make_shared<ActivityListController>());
     }
@@ -310,11 +301,8 @@ void NewCommunityViewController::videoButtonClick() {
                 [weakNav](ui::ImagePtr, ui::ImagePtr cropped) {
                     auto nav = weakNav.lock();
                     if (!nav) return;
-                    auto composer = std::make_shared<SendTopicViewController>();
-                    composer->setSendType(1);
-                    composer->setTid(0);
-                    composer->setHeadImage(cropped);
-                    nav->pushViewController(composer, true);
+                    if (auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, 0, std::string()))
+                        nav->pushViewController(composer, true);
                 },
                 [weakNav] {
                     if (auto nav = weakNav.lock()) nav->popViewController(true);
@@ -337,7 +325,7 @@ void NewCommunityViewController::btnLeft() {
 
 void NewCommunityViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) push(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect,
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "Zarv页进入"); });
 }
@@ -378,23 +366,14 @@ void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&,
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t topicNum, int32_t typeNum,
                                                const std::string& urlStr) {
     if (typeNum == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(urlStr);
-        page->setFromType(kFromCommunityHome);
-        page->setTopicNumbel(topicNum);
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromCommunityHome)) push(page);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(topicNum);
-    page->setFromType(kFromCommunityHome);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromCommunityHome, false)) push(page);
 }
 
 void NewCommunityViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
 }
 
 // The list.
@@ -409,9 +388,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            auto page = std::make_shared<TadeViewController>();
-            page->setUidNum(longlongForKey(head.dict(), "uid"));
-            self.push(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(head.dict(), "uid"))) self.push(page);
         }));
         return cell;
     }
@@ -432,16 +409,12 @@ void NewCommunityViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     tableView.deselectRow(indexPath, false);
     // The experts row, and a tap on a post row that no card took (between or beside the cards),
     // lead to the popular experts.
-    auto page = std::make_shared<FansViewController>();
-    page->setListUID(QAVLoginUtil::selfUid());
-    page->setListType(kExpertsListType);
-    push(page);
+    push(Routes::ask(Routes::shared().peopleListPage, QAVLoginUtil::selfUid(), kExpertsListType));
 }
 
 void NewCommunityViewController::push(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(page, true);
 }

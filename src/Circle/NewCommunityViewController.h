@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "App/MainTabBarPage.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVBaseViewController.h"
 #include "Circle/TableChoseViewDelegate.h"
-#include "Post/PostViewCellDelegate.h"
+#include "Widgets/PostViewCellDelegate.h"
 #include "Widgets/Pager.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"

@@ -9,9 +9,8 @@
 #include "Category/VOZedorLabel.h"
 #include "Circle/PeopleListViewController.h"
 #include "Circle/QAVHeadAlertView.h"
-#include "Item/MainScreeningResultViewController.h"
-#include "Profile/TieziShowController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -110,11 +109,9 @@ std::shared_ptr<ui::Button> NewScreenViewController::setTagViewMessage(const fnd
 void NewScreenViewController::actionTagBtn(ui::Button& button) {
     if (!tagsArray_.isArray() || button.tag() < 0 || static_cast<size_t>(button.tag()) >= tagsArray_.size()) return;
     const fnd::Value tag = tagsArray_.at(static_cast<size_t>(button.tag()));
-    auto page = std::make_shared<TieziShowController>();
-    page->setTitleStr(stringValueForKey(tag, "name"));
-    page->setIdNum(longlongForKey(tag, "id"));
-    page->setTypeNum(kTagPostsKind);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postsShowPage, stringValueForKey(tag, "name"), longlongForKey(tag, "id"),
+                            kTagPostsKind);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void NewScreenViewController::typeBtnClick() {
@@ -132,16 +129,13 @@ bool NewScreenViewController::textFieldShouldReturn(ui::TextField& field) {
     const std::string text = field.text();
     std::shared_ptr<ui::ViewController> page;
     if (isSearchTiezi_) {
-        auto results = std::make_shared<MainScreeningResultViewController>();
-        results->setShowLeft(true);
-        results->setScreeningStr(text);
-        page = results;
+        page = Routes::ask(Routes::shared().searchResultsPage, text);
     } else {
         auto people = std::make_shared<PeopleListViewController>();
         people->setSearchStr(text);
         page = people;
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
     return true;
 }
 

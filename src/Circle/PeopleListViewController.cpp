@@ -1,7 +1,7 @@
 #include "Circle/PeopleListViewController.h"
 
-#include "App/QAVNetworkUtil.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 
 namespace zarv {

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Core/Routes.h"
 #include "Post/PostActions.h"
-#include "Post/XYBrightnessView.h"
-#include "Profile/TadeViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/XYBrightnessView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Animation.h"
@@ -303,9 +303,8 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    auto user = std::make_shared<TadeViewController>();
-    user->setUidNum(longlongForKey(masterDic_, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(user, true);
+    auto user = Routes::ask(Routes::shared().userPage, longlongForKey(masterDic_, "uid"));
+    if (auto nav = navigationController(); nav && user) nav->pushViewController(user, true);
 }
 
 // The bottom bar and the like.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/CellularPlayGuard.h"
 #include "Post/PostReplies.h"
 #include "Post/XYPlayerView.h"

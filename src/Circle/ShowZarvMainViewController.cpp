@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
@@ -11,10 +11,10 @@
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"
 #include "Circle/ShowZarvSendViewController.h"
-#include "Publish/CoverPickFlow.h"
+#include "Widgets/CoverPickFlow.h"
 #include "Publish/VideoShotMainViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
-#include "Post/TagImageView.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/TagImageView.h"
 #include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/ScrollView.h"

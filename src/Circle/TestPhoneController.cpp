@@ -1,7 +1,7 @@
 #include "Circle/TestPhoneController.h"
 
-#include "App/MobileLoginViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/MobileLoginViewController.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Circle/MaterialViewController.h"
 #include "Circle/TourFormStyle.h"

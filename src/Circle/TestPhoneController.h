@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/XYTextField.h"
 #include "foundation/Timer.h"
 #include "ui/Button.h"

@@ -4,19 +4,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Circle/ZoomTopNoticeCell.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Item/ZoomRankViewController.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
+#include "Core/Routes.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Publish/SendTopicManager.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -265,24 +263,20 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
 }
 
 void ZoomMainViewController::openPost(const fnd::Value& post) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kZoomMainFromCommunityDetail);
-    page->setTopicNumbel(longlongForKey(post, "id"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "id"), kZoomMainFromCommunityDetail, false);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void ZoomMainViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // Actions.
 
 void ZoomMainViewController::gotoZoomRankViewController() {
-    auto page = std::make_shared<ZoomRankViewController>();
-    page->setCommid(commid_);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().circleRankPage, commid_);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // Both post buttons only ask a visitor to sign in.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Circle/ZoomTopicRowParts.h"
+#include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

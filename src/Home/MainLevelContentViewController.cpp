@@ -1,14 +1,14 @@
 #include "Home/MainLevelContentViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
+#include "Core/Routes.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/TopicListViewController.h"
-#include "Mall/VOZedorProduct.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/VOZedorProduct.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
@@ -86,10 +86,7 @@ void MainLevelContentViewController::openGoods(const fnd::Value& goods) {
 }
 
 void MainLevelContentViewController::openPost(const fnd::Value& topic) {
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromGradingLevel);
-    page->setPassTopicMessage(topic);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, topic, kFromGradingLevel, false)) push(page);
 }
 
 void MainLevelContentViewController::openMore(const fnd::Value& goods) {

@@ -4,18 +4,16 @@
 #include <chrono>
 #include <cmath>
 
-#include "App/InterestSelectViewController.h"
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Category/VOZedorJump.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Circle/ShowZarvMainViewController.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
@@ -24,19 +22,18 @@
 #include "Home/QAVPromptView.h"
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
-#include "Item/MainScreeningViewController.h"
-#include "Mall/VOZedorProduct.h"
-#include "Message/MessagePageMainViewController.h"
-#include "Post/PhotoTagView.h"
-#include "Post/TagImageView.h"
-#include "Post/TagModel.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/PhotoTagView.h"
+#include "Widgets/TagImageView.h"
+#include "Core/TagModel.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/QAVRefreshFooter_Triangle2.h"
 #include "Widgets/QAVRefreshHeader_Blank.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/TagMoveTransitionProtocol.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -88,7 +85,7 @@ void MainPageViewController::viewDidLoad() {
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
-    MessagePageMainViewController::sharedInstance()->loadUnReadCount();
+    Routes::ask(Routes::shared().loadUnreadMessageCount);
 
     makePager();
     moreCardArr_.clear();
@@ -148,7 +145,8 @@ void MainPageViewController::viewWillAppear(bool animated) {
     QAVBaseViewController::viewWillAppear(animated);
     if (QAVLoginUtil::getFirstLoginState()) {
         // The first run belongs to the interest picker; the prompt waits.
-        if (!presentedViewController()) presentViewController(std::make_shared<InterestSelectViewController>(), false);
+        if (!presentedViewController())
+            if (auto picker = Routes::ask(Routes::shared().interestSelectPage)) presentViewController(picker, false);
         return;
     }
     canShow_ = true;
@@ -240,12 +238,14 @@ void MainPageViewController::nextPageAppended(int64_t first, int64_t count) {
 
 void MainPageViewController::gotoMessagePageMainViewController() {
     if (!QAVLoginUtil::getLoginState()) return;
-    push(MessagePageMainViewController::sharedInstance());
+    push(Routes::ask(Routes::shared().messageCentre));
     VOZedorAnalytics::analyticsEventId("messagePageSelect",
                                        [](const fnd::Value& attributes) { attributes.set("进入来源", "首页进入"); });
 }
 
-void MainPageViewController::gotoMainScreeningViewController() { push(std::make_shared<MainScreeningViewController>()); }
+void MainPageViewController::gotoMainScreeningViewController() {
+    push(Routes::ask(Routes::shared().searchPage, Routes::SearchScope::All));
+}
 
 void MainPageViewController::messagePageUnReadCountChange(const fnd::Notification& notification) {
     if (notification.object.isNil() || !hintView_) return;
@@ -615,9 +615,7 @@ void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
         runGoodsRouter(safeObjectForKey(item, "product"));
         break;
     case 5: {
-        auto campaign = std::make_shared<ShowZarvMainViewController>();
-        campaign->setActDic(safeObjectForKey(item, "act"));
-        push(campaign);
+        push(Routes::ask(Routes::shared().campaignPage, safeObjectForKey(item, "act")));
         break;
     }
     default: break;
@@ -638,7 +636,7 @@ void MainPageViewController::openPost(const fnd::Value& topic, const std::shared
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
-        auto tabBar = MainTabBarViewController::sharedInstance();
+        auto tabBar = Routes::ask(Routes::shared().tabBarTransitions);
         if (target && tabBar) {
             tabBar->pushViewController(page, card->tagImageView(), target, 0.6);
             return;
@@ -655,8 +653,7 @@ void MainPageViewController::openPhotoTag(PhotoTagView& tag) {
 
 void MainPageViewController::push(const std::shared_ptr<ui::ViewController>& page) {
     if (!page) return;
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : navigationController();
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(page, true);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "App/MainTabBarPage.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/LoopSlideViewDataource.h"
 #include "Widgets/LoopSlideViewDelegate.h"
 #include "Widgets/Pager.h"

@@ -2,25 +2,24 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Category/VOZedorJump.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainLevelContentViewController.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageTopicCell_3.h"
 #include "Home/TopicListViewController.h"
 #include "Home/ZhuantiController.h"
-#include "Mall/VOZedorProduct.h"
-#include "Post/PhotoTagView.h"
-#include "Post/TagModel.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/PhotoTagView.h"
+#include "Core/TagModel.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -282,11 +281,8 @@ void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath ind
     const fnd::Value item = row(indexPath.row);
     switch (intValueForKey(item, "f")) {
     case kPostRow: {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setNeedHidden(true);
-        page->setFromType(kFromHomeCategory);
-        page->setPassTopicMessage(safeObjectForKey(item, "topic"));
-        if (auto nav = navigationController()) nav->pushViewController(page, true);
+        auto page = Routes::ask(Routes::shared().postPageOf, safeObjectForKey(item, "topic"), kFromHomeCategory, true);
+        if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
         break;
     }
     case kBannerRow: runBannerRouter(safeObjectForKey(item, "ad")); break;
@@ -310,8 +306,7 @@ void MainTopicListViewController::runBannerRouter(const fnd::Value& ad) {
 void MainTopicListViewController::openPhotoTag(PhotoTagView& tag) {
     if (!tag.tagModel()) return;
     auto list = std::make_shared<TopicListViewController>(3, tag.tagModel()->valueID(), fnd::Value());
-    auto tabBar = MainTabBarViewController::sharedInstance();
-    auto nav = tabBar ? tabBar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav) nav->pushViewController(list, true);
 }

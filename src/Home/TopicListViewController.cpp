@@ -3,15 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
+#include "Core/Routes.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Publish/SendTopicViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/SerialQueue.h"
@@ -208,16 +207,11 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
         push(composer);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromTopicList);
-    page->setTopicNumbel(longlongForKey(row(indexPath.row), "id"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kFromTopicList, false)) push(page);
 }
 
 void TopicListViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
 }
 
 }  // namespace zarv

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -11,12 +11,9 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
-#include "Circle/ZoomMainViewController.h"
+#include "Core/Routes.h"
 #include "Home/TopicSpecialCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
-#include "Publish/CoverPickFlow.h"
-#include "Publish/SendTopicViewController.h"
+#include "Widgets/CoverPickFlow.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
@@ -186,14 +183,10 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
     auto cell = table.dequeue<TopicSpecialCell>(path);
     cell->setupTopicSpecialCell(recordAt(path));
     cell->setFromLabAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& community) {
-        auto page = std::make_shared<ZoomMainViewController>();
-        page->setZoomDic(community);
-        self.push(page);
+        if (auto page = Routes::ask(Routes::shared().circlePage, community)) self.push(page);
     }));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
-        auto page = std::make_shared<TadeViewController>();
-        page->setUidNum(longlongForKey(user, "uid"));
-        self.push(page);
+        if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.push(page);
     }));
     return cell;
 }
@@ -203,10 +196,7 @@ double TopicSpecialViewController::heightForRow(ui::TableView&, ui::IndexPath pa
 }
 
 void TopicSpecialViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromPostSpecial);
-    page->setPassTopicMessage(recordAt(path));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, recordAt(path), kFromPostSpecial, false)) push(page);
 }
 
 void TopicSpecialViewController::backBtnAction() {
@@ -217,13 +207,9 @@ void TopicSpecialViewController::willSendTopic() {
     if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
     CoverPickFlow::start(navigationController(), "选择封面图",
                          fnd::bindWeak(this, [](TopicSpecialViewController& self, ui::ImagePtr, ui::ImagePtr cropped) {
-                             auto composer = std::make_shared<SendTopicViewController>();
-                             composer->setSendType(1);
-                             composer->setTid(0);
-                             composer->setHeadImage(cropped);
-                             composer->setThemeId(self.themeId_);
-                             if (!self.preTopicTitle_.empty()) composer->setPreTopicTitle(self.preTopicTitle_);
-                             self.push(composer);
+                             auto composer = Routes::ask(Routes::shared().newPostComposer, cropped, self.themeId_,
+                                                         self.preTopicTitle_);
+                             if (composer) self.push(composer);
                          }));
 }
 

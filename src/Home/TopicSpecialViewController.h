@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Widgets/QAVListPage.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
 #include "ui/Button.h"

@@ -2,17 +2,14 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Core/Routes.h"
 #include "Home/VideoSpecialTextCell.h"
-#include "Post/PostViewCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
+#include "Widgets/PostViewCell.h"
 #include "Widgets/FootNavView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -201,31 +198,21 @@ void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t 
     auto nav = navigationController();
     if (!nav) return;
     if (typeNum == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(urlStr);
-        page->setFromType(kFromVideoSpecial);
-        page->setTopicNumbel(topicNum);
-        nav->pushViewController(page, true);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topicNum, urlStr, kFromVideoSpecial)) nav->pushViewController(page, true);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setTopicNumbel(topicNum);
-    page->setFromType(kFromVideoSpecial);
-    nav->pushViewController(page, true);
+    if (auto page = Routes::ask(Routes::shared().postPage, topicNum, kFromVideoSpecial, false)) nav->pushViewController(page, true);
 }
 
 void VideoSpecialViewController::postViewCell(PostViewCell&, ui::View&, int64_t uid) {
     auto nav = navigationController();
     if (!nav) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    nav->pushViewController(page, true);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) nav->pushViewController(page, true);
 }
 
 void VideoSpecialViewController::toNewCommunityAction() {
     if (auto nav = navigationController()) nav->popViewController(true);
-    const auto& buttons = MainTabBarViewController::sharedInstance()->btnArray();
-    if (buttons.size() > 1) buttons[1]->setBtnSelect(true);
+    Routes::ask(Routes::shared().selectTab, 1);
 }
 
 }  // namespace zarv

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Post/PostViewCellDelegate.h"
+#include "Widgets/PostViewCellDelegate.h"
 #include "Widgets/QAVListPage.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

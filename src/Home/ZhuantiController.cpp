@@ -1,14 +1,14 @@
 #include "Home/ZhuantiController.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Home/JieShaoCell.h"
 #include "Home/TableHeadViewCell.h"
-#include "Mall/VOZedorProduct.h"
-#include "Mall/ZarvBuySelectView.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -95,9 +95,7 @@ void ZhuantiController::didSelectRow(ui::TableView& table, ui::IndexPath path) {
 void ZhuantiController::jieShaoCell(JieShaoCell&, const fnd::Value& goods) {
     if (longlongForKey(goods, "type") == 1) {
         if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
-        auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-        sheet->setupBuyMessage(goods);
-        sheet->showSelfInView(view(), kFromGoodsSpecial);
+        Routes::ask(Routes::shared().buySheet, shared_from_this(), goods, kFromGoodsSpecial);
         return;
     }
     VOZedorProduct::productOnlyJumpWebMessage(goods, shared_from_this(), fnd::bindWeak(this, &ZhuantiController::push));

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Post/QAVImageModel.h"
+#include "Core/QAVImageModel.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"

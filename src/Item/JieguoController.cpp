@@ -1,10 +1,10 @@
 #include "Item/JieguoController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/JieguoCell.h"
-#include "Item/LiebiaoCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Widgets/LiebiaoCell.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"

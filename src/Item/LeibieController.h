@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

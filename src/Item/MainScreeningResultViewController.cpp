@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Item/LiebiaoCell.h"
-#include "Mall/VOZedorProduct.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/TieziShowCell.h"
-#include "Post/VideoShowController.h"
+#include "Core/Routes.h"
+#include "Widgets/LiebiaoCell.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -203,17 +202,11 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
     if (row >= posts_.rows().size()) return;
     const fnd::Value post = posts_.rows().at(row);
     if (intValueForKey(post, "type") == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setFromType(kFromSearchPage);
-        page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
-        page->setTopicNumbel(longlongForKey(post, "id"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "id"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromSearchPage))
+            push(page);
         return;
     }
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromSearchPage);
-    page->setPassTopicMessage(post);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, post, kFromSearchPage, false)) push(page);
 }
 
 }  // namespace zarv

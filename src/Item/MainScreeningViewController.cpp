@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ZoomRankViewController.h"
-#include "Widgets/BarImage.h"
+#include "Core/BarImage.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"

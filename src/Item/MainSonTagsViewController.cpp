@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
-#include "Circle/ZoomMainViewController.h"
+#include "Core/Routes.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
@@ -142,9 +142,8 @@ void MainSonTagsViewController::setupTableHeadView() {
 void MainSonTagsViewController::gotoZoomMainViewController() {
     // Until a reply has brought the circle there is nothing to open.
     if (!spDic_.isDictionary()) return;
-    auto page = std::make_shared<ZoomMainViewController>();
-    page->setZoomDic(spDic_);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().circlePage, spDic_);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 int64_t MainSonTagsViewController::numberOfSections(ui::TableView&) { return static_cast<int64_t>(allMessageArray_.size()); }

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "App/AppSettings.h"
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Category/AppSettings.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Routes.h"
 #include "Item/MyAllZarvViewController.h"
 #include "Item/MyZarvChoseCell.h"
 #include "Item/MyZarvViewCell.h"
@@ -16,8 +16,6 @@
 #include "Item/ZarvGoodsCell.h"
 #include "Item/ZarvHeadCell.h"
 #include "Item/ZarvTitleCell.h"
-#include "Mall/ProductDetailController.h"
-#include "Message/MessagePageMainViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
@@ -35,7 +33,7 @@ constexpr int64_t kSampleGoodsId = 1;
 // The navigation stack of the tab bar, where tab-root pages push; the page's own when the tab
 // bar is not on one.
 std::shared_ptr<ui::NavigationController> tabNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 
@@ -153,14 +151,14 @@ void NewZarvController::mainTabBarSelectAgain() {
 }
 
 void NewZarvController::btnLeft() {
-    auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(kSampleGoodsId);
-    if (auto nav = tabNavigation(*this)) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().goodsDetailPage, kSampleGoodsId);
+    if (auto nav = tabNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 
 void NewZarvController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    if (auto nav = tabNavigation(*this)) nav->pushViewController(MessagePageMainViewController::sharedInstance(), true);
+    auto centre = Routes::ask(Routes::shared().messageCentre);
+    if (auto nav = tabNavigation(*this); nav && centre) nav->pushViewController(centre, true);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "Zarv页进入", "进入来源");
     });

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "App/MainTabBarPage.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVBaseViewController.h"
 #include "Item/MyZarvChoseCellDelegate.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"

@@ -1,9 +1,9 @@
 #include "Item/RenzhengController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Core/Routes.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -46,10 +46,8 @@ double RenzhengController::heightForRow(ui::TableView&, ui::IndexPath path) {
 void RenzhengController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const fnd::Value post = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
     if (post.isNilOrNull()) return;
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromRenzheng);
-    page->setPassTopicMessage(post);
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postPageOf, post, kFromRenzheng, false);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

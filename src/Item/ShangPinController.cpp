@@ -2,31 +2,29 @@
 
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorLabel.h"
-#include "Circle/TestPhoneController.h"
+#include "Core/Routes.h"
 #include "Item/HeadViewCell.h"
 #include "Item/ImageCell.h"
 #include "Item/RenzhengController.h"
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
-#include "Mall/TieZiCommodityCell.h"
-#include "Post/TieZiBuyNowCell.h"
-#include "Post/TieZiTopicViewCell.h"
-#include "Post/TieZiVideoCell.h"
-#include "Mall/VOZedorProduct.h"
-#include "Mall/ZarvBuySelectView.h"
-#include "Post/QAVImageModel.h"
-#include "Post/TagImageView.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/TieZiCommodityCell.h"
+#include "Widgets/TieZiBuyNowCell.h"
+#include "Widgets/TieZiTopicViewCell.h"
+#include "Widgets/TieZiVideoCell.h"
+#include "Core/VOZedorProduct.h"
+#include "Core/QAVImageModel.h"
+#include "Widgets/TagImageView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Application.h"
@@ -313,10 +311,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
     case 5: {
         const fnd::Value topic = needs("topic");
         if (topic.isNilOrNull()) return;
-        auto page = std::make_shared<TieZiDetailViewController>();
-        page->setFromType(kFromShangPin);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
-        QAVBaseViewController::push(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
@@ -325,9 +320,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
 
 void ShangPinController::buyNow(const fnd::Value& goods) {
     if (!QAVLoginUtil::getLoginState()) return;
-    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-    sheet->setupBuyMessage(goods);
-    sheet->showSelfInView(view(), kFromShangPin);
+    Routes::ask(Routes::shared().buySheet, shared_from_this(), goods, kFromShangPin);
 }
 
 // --- the bar, the users row, the tiles
@@ -370,7 +363,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
     VOZedorProduct::productJumpTypeMessage(
         pinfo_, shared_from_this(),
         fnd::bindWeak(this, [](ShangPinController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.topicID_);
+            Routes::ask(Routes::shared().goodsPageFromPost, page, self.topicID_);
             self.QAVBaseViewController::push(page);
         }));
 }

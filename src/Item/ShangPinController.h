@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Item/FenxiangCell.h"
 #include "Item/RenZhengCell.h"
 #include "Item/TuiJianCell.h"

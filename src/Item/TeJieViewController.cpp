@@ -1,9 +1,9 @@
 #include "Item/TeJieViewController.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "Item/LiebiaoCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Widgets/LiebiaoCell.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"

@@ -1,6 +1,6 @@
 #include "Item/ZarVTuiJianViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Item/ZarVThreeCell.h"

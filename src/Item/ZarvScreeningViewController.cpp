@@ -1,7 +1,7 @@
 #include "Item/ZarvScreeningViewController.h"
 
 #include "Category/SafeAccess.h"
-#include "Item/ScreeningCell.h"
+#include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Screen.h"
 

@@ -1,20 +1,17 @@
 #include "Item/ZarvSelfViewController.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
-#include "Circle/ZoomMainViewController.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Home/TopicListViewController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/ZoomTopicCell.h"
+#include "Core/Routes.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
-#include "Mall/VOZedorProduct.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Profile/TadeViewController.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -262,9 +259,7 @@ void ZarvSelfViewController::fillCommunity() {
 
 void ZarvSelfViewController::communityTapped() {
     if (!communityDic_.isDictionary()) return;
-    auto page = std::make_shared<ZoomMainViewController>();
-    page->setZoomDic(communityDic_);
-    pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().circlePage, communityDic_)) pushPage(page);
 }
 
 void ZarvSelfViewController::setupAttention() {
@@ -409,9 +404,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
-            auto page = std::make_shared<TadeViewController>();
-            page->setUidNum(longlongForKey(user, "uid"));
-            self.pushPage(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.pushPage(page);
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
@@ -450,10 +443,7 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
     const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setFromType(kFromItemPage);
-        page->setTopicNumbel(longlongForKey(record, "id"));
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromItemPage, false)) pushPage(page);
         return;
     }
     VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ZarvSelfViewController& self,
@@ -469,7 +459,7 @@ void ZarvSelfViewController::pushPage(const std::shared_ptr<ui::ViewController>&
 void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
     const fnd::Value copy = word.isDictionary() ? word.mutableCopy() : fnd::Value::dictionary();
     safeSetObject(copy, articleId_, "articleid");
-    pushPage(std::make_shared<TopicListViewController>(kTopicListOfArticleWord, 0, copy));
+    if (auto page = Routes::ask(Routes::shared().postListPage, kTopicListOfArticleWord, 0, copy)) pushPage(page);
 }
 
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {

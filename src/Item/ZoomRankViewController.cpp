@@ -1,6 +1,6 @@
 #include "Item/ZoomRankViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/ZarvSelfViewController.h"
 #include "Item/ZoomRankCell.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Order/MultipleOrderConfirmationViewController.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -128,9 +128,8 @@ void BusinessGoodsSelectView::confirmBtnAction() {
         StoreBuyMessage message;
         message.storeId = longlongForKey(buyMessage_, "storeId");
         message.products.push_back({longlongForKey(selectSkus_, "id"), buyNumber_});
-        auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
-        checkout->setBuyMessageArray({message});
-        if (auto nav = page->navigationController()) nav->pushViewController(checkout, true);
+        auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::vector<StoreBuyMessage>{message});
+        if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }
     hiddenSelf();
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/SecondPageTBarDelegate.h"
 #include "ui/Button.h"

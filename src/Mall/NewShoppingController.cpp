@@ -1,17 +1,12 @@
 #include "Mall/NewShoppingController.h"
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Home/TopicSpecialViewController.h"
-#include "Item/MainScreeningViewController.h"
+#include "Core/Routes.h"
 #include "Mall/NewShopViewCell.h"
-#include "Mall/VOZedorProduct.h"
-#include "Message/MessagePageMainViewController.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
+#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -75,30 +70,22 @@ void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& c
 }
 
 void NewShoppingController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    auto bar = MainTabBarViewController::sharedInstance();
-    auto nav = bar ? bar->navigationController() : nullptr;
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (nav && page) nav->pushViewController(page, true);
 }
 
 void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
     switch (f) {
     case 1: {
-        auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        page->setNeedHidden(true);
-        page->setTopicNumbel(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, idNum, 0, true)) pushPage(page);
         return;
     }
     case 2: {
-        auto page = std::make_shared<TopicSpecialViewController>();
-        page->setThemeId(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, idNum)) pushPage(page);
         return;
     }
     case 3: {
-        auto page = std::make_shared<VideoShowController>();
-        page->setTopicNumbel(idNum);
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, idNum, std::string(), 0)) pushPage(page);
         return;
     }
     default: return;
@@ -106,14 +93,12 @@ void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
 }
 
 void NewShoppingController::btnLeft() {
-    auto page = std::make_shared<MainScreeningViewController>();
-    page->setIsShopping(true);
-    pushPage(page);
+    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Mall)) pushPage(page);
 }
 
 void NewShoppingController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushPage(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         fnd::Value shared = attributes;
         shared.set("进入来源", fnd::Value("Zarv页进入"));

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
-#include "Circle/TestPhoneController.h"
-#include "Home/MainImageCell.h"
+#include "Core/Routes.h"
+#include "Widgets/MainImageCell.h"
 #include "Mall/EvaluationCell.h"
 #include "Mall/FirstEvaluationCell.h"
 #include "Mall/NoEvaluationCell.h"
@@ -21,16 +21,13 @@
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/StoreViewCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiOtherTopicCell.h"
-#include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/TieZiOtherTopicCell.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
@@ -480,24 +477,16 @@ void ProductDetailController::openReviews(int64_t productId) {
 
 void ProductDetailController::openUser(int64_t uid) {
     if (uid == QAVLoginUtil::selfUid()) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
 }
 
 void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
     if (intValueForKey(topic, "type") == 4) {
-        auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
-        page->setFromType(kFromRelatedTopic);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "id"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromRelatedTopic))
+            push(page);
         return;
     }
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setFromType(kFromRelatedTopic);
-    page->setTopicNumbel(longlongForKey(topic, "id"));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromRelatedTopic, false)) push(page);
 }
 
 // --- bar buttons
@@ -520,7 +509,7 @@ void ProductDetailController::routeGoods(int32_t businessGoodsType) {
     VOZedorProduct::productJumpTypeMessage(
         productMessage_, shared_from_this(), businessGoodsType,
         fnd::bindWeak(this, [](ProductDetailController& self, const std::shared_ptr<ui::ViewController>& page) {
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(self.productId_);
+            Routes::ask(Routes::shared().goodsPageFromPost, page, self.productId_);
             self.push(page);
         }));
 }

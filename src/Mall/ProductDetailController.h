@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Mall/ProductPageTaBarDelegate.h"
 #include "Mall/ShopProductCellDelegate.h"
 #include "Widgets/LoopSlideViewDataource.h"

@@ -1,6 +1,6 @@
 #include "Mall/ProductPingjiaController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Mall/ProductPingjiaCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Screen.h"

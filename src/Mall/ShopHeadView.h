@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "Mall/StoreCareToggle.h"
+#include "Widgets/StoreCareToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

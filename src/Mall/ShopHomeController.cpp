@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "App/AppSettings.h"
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Category/AppSettings.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Category/VOZedorJump.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
 #include "Mall/AdverisImageCell.h"
 #include "Mall/ProductDetailController.h"
@@ -15,8 +15,8 @@
 #include "Mall/ShopProductCell.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Mall/ZarvTuijianCell.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"
@@ -171,8 +171,7 @@ void ShopHomeController::adTapped(const fnd::Value& ad) {
                 self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
                 return;
             }
-            auto bar = MainTabBarViewController::sharedInstance();
-            auto nav = bar ? bar->navigationController() : nullptr;
+            auto nav = Routes::ask(Routes::shared().tabBarNavigation);
             if (nav && page) nav->pushViewController(page, true);
         }));
 }

@@ -2,16 +2,16 @@
 
 #include <cstdio>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
 #include "Mall/ShoppingCartGoodsCell.h"
 #include "Mall/ShoppingCartStoreCell.h"
-#include "Order/MultipleOrderConfirmationViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
@@ -360,9 +360,8 @@ void ShoppingCartViewController::gotoPayAction() {
         showProgressViewWithText("未选择购买商品", kProgressError);
         return;
     }
-    auto checkout = std::make_shared<MultipleOrderConfirmationViewController>();
-    checkout->setBuyMessageArray(std::move(list));
-    if (auto nav = navigationController()) nav->pushViewController(checkout, true);
+    auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::move(list));
+    if (auto nav = navigationController(); nav && checkout) nav->pushViewController(checkout, true);
 }
 
 void ShoppingCartViewController::btnRight() {

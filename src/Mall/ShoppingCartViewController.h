@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
-#include "Order/StoreBuyMessage.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/StoreBuyMessage.h"
 #include "Widgets/EmptyState.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"

@@ -7,7 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
-#include "Order/ConfirmationOrderViewController.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -257,13 +257,8 @@ void ZarvBuySelectView::confirmBtnAction() {
     hiddenSelf();
     auto page = delegate();
     if (!page) return;
-    auto order = std::make_shared<ConfirmationOrderViewController>();
-    order->setProductMessage(buyMessage_);
-    order->setColorDic(color);
-    order->setStyleDic(style);
-    order->setBuyCount(buyNumber_);
-    order->setFromType(static_cast<int64_t>(fromType_));
-    if (auto nav = page->navigationController()) nav->pushViewController(order, true);
+    auto order = Routes::ask(Routes::shared().checkoutPage, buyMessage_, color, style, buyNumber_, static_cast<int64_t>(fromType_));
+    if (auto nav = page->navigationController(); nav && order) nav->pushViewController(order, true);
 }
 
 void ZarvBuySelectView::showSelfInView(const std::shared_ptr<ui::View>& view, uint64_t fromType) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "App/QAVBaseModel.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVBaseModel.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
 #include "Message/QAVSoundPlayManager.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

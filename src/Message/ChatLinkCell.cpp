@@ -5,7 +5,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatUserManager.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"

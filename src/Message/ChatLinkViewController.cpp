@@ -1,6 +1,6 @@
 #include "Message/ChatLinkViewController.h"
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatLinkCell.h"
 #include "Message/MessageInfoOperation.h"

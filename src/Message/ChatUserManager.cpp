@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/QAVDatabaseUtil.h"

@@ -1,11 +1,9 @@
 #include "Message/GouZarvViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Message/GouZarvCell.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/VideoShowController.h"
-#include "Profile/TadeViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -42,26 +40,18 @@ std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableVi
 double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
 
 void GouZarvViewController::openUser(const fnd::Value& user) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void GouZarvViewController::openTopic(const fnd::Value& topic) {
     std::shared_ptr<ui::ViewController> page;
     if (intValueForKey(topic, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
-        video->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
-        video->setFromType(kFromBePraise);
-        video->setTopicNumbel(longlongForKey(topic, "tid"));
-        page = video;
+        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "tid"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromBePraise);
     } else {
-        auto post = std::make_shared<TieZiDetailViewController>();
-        post->setTopicNumbel(longlongForKey(topic, "tid"));
-        post->setFromType(kFromBePraise);
-        page = post;
+        page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "tid"), kFromBePraise, false);
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

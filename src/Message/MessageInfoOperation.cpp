@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/PrivateChatOperation.h"
 #include "foundation/OperationQueue.h"

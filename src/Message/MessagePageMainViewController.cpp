@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <climits>
 
-#include "App/MainTabBarViewController.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorJump.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
 #include "Message/GouZarvViewController.h"
 #include "Message/MessageInfoOperation.h"
 #include "Message/MessagePageMainCell.h"
@@ -15,8 +16,7 @@
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/ZoomMessageCell.h"
-#include "Profile/HuiTieViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -103,7 +103,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             // The count goes with the tap; the total follows at the next reload.
             tpreply_ = 0;
             mainCells_[0]->hint()->setNumberInt(0);
-            page = std::make_shared<HuiTieViewController>();
+            page = Routes::ask(Routes::shared().repliesPage);
         } else if (path.row == 1) {
             tpraise_ = 0;
             mainCells_[1]->hint()->setNumberInt(0);
@@ -114,7 +114,7 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
             chat->setToUserNick(std::string("我的通知"));
             page = chat;
         }
-        if (nav) nav->pushViewController(page, true);
+        if (nav && page) nav->pushViewController(page, true);
         return;
     }
     const fnd::Value notice = safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row));

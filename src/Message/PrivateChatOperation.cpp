@@ -4,10 +4,10 @@
 #include <mutex>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

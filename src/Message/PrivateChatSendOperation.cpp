@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Message/ChatLinkModel.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "foundation/Operation.h"
 #include "foundation/Value.h"
 #include "net/Socket.h"

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/TimeStamp.h"
 #include "Message/ChatLinkModel.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Message/LY_UnifiedChatInputBoxViewDelegate.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVBaseModel.h"
+#include "Core/QAVBaseModel.h"
 #include "foundation/Value.h"
 
 namespace zarv {

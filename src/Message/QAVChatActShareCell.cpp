@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "App/QAVBaseModel.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVBaseModel.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Widgets/QAVHeadButton.h"
 #include "foundation/Notification.h"

@@ -1,6 +1,6 @@
 #include "Message/QAVChatMessageBaseCell.h"
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/StringExtension.h"

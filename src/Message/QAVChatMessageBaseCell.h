@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVChatMessageBaseCellDeleaget.h"
 #include "Widgets/QAVHeadButton.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVBaseModel.h"
+#include "Core/QAVBaseModel.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"

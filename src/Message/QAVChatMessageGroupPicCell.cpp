@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App/QAVBaseModel.h"
+#include "Core/QAVBaseModel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"

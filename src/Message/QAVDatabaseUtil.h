@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Message/ChatLinkModel.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"

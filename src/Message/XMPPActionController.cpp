@@ -3,10 +3,10 @@
 #include <chrono>
 #include <iterator>
 
-#include "App/AppSettings.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/ServerAPIClient.h"
+#include "Category/AppSettings.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "foundation/Crypto.h"

@@ -1,6 +1,6 @@
 #include "Message/XiaoxiViewController.h"
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/BindWeak.h"

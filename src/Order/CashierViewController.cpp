@@ -2,12 +2,10 @@
 
 #include "Category/ColorHex.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Mall/ProductDetailController.h"
-#include "Mall/ShoppingCartViewController.h"
+#include "Core/Routes.h"
 #include "Order/MyOrderFatherController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
-#include "Post/TieZiDetailViewController.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -159,9 +157,8 @@ void CashierViewController::backVC() {
     const auto stack = nav->viewControllers();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         const auto& page = *it;
-        if (std::dynamic_pointer_cast<ShoppingCartViewController>(page) ||
-            std::dynamic_pointer_cast<ProductDetailController>(page) ||
-            std::dynamic_pointer_cast<TieZiDetailViewController>(page)) {
+        using Kind = Routes::PageKind;
+        if (Routes::isPage(page, Kind::Cart) || Routes::isPage(page, Kind::GoodsDetail) || Routes::isPage(page, Kind::Post)) {
             nav->popToViewController(page, true);
             return;
         }

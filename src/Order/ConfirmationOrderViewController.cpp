@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"

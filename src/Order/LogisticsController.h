@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

@@ -3,7 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/MultipleOrderCell.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Keyboard.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Order/OrderConfirmationPage.h"
-#include "Order/StoreBuyMessage.h"
+#include "Core/StoreBuyMessage.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"

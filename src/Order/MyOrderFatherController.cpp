@@ -1,23 +1,17 @@
 #include "Order/MyOrderFatherController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Item/ShangPinController.h"
-#include "Item/ShangpinLiebiaoController.h"
-#include "Mall/NewShoppingController.h"
-#include "Mall/ProductDetailController.h"
-#include "Mall/ShopHomeController.h"
+#include "Core/Routes.h"
 #include "Order/AllOrderViewController.h"
 #include "Order/CashierViewController.h"
 #include "Order/GoodsListViewController.h"
 #include "Order/LogisticsController.h"
 #include "Order/ProductEvationController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/WaitEvaluaOrderController.h"
 #include "Order/WaitPayOrderController.h"
 #include "Order/WaitSignOrderController.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Web/SomeWebViewController.h"
 #include "Widgets/ContainerViewController.h"
 #include "Widgets/Topbar.h"
 #include "ui/NavigationController.h"
@@ -112,22 +106,18 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
     } else if (name == "QuerenShouhuo") {
         confirmReceipt(idOf(info, "orderId"));
     } else if (name == "ProductDetailController") {
-        auto page = std::make_shared<ProductDetailController>();
-        page->setProductId(idOf(info, "productId"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().goodsDetailPage, idOf(info, "productId"))) push(page);
     } else if (name == "LogisticsController") {
         auto page = std::make_shared<LogisticsController>();
         page->setTitleStr(stringValueForKey(info, "title"));
         page->setOrderidNum(idOf(info, "orderId"));
         push(page);
     } else if (name == "ShopHomeController") {
-        auto page = std::make_shared<ShopHomeController>();
-        page->setStoreId(idOf(info, "storeId"));
-        push(page);
+        if (auto page = Routes::ask(Routes::shared().storePage, idOf(info, "storeId"))) push(page);
     } else if (name == "chakanwuliu") {
         const std::string url = stringValueForKey(info, "logisMessage");
         if (!myOrderFatherIsWebAddress(url)) return;
-        push(std::make_shared<SomeWebViewController>("物流信息", fnd::Value(url)));
+        if (auto page = Routes::ask(Routes::shared().webPage, std::string("物流信息"), url, false)) push(page);
     } else {
         showProgressViewWithText(kUnknownFunction);
     }
@@ -166,9 +156,9 @@ void MyOrderFatherController::btnLeft() {
     const auto stack = nav->viewControllers();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         const auto& page = *it;
-        if (std::dynamic_pointer_cast<TieZiDetailViewController>(page) || std::dynamic_pointer_cast<ShangPinController>(page) ||
-            std::dynamic_pointer_cast<ShangpinLiebiaoController>(page) || std::dynamic_pointer_cast<NewShoppingController>(page) ||
-            std::dynamic_pointer_cast<SomeWebViewController>(page)) {
+        using Kind = Routes::PageKind;
+        if (Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::GoodsEditorial) ||
+            Routes::isPage(page, Kind::GoodsList) || Routes::isPage(page, Kind::Mall) || Routes::isPage(page, Kind::Web)) {
             nav->popToViewController(page, true);
             return;
         }

@@ -6,7 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Order/MyOrderFatherController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/Font.h"

@@ -5,7 +5,7 @@
 #include "Category/TextSize.h"
 #include "Order/CashierViewController.h"
 #include "Order/OrderFormStyle.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/SelectAddressViewController.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"

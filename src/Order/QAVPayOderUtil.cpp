@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
-#include "Order/QAVPayCommodityModel.h"
-#include "Share/QAVSNSUtil.h"
-#include "Widgets/ProgressOverlayIndicatorView.h"
+#include "Core/QAVPayCommodityModel.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/ProgressOverlayIndicatorView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Crypto.h"
 #include "foundation/ProcessSingleton.h"

@@ -1,6 +1,6 @@
 #include "Order/ReceivingAddressViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "ui/Font.h"
 #include "ui/Label.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/TextField.h"
 #include "ui/TextView.h"

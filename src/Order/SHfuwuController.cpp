@@ -8,7 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Order/GoodsListCell.h"
 #include "Order/TuihuanController.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"

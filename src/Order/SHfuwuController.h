@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
-#include "Publish/PhotokitController.h"
+#include "Core/QAVBaseViewController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

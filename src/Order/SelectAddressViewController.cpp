@@ -1,6 +1,6 @@
 #include "Order/SelectAddressViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/AddressCell.h"
 #include "Order/ReceivingAddressViewController.h"

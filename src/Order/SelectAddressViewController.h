@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 

@@ -1,6 +1,6 @@
 #include "Order/TuihuanController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ButtonRemoveHighlightEffect.h"
 #include "Category/ColorHex.h"
 #include "Category/NotificationCenterMainQueue.h"

@@ -1,7 +1,7 @@
 #include "Order/TuihuanPhotoUpload.h"
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "Category/ImageExtension.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Digest.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/SerialQueue.h"
 #include "ui/Image.h"
 

@@ -1,16 +1,16 @@
 #include "Post/PostActions.h"
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/Routes.h"
 #include "Post/PostRoutes.h"
 #include "Post/VideoGouZarvCell.h"
-#include "Publish/SendTopicViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
@@ -245,11 +245,7 @@ void PostActions::report() {
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    auto composer = std::make_shared<SendTopicViewController>();
-    composer->setTid(topicId_);
-    composer->setSendType(1);
-    composer->setEditTopicMessage(post_);
-    PostRoutes::push(*page, composer);
+    if (auto composer = Routes::ask(Routes::shared().editPostComposer, topicId_, post_)) PostRoutes::push(*page, composer);
 }
 
 void PostActions::confirmDelete() {

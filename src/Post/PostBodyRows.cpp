@@ -1,13 +1,13 @@
 #include "Post/PostBodyRows.h"
 
 #include "Category/SafeAccess.h"
-#include "Mall/TieZiCommodityCell.h"
-#include "Post/TieZiBuyNowCell.h"
+#include "Widgets/TieZiCommodityCell.h"
+#include "Widgets/TieZiBuyNowCell.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"
 #include "Post/TieZiTextCell.h"
-#include "Post/TieZiTopicViewCell.h"
-#include "Post/TieZiVideoCell.h"
+#include "Widgets/TieZiTopicViewCell.h"
+#include "Widgets/TieZiVideoCell.h"
 #include "Post/TieZiVideoTopicCell.h"
 
 namespace zarv {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/View.h"

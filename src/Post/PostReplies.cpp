@@ -1,8 +1,8 @@
 #include "Post/PostReplies.h"
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Post/PostRoutes.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "App/NetworkResultBlock.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Core/NetworkResultBlock.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 

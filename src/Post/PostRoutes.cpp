@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Circle/TestPhoneController.h"
-#include "Item/ShangPinController.h"
-#include "Mall/VOZedorProduct.h"
-#include "Profile/TadeViewController.h"
-#include "Web/SomeWebViewController.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorProduct.h"
 #include "foundation/BindWeak.h"
 #include "ui/NavigationController.h"
 
@@ -22,24 +19,19 @@ void PostRoutes::openGoods(ui::ViewController& from, const fnd::Value& goods, in
         goods, from.shared_from_this(),
         fnd::bindWeak(&from, [topicId](ui::ViewController& self, const std::shared_ptr<ui::ViewController>& page) {
             if (!page) return;
-            if (auto signUp = std::dynamic_pointer_cast<TestPhoneController>(page)) signUp->setTopicId(topicId);
-            if (auto editorial = std::dynamic_pointer_cast<ShangPinController>(page)) editorial->setTopicID(topicId);
+            Routes::ask(Routes::shared().goodsPageFromPost, page, topicId);
             push(self, page);
         }));
 }
 
 void PostRoutes::openUser(ui::ViewController& from, int64_t uid) {
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid);
-    push(from, page);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(from, page);
 }
 
 void PostRoutes::openWeb(ui::ViewController& from, const std::string& url) {
     // Only web addresses: a link of a post never opens another scheme inside the app.
     if (!isWebAddress(url)) return;
-    auto page = std::make_shared<SomeWebViewController>("", fnd::Value(url));
-    page->setAutoTitle(true);
-    push(from, page);
+    if (auto page = Routes::ask(Routes::shared().webPage, std::string(), url, true)) push(from, page);
 }
 
 bool PostRoutes::isWebAddress(const std::string& url) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -12,28 +12,26 @@
 #include "Category/VOZedor.h"
 #include "Category/VOZedorSystem.h"
 #include "Category/ViewFrame.h"
-#include "Circle/ShowZarvMainViewController.h"
-#include "Item/LiebiaoCell.h"
-#include "Item/ZarvSelfViewController.h"
-#include "Mall/ZarvBuySelectView.h"
+#include "Core/Routes.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
-#include "Post/QAVImageModel.h"
-#include "Post/TagImageView.h"
+#include "Core/QAVImageModel.h"
+#include "Widgets/TagImageView.h"
 #include "Post/TieZiLoadingCell.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"
-#include "Post/TieZiSplitLineCell.h"
+#include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TieZiTitleCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Publish/PhotokitController.h"
-#include "Widgets/BarImage.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Widgets/PhotokitController.h"
+#include "Core/BarImage.h"
+#include "Core/QAVReadHintView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
@@ -548,9 +546,7 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
         return;
     }
     case 7: {
-        auto page = std::make_shared<ShowZarvMainViewController>();
-        page->setActDic(safeObjectForKey(block, "act"));
-        pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().campaignPage, safeObjectForKey(block, "act"))) pushPage(page);
         return;
     }
     case 8: {
@@ -572,19 +568,15 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
 void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
-    auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(longlongForKey(item, "id"));
-    page->setArticleName(stringValueForKey(item, "name"));
-    pushPage(page);
+    auto page = Routes::ask(Routes::shared().itemPage, longlongForKey(item, "id"), stringValueForKey(item, "name"));
+    if (page) pushPage(page);
 }
 
 void TieZiDetailViewController::gotoProduct(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
 void TieZiDetailViewController::buyNow(const fnd::Value& product) {
     if (!QAVLoginUtil::getLoginState()) return;
-    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(shared_from_this());
-    sheet->setupBuyMessage(product);
-    sheet->showSelfInView(view(), kFromTopicContent);
+    Routes::ask(Routes::shared().buySheet, shared_from_this(), product, kFromTopicContent);
 }
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }

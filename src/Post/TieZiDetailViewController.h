@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"

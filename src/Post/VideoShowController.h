@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Post/CellularPlayGuard.h"
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/TagMoveTransitionProtocol.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "App/AppDelegate.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/NotificationCenter.h"
@@ -32,10 +32,6 @@ std::string seekHint(const std::string& mark, const std::string& time, const std
 }
 
 bool isFileURL(const std::string& url) { return url.rfind("file:", 0) == 0; }
-
-std::shared_ptr<AppDelegate> appDelegate() {
-    return std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
-}
 
 }  // namespace
 
@@ -444,7 +440,7 @@ void XYPlayerView::fullScreenAction() {
 }
 
 void XYPlayerView::setLockScreen(bool locked) {
-    if (auto delegate = appDelegate()) delegate->setIsLockScreen(locked);
+    Routes::ask(Routes::shared().setLockScreen, locked);
 }
 
 void XYPlayerView::lockScreenAction(ui::Button& button) {

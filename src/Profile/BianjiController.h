@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "Profile/BianjiControllerDelegate.h"
 #include "Widgets/LY_DateSelectDelegate.h"
 #include "foundation/Value.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 
 namespace zarv {

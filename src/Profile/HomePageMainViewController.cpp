@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ImageExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
-#include "Mall/ShoppingCartViewController.h"
-#include "Message/MessagePageMainViewController.h"
-#include "Order/MyOrderFatherController.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorProduct.h"
 #include "Profile/BianjiController.h"
 #include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
@@ -25,9 +22,9 @@
 #include "Profile/NotLoggedInHomeViewController.h"
 #include "Profile/ShezhiController.h"
 #include "Profile/TieziShowController.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/UserDefaults.h"
@@ -48,7 +45,7 @@ enum HomePageMainSection : int64_t { kHead = 0, kChose = 1, kItems = 2, kMore = 
 // Where the Me page pushes: the navigation controller around the main tab bar; the page's own
 // when the tab bar is not on one.
 std::shared_ptr<ui::NavigationController> homePageMainRootNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 
@@ -351,11 +348,9 @@ void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-                page->setTopicNumbel(longlongForKey(entry, "tid"));
-                self.pushPage(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(entry, "tid"), 0, false)) self.pushPage(page);
             } else if (title == "去解Zarv") {
-                VOZedor::productJumpTargetMessage(
+                VOZedorProduct::productJumpTargetMessage(
                     safeObjectForKey(entry, "p"), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushPage(next);
@@ -441,18 +436,18 @@ void HomePageMainViewController::myHeadViewCellZanViewDidClick(MyHeadViewCell&, 
 }
 
 void HomePageMainViewController::myHeadViewCellDingdanBtnClick(MyHeadViewCell&, ui::Button&) {
-    pushPage(std::make_shared<MyOrderFatherController>());
+    if (auto page = Routes::ask(Routes::shared().ordersPage)) pushPage(page);
 }
 
 void HomePageMainViewController::myHeadViewCellShopCarBtnClick(MyHeadViewCell&, ui::Button&) {
-    pushPage(std::make_shared<ShoppingCartViewController>());
+    if (auto page = Routes::ask(Routes::shared().cartPage)) pushPage(page);
 }
 
 // --- bar, settings, invitation
 
 void HomePageMainViewController::btnRight() {
     if (!QAVLoginUtil::getLoginState()) return;
-    pushPage(MessagePageMainViewController::sharedInstance());
+    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
     VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
         safeSetObject(attributes, "我的页进入", "进入来源");
     });

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "App/MainTabBarPage.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/QAVBaseViewController.h"
 #include "Profile/BianjiControllerDelegate.h"
 #include "Profile/MyHeadViewCell.h"
 #include "Profile/MyZhongZarvCell.h"

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
-#include "Post/VideoShowController.h"
+#include "Core/Routes.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "ui/NavigationController.h"
@@ -70,18 +69,11 @@ void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath 
     const fnd::Value post = safeObjectForKey(row(indexPath.row), "topicBeReplyModel");
     std::shared_ptr<ui::ViewController> page;
     if (intValueForKey(post, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
-        video->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
-        video->setFromType(kFromReplies);
-        video->setTopicNumbel(longlongForKey(post, "tid"));
-        page = video;
+        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "tid"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromReplies);
     } else {
-        auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-        detail->setTopicNumbel(longlongForKey(post, "tid"));
-        detail->setFromType(kFromReplies);
-        page = detail;
+        page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "tid"), kFromReplies, false);
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void HuiTieViewController::openUser(const fnd::Value& user) {

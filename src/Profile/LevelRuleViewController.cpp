@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "foundation/UserDefaults.h"

@@ -1,14 +1,14 @@
 #include "Profile/MyCloselyViewController.h"
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Mall/ShopHomeController.h"
-#include "Mall/ShopMessageCell.h"
+#include "Core/Routes.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Profile/FansMessageCell.h"
 #include "Profile/TadeViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -129,15 +129,13 @@ void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
     std::shared_ptr<ui::ViewController> page;
     if (isShop_) {
-        auto shop = std::make_shared<ShopHomeController>();
-        shop->setStoreId(longlongForKey(row(indexPath.row), "id"));
-        page = shop;
+        page = Routes::ask(Routes::shared().storePage, longlongForKey(row(indexPath.row), "id"));
     } else {
         auto user = std::make_shared<TadeViewController>();
         user->setUidNum(longlongForKey(row(indexPath.row), "uid"));
         page = user;
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

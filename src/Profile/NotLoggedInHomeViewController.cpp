@@ -1,6 +1,6 @@
 #include "Profile/NotLoggedInHomeViewController.h"
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"

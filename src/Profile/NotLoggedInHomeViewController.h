@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "ui/Button.h"
 
 namespace zarv {

@@ -2,18 +2,16 @@
 
 #include <cstdio>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/PathExtension.h"
-#include "Message/XiaoxiViewController.h"
+#include "Core/Routes.h"
 #include "Profile/HuancunCell.h"
 #include "Profile/ShezhiCell.h"
 #include "Profile/ShezhiTextPutController.h"
-#include "Publish/DraftViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
-#include "Web/SomeWebViewController.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
@@ -146,7 +144,8 @@ void ShezhiController::btnRight() {
 
 void ShezhiController::versionDoubleTapped() {
     if (versionLab_->alpha() == 0) return;  // hidden, it takes no taps
-    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<DraftViewController>(), true);
+    auto page = Routes::ask(Routes::shared().draftsPage);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // --- the list
@@ -194,7 +193,8 @@ void ShezhiController::didSelectRow(ui::TableView& table, ui::IndexPath indexPat
     table.deselectRow(indexPath, true);
     if (indexPath.section == 0) {
         if (indexPath.row == 0) {
-            if (auto nav = navigationController()) nav->pushViewController(std::make_shared<XiaoxiViewController>(), true);
+            auto page = Routes::ask(Routes::shared().messageSettingsPage);
+            if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
         } else {
             openFeedback();
         }
@@ -285,8 +285,8 @@ void ShezhiController::recommend() {
 
 void ShezhiController::openDocument(const std::string& title, const std::string& resource) {
     const std::string path = fnd::Bundle::main().pathForResource(resource, "html");
-    auto page = std::make_shared<SomeWebViewController>(title, fnd::Value(path.empty() ? std::string() : fileURLForBundlePath(path)));
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().webPage, title, path.empty() ? std::string() : fileURLForBundlePath(path), false);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // --- intro replay

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Profile/TuichuViewCell.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/RequestSlot.h"

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Item/LiebiaoCell.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Widgets/ZoomTopicCell.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -39,7 +39,7 @@ QAVListPage::Options shoucangListOptions() {
 }
 
 std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewController& page) {
-    if (auto nav = MainTabBarViewController::sharedInstance()->navigationController()) return nav;
+    if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
 }
 
@@ -115,16 +115,14 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
     table.deselectRow(indexPath, true);
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     if (rowsAreGoods_) {
-        VOZedor::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
+        VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ShoucangController& self,
                                                                            const std::shared_ptr<ui::ViewController>& page) {
                                               if (auto nav = shoucangRootNavigation(self)) nav->pushViewController(page, true);
                                           }));
         return;
     }
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromFavourites);
-    page->setTopicNumbel(longlongForKey(record, "id"));
-    if (auto nav = shoucangRootNavigation(*this)) nav->pushViewController(page, true);
+    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromFavourites, false);
+    if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 
 void ShoucangController::btnLeft() {

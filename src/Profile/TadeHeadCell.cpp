@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"

@@ -3,23 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Mall/VOZedorProduct.h"
-#include "Message/PrivateSixinDetailViewController.h"
-#include "Message/PrivateUserMessageModel.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
-#include "Post/TieZiSplitLineCell.h"
-#include "Post/TieziShowCell.h"
-#include "Post/VideoShowController.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorProduct.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/TieZiReplyCell_2.h"
+#include "Widgets/TieZiSplitLineCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "Profile/FansViewController.h"
 #include "Profile/LevelRuleViewController.h"
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/MyRenzhengCell.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -171,9 +168,7 @@ void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-                page->setTopicNumbel(tid);
-                self.push(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, tid, 0, false)) self.push(page);
                 return;
             }
             VOZedorProduct::productJumpTargetMessage(
@@ -206,10 +201,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::Button& button) {
         return;
     }
     if (button.titleForState(ui::Normal) != "私聊") return;
-    auto page = std::make_shared<PrivateSixinDetailViewController>();
-    page->setTouid(uidNum_);
-    page->setPUser(PrivateUserMessageModel::modelWithSeverDic(infoDict_));
-    push(page);
+    if (auto page = Routes::ask(Routes::shared().chatPage, uidNum_, infoDict_)) push(page);
 }
 
 // The list.
@@ -328,18 +320,11 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const fnd::Value post = fatieSelected_ ? record : safeObjectForKey(record, "topicBeReplyModel");
     const int64_t id = longlongForKey(post, fatieSelected_ ? "id" : "tid");
     if (intValueForKey(post, "type") == 4) {
-        auto video = std::make_shared<VideoShowController>();
         // A reply carries no address of its own: the video page then loads it itself.
-        video->setVideoURL(stringValueForKey(safeObjectForKey(record, "video"), "url"));
-        video->setFromType(kFromUserPage);
-        video->setTopicNumbel(id);
-        push(video);
+        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, stringValueForKey(safeObjectForKey(record, "video"), "url"), kFromUserPage)) push(video);
         return;
     }
-    auto detail = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    detail->setTopicNumbel(id);
-    detail->setFromType(kFromUserPage);
-    push(detail);
+    if (auto detail = Routes::ask(Routes::shared().postPage, id, kFromUserPage, false)) push(detail);
 }
 
 }  // namespace zarv

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Profile/MyZhongZarvCell.h"
 #include "Profile/TadeHeadCell.h"
 #include "Profile/XuanzeView.h"

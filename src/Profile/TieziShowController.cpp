@@ -1,10 +1,9 @@
 #include "Profile/TieziShowController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Post/TieZiDetailViewController.h"
-#include "Post/TieziShowCell.h"
-#include "Post/VideoShowController.h"
+#include "Core/Routes.h"
+#include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/AlertController.h"
 #include "ui/Animation.h"
@@ -133,18 +132,12 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     std::shared_ptr<ui::ViewController> page;
     const int32_t type = cell ? cell->type() : intValueForKey(record, "type");
     if (type == 4) {
-        auto video = std::make_shared<VideoShowController>();
-        video->setVideoURL(cell ? cell->url() : stringValueForKey(safeObjectForKey(record, "video"), "url"));
-        video->setFromType(kFromSelfPage);
-        video->setTopicNumbel(id);
-        page = video;
+        const std::string url = cell ? cell->url() : stringValueForKey(safeObjectForKey(record, "video"), "url");
+        page = Routes::ask(Routes::shared().videoPostPage, id, url, kFromSelfPage);
     } else {
-        auto detail = std::make_shared<TieZiDetailViewController>();
-        detail->setFromType(kFromSelfPage);
-        detail->setTopicNumbel(id);
-        page = detail;
+        page = Routes::ask(Routes::shared().postPage, id, kFromSelfPage, false);
     }
-    if (auto nav = navigationController()) nav->pushViewController(page, true);
+    if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 // --- edit mode

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "App/MainTabBarViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Widgets/ZoomTopicCell.h"
+#include "Core/Routes.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -64,12 +63,10 @@ double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    auto page = std::make_shared<TieZiDetailViewController>();
-    page->setFromType(kFromLikes);
-    page->setTopicNumbel(longlongForKey(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), "id"));
-    auto nav = MainTabBarViewController::sharedInstance()->navigationController();
+    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), "id"), kFromLikes, false);
+    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
-    if (nav) nav->pushViewController(page, true);
+    if (nav && page) nav->pushViewController(page, true);
 }
 
 void ZantieController::btnLeft() {

@@ -1,6 +1,6 @@
 #include "Profile/ZarvbiGuizeController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"

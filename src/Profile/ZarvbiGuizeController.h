@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 
 namespace zarv {

@@ -1,6 +1,6 @@
 #include "Profile/ZarvbiViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Profile/ZarvbiGuizeController.h"
 #include "Profile/ZarvbiHeadViewCell.h"
 #include "Profile/ZarvbiViewCell.h"

@@ -4,10 +4,10 @@
 #include <mutex>
 #include <system_error>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/ProcessSingleton.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/VariableView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/PhotoTagEditView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

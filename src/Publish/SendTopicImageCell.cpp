@@ -1,7 +1,7 @@
 #include "Publish/SendTopicImageCell.h"
 
 #include "Category/ScreenSize.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"

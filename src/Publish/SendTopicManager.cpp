@@ -6,15 +6,15 @@
 #include <mutex>
 #include <system_error>
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "Publish/SendQueueDatabase.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"

@@ -1,6 +1,6 @@
 #include "Publish/SendTopicVideoCell.h"
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Publish/DraftManager.h"

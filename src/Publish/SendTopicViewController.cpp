@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "App/CacheManager.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/TimeStamp.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
-#include "Circle/NewCommunityViewController.h"
-#include "Home/TopicListViewController.h"
-#include "Home/TopicSpecialViewController.h"
-#include "Post/TagImageView.h"
-#include "Post/TieZiDetailViewController.h"
+#include "Core/Routes.h"
+#include "Widgets/TagImageView.h"
 #include "Publish/DraftViewController.h"
-#include "Publish/PhotoCutViewController.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicImageCell.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicTextCell.h"
@@ -49,11 +46,9 @@ constexpr const char* kDoneTitle = "完成";
 constexpr const char* kNoCategoryText = "选择分类";
 
 bool isReturnPage(const std::shared_ptr<ui::ViewController>& page) {
-    if (dynamic_cast<TieZiDetailViewController*>(page.get()) || dynamic_cast<TopicSpecialViewController*>(page.get()) ||
-        dynamic_cast<NewCommunityViewController*>(page.get()) || dynamic_cast<DraftViewController*>(page.get()))
-        return true;
-    auto* list = dynamic_cast<TopicListViewController*>(page.get());
-    return list && list->listEnum() == SendTopicViewController::kDraftsListKind;
+    using Kind = Routes::PageKind;
+    return Routes::isPage(page, Kind::Post) || Routes::isPage(page, Kind::TopicSpecial) || Routes::isPage(page, Kind::Circles) ||
+           dynamic_cast<DraftViewController*>(page.get()) || Routes::isPage(page, Kind::DraftsList);
 }
 
 ComposerBlock textBlock(const std::string& text) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/ComposerBlock.h"
 #include "Publish/DraftManager.h"
 #include "foundation/Value.h"

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"

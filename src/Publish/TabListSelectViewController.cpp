@@ -1,6 +1,6 @@
 #include "Publish/TabListSelectViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"

@@ -1,9 +1,9 @@
 #include "Publish/TagScreeningViewController.h"
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Item/ScreeningCell.h"
+#include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Publish/CoverProgressBar.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

@@ -11,7 +11,7 @@
 #include "Publish/TagScreeningViewController.h"
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoUtils.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "foundation/BindWeak.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

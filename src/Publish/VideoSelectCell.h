@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"

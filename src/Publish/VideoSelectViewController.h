@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Publish/AlbumSelectPage.h"
+#include "Widgets/AlbumSelectPage.h"
 #include "Publish/VideoSelectCell.h"
 
 namespace zarv {

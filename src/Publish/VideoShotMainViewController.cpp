@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <system_error>
 
-#include "App/QAVNetworkUtil.h"
-#include "Category/AuthorityCheckUtils.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/AuthorityCheckUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Publish/VideoProgressBar.h"
 #include "Publish/VideoReleaseViewController.h"
 #include "Publish/VideoSelectViewController.h"
 #include "Publish/VideoUtils.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "media/CaptureDevice.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "ui/Image.h"
 
 namespace media {

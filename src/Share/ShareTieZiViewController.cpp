@@ -1,6 +1,6 @@
 #include "Share/ShareTieZiViewController.h"
 
-#include "Circle/ZoomMainViewController.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -67,7 +67,7 @@ void ShareTieZiViewController::sendTopicOver() {
     auto nav = navigationController();
     if (!nav) return;
     for (const auto& page : nav->viewControllers()) {
-        if (std::dynamic_pointer_cast<ZoomMainViewController>(page)) {
+        if (Routes::isPage(page, Routes::PageKind::Circle)) {
             nav->popToViewController(page, true);
             return;
         }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "ui/View.h"
 
 namespace zarv {

@@ -3,17 +3,16 @@
 #include <cctype>
 #include <cstdio>
 
-#include "App/AppSettings.h"
-#include "App/QAVBaseModel.h"
-#include "App/QAVNetworkUtil.h"
+#include "Category/AppSettings.h"
+#include "Core/QAVBaseModel.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PathExtension.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Mall/ZarvBuySelectView.h"
-#include "Order/ConfirmationOrderViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
+#include "Core/Routes.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Sandbox.h"
@@ -394,16 +393,11 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {
             self.removeProgressViewForAfterDelay(1, fnd::bindWeak(&self, [type, num, goods](SomeWebViewController& page) {
                 if (type == 1) {
-                    auto sheet = ZarvBuySelectView::initZarvBuySelectViewDelegate(page.shared_from_this());
-                    sheet->setupBuyMessage(goods);
-                    sheet->showSelfInView(page.view(), kFromWebBuySheet);
+                    Routes::ask(Routes::shared().buySheet, page.shared_from_this(), goods, kFromWebBuySheet);
                     return;
                 }
-                auto order = std::make_shared<ConfirmationOrderViewController>();
-                order->setProductMessage(goods);
-                order->setBuyCount(num);
-                order->setFromType(kFromWebOrder);
-                if (auto nav = page.navigationController()) nav->pushViewController(order, true);
+                auto order = Routes::ask(Routes::shared().checkoutPage, goods, fnd::Value(), fnd::Value(), num, kFromWebOrder);
+                if (auto nav = page.navigationController(); nav && order) nav->pushViewController(order, true);
             }));
         }),
         fnd::bindWeak(this, [](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value&) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/Topbar.h"
 #include "ui/ScrollView.h"
 

@@ -1,6 +1,6 @@
 #include "Widgets/EmptyState.h"
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 
 namespace zarv {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "App/NetworkResultBlock.h"
+#include "Core/NetworkResultBlock.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "App/NetworkResultBlock.h"
+#include "Core/NetworkResultBlock.h"
 #include "Widgets/EmptyState.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/Value.h"

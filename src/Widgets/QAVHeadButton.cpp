@@ -1,8 +1,7 @@
 #include "Widgets/QAVHeadButton.h"
 
-#include "App/AppDelegate.h"
 #include "Category/SafeAccess.h"
-#include "Profile/TadeViewController.h"
+#include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "ui/Application.h"
@@ -52,15 +51,12 @@ void QAVHeadButton::goToUserHome() {
     std::shared_ptr<ui::NavigationController> nav = willPushNav();
     if (!(nav && uid_ != 0)) {
         if (uid_ <= 0) return;
-        auto delegate = std::dynamic_pointer_cast<AppDelegate>(ui::Application::shared().delegate());
-        nav = delegate ? delegate->navigationController() : nullptr;
+        nav = Routes::ask(Routes::shared().appNavigation);
         if (!nav) return;
     } else {
         fnd::Log::info("跳转 主页 " + std::to_string(uid_));
     }
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(uid_);
-    nav->pushViewController(page, true);
+    if (auto page = Routes::ask(Routes::shared().userPage, uid_)) nav->pushViewController(page, true);
 }
 
 }  // namespace zarv

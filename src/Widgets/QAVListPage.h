@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "App/NetworkResultBlock.h"
-#include "App/QAVBaseViewController.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVBaseViewController.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"

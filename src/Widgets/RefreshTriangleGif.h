@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Category/LoadingFrames.h"
 #include "Widgets/RefreshBackFooter.h"
 #include "Widgets/RefreshComponent.h"
 #include "ui/Image.h"
@@ -16,12 +17,6 @@
 #include "ui/Screen.h"
 
 namespace zarv {
-
-// The eight frames of the app's loading picture: frames 1 to 6 of base ("缓冲黑" or "缓冲"),
-// with the first and the last shown twice.
-std::vector<ui::ImagePtr> loadingFrames(const std::string& base);
-// Their names, in the same order.
-std::vector<std::string> loadingFrameNames(const std::string& base);
 
 // The loading picture of the app's refresh controls, added to a header or footer kind: a 22-point
 // picture in the middle of the control whose frame follows the pull and which cycles while the

@@ -1,6 +1,6 @@
 #include "Widgets/TagMoveTransition.h"
 
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "render/Renderer.h"
 #include "ui/Animation.h"
 #include "ui/ImageView.h"

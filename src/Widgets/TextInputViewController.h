@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "foundation/ObserverToken.h"
 #include "ui/AlertView.h"
 #include "ui/TextView.h"

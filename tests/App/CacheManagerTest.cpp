@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "Category/SafeAccess.h"
 #include "Publish/SendQueueDatabase.h"
 #include "ZarvTest.h"

@@ -7,12 +7,12 @@
 
 #include <set>
 
-#include "App/CacheManager.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/ServerAPIClient.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "AppTest.h"
 #include "Category/QAVLogUtils.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Category/SafeAccess.h"
 
 namespace zarv::test {

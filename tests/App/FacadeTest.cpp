@@ -5,13 +5,13 @@
 #include <algorithm>
 
 #include "App/AppDelegate.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/ServerAPIClient.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Message/MessageInfoOperation.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"

@@ -2,13 +2,13 @@
 #include <nlohmann/json.hpp>
 
 #include "App/InterestSelectViewController.h"
-#include "App/MobileLoginViewController.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/MobileLoginViewController.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
 #include "Profile/BianjiController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"

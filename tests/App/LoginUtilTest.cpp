@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
-#include "App/DeviceIdentifier.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/ServerAPIClient.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/DeviceIdentifier.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/ServerAPIClient.h"
+#include "Core/BuySDKUtils.h"
 #include "Category/SafeAccess.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Window.h"

@@ -2,8 +2,8 @@
 
 #include <regex>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/VOZedor.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <nlohmann/json.hpp>
 
-#include "App/QAVBaseViewController.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVBaseViewController.h"
+#include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "UIDriver.h"
 #include "foundation/BindWeak.h"

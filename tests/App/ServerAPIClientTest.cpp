@@ -3,12 +3,12 @@
 
 #include <regex>
 
-#include "App/CacheManager.h"
-#include "App/DeviceIdentifier.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
-#include "App/RequestParams.h"
-#include "App/ServerAPIClient.h"
+#include "Core/CacheManager.h"
+#include "Core/DeviceIdentifier.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
+#include "Core/RequestParams.h"
+#include "Core/ServerAPIClient.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Message/XMPPActionController.h"

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
 #include "Profile/FansMessageCell.h"
 #include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/TadeViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

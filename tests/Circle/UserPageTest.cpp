@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Message/PrivateSixinDetailViewController.h"
 #include "Post/TieZiDetailViewController.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Screen.h"

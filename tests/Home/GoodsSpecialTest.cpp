@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/ViewFrame.h"
 #include "Home/JieShaoCell.h"
 #include "Home/TableHeadViewCell.h"
 #include "Home/ZhuantiController.h"
 #include "Mall/ZarvBuySelectView.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "Widgets/QAVTableView.h"

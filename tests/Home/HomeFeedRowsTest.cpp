@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
 #include "Home/MainPageTopicCell_3.h"
 #include "Home/MainPageTopicsCell.h"
 #include "Home/MainPageViewController.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Font.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "Circle/ZoomTopicCell.h"
-#include "Home/MainImageCell.h"
+#include "Widgets/ZoomTopicCell.h"
+#include "Widgets/MainImageCell.h"
 #include "Home/MainLevelContentCell.h"
 #include "Home/MainLevelContentViewController.h"
 #include "Home/MainPageProductCell.h"
@@ -19,10 +19,10 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "Publish/SendTopicViewController.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"

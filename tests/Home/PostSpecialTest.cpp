@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/ZoomMainViewController.h"
 #include "Home/TopicSpecialCell.h"
@@ -13,10 +13,10 @@
 #include "MediaFixtures.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Profile/TadeViewController.h"
-#include "Publish/PhotoCutViewController.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoCutViewController.h"
+#include "Widgets/PhotoSelectViewController.h"
 #include "Publish/SendTopicViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/Files.h"

@@ -13,7 +13,7 @@
 #include "Home/TopicSpecialViewController.h"
 #include "Home/VideoSpecialViewController.h"
 #include "Home/ZhuantiController.h"
-#include "Post/PostViewCell.h"
+#include "Widgets/PostViewCell.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
 #include "Profile/TadeViewController.h"

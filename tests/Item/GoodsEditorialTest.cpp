@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/VOZedorLabel.h"
 #include "Circle/TestPhoneController.h"
@@ -17,10 +17,10 @@
 #include "Item/TextCell.h"
 #include "Item/TuiJianCell.h"
 #include "Mall/ZarvBuySelectView.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Core/QAVSheetView.h"
 #include "MediaFixtures.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/ShangPinController.h"
 #include "Item/TeJieViewController.h"
 #include "ItemTestSupport.h"

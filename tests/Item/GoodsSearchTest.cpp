@@ -8,7 +8,7 @@
 #include "AppTest.h"
 #include "Item/JieguoCell.h"
 #include "Item/JieguoController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/SectionHeaderView.h"
 #include "Item/ShangPinController.h"
 #include "Item/ShangpinLiebiaoController.h"

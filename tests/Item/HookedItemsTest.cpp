@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/ColorHex.h"
 #include "Item/MyAllZarvViewController.h"

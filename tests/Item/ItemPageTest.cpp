@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "App/CacheManager.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/ZoomMainViewController.h"
-#include "Circle/ZoomTopicCell.h"
+#include "Widgets/ZoomTopicCell.h"
 #include "Home/TopicListViewController.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Item/ShangPinController.h"
 #include "Item/TeJieViewController.h"
 #include "Item/ZarvSelfViewController.h"

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "Item/ZoomRankViewController.h"
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "AppTest.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/MainScreeningViewController.h"
 #include "ScreeningSupport.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "services/Analytics.h"
 #include "ui/Button.h"
 #include "ui/Screen.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "AppTest.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ShangPinController.h"

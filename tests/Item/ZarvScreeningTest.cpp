@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "Item/ScreeningCell.h"
+#include "Widgets/ScreeningCell.h"
 #include "Item/ZarvScreeningViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"

@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "foundation/AwaitedWork.h"
-#include "App/AnalyticsUtils.h"
+#include "Core/AnalyticsUtils.h"
 #include "App/AppDelegate.h"
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "App/InterestSelectViewController.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "App/StartPageView.h"
 #include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Mall/BusinessGoodsSelectView.h"

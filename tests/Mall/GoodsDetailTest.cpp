@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Circle/TestPhoneController.h"
@@ -26,8 +26,8 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiImageCell.h"
-#include "Post/TieZiOtherTopicCell.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/TieZiOtherTopicCell.h"
+#include "Core/QAVSheetView.h"
 #include "ui/Application.h"
 #include "Post/TieZiTextCell.h"
 #include "Post/VideoShowController.h"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Circle/TestPhoneController.h"
 #include "Item/ShangPinController.h"
-#include "Mall/TieZiCommodityCell.h"
-#include "Mall/VOZedorProduct.h"
+#include "Widgets/TieZiCommodityCell.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Files.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Home/TopicSpecialViewController.h"
@@ -25,7 +25,7 @@
 #include "Message/MessagePageMainViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/VideoShowController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"

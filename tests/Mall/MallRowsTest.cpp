@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/NewProductController.h"
 #include "Mall/ProductCell.h"
 #include "Mall/ShopHeadView.h"
 #include "Mall/ShopHeaderView.h"
-#include "Mall/ShopMessageCell.h"
+#include "Widgets/ShopMessageCell.h"
 #include "Mall/TableScrollView.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"

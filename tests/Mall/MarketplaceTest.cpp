@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Category/VOZedor.h"
+#include "Core/VOZedorProduct.h"
 #include "Mall/BusinessGoodsSelectView.h"
-#include "Mall/BuySDKUtils.h"
+#include "Core/BuySDKUtils.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "foundation/Bundle.h"
@@ -42,7 +43,7 @@ protected:
     // Routes through the class that the pages call; the page handed back, if any.
     Page route(const fnd::Value& info) {
         Page handed;
-        VOZedor::productJumpTargetMessage(info, host, [&handed](const Page& page) { handed = page; });
+        VOZedorProduct::productJumpTargetMessage(info, host, [&handed](const Page& page) { handed = page; });
         runUntilIdle();
         return handed;
     }
@@ -206,14 +207,14 @@ TEST_F(MarketplaceTest, ReturnURLsGetTheComponentsAnswers) {
 
 TEST_F(MarketplaceTest, SheetsWaitForASignInWhateverTheButtonChoice) {
     for (int type : {1, 3}) {
-        VOZedor::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", type}}), host, 1, nullptr);
+        VOZedorProduct::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", type}}), host, 1, nullptr);
         runUntilIdle();
         EXPECT_TRUE(findAll<ZarvBuySelectView>(host->view()).empty()) << type;
     }
     EXPECT_FALSE(findAllByTextContaining(std::shared_ptr<ui::View>(window()), "请先登录").empty());
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    VOZedor::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", 3}}), host, 1, nullptr);
+    VOZedorProduct::productJumpTypeMessage(fnd::Value::dict({{"id", 5}, {"type", 3}}), host, 1, nullptr);
     runUntilIdle();
     auto sheets = findAll<BusinessGoodsSelectView>(host->view());
     ASSERT_EQ(sheets.size(), 1u);

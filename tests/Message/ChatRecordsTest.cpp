@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Message/ChatLinkModel.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "foundation/Value.h"
 

@@ -8,7 +8,7 @@
 
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "ZarvTest.h"

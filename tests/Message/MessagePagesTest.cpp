@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/ViewFrame.h"
 #include "Message/ChatLinkCell.h"
 #include "Message/ChatLinkViewController.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Message/XMPPActionController.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"

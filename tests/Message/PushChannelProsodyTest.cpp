@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "ComponentClient.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/RemoteNotificationParser.h"

@@ -13,7 +13,7 @@
 #include "Order/MultipleOrderCell.h"
 #include "Order/MultipleOrderConfirmationViewController.h"
 #include "Order/MyOrderFatherController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "Post/TieZiDetailViewController.h"
 #include "UIDriver.h"

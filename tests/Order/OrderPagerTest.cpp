@@ -18,7 +18,7 @@
 #include "Order/MyOrderFatherController.h"
 #include "Order/OrderClassCell.h"
 #include "Order/ProductEvationController.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/WaitPayOrderController.h"
 #include "Order/WaitSignOrderController.h"
 #include "Post/TieZiDetailViewController.h"

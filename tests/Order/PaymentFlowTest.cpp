@@ -11,7 +11,7 @@
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
-#include "Order/QAVPayCommodityModel.h"
+#include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
 #include "UIDriver.h"
 #include "foundation/Crypto.h"

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "AppTest.h"
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "Category/VOZedor.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiImageCell.h"
 #include "Post/TieZiTextCell.h"
-#include "Post/TieZiVideoCell.h"
+#include "Widgets/TieZiVideoCell.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Post/PostActions.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
 #include "Publish/SendTopicViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationView.h"
+#include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/NotificationCenter.h"

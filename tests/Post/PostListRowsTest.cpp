@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Post/PostViewCell.h"
-#include "Post/TieziShowCell.h"
+#include "Widgets/PostViewCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Image.h"

@@ -5,15 +5,15 @@
 #include <chrono>
 #include <iostream>
 
-#include "App/QAVLoginUtil.h"
-#include "App/RemoteLoading.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
-#include "Post/TieZiOtherTopicCell.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "Post/TieZiSplitLine2Cell.h"
-#include "Post/TieZiSplitLineCell.h"
+#include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "UIDriver.h"

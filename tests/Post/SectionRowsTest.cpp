@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "AppTest.h"
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"
-#include "Post/TieZiSplitLineCell.h"
+#include "Widgets/TieZiSplitLineCell.h"
 #include "Post/VideoGouZarvCell.h"
 #include "UIDriver.h"
 #include "ui/Image.h"

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
-#include "Post/PhotoTagView.h"
-#include "Post/TagImageView.h"
-#include "Post/TagModel.h"
+#include "Widgets/PhotoTagView.h"
+#include "Widgets/TagImageView.h"
+#include "Core/TagModel.h"
 #include "UIDriver.h"
 #include "services/Analytics.h"
 #include "ui/Animation.h"

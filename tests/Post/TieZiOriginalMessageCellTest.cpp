@@ -6,8 +6,8 @@
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "UIDriver.h"
 #include "ui/Font.h"
-#include "App/QAVLoginUtil.h"
-#include "App/RemoteLoading.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/RemoteLoading.h"
 #include "ui/Window.h"
 
 namespace zarv::test {

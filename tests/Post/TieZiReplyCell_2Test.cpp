@@ -4,7 +4,7 @@
 
 #include "AppTest.h"
 #include "Category/VOZedor.h"
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "UIDriver.h"
 #include "ui/Font.h"
 #include "ui/Pasteboard.h"

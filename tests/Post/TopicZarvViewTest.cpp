@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "Post/TopicZarvView.h"
 #include "UIDriver.h"

@@ -4,14 +4,14 @@
 #include <chrono>
 
 #include "AppTest.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "MediaFixtures.h"
 #include "ui/Font.h"
 #include "Post/ExceedViewCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiOtherTopicCell.h"
+#include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TopicZarvView.h"
 #include "Post/VideoDesCell.h"
 #include "Post/VideoShowController.h"

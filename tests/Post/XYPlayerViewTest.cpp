@@ -5,7 +5,7 @@
 
 #include "AppTest.h"
 #include "App/AppDelegate.h"
-#include "Post/XYBrightnessView.h"
+#include "Widgets/XYBrightnessView.h"
 #include "Post/XYPlayerView.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Profile/LevelRuleViewController.h"
 #include "Profile/ZarvbiGuizeController.h"

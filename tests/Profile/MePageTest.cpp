@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "App/CacheManager.h"
-#include "App/NetworkResultBlock.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/CacheManager.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/MyOrderFatherController.h"
@@ -21,8 +21,8 @@
 #include "Profile/ShezhiController.h"
 #include "Profile/TieziShowController.h"
 #include "ProfileTestSupport.h"
-#include "Publish/PhotoOneShowViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Widgets/PhotoOneShowViewController.h"
+#include "Core/QAVSheetView.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/NotificationCenter.h"

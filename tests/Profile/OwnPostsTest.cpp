@@ -4,9 +4,9 @@
 #include <set>
 
 #include "AppTest.h"
-#include "Item/LiebiaoCell.h"
+#include "Widgets/LiebiaoCell.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieziShowCell.h"
+#include "Widgets/TieziShowCell.h"
 #include "Post/VideoShowController.h"
 #include "Profile/ShoucangController.h"
 #include "Profile/TieziShowController.h"

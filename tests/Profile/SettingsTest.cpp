@@ -3,9 +3,9 @@
 #include <string>
 
 #include "foundation/AwaitedWork.h"
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
-#include "App/RemoteLoading.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Category/PathExtension.h"
 #include "Profile/HuancunCell.h"

@@ -7,7 +7,7 @@
 #include "Home/TopicListViewController.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Publish/DraftViewController.h"
-#include "Publish/PhotoCutViewController.h"
+#include "Widgets/PhotoCutViewController.h"
 #include "Publish/SendTopicViewController.h"
 #include "ui/NavigationController.h"
 

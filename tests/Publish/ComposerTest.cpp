@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "App/CacheManager.h"
+#include "Core/CacheManager.h"
 #include "Home/TopicListViewController.h"
 #include "MediaFixtures.h"
-#include "Post/TagImageView.h"
+#include "Widgets/TagImageView.h"
 #include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
-#include "Publish/PhotoCutViewController.h"
+#include "Widgets/PhotoCutViewController.h"
 #include "ui/Keyboard.h"
-#include "Publish/PhotoSelectView.h"
-#include "Publish/PhotoSelectViewController.h"
+#include "Widgets/PhotoSelectView.h"
+#include "Widgets/PhotoSelectViewController.h"
 #include "services/PhotoLibrary.h"
 #include "Publish/SendTopicImageCell.h"
 #include "Publish/SendTopicManager.h"

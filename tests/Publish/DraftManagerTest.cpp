@@ -9,7 +9,7 @@
 #include "AppTest.h"
 #include "MediaFixtures.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"
 #include "services/PhotoLibrary.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PhotoPageTest.h"
-#include "Publish/PhotoCutViewController.h"
+#include "Widgets/PhotoCutViewController.h"
 
 namespace zarv::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "PhotoPageTest.h"
-#include "App/RemoteLoading.h"
-#include "Publish/PhotoOneShowViewController.h"
+#include "Core/RemoteLoading.h"
+#include "Widgets/PhotoOneShowViewController.h"
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
 #include "ui/StatusBarNotice.h"

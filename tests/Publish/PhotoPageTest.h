@@ -5,7 +5,7 @@
 
 #include "AppTest.h"
 #include "MediaFixtures.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "services/PhotoLibrary.h"
 #include "ui/AlertController.h"

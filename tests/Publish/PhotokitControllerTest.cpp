@@ -6,7 +6,7 @@
 
 #include "AppTest.h"
 #include "MediaFixtures.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "foundation/ProcessState.h"
 #include "foundation/RunLoop.h"

@@ -15,7 +15,7 @@
 #include <iostream>
 #include <string>
 
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendVideoManager.h"

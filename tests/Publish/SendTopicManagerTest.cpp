@@ -10,7 +10,7 @@
 
 #include "MediaFixtures.h"
 #include "Publish/DraftManager.h"
-#include "Publish/PhotokitController.h"
+#include "Widgets/PhotokitController.h"
 #include "Publish/SendTopicManager.h"
 #include "SendQueueTestSupport.h"
 #include "foundation/Files.h"

@@ -5,7 +5,7 @@
 
 #include "App/AppDelegate.h"
 #include "AppTest.h"
-#include "Share/QAVSNSUtil.h"
+#include "Core/QAVSNSUtil.h"
 #include "foundation/Value.h"
 
 namespace zarv::test {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "Circle/ZoomMainViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "Share/ShareTieZiViewController.h"
 #include "ShareTestSupport.h"
 #include "UIDriver.h"

@@ -2,7 +2,7 @@
 
 #include "AppTest.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "ui/NavigationController.h"

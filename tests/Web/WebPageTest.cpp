@@ -5,12 +5,12 @@
 #include <vector>
 #include <nlohmann/json.hpp>
 
-#include "App/RemoteLoading.h"
+#include "Core/RemoteLoading.h"
 #include "AppTest.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Order/ConfirmationOrderViewController.h"
-#include "Share/QAVSNSUtil.h"
-#include "Share/QAVSheetView.h"
+#include "Core/QAVSNSUtil.h"
+#include "Core/QAVSheetView.h"
 #include "UIDriver.h"
 #include "Web/SomeWebViewController.h"
 #include "foundation/Bundle.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
+#include "Core/ProgressOverlayIndicatorView.h"
 #include "Widgets/EmptyState.h"
-#include "Widgets/ProgressOverlayIndicatorView.h"
 #include "ZarvTest.h"
 #include "foundation/LogCapture.h"
 #include "services/Analytics.h"

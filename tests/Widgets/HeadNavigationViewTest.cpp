@@ -2,9 +2,9 @@
 
 #include "Category/ColorHex.h"
 #include "UIDriver.h"
-#include "Widgets/HeadNavigationDelegate.h"
-#include "Widgets/HeadNavigationView.h"
-#include "Widgets/QAVReadHintView.h"
+#include "Core/HeadNavigationDelegate.h"
+#include "Core/HeadNavigationView.h"
+#include "Core/QAVReadHintView.h"
 #include "ZarvTest.h"
 #include "foundation/Device.h"
 #include "foundation/LogCapture.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"
 #include "ui/Control.h"

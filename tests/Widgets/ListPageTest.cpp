@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "AppTest.h"
 #include "UIDriver.h"

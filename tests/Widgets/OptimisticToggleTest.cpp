@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "AppTest.h"
 #include "Widgets/OptimisticToggle.h"
 

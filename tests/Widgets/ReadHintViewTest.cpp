@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Widgets/QAVReadHintView.h"
+#include "Core/QAVReadHintView.h"
 #include "ZarvTest.h"
 #include "ui/Animation.h"
 #include "ui/RecordingPainter.h"

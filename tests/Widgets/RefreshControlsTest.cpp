@@ -2,7 +2,7 @@
 
 #include "UIDriver.h"
 #include "Widgets/JiazaiMoreViewCell.h"
-#include "Widgets/ProgressOverlayIndicatorView.h"
+#include "Core/ProgressOverlayIndicatorView.h"
 #include "Widgets/QAVRefreshFooter.h"
 #include "Widgets/QAVRefreshFooter_Triangle.h"
 #include "Widgets/QAVRefreshFooter_Triangle2.h"

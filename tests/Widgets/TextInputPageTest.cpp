@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "App/QAVBaseViewController.h"
+#include "Core/QAVBaseViewController.h"
 #include "Category/VOZedorLabel.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTextField.h"

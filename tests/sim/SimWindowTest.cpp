@@ -19,7 +19,7 @@
 
 #include "AppTest.h"
 #include "Reply.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Post/TieZiDetailViewController.h"
 #include "SimDriver.h"
 #include "SimWindow.h"

@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "App/AppDelegate.h"
-#include "App/CacheManager.h"
+#include "App/AppRoutes.h"
+#include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
-#include "App/QAVLoginUtil.h"
-#include "App/QAVNetworkUtil.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/QAVNetworkUtil.h"
 #include "App/StartPageView.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
@@ -31,6 +32,8 @@ demo::DemoServer::Options AppTest::serverOptions() {
 
 void AppTest::SetUp() {
     ZarvTest::SetUp();
+    // Pages shown without the app's launch open each other's pages as the launched app does.
+    AppRoutes::fill();
     server.start();
     // An empty home feed: the demo feed's missed-posts counts would bring the prompt over whatever
     // a test that launches the app shows once time passes. The home feed's own tests clear this.

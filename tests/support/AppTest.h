@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "App/NetworkResultBlock.h"
+#include "Core/NetworkResultBlock.h"
 #include "DemoServer.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Category/LogViewController.h"
+#include "Core/LogViewController.h"
 #include "Category/QAVLogUtils.h"
 #include "UIDriver.h"
 #include "ZarvTest.h"

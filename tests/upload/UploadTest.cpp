@@ -16,9 +16,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "App/QAVBaseModel.h"
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVBaseModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "AppTest.h"
 #include "Category/QAVLogUtils.h"
 #include "UploadService.h"

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "App/CacheManager.h"
-#include "App/NetworkResultBlock.h"
-#include "App/ServerAPIClient.h"
+#include "Core/CacheManager.h"
+#include "Core/NetworkResultBlock.h"
+#include "Core/ServerAPIClient.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"
 #include "foundation/Value.h"

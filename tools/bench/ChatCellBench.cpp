@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BestOf.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVChatActShareCell.h"
 #include "Message/QAVChatMessageCardCell.h"
 #include "Message/QAVChatMessageGroupPicCell.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "BestOf.h"
-#include "Message/PrivateChatMessageModel.h"
+#include "Core/PrivateChatMessageModel.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BestOf.h"
-#include "Publish/PhotoCutViewController.h"
+#include "Widgets/PhotoCutViewController.h"
 #include "foundation/RunLoop.h"
 #include "ui/Image.h"
 

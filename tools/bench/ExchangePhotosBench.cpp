@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "BestOf.h"
 #include "Category/ImageExtension.h"
 #include "DemoServer.h"

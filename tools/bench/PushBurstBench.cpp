@@ -23,7 +23,7 @@
 #include "Reply.h"
 #include "ScriptedXmppServer.h"
 #include "TestCertificates.h"
-#include "App/QAVLoginUtil.h"
+#include "Core/QAVLoginUtil.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "Message/XMPPActionController.h"
 #include "foundation/Bundle.h"

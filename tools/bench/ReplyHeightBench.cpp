@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Post/TieZiReplyCell_2.h"
+#include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"

@@ -19,8 +19,8 @@
 #include <random>
 #include <string>
 
-#include "App/QAVFileUpLoadOperation.h"
-#include "App/QAVUpLoadFileModel.h"
+#include "Core/QAVFileUpLoadOperation.h"
+#include "Core/QAVUpLoadFileModel.h"
 #include "DemoServer.h"
 #include "UploadService.h"
 #include "foundation/Digest.h"

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "App/ServerAPIClient.h"
+#include "Core/ServerAPIClient.h"
 #include "FuzzSupport.h"
 
 using zarv::fuzz::require;

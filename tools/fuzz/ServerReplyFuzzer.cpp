@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "App/CacheManager.h"
-#include "App/QAVLoginUtil.h"
-#include "App/ServerAPIClient.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVLoginUtil.h"
+#include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
 #include "FuzzSupport.h"
 #include "foundation/RunLoop.h"

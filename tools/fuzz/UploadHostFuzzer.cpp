@@ -1,7 +1,7 @@
 // The upload host that the all-in-one reply names ("host:port"), checked before a connection.
 #include <string>
 
-#include "App/QAVFileUpLoadOperation.h"
+#include "Core/QAVFileUpLoadOperation.h"
 #include "FuzzSupport.h"
 
 using zarv::fuzz::require;

@@ -1,0 +1,119 @@
+#include "Core/BuySDKUtils.h"
+
+#include "Core/QAVNetworkUtil.h"
+#include "Category/JSONExtension.h"
+#include "Category/SafeAccess.h"
+#include "foundation/Bundle.h"
+#include "foundation/Keychain.h"
+#include "foundation/UserDefaults.h"
+#include "services/JDKeplerService.h"
+#include "services/TaobaoTradeService.h"
+#include "ui/Application.h"
+
+namespace zarv {
+
+namespace {
+
+std::string buySDKUtilsSetting(const char* key) {
+    auto value = fnd::Bundle::main().plist("AppSettings").get(key);
+    return value.isString() ? value.stringValue() : std::string();
+}
+
+std::string jdSecret() {
+    std::string secret;
+    if (fnd::Keychain::find(BuySDKUtils::kJDSecretService, BuySDKUtils::kJDSecretAccount, &secret) != fnd::errSecSuccess)
+        return {};
+    return secret;
+}
+
+void storeFlag(const char* key, bool value) {
+    auto d = fnd::UserDefaults::standard();
+    d->setBool(value, key);
+    d->synchronize();
+}
+
+// The first paid order number as a 64-bit integer; 0 when none was paid or it is not a number.
+int64_t firstOrderNumber(const std::vector<std::string>& paid) {
+    if (paid.empty()) return 0;
+    return longlongForKey(fnd::Value::dict({{"n", paid.front()}}), "n");
+}
+
+}  // namespace
+
+void BuySDKUtils::registerALBBSDKAbout() {
+    auto& taobao = svc::TaobaoTradeService::shared();
+    taobao.asyncInit(
+        buySDKUtilsSetting("TaobaoAppKey"),
+        [] {
+            storeFlag(kTaobaoStartedKey, true);
+            svc::TaobaoTradeService::shared().setAffiliateId(buySDKUtilsSetting("TaobaoAffiliateId"));
+        },
+        [] { storeFlag(kTaobaoStartedKey, false); });
+    taobao.setDebugLog(false);
+    taobao.setTaobaoNativeDetail(false);
+    taobao.setViewType("taobaoH5");
+    taobao.setISVCode(fnd::Bundle::main().shortVersionString());
+}
+
+void BuySDKUtils::registerJDKPLAbout() {
+    const std::string secret = jdSecret();
+    if (secret.empty()) {
+        // Nothing to start with: the flag says so once the launch has run, like a failed start.
+        svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), {}, nullptr,
+                                                 [] { storeFlag(kJDStartedKey, false); });
+        return;
+    }
+    svc::JDKeplerService::shared().asyncInit(buySDKUtilsSetting("JDAppKey"), secret, [] { storeFlag(kJDStartedKey, true); },
+                                             [] { storeFlag(kJDStartedKey, false); });
+}
+
+bool BuySDKUtils::setALBBOpenURL(const std::string& url) { return svc::TaobaoTradeService::shared().handleOpenURL(url); }
+
+bool BuySDKUtils::setJDKPLOpenURL(const std::string& url) { return svc::JDKeplerService::shared().handleOpenURL(url); }
+
+bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
+                                                 const fnd::Value& productMessage) {
+    const std::string url = stringValueForKey(productMessage, "url");
+    if (url.size() < 2) return false;
+    auto& app = ui::Application::shared();
+    const bool hasTaobaoApp = app.canOpenURL("tbopen:");
+    const bool native = fnd::UserDefaults::standard()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
+    if (!native) app.setStatusBarStyle(0, true);
+    const int64_t openid = longlongForKey(productMessage, "openid");
+    const int result = svc::TaobaoTradeService::shared().show(
+        parent, url, native ? svc::TaobaoTradeService::kOpenNative : svc::TaobaoTradeService::kOpenH5, native,
+        [openid](const std::vector<std::string>& paid) {
+            QAVNetworkUtil::sharedInstance()->addThirdOrderOpenId(openid, firstOrderNumber(paid), nullptr, nullptr);
+        },
+        [] {});
+    return result != 0 || native;
+}
+
+bool BuySDKUtils::showJDItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
+                                                 const fnd::Value& productMessage) {
+    const std::string openid = stringValueForKey(productMessage, "openid");
+    if (openid.size() < 2) return false;
+    svc::JDKeplerService::shared().openKeplerPage(jsonString(fnd::Value::dict({{"type", "1"}, {"sku", openid}})), parent,
+                                                  1);
+    return true;
+}
+
+void BuySDKUtils::logoutALBB() { svc::TaobaoTradeService::shared().logout(); }
+
+void BuySDKUtils::cancelJDAuth() { svc::JDKeplerService::shared().cancelAuth(); }
+
+bool BuySDKUtils::storeJDSecret(const std::string& secret) {
+    if (secret.empty()) {
+        const int32_t status = fnd::Keychain::remove(kJDSecretService, kJDSecretAccount);
+        return status == fnd::errSecSuccess || status == fnd::errSecItemNotFound;
+    }
+    int32_t status = fnd::Keychain::add(kJDSecretService, kJDSecretAccount, secret);
+    if (status == fnd::errSecDuplicateItem) status = fnd::Keychain::update(kJDSecretService, kJDSecretAccount, secret);
+    return status == fnd::errSecSuccess;
+}
+
+int BuySDKUtils::logoutCount() {
+    return svc::TaobaoTradeService::shared().logouts() + svc::JDKeplerService::shared().cancels();
+}
+
+}  // namespace zarv

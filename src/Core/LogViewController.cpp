@@ -1,0 +1,30 @@
+#include "Core/LogViewController.h"
+
+#include "Category/QAVLogUtils.h"
+#include "ui/Font.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+void LogViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setupRightStr("清楚输出");
+    setupLogShow();
+}
+
+void LogViewController::setupLogShow() {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    textView_->setFont(ui::Font::systemFont(14));
+    textView_->setBackgroundColor(ui::Color::white());
+    textView_->setText(QAVLogUtils::loadLogContent());
+    view()->addSubview(textView_);
+}
+
+void LogViewController::btnRight() {
+    QAVLogUtils::deleteLog();
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+}  // namespace zarv

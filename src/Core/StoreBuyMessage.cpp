@@ -1,0 +1,19 @@
+#include "Core/StoreBuyMessage.h"
+
+#include "Category/JSONExtension.h"
+
+namespace zarv {
+
+fnd::Value StoreBuyMessage::toValue() const {
+    fnd::Value items = fnd::Value::array();
+    for (const auto& p : products) items.append(fnd::Value::dict({{"skuId", p.skuId}, {"pnum", p.pnum}}));
+    return fnd::Value::dict({{"storeId", storeId}, {"products", items}});
+}
+
+std::string StoreBuyMessage::jsonText(const std::vector<StoreBuyMessage>& list) {
+    fnd::Value all = fnd::Value::array();
+    for (const auto& m : list) all.append(m.toValue());
+    return jsonString(all);
+}
+
+}  // namespace zarv

@@ -1,0 +1,167 @@
+#include "Widgets/AlbumSelectPage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/ScreenSize.h"
+#include "Widgets/AlbumGroupViewCell.h"
+#include "Core/BarImage.h"
+#include "Widgets/QAVTableView.h"
+#include "foundation/BindWeak.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kSpringDuration = 0.5;
+constexpr double kSpringDamping = 0.6;
+constexpr double kSpringVelocity = 0.6;
+constexpr double kAlbumSelectPagePi = 3.14159265358979323846;
+
+}  // namespace
+
+AlbumSelectPage::AlbumSelectPage(bool fadesAlbumList) : fadesAlbumList_(fadesAlbumList) {}
+AlbumSelectPage::~AlbumSelectPage() = default;
+
+void AlbumSelectPage::buildGridTableView() {
+    const ui::Rect screen = screenBounds();
+    myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setFrame({0, kHeadHeight, screen.width(), screen.height() - kHeadHeight});
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    myTableView_->setBackgroundColor(ui::Color::white());
+}
+
+void AlbumSelectPage::buildHead(double titleY, double arrowY) {
+    const double W = screenBounds().width();
+    headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setBackgroundColor(ui::Color::white());
+    auto line = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight - 0.5, W, 0.5});
+    line->setBackgroundColor(ui::Color::hex(0xdddddd));
+    headView_->addSubview(line);
+    view()->addSubview(headView_);
+
+    headLeftBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 44, 44});
+    headLeftBtn_->setImage(backArrowImage(kHeadNavigationStyleLight));
+    headLeftBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnLeft(); }));
+    headView_->addSubview(headLeftBtn_);
+
+    headTitleLab_ = std::make_shared<ui::Label>(ui::Rect{70, titleY, W - 140, 20});
+    headTitleLab_->setTextAlignment(ui::TextAlignment::Center);
+    headTitleLab_->setFont(ui::Font::boldSystemFont(16));
+    headTitleLab_->setTextColor(ui::Color::hex(0x333333));
+    headView_->addSubview(headTitleLab_);
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2, arrowY, 12, 7});
+    headImageView_->setImage(ui::Image::named(kArrowImageName));
+    headView_->addSubview(headImageView_);
+    headBtn_ = std::make_shared<ui::Button>(ui::Rect{70, 20, W - 140, 45});
+    headBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](AlbumSelectPage& self, ui::Control&) { self.btnHeadAction(); }));
+    headView_->addSubview(headBtn_);
+
+    headRightBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 27, 50, 25});
+    headRightBtn_->setCornerRadius(2);
+    headRightBtn_->setClipsToBounds(true);
+    headView_->addSubview(headRightBtn_);
+}
+
+void AlbumSelectPage::placeHeadArrow(double textWidth) {
+    const double W = screenBounds().width();
+    headImageView_->setFrame({std::min(W / 2 + textWidth / 2 + 4, W - 80), headImageView_->frame().y(), 12, 7});
+}
+
+const AlbumGroup* AlbumSelectPage::defaultAlbumGroup() const {
+    auto roll = std::find_if(allGroupArray_.begin(), allGroupArray_.end(), [](const AlbumGroup& g) {
+        return g.collection && g.collection->localizedTitle == kCameraRollTitle;
+    });
+    // Without the camera roll (refused access, another library) the first album is shown.
+    if (roll != allGroupArray_.end()) return &*roll;
+    return allGroupArray_.empty() ? nullptr : &allGroupArray_.front();
+}
+
+// The album list.
+
+void AlbumSelectPage::buildAlbumList() {
+    if (groupSelectView_) groupSelectView_->removeFromSuperview();
+    if (groupSelectTableView_) groupSelectTableView_->removeFromSuperview();
+    groupShown_ = false;
+    const ui::Rect screen = screenBounds();
+    groupSelectView_ = std::make_shared<ui::View>(screen);
+    groupSelectView_->setBackgroundColor(ui::Color::black());
+    groupSelectView_->setAlpha(0.3);
+    groupSelectView_->setHidden(true);
+    groupSelectView_->setUserInteractionEnabled(false);
+    groupSelectView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](AlbumSelectPage& self, ui::GestureRecognizer&) { self.hiddenGroupSelectView(); })));
+    view()->insertSubviewAbove(groupSelectView_, myTableView_);
+
+    const double L = std::floor(std::min(screen.height() - kHeadHeight,
+                                         static_cast<double>(allGroupArray_.size()) * kAlbumRowHeight + kHeadHeight));
+    groupSelectTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, -L, screen.width(), L});
+    groupSelectTableView_->setBackgroundColor(ui::Color::white());
+    groupSelectTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), kHeadHeight}));
+    groupSelectTableView_->setTableFooterView(std::make_shared<ui::View>());
+    groupSelectTableView_->setScrollsToTop(false);
+    groupSelectTableView_->setRowHeight(kAlbumRowHeight);
+    groupSelectTableView_->registerCell<AlbumGroupViewCell>();
+    groupSelectTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    groupSelectTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+    view()->insertSubviewAbove(groupSelectTableView_, groupSelectView_);
+}
+
+void AlbumSelectPage::btnHeadAction() {
+    if (groupShown_ || !groupSelectTableView_) return;
+    slideAlbumList(true);
+}
+
+void AlbumSelectPage::hiddenGroupSelectView() {
+    if (!groupSelectTableView_) return;
+    slideAlbumList(false);
+}
+
+void AlbumSelectPage::slideAlbumList(bool open) {
+    groupShown_ = open;
+    auto list = groupSelectTableView_;
+    auto arrow = headImageView_;
+    const bool fades = fadesAlbumList_;
+    ui::Animation::animateWithDuration(kSpringDuration, 0, kSpringDamping, kSpringVelocity, ui::AnimationOptionNone, [list, arrow, fades, open] {
+        if (fades) list->setAlpha(open ? 1 : 0);
+        ui::Rect f = list->frame();
+        f.origin.y = open ? 0 : -f.height();
+        list->setFrame(f);
+        arrow->setTransform(open ? ui::AffineTransform::rotationBy(kAlbumSelectPagePi) : ui::AffineTransform::identity());
+    });
+    groupSelectView_->setHidden(!open);
+    groupSelectView_->setUserInteractionEnabled(open);
+}
+
+// The tables.
+
+int64_t AlbumSelectPage::numberOfRows(ui::TableView& tableView, int64_t) {
+    if (&tableView == groupSelectTableView_.get()) return static_cast<int64_t>(allGroupArray_.size());
+    return numberOfGridRows();
+}
+
+double AlbumSelectPage::heightForRow(ui::TableView& tableView, ui::IndexPath) {
+    if (&tableView == groupSelectTableView_.get()) return kAlbumRowHeight;
+    return gridRowHeight();
+}
+
+std::shared_ptr<ui::TableViewCell> AlbumSelectPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (&tableView != groupSelectTableView_.get()) return gridCellForRow(tableView, indexPath);
+    auto cell = tableView.dequeue<AlbumGroupViewCell>(indexPath);
+    if (indexPath.row >= 0 && static_cast<size_t>(indexPath.row) < allGroupArray_.size())
+        cell->setAlbumGroupViewCellMessage(allGroupArray_[static_cast<size_t>(indexPath.row)]);
+    return cell;
+}
+
+void AlbumSelectPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (&tableView != groupSelectTableView_.get()) return;  // grid rows do nothing
+    if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= allGroupArray_.size()) return;
+    const AlbumGroup group = allGroupArray_[static_cast<size_t>(indexPath.row)];
+    hiddenGroupSelectView();
+    selectAlbumGroup(group);
+}
+
+}  // namespace zarv

@@ -1,0 +1,42 @@
+#include "Widgets/MainImageCell.h"
+
+#include "Category/SafeAccess.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+MainImageCell::MainImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<MainImageCell> MainImageCell::create() {
+    auto cell = std::make_shared<MainImageCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, static_cast<double>(mainImageCellHeightNextDic({}))});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->setBackgroundColor(ui::Color::black());
+    cell->contentView()->setBackgroundColor(ui::Color::black());
+    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->myImageView_->setClipsToBounds(true);
+    cell->contentView()->addSubview(cell->myImageView_);
+    return cell;
+}
+
+void MainImageCell::setupMainImageCell(const fnd::Value& dic) {
+    setSelectionStyle(SelectionStyle::None);
+    std::string address;
+    if (dic.isDictionary() && dic.contains("ad"))
+        address = stringValueForKey(safeObjectForKey(safeObjectForKey(dic, "ad"), "pic"), "img");
+    else if (dic.isDictionary() && dic.contains("act"))
+        address = stringValueForKey(safeObjectForKey(dic, "act"), "head");
+    myImageView_->setImageWithURL(address, ui::Image::named("默认图500.png"));
+}
+
+int32_t MainImageCell::mainImageCellHeightNextDic(const fnd::Value& nextDic) {
+    const double W = ui::Screen::main().bounds().width();
+    auto height = static_cast<int32_t>(W * kPictureRatio);
+    if (intValueForKey(nextDic, "f") == 1) height += 5;
+    return height;
+}
+
+}  // namespace zarv

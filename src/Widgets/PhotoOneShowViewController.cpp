@@ -1,0 +1,164 @@
+#include "Widgets/PhotoOneShowViewController.h"
+
+#include "Category/VOZedor.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Bundle.h"
+#include "services/AssetsLibrary.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/NavigationController.h"
+#include "ui/PinchGestureRecognizer.h"
+#include "ui/Screen.h"
+#include "ui/StatusBarNotice.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr const char* kAssetAddressScheme = "assets-library://";
+
+}  // namespace
+
+void PhotoOneShowViewController::setImageMessage(std::string url) {
+    kind_ = url.rfind(kAssetAddressScheme, 0) == 0 ? Kind::AssetAddress : Kind::WebAddress;
+    imageMessage_ = std::move(url);
+    asset_ = nullptr;
+    image_ = nullptr;
+}
+
+void PhotoOneShowViewController::setImageMessage(const PHAsset& asset) {
+    kind_ = asset ? Kind::Asset : Kind::None;
+    asset_ = asset;
+    imageMessage_.clear();
+    image_ = nullptr;
+}
+
+void PhotoOneShowViewController::setImage(ui::ImagePtr image) {
+    kind_ = image ? Kind::Picture : Kind::None;
+    image_ = std::move(image);
+    imageMessage_.clear();
+    asset_ = nullptr;
+}
+
+void PhotoOneShowViewController::viewDidLoad() {
+    QAVBaseViewController::viewDidLoad();
+    if (auto bar = headNavigationView()) bar->setHidden(true);
+    const ui::Rect screen = ui::Screen::main().bounds();
+    view()->setBackgroundColor(ui::Color::black());
+
+    myScrollView_ = std::make_shared<ui::ScrollView>(screen);
+    myScrollView_->setBackgroundColor(ui::Color::black());
+    view()->addSubview(myScrollView_);
+    showImageV_ = std::make_shared<ui::ImageView>(screen);
+    showImageV_->setBackgroundColor(ui::Color::black());
+    showImageV_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    showImageV_->setClipsToBounds(true);
+    showImageV_->setUserInteractionEnabled(true);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(
+        this, [](PhotoOneShowViewController& self, ui::GestureRecognizer& g) { self.saveImage(static_cast<ui::LongPressGestureRecognizer&>(g)); }));
+    press->setMinimumPressDuration(kPressSeconds);
+    showImageV_->addGestureRecognizer(press);
+    showImageV_->addGestureRecognizer(std::make_shared<ui::PinchGestureRecognizer>(fnd::bindWeak(
+        this, [](PhotoOneShowViewController& self, ui::GestureRecognizer& g) { self.pinch(static_cast<ui::PinchGestureRecognizer&>(g)); })));
+    myScrollView_->addSubview(showImageV_);
+
+    auto placeholder = ui::Image::named(kPlaceholderName);
+    switch (kind_) {
+    case Kind::Picture: showImageV_->setImage(image_); break;
+    case Kind::Asset: PhotokitController::imageView(showImageV_, asset_, true); break;
+    case Kind::WebAddress: showImageV_->setImageWithURL(imageMessage_, placeholder); break;
+    case Kind::AssetAddress: {
+        showImageV_->setImage(placeholder);
+        std::weak_ptr<ui::ImageView> weakView = showImageV_;
+        svc::AssetsLibrary::assetForURL(imageMessage_, [weakView](std::optional<svc::AssetsLibrary::Asset> found) {
+            auto view = weakView.lock();
+            if (!view || !found) return;
+            if (auto picture = found->fullScreenImage()) view->setImage(picture);
+        });
+        break;
+    }
+    case Kind::None: break;
+    }
+
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setImage(ui::Image::named("返回"));
+    backBtn_->setBackgroundColor(ui::Color::clear());
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.back(); }));
+    view()->addSubview(backBtn_);
+    if (!onlyShow_) {
+        selectBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width() - 45, 25, 35, 35});
+        selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
+        selectBtn_->setBackgroundColor(ui::Color::clear());
+        selectBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.select(); }));
+        view()->addSubview(selectBtn_);
+    }
+}
+
+void PhotoOneShowViewController::back() {
+    if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+void PhotoOneShowViewController::select() {
+    // The page goes first; the picker then decides what the new state means.
+    auto keep = shared_from_this();
+    if (auto nav = navigationController()) nav->popViewController(true);
+    if (auto block = photoSelectRightBtn_) block(!isSelect_, asset_);
+}
+
+void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
+    const ui::Rect screen = ui::Screen::main().bounds();
+    const double W = screen.width();
+    const double s = recognizer.scale();
+    ui::Rect frame = showImageV_->frame();
+    const auto snapToScreen = [&] {
+        showImageV_->setFrame({0, frame.y(), W, screen.height()});
+        myScrollView_->setContentSize(showImageV_->frame().size);
+    };
+    if (frame.width() < W && s < 1) {
+        // Zoomed out past the screen: back to the screen, at the left edge.
+        snapToScreen();
+        return;
+    }
+    const double w0 = frame.width(), h0 = frame.height();
+    ui::AffineTransform t = showImageV_->transform();
+    t.scaleX *= s;
+    t.scaleY *= s;
+    showImageV_->setTransform(t);
+    recognizer.setScale(1);
+    frame = showImageV_->frame();
+    // A step that takes it below the screen's width snaps at once, not only at the next step: a
+    // gesture that ends there would leave the picture small.
+    if (frame.width() < W && s < 1) {
+        snapToScreen();
+        return;
+    }
+    myScrollView_->setContentSize(frame.size);
+    showImageV_->setFrame({0, 0, frame.width(), frame.height()});
+    // The content point under a fixed anchor stays put (half the screen's width both ways).
+    ui::Point offset = myScrollView_->contentOffset();
+    const double rx = (offset.x + W / 2) / frame.width();
+    const double ry = (offset.y + W / 2) / frame.height();
+    offset.x += rx * (frame.width() - w0);
+    offset.y += ry * (frame.height() - h0);
+    myScrollView_->setContentOffset(offset);
+}
+
+void PhotoOneShowViewController::saveImage(ui::LongPressGestureRecognizer& recognizer) {
+    auto picture = showImageV_->image();
+    if (!picture || picture->empty() || recognizer.state() != ui::GestureState::Began) return;
+    std::string album = fnd::Bundle::main().bundleName();
+    if (album.empty()) album = "Zarv";
+    auto badged = VOZedor::addImage(picture, ui::Image::named(kBadgeName), {40, 40});
+    if (!badged) return;
+    // No second save and no zoom until this one is done; the page may go meanwhile.
+    showImageV_->setUserInteractionEnabled(false);
+    std::weak_ptr<ui::ImageView> weakView = showImageV_;
+    svc::AssetsLibrary::saveImage(badged, album, [weakView](const std::string&, const std::string& error) {
+        if (error.empty())
+            ui::StatusBarNotice::show(kSavedNotice, ui::StatusBarNotice::Style::Success);
+        else
+            ui::StatusBarNotice::show(kSaveFailedNotice, ui::StatusBarNotice::Style::Error);
+        if (auto view = weakView.lock()) view->setUserInteractionEnabled(true);
+    });
+}
+
+}  // namespace zarv

@@ -1,0 +1,207 @@
+#include "Widgets/PostViewCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/ColorHex.h"
+#include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+// The cover's height for its width: 58/67 in single precision.
+constexpr double kCoverRatio = 0.8656716346740723;
+
+double cardWidth(int32_t m) { return (screenWidth() - 20 - 2 * m) * 0.5; }
+
+std::shared_ptr<ui::Label> smallLabel(const ui::Rect& frame, double size, ui::Color color) {
+    auto label = std::make_shared<ui::Label>(frame);
+    label->setFont(ui::Font::systemFont(size));
+    label->setTextColor(color);
+    return label;
+}
+
+}  // namespace
+
+PostViewCell::PostViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<PostViewCell> PostViewCell::create() {
+    auto cell = std::make_shared<PostViewCell>();
+    cell->setFrame({0, 0, screenWidth(), setPostCellHeight()});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->card1_ = cell->makeCard();
+    cell->card2_ = cell->makeCard();
+    cell->layoutCards();
+    return cell;
+}
+
+PostViewCell::Card PostViewCell::makeCard() {
+    Card c;
+    c.fatherView = std::make_shared<ui::View>();
+    c.fatherView->setBackgroundColor(ui::Color::white());
+    c.fatherView->setClipsToBounds(true);
+    c.imageView = std::make_shared<ui::ImageView>();
+    c.imageView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    c.imageView->setClipsToBounds(true);
+    c.imageView->setBackgroundColor(rgb(240, 239, 239));
+    c.fatherView->addSubview(c.imageView);
+    c.playImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 36, 36});
+    c.playImage->setImage(ui::Image::named("播放"));
+    c.fatherView->addSubview(c.playImage);
+    c.imageNum = smallLabel({0, 0, 34, 16}, 9, ui::Color::white());
+    c.imageNum->setBackgroundColor(rgb(0, 0, 0, 0.45));
+    c.imageNum->setTextAlignment(ui::TextAlignment::Center);
+    c.imageNum->setCornerRadius(3);
+    c.imageNum->setClipsToBounds(true);
+    c.fatherView->addSubview(c.imageNum);
+    c.contentLab = smallLabel({}, 12, rgb(153, 153, 153));
+    c.contentLab->setNumberOfLines(2);
+    c.fatherView->addSubview(c.contentLab);
+    c.headImage = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 22, 22});
+    c.fatherView->addSubview(c.headImage);
+    c.nameLab = smallLabel({}, 12, rgb(71, 71, 71));
+    c.fatherView->addSubview(c.nameLab);
+    c.lookNum = smallLabel({}, 10, rgb(153, 153, 153));
+    c.commentNum = smallLabel({}, 10, rgb(153, 153, 153));
+    c.zanNum = smallLabel({}, 10, rgb(153, 153, 153));
+    for (const auto& l : {c.lookNum, c.commentNum, c.zanNum}) c.fatherView->addSubview(l);
+    contentView()->addSubview(c.fatherView);
+
+    // Circular avatars, covers that fill and clip; both the avatar and the card take taps.
+    c.headImage->setCornerRadius(height(*c.headImage) / 2);
+    c.headImage->setClipsToBounds(true);
+    c.headImage->setUserInteractionEnabled(true);
+    c.headImage->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PostViewCell& self, ui::GestureRecognizer& g) {
+            if (auto v = g.view()) self.headImageClick(*v);
+        })));
+    c.fatherView->setUserInteractionEnabled(true);
+    c.fatherView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PostViewCell& self, ui::GestureRecognizer& g) {
+            if (auto v = g.view()) self.fatherViewClick(*v);
+        })));
+    return c;
+}
+
+void PostViewCell::layoutCards() {
+    const double W = screenWidth();
+    const double cw = cardWidth(margin_);
+    const double ch = cw * kCoverRatio;
+    setHeight(*this, setPostCellHeightMargin(margin_));
+    contentView()->setFrame(bounds());
+    for (Card* c : {&card1_, &card2_}) {
+        c->fatherView->setFrame({c == &card1_ ? margin_ : W - margin_ - cw, 0, cw, ch + 96});
+        c->imageView->setFrame({0, 0, cw, ch});
+        c->playImage->setCenter({cw / 2, ch / 2});
+        c->imageNum->setFrame({cw - 40, ch - 22, 34, 16});
+        setLeft(*c->contentLab, (cw - textWidth()) / 2);
+        setTop(*c->contentLab, ch + 8);
+        setLeft(*c->headImage, 8);
+        setTop(*c->headImage, ch + 50);
+        c->nameLab->setFrame({36, ch + 50, cw - 44, 22});
+        const double third = (cw - 16) / 3;
+        c->lookNum->setFrame({8, ch + 78, third, 14});
+        c->commentNum->setFrame({8 + third, ch + 78, third, 14});
+        c->zanNum->setFrame({8 + 2 * third, ch + 78, third, 14});
+    }
+}
+
+double PostViewCell::setPostCellHeight() { return (screenWidth() - 30) * kCoverRatio * 0.5 + 101; }
+
+double PostViewCell::setPostCellHeightMargin(int32_t m) {
+    return (screenWidth() - 20 - 2 * m) * kCoverRatio * 0.5 + 102;
+}
+
+void PostViewCell::updateMargin(int32_t m) {
+    margin_ = m;
+    layoutCards();
+    // The texts already set are measured again for the narrower or wider cards.
+    if (dict1_.isDictionary()) setContentWithStr(safeObjectForKey(dict1_, "des"), *card1_.contentLab);
+    if (dict2_.isDictionary()) setContentWithStr(safeObjectForKey(dict2_, "des"), *card2_.contentLab);
+}
+
+double PostViewCell::textWidth() const {
+    // The standard cards' text width, kept 5 pt off the edges of cards narrowed by wider margins.
+    return std::min((screenWidth() - 50) * 0.5, cardWidth(margin_) - 10);
+}
+
+void PostViewCell::fillCard(Card& c, const fnd::Value& record) {
+    const bool video = intValueForKey(record, "type") == 4;
+    c.imageNum->setHidden(video);
+    c.playImage->setHidden(!video);
+    const auto placeholder = ui::Image::named("默认图500.png");
+    if (video) {
+        const auto cover = safeObjectForKey(safeObjectForKey(safeObjectForKey(record, "video"), "pic"), "img");
+        c.imageView->setImageWithURL(cover.isString() ? cover.stringValue() : "", placeholder);
+    } else {
+        c.imageView->setImageWithURL(stringValueForKey(safeObjectForKey(record, "pic"), "img"), placeholder);
+        ui::AttributedText count(std::to_string(intValueForKey(record, "picnum")) + "张");
+        count.addFont(count.wholeRange(), ui::Font::systemFont(9));
+        c.imageNum->setAttributedText(count);
+    }
+    const auto user = safeObjectForKey(record, "user");
+    c.headImage->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
+    c.nameLab->setText(stringValueForKey(user, "nick"));
+    c.lookNum->setText("浏览 " + std::to_string(longlongForKey(record, "view")));
+    c.commentNum->setText("评论 " + std::to_string(longlongForKey(record, "reply")));
+    c.zanNum->setText("赞 " + std::to_string(longlongForKey(record, "praise")));
+    setContentWithStr(safeObjectForKey(record, "des"), *c.contentLab);
+}
+
+void PostViewCell::setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
+    dict1_ = dict1;
+    dict2_ = dict2;
+    fillCard(card1_, dict1);
+    const bool second = dict2.isDictionary();
+    if (second) fillCard(card2_, dict2);
+    card2_.fatherView->setHidden(!second);
+}
+
+void PostViewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
+    setWidth(lab, textWidth());
+    if (!text.isString() || text.stringValue().empty()) {
+        setHeight(lab, 0);
+        return;
+    }
+    const auto font = ui::Font::systemFont(12);
+    const double h = VOZedor::labSizeWithStr(text, font, static_cast<int32_t>(width(lab)), 4, 2).height;
+    const double spacing = h < 10 ? 0 : 4;
+    ui::AttributedText attributed(text.stringValue());
+    attributed.addLineSpacing(attributed.wholeRange(), spacing);
+    attributed.addColor(attributed.wholeRange(), rgb(153, 153, 153));
+    lab.setFont(font);
+    lab.setAttributedText(attributed);
+    lab.sizeToFit();
+    setHeight(lab, height(lab) + 3);
+}
+
+void PostViewCell::headImageClick(const ui::View& head) {
+    auto d = delegate();
+    if (!d) return;
+    const bool first = &head == card1_.headImage.get();
+    const auto& record = first ? dict1_ : dict2_;
+    auto& view = first ? *card1_.headImage : *card2_.headImage;
+    d->postViewCell(*this, view, longlongForKey(safeObjectForKey(record, "user"), "uid"));
+}
+
+void PostViewCell::fatherViewClick(const ui::View& card) {
+    auto d = delegate();
+    if (!d) return;
+    const bool first = &card == card1_.fatherView.get();
+    const auto& record = first ? dict1_ : dict2_;
+    auto& view = first ? *card1_.fatherView : *card2_.fatherView;
+    const auto url = safeObjectForKey(safeObjectForKey(record, "video"), "url");
+    d->postViewCell(*this, view, longlongForKey(record, "id"), intValueForKey(record, "type"),
+                    url.isString() ? url.stringValue() : std::string());
+}
+
+}  // namespace zarv

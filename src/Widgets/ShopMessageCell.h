@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Widgets/StoreCareToggle.h"
+#include "foundation/Value.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+#include "ui/View.h"
+
+namespace zarv {
+
+// One followed store: its head picture, name and number of goods, and a follow button that
+// follows or unfollows it from the list. The button changes at once; a failed request puts the
+// old state back; a press while a request runs is ignored.
+class ShopMessageCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "ShopMessageCell";
+
+    static std::shared_ptr<ShopMessageCell> create();
+    ShopMessageCell();
+
+    void setShopMessageCellWithDict(const fnd::Value& store);
+    static double setShopMessageCellHeight() { return 70; }
+    void isCloseBtnClick();
+    // Shows the follow state: "已关注" for non-zero, else "未关注".
+    void setupClose(int32_t state);
+
+    const std::shared_ptr<ui::ImageView>& shopHead() const { return shopHead_; }
+    const std::shared_ptr<ui::Label>& shopName() const { return shopName_; }
+    const std::shared_ptr<ui::Label>& productNum() const { return productNum_; }
+    const std::shared_ptr<ui::Button>& isCloseBtn() const { return isCloseBtn_; }
+    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
+    const fnd::Value& messageDict() const { return messageDict_; }
+    int64_t storeidNum() const { return care_->storeId(); }
+    int32_t isClose() const { return care_->isCare(); }
+    bool following() const { return care_->busy(); }
+
+private:
+    std::shared_ptr<ui::ImageView> shopHead_;
+    std::shared_ptr<ui::Label> shopName_, productNum_;
+    std::shared_ptr<ui::Button> isCloseBtn_;
+    std::shared_ptr<ui::View> lineView_;
+    fnd::Value messageDict_;
+    // A refill with another record forgets a request still out.
+    std::shared_ptr<StoreCareToggle> care_;
+};
+
+}  // namespace zarv

@@ -1,0 +1,112 @@
+#include "Widgets/TieZiCommodityCell.h"
+
+#include "Category/ColorHex.h"
+#include "Category/SafeAccess.h"
+#include "Category/VOZedorLabel.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+
+namespace zarv {
+
+namespace {
+
+constexpr double kBoxHeight = 115;
+constexpr double kPicture = 95;
+
+}  // namespace
+
+TieZiCommodityCell::TieZiCommodityCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
+    auto cell = std::make_shared<TieZiCommodityCell>();
+    const double W = ui::Screen::main().bounds().width();
+    cell->setFrame({0, 0, W, 135});
+    cell->contentView()->setFrame(cell->bounds());
+
+    cell->borderView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
+    cell->borderView_->setBorderWidth(0.5);
+    cell->borderView_->setBorderColor(rgb(155, 155, 155));
+    cell->borderView_->setBackgroundColor(ui::Color::white(1));
+    cell->contentView()->addSubview(cell->borderView_);
+
+    cell->backView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
+    cell->backView_->setBackgroundColor(ui::Color::clear());
+    cell->contentView()->addSubview(cell->backView_);
+
+    cell->pictureView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, kPicture, kPicture});
+    cell->pictureView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->pictureView_->setClipsToBounds(true);
+    cell->backView_->addSubview(cell->pictureView_);
+
+    const double textLeft = 10 + kPicture + 10;
+    const double boxWidth = W - 20;
+    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10, boxWidth - textLeft - 10, 42});
+    cell->titleLabel_->setFont(ui::Font::systemFont(17));
+    cell->titleLabel_->setNumberOfLines(2);
+    cell->titleLabel_->setTextColor(rgb(54, 54, 54));
+    cell->backView_->addSubview(cell->titleLabel_);
+
+    cell->priceLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25});
+    cell->backView_->addSubview(cell->priceLabel_);
+
+    cell->buttonLabel_ = std::make_shared<ui::Label>(ui::Rect{boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24});
+    cell->buttonLabel_->setFont(ui::Font::systemFont(13));
+    cell->buttonLabel_->setTextAlignment(ui::TextAlignment::Center);
+    cell->buttonLabel_->setTextColor(ui::Color::white(1));
+    cell->buttonLabel_->setBackgroundColor(rgb(237, 78, 23));
+    cell->buttonLabel_->setCornerRadius(1);
+    cell->buttonLabel_->setClipsToBounds(true);
+    cell->backView_->addSubview(cell->buttonLabel_);
+
+    // The marker row: a hairline with an icon and a label centred on it, above the box.
+    cell->markerView_ = std::make_shared<ui::View>(ui::Rect{20, 20, 85, 0.5});
+    cell->markerView_->setBackgroundColor(rgb(155, 155, 155));
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, -8, 16, 16});
+    icon->setImage(ui::Image::solid(rgb(237, 78, 23), {16, 16})->withRoundedCorners(8));
+    cell->markerView_->addSubview(icon);
+    auto mark = std::make_shared<ui::Label>(ui::Rect{22, -10, 60, 20});
+    mark->setFont(ui::Font::systemFont(15));
+    mark->setText("可报名");
+    mark->setTextColor(rgb(237, 78, 23));
+    mark->setBackgroundColor(ui::Color::white(1));
+    cell->markerView_->addSubview(mark);
+    cell->contentView()->addSubview(cell->markerView_);
+    return cell;
+}
+
+int32_t TieZiCommodityCell::tieZiCommodityCell(const fnd::Value& block) {
+    return intValueForKey(safeObjectForKey(block, "product"), "accept") == 1 ? 155 : 135;
+}
+
+void TieZiCommodityCell::setupTieZiCommodityCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    const fnd::Value product = safeObjectForKey(block, "product");
+    pictureView_->setImageWithURL(stringValueForKey(safeObjectForKey(product, "pic"), "img"),
+                                  ui::Image::named("默认图100.png"));
+    titleLabel_->setText(stringValueForKey(product, "title"));
+    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(product, "price"),
+                                                                      ui::Font::systemFont(21), std::nullopt,
+                                                                      ui::Font::systemFont(11), std::nullopt));
+    const bool accept = intValueForKey(product, "accept") == 1;
+    const double W = ui::Screen::main().bounds().width();
+    // With the marker the box moves down 10 and grows by 10 under it.
+    const double top = accept ? 20 : 10;
+    borderView_->setFrame({10, top, W - 20, accept ? kBoxHeight + 10 : kBoxHeight});
+    backView_->setFrame({10, top, W - 20, kBoxHeight});
+    markerView_->setHidden(!accept);
+    setFrame({0, 0, W, static_cast<double>(tieZiCommodityCell(block))});
+    contentView()->setFrame(bounds());
+    switch (intValueForKey(product, "type")) {
+    case 2: buttonLabel_->setText("去报名"); break;
+    case 3: buttonLabel_->setText("去选购"); break;
+    default: buttonLabel_->setText("去购买"); break;
+    }
+}
+
+void TieZiCommodityCell::setHighlighted(bool highlighted, bool animated) {
+    ui::TableViewCell::setHighlighted(highlighted, animated);
+    borderView_->setBackgroundColor(highlighted ? rgb(240, 239, 239) : ui::Color::white(1));
+}
+
+}  // namespace zarv

@@ -1,0 +1,102 @@
+#include "Widgets/TieZiOtherTopicCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
+#include "foundation/BindWeak.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+
+namespace zarv {
+
+namespace {
+
+struct Half {
+    std::shared_ptr<ui::View> card;
+    std::shared_ptr<ui::ImageView> picture, badge;
+    std::shared_ptr<ui::Label> title;
+    std::shared_ptr<ui::Button> button;
+};
+
+Half makeHalf(double x, double side) {
+    Half h;
+    h.card = std::make_shared<ui::View>(ui::Rect{x, 0, side, side + 10});
+    h.picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, side, side - 30});
+    h.picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    h.picture->setClipsToBounds(true);
+    h.card->addSubview(h.picture);
+    h.badge = std::make_shared<ui::ImageView>(ui::Rect{side / 2 - 15, (side - 30) / 2 - 15, 30, 30});
+    h.badge->setImage(ui::Image::named("播放"));  // the app's play mark
+    h.card->addSubview(h.badge);
+    h.title = std::make_shared<ui::Label>(ui::Rect{0, side - 26, side, 20});
+    h.title->setFont(ui::Font::systemFont(13));
+    h.title->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
+    h.card->addSubview(h.title);
+    h.button = std::make_shared<ui::Button>(h.card->bounds());
+    h.card->addSubview(h.button);
+    return h;
+}
+
+}  // namespace
+
+TieZiOtherTopicCell::TieZiOtherTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
+    auto cell = std::make_shared<TieZiOtherTopicCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, static_cast<double>(tieZiOtherTopicCellHeight())});
+    cell->contentView()->setFrame(cell->bounds());
+    const double side = (W - 30) * 0.5;
+    auto left = makeHalf(10, side);
+    auto right = makeHalf(20 + side, side);
+    // The left half has no card outlet: its views sit in the row itself.
+    cell->contentView()->addSubview(left.card);
+    cell->contentView()->addSubview(right.card);
+    cell->topicImageView1_ = left.picture;
+    cell->videoIconView1_ = left.badge;
+    cell->topicLab1_ = left.title;
+    cell->topicView2_ = right.card;
+    cell->topicImageView2_ = right.picture;
+    cell->videoIconView2_ = right.badge;
+    cell->topicLab2_ = right.title;
+    left.button->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(cell.get(), [](TieZiOtherTopicCell& self, ui::Control&) { self.actionTopic1(); }));
+    right.button->addAction(ui::TouchUpInside,
+                            fnd::bindWeak(cell.get(), [](TieZiOtherTopicCell& self, ui::Control&) { self.actionTopic2(); }));
+    return cell;
+}
+
+int32_t TieZiOtherTopicCell::tieZiOtherTopicCellHeight() {
+    return static_cast<int32_t>((screenWidth() - 30) * 0.5 + 10);
+}
+
+void TieZiOtherTopicCell::setupMessage(const fnd::Value& record, const std::shared_ptr<ui::View>& card,
+                                       ui::ImageView& videoIcon, ui::ImageView& picture, ui::Label& title) {
+    if (!record.isDictionary()) {
+        if (card) card->setHidden(true);
+        return;
+    }
+    if (card) card->setHidden(false);
+    const bool video = intValueForKey(record, "type") == 4;
+    const auto pic = video ? safeObjectForKey(safeObjectForKey(record, "video"), "pic") : safeObjectForKey(record, "pic");
+    videoIcon.setHidden(!video);
+    picture.setImageWithURL(stringValueForKey(pic, "img"), ui::Image::named("默认图500.png"));
+    title.setText(stringValueForKey(record, "title"));
+}
+
+void TieZiOtherTopicCell::setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, const fnd::Value& dic2) {
+    setSelectionStyle(SelectionStyle::None);
+    topic1Dic_ = dic1;
+    topic2Dic_ = dic2;
+    setupMessage(dic1, nullptr, *videoIconView1_, *topicImageView1_, *topicLab1_);
+    setupMessage(dic2, topicView2_, *videoIconView2_, *topicImageView2_, *topicLab2_);
+}
+
+void TieZiOtherTopicCell::actionTopic1() {
+    if (actionOtherTopicBtn_ && topic1Dic_.isDictionary()) actionOtherTopicBtn_(topic1Dic_);
+}
+
+void TieZiOtherTopicCell::actionTopic2() {
+    if (actionOtherTopicBtn_ && topic2Dic_.isDictionary()) actionOtherTopicBtn_(topic2Dic_);
+}
+
+}  // namespace zarv

@@ -1,0 +1,293 @@
+#include "Widgets/TieZiReplyCell_2.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Core/QAVLoginUtil.h"
+#include "Category/ColorHex.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
+#include "Category/VOZedor.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Utf16.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/Pasteboard.h"
+#include "ui/StatusBarNotice.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+// Own ids only count for a signed-in user: with nobody signed in, no author is "you".
+bool isSelf(const fnd::Value& user) {
+    const int64_t self = QAVLoginUtil::selfUid();
+    return self > 0 && longlongForKey(user, "uid") == self;
+}
+
+std::string answeredName(const fnd::Value& touser) {
+    return isSelf(touser) ? std::string("你") : stringValueForKey(touser, "nick");
+}
+
+int32_t tieZiReplyCell2TextHeight(const fnd::Value& text, double fontSize, double width) {
+    return static_cast<int32_t>(
+        std::floor(VOZedor::labSizeWithStr(text, ui::Font::systemFont(fontSize), std::trunc(width)).height));
+}
+
+int32_t tieZiReplyCell2TextHeight(const ui::AttributedText& text, double fontSize, double width) {
+    auto copy = text;
+    return static_cast<int32_t>(
+        std::floor(VOZedor::labSizeWithStr(copy, ui::Font::systemFont(fontSize), std::trunc(width)).height));
+}
+
+constexpr const char* kPlaceholder = "默认图100.png";
+
+}  // namespace
+
+TieZiReplyCell_2::TieZiReplyCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
+    auto cell = std::make_shared<TieZiReplyCell_2>();
+    auto& c = *cell;
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 120});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+
+    c.titleLab_ = std::make_shared<ui::Label>(ui::Rect{10, 12, 200, 16});
+    c.titleLab_->setText("全部回复");
+    c.titleLab_->setTextColor(rgb(153, 153, 153));
+    content->addSubview(c.titleLab_);
+
+    c.mainView_ = std::make_shared<ui::View>(ui::Rect{0, 20, W, 60});
+    content->addSubview(c.mainView_);
+    c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
+    c.mainView_->addSubview(c.headImageView_);
+    c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 0, 160, 16});
+    c.nameLab_->setTextColor(rgb(54, 54, 54));
+    c.mainView_->addSubview(c.nameLab_);
+    c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 2, 100, 12});
+    c.timeLab_->setTextColor(rgb(153, 153, 153));
+    c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    c.mainView_->addSubview(c.timeLab_);
+    c.contentLab_ = std::make_shared<ui::Label>(ui::Rect{50, 21, W - 105, 18});
+    c.contentLab_->setTextColor(rgb(23, 23, 23));
+    c.contentLab_->setNumberOfLines(0);
+    c.mainView_->addSubview(c.contentLab_);
+
+    c.replyBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 40, 20});
+    c.replyBtn_->setTitle("回复");
+    c.replyBtn_->setTitleColor(rgb(102, 102, 102));
+    c.replyBtn_->titleLabel()->setFont(ui::Font::systemFont(12));
+    c.replyBtn_->setBorderWidth(0.5);
+    c.replyBtn_->setBorderColor(rgb(204, 204, 204));
+    c.replyBtn_->addAction(ui::TouchUpInside,
+                           fnd::bindWeak(cell.get(), [](TieZiReplyCell_2& self, ui::Control&) { self.replyBtnAction(); }));
+    content->addSubview(c.replyBtn_);
+
+    c.replyView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 40});
+    content->addSubview(c.replyView_);
+    c.replyLine_ = std::make_shared<ui::View>(ui::Rect{50, 8, W - 63, 0.5});
+    c.replyLine_->setBackgroundColor(rgb(226, 226, 226));
+    c.replyView_->addSubview(c.replyLine_);
+    c.replyLab_ = std::make_shared<ui::Label>(ui::Rect{50, 17.5, W - 90, 16});
+    c.replyLab_->setTextColor(rgb(102, 102, 102));
+    c.replyLab_->setNumberOfLines(0);
+    c.replyView_->addSubview(c.replyLab_);
+    c.topicMessageView_ = std::make_shared<ui::View>(ui::Rect{50, 38, W - 63, 40});
+    c.topicMessageView_->setBackgroundColor(rgb(246, 246, 246));
+    c.replyView_->addSubview(c.topicMessageView_);
+    c.topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
+    c.topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    c.topicImageView_->setClipsToBounds(true);
+    c.topicMessageView_->addSubview(c.topicImageView_);
+    c.topicTitleLab_ = std::make_shared<ui::Label>(ui::Rect{50, 4, W - 127, 32});
+    c.topicTitleLab_->setTextColor(rgb(54, 54, 54));
+    c.topicTitleLab_->setNumberOfLines(2);
+    c.topicMessageView_->addSubview(c.topicTitleLab_);
+
+    c.lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, 119, W, 0.5});
+    c.lastLineView_->setBackgroundColor(rgb(226, 226, 226));
+    content->addSubview(c.lastLineView_);
+
+    c.moreBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 0, W - 20, 43});
+    c.moreBtn_->setTitleColor(rgb(102, 102, 102));
+    c.moreBtn_->addAction(ui::TouchUpInside,
+                          fnd::bindWeak(cell.get(), [](TieZiReplyCell_2& self, ui::Control&) { self.actionMore(); }));
+    content->addSubview(c.moreBtn_);
+    c.activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    c.activityView_->setFrame({0, 0, 20, 20});
+    content->addSubview(c.activityView_);
+
+    cell->awakeFromNib();
+    return cell;
+}
+
+void TieZiReplyCell_2::awakeFromNib() {
+    const double W = screenWidth();
+    setSelectionStyle(SelectionStyle::None);
+    headImageView_->setCornerRadius(15);
+    headImageView_->setClipsToBounds(true);
+    headImageView_->setUserInteractionEnabled(true);
+    headImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiReplyCell_2& self, ui::GestureRecognizer&) { self.actionUserHead(); })));
+    replyLab_->setUserInteractionEnabled(true);
+    replyLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](TieZiReplyCell_2& self, ui::GestureRecognizer&) { self.actionToUserLab(); })));
+    replyBtn_->setCornerRadius(1);
+    replyBtn_->setClipsToBounds(true);
+    titleLab_->setFont(ui::Font::systemFont(12));
+    nameLab_->setFont(ui::Font::systemFont(13));
+    timeLab_->setFont(ui::Font::systemFont(9));
+    contentLab_->setFont(ui::Font::systemFont(15));
+    replyLab_->setFont(ui::Font::systemFont(13));
+    topicTitleLab_->setFont(ui::Font::systemFont(12));
+    moreBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    setWidth(*mainView_, W);
+    setWidth(*replyView_, W);
+    setWidth(*replyLine_, W - 63);
+    setHeight(*replyLine_, 0.5);
+    setWidth(*topicMessageView_, W - 63);
+    setRight(*timeLab_, W - 10);
+    setRight(*replyBtn_, W - 10);
+    setWidth(*moreBtn_, W - 20);
+    setWidth(*lastLineView_, W);
+    setHeight(*lastLineView_, 0.5);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(
+        this, [](TieZiReplyCell_2& self, ui::GestureRecognizer& r) { self.contentCopyLongPress(r); }));
+    press->setMinimumPressDuration(2);
+    contentLab_->setUserInteractionEnabled(true);
+    contentLab_->addGestureRecognizer(press);
+}
+
+ui::AttributedText TieZiReplyCell_2::answerLine(const fnd::Value& record) {
+    const std::string name = answeredName(safeObjectForKey(record, "touser"));
+    const std::string text = "回复了 " + name + ":" + stringValueForKey(record, "tc");
+    ui::AttributedText line(text);
+    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
+    line.addColor({0, 3}, rgb(157, 157, 157));
+    line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
+    return line;
+}
+
+void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+                                             int32_t moreReplyCount) {
+    const double W = screenWidth();
+    activityView_->stopAnimating();
+    activityView_->setHidden(true);
+    record_ = record;
+    user_ = safeObjectForKey(record, "user");
+
+    headImageView_->setImageWithURL(stringValueForKey(user_, "head"), ui::Image::named(kPlaceholder));
+    nameLab_->setText(stringValueForKey(user_, "nick"));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(record, "ct")));
+    headImageView_->setUserInteractionEnabled(!isSelf(user_));
+
+    titleLab_->setHidden(!firstReplyCell);
+    setTop(*mainView_, firstReplyCell ? 40 : 20);
+
+    setWidth(*contentLab_, W - 105);
+    VOZedor::ChangeUILab(contentLab_, static_cast<int32_t>(W - 105), contentLab_->font(),
+                         safeObjectForKey(record, "c"));
+    setHeight(*mainView_, bottom(*contentLab_));
+    setTop(*replyBtn_, bottom(*mainView_) - 6);
+
+    touser_ = fnd::Value();
+    if (longlongForKey(record, "pid") >= 1) {
+        touser_ = safeObjectForKey(record, "touser");
+        setTop(*replyView_, bottom(*mainView_) + 12);
+        replyView_->setHidden(false);
+        topicMessageView_->setHidden(true);
+        topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
+        auto line = answerLine(record);
+        setWidth(*replyLab_, W - 90);
+        VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
+        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
+        setTop(*lastLineView_, bottom(*replyView_));
+    } else if (longlongForKey(record, "type") == 2) {
+        touser_ = safeObjectForKey(record, "touser");
+        setTop(*replyView_, bottom(*mainView_) + 12);
+        replyView_->setHidden(false);
+        topicMessageView_->setHidden(false);
+        topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
+        const std::string name = answeredName(touser_);
+        ui::AttributedText line("回复了 " + name + " 的晒物");
+        line.addFont(line.wholeRange(), ui::Font::systemFont(13));
+        line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
+        setWidth(*replyLab_, W - 90);
+        VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
+        const auto topic = safeObjectForKey(record, "topicBeReplyModel");
+        topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "firstpic"), "img"),
+                                         ui::Image::named(kPlaceholder));
+        setWidth(*topicTitleLab_, W - 127);
+        VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
+                             safeObjectForKey(topic, "title"));
+        setTop(*topicMessageView_, bottom(*replyLab_) + 8);
+        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
+        setTop(*lastLineView_, bottom(*replyView_));
+    } else {
+        topicTitleLab_->setUserInteractionEnabled(false);
+        setTop(*lastLineView_, bottom(*mainView_) + 19.5);
+        replyView_->setHidden(true);
+        topicMessageView_->setHidden(true);
+    }
+
+    if (lastReplyCell && moreReplyCount >= 1) {
+        lastLineView_->setHidden(true);
+        setTop(*moreBtn_, top(*lastLineView_));
+        moreBtn_->setHidden(false);
+        char title[64];
+        std::snprintf(title, sizeof title, "打开更多回复 (%d篇)", moreReplyCount);
+        moreBtn_->setTitle(title);
+        const int w = static_cast<int>(VOZedor::labSizeWithStr(fnd::Value(title), ui::Font::systemFont(13), W).width);
+        activityView_->setCenter({W / 2 - (w / 2 + 15), centerY(*moreBtn_)});
+    } else {
+        moreBtn_->setHidden(true);
+        lastLineView_->setHidden(false);
+    }
+}
+
+int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+                                                 int32_t moreReplyCount) {
+    const double W = screenWidth();
+    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(safeObjectForKey(record, "c"), 15, W - 105) + 20;
+    const bool answersReply = longlongForKey(record, "pid") >= 1;
+    if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);
+    // The row shows one box: a record that is both kinds is measured for the answer to a reply.
+    if (!answersReply && longlongForKey(record, "type") == 2)
+        h += 75 + tieZiReplyCell2TextHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90);
+    if (lastReplyCell && moreReplyCount > 0) h += 43;
+    return h;
+}
+
+void TieZiReplyCell_2::actionUserHead() {
+    if (userHeadAction_ && user_.isDictionary()) userHeadAction_(user_);
+}
+
+void TieZiReplyCell_2::actionToUserLab() {
+    if (toUserLabAction_ && touser_.isDictionary()) toUserLabAction_(touser_);
+}
+
+void TieZiReplyCell_2::replyBtnAction() {
+    if (replyAction_ && record_.isDictionary()) replyAction_(record_);
+}
+
+void TieZiReplyCell_2::actionMore() {
+    auto d = delegate();
+    if (!d) return;
+    activityView_->setHidden(false);
+    activityView_->startAnimating();
+    d->tieZiReplyCell_2ActionMore(*this);
+}
+
+void TieZiReplyCell_2::contentCopyLongPress(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() != ui::GestureState::Began || contentLab_->text().empty()) return;
+    ui::Pasteboard::general().setString(contentLab_->text());
+    ui::StatusBarNotice::show("内容已复制到粘贴板", ui::StatusBarNotice::Style::Success, 1.5);
+}
+
+}  // namespace zarv

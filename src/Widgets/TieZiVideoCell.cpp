@@ -1,0 +1,87 @@
+#include "Widgets/TieZiVideoCell.h"
+
+#include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
+#include "Category/ViewFrame.h"
+#include "foundation/BindWeak.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+TieZiVideoCell::TieZiVideoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+TieZiVideoCell::~TieZiVideoCell() {
+    finishObserver_ = {};
+    if (moviePlayer_) moviePlayer_->stop();
+}
+
+std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
+    auto cell = std::make_shared<TieZiVideoCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 260});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    cell->myImageView_->setClipsToBounds(true);
+    cell->myImageView_->setUserInteractionEnabled(true);
+    content->addSubview(cell->myImageView_);
+    cell->playImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
+    cell->playImageView_->setImage(ui::Image::named("视频播放icon"));
+    content->addSubview(cell->playImageView_);
+
+    cell->moviePlayer_ = media::MoviePlayer::create();
+    cell->moviePlayer_->setControlStyle(media::MoviePlayer::ControlStyle::Embedded);
+    cell->moviePlayer_->setScalingMode(ui::ContentMode::ScaleAspectFit);
+    content->insertSubview(cell->moviePlayer_->view(), 0);
+    cell->myImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(cell.get(), [](TieZiVideoCell& self, ui::GestureRecognizer&) { self.videoWillPlay(); })));
+    cell->finishObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
+        media::MoviePlayer::kPlaybackDidFinishNotification, fnd::bindWeak(cell.get(), &TieZiVideoCell::playbackDidFinish));
+    return cell;
+}
+
+int32_t TieZiVideoCell::tieZiVideoCellHeight(const fnd::Value& block) {
+    const fnd::Value cover = safeObjectForKey(safeObjectForKey(block, "video"), "pic");
+    if (!cover.isDictionary()) return 0;
+    const int32_t w = intValueForKey(cover, "w");
+    const int32_t h = intValueForKey(cover, "h");
+    if (w == 0 || h == 0) return 0;
+    const float ratio = static_cast<float>(h) / static_cast<float>(w);
+    return static_cast<int32_t>(static_cast<double>(ratio) * screenWidth() + 10);
+}
+
+void TieZiVideoCell::setupTieZiVideoCell(const fnd::Value& block) {
+    setSelectionStyle(SelectionStyle::None);
+    if (block == messageDic_) return;
+    messageDic_ = block;
+    const fnd::Value video = safeObjectForKey(block, "video");
+    const fnd::Value cover = safeObjectForKey(video, "pic");
+    myImageView_->setImageWithURL(stringValueForKey(cover, "img"), ui::Image::named("默认图500.png"));
+    const double W = screenWidth();
+    myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block) - 10);
+    myImageView_->setFrame({0, 0, W, myImageViewHeight_});
+    playImageView_->setCenter(myImageView_->center());
+    moviePlayer_->stop();
+    moviePlayer_->view()->setFrame(myImageView_->frame());
+    moviePlayer_->setContentURL(stringValueForKey(video, "url"));
+    myImageView_->setHidden(false);
+    playImageView_->setHidden(false);
+}
+
+void TieZiVideoCell::videoWillPlay() {
+    myImageView_->setHidden(true);
+    playImageView_->setHidden(true);
+    moviePlayer_->play();
+}
+
+void TieZiVideoCell::videoStopPlay() {
+    moviePlayer_->stop();
+    myImageView_->setHidden(false);
+    playImageView_->setHidden(false);
+}
+
+void TieZiVideoCell::playbackDidFinish(const fnd::Notification&) { videoStopPlay(); }
+
+}  // namespace zarv

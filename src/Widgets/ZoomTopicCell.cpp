@@ -1,0 +1,165 @@
+#include "Widgets/ZoomTopicCell.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
+#include "Category/QAV_TimeStampCless.h"
+#include "Category/SafeAccess.h"
+#include "Category/ScreenSize.h"
+#include "Widgets/ZoomTopicRowParts.h"
+#include "foundation/BindWeak.h"
+#include "foundation/Utf16.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+namespace {
+
+// The picture row's side, a fraction of the screen.
+double pictureSide() { return 0.30625 * screenWidth(); }
+
+constexpr double kZoomTopicCellTitleTop = 36;
+constexpr double kZoomTopicCellPicturesTop = kZoomTopicCellTitleTop + 39;
+
+bool hasPictures(const fnd::Value& post) {
+    const fnd::Value pics = safeObjectForKey(post, "pics");
+    return pics.isArray() && pics.size() > 0;
+}
+
+}  // namespace
+
+ZoomTopicCell::ZoomTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
+
+std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
+    auto cell = std::make_shared<ZoomTopicCell>();
+    const double W = screenWidth();
+    cell->setFrame({0, 0, W, 248});
+    auto content = cell->contentView();
+    content->setFrame(cell->bounds());
+    content->setBackgroundColor(ui::Color::white());
+
+    cell->source_ = ZoomTopicRowParts::makeSourceLine(
+        W - 20, W - 60, fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.fromViewTapped(); }));
+    content->addSubview(cell->source_.view);
+
+    cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 20, 16});
+    content->addSubview(cell->hotView_);
+
+    cell->titleLab_ = plainLabel({10, kZoomTopicCellTitleTop, W - 90, 22}, 17, rgb(54, 54, 54));
+    content->addSubview(cell->titleLab_);
+    cell->timeLab_ = plainLabel({W - 80, kZoomTopicCellTitleTop, 70, 22}, 12, rgb(153, 153, 153));
+    cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
+    content->addSubview(cell->timeLab_);
+
+    const double D = pictureSide();
+    cell->picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
+    const double gap = (W - 20 - 3 * D) / 2;
+    for (int i = 0; i < 3; ++i) {
+        auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
+        v->setContentMode(ui::ContentMode::ScaleAspectFill);
+        v->setClipsToBounds(true);
+        cell->picsView_->addSubview(v);
+        cell->imgViews_.push_back(v);
+    }
+    cell->imageCountLab_ = plainLabel({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
+    cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
+    cell->picsView_->addSubview(cell->imageCountLab_);
+    cell->videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
+    cell->videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
+    cell->picsView_->addSubview(cell->videoView_);
+    content->addSubview(cell->picsView_);
+
+    cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
+    cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
+                                                      fnd::bindWeak(cell.get(), [](ZoomTopicCell& self) { self.headTapped(); }));
+    content->addSubview(cell->authorView_);
+
+    cell->bottomLineView_ = std::make_shared<ui::View>(ui::Rect{0, 238, W, 10});
+    cell->bottomLineView_->setBackgroundColor(rgb(240, 239, 239));
+    content->addSubview(cell->bottomLineView_);
+
+    cell->moreBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 238, W, 43});
+    cell->moreBtn_->setTitle("查看更多");
+    cell->moreBtn_->setTitleColor(rgb(102, 102, 102));
+    cell->moreBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+    cell->moreBtn_->addAction(ui::TouchUpInside,
+                              fnd::bindWeak(cell.get(), [](ZoomTopicCell& self, ui::Control&) { self.actionMore(); }));
+    content->addSubview(cell->moreBtn_);
+    return cell;
+}
+
+int32_t ZoomTopicCell::zoomTopicCellHeight(const fnd::Value& post, bool, bool hasBottomLine, uint64_t moreCount) {
+    int32_t height = 122;
+    if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide() + 23 + 71)) + 40;
+    if (moreCount != 0) return height + 43;
+    return height + (hasBottomLine ? 10 : 0);
+}
+
+void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
+    setSelectionStyle(SelectionStyle::None);
+    titleLab_->setText(stringValueForKey(post, "title"));
+    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
+    if (!isCommIn) zoomDic_ = circle;
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
+    videoView_->setHidden(!post.isDictionary() || !post.contains("video"));
+
+    for (const auto& v : imgViews_) v->setHidden(true);
+    imageCountLab_->setHidden(true);
+    const bool withPictures = hasPictures(post);
+    picsView_->setHidden(!withPictures);
+    if (withPictures) {
+        const fnd::Value pics = safeObjectForKey(post, "pics");
+        const size_t shown = std::min<size_t>(pics.size(), 3);
+        for (size_t i = 0; i < shown; ++i) {
+            imgViews_[i]->setHidden(false);
+            imgViews_[i]->setImageWithURL(stringValueForKey(pics.at(i), "img"), ui::Image::named("默认图500.png"));
+            const int32_t picnum = intValueForKey(post, "picnum");
+            if (i == 2 && picnum >= 4) {
+                imageCountLab_->setHidden(false);
+                ZoomTopicRowParts::showPictureCount(*imageCountLab_, picnum);
+            }
+        }
+    }
+
+    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
+
+    if (moreCount != 0) {
+        bottomLineView_->setHidden(true);
+        moreBtn_->setHidden(false);
+    } else {
+        bottomLineView_->setHidden(!hasBottomLine);
+        moreBtn_->setHidden(true);
+    }
+    layoutRows(withPictures, zoomTopicCellHeight(post, isCommIn, hasBottomLine, moreCount));
+}
+
+void ZoomTopicCell::layoutRows(bool withPictures, int32_t height) {
+    const double W = screenWidth();
+    const double D = pictureSide();
+    const double authorTop = kZoomTopicCellPicturesTop + D + 8 - (withPictures ? 0 : D + 10);
+    authorView_->setFrame({10, authorTop, W - 20, 25});
+    ZoomTopicRowParts::placeCounts(author_, W - 20, 25);
+    setFrame({0, 0, W, static_cast<double>(height)});
+    contentView()->setFrame(bounds());
+    bottomLineView_->setFrame({0, authorTop + 25 + 12, W, 10});
+    moreBtn_->setFrame({0, authorTop + 25 + 12, W, 43});
+}
+
+void ZoomTopicCell::fromViewTapped() {
+    if (fromLabAction_ && zoomDic_.isDictionary()) fromLabAction_(zoomDic_);
+}
+
+void ZoomTopicCell::headTapped() {
+    if (userHeadImageViewAction_) userHeadImageViewAction_(userDic_);
+}
+
+void ZoomTopicCell::actionMore() {
+    if (actionMoreBtn_) actionMoreBtn_(*this);
+}
+
+}  // namespace zarv

@@ -1,0 +1,111 @@
+#include "Widgets/ZoomTopicRowParts.h"
+
+#include <string>
+#include <vector>
+
+#include "Category/ColorHex.h"
+#include "Category/PlainLabel.h"
+#include "Category/SafeAccess.h"
+#include "foundation/Utf16.h"
+#include "ui/AttributedText.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace zarv {
+
+ZoomTopicRowParts::SourceLine ZoomTopicRowParts::makeSourceLine(double width, double contentWidth, std::function<void()> onTap) {
+    SourceLine line;
+    line.view = std::make_shared<ui::View>(ui::Rect{10, 10, width, 20});
+    line.badge = plainLabel({0, 2, 30, 16}, 12, ui::Color::white());
+    line.badge->setText("来自");
+    line.badge->setTextAlignment(ui::TextAlignment::Center);
+    line.badge->setBackgroundColor(rgb(237, 78, 23));
+    line.badge->setCornerRadius(1);
+    line.badge->setClipsToBounds(true);
+    line.view->addSubview(line.badge);
+    line.content = plainLabel({36, 0, contentWidth, 20}, 12, rgb(153, 153, 153));
+    line.view->addSubview(line.content);
+    line.view->setUserInteractionEnabled(true);
+    line.view->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([onTap = std::move(onTap)](ui::GestureRecognizer&) { onTap(); }));
+    return line;
+}
+
+fnd::Value ZoomTopicRowParts::fillSourceLine(const fnd::Value& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
+    line.view->setHidden(isCommIn);
+    hot.setHidden(!isCommIn);
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>(hot.subviews())) v->removeFromSuperview();
+    if (isCommIn) {
+        const fnd::Value append = safeObjectForKey(post, "append");
+        for (size_t i = 0; append.isArray() && i < append.size(); ++i) {
+            const fnd::Value& address = append.at(i);
+            if (!address.isString()) continue;
+            auto icon = std::make_shared<ui::ImageView>(ui::Rect{16.0 * static_cast<double>(i), 1, 14, 14});
+            icon->setBackgroundColor(ui::Color::white());
+            icon->setContentMode(ui::ContentMode::ScaleAspectFill);
+            icon->setImageWithURL(address.stringValue(), nullptr);
+            hot.addSubview(icon);
+        }
+        return {};
+    }
+    const fnd::Value circle = safeObjectForKey(post, "community");
+    const bool hasCircle = circle.isDictionary();
+    line.view->setHidden(!hasCircle);
+    line.content->setHidden(!hasCircle);
+    if (hasCircle) line.content->setText(stringValueForKey(circle, "nick"));
+    return circle;
+}
+
+void ZoomTopicRowParts::showPictureCount(ui::Label& label, int32_t picnum) {
+    ui::AttributedText text(std::to_string(picnum) + "张");
+    const int64_t length = fnd::Utf16::length(text.string());
+    text.addFont({0, length}, label.font());
+    text.addFont({length - 1, 1}, ui::Font::systemFont(9));
+    label.setAttributedText(text);
+}
+
+ZoomTopicRowParts::Author ZoomTopicRowParts::makeAuthor(ui::View& row, double headX, double nickX, double nickWidth,
+                                                        std::function<void()> onHead) {
+    Author author;
+    author.head = std::make_shared<ui::ImageView>(ui::Rect{headX, 0, 25, 25});
+    author.head->setCornerRadius(12.5);
+    author.head->setClipsToBounds(true);
+    author.head->setUserInteractionEnabled(true);
+    author.head->addGestureRecognizer(
+        std::make_shared<ui::TapGestureRecognizer>([onHead = std::move(onHead)](ui::GestureRecognizer&) { onHead(); }));
+    row.addSubview(author.head);
+    author.nick = plainLabel({nickX, 0, nickWidth, 25}, 13, rgb(102, 102, 102));
+    row.addSubview(author.nick);
+    author.replyIcon = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
+    author.replyIcon->setImage(ui::Image::named("圈子评论icon"));
+    author.praiseIcon = std::make_shared<ui::ImageView>(ui::Rect{0, 7, 12, 11});
+    author.praiseIcon->setImage(ui::Image::named("圈子点赞icon"));
+    author.reply = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    author.praise = plainLabel({0, 0, 8, 25}, 10, rgb(153, 153, 153));
+    for (const auto& v : std::vector<std::shared_ptr<ui::View>>{author.replyIcon, author.reply, author.praiseIcon, author.praise})
+        row.addSubview(v);
+    return author;
+}
+
+fnd::Value ZoomTopicRowParts::fillAuthor(const fnd::Value& post, const Author& author) {
+    const fnd::Value user = safeObjectForKey(post, "user");
+    author.head->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图500.png"));
+    author.nick->setText(stringValueForKey(user, "nick"));
+    author.reply->setText(std::to_string(intValueForKey(post, "reply")));
+    author.praise->setText(std::to_string(intValueForKey(post, "praise")));
+    return user;
+}
+
+void ZoomTopicRowParts::placeCounts(const Author& author, double right, double height) {
+    auto place = [&right, height](ui::Label& count, ui::ImageView& icon) {
+        const double width = 8.0 * static_cast<double>(fnd::Utf16::length(count.text()));
+        count.setFrame({right - width, 0, width, height});
+        icon.setFrame({right - width - 3 - 12, 7, 12, 11});
+        right = right - width - 3 - 12 - 8;
+    };
+    place(*author.praise, *author.praiseIcon);
+    place(*author.reply, *author.replyIcon);
+}
+
+}  // namespace zarv

@@ -1,0 +1,402 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/AppRoutes.h"
+#include "Core/CacheManager.h"
+#include "Core/QAVBaseViewController.h"
+#include "App/MainTabBarViewController.h"
+#include "Core/VOZedorJump.h"
+#include "Circle/ShowZarvMainViewController.h"
+#include "Home/TopicListViewController.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Home/VideoSpecialViewController.h"
+#include "Home/ZhuantiController.h"
+#include "Item/ShangPinController.h"
+#include "Item/ZarVTuiJianViewController.h"
+#include "Item/ZarvSelfViewController.h"
+#include "Message/MessagePageMainViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Core/QAVSNSUtil.h"
+#include "Web/SomeWebViewController.h"
+#include "UIDriver.h"
+#include "ZarvTest.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+#include "foundation/Files.h"
+#include "services/Analytics.h"
+#include "services/WeChatApi.h"
+#include "ui/Application.h"
+
+namespace zarv::test {
+namespace {
+
+using Page = std::shared_ptr<ui::ViewController>;
+
+// Every call of the callback, and whether the router had returned when it came.
+struct Jump {
+    std::vector<std::pair<Page, bool>> calls;
+    bool returned = false;
+    bool calledAfterReturn = false;
+    VOZedorJump::JumpCallback callback() {
+        return [this](const Page& page, bool handled) {
+            calls.emplace_back(page, handled);
+            if (returned) calledAfterReturn = true;
+        };
+    }
+};
+
+Jump banner(int32_t code, const fnd::Value& item, const fnd::Value& share = {}) {
+    Jump jump;
+    VOZedorJump::bannerFunctionJumpType(code, item, share, jump.callback());
+    jump.returned = true;
+    return jump;
+}
+
+Jump push(int64_t code, const fnd::Value& item) {
+    Jump jump;
+    VOZedorJump::localPushFunctionJumpType(code, item, jump.callback());
+    jump.returned = true;
+    return jump;
+}
+
+template <class P>
+std::shared_ptr<P> only(const Jump& jump) {
+    EXPECT_EQ(jump.calls.size(), 1u);
+    EXPECT_FALSE(jump.calledAfterReturn);
+    if (jump.calls.size() != 1) return nullptr;
+    EXPECT_TRUE(jump.calls[0].second);
+    auto page = std::dynamic_pointer_cast<P>(jump.calls[0].first);
+    EXPECT_TRUE(page) << (jump.calls[0].first ? jump.calls[0].first->className() : "no page");
+    return page;
+}
+
+// The routers' tables are the shell's: the route table is filled as the app's launch fills it.
+class JumpRouterTest : public ZarvTest {
+protected:
+    void SetUp() override {
+        ZarvTest::SetUp();
+        AppRoutes::fill();
+    }
+};
+
+// Each code gives a new page of its class with the setters of its row. The same number is a
+// different page in the two tables.
+TEST_F(JumpRouterTest, EachCodeOpensItsPageWithItsSetters) {
+    struct Row {
+        const char* name;
+        std::function<Jump()> route;
+        std::function<void(const Jump&)> check;
+    };
+    const fnd::Value summary = fnd::Value::dict({{"id", 44}, {"title", "春日穿搭"}});
+    const std::vector<Row> rows = {
+        {"banner 1", [] { return banner(1, "42"); },
+         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 42); } }},
+        {"banner 2 id text", [] { return banner(2, "123"); },
+         [](const Jump& j) {
+             if (auto p = only<TieZiDetailViewController>(j)) {
+                 EXPECT_EQ(p->topicNumbel(), 123);
+                 EXPECT_EQ(p->fromType(), 11u);
+                 EXPECT_TRUE(p->needHidden());
+                 EXPECT_EQ(p->nibName(), "TieZiDetailViewController");
+                 EXPECT_TRUE(p->passTopicMessage().isNil());
+             }
+         }},
+        {"banner 2 summary", [&] { return banner(2, summary); },
+         [&](const Jump& j) {
+             if (auto p = only<TieZiDetailViewController>(j)) {
+                 EXPECT_TRUE(p->passTopicMessage().sharesStorageWith(summary));
+                 EXPECT_EQ(p->fromType(), 11u);
+             }
+         }},
+        {"banner 3", [] { return banner(3, fnd::Value()); }, [](const Jump& j) { only<ZarVTuiJianViewController>(j); }},
+        {"banner 4", [] { return banner(4, 9); },
+         [](const Jump& j) {
+             if (auto p = only<TopicListViewController>(j)) {
+                 EXPECT_EQ(p->listEnum(), 3);
+                 EXPECT_EQ(p->attributeId(), 9);
+                 EXPECT_TRUE(p->attributeDic().isNil());
+             }
+         }},
+        {"banner 5", [] { return banner(5, "5"); },
+         [](const Jump& j) {
+             if (auto p = only<TopicSpecialViewController>(j)) {
+                 EXPECT_EQ(p->themeId(), 5);
+                 EXPECT_FALSE(p->normalPOP());
+             }
+         }},
+        {"banner 6", [] { return banner(6, 3001); },
+         [](const Jump& j) {
+             if (auto p = only<ShangPinController>(j)) {
+                 EXPECT_EQ(p->tidNum(), 3001);
+                 EXPECT_FALSE(p->normalPOP());
+             }
+         }},
+        {"banner 8", [] { return banner(8, "201"); },
+         [](const Jump& j) { if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_EQ(p->articleId(), 201); } }},
+        {"banner 9", [] { return banner(9, 17); },
+         [](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_EQ(p->actNumber(), 17); } }},
+        {"banner 10", [] { return banner(10, "88"); },
+         [](const Jump& j) {
+             if (auto p = only<VideoShowController>(j)) {
+                 EXPECT_EQ(p->topicNumbel(), 88);
+                 EXPECT_EQ(p->fromType(), 11u);
+             }
+         }},
+        {"banner 13", [] { return banner(13, 6); },
+         [](const Jump& j) {
+             if (auto p = only<VideoSpecialViewController>(j)) {
+                 EXPECT_EQ(p->specialId(), 6);
+                 EXPECT_EQ(p->fromType(), 11u);
+             }
+         }},
+        {"push 4", [] { return push(4, "77"); },
+         [](const Jump& j) {
+             if (auto p = only<TieZiDetailViewController>(j)) {
+                 EXPECT_EQ(p->topicNumbel(), 77);
+                 EXPECT_EQ(p->fromType(), 12u);
+                 EXPECT_FALSE(p->needHidden());
+             }
+         }},
+        {"push 4 summary", [&] { return push(4, summary); },
+         [&](const Jump& j) {
+             if (auto p = only<TieZiDetailViewController>(j)) { EXPECT_TRUE(p->passTopicMessage().sharesStorageWith(summary)); }
+         }},
+        {"push 5", [] { return push(5, "5"); },
+         [](const Jump& j) { if (auto p = only<ShangPinController>(j)) { EXPECT_EQ(p->tidNum(), 5); } }},
+        {"push 6", [] { return push(6, 8); },
+         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 8); } }},
+        {"push 7", [] { return push(7, 8); },
+         [](const Jump& j) { if (auto p = only<TopicSpecialViewController>(j)) { EXPECT_EQ(p->themeId(), 8); } }},
+        {"push 9", [] { return push(9, "19"); },
+         [](const Jump& j) { if (auto p = only<ShowZarvMainViewController>(j)) { EXPECT_EQ(p->actNumber(), 19); } }},
+        {"push 10", [] { return push(10, 90); },
+         [](const Jump& j) {
+             if (auto p = only<VideoShowController>(j)) {
+                 EXPECT_EQ(p->topicNumbel(), 90);
+                 EXPECT_EQ(p->fromType(), 12u);
+             }
+         }},
+        {"push 11", [] { return push(11, 91); },
+         [](const Jump& j) {
+             if (auto p = only<VideoSpecialViewController>(j)) {
+                 EXPECT_EQ(p->specialId(), 91);
+                 EXPECT_EQ(p->fromType(), 12u);
+             }
+         }},
+        {"push 111", [] { return push(111, fnd::Value()); }, [](const Jump& j) { only<ZarVTuiJianViewController>(j); }},
+        {"push 112", [] { return push(112, "12"); },
+         [](const Jump& j) {
+             if (auto p = only<TopicListViewController>(j)) {
+                 EXPECT_EQ(p->listEnum(), 3);
+                 EXPECT_EQ(p->attributeId(), 12);
+             }
+         }},
+        {"push 115", [] { return push(115, 202); },
+         [](const Jump& j) { if (auto p = only<ZarvSelfViewController>(j)) { EXPECT_EQ(p->articleId(), 202); } }},
+        // Ids that are not numbers are 0; a decimal text counts up to its first other character.
+        {"id not a number", [] { return banner(1, "abc"); },
+         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 0); } }},
+        {"id with a tail", [] { return push(6, " 31x"); },
+         [](const Jump& j) { if (auto p = only<ZhuantiController>(j)) { EXPECT_EQ(p->themeidNum(), 31); } }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Jump first = row.route();
+        row.check(first);
+        // Every routing makes a page of its own.
+        const Jump second = row.route();
+        if (!first.calls.empty() && !second.calls.empty()) {
+            EXPECT_NE(first.calls[0].first, second.calls[0].first);
+        }
+    }
+}
+
+TEST_F(JumpRouterTest, WebPagesFollowTheirTitleAndTakeOnlyAShareDictionaryWithEntries) {
+    const std::string url = "https://m.zarv.cn/act/spring.html";
+    const auto share = fnd::Value::dict({{"c", "春日好物"}, {"url", url}});
+    struct Row {
+        const char* name;
+        Jump jump;
+        bool shares;
+    };
+    const Row rows[] = {
+        {"banner 7 with a share", banner(7, url, share), true},
+        {"banner 7, empty share", banner(7, url, fnd::Value::dictionary()), false},
+        {"banner 7, share not a dictionary", banner(7, url, fnd::Value::array({"c"})), false},
+        {"banner 7 without share", banner(7, url), false},
+        {"push 114", push(114, url), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto page = only<SomeWebViewController>(row.jump);
+        if (!page) continue;
+        EXPECT_EQ(page->headStr(), "Zarv");
+        EXPECT_EQ(page->address().stringValue(), url);
+        EXPECT_TRUE(page->autoTitle());
+        EXPECT_EQ(page->shareDic().sharesStorageWith(share), row.shares);
+        if (!row.shares) {
+            EXPECT_TRUE(page->shareDic().isNil());
+        }
+    }
+}
+
+TEST_F(JumpRouterTest, MessageCentreCodesHandOverTheOneCentreWithOneEventEach) {
+    auto centre = MessagePageMainViewController::sharedInstance();
+    auto& analytics = svc::Analytics::shared();
+    struct Row {
+        bool isPush;
+        int64_t code;
+        const char* source;
+    };
+    for (const Row& row : {Row{false, 0, "广告进入"}, Row{true, 1, "通知点击进入"}, Row{true, 2, "通知点击进入"},
+                           Row{true, 3, "通知点击进入"}, Row{true, 8, "通知点击进入"}}) {
+        SCOPED_TRACE(row.code);
+        const size_t before = analytics.eventsNamed("messagePageSelect").size();
+        size_t eventsInCallback = 0;
+        int calls = 0;
+        auto callback = [&](const Page& page, bool handled) {
+            ++calls;
+            EXPECT_EQ(page, centre);
+            EXPECT_TRUE(handled);
+            eventsInCallback = analytics.eventsNamed("messagePageSelect").size();
+        };
+        if (row.isPush) VOZedorJump::localPushFunctionJumpType(row.code, fnd::Value(), callback);
+        else VOZedorJump::bannerFunctionJumpType(static_cast<int32_t>(row.code), fnd::Value(), callback);
+        EXPECT_EQ(calls, 1);
+        // The event goes out after the caller has the page.
+        EXPECT_EQ(eventsInCallback, before);
+        const auto events = analytics.eventsNamed("messagePageSelect");
+        ASSERT_EQ(events.size(), before + 1);
+        EXPECT_EQ(events.back().attributes.entries().size(), 1u);
+        EXPECT_EQ(events.back().attributes.get("进入来源").stringValue(), row.source);
+    }
+}
+
+TEST_F(JumpRouterTest, ActionsRunAfterTheCallbackAndOnlyOnWhatTheyMayOpen) {
+    auto& app = ui::Application::shared();
+    app.installApp(svc::WeChatApi::kAppScheme);
+    app.installApp("itms-apps");  // the store
+    QAVSNSUtil::sharedInstance();
+    auto tabs = MainTabBarViewController::sharedInstance();
+    tabs->view();
+    ASSERT_EQ(tabs->btnArray().size(), 4u);
+
+    // Each action is (nothing, YES), and the callback runs before the action.
+    auto acts = [&](std::function<void(VOZedorJump::JumpCallback)> route, std::function<size_t()> effects) {
+        size_t effectsInCallback = SIZE_MAX;
+        int calls = 0;
+        route([&](const Page& page, bool handled) {
+            ++calls;
+            EXPECT_FALSE(page);
+            EXPECT_TRUE(handled);
+            effectsInCallback = effects();
+        });
+        EXPECT_EQ(calls, 1);
+        return std::pair{effectsInCallback, effects()};
+    };
+
+    // WeChat's web view: web addresses only.
+    auto webViews = [] { return svc::WeChatApi::shared().webViewURLs().size(); };
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(11, "https://m.zarv.cn/a", cb); }, webViews),
+              (std::pair<size_t, size_t>{0, 1}));
+    for (const char* item : {"javascript:alert(1)", "file:///etc/passwd", "weixin://dl/x"})
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(11, item, cb); }, webViews),
+                  (std::pair<size_t, size_t>{1, 1})) << item;
+
+    // Outside the app: web addresses and the store's links, when something can open them.
+    auto opened = [&] {
+        size_t n = 0;
+        for (const auto& o : app.openedURLs()) n += o.opened;
+        return n;
+    };
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(14, "https://www.zarv.cn/app", cb); }, opened),
+              (std::pair<size_t, size_t>{0, 1}));
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(14, "itms-apps://itunes.apple.com/cn/app/id1", cb); },
+                   opened),
+              (std::pair<size_t, size_t>{1, 2}));
+    auto attempts = [&] { return app.openedURLs().size(); };
+    for (const char* item : {"tel:10086", "weixin://dl/scan", "not a url", ""})
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::bannerFunctionJumpType(14, item, cb); }, attempts),
+                  (std::pair<size_t, size_t>{2, 2})) << item;
+
+    // The tab switch; an index outside the four items does nothing.
+    auto selected = [&] { return static_cast<size_t>(tabs->selectedIndex()); };
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::bannerFunctionJumpType(12, "2", cb); }, selected), (std::pair<size_t, size_t>{0, 2}));
+    EXPECT_EQ(acts([](auto cb) { VOZedorJump::localPushFunctionJumpType(12, 3, cb); }, selected), (std::pair<size_t, size_t>{2, 3}));
+    for (const fnd::Value& item : {fnd::Value(4), fnd::Value(-1), fnd::Value("x")}) {
+        const size_t expected = item.isString() ? 0 : 3;  // "x" reads as tab 0
+        EXPECT_EQ(acts([&](auto cb) { VOZedorJump::localPushFunctionJumpType(12, item, cb); }, selected).second, expected);
+    }
+}
+
+TEST_F(JumpRouterTest, CacheClearingPushNeverCallsBackAndUnknownCodesAnswerNo) {
+    fnd::Files::ensureDirectory(CacheManager::jsonCacheFolder());
+    const auto cached = CacheManager::jsonCacheFolder() / "home_list";
+    fnd::Files::writeFileAtomically(cached, "{}");
+    const Jump clear = push(2000, fnd::Value());
+    EXPECT_TRUE(clear.calls.empty());
+    EXPECT_FALSE(std::filesystem::exists(cached));
+
+    const Jump unknown[] = {push(13, 1), push(113, 1), push(0, 1), push(-4, 1), banner(-1, 1), banner(15, 1),
+                            banner(INT32_MIN, 1)};
+    for (const auto& jump : unknown) {
+        ASSERT_EQ(jump.calls.size(), 1u);
+        EXPECT_FALSE(jump.calls[0].first);
+        EXPECT_FALSE(jump.calls[0].second);
+    }
+}
+
+// The pages the routers open show their bar with their title and keep what they were given.
+TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto nav = std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    struct Row {
+        int32_t code;
+        const char* title;
+    };
+    // The special topics (1, 5, 13) and the campaign home (9) draw their own heads and back buttons
+    // (tests/Home, tests/Circle).
+    for (const Row& row : {Row{3, "Zarv推荐"}, Row{4, "相关帖子"}, Row{8, "物品"}}) {
+        SCOPED_TRACE(row.code);
+        const Jump jump = banner(row.code, "7");
+        ASSERT_EQ(jump.calls.size(), 1u);
+        auto page = std::dynamic_pointer_cast<QAVBaseViewController>(jump.calls[0].first);
+        ASSERT_TRUE(page);
+        nav->pushViewController(page, true);
+        finishAnimations();
+        ASSERT_EQ(nav->topViewController(), page);
+        ASSERT_TRUE(page->headNavigationView());
+        EXPECT_EQ(page->headNavigationView()->titleLab()->text(), row.title);
+        EXPECT_TRUE(isVisible(*page->headNavigationView()->titleLab()));
+        // Back leaves the page.
+        ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+        finishAnimations();
+        EXPECT_EQ(nav->viewControllers().size(), 1u);
+    }
+    // The goods editorial page draws over its bar: the bar is clear and the page's own button leads back.
+    const Jump goods = banner(6, "7");
+    ASSERT_EQ(goods.calls.size(), 1u);
+    auto editorial = std::dynamic_pointer_cast<ShangPinController>(goods.calls[0].first);
+    ASSERT_TRUE(editorial);
+    EXPECT_EQ(editorial->tidNum(), 7);
+    nav->pushViewController(editorial, true);
+    finishAnimations();
+    EXPECT_DOUBLE_EQ(editorial->headNavigationView()->alpha(), 0);
+    ASSERT_TRUE(tap(editorial->backButton()));
+    finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    editorial.reset();
+    nav.reset();
+    window.reset();
+}
+
+}  // namespace
+}  // namespace zarv::test

@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "App/AppRoutes.h"
+#include "AppTest.h"
+#include "Circle/ZoomMainViewController.h"
+#include "Core/Routes.h"
+#include "Core/VOZedorJump.h"
+#include "Core/VOZedorProduct.h"
+#include "Home/TopicSpecialViewController.h"
+#include "Item/MainScreeningViewController.h"
+#include "Mall/ProductDetailController.h"
+#include "Mall/ShopHomeController.h"
+#include "Order/ConfirmationOrderViewController.h"
+#include "Post/TieZiDetailViewController.h"
+#include "Post/VideoShowController.h"
+#include "Profile/TadeViewController.h"
+#include "Web/SomeWebViewController.h"
+
+namespace zarv::test {
+namespace {
+
+// The route table as the app's launch fills it (AppTest fills it for every test).
+class RoutesTest : public AppTest {};
+
+template <class P>
+std::shared_ptr<P> routedAs(const Routes::Page& page) {
+    auto typed = std::dynamic_pointer_cast<P>(page);
+    EXPECT_TRUE(typed) << (page ? page->className() : "no page");
+    return typed;
+}
+
+// Each page entry builds the owning feature's page with what the caller knows set on it.
+TEST_F(RoutesTest, PageEntriesBuildTheOwningFeaturesPageWithTheCallersValues) {
+    Routes& routes = Routes::shared();
+    using Kind = Routes::PageKind;
+
+    if (auto user = routedAs<TadeViewController>(Routes::ask(routes.userPage, 7))) {
+        EXPECT_EQ(user->uidNum(), 7);
+    }
+
+    auto post = routedAs<TieZiDetailViewController>(Routes::ask(routes.postPage, 5, 20u, true));
+    if (post) {
+        EXPECT_EQ(post->topicNumbel(), 5);
+        EXPECT_EQ(post->fromType(), 20u);
+        EXPECT_TRUE(post->needHidden());
+    }
+    auto record = fnd::Value::dict({{"id", 9}, {"title", "晒物"}});
+    if (auto ofRecord = routedAs<TieZiDetailViewController>(Routes::ask(routes.postPageOf, record, 3u, false))) {
+        EXPECT_EQ(ofRecord->topicNumbel(), 9);
+        EXPECT_EQ(ofRecord->fromType(), 3u);
+        EXPECT_FALSE(ofRecord->needHidden());
+    }
+    auto video = routedAs<VideoShowController>(
+        Routes::ask(routes.videoPostPage, 11, std::string("https://m.zarv.cn/v.mp4"), 4u));
+    if (video) {
+        EXPECT_EQ(video->topicNumbel(), 11);
+        EXPECT_EQ(video->videoURL(), "https://m.zarv.cn/v.mp4");
+        EXPECT_EQ(video->fromType(), 4u);
+    }
+    auto web = routedAs<SomeWebViewController>(
+        Routes::ask(routes.webPage, std::string("物流信息"), std::string("https://m.zarv.cn/"), true));
+    if (web) {
+        EXPECT_EQ(web->headStr(), "物流信息");
+        EXPECT_TRUE(web->autoTitle());
+    }
+    if (auto store = routedAs<ShopHomeController>(Routes::ask(routes.storePage, 12))) {
+        EXPECT_EQ(store->storeId(), 12);
+    }
+    if (auto goods = routedAs<ProductDetailController>(Routes::ask(routes.goodsDetailPage, 13))) {
+        EXPECT_EQ(goods->productId(), 13);
+    }
+    if (auto special = routedAs<TopicSpecialViewController>(Routes::ask(routes.topicSpecialPage, 14))) {
+        EXPECT_EQ(special->themeId(), 14);
+    }
+    auto checkout = routedAs<ConfirmationOrderViewController>(Routes::ask(
+        routes.checkoutPage, fnd::Value::dict({{"id", 5}}), fnd::Value::dict({{"name", "红"}}), fnd::Value(), 2, 8));
+    if (checkout) {
+        EXPECT_EQ(checkout->buyCount(), 2);
+        EXPECT_EQ(checkout->fromType(), 8);
+        EXPECT_TRUE(checkout->colorDic().isDictionary());
+    }
+    for (auto [scope, mall, topics] : {std::tuple{Routes::SearchScope::All, false, false},
+                                       std::tuple{Routes::SearchScope::Mall, true, false},
+                                       std::tuple{Routes::SearchScope::Topics, false, true}}) {
+        if (auto search = routedAs<MainScreeningViewController>(Routes::ask(routes.searchPage, scope))) {
+            EXPECT_EQ(search->isShopping(), mall);
+            EXPECT_EQ(search->onlyScreeningTopic(), topics);
+        }
+    }
+
+    // The kinds a flow looks for on the stack: each page is of its own kind only.
+    auto circle = Routes::ask(routes.circlePage, fnd::Value::dict({{"id", 3}}));
+    routedAs<ZoomMainViewController>(circle);
+    EXPECT_TRUE(Routes::isPage(post, Kind::Post));
+    EXPECT_FALSE(Routes::isPage(post, Kind::Web));
+    EXPECT_TRUE(Routes::isPage(web, Kind::Web));
+    EXPECT_TRUE(Routes::isPage(circle, Kind::Circle));
+    EXPECT_FALSE(Routes::isPage(circle, Kind::Circles));
+    EXPECT_FALSE(Routes::isPage(nullptr, Kind::Post));
+}
+
+// Before the shell fills the table nothing is opened and nothing is called back; filled, the same
+// calls reach the routers' tables.
+TEST_F(RoutesTest, AnEmptyTableOpensNothingAndTheFilledOneReachesTheRouters) {
+    Routes::shared() = Routes();
+    int jumps = 0;
+    std::shared_ptr<ui::ViewController> goods;
+    auto callJump = [&] {
+        VOZedorJump::bannerFunctionJumpType(6, 42, [&](const Routes::Page&, bool) { ++jumps; });
+    };
+    auto callGoods = [&] {
+        VOZedorProduct::productJumpTargetMessage(fnd::Value::dict({{"target", 0}, {"id", 42}}), nullptr,
+                                                 [&](const Routes::Page& page) { goods = page; });
+    };
+    callJump();
+    callGoods();
+    EXPECT_EQ(jumps, 0);
+    EXPECT_FALSE(goods);
+    EXPECT_FALSE(Routes::ask(Routes::shared().userPage, 7));
+    EXPECT_FALSE(Routes::ask(Routes::shared().tabBarNavigation));
+
+    AppRoutes::fill();
+    callJump();
+    callGoods();
+    EXPECT_EQ(jumps, 1);
+    EXPECT_TRUE(goods);
+}
+
+}  // namespace
+}  // namespace zarv::test

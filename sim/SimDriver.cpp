@@ -126,11 +126,19 @@ nlohmann::ordered_json describe(const ui::View& view) {
 }  // namespace
 
 SimDriver::SimDriver(Options options)
-    : options_(std::move(options)), clock_({options_.settleSeconds, [this] { return answerPayments(); }}) {}
+    : options_(std::move(options)), clock_({options_.settleSeconds, [this] { return layOutAndAnswer(); }}) {}
 
 void SimDriver::note(const std::string& text) const {
     if (options_.note) options_.note(text);
     else std::cerr << "zarv-sim: " << text << "\n";
+}
+
+bool SimDriver::layOutAndAnswer() {
+    // Each turn lays the window out, as a phone does before its next frame: work that a layout
+    // starts (a table's cells, what they measure) is then under way while the app settles, not
+    // first begun by the shot's own layout.
+    if (auto w = ui::Application::shared().keyWindow()) w->layoutIfNeeded();
+    return answerPayments();
 }
 
 bool SimDriver::answerPayments() {

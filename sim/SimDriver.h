@@ -88,6 +88,8 @@ private:
     std::shared_ptr<ui::ScrollView> frontScrollView(double dx, double dy, std::string* error);
     std::optional<std::filesystem::path> outputPath(const std::string& name, const std::string& ext, std::string* error);
     void note(const std::string& text) const;
+    // A turn of the settling clock: lays the window out and answers payments; true when one was answered.
+    bool layOutAndAnswer();
     // The simulated phone's Alipay and WeChat apps pay whatever they are asked to; true when one
     // was answered.
     bool answerPayments();

@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Routes.h"
+#include "foundation/AwaitedWork.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -204,10 +205,12 @@ void CacheManager::loadCache(std::function<void()> start, std::function<void(flo
     auto imageFolder = ui::ImageCache::shared()->directory();
     auto jsonFolder = jsonCacheFolder();
     auto loop = fnd::RunLoop::mainPtr();
-    ioQueue().async([loop, imageFolder, jsonFolder, start = std::move(start), complete = std::move(complete)] {
+    // The main loop awaits the measurement until its answer has run (a settling simulator, a test).
+    auto busy = std::make_shared<fnd::AwaitedWork>(loop, fnd::AwaitedWork::Kind::Computation);
+    ioQueue().async([loop, busy, imageFolder, jsonFolder, start = std::move(start), complete = std::move(complete)] {
         if (start) loop->post(start);
         float size = folderSizeAtPath(jsonFolder) + static_cast<float>(bytesBelow(imageFolder)) / 1048576.0f;
-        loop->post([complete, size] {
+        loop->post([busy, complete, size] {
             if (complete) complete(size);
         });
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Widgets/PinchZoom.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -97,27 +98,14 @@ void PhotoCutViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
         myScrollView_->setContentSize(v->frame().size);
         return;
     }
-    const double w0 = frame.width(), h0 = frame.height();
-    ui::AffineTransform t = v->transform();
-    t.scaleX *= s;
-    t.scaleY *= s;
-    v->setTransform(t);
-    recognizer.setScale(1);
+    const ui::Size before = PinchZoom::scaleStep(*v, recognizer);
     frame = v->frame();
     // Never smaller than the window: its height first, then the screen's width.
     if (frame.height() <= Hc) v->setFrame({frame.x(), frame.y(), Hc * size.width / size.height, Hc});
     frame = v->frame();
     if (frame.width() < W) v->setFrame({frame.x(), frame.y(), W, W * size.height / size.width});
-    frame = v->frame();
-    myScrollView_->setContentSize(frame.size);
-    v->setFrame({0, 0, frame.width(), frame.height()});
     // The content point under a fixed anchor stays put (half the screen's width both ways).
-    ui::Point offset = myScrollView_->contentOffset();
-    const double rx = (offset.x + W / 2) / frame.width();
-    const double ry = (offset.y + W / 2) / frame.height();
-    offset.x += rx * (frame.width() - w0);
-    offset.y += ry * (frame.height() - h0);
-    myScrollView_->setContentOffset(offset);
+    PinchZoom::settle(*myScrollView_, *v, before, W / 2);
 }
 
 void PhotoCutViewController::rotation() {

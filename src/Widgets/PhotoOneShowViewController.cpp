@@ -1,6 +1,7 @@
 #include "Widgets/PhotoOneShowViewController.h"
 
 #include "Category/VOZedor.h"
+#include "Widgets/PinchZoom.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "services/AssetsLibrary.h"
@@ -118,12 +119,7 @@ void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
         snapToScreen();
         return;
     }
-    const double w0 = frame.width(), h0 = frame.height();
-    ui::AffineTransform t = showImageV_->transform();
-    t.scaleX *= s;
-    t.scaleY *= s;
-    showImageV_->setTransform(t);
-    recognizer.setScale(1);
+    const ui::Size before = PinchZoom::scaleStep(*showImageV_, recognizer);
     frame = showImageV_->frame();
     // A step that takes it below the screen's width snaps at once, not only at the next step: a
     // gesture that ends there would leave the picture small.
@@ -131,15 +127,8 @@ void PhotoOneShowViewController::pinch(ui::PinchGestureRecognizer& recognizer) {
         snapToScreen();
         return;
     }
-    myScrollView_->setContentSize(frame.size);
-    showImageV_->setFrame({0, 0, frame.width(), frame.height()});
     // The content point under a fixed anchor stays put (half the screen's width both ways).
-    ui::Point offset = myScrollView_->contentOffset();
-    const double rx = (offset.x + W / 2) / frame.width();
-    const double ry = (offset.y + W / 2) / frame.height();
-    offset.x += rx * (frame.width() - w0);
-    offset.y += ry * (frame.height() - h0);
-    myScrollView_->setContentOffset(offset);
+    PinchZoom::settle(*myScrollView_, *showImageV_, before, W / 2);
 }
 
 void PhotoOneShowViewController::saveImage(ui::LongPressGestureRecognizer& recognizer) {

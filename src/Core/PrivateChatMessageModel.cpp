@@ -19,12 +19,7 @@ std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithDic(c
     m->setNick(textForKey(dic, "nick"));
     m->setHead(textForKey(dic, "head"));
     m->setSendFailedStr(textForKey(dic, "sendFailedStr"));
-    m->setReserveText1(textForKey(dic, "reserveText1"));
-    m->setReserveText2(textForKey(dic, "reserveText2"));
-    m->setReserveInt1(intValueForKey(dic, "reserveInt1"));
-    m->setReserveInt2(intValueForKey(dic, "reserveInt2"));
-    m->setReserveLonglong1(longlongForKey(dic, "reserveLonglong1"));
-    m->setReserveLonglong2(longlongForKey(dic, "reserveLonglong2"));
+    m->readReserveFields(dic);
     return m;
 }
 

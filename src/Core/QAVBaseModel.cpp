@@ -26,4 +26,26 @@ std::optional<std::string> QAVBaseModel::textForKey(const fnd::Value& dic, std::
     return std::nullopt;
 }
 
+fnd::Value QAVBaseModel::textValue(const std::optional<std::string>& text) {
+    return text ? fnd::Value(*text) : fnd::Value();
+}
+
+void QAVBaseModel::readReserveFields(const fnd::Value& dic) {
+    setReserveText1(textForKey(dic, "reserveText1"));
+    setReserveText2(textForKey(dic, "reserveText2"));
+    setReserveInt1(intValueForKey(dic, "reserveInt1"));
+    setReserveInt2(intValueForKey(dic, "reserveInt2"));
+    setReserveLonglong1(longlongForKey(dic, "reserveLonglong1"));
+    setReserveLonglong2(longlongForKey(dic, "reserveLonglong2"));
+}
+
+void QAVBaseModel::writeReserveFields(fnd::Value& dic) const {
+    safeSetObject(dic, reserveInt1_, "reserveInt1");
+    safeSetObject(dic, reserveInt2_, "reserveInt2");
+    safeSetObject(dic, reserveLonglong1_, "reserveLonglong1");
+    safeSetObject(dic, reserveLonglong2_, "reserveLonglong2");
+    safeSetObject(dic, textValue(reserveText1_), "reserveText1");
+    safeSetObject(dic, textValue(reserveText2_), "reserveText2");
+}
+
 }  // namespace zarv

@@ -55,6 +55,12 @@ protected:
     // A dictionary entry read as an object and kept as text: a string as it is, a number as its
     // decimal text, anything else (absent, null, containers) as nil.
     static std::optional<std::string> textForKey(const fnd::Value& dic, std::string_view key);
+    // A text as a dictionary value: nil when absent.
+    static fnd::Value textValue(const std::optional<std::string>& text);
+    // The reserve numbers and texts, read from (or written into) a dictionary of the tables'
+    // column names; absent texts are left out when written.
+    void readReserveFields(const fnd::Value& dic);
+    void writeReserveFields(fnd::Value& dic) const;
 
 private:
     int32_t reserveInt1_ = 0;

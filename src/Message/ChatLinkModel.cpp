@@ -21,17 +21,11 @@ std::shared_ptr<ChatLinkModel> ChatLinkModel::modelWithDic(const fnd::Value& dic
     m->setContent(textForKey(dic, "content"));
     if (dic.isDictionary() && dic.contains("linkHead")) m->setLinkHead(textForKey(dic, "linkHead"));
     if (dic.isDictionary() && dic.contains("linkhead")) m->setLinkHead(textForKey(dic, "linkhead"));
-    m->setReserveText1(textForKey(dic, "reserveText1"));
-    m->setReserveText2(textForKey(dic, "reserveText2"));
-    m->setReserveInt1(intValueForKey(dic, "reserveInt1"));
-    m->setReserveInt2(intValueForKey(dic, "reserveInt2"));
-    m->setReserveLonglong1(longlongForKey(dic, "reserveLonglong1"));
-    m->setReserveLonglong2(longlongForKey(dic, "reserveLonglong2"));
+    m->readReserveFields(dic);
     return m;
 }
 
 fnd::Value ChatLinkModel::toDic() const {
-    auto text = [](const std::optional<std::string>& t) { return t ? fnd::Value(*t) : fnd::Value(); };
     fnd::Value d = fnd::Value::dict({{"meUID", meUID_},
                                      {"messageId", messageId_},
                                      {"top", top_},
@@ -41,17 +35,12 @@ fnd::Value ChatLinkModel::toDic() const {
                                      {"messageType", messageType_},
                                      {"linkType", linkType_},
                                      {"linkToId", linkToId_},
-                                     {"messageCreateTime", messageCreateTime_},
-                                     {"reserveInt1", reserveInt1()},
-                                     {"reserveInt2", reserveInt2()},
-                                     {"reserveLonglong1", reserveLonglong1()},
-                                     {"reserveLonglong2", reserveLonglong2()}});
-    safeSetObject(d, text(linkNick_), "linkNick");
-    safeSetObject(d, text(linkHead_), "linkHead");
-    safeSetObject(d, text(contentNick_), "contentNick");
-    safeSetObject(d, text(content_), "content");
-    safeSetObject(d, text(reserveText1()), "reserveText1");
-    safeSetObject(d, text(reserveText2()), "reserveText2");
+                                     {"messageCreateTime", messageCreateTime_}});
+    safeSetObject(d, textValue(linkNick_), "linkNick");
+    safeSetObject(d, textValue(linkHead_), "linkHead");
+    safeSetObject(d, textValue(contentNick_), "contentNick");
+    safeSetObject(d, textValue(content_), "content");
+    writeReserveFields(d);
     return d;
 }
 

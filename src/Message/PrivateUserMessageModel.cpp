@@ -13,12 +13,7 @@ std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithDic(c
     m->setVipType(intValueForKey(dic, "vipType"));
     m->setGender(intValueForKey(dic, "gender"));
     m->setIsProve(intValueForKey(dic, "isProve"));
-    m->setReserveText1(textForKey(dic, "reserveText1"));
-    m->setReserveText2(textForKey(dic, "reserveText2"));
-    m->setReserveInt1(intValueForKey(dic, "reserveInt1"));
-    m->setReserveInt2(intValueForKey(dic, "reserveInt2"));
-    m->setReserveLonglong1(longlongForKey(dic, "reserveLonglong1"));
-    m->setReserveLonglong2(longlongForKey(dic, "reserveLonglong2"));
+    m->readReserveFields(dic);
     return m;
 }
 
@@ -33,20 +28,14 @@ std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithSever
 }
 
 fnd::Value PrivateUserMessageModel::toDic() const {
-    auto text = [](const std::optional<std::string>& t) { return t ? fnd::Value(*t) : fnd::Value(); };
     fnd::Value d = fnd::Value::dict({{"UID", UID_},
                                      {"vipType", vipType_},
                                      {"gender", gender_},
-                                     {"isProve", isProve_},
-                                     {"reserveInt1", reserveInt1()},
-                                     {"reserveInt2", reserveInt2()},
-                                     {"reserveLonglong1", reserveLonglong1()},
-                                     {"reserveLonglong2", reserveLonglong2()}});
-    safeSetObject(d, text(nick_), "nick");
-    safeSetObject(d, text(head_), "head");
-    safeSetObject(d, text(lableIcon_), "lableIcon");
-    safeSetObject(d, text(reserveText1()), "reserveText1");
-    safeSetObject(d, text(reserveText2()), "reserveText2");
+                                     {"isProve", isProve_}});
+    safeSetObject(d, textValue(nick_), "nick");
+    safeSetObject(d, textValue(head_), "head");
+    safeSetObject(d, textValue(lableIcon_), "lableIcon");
+    writeReserveFields(d);
     return d;
 }
 

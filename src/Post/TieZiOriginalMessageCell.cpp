@@ -14,14 +14,6 @@
 
 namespace zarv {
 
-namespace {
-// Sizes a one-line label to its whole text, keeping its origin.
-void tieZiOriginalMessageCellFitOneLine(ui::Label& label) {
-    const auto s = label.sizeThatFits({0, 0});
-    setSize(label, s);
-}
-}  // namespace
-
 TieZiOriginalMessageCell::TieZiOriginalMessageCell()
     : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
@@ -32,52 +24,32 @@ std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
     cell->setFrame({0, 0, W, 159});
     auto content = cell->contentView();
     content->setFrame(cell->bounds());
-    c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 50) / 2, 20, 50, 50});
-    content->addSubview(c.headImageView_);
-    c.userView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 22});
-    content->addSubview(c.userView_);
-    c.nameLab1_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, 22});
-    c.nameLab1_->setTextColor(rgb(23, 23, 23));
-    c.userView_->addSubview(c.nameLab1_);
+    c.writer_ = TieZiOriginalMessageRowParts::makeWriter(*content, W, 50, 20, 80);
     c.nameLab2_ = std::make_shared<ui::Label>(ui::Rect{105, 2, 100, 18});
     c.nameLab2_->setTextColor(rgb(153, 153, 153));
-    c.userView_->addSubview(c.nameLab2_);
+    c.nameLab2_->setFont(ui::Font::systemFont(15));
+    c.writer_.userView->addSubview(c.nameLab2_);
     c.contentLab_ = std::make_shared<ui::Label>(ui::Rect{60, 110, W - 120, 18});
     c.contentLab_->setNumberOfLines(2);
+    c.contentLab_->setFont(ui::Font::systemFont(15));
     content->addSubview(c.contentLab_);
-    c.followBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 110) / 2, 0, 110, 25});
-    c.followBtn_->setHidden(true);
-    c.followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell& self,
-                                                                             ui::Control&) { self.followBtnAction(); }));
-    content->addSubview(c.followBtn_);
-    c.footLineView_ = std::make_shared<ui::View>(ui::Rect{50, 158, W - 100, 0.5});
-    c.footLineView_->setBackgroundColor(rgb(226, 226, 226));
-    content->addSubview(c.footLineView_);
-    cell->awakeFromNib();
+    c.foot_ = TieZiOriginalMessageRowParts::makeFoot(
+        *content, W, 0, 158,
+        fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell& self, ui::Control&) { self.followBtnAction(); }));
+    c.foot_.followBtn->setHidden(true);
     return cell;
-}
-
-void TieZiOriginalMessageCell::awakeFromNib() {
-    headImageView_->setCornerRadius(width(*headImageView_) / 2);
-    headImageView_->setClipsToBounds(true);
-    nameLab1_->setFont(ui::Font::systemFont(17));
-    nameLab2_->setFont(ui::Font::systemFont(15));
-    contentLab_->setFont(ui::Font::systemFont(15));
-    setWidth(*footLineView_, screenWidth() - 100);
 }
 
 void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& writer) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     userDic_ = writer;
-    headImageView_->setImageWithURL(stringValueForKey(writer, "head"), ui::Image::named("默认图100.png"));
-    nameLab1_->setText(stringValueForKey(writer, "nick"));
-    tieZiOriginalMessageCellFitOneLine(*nameLab1_);
-    setLeft(*nameLab2_, right(*nameLab1_) + 5);
+    TieZiOriginalMessageRowParts::fillWriter(writer_, writer);
+    setLeft(*nameLab2_, right(*writer_.name) + 5);
     nameLab2_->setText("·  " + stringValueForKey(writer, "append"));
-    tieZiOriginalMessageCellFitOneLine(*nameLab2_);
-    setWidth(*userView_, right(*nameLab2_));
-    setCenterX(*userView_, W / 2);
+    setSize(*nameLab2_, nameLab2_->sizeThatFits({0, 0}));
+    setWidth(*writer_.userView, right(*nameLab2_));
+    setCenterX(*writer_.userView, W / 2);
 
     const auto des = safeObjectForKey(writer, "des");
     if (des.isString()) {
@@ -96,7 +68,7 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& w
     setWidth(*contentLab_, W - 120);
     contentLab_->sizeToFit();
     setWidth(*contentLab_, W - 120);
-    setTop(*footLineView_, bottom(*contentLab_) + 40);
+    setTop(*foot_.footLine, bottom(*contentLab_) + 40);
 }
 
 int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const fnd::Value& writer) {
@@ -112,23 +84,18 @@ int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const fnd::Valu
 void TieZiOriginalMessageCell::setupCare(int32_t state) {
     const auto dark = VOZedor::colorToImageWhitColor(rgb(23, 23, 23));
     const auto white = VOZedor::colorToImageWhitColor(ui::Color::white());
-    followBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
+    auto& button = *foot_.followBtn;
+    TieZiOriginalMessageRowParts::setupFollowTitle(button, state);
     if (state != 0) {
-        followBtn_->setImage(nullptr);
-        followBtn_->setTitleEdgeInsets({0, 0, 0, 0});
-        followBtn_->setTitle("已关注");
-        followBtn_->setTitleColor(ui::Color::white());
-        followBtn_->setTitleColor(ui::Color::white(), ui::Highlighted);
-        followBtn_->setBackgroundImage(dark);
-        followBtn_->setBackgroundImage(dark, ui::Highlighted);
+        button.setTitleColor(ui::Color::white());
+        button.setTitleColor(ui::Color::white(), ui::Highlighted);
+        button.setBackgroundImage(dark);
+        button.setBackgroundImage(dark, ui::Highlighted);
     } else {
-        followBtn_->setImage(ui::Image::named("关注按钮+"));
-        followBtn_->setTitleEdgeInsets({0, 6, 0, 0});
-        followBtn_->setTitle("关注");
-        followBtn_->setTitleColor(rgb(23, 23, 23));
-        followBtn_->setTitleColor(ui::Color::white(), ui::Highlighted);
-        followBtn_->setBackgroundImage(white);
-        followBtn_->setBackgroundImage(dark, ui::Highlighted);
+        button.setTitleColor(rgb(23, 23, 23));
+        button.setTitleColor(ui::Color::white(), ui::Highlighted);
+        button.setBackgroundImage(white);
+        button.setBackgroundImage(dark, ui::Highlighted);
     }
 }
 

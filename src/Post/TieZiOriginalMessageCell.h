@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Post/TieZiOriginalMessageRowParts.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -29,22 +30,18 @@ public:
     void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
 
     const fnd::Value& userDic() const { return userDic_; }
-    const std::shared_ptr<ui::View>& userView() const { return userView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
+    const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
+    const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
     const std::shared_ptr<ui::Label>& nameLab2() const { return nameLab2_; }
     const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
-    const std::shared_ptr<ui::View>& footLineView() const { return footLineView_; }
+    const std::shared_ptr<ui::Button>& followBtn() const { return foot_.followBtn; }
+    const std::shared_ptr<ui::View>& footLineView() const { return foot_.footLine; }
 
 private:
-    void awakeFromNib();
-
-    std::shared_ptr<ui::View> userView_;
-    std::shared_ptr<ui::ImageView> headImageView_;
-    std::shared_ptr<ui::Label> nameLab1_, nameLab2_, contentLab_;
-    std::shared_ptr<ui::Button> followBtn_;
-    std::shared_ptr<ui::View> footLineView_;
+    TieZiOriginalMessageRowParts::Writer writer_;
+    std::shared_ptr<ui::Label> nameLab2_, contentLab_;
+    TieZiOriginalMessageRowParts::Foot foot_;
     fnd::Value userDic_;
     DictAction actionFollowBtn_;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Post/TieZiOriginalMessageRowParts.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -34,23 +35,19 @@ public:
     int32_t isCare() const { return isCare_; }
     bool followInFlight() const { return followInFlight_; }
     const fnd::Value& userDic() const { return userDic_; }
-    const std::shared_ptr<ui::View>& userView() const { return userView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
+    const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
+    const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
+    const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
     const std::shared_ptr<ui::ImageView>& leveImageView() const { return leveImageView_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
-    const std::shared_ptr<ui::View>& footLineView() const { return footLineView_; }
+    const std::shared_ptr<ui::Button>& followBtn() const { return foot_.followBtn; }
+    const std::shared_ptr<ui::View>& footLineView() const { return foot_.footLine; }
 
 private:
-    void awakeFromNib();
     void levelLoaded(const ui::ImagePtr& image, double height);
 
-    std::shared_ptr<ui::View> userView_;
-    std::shared_ptr<ui::ImageView> headImageView_;
-    std::shared_ptr<ui::Label> nameLab1_;
+    TieZiOriginalMessageRowParts::Writer writer_;
     std::shared_ptr<ui::ImageView> leveImageView_;
-    std::shared_ptr<ui::Button> followBtn_;
-    std::shared_ptr<ui::View> footLineView_;
+    TieZiOriginalMessageRowParts::Foot foot_;
     fnd::Value userDic_;
     int32_t isCare_ = 0;
     bool followInFlight_ = false;

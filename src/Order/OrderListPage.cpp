@@ -26,8 +26,18 @@ bool OrderListPage::hasLogisticsRow(int64_t status) const {
 void OrderListPage::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setHidden(true);  // the pager shows the title
-    setNoMessageViewTitle(kEmptyTitle, kEmptyContent);
-    showEmptyContent();
+    pager_ = Pager(weak_from_this(),
+                   {.rowsKey = "orders",
+                    .pageSize = kind_.pageSize,
+                    .reloadKeepsLength = kind_.refreshKeepsLength,
+                    .emptyState = {.waiting = {kEmptyTitle, kEmptyContent}, .look = EmptyState::Look::Plain}},
+                   [type = kind_.type](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+                       QAVNetworkUtil::sharedInstance()->myNewOrderType(type, size, start, std::move(success), std::move(failed));
+                   });
+    // The empty-content view stands over the list, higher on the page than the kit places it.
+    pager_.showEmptyStateIn(fnd::weakSelfAs<QAVBaseViewController>(this));
+    const ui::Rect screen = ui::Screen::main().bounds();
+    noMessageView()->setFrame({0, (screen.height() - 350) / 2, screen.width(), 150});
 
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(0, 115);
@@ -39,16 +49,6 @@ void OrderListPage::viewDidLoad() {
     myTableView_->setRefreshDelegate(this);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);
-
-    Pager::Events events;
-    events.reloaded = fnd::bindWeak(this, [](OrderListPage& self, int64_t, const fnd::Value&) { self.showEmptyContent(); });
-    events.appended = fnd::bindWeak(this, [](OrderListPage& self, int64_t, int64_t, const fnd::Value&) { self.showEmptyContent(); });
-    pager_ = Pager(weak_from_this(),
-                   {.rowsKey = "orders", .pageSize = kind_.pageSize, .reloadKeepsLength = kind_.refreshKeepsLength},
-                   [type = kind_.type](int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-                       QAVNetworkUtil::sharedInstance()->myNewOrderType(type, size, start, std::move(success), std::move(failed));
-                   },
-                   std::move(events));
     pager_.showIn(myTableView_, {.appendReloads = true});
     headerRereshing();
     observe(kShuaxinjiemian, &OrderListPage::shuaxinjiemian);
@@ -59,14 +59,6 @@ void OrderListPage::shuaxinjiemian(const fnd::Notification&) { headerRereshing()
 void OrderListPage::headerRereshing() { pager_.reload(); }
 
 void OrderListPage::footerRereshing() { pager_.loadMore(); }
-
-void OrderListPage::showEmptyContent() {
-    auto empty = noMessageView();
-    if (!empty) return;
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    empty->setHidden(pager_.rows().size() > 0);
-    empty->setFrame({0, (H - 350) / 2, W, 150});
-}
 
 int64_t OrderListPage::numberOfSections(ui::TableView&) {
     return static_cast<int64_t>(pager_.rows().size());

@@ -68,7 +68,6 @@ public:
 private:
     void shuaxinjiemian(const fnd::Notification&);
     void askToConfirmReceipt(const std::string& orderId);
-    void showEmptyContent();
 
     Kind kind_;
     Pager pager_;

@@ -11,23 +11,10 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options activityListListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ts";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = 10;
-    o.pager.emptyState.waiting.title = "无相关信息";
-    o.pager.emptyState.waiting.content = "没有搜索到相关内容";
-    // The list itself starts under the bar.
-    o.insetTop = 0;
-    return o;
-}
-
-}  // namespace
-
-ActivityListController::ActivityListController() : QAVListPage(activityListListOptions()) {}
+ActivityListController::ActivityListController()
+    : QAVListPage({.pager = {.rowsKey = "ts", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关内容"}}},
+                   // The list itself starts under the bar.
+                   .insetTop = 0}) {}
 
 void ActivityListController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) {

@@ -33,18 +33,10 @@ constexpr double kHeadTop = 65;
 constexpr double kHeadBottom = 97;
 constexpr double kFoldedCount = 3;
 
-QAVListPage::Options comMainListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "tdatas";
-    o.pager.totalKey = "ttotal";
-    o.insetTop = 65;
-    o.insetBottom = 49;
-    return o;
-}
-
 }  // namespace
 
-ComMainViewController::ComMainViewController() : QAVListPage(comMainListOptions()) {}
+ComMainViewController::ComMainViewController()
+    : QAVListPage({.pager = {.rowsKey = "tdatas", .totalKey = "ttotal"}, .insetBottom = 49}) {}
 ComMainViewController::~ComMainViewController() = default;
 
 void ComMainViewController::viewDidLoad() {

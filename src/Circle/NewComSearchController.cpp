@@ -10,19 +10,8 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options newComSearchListOptions() {
-    QAVListPage::Options o;
-    o.pager.pageSize = 10;
-    o.pager.emptyState.waiting.title = "无相关信息";
-    o.pager.emptyState.waiting.content = "没有搜索到相关帖子";
-    return o;
-}
-
-}  // namespace
-
-NewComSearchController::NewComSearchController() : QAVListPage(newComSearchListOptions()) {}
+NewComSearchController::NewComSearchController()
+    : QAVListPage({.pager = {.emptyState = {.waiting = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
 
 void NewComSearchController::setupTableView(QAVTableView& table) {
     if (auto bar = headNavigationView()) {

@@ -6,19 +6,8 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options peopleListListOptions() {
-    QAVListPage::Options o;
-    o.pager.pageSize = 20;
-    o.pager.emptyState.waiting.title = "无相关信息";
-    o.pager.emptyState.waiting.content = "没搜索到相关达人";
-    return o;
-}
-
-}  // namespace
-
-PeopleListViewController::PeopleListViewController() : PeopleRowsPage(peopleListListOptions()) {}
+PeopleListViewController::PeopleListViewController()
+    : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", "没搜索到相关达人"}}}}) {}
 
 void PeopleListViewController::setupTableView(QAVTableView& table) {
     view()->setBackgroundColor(ui::Color::white());

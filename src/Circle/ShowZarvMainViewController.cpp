@@ -29,20 +29,14 @@ constexpr int64_t kOwnEntrySection = 0;
 constexpr int64_t kEntriesSection = 1;
 constexpr const char* kShowZarvMainPlainCell = "ShowZarvMainPlainCell";
 
-QAVListPage::Options showZarvMainListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "datas";
-    o.pager.pageSize = 10;
-    o.insetTop = 0;  // the picture starts at the top: the page has its own buttons over it
-    o.pager.emptyState.waiting.title = "无相关信息";
-    o.rowsSection = kEntriesSection;
-    o.pager.totalFromNextPages = false;  // a next page updates neither the total, the campaign nor the own entry
-    return o;
-}
-
 }  // namespace
 
-ShowZarvMainViewController::ShowZarvMainViewController() : QAVListPage(showZarvMainListOptions()) {}
+ShowZarvMainViewController::ShowZarvMainViewController()
+    : QAVListPage({// A next page updates neither the total, the campaign nor the own entry.
+                   .pager = {.totalFromNextPages = false, .emptyState = {.waiting = {"无相关信息", ""}}},
+                   // The picture starts at the top: the page has its own buttons over it.
+                   .insetTop = 0,
+                   .rowsSection = kEntriesSection}) {}
 
 void ShowZarvMainViewController::setActDic(const fnd::Value& act) {
     actDic_ = act;

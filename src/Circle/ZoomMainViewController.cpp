@@ -33,20 +33,12 @@ constexpr double kIdentityHeight = 110;
 constexpr double kAvatarSide = 30;
 constexpr double kAvatarStep = 37;
 
-QAVListPage::Options zoomMainListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "topics";
-    o.pager.totalKey = "total";
-    o.rowsSection = 1;
-    o.insetTop = 20;
-    return o;
-}
-
 std::string longText(int64_t v) { return std::to_string(v); }
 
 }  // namespace
 
-ZoomMainViewController::ZoomMainViewController() : QAVListPage(zoomMainListOptions()) {}
+ZoomMainViewController::ZoomMainViewController()
+    : QAVListPage({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1}) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
 void ZoomMainViewController::setZoomDic(const fnd::Value& circle) {

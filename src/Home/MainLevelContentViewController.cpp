@@ -20,20 +20,11 @@ namespace {
 // The posts about one goods record.
 constexpr int64_t kTopicListOfGoods = 6;
 
-QAVListPage::Options mainLevelContentListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ps";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = 10;
-    o.insetTop = 65;
-    // The first page's total stands until the next refresh.
-    o.pager.totalFromNextPages = false;
-    return o;
-}
-
 }  // namespace
 
-MainLevelContentViewController::MainLevelContentViewController() : QAVListPage(mainLevelContentListOptions()) {}
+// The first page's total stands until the next refresh.
+MainLevelContentViewController::MainLevelContentViewController()
+    : QAVListPage({.pager = {.rowsKey = "ps", .totalFromNextPages = false}}) {}
 
 std::string MainLevelContentViewController::fullTitle() const {
     return titleStr_ + "·" + stringValueForKey(gradingDic_, "name");

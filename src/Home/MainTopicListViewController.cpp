@@ -42,17 +42,6 @@ constexpr double kPickerHead = 38;
 constexpr double kTileGap = 2;
 constexpr double kPickerFoot = 22;
 
-QAVListPage::Options mainTopicListListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "datas";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = 10;
-    o.insetTop = 65;
-    // The first page's total stands until the next refresh.
-    o.pager.totalFromNextPages = false;
-    return o;
-}
-
 std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::Value& url, const char* placeholder) {
     auto picture = std::make_shared<ui::ImageView>(frame);
     picture->setContentMode(ui::ContentMode::ScaleAspectFill);
@@ -64,7 +53,9 @@ std::shared_ptr<ui::ImageView> fillingPicture(const ui::Rect& frame, const fnd::
 
 }  // namespace
 
-MainTopicListViewController::MainTopicListViewController() : QAVListPage(mainTopicListListOptions()) {}
+// The first page's total stands until the next refresh.
+MainTopicListViewController::MainTopicListViewController()
+    : QAVListPage({.pager = {.totalFromNextPages = false}}) {}
 
 int64_t MainTopicListViewController::proportionCalculation(int64_t length) {
     return static_cast<int64_t>(static_cast<float>(length) / 375.0f * static_cast<float>(screenWidth()));

@@ -31,19 +31,13 @@ constexpr int64_t kThemeSection = 1;
 // What the post detail reports as the page it was opened from.
 constexpr uint64_t kFromPostSpecial = 7;
 
-QAVListPage::Options topicSpecialListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ts";
-    o.pager.pageSize = 15;
-    o.insetTop = 0;  // the bar is hidden: the picture starts at the top
-    o.rowsSection = kThemeSection;
-    o.pager.totalFromNextPages = false;  // the total is the first page's
-    return o;
-}
-
 }  // namespace
 
-TopicSpecialViewController::TopicSpecialViewController() : QAVListPage(topicSpecialListOptions()) {
+// The total is the first page's.
+TopicSpecialViewController::TopicSpecialViewController()
+    : QAVListPage({.pager = {.rowsKey = "ts", .pageSize = 15, .totalFromNextPages = false},
+                   .insetTop = 0,  // the bar is hidden: the picture starts at the top
+                   .rowsSection = kThemeSection}) {
     // The nib's back button and add element.
     const double W = screenWidth(), H = screenHeight();
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});

@@ -26,22 +26,16 @@ constexpr int32_t kCardMargin = 15;
 // What the pages opened from here report as their source.
 constexpr uint64_t kFromVideoSpecial = 2;
 
-QAVListPage::Options videoSpecialListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ts";
-    o.pager.pageSize = 20;
-    o.insetTop = 65;  // the nib's back button is hidden: the navigation bar serves
-    o.insetBottom = 63;
-    o.pager.emptyState = {.waiting = {"获取相关信息", "正在获取相关"},
-                          .look = EmptyState::Look::Settled,
-                          .empty = {"没有相关内容", ""}};
-    o.footer = false;
-    return o;
-}
-
 }  // namespace
 
-VideoSpecialViewController::VideoSpecialViewController() : QAVListPage(videoSpecialListOptions()) {
+VideoSpecialViewController::VideoSpecialViewController()
+    : QAVListPage({.pager = {.rowsKey = "ts",
+                             .pageSize = 20,
+                             .emptyState = {.waiting = {"获取相关信息", "正在获取相关"},
+                                            .look = EmptyState::Look::Settled,
+                                            .empty = {"没有相关内容", ""}}},
+                   .insetBottom = 63,
+                   .footer = false}) {
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
     backBtn_->setImage(ui::Image::named("返回"));

@@ -21,19 +21,12 @@ namespace {
 constexpr int64_t kHeadSection = 0;
 constexpr int64_t kZhuantiGoodsSection = 1;
 
-QAVListPage::Options zhuantiListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ps";
-    o.pager.pageSize = 10;
-    o.insetTop = 0;  // the head picture runs under the transparent bar
-    o.insetBottom = 0;
-    o.rowsSection = kZhuantiGoodsSection;
-    return o;
-}
-
 }  // namespace
 
-ZhuantiController::ZhuantiController() : QAVListPage(zhuantiListOptions()) {}
+ZhuantiController::ZhuantiController()
+    : QAVListPage({.pager = {.rowsKey = "ps"},
+                   .insetTop = 0,  // the head picture runs under the transparent bar
+                   .rowsSection = kZhuantiGoodsSection}) {}
 
 void ZhuantiController::viewDidLoad() {
     QAVListPage::viewDidLoad();

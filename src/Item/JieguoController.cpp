@@ -17,20 +17,10 @@ namespace {
 constexpr int64_t kCountSection = 0;
 constexpr int64_t kJieguoGoodsSection = 1;
 
-QAVListPage::Options jieguoListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ps";
-    o.pager.totalKey = "ptotal";
-    o.pager.pageSize = 10;
-    o.insetTop = 65;
-    o.insetBottom = 0;
-    o.rowsSection = kJieguoGoodsSection;
-    return o;
-}
-
 }  // namespace
 
-JieguoController::JieguoController() : QAVListPage(jieguoListOptions()) {}
+JieguoController::JieguoController()
+    : QAVListPage({.pager = {.rowsKey = "ps", .totalKey = "ptotal"}, .rowsSection = kJieguoGoodsSection}) {}
 
 void JieguoController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -19,19 +19,6 @@ namespace {
 // The light navigation bar's grey, under the page's own bar.
 const ui::Color kShangpinLiebiaoBarColor = ui::Color::rgba(246 / 255.0, 246 / 255.0, 246 / 255.0);
 
-QAVListPage::Options shangpinLiebiaoListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "ps";
-    o.pager.totalKey = "ptotal";
-    o.pager.pageSize = 10;
-    o.insetTop = 0;  // the table itself sits below the bars
-    o.insetBottom = 0;
-    o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关商品"},
-                          .look = EmptyState::Look::Settled,
-                          .empty = {"没有相关信息", "没有搜索到相关商品"}};
-    return o;
-}
-
 // Lists whose goods row can be shifted take the row's constant; the row of other lists keeps its own.
 template <class Cell>
 void applyLeftCont(Cell& cell, double constant) {
@@ -41,7 +28,14 @@ void applyLeftCont(Cell& cell, double constant) {
 }  // namespace
 
 ShangpinLiebiaoController::ShangpinLiebiaoController(std::string name, int64_t tagidNum)
-    : QAVListPage(shangpinLiebiaoListOptions()), name_(std::move(name)), tagidNum_(tagidNum) {}
+    : QAVListPage({.pager = {.rowsKey = "ps",
+                             .totalKey = "ptotal",
+                             .emptyState = {.waiting = {"搜索相关信息", "正在搜索相关商品"},
+                                            .look = EmptyState::Look::Settled,
+                                            .empty = {"没有相关信息", "没有搜索到相关商品"}}},
+                   .insetTop = 0}),  // the table itself sits below the bars
+      name_(std::move(name)),
+      tagidNum_(tagidNum) {}
 
 void ShangpinLiebiaoController::viewDidLoad() {
     const ui::Rect screen = ui::Screen::main().bounds();

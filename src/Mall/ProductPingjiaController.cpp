@@ -7,21 +7,10 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options productPingjiaListOptions() {
-    QAVListPage::Options options;
-    options.pager.rowsKey = "appraises";
-    options.pager.totalKey = "appraisetotal";
-    options.pager.pageSize = ProductPingjiaController::kPageSize;
-    // The list starts below the bar: no inset of its own.
-    options.insetTop = 0;
-    return options;
-}
-
-}  // namespace
-
-ProductPingjiaController::ProductPingjiaController() : QAVListPage(productPingjiaListOptions()) {}
+ProductPingjiaController::ProductPingjiaController()
+    : QAVListPage({.pager = {.rowsKey = "appraises", .totalKey = "appraisetotal", .pageSize = kPageSize},
+                   // The list starts below the bar: no inset of its own.
+                   .insetTop = 0}) {}
 
 void ProductPingjiaController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -11,19 +11,13 @@ namespace zarv {
 
 namespace {
 
-QAVListPage::Options fansListOptions() {
-    QAVListPage::Options o;
-    o.pager.pageSize = 20;
-    o.pager.emptyState.waiting.title = "无相关信息";
-    return o;
-}
-
 // "你" for the signed-in user, "TA" for anyone else.
 std::string whose(int64_t uid) { return uid == QAVLoginUtil::selfUid() ? "你" : "TA"; }
 
 }  // namespace
 
-FansViewController::FansViewController() : PeopleRowsPage(fansListOptions()) {}
+FansViewController::FansViewController()
+    : PeopleRowsPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}}) {}
 
 void FansViewController::viewDidLoad() {
     switch (listType_) {

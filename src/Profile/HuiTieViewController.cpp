@@ -14,20 +14,8 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options huiTieListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "myReply";
-    o.pager.totalKey = "total";
-    o.pager.emptyState.waiting.title = "无相关信息";
-    o.pager.emptyState.waiting.content = "没有搜索到相关回帖";
-    return o;
-}
-
-}  // namespace
-
-HuiTieViewController::HuiTieViewController() : QAVListPage(huiTieListOptions()) {}
+HuiTieViewController::HuiTieViewController()
+    : QAVListPage({.pager = {.rowsKey = "myReply", .emptyState = {.waiting = {"无相关信息", "没有搜索到相关回帖"}}}}) {}
 
 void HuiTieViewController::viewDidLoad() {
     editOptions().pager.pageSize = myEnum_ == 1 ? 10 : 20;

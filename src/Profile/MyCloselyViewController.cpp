@@ -19,19 +19,8 @@
 
 namespace zarv {
 
-namespace {
-
-QAVListPage::Options myCloselyListOptions() {
-    QAVListPage::Options o;
-    o.pager.pageSize = 20;
-    o.insetTop = 115;
-    o.pager.emptyState.waiting.title = "无相关信息";
-    return o;
-}
-
-}  // namespace
-
-MyCloselyViewController::MyCloselyViewController() : QAVListPage(myCloselyListOptions()) {}
+MyCloselyViewController::MyCloselyViewController()
+    : QAVListPage({.pager = {.pageSize = 20, .emptyState = {.waiting = {"无相关信息", ""}}}, .insetTop = 115}) {}
 
 std::string MyCloselyViewController::emptyText() const {
     const std::string who = listUID_ == QAVLoginUtil::selfUid() ? "你" : "TA";

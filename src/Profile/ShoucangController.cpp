@@ -27,17 +27,6 @@ EmptyState::Texts shoucangEmptyTexts(bool goods) {
     return {"无相关信息", goods ? "没有搜索到相关商品" : "没有搜索到相关帖子"};
 }
 
-QAVListPage::Options shoucangListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "myColle";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = 10;
-    o.insetTop = 65;
-    o.insetBottom = 0;
-    o.pager.emptyState.empty = shoucangEmptyTexts(false);
-    return o;
-}
-
 std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewController& page) {
     if (auto nav = Routes::ask(Routes::shared().tabBarNavigation)) return nav;
     return page.navigationController();
@@ -45,7 +34,8 @@ std::shared_ptr<ui::NavigationController> shoucangRootNavigation(ui::ViewControl
 
 }  // namespace
 
-ShoucangController::ShoucangController() : QAVListPage(shoucangListOptions()) {}
+ShoucangController::ShoucangController()
+    : QAVListPage({.pager = {.rowsKey = "myColle", .emptyState = {.empty = shoucangEmptyTexts(false)}}}) {}
 
 void ShoucangController::viewDidLoad() {
     QAVListPage::viewDidLoad();

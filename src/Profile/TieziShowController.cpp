@@ -28,18 +28,10 @@ const char* rowsKeyOf(int32_t kind) {
     }
 }
 
-QAVListPage::Options tieziShowListOptions() {
-    QAVListPage::Options o;
-    o.pager.pageSize = 10;
-    o.insetTop = 0;
-    o.insetBottom = 0;
-    o.pager.emptyState.empty = {"无相关信息", "没有搜索到相关帖子"};
-    return o;
-}
-
 }  // namespace
 
-TieziShowController::TieziShowController() : QAVListPage(tieziShowListOptions()) {}
+TieziShowController::TieziShowController()
+    : QAVListPage({.pager = {.emptyState = {.empty = {"无相关信息", "没有搜索到相关帖子"}}}, .insetTop = 0}) {}
 TieziShowController::~TieziShowController() = default;
 
 void TieziShowController::viewDidLoad() {

@@ -17,22 +17,13 @@ namespace {
 // The page-source code of the likes page.
 constexpr uint64_t kFromLikes = 17;
 
-QAVListPage::Options zantieListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "myPra";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = 10;
-    o.insetTop = 65;
-    o.insetBottom = 0;
-    o.pager.emptyState = {.waiting = {"搜索相关信息", "正在搜索相关帖子"},
-                          .look = EmptyState::Look::Plain,
-                          .empty = {"无相关信息", "没有搜索到相关帖子"}};
-    return o;
-}
-
 }  // namespace
 
-ZantieController::ZantieController() : QAVListPage(zantieListOptions()) {}
+ZantieController::ZantieController()
+    : QAVListPage({.pager = {.rowsKey = "myPra",
+                             .emptyState = {.waiting = {"搜索相关信息", "正在搜索相关帖子"},
+                                            .look = EmptyState::Look::Plain,
+                                            .empty = {"无相关信息", "没有搜索到相关帖子"}}}}) {}
 
 void ZantieController::viewDidLoad() {
     QAVListPage::viewDidLoad();

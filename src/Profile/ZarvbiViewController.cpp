@@ -16,20 +16,10 @@ namespace {
 constexpr int64_t kZarvbiFirstPageSize = 20;
 constexpr int64_t kZarvbiNextPageSize = 10;
 
-QAVListPage::Options zarvbiListOptions() {
-    QAVListPage::Options o;
-    o.pager.rowsKey = "datas";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = kZarvbiFirstPageSize;
-    o.insetTop = 65;
-    o.insetBottom = 0;
-    o.rowsSection = 1;
-    return o;
-}
-
 }  // namespace
 
-ZarvbiViewController::ZarvbiViewController() : QAVListPage(zarvbiListOptions()) {}
+ZarvbiViewController::ZarvbiViewController()
+    : QAVListPage({.pager = {.pageSize = kZarvbiFirstPageSize}, .rowsSection = 1}) {}
 
 void ZarvbiViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();

@@ -6,6 +6,7 @@
 #include "Circle/LastMessageController.h"
 #include "Circle/MinorMessageCell.h"
 #include "Circle/TourFormStyle.h"
+#include "Widgets/RegisterCells.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
@@ -84,9 +85,7 @@ void MaterialViewController::setCells() {
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setRefreshDelegate(this);
-    myTableView_->registerCell<MainMessageCell>();
-    myTableView_->registerCell<MinorMessageCell>();
-    myTableView_->registerCell<AddPeopleCell>();
+    registerCells<MainMessageCell, MinorMessageCell, AddPeopleCell>(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     bjView_->insertSubview(myTableView_, 0);
     myTableView_->reloadData();

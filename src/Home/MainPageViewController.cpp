@@ -24,6 +24,7 @@
 #include "Home/ZhuantiController.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoTagView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TagImageView.h"
 #include "Core/TagModel.h"
 #include "Post/TieZiDetailViewController.h"
@@ -97,11 +98,7 @@ void MainPageViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(this);
     myTableView_->setEstimatedRowHeight(505);
     myTableView_->setBackgroundColor(ui::Color::black());
-    myTableView_->registerCell<MainPageTopicCell_3>();
-    myTableView_->registerCell<MainPageProductCell>();
-    myTableView_->registerCell<MainImageCell>();
-    myTableView_->registerCell<MainPageProductsCell>();
-    myTableView_->registerCell<MainPageTopicsCell>();
+    registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell, MainPageProductsCell, MainPageTopicsCell>(*myTableView_);
     myTableView_->setSeparatorColor(ui::Color::clear());
     view()->insertSubviewBelow(myTableView_, headView_);
 

@@ -21,6 +21,7 @@
 #include "Core/TagModel.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -80,9 +81,7 @@ void MainTopicListViewController::setupTableView(QAVTableView& table) {
         const std::string title = titleStr_;
         VOZedorAnalytics::analyticsEventId("typeMainSelect", [&](const fnd::Value& attributes) { attributes.set("分类选择", title); });
     }
-    table.registerCell<MainPageTopicCell_3>();
-    table.registerCell<MainPageProductCell>();
-    table.registerCell<MainImageCell>();
+    registerCells<MainPageTopicCell_3, MainPageProductCell, MainImageCell>(table);
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     table.setTableFooterView(lineViewForColor(ui::Color::clear(), {}));
 }

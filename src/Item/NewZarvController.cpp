@@ -17,6 +17,7 @@
 #include "Item/ZarvHeadCell.h"
 #include "Item/ZarvTitleCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "foundation/Log.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
@@ -62,14 +63,8 @@ void NewZarvController::viewDidLoad() {
 
     tableView_ = QAVTableView::allocQAVTableView();
     tableView_->setRefreshDelegate(this);
-    tableView_->registerCell<ZarvHeadCell>();
-    tableView_->registerCell<MyZarvChoseCell>();
-    tableView_->registerCell<NoZarvViewCell>();
-    tableView_->registerCell<MyZarvViewCell>();
-    tableView_->registerCell<OpenAllViewCell>();
-    tableView_->registerCell<RankingViewCell>();
-    tableView_->registerCell<ZarvTitleCell>();
-    tableView_->registerCell<ZarvGoodsCell>();
+    registerCells<ZarvHeadCell, MyZarvChoseCell, NoZarvViewCell, MyZarvViewCell, OpenAllViewCell, RankingViewCell,
+                  ZarvTitleCell, ZarvGoodsCell>(*tableView_);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->setQAVContentInsetForTop(65, 49);
     view()->insertSubview(tableView_, 0);

@@ -16,6 +16,7 @@
 #include "Item/TextCell.h"
 #include "Item/TuijianHeadCell.h"
 #include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
 #include "Widgets/TieZiBuyNowCell.h"
 #include "Widgets/TieZiTopicViewCell.h"
@@ -78,16 +79,8 @@ void ShangPinController::viewDidLoad() {
     tableView_->setBackgroundColor(rgb(242, 242, 242));
     tableView_->setRefreshDelegate(this);
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView_->registerCell<HeadViewCell>();
-    tableView_->registerCell<RenZhengCell>();
-    tableView_->registerCell<TuiJianCell>();
-    tableView_->registerCell<TuijianHeadCell>();
-    tableView_->registerCell<TextCell>();
-    tableView_->registerCell<ImageCell>();
-    tableView_->registerCell<TieZiCommodityCell>();
-    tableView_->registerCell<TieZiVideoCell>();
-    tableView_->registerCell<TieZiBuyNowCell>();
-    tableView_->registerCell<TieZiTopicViewCell>();
+    registerCells<HeadViewCell, RenZhengCell, TuiJianCell, TuijianHeadCell, TextCell, ImageCell, TieZiCommodityCell,
+                  TieZiVideoCell, TieZiBuyNowCell, TieZiTopicViewCell>(*tableView_);
     view()->insertSubview(tableView_, 0);
 
     QAVNetworkUtil::sharedInstance()->zarvProductid(

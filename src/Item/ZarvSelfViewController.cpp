@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Widgets/LiebiaoCell.h"
@@ -63,9 +64,7 @@ void ZarvSelfViewController::viewDidLoad() {
     tableView_->setBackgroundColor(rgb(237, 237, 237));
     tableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     tableView_->removeHeaderView();
-    tableView_->registerCell<ZoomTopicCell>();
-    tableView_->registerCell<LiebiaoCell>();
-    tableView_->registerCell<TextSplitCell>();
+    registerCells<ZoomTopicCell, LiebiaoCell, TextSplitCell>(*tableView_);
     tableView_->setTableHeaderView(headView_);
     view()->insertSubviewBelow(tableView_, bar);
 

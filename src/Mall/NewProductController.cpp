@@ -9,6 +9,7 @@
 #include "Mall/ProductMgeCell.h"
 #include "Mall/StoreViewCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/SecondPageTbar.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
@@ -51,10 +52,7 @@ void NewProductController::viewDidLoad() {
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     // A short first page still follows the finger past its end.
     myTableView_->setAlwaysBounceVertical(true);
-    myTableView_->registerCell<ProductMgeCell>();
-    myTableView_->registerCell<StoreViewCell>();
-    myTableView_->registerCell<FirstEvaluationCell>();
-    myTableView_->registerCell<EvaluationCell>();
+    registerCells<ProductMgeCell, StoreViewCell, FirstEvaluationCell, EvaluationCell>(*myTableView_);
     myTableView_->registerCell<ui::TableViewCell>(kNewProductPlainCell);
     view()->insertSubviewBelow(myTableView_, headView_);
 }

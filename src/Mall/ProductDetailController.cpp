@@ -25,6 +25,7 @@
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
@@ -161,12 +162,8 @@ void ProductDetailController::setupBars() {
 void ProductDetailController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setRefreshDelegate(this);
-    myTableView_->registerCell<ProductMgeCell>();
-    myTableView_->registerCell<NoEvaluationCell>();
-    myTableView_->registerCell<FirstEvaluationCell>();
-    myTableView_->registerCell<EvaluationCell>();
-    myTableView_->registerCell<StoreViewCell>();
-    myTableView_->registerCell<TieZiOtherTopicCell>();
+    registerCells<ProductMgeCell, NoEvaluationCell, FirstEvaluationCell, EvaluationCell, StoreViewCell,
+                  TieZiOtherTopicCell>(*myTableView_);
     PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCell<MainImageCell>();
     myTableView_->registerCell<ShopProductCell>();

@@ -18,6 +18,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -65,9 +66,7 @@ void ShopHomeController::viewDidLoad() {
     shopHeadView_ = ShopHeadView::shopHeadView();
     myTableView_->setTableHeaderView(shopHeadView_);
     myTableView_->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, W, 10}));
-    myTableView_->registerCell<AdverisImageCell>();
-    myTableView_->registerCell<ZarvTuijianCell>();
-    myTableView_->registerCell<ShopProductCell>();
+    registerCells<AdverisImageCell, ZarvTuijianCell, ShopProductCell>(*myTableView_);
     myTableView_->registerCellClass(kShopHomePlainCell, [](const std::string&) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, kShopHomePlainCell);
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);

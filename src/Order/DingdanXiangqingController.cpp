@@ -4,6 +4,7 @@
 #include "Order/LogisticsCell.h"
 #include "Order/TuikuanViewCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -20,9 +21,7 @@ void DingdanXiangqingController::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCell<LogisticsCell>();
-    myTableView_->registerCell<TuikuanViewCell>();
-    myTableView_->registerCell<DanhaoCell>();
+    registerCells<LogisticsCell, TuikuanViewCell, DanhaoCell>(*myTableView_);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());

@@ -11,6 +11,7 @@
 #include "Order/OrderDetailCell.h"
 #include "Order/StoreHeaderCell.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -42,10 +43,7 @@ void OrderListPage::viewDidLoad() {
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setQAVContentInsetForTop(0, 115);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCell<StoreHeaderCell>();
-    myTableView_->registerCell<OrderDetailCell>();
-    myTableView_->registerCell<OrderClassCell>();
-    myTableView_->registerCell<LogisticsViewCell>();
+    registerCells<StoreHeaderCell, OrderDetailCell, OrderClassCell, LogisticsViewCell>(*myTableView_);
     myTableView_->setRefreshDelegate(this);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
     view()->insertSubview(myTableView_, 0);

@@ -1,6 +1,7 @@
 #include "Post/PostBodyRows.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
 #include "Widgets/TieZiBuyNowCell.h"
 #include "Post/TieZiGoToWebCell.h"
@@ -19,14 +20,8 @@ bool isCommodityType(int32_t type) { return type == 0 || type == 2 || type == 3;
 }  // namespace
 
 void PostBodyRows::registerCells(ui::TableView& table) {
-    table.registerCell<TieZiTextCell>();
-    table.registerCell<TieZiImageCell>();
-    table.registerCell<TieZiVideoCell>();
-    table.registerCell<TieZiCommodityCell>();
-    table.registerCell<TieZiBuyNowCell>();
-    table.registerCell<TieZiTopicViewCell>();
-    table.registerCell<TieZiGoToWebCell>();
-    table.registerCell<TieZiVideoTopicCell>();
+    zarv::registerCells<TieZiTextCell, TieZiImageCell, TieZiVideoCell, TieZiCommodityCell, TieZiBuyNowCell,
+                        TieZiTopicViewCell, TieZiGoToWebCell, TieZiVideoTopicCell>(table);
 }
 
 int32_t PostBodyRows::height(const fnd::Value& block, const fnd::Value& next) {

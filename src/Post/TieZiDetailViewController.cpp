@@ -18,6 +18,7 @@
 #include "Post/PostBodyRows.h"
 #include "Post/PostRoutes.h"
 #include "Core/QAVImageModel.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiLoadingCell.h"
 #include "Post/TieZiOriginalMessageCell.h"
@@ -168,18 +169,11 @@ void TieZiDetailViewController::setupParams() {
     myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCell<TieZiTitleCell>();
-    myTableView_->registerCell<TieZiLoadingCell>();
-    myTableView_->registerCell<TieZiOriginalMessageCell>();
-    myTableView_->registerCell<TieZiOriginalMessageCell2>();
+    registerCells<TieZiTitleCell, TieZiLoadingCell, TieZiOriginalMessageCell, TieZiOriginalMessageCell2>(*myTableView_);
     PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
-    myTableView_->registerCell<VideoGouZarvCell>();
-    myTableView_->registerCell<TieZiReplyCell_2>();
-    myTableView_->registerCell<TieZiSplitLineCell>();
-    myTableView_->registerCell<TieZiSplitLine2Cell>();
-    myTableView_->registerCell<LiebiaoCell>();
-    myTableView_->registerCell<TieZiOtherTopicCell>();
+    registerCells<VideoGouZarvCell, TieZiReplyCell_2, TieZiSplitLineCell, TieZiSplitLine2Cell, LiebiaoCell,
+                  TieZiOtherTopicCell>(*myTableView_);
     myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
     footer->setBackgroundColor(ui::Color::clear());

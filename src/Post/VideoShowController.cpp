@@ -11,6 +11,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/TieZiSplitLineCell.h"
@@ -97,15 +98,8 @@ void VideoShowController::viewDidLoad() {
     });
     myTableView_->setRefreshDelegate(this);
     loadVideo();
-    myTableView_->registerCell<VideoDesCell>();
-    myTableView_->registerCell<ExceedViewCell>();
-    myTableView_->registerCell<TieZiSplitLineCell>();
-    myTableView_->registerCell<VideoGouZarvCell>();
-    myTableView_->registerCell<TieZiReplyCell_2>();
-    myTableView_->registerCell<TieZiSplitLine2Cell>();
-    myTableView_->registerCell<TieZiOtherTopicCell>();
-    myTableView_->registerCell<TieZiGoToWebCell>();
-    myTableView_->registerCell<TieZiOriginalMessageCell2>();
+    registerCells<VideoDesCell, ExceedViewCell, TieZiSplitLineCell, VideoGouZarvCell, TieZiReplyCell_2,
+                  TieZiSplitLine2Cell, TieZiOtherTopicCell, TieZiGoToWebCell, TieZiOriginalMessageCell2>(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(myTableView_, 0);

@@ -11,6 +11,7 @@
 #include "Widgets/PhotoSelectViewController.h"
 #include "Widgets/QAVPickerView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/OperationQueue.h"
 #include "foundation/UserDefaults.h"
@@ -45,11 +46,7 @@ void BianjiController::viewDidLoad() {
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
-    myTableView_->registerCell<TouxiangCell>();
-    myTableView_->registerCell<NameCell>();
-    myTableView_->registerCell<GenderCell>();
-    myTableView_->registerCell<DizhiCell>();
-    myTableView_->registerCell<BirthdayCell>();
+    registerCells<TouxiangCell, NameCell, GenderCell, DizhiCell, BirthdayCell>(*myTableView_);
     myTableView_->registerCellClass("BianjiGap", [](const std::string& id) {
         auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCell::Style::Default, id);
         cell->setBackgroundColor(ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));

@@ -27,6 +27,7 @@
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "foundation/UserDefaults.h"
 #include "render/Renderer.h"
 #include "ui/Animation.h"
@@ -83,10 +84,7 @@ void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
     myTableView_ = QAVTableView::allocQAVTableView();
     myTableView_->setRefreshDelegate(this);
-    myTableView_->registerCell<MyHeadViewCell>();
-    myTableView_->registerCell<MypageChoseCell>();
-    myTableView_->registerCell<MyZhongZarvCell>();
-    myTableView_->registerCell<MyZhongZarvViewCell>();
+    registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
     myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });
     myTableView_->registerCell<KongbaiViewCell>();
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);

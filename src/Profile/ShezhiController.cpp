@@ -13,6 +13,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
+#include "Widgets/RegisterCells.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -82,9 +83,7 @@ void ShezhiController::viewDidLoad() {
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     myTableView_->setBackgroundColor(ui::Color::black());
     myTableView_->setAlpha(0.7);
-    myTableView_->registerCell<ShezhiCell>();
-    myTableView_->registerCell<HuancunCell>();
-    myTableView_->registerCell<TuichuViewCell>();
+    registerCells<ShezhiCell, HuancunCell, TuichuViewCell>(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, backdropView_ ? 1 : 0);
     myTableView_->setContentOffset({0, -65});

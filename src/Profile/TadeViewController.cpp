@@ -9,6 +9,7 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
 #include "Widgets/PhotoOneShowViewController.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Widgets/TieziShowCell.h"
@@ -42,14 +43,8 @@ void TadeViewController::viewDidLoad() {
     myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setContentOffset(myTableView_->minimumContentOffset());
-    myTableView_->registerCell<MyRenzhengCell>();
-    myTableView_->registerCell<MyZhongZarvCell>();
-    myTableView_->registerCell<TadeHeadCell>();
-    myTableView_->registerCell<TieZiSplitLineCell>();
-    myTableView_->registerCell<TieziShowCell>();
-    myTableView_->registerCell<XuanzeView>();
-    myTableView_->registerCell<JiazaiMoreViewCell>();
-    myTableView_->registerCell<TieZiReplyCell_2>();
+    registerCells<MyRenzhengCell, MyZhongZarvCell, TadeHeadCell, TieZiSplitLineCell, TieziShowCell, XuanzeView,
+                  JiazaiMoreViewCell, TieZiReplyCell_2>(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
     fatieSelected_ = true;

@@ -12,6 +12,7 @@
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "Core/Routes.h"
+#include "Widgets/RegisterCells.h"
 #include "Widgets/TagImageView.h"
 #include "Publish/DraftViewController.h"
 #include "Widgets/PhotoCutViewController.h"
@@ -128,9 +129,7 @@ void SendTopicViewController::buildViews() {
     myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight});
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    myTableView_->registerCell<SendTopicTextCell>();
-    myTableView_->registerCell<SendTopicImageCell>();
-    myTableView_->registerCell<SendTopicVideoCell>();
+    registerCells<SendTopicTextCell, SendTopicImageCell, SendTopicVideoCell>(*myTableView_);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     view()->insertSubviewBelow(myTableView_, headNavigationView());

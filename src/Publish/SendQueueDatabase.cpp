@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
+#include <system_error>
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -89,6 +91,31 @@ int64_t SendQueueDatabase::nextBatchId(int64_t timeStamp) {
     auto largest = database_->query(kSendQueueDatabaseLargestId);
     if (!largest.empty() && largest.front().get("m").isNumber()) id = std::max(id, largest.front().get("m").intValue() + 1);
     return id;
+}
+
+bool SendQueueDatabase::storeBatch(int64_t timeStamp, const std::string& cover, const BatchInsert& insert,
+                                   const std::function<void(int64_t id)>& stored, const std::string& failure) {
+    bool ok = false;
+    queue_.sync([&] {
+        auto* db = database_.get();
+        if (!db) return;
+        const int64_t id = nextBatchId(timeStamp);
+        std::optional<std::filesystem::path> coverPath;
+        if (!cover.empty()) {
+            coverPath = upLoadPath() / std::to_string(id);
+            fnd::Files::ensureDirectory(upLoadPath());
+            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
+        }
+        ok = db->transaction([&] { return insert(*db, id); });
+        if (!ok) {
+            if (!failure.empty()) fnd::Log::error(failure + db->lastError());
+            std::error_code ec;
+            if (coverPath) std::filesystem::remove(*coverPath, ec);
+            return;
+        }
+        if (stored) stored(id);
+    });
+    return ok;
 }
 
 void SendQueueDatabase::setStepObserver(StepObserver observer) {

@@ -47,6 +47,15 @@ public:
     // batches of one second never share an id. On queue() only.
     int64_t nextBatchId(int64_t timeStamp);
 
+    // Stores a new batch, waiting for queue() to do it: its cover (picture bytes; none when empty)
+    // in the upload folder under the batch's id, then its rows through `insert` in one
+    // transaction. A batch whose rows are not stored takes its cover away again and logs `failure`
+    // with the database's error (when a failure text is given); a stored one runs `stored` on the
+    // queue. Whether the batch was stored.
+    using BatchInsert = std::function<bool(fnd::SqliteDatabase& db, int64_t id)>;
+    bool storeBatch(int64_t timeStamp, const std::string& cover, const BatchInsert& insert,
+                    const std::function<void(int64_t id)>& stored, const std::string& failure = {});
+
     // Named points of the send passes ("enqueued", "mid-written", "publish-answered" ...), told to
     // an observer as they are passed; for tools that watch a queue from outside.
     using StepObserver = std::function<void(const std::string& step)>;

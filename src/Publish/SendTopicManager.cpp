@@ -191,40 +191,27 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     }
 
     auto store = SendQueueDatabase::sharedInstance();
-    bool ok = false;
-    store->queue().sync([&] {
-        auto* db = store->db();
-        if (!db) return;
-        const int64_t id = store->nextBatchId(now);
-        std::optional<fs::path> coverPath;
-        if (!cover.empty()) {
-            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
-            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
-            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
-        }
-        ok = db->transaction([&] {
+    const bool ok = store->storeBatch(
+        now, cover,
+        [&](fnd::SqliteDatabase& db, int64_t id) {
             const std::vector<fnd::Value> row{id, tid, tabid, int64_t{topicType}, 0, 0, int64_t{0}, "",
                                               titleStr ? fnd::Value(*titleStr) : fnd::Value::null(), articleStr,
                                               headMID, headTags, uid, "其他信息", 0, themeId, ""};
-            if (!db->execute(kSendTopicManagerInsertTopic, row)) return false;
+            if (!db.execute(kSendTopicManagerInsertTopic, row)) return false;
             int location = 0;
             for (const auto& b : blocks) {
-                if (!db->execute(kInsertBlock, {id, location, b[0], b[1], b[2], b[3], "其他信息", 0, b[4], b[5]}))
+                if (!db.execute(kInsertBlock, {id, location, b[0], b[1], b[2], b[3], "其他信息", 0, b[4], b[5]}))
                     return false;
                 ++location;
             }
             return true;
-        });
-        if (!ok) {
-            fnd::Log::error("帖子入队失败: " + db->lastError());
-            std::error_code ec;
-            if (coverPath) fs::remove(*coverPath, ec);
-            return;
-        }
-        refreshQueuedNames();
-        QAVLogUtils::addLogContent("帖子数据写入完毕 批次id:", id);
-        SendQueueDatabase::step("enqueued");
-    });
+        },
+        [this](int64_t id) {
+            refreshQueuedNames();
+            QAVLogUtils::addLogContent("帖子数据写入完毕 批次id:", id);
+            SendQueueDatabase::step("enqueued");
+        },
+        "帖子入队失败: ");
     if (!ok) return false;
 
     if (needDraft) {
@@ -243,30 +230,13 @@ bool SendTopicManager::addSendActid(int64_t actid, const ui::ImagePtr& headImg, 
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (headImg && !headImg->empty()) cover = headImg->jpegData(0.9);
-    auto store = SendQueueDatabase::sharedInstance();
-    bool ok = false;
-    store->queue().sync([&] {
-        auto* db = store->db();
-        if (!db) return;
-        const int64_t id = store->nextBatchId(now);
-        std::optional<fs::path> coverPath;
-        if (!cover.empty()) {
-            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
-            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
-            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
-        }
-        ok = db->transaction([&] {
-            return db->execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "", int64_t{0},
-                                              "", uid, "其他信息", 0, int64_t{0}, ""});
-        });
-        if (!ok) {
-            fnd::Log::error("晒图入队失败: " + db->lastError());
-            std::error_code ec;
-            if (coverPath) fs::remove(*coverPath, ec);
-            return;
-        }
-        SendQueueDatabase::step("enqueued");
-    });
+    const bool ok = SendQueueDatabase::sharedInstance()->storeBatch(
+        now, cover,
+        [&](fnd::SqliteDatabase& db, int64_t id) {
+            return db.execute(kSendTopicManagerInsertTopic, {id, int64_t{0}, actid, 4, 0, 0, int64_t{0}, "", content, "",
+                                                             int64_t{0}, "", uid, "其他信息", 0, int64_t{0}, ""});
+        },
+        [](int64_t) { SendQueueDatabase::step("enqueued"); }, "晒图入队失败: ");
     if (ok) loadWaitUpLoadFileModel();
     return ok;
 }

@@ -86,30 +86,16 @@ bool SendVideoManager::addSendVideoPath(const std::string& videoPath, const std:
     const int64_t uid = QAVLoginUtil::selfUid();
     std::string cover;
     if (coverTime && !coverTime->empty()) cover = coverTime->jpegData(0.9);
-    auto store = SendQueueDatabase::sharedInstance();
-    bool ok = false;
-    store->queue().sync([&] {
-        auto* db = store->db();
-        if (!db) return;
-        const int64_t id = store->nextBatchId(now);
-        std::optional<fs::path> coverPath;
-        if (!cover.empty()) {
-            coverPath = SendQueueDatabase::upLoadPath() / std::to_string(id);
-            fnd::Files::ensureDirectory(SendQueueDatabase::upLoadPath());
-            if (!fnd::Files::writeFileAtomically(*coverPath, cover)) return;
-        }
-        ok = db->transaction([&] {
-            return db->execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
-                                         content, commId, int64_t{0}, uid, "其他信息", 0, isActId, articleStr});
+    const bool ok = SendQueueDatabase::sharedInstance()->storeBatch(
+        now, cover,
+        [&](fnd::SqliteDatabase& db, int64_t id) {
+            return db.execute(kInsert, {id, fnd::Value::null(), "", fnd::Value::null(), fnd::Value::null(), videoPath,
+                                        content, commId, int64_t{0}, uid, "其他信息", 0, isActId, articleStr});
+        },
+        [](int64_t) {
+            QAVLogUtils::addLogContent("数据库数据写入完毕");
+            SendQueueDatabase::step("enqueued");
         });
-        if (!ok) {
-            std::error_code ec;
-            if (coverPath) fs::remove(*coverPath, ec);
-            return;
-        }
-        QAVLogUtils::addLogContent("数据库数据写入完毕");
-        SendQueueDatabase::step("enqueued");
-    });
     if (ok) loadWaitUpLoadFileModel();
     return ok;
 }

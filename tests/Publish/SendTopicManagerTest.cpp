@@ -11,10 +11,13 @@
 #include "MediaFixtures.h"
 #include "Publish/DraftManager.h"
 #include "Widgets/PhotokitController.h"
+#include "Publish/SendQueueDatabase.h"
 #include "Publish/SendTopicManager.h"
+#include "Publish/SendVideoManager.h"
 #include "SendQueueTestSupport.h"
 #include "foundation/Files.h"
 #include "foundation/Sandbox.h"
+#include "foundation/SqliteDatabase.h"
 #include "services/PhotoLibrary.h"
 
 namespace zarv::test {
@@ -225,6 +228,26 @@ TEST_F(SendTopicManagerTest, AStoreThatDoesNotOpenRefusesPostsWithoutCrashing) {
     EXPECT_TRUE(fs::is_empty(fnd::Sandbox::documents() / "UpLoadFile", ec) || ec);  // no cover left behind
     queue()->loadWaitUpLoadFileModel();
     runUntil([&] { return !queue()->isUploading(); });
+    EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
+}
+
+TEST_F(SendTopicManagerTest, ABatchWhoseRowsAreNotStoredTakesItsCoverAway) {
+    // The store opens; then its queue tables go (another connection drops them), so that a new
+    // batch's rows cannot be written once its cover is.
+    queue()->loadWaitUpLoadFileModel();
+    runUntil([&] { return !queue()->isUploading(); });
+    {
+        auto other = fnd::SqliteDatabase::open(SendQueueDatabase::dbFilePath());
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->execute("DROP TABLE WaitSendTopicTable"));
+        ASSERT_TRUE(other->execute("DROP TABLE WaitSendVideoTable"));
+    }
+    const fs::path covers = fnd::Sandbox::documents() / "UpLoadFile";
+    EXPECT_FALSE(queue()->addSendTopicTid(0, 3, 1, std::string("t"), quadrantPhoto(8, 8), "", 0, "", {text("x")}, 0, false));
+    EXPECT_FALSE(queue()->addSendActid(1, quadrantPhoto(8, 8), "c"));
+    EXPECT_FALSE(SendVideoManager::sharedInstance()->addSendVideoPath("v.MOV", "c", 3, quadrantPhoto(8, 8), 0, ""));
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(covers, ec) || ec) << "a cover was left behind";
     EXPECT_EQ(sentCount("apiv2/allinone.json"), 0u);
 }
 

@@ -24,7 +24,7 @@
 #include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Post/PostBodyRows.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"

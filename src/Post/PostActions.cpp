@@ -6,7 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"

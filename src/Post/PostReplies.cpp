@@ -5,7 +5,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"

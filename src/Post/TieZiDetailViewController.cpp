@@ -16,7 +16,7 @@
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Post/PostBodyRows.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiLoadingCell.h"

@@ -7,7 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Post/ExceedViewCell.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Post/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"

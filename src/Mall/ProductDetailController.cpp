@@ -23,7 +23,7 @@
 #include "Mall/StoreViewCell.h"
 #include "Core/VOZedorProduct.h"
 #include "Mall/ZarvBuySelectView.h"
-#include "Post/PostBodyRows.h"
+#include "Widgets/PostBodyRows.h"
 #include "Core/PostRoutes.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"

@@ -15,7 +15,7 @@
 #include "Core/Routes.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/LiebiaoCell.h"
-#include "Post/PostBodyRows.h"
+#include "Widgets/PostBodyRows.h"
 #include "Core/PostRoutes.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"

@@ -9,7 +9,7 @@
 #include "Post/ExceedViewCell.h"
 #include "Core/PostRoutes.h"
 #include "Post/TieZiDetailViewController.h"
-#include "Post/TieZiGoToWebCell.h"
+#include "Widgets/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"

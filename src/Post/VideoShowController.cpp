@@ -17,7 +17,7 @@
 #include "Post/TopicZarvView.h"
 #include "Post/VideoGouZarvCell.h"
 #include "Widgets/XYBrightnessView.h"
-#include "Post/XYPlayerView.h"
+#include "Widgets/XYPlayerView.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
 #include "Widgets/QAVTableView.h"

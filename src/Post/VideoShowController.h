@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Post/CellularPlayGuard.h"
+#include "Widgets/CellularPlayGuard.h"
 #include "Post/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Post/PostReplies.h"

@@ -6,7 +6,7 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 #include "Widgets/XYPlayerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"

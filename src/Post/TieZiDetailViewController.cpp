@@ -27,7 +27,7 @@
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TieZiTitleCell.h"
 #include "Post/TopicZarvView.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "Post/VideoShowController.h"
 #include "Widgets/PhotokitController.h"
 #include "Core/BarImage.h"

@@ -15,7 +15,7 @@
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TopicZarvView.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "Widgets/XYBrightnessView.h"
 #include "Widgets/XYPlayerView.h"
 #include "Core/HeadNavigationView.h"

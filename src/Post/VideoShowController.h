@@ -6,9 +6,9 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/CellularPlayGuard.h"
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 #include "Post/PostFootBar.h"
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"

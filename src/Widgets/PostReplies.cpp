@@ -1,4 +1,4 @@
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"

@@ -1,4 +1,4 @@
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
@@ -7,7 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Core/PostRoutes.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/HeadNavigationView.h"

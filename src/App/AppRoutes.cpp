@@ -43,6 +43,7 @@
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
+#include "Publish/VideoShotMainViewController.h"
 #include "Web/SomeWebViewController.h"
 #include "ui/Application.h"
 
@@ -269,6 +270,14 @@ void AppRoutes::fill() {
         composer->setSendType(1);
         composer->setEditTopicMessage(post);
         return composer;
+    };
+    routes.campaignVideoShotPage = [](int64_t actNumber) -> Routes::Page {
+        auto shoot = std::make_shared<VideoShotMainViewController>();
+        shoot->setIsSendActNumber(actNumber);
+        return shoot;
+    };
+    routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
+        return SendTopicManager::sharedInstance()->addSendActid(actid, headImg, content);
     };
     routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {

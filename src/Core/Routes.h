@@ -154,8 +154,15 @@ public:
     // with a title to start from ("": none); the composer editing the post tid, of its record.
     std::function<Page(const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle)> newPostComposer;
     std::function<Page(int64_t tid, const fnd::Value& post)> editPostComposer;
+    // The video camera of an entry to the campaign actNumber.
+    std::function<Page(int64_t actNumber)> campaignVideoShotPage;
     // Whether a page is of a kind.
     std::function<bool(const Page& page, PageKind kind)> pageIs;
+
+    // --- The features' services
+    // Queues a campaign photo entry in the post send queue: the campaign, its picture and its
+    // text; false when it could not be stored.
+    std::function<bool(int64_t actid, const ui::ImagePtr& headImg, const std::string& content)> sendCampaignEntry;
 
     // --- What the core asks of the features
     // The signed-in user changed (signed in, out, or again): the chat follows.

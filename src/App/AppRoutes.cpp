@@ -39,6 +39,7 @@
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Profile/TieziShowController.h"
+#include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
@@ -279,6 +280,12 @@ void AppRoutes::fill() {
     routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
         return SendTopicManager::sharedInstance()->addSendActid(actid, headImg, content);
     };
+    routes.draftComposer = [](const std::optional<DraftRecord>& draft) -> Routes::Page {
+        auto composer = std::make_shared<SendTopicViewController>();
+        if (draft) composer->setDraftTopicMessage(*draft);
+        return composer;
+    };
+    routes.loadDraftTopic = [] { return DraftManager::sharedInstance()->loadDraftTopic(); };
     routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {
         auto editor = std::make_shared<BianjiController>();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Core/MainTabBarPage.h"
-#include "Publish/DraftManager.h"
+#include "Core/DraftRecord.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 

@@ -14,7 +14,7 @@
 
 #include "Core/PublishNotifications.h"
 #include "Publish/SendQueueRunner.h"
-#include "Publish/ComposerBlock.h"
+#include "Core/ComposerBlock.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"

@@ -39,10 +39,12 @@
 #include "Profile/HuiTieViewController.h"
 #include "Profile/TadeViewController.h"
 #include "Profile/TieziShowController.h"
+#include "Publish/DraftManager.h"
 #include "Publish/DraftViewController.h"
 #include "Publish/SendTopicManager.h"
 #include "Publish/SendTopicViewController.h"
 #include "Publish/SendVideoManager.h"
+#include "Publish/VideoShotMainViewController.h"
 #include "Web/SomeWebViewController.h"
 #include "ui/Application.h"
 
@@ -270,6 +272,20 @@ void AppRoutes::fill() {
         composer->setEditTopicMessage(post);
         return composer;
     };
+    routes.campaignVideoShotPage = [](int64_t actNumber) -> Routes::Page {
+        auto shoot = std::make_shared<VideoShotMainViewController>();
+        shoot->setIsSendActNumber(actNumber);
+        return shoot;
+    };
+    routes.sendCampaignEntry = [](int64_t actid, const ui::ImagePtr& headImg, const std::string& content) {
+        return SendTopicManager::sharedInstance()->addSendActid(actid, headImg, content);
+    };
+    routes.draftComposer = [](const std::optional<DraftRecord>& draft) -> Routes::Page {
+        auto composer = std::make_shared<SendTopicViewController>();
+        if (draft) composer->setDraftTopicMessage(*draft);
+        return composer;
+    };
+    routes.loadDraftTopic = [] { return DraftManager::sharedInstance()->loadDraftTopic(); };
     routes.pageIs = &appRoutesPageIs;
     routes.firstLoginProfileEditor = []() -> Routes::Page {
         auto editor = std::make_shared<BianjiController>();

@@ -7,7 +7,6 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Circle/ComMainViewController.h"
 #include "Core/Routes.h"
-#include "Home/TopicListViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/QAVReadHintView.h"
 #include "foundation/BindWeak.h"
@@ -67,7 +66,8 @@ void ComTabBarController::setupViews() {
     }
     view()->addSubview(headNav_);
 
-    fvc_ = std::make_shared<TopicListViewController>(0, 0, fnd::Value());
+    fvc_ = Routes::ask(Routes::shared().postListPage, int64_t{0}, int64_t{0}, fnd::Value());
+    if (!fvc_) fvc_ = std::make_shared<ui::ViewController>();
     mvc_ = std::make_shared<ComMainViewController>();
     setViewControllers({fvc_, mvc_});
     pressTabbarButton(*btnArray_[1]);
@@ -110,7 +110,7 @@ void ComTabBarController::mainTabBarFirstSelect() {
 }
 
 void ComTabBarController::mainTabBarSelectAgain() {
-    if (fvc_) fvc_->mainTabBarSelectAgain();
+    if (auto page = std::dynamic_pointer_cast<MainTabBarPage>(fvc_)) page->mainTabBarSelectAgain();
     if (mvc_) mvc_->mainTabBarSelectAgain();
 }
 

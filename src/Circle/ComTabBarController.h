@@ -15,7 +15,6 @@ namespace zarv {
 class ComMainViewController;
 class HeadNavigationView;
 class QAVReadHintView;
-class TopicListViewController;
 
 // The circle tab: two pages behind two title buttons in its own bar, "中Zarv" (the posts of the
 // user's hooked items, with a dot for new ones) and "发现" (the circle directory, shown first).
@@ -37,7 +36,7 @@ public:
     const std::shared_ptr<HeadNavigationView>& headNav() const { return headNav_; }
     const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
     const std::shared_ptr<QAVReadHintView>& hint() const { return hint_; }
-    const std::shared_ptr<TopicListViewController>& fvc() const { return fvc_; }
+    const std::shared_ptr<ui::ViewController>& fvc() const { return fvc_; }
     const std::shared_ptr<ComMainViewController>& mvc() const { return mvc_; }
 
 private:
@@ -47,7 +46,7 @@ private:
     std::shared_ptr<HeadNavigationView> headNav_;
     std::vector<std::shared_ptr<ui::Button>> btnArray_;
     std::shared_ptr<QAVReadHintView> hint_;
-    std::shared_ptr<TopicListViewController> fvc_;
+    std::shared_ptr<ui::ViewController> fvc_;  // the posts of the hooked items (a list of posts of kind 0)
     std::shared_ptr<ComMainViewController> mvc_;
     fnd::ObserverToken hintObserver_;
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Profile/PeopleRowsPage.h"
+#include "Widgets/PeopleRowsPage.h"
 
 namespace zarv {
 

@@ -10,7 +10,7 @@
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "Core/Routes.h"
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 #include "Widgets/XYBrightnessView.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Post/CellularPlayGuard.h"
-#include "Post/PostReplies.h"
-#include "Post/XYPlayerView.h"
+#include "Widgets/CellularPlayGuard.h"
+#include "Widgets/PostReplies.h"
+#include "Widgets/XYPlayerView.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "Widgets/OptimisticToggle.h"

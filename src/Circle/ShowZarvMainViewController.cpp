@@ -11,8 +11,8 @@
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"
 #include "Circle/ShowZarvSendViewController.h"
+#include "Core/Routes.h"
 #include "Widgets/CoverPickFlow.h"
-#include "Publish/VideoShotMainViewController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Widgets/QAVTableView.h"
@@ -183,9 +183,7 @@ void ShowZarvMainViewController::sendShowZarv() {
     auto nav = navigationController();
     if (!nav) return;
     if (isVideoShow_) {
-        auto shoot = std::make_shared<VideoShotMainViewController>();
-        shoot->setIsSendActNumber(actNumber_);
-        nav->pushViewController(shoot, true);
+        if (auto shoot = Routes::ask(Routes::shared().campaignVideoShotPage, actNumber_)) nav->pushViewController(shoot, true);
         return;
     }
     std::weak_ptr<ui::NavigationController> weakNav = nav;

@@ -4,7 +4,7 @@
 
 #include "Category/ScreenSize.h"
 #include "Circle/ShowZarvMainViewController.h"
-#include "Publish/SendTopicManager.h"
+#include "Core/Routes.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
@@ -62,7 +62,7 @@ void ShowZarvSendViewController::showZarvSendViewControllerKeyboardWillShow(cons
 }
 
 void ShowZarvSendViewController::btnRight() {
-    SendTopicManager::sharedInstance()->addSendActid(actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
+    Routes::ask(Routes::shared().sendCampaignEntry, actid_, headImage_, myTextView_ ? myTextView_->text() : std::string());
     sendTopicOver();
 }
 

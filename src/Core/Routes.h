@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Core/DraftRecord.h"
 #include "Core/StoreBuyMessage.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
@@ -154,8 +156,20 @@ public:
     // with a title to start from ("": none); the composer editing the post tid, of its record.
     std::function<Page(const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle)> newPostComposer;
     std::function<Page(int64_t tid, const fnd::Value& post)> editPostComposer;
+    // The video camera of an entry to the campaign actNumber.
+    std::function<Page(int64_t actNumber)> campaignVideoShotPage;
+    // The composer of a new post, reopened from its backup copy when one is given.
+    std::function<Page(const std::optional<DraftRecord>& draft)> draftComposer;
     // Whether a page is of a kind.
     std::function<bool(const Page& page, PageKind kind)> pageIs;
+
+    // --- The features' services
+    // Queues a campaign photo entry in the post send queue: the campaign, its picture and its
+    // text; false when it could not be stored.
+    std::function<bool(int64_t actid, const ui::ImagePtr& headImg, const std::string& content)> sendCampaignEntry;
+    // The newest backup copy of a new post of the signed-in user (nothing when none). The entry
+    // reads the drafts' store and waits for it: taken on the main thread, it may run on any.
+    std::function<std::vector<DraftRecord>()> loadDraftTopic;
 
     // --- What the core asks of the features
     // The signed-in user changed (signed in, out, or again): the chat follows.

@@ -27,7 +27,6 @@
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TagImageView.h"
 #include "Core/TagModel.h"
-#include "Post/TieZiDetailViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/LoopSlideView.h"
 #include "Core/QAVReadHintView.h"
@@ -58,7 +57,7 @@ constexpr int64_t kFirstPageMinimum = 20;
 constexpr int64_t kMainPageNextPageSize = 10;
 
 // The detail page's head picture, the target of the card picture's flight.
-std::shared_ptr<ui::View> headPictureOf(const std::shared_ptr<TieZiDetailViewController>& page) {
+std::shared_ptr<ui::View> headPictureOf(const std::shared_ptr<ui::ViewController>& page) {
     auto pictures = std::vector<std::shared_ptr<TagImageView>>();
     std::vector<std::shared_ptr<ui::View>> queue{page->view()};
     for (size_t i = 0; i < queue.size(); ++i) {
@@ -626,10 +625,9 @@ void MainPageViewController::runGoodsRouter(const fnd::Value& goods) {
 }
 
 void MainPageViewController::openPost(const fnd::Value& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
-    auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
-    page->setNeedHidden(true);
-    page->setFromType(0);
-    page->setPassTopicMessage(topic);
+    // The post page takes the post's id from its record.
+    auto page = Routes::ask(Routes::shared().postPageOf, topic, uint64_t{0}, true);
+    if (!page) return;
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target
         auto target = headPictureOf(page);
@@ -639,7 +637,6 @@ void MainPageViewController::openPost(const fnd::Value& topic, const std::shared
             return;
         }
     }
-    page->setTopicNumbel(longlongForKey(topic, "id"));
     push(page);
 }
 

@@ -9,7 +9,6 @@
 #include "Category/ViewAddition.h"
 #include "Core/Routes.h"
 #include "Widgets/ZoomTopicCell.h"
-#include "Publish/SendTopicViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -145,7 +144,8 @@ void TopicListViewController::loadSeverMessageStart(int64_t start, NetworkResult
 
 void TopicListViewController::loadDrafts(NetworkResultBlock success) {
     // Reads answer in the order they were asked, so the last one answered is the newest.
-    topicListDraftsReadQueue().async([] { return DraftManager::sharedInstance()->loadDraftTopic(); },
+    // The store's read runs on the queue; the route's entry is taken here, on the main thread.
+    topicListDraftsReadQueue().async([load = Routes::shared().loadDraftTopic] { return load ? load() : std::vector<DraftRecord>(); },
                             fnd::bindWeak(this, [success](TopicListViewController& self, std::vector<DraftRecord> drafts) {
                                 fnd::Value rows = fnd::Value::array();
                                 for (const auto& draft : drafts) rows.append(draft.row);
@@ -202,9 +202,9 @@ std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableV
 void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
     if (listEnum_ == kDrafts) {
-        auto composer = std::make_shared<SendTopicViewController>();
-        if (static_cast<size_t>(indexPath.row) < drafts_.size()) composer->setDraftTopicMessage(drafts_[indexPath.row]);
-        push(composer);
+        std::optional<DraftRecord> draft;
+        if (static_cast<size_t>(indexPath.row) < drafts_.size()) draft = drafts_[indexPath.row];
+        if (auto composer = Routes::ask(Routes::shared().draftComposer, draft)) push(composer);
         return;
     }
     if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kFromTopicList, false)) push(page);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Publish/DraftManager.h"
+#include "Core/MainTabBarPage.h"
+#include "Core/DraftRecord.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 
@@ -17,7 +18,7 @@ namespace zarv {
 //   record, 7 the local drafts.
 // Server rows are post summaries; every post opens its detail page, a head opens the user's page,
 // a draft reopens the composer.
-class TopicListViewController : public QAVListPage {
+class TopicListViewController : public QAVListPage, public MainTabBarPage {
 public:
     // What the post detail page reports as the page the post was opened from.
     static constexpr uint64_t kFromTopicList = 5;
@@ -47,7 +48,7 @@ public:
     // A kind the page does not know sends nothing and calls neither continuation.
     void loadSeverMessageStart(int64_t start, NetworkResultBlock success, NetworkResultBlock failed);
     // The community tab was tapped again while selected: back to the top.
-    void mainTabBarSelectAgain();
+    void mainTabBarSelectAgain() override;
 
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;

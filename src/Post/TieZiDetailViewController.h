@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 #include "Post/PostFootBar.h"
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"

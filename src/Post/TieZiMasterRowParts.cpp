@@ -4,7 +4,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 
 namespace zarv {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
-#include "Post/CellularPlayGuard.h"
-#include "Post/PostActions.h"
+#include "Widgets/CellularPlayGuard.h"
+#include "Widgets/PostActions.h"
 #include "Post/PostFootBar.h"
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoDesCell.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"

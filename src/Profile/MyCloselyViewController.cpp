@@ -6,7 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Widgets/ShopMessageCell.h"
-#include "Profile/FansMessageCell.h"
+#include "Widgets/FansMessageCell.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"

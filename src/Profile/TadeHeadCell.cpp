@@ -8,7 +8,7 @@
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
-#include "Profile/FollowButton.h"
+#include "Widgets/FollowButton.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"

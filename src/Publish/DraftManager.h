@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Publish/ComposerBlock.h"
+#include "Core/ComposerBlock.h"
+#include "Core/DraftRecord.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
@@ -19,14 +20,6 @@ class SqliteDatabase;
 }
 
 namespace zarv {
-
-// A backup copy as the store hands it out: every column of its DraftTopicTable row in row, and
-// its blocks in imageText (the cover picture first when DraftFile holds one, then the kept blocks
-// in their order).
-struct DraftRecord {
-    fnd::Value row = fnd::Value::dictionary();
-    std::vector<ComposerBlock> imageText;
-};
 
 // The backup copies of new posts in Documents/DraftFile: the database QAV_ZarV_Draft.db, each
 // backup's cover as a JPEG named by its backup id, and copies of its videos and video covers.

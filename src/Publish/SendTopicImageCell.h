@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "Publish/ComposerBlock.h"
+#include "Core/ComposerBlock.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"

@@ -12,15 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "Core/PublishNotifications.h"
 #include "Publish/SendQueueRunner.h"
-#include "Publish/ComposerBlock.h"
+#include "Core/ComposerBlock.h"
 #include "foundation/SerialQueue.h"
 #include "foundation/Value.h"
 #include "ui/Image.h"
 
 namespace zarv {
-
-inline constexpr const char* kSendTopicSuccessNotification = "kSendTopicSuccessNotification";
 
 // The post send queue. The composers hand it a finished post (or a campaign photo entry); it keeps
 // the post as one batch in the send-queue database with its cover in Documents/UpLoadFile, and a

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
-#include "Publish/ComposerBlock.h"
+#include "Core/ComposerBlock.h"
 #include "Publish/DraftManager.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"

@@ -11,7 +11,7 @@
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Post/VideoShowController.h"
-#include "Profile/FansMessageCell.h"
+#include "Widgets/FansMessageCell.h"
 #include "Profile/FansViewController.h"
 #include "Profile/HuiTieViewController.h"
 #include "Profile/MyCloselyViewController.h"

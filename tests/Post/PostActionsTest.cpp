@@ -6,7 +6,7 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "AppTest.h"
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 #include "Widgets/TagImageView.h"
 #include "Post/TieZiDetailViewController.h"
 #include "Widgets/TieZiReplyCell_2.h"

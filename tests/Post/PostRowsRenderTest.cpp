@@ -15,7 +15,7 @@
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TopicZarvView.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "UIDriver.h"
 #include "foundation/Files.h"
 #include "foundation/UserDefaults.h"

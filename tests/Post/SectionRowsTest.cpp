@@ -4,7 +4,7 @@
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Post/TieZiSplitLine2Cell.h"
 #include "Widgets/TieZiSplitLineCell.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "UIDriver.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

@@ -15,7 +15,7 @@
 #include "Post/TopicZarvView.h"
 #include "Post/VideoDesCell.h"
 #include "Post/VideoShowController.h"
-#include "Post/XYPlayerView.h"
+#include "Widgets/XYPlayerView.h"
 #include "Profile/TadeViewController.h"
 #include "UIDriver.h"
 #include "Widgets/QAVTableView.h"

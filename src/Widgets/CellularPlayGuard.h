@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "Post/XYPlayerView.h"
+#include "Widgets/XYPlayerView.h"
 #include "net/Reachability.h"
 #include "ui/AlertView.h"
 

@@ -1,11 +1,11 @@
-#include "Post/PostReplies.h"
+#include "Widgets/PostReplies.h"
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"

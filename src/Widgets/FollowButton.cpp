@@ -1,4 +1,4 @@
-#include "Profile/FollowButton.h"
+#include "Widgets/FollowButton.h"
 
 #include "Category/ColorHex.h"
 #include "ui/Font.h"

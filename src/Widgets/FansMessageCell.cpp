@@ -1,11 +1,11 @@
-#include "Profile/FansMessageCell.h"
+#include "Widgets/FansMessageCell.h"
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
-#include "Profile/FollowButton.h"
+#include "Widgets/FollowButton.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"

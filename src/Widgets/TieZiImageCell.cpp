@@ -1,4 +1,4 @@
-#include "Post/TieZiImageCell.h"
+#include "Widgets/TieZiImageCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

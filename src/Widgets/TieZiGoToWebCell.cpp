@@ -1,4 +1,4 @@
-#include "Post/TieZiGoToWebCell.h"
+#include "Widgets/TieZiGoToWebCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"

@@ -1,4 +1,4 @@
-#include "Post/TieZiTextCell.h"
+#include "Widgets/TieZiTextCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

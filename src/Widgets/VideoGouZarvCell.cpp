@@ -1,4 +1,4 @@
-#include "Post/VideoGouZarvCell.h"
+#include "Widgets/VideoGouZarvCell.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "AppTest.h"
 #include "App/AppDelegate.h"
 #include "Widgets/XYBrightnessView.h"
-#include "Post/XYPlayerView.h"
+#include "Widgets/XYPlayerView.h"
 #include "UIDriver.h"
 #include "foundation/Device.h"
 #include "foundation/Files.h"

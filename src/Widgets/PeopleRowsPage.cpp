@@ -1,8 +1,8 @@
-#include "Profile/PeopleRowsPage.h"
+#include "Widgets/PeopleRowsPage.h"
 
 #include "Category/SafeAccess.h"
-#include "Profile/FansMessageCell.h"
-#include "Profile/TadeViewController.h"
+#include "Core/Routes.h"
+#include "Widgets/FansMessageCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 
@@ -24,8 +24,8 @@ double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return Fans
 void PeopleRowsPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(row(indexPath.row), "uid"));
+    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(row(indexPath.row), "uid"));
+    if (!page) return;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 

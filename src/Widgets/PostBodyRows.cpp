@@ -1,15 +1,15 @@
-#include "Post/PostBodyRows.h"
+#include "Widgets/PostBodyRows.h"
 
 #include "Category/SafeAccess.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/TieZiCommodityCell.h"
 #include "Widgets/TieZiBuyNowCell.h"
-#include "Post/TieZiGoToWebCell.h"
-#include "Post/TieZiImageCell.h"
-#include "Post/TieZiTextCell.h"
+#include "Widgets/TieZiGoToWebCell.h"
+#include "Widgets/TieZiImageCell.h"
+#include "Widgets/TieZiTextCell.h"
 #include "Widgets/TieZiTopicViewCell.h"
 #include "Widgets/TieZiVideoCell.h"
-#include "Post/TieZiVideoTopicCell.h"
+#include "Widgets/TieZiVideoTopicCell.h"
 
 namespace zarv {
 

@@ -1,4 +1,4 @@
-#include "Post/PostRoutes.h"
+#include "Core/PostRoutes.h"
 
 #include <algorithm>
 #include <cctype>

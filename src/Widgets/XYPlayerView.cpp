@@ -1,4 +1,4 @@
-#include "Post/XYPlayerView.h"
+#include "Widgets/XYPlayerView.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Post/XYPlayerMaskView.h"
+#include "Widgets/XYPlayerMaskView.h"
 
 #include "ui/Font.h"
 #include "ui/Image.h"

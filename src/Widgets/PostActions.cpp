@@ -1,4 +1,4 @@
-#include "Post/PostActions.h"
+#include "Widgets/PostActions.h"
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
@@ -6,8 +6,8 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
-#include "Post/PostRoutes.h"
-#include "Post/VideoGouZarvCell.h"
+#include "Core/PostRoutes.h"
+#include "Widgets/VideoGouZarvCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/HeadNavigationView.h"

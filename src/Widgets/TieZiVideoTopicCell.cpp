@@ -1,4 +1,4 @@
-#include "Post/TieZiVideoTopicCell.h"
+#include "Widgets/TieZiVideoTopicCell.h"
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"

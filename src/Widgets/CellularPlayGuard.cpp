@@ -1,4 +1,4 @@
-#include "Post/CellularPlayGuard.h"
+#include "Widgets/CellularPlayGuard.h"
 
 #include "foundation/BindWeak.h"
 #include "net/NetworkStatusMonitor.h"

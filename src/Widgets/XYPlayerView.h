@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Post/XYPlayerMaskView.h"
+#include "Widgets/XYPlayerMaskView.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/RequestSlot.h"
 #include "foundation/TimerHandle.h"

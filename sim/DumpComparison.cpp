@@ -20,14 +20,11 @@ namespace {
 std::string dumpNodeName(const fnd::Value& node) {
     std::string name = node.get("class").stringValue();
     const auto& text = node.get("text").stringValue();
-    if (!text.empty()) name += " " + fnd::Value(text.size() > 40 ? text.substr(0, 40) + "…" : text).toJSON();
-    return name;
-}
-
-// The key children are matched by where their numbers differ: the class, the page a page's root
-// view shows and the text.
-std::string dumpMatchKey(const fnd::Value& node) {
-    return node.get("class").stringValue() + "|" + node.get("page").stringValue() + "|" + node.get("text").stringValue();
+    if (text.empty()) return name;
+    if (text.size() <= 40) return name + " " + fnd::Value(text).toJSON();
+    size_t cut = 40;  // not inside a UTF-8 sequence
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return name + " " + fnd::Value(text.substr(0, cut) + "…").toJSON();
 }
 
 std::string dumpFrameJSON(double x, double y, double w, double h) {
@@ -49,6 +46,14 @@ std::string dumpTimesAsForms(const std::string& text) {
     return out;
 }
 
+// The key children are matched by where their numbers differ: the class, the page a page's root
+// view shows and the text (its times by their form where Rules::timesOfDay says so).
+std::string dumpMatchKey(const fnd::Value& node, bool timesByForm) {
+    const auto& text = node.get("text").stringValue();
+    return node.get("class").stringValue() + "|" + node.get("page").stringValue() + "|" +
+           (timesByForm ? dumpTimesAsForms(text) : text);
+}
+
 // The children top to bottom, left to right (the tree's order where they share a place): a table
 // keeps its cells in the order it happened to dequeue them, which no one sees.
 std::vector<fnd::Value> dumpChildrenInReadingOrder(const fnd::Value& node) {
@@ -62,10 +67,17 @@ std::vector<fnd::Value> dumpChildrenInReadingOrder(const fnd::Value& node) {
     return children;
 }
 
+// The views that pulse on a timer of their own, for both kinds of comparison.
+const std::vector<std::string>& dumpPulsingClasses() {
+    static const std::vector<std::string> classes{"PhotoTagView"};
+    return classes;
+}
+
 }  // namespace
 
 DumpComparison::Rules DumpComparison::acrossClocks() {
     Rules rules;
+    rules.pulsing = dumpPulsingClasses();
     rules.textlessGeometry = false;
     rules.frameTolerance = 8;
     rules.timesOfDay = false;
@@ -74,7 +86,7 @@ DumpComparison::Rules DumpComparison::acrossClocks() {
 
 DumpComparison::Rules DumpComparison::acrossBuilds() {
     Rules rules;
-    rules.pulsing = {"PhotoTagView"};
+    rules.pulsing = dumpPulsingClasses();
     return rules;
 }
 
@@ -147,18 +159,20 @@ void DumpComparison::compareNodes(const fnd::Value& a, const fnd::Value& b, cons
     }
     // Children differ in number: match them along the longest common subsequence of their keys.
     const size_t n = as.size(), m = bs.size();
+    std::vector<std::string> keysA(n), keysB(m);
+    for (size_t k = 0; k < n; ++k) keysA[k] = dumpMatchKey(as[k], rules_.timesOfDay);
+    for (size_t k = 0; k < m; ++k) keysB[k] = dumpMatchKey(bs[k], rules_.timesOfDay);
     std::vector<std::vector<unsigned>> lcs(n + 1, std::vector<unsigned>(m + 1, 0));
     for (size_t i = n; i-- > 0;)
         for (size_t j = m; j-- > 0;)
-            lcs[i][j] = dumpMatchKey(as[i]) == dumpMatchKey(bs[j]) ? lcs[i + 1][j + 1] + 1
-                                                                 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+            lcs[i][j] = keysA[i] == keysB[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
     size_t i = 0, j = 0;
     auto onlyIn = [&](const fnd::Value& node, bool first) {
         std::string side = dumpNodeName(node);
         out.push_back({here.page, here.path, "view", first ? side : "", first ? "" : side});
     };
     while (i < n || j < m) {
-        if (i < n && j < m && dumpMatchKey(as[i]) == dumpMatchKey(bs[j])) {
+        if (i < n && j < m && keysA[i] == keysB[j]) {
             compareNodes(as[i++], bs[j++], nextA, nextB, out);
         } else if (j < m && (i == n || lcs[i][j + 1] >= lcs[i + 1][j])) {
             onlyIn(bs[j++], false);

@@ -80,6 +80,7 @@ TEST(DumpComparisonTest, ReportsWhatAPersonSeesChangeAndNotWhatPulses) {
              const auto& ring = comparisonNode(p, {0, 2, 0});
              ring.set("alpha", 0.0);
              ring.get("frame").set("width", 4.0);
+             ring.get("frame").set("y", 215.0);  // now above the tag's text
          },
          {}, {}},
         {"a photo tag moved", [](const fnd::Value& p) { comparisonMove(comparisonNode(p, {0, 2}), 20, 0); },

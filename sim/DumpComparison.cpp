@@ -168,6 +168,7 @@ void DumpComparison::compareNodes(const fnd::Value& a, const fnd::Value& b, cons
             lcs[i][j] = keysA[i] == keysB[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
     size_t i = 0, j = 0;
     auto onlyIn = [&](const fnd::Value& node, bool first) {
+        if (node.get("hidden").boolValue()) return;  // made on one side only, seen on neither
         std::string side = dumpNodeName(node);
         out.push_back({here.page, here.path, "view", first ? side : "", first ? "" : side});
     };

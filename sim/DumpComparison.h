@@ -13,7 +13,8 @@ namespace sim {
 // right), so a change of their order in the tree alone is not one; views hidden in both dumps are
 // compared no deeper. Where the children of a view differ in number, they are matched by class and
 // text (a longest common subsequence), and each view only one dump has is listed once, not
-// everything after it.
+// everything after it (unless it is hidden: a page that makes its empty state only when needed
+// looks the same as one that keeps it hidden).
 class DumpComparison {
 public:
     struct Rules {

@@ -99,6 +99,8 @@ TEST(DumpComparisonTest, ReportsWhatAPersonSeesChangeAndNotWhatPulses) {
              comparisonNode(p, {0}).get("children").insert(0, label);
          },
          {"view"}, {"view"}},
+        {"a hidden view made on one side only",
+         [](const fnd::Value& p) { comparisonNode(p, {0}).get("children").removeAt(3); }, {}, {}},
         // A table keeps its reused cells in the order it dequeued them; no one sees that order.
         {"siblings in another tree order",
          [](const fnd::Value& p) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DemoServer.h"
+#include "DumpComparison.h"
 #include "SampleRootDelegate.h"
 #include "SimApp.h"
 #include "SimDriver.h"
@@ -498,32 +499,7 @@ dump code-sent
     runSteps("virtual", false);
     runSteps("real", true);
 
-    // Differences as "path: what", the path made of the classes (and pages) from the window down.
-    std::vector<std::string> differences;
-    auto differ = [&](const std::string& where, const std::string& what, const fnd::Value& a, const fnd::Value& b) {
-        differences.push_back(where + ": " + what + " " + a.toJSON() + " / " + b.toJSON());
-    };
-    std::function<void(const fnd::Value&, const fnd::Value&, const std::string&)> compare =
-        [&](const fnd::Value& a, const fnd::Value& b, const std::string& path) {
-            std::string here = path + "/" + a.get("class").stringValue();
-            if (!a.get("page").isNil()) here += "(" + a.get("page").stringValue() + ")";
-            for (const char* key : {"class", "page", "text", "hidden"})
-                if (a.get(key).toJSON() != b.get(key).toJSON()) differ(here, key, a.get(key), b.get(key));
-            if (!a.get("text").stringValue().empty()) {
-                const auto &fa = a.get("frame"), &fb = b.get("frame");
-                for (const char* key : {"x", "y", "width", "height"})
-                    if (std::abs(fa.get(key).doubleValue() - fb.get(key).doubleValue()) > 8) differ(here, "frame", fa, fb);
-                if (std::abs(a.get("alpha").doubleValue() - b.get("alpha").doubleValue()) > 0.05)
-                    differ(here, "alpha", a.get("alpha"), b.get("alpha"));
-            }
-            const auto& as = a.get("children").items();
-            const auto& bs = b.get("children").items();
-            if (as.size() != bs.size()) {
-                differences.push_back(here + ": " + std::to_string(as.size()) + " / " + std::to_string(bs.size()) + " children");
-                return;
-            }
-            for (size_t i = 0; i < as.size(); ++i) compare(as[i], bs[i], here);
-        };
+    const sim::DumpComparison comparison(sim::DumpComparison::acrossClocks());
     for (const char* step : {"home", "home-prompt", "home-feed", "post-detail", "post-body", "home-categories",
                              "login-sheet", "code-sent"}) {
         SCOPED_TRACE(step);
@@ -531,10 +507,9 @@ dump code-sent
         auto onVirtual = fnd::Value::fromJSON(fnd::Files::readFile(tempDir() / "virtual" / file).value_or(""));
         auto onReal = fnd::Value::fromJSON(fnd::Files::readFile(tempDir() / "real" / file).value_or(""));
         ASSERT_TRUE(onVirtual.isDictionary() && onReal.isDictionary());
-        differences.clear();
-        compare(onVirtual, onReal, "");
+        const auto differences = comparison.compare(onVirtual, onReal);
         std::string listed;
-        for (const auto& d : differences) listed += "\n  " + d;
+        for (const auto& d : differences) listed += "\n  " + d.toString();
         EXPECT_TRUE(differences.empty()) << "virtual / real:" << listed;
     }
 }

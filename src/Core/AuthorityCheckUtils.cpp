@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/Routes.h"
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
@@ -65,7 +66,7 @@ void check(MediaAuthorization::Medium medium, const char* message, const char* o
 }
 
 int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(fnd::RunLoop::main().wallNow().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(AppEnvironment::current().now().time_since_epoch())
         .count();
 }
 
@@ -87,7 +88,7 @@ void AuthorityCheckUtils::albumAuthorityCheckSuccess(const Callback& success, co
 }
 
 void AuthorityCheckUtils::pushNotificationCheck() {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     const int64_t now = nowMs();
     if (now <= defaults->integerForKey(kPushNotificationCheckTime) + kReminderIntervalMs) return;
     if (VOZedorSystem::isAllowedNotification()) return;

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "Core/AppEnvironment.h"
 #include "Core/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
@@ -54,7 +55,7 @@ QAVLoginUtilState& qavLoginUtilState() {
     return *s;
 }
 
-std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironment::current().defaults(); }
 
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.

@@ -1,5 +1,6 @@
 #include "Message/XiaoxiViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 
-std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return AppEnvironment::current().defaults(); }
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessSingleton.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/ProcessState.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
@@ -53,7 +53,7 @@ Observer& observerSlot() {
 }  // namespace
 
 std::shared_ptr<SendQueueDatabase> SendQueueDatabase::sharedInstance() {
-    return fnd::ProcessSingleton<SendQueueDatabase>::get();
+    return AppEnvironment::current().store<SendQueueDatabase>();
 }
 
 std::filesystem::path SendQueueDatabase::filePaths() { return fnd::Sandbox::documents() / "database"; }

@@ -66,20 +66,20 @@ void TieZiOriginalMessageCell::awakeFromNib() {
     setWidth(*footLineView_, screenWidth() - 100);
 }
 
-void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& writer) {
+void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const User& writer) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     userDic_ = writer;
-    headImageView_->setImageWithURL(stringValueForKey(writer, "head"), ui::Image::named("默认图100.png"));
-    nameLab1_->setText(stringValueForKey(writer, "nick"));
+    headImageView_->setImageWithURL(writer.head(), ui::Image::named("默认图100.png"));
+    nameLab1_->setText(writer.nick());
     tieZiOriginalMessageCellFitOneLine(*nameLab1_);
     setLeft(*nameLab2_, right(*nameLab1_) + 5);
-    nameLab2_->setText("·  " + stringValueForKey(writer, "append"));
+    nameLab2_->setText("·  " + writer.append());
     tieZiOriginalMessageCellFitOneLine(*nameLab2_);
     setWidth(*userView_, right(*nameLab2_));
     setCenterX(*userView_, W / 2);
 
-    const auto des = safeObjectForKey(writer, "des");
+    const auto des = writer.des();
     if (des.isString()) {
         const auto font = ui::Font::systemFont(15);
         const double h = VOZedor::labSizeWithStr(des, font, static_cast<int32_t>(W - 120), 6, 2).height;
@@ -99,10 +99,10 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& w
     setTop(*footLineView_, bottom(*contentLab_) + 40);
 }
 
-int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const fnd::Value& writer) {
-    if (!writer.isDictionary()) return 0;
+int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const User& writer) {
+    if (!writer.exists()) return 0;
     const double W = screenWidth();
-    double h = VOZedor::labSizeWithStr(safeObjectForKey(writer, "des"), ui::Font::systemFont(15),
+    double h = VOZedor::labSizeWithStr(writer.des(), ui::Font::systemFont(15),
                                        static_cast<int32_t>(W - 120), 6, 0)
                    .height;
     if (h < 30) h -= 6;
@@ -133,7 +133,7 @@ void TieZiOriginalMessageCell::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell::followBtnAction() {
-    if (actionFollowBtn_ && userDic_.isDictionary()) actionFollowBtn_(userDic_);
+    if (actionFollowBtn_ && userDic_.exists()) actionFollowBtn_(userDic_.value());
 }
 
 }  // namespace zarv

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -21,14 +22,14 @@ public:
     static std::shared_ptr<TieZiOriginalMessageCell> create();
     TieZiOriginalMessageCell();
 
-    void setupTieZiOriginalMessageCell(const fnd::Value& writer);
-    static int32_t tieZiOriginalMessageCellHeight(const fnd::Value& writer);
+    void setupTieZiOriginalMessageCell(const User& writer);
+    static int32_t tieZiOriginalMessageCellHeight(const User& writer);
     // The follow button's look: followed (non-zero) or not.
     void setupCare(int32_t state);
     void followBtnAction();
     void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
 
-    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& userDic() const { return userDic_.value(); }
     const std::shared_ptr<ui::View>& userView() const { return userView_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
@@ -45,7 +46,7 @@ private:
     std::shared_ptr<ui::Label> nameLab1_, nameLab2_, contentLab_;
     std::shared_ptr<ui::Button> followBtn_;
     std::shared_ptr<ui::View> footLineView_;
-    fnd::Value userDic_;
+    User userDic_;
     DictAction actionFollowBtn_;
 };
 

@@ -71,18 +71,18 @@ void TieZiOriginalMessageCell2::awakeFromNib() {
         fnd::bindWeak(this, [](TieZiOriginalMessageCell2& self, ui::GestureRecognizer&) { self.userClick(); })));
 }
 
-void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value& user) {
+void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     ++fillCount_;
     followInFlight_ = false;
     userDic_ = user;
-    headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nameLab1_->setText(stringValueForKey(user, "nick"));
+    headImageView_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    nameLab1_->setText(user.nick());
     tieZiOriginalMessageCell2FitOneLine(*nameLab1_);
     if (width(*nameLab1_) > W - 100) setWidth(*nameLab1_, W - 100);
 
-    const auto levelpic = safeObjectForKey(user, "levelpic");
+    const auto levelpic = user.levelPicture();
     const bool badge = levelpic.isString() && fnd::Utf16::length(levelpic.stringValue()) > 5;
     setLeft(*leveImageView_, right(*nameLab1_) + (badge ? 10 : 0));
     leveImageView_->setImage(nullptr);
@@ -105,7 +105,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value&
     setCenterX(*userView_, W / 2);
     setTop(*followBtn_, bottom(*userView_) + 20);
     setTop(*footLineView_, bottom(*followBtn_) + 50);
-    setupCare(intValueForKey(user, "isCare"));
+    setupCare(user.isCare());
 }
 
 void TieZiOriginalMessageCell2::levelLoaded(const ui::ImagePtr& image, double G) {
@@ -143,14 +143,14 @@ void TieZiOriginalMessageCell2::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell2::followBtnAction() {
-    if (!userDic_.isDictionary() || followInFlight_) return;
+    if (!userDic_.exists() || followInFlight_) return;
     if (!QAVLoginUtil::getLoginState()) return;
     const int32_t before = isCare_;
     isCare_ = before != 0 ? 0 : 1;
     followInFlight_ = true;
     const uint64_t fill = fillCount_;
     QAVNetworkUtil::sharedInstance()->careTouid(
-        longlongForKey(userDic_, "uid"), isCare_,
+        userDic_.uid(), isCare_,
         fnd::bindWeak(this,
                       [fill](TieZiOriginalMessageCell2& self, int64_t, const std::string&, const fnd::Value&) {
                           if (self.fillCount_ != fill) return;
@@ -166,7 +166,7 @@ void TieZiOriginalMessageCell2::followBtnAction() {
 }
 
 void TieZiOriginalMessageCell2::userClick() {
-    if (userAction_ && userDic_.isDictionary()) userAction_(userDic_);
+    if (userAction_ && userDic_.exists()) userAction_(userDic_.value());
 }
 
 }  // namespace zarv

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -22,7 +23,7 @@ public:
     static std::shared_ptr<TieZiOriginalMessageCell2> create();
     TieZiOriginalMessageCell2();
 
-    void setupTieZiOriginalMessageCell2(const fnd::Value& user);
+    void setupTieZiOriginalMessageCell2(const User& user);
     static int32_t tieZiOriginalMessageCellHeight2() { return 205; }
     void setupCare(int32_t state);
     // Follows or unfollows behind the login gate. The state changes at once, the look with the
@@ -33,7 +34,7 @@ public:
 
     int32_t isCare() const { return isCare_; }
     bool followInFlight() const { return followInFlight_; }
-    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& userDic() const { return userDic_.value(); }
     const std::shared_ptr<ui::View>& userView() const { return userView_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Label>& nameLab1() const { return nameLab1_; }
@@ -51,7 +52,7 @@ private:
     std::shared_ptr<ui::ImageView> leveImageView_;
     std::shared_ptr<ui::Button> followBtn_;
     std::shared_ptr<ui::View> footLineView_;
-    fnd::Value userDic_;
+    User userDic_;
     int32_t isCare_ = 0;
     bool followInFlight_ = false;
     // Bumped by every fill: a reply for an earlier user leaves a reused row alone.

@@ -40,7 +40,6 @@ public:
     bool isHeading() const { return int32("title") == 1; }
     // Text: a page put the paragraph first in its body (it moves 20 points down).
     bool isProductDetailFirst() const { return int32("isProductDetailFirst") == 1; }
-    void setProductDetailFirst() const { put("isProductDetailFirst", int64_t{1}); }
 
     // Picture.
     Picture picture() const { return Picture(object("pic")); }

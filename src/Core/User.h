@@ -23,8 +23,13 @@ public:
     fnd::Value des() const { return object("des"); }
     // The writer's title shown after the name.
     std::string append() const { return text("append"); }
-    // 1 when the signed-in user follows this user.
+    // 1 when the signed-in user follows this user; a follow or unfollow writes through to the
+    // record every holder shares.
     int32_t isCare() const { return int32("isCare"); }
+    void setCare(bool on) const { put("isCare", int64_t{on ? 1 : 0}); }
+    // The numbers of a user's fans and posts (follow lists).
+    int32_t fansCount() const { return int32("fans"); }
+    int32_t topicCount() const { return int32("topic"); }
 
     // A user record of these values (a local echo, the signed-in user's like).
     static User make(const fnd::Value& uid, const fnd::Value& nick, const fnd::Value& head) {

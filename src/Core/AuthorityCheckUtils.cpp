@@ -12,6 +12,7 @@
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
 #include "foundation/Device.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
@@ -105,8 +106,13 @@ void AuthorityCheckUtils::pushNotificationCheck() {
 
 void AuthorityCheckUtils::checkNetworkReachability() {
     // One watch for the life of the process; a second start only replaces the callback.
-    static uint64_t token = 0;
-    static std::weak_ptr<net::Reachability> watched;
+    struct ReachabilityWatch {
+        uint64_t token = 0;
+        std::weak_ptr<net::Reachability> watched;
+    };
+    auto watch = fnd::ProcessSingleton<ReachabilityWatch>::get();
+    auto& token = watch->token;
+    auto& watched = watch->watched;
     auto reachability = net::Reachability::shared();
     if (token != 0 && watched.lock() == reachability) reachability->removeObserver(token);
     watched = reachability;

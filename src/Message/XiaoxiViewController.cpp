@@ -5,6 +5,7 @@
 #include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/BindWeak.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
 #include "ui/Font.h"
@@ -27,10 +28,7 @@ std::string XiaoxiViewController::notAcceptSoundKey(int64_t uid) { return keyFor
 std::string XiaoxiViewController::notAcceptVibrationKey(int64_t uid) { return keyFor("NotAcceptMessageVibration_", uid); }
 std::string XiaoxiViewController::interferenceFreeKey(int64_t uid) { return keyFor("kInterferenceFreeTime_", uid); }
 
-XiaoxiViewController::Stored& XiaoxiViewController::stored() {
-    static Stored s;
-    return s;
-}
+XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *fnd::ProcessSingleton<Stored>::get(); }
 
 void XiaoxiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

@@ -11,7 +11,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "Core/AppEnvironment.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -36,22 +36,12 @@ constexpr const char* kNewestOfUser =
     "LIMIT 1";
 constexpr const char* kDraftManagerBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
 
-struct Provider {
+struct DraftQueuedFilesProvider {
     std::mutex mutex;
     DraftManager::QueuedFiles files;
 };
 
-Provider& provider() {
-    static Provider* p = [] {
-        auto* created = new Provider;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->files = nullptr;
-        });
-        return created;
-    }();
-    return *p;
-}
+std::shared_ptr<DraftQueuedFilesProvider> provider() { return fnd::ProcessSingleton<DraftQueuedFilesProvider>::get(); }
 
 // Copies folder/name into the drafts folder under the same name; a name that is not one plain file
 // name, a missing source or an existing copy is left alone.
@@ -94,9 +84,9 @@ DraftManager::~DraftManager() {
 bool DraftManager::createTable(const char* sql) { return database_ && database_->execute(sql); }
 
 void DraftManager::setQueuedFilesProvider(QueuedFiles files) {
-    auto& p = provider();
-    std::lock_guard lock(p.mutex);
-    p.files = std::move(files);
+    auto p = provider();
+    std::lock_guard lock(p->mutex);
+    p->files = std::move(files);
 }
 
 int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::optional<std::string>& titleStr,
@@ -215,9 +205,9 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
 void DraftManager::deleteDraftAllMessage() {
     std::set<std::string> keep;
     {
-        auto& p = provider();
-        std::lock_guard lock(p.mutex);
-        if (p.files) keep = p.files();
+        auto p = provider();
+        std::lock_guard lock(p->mutex);
+        if (p->files) keep = p->files();
     }
     queue_.sync([&] {
         if (database_) {

@@ -6,7 +6,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "Core/AppEnvironment.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -33,22 +33,12 @@ constexpr const char* kSendQueueDatabaseLargestId =
     "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM WaitSendTopicTable UNION ALL SELECT MAX(batchid) FROM "
     "TopicMessageTable UNION ALL SELECT MAX(batchid) FROM WaitSendVideoTable)";
 
-struct Observer {
+struct SendQueueStepObserver {
     std::mutex mutex;
     SendQueueDatabase::StepObserver observer;
 };
 
-Observer& observerSlot() {
-    static Observer* slot = [] {
-        auto* created = new Observer;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->observer = nullptr;
-        });
-        return created;
-    }();
-    return *slot;
-}
+std::shared_ptr<SendQueueStepObserver> observerSlot() { return fnd::ProcessSingleton<SendQueueStepObserver>::get(); }
 
 }  // namespace
 
@@ -92,17 +82,17 @@ int64_t SendQueueDatabase::nextBatchId(int64_t timeStamp) {
 }
 
 void SendQueueDatabase::setStepObserver(StepObserver observer) {
-    auto& slot = observerSlot();
-    std::lock_guard lock(slot.mutex);
-    slot.observer = std::move(observer);
+    auto slot = observerSlot();
+    std::lock_guard lock(slot->mutex);
+    slot->observer = std::move(observer);
 }
 
 void SendQueueDatabase::step(const std::string& name) {
     StepObserver observer;
     {
-        auto& slot = observerSlot();
-        std::lock_guard lock(slot.mutex);
-        observer = slot.observer;
+        auto slot = observerSlot();
+        std::lock_guard lock(slot->mutex);
+        observer = slot->observer;
     }
     if (observer) observer(name);
 }

@@ -127,18 +127,13 @@ bool SimApp::queuePost(const fs::path& file, const fs::path& album, std::string*
     auto coverImage = cover ? ui::Image::fromFile(*cover) : nullptr;
     if (!coverImage) return fail("no cover picture in " + album.string());
 
-    std::vector<zarv::ComposerBlock> blocks(1);
-    blocks[0].type = 1;
-    blocks[0].fields.set("str", post.get("text").stringValue());
+    std::vector<zarv::ComposerBlock> blocks{zarv::ComposerText{post.get("text").stringValue()}};
     const auto albums = PhotoLibrary::fetchAssetCollections(PhotoLibrary::kTypeSmartAlbum, PhotoLibrary::kSubtypeAlbumRegular);
     int64_t photos = post.get("photos").intValue();
     for (const auto& asset : albums.empty() ? std::vector<svc::PhotoAssetPtr>() : PhotoLibrary::fetchAssets(*albums.front())) {
         if (photos <= 0) break;
         if (asset->mediaType != PhotoLibrary::kMediaImage) continue;
-        zarv::ComposerBlock picture;
-        picture.type = 2;
-        picture.imgs.push_back(asset);
-        blocks.push_back(picture);
+        blocks.push_back(zarv::ComposerPicture{{asset}, 0, {}, {}});
         --photos;
     }
     if (photos > 0) return fail("the photo library holds too few pictures");

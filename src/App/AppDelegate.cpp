@@ -2,6 +2,7 @@
 
 #include "App/AppRoutes.h"
 #include "Core/AnalyticsUtils.h"
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "Core/QAVNetworkUtil.h"
@@ -42,7 +43,7 @@ std::shared_ptr<ui::NavigationController> AppDelegate::navigationController() co
 AppDelegate::AppDelegate() { AppRoutes::fill(); }
 
 bool AppDelegate::didFinishLaunching(ui::Application& application, const fnd::Value& launchOptions) {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     fnd::Log::info("SelfUID:" + std::to_string(defaults->integerForKey("selfuid")));
     CacheManager::autoDeleteCache();
     // Pictures and web pages at web addresses load over the network.
@@ -200,7 +201,7 @@ void AppDelegate::didRegisterForRemoteNotifications(ui::Application&, const std:
     // The push server knows the device by the token's bytes in lower-case hexadecimal.
     const std::string token = svc::PushService::hexToken(tokenBytes);
     if (token.empty()) return;
-    fnd::UserDefaults::standard()->setObject(token, "devicetoken");
+    AppEnvironment::current().defaults()->setObject(token, "devicetoken");
     QAVNetworkUtil::sharedInstance()->bindDeviceTokenSuccess(nullptr, nullptr);
 }
 

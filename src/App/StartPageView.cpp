@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "App/MainTabBarViewController.h"
 #include "Core/QAVLoginUtil.h"
@@ -50,7 +51,7 @@ void StartPageView::removeAllSubviews() {
 }
 
 void StartPageView::createSplashScreen() {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     ui::ImagePtr picture;
     const fnd::Value name = defaults->objectForKey("FlashImagePathStr");
     if (name.isString() && !name.stringValue().empty()) {

@@ -1,5 +1,6 @@
 #include "App/VOZedorProductTable.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -42,7 +43,7 @@ void showStoreSheet(const fnd::Value& info, const std::shared_ptr<ui::ViewContro
     sheet->showSelfInView(sheetHost(controller), VOZedorProduct::kFromProductJump);
 }
 
-bool started(const char* flag) { return fnd::UserDefaults::standard()->boolForKey(flag); }
+bool started(const char* flag) { return AppEnvironment::current().defaults()->boolForKey(flag); }
 
 }  // namespace
 

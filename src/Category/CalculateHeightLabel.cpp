@@ -1,10 +1,11 @@
 #include "Category/CalculateHeightLabel.h"
 
+#include "foundation/ProcessSingleton.h"
+
 namespace zarv {
 
 std::shared_ptr<CalculateHeightLabel> CalculateHeightLabel::sharedInstance() {
-    static const auto instance = std::make_shared<CalculateHeightLabel>();
-    return instance;
+    return fnd::ProcessSingleton<CalculateHeightLabel>::get();
 }
 
 ui::Size CalculateHeightLabel::labSizeWithStr(const fnd::Value& text, const ui::Font& font, int32_t width,

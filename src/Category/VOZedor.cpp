@@ -13,7 +13,7 @@
 #include "foundation/Digest.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/UserDefaults.h"
 #include "net/HttpClient.h"
@@ -59,20 +59,11 @@ std::string pictureExtension(const std::string& address) {
 }
 
 // The one client that fetches splash pictures; dropped with the process state.
-std::shared_ptr<net::HttpClient> flashClient() {
-    static std::mutex mutex;
-    static std::shared_ptr<net::HttpClient> client;
-    static std::once_flag hook;
-    std::call_once(hook, [] {
-        fnd::ProcessState::addResetHook([] {
-            std::lock_guard lock(mutex);
-            client.reset();
-        });
-    });
-    std::lock_guard lock(mutex);
-    if (!client) client = std::make_shared<net::HttpClient>("");
-    return client;
-}
+struct VOZedorFlashClient {
+    std::shared_ptr<net::HttpClient> client = std::make_shared<net::HttpClient>("");
+};
+
+std::shared_ptr<net::HttpClient> flashClient() { return fnd::ProcessSingleton<VOZedorFlashClient>::get()->client; }
 
 // A splash picture on its way, by its file name. The launch information can arrive twice at once
 // (the launch and the chat channel each ask for it): a second download into the same partial file
@@ -82,8 +73,9 @@ class FlashDownloadMark {
 public:
     // A mark for the file, or nothing while that file is already coming.
     static std::shared_ptr<FlashDownloadMark> take(const std::string& fileName) {
-        std::lock_guard lock(mutex());
-        auto& marks = inFlight();
+        auto flights = inFlight();
+        std::lock_guard lock(flights->mutex);
+        auto& marks = flights->marks;
         if (marks.count(fileName)) return nullptr;
         auto mark = std::make_shared<FlashDownloadMark>(fileName);
         marks[fileName] = mark.get();
@@ -91,27 +83,18 @@ public:
     }
     explicit FlashDownloadMark(std::string fileName) : fileName_(std::move(fileName)) {}
     ~FlashDownloadMark() {
-        std::lock_guard lock(mutex());
-        auto& marks = inFlight();
+        auto flights = inFlight();
+        std::lock_guard lock(flights->mutex);
+        auto& marks = flights->marks;
         if (auto it = marks.find(fileName_); it != marks.end() && it->second == this) marks.erase(it);
     }
 
 private:
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::map<std::string, const FlashDownloadMark*>& inFlight() {
-        static std::map<std::string, const FlashDownloadMark*> marks;
-        static std::once_flag hook;
-        std::call_once(hook, [] {
-            fnd::ProcessState::addResetHook([] {
-                std::lock_guard lock(mutex());
-                marks.clear();
-            });
-        });
-        return marks;
-    }
+    struct InFlight {
+        std::mutex mutex;
+        std::map<std::string, const FlashDownloadMark*> marks;
+    };
+    static std::shared_ptr<InFlight> inFlight() { return fnd::ProcessSingleton<InFlight>::get(); }
     std::string fileName_;
 };
 

@@ -9,7 +9,7 @@
 #include "Category/EmoticonCodes.h"
 #include "Category/SafeAccess.h"
 #include "foundation/Bundle.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Utf16.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -24,24 +24,13 @@ namespace {
 // The working list's marker of a code piece.
 const std::string kCodeMarker = "##2422##";
 
-struct Table {
+struct VOZedorEmotionTable {
     std::mutex mutex;
     bool loaded = false;
     fnd::Value codes;
 };
 
-Table& table() {
-    static Table* t = [] {
-        auto* created = new Table;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->loaded = false;
-            created->codes = fnd::Value();
-        });
-        return created;
-    }();
-    return *t;
-}
+std::shared_ptr<VOZedorEmotionTable> table() { return fnd::ProcessSingleton<VOZedorEmotionTable>::get(); }
 
 bool codeCharacter(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c >= 0x4E00 && c <= 0x9FA5);
@@ -164,21 +153,21 @@ bool VOZedorEmotion::haveBiaoQingWith(const fnd::Value& text) {
 }
 
 fnd::Value VOZedorEmotion::SinaEmojiDictionary() {
-    auto& t = table();
-    std::lock_guard lock(t.mutex);
-    if (!t.loaded) {
-        t.loaded = true;
+    auto t = table();
+    std::lock_guard lock(t->mutex);
+    if (!t->loaded) {
+        t->loaded = true;
         const auto path = fnd::Bundle::main().resourcePath() / "emotionImage.plist";
         fnd::Value read = std::filesystem::exists(path) ? fnd::Bundle::readPlist(path) : fnd::Value();
-        t.codes = read.isDictionary() ? read : fnd::Value::dictionary();
+        t->codes = read.isDictionary() ? read : fnd::Value::dictionary();
         // The chat's emoticon codes draw with their keys' pictures where the list names none.
         const auto& chat = EmoticonCodes::all();
         for (size_t i = 0; i < chat.size(); ++i) {
             const std::string code(chat[i]);
-            if (!t.codes.get(code).isString()) t.codes.set(code, EmoticonCodes::pictureName(i));
+            if (!t->codes.get(code).isString()) t->codes.set(code, EmoticonCodes::pictureName(i));
         }
     }
-    return t.codes;
+    return t->codes;
 }
 
 std::string VOZedorEmotion::coverName(const std::string& name, bool cover) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -60,7 +61,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     if (!bar) return;
     bar->changeStyle(kHeadNavigationStyleLight);
     bar->setupRightImage(ui::Image::named("更多橘色icon"));
-    if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return;
+    if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
     const double W = screenWidth();
     shareStrip_ = std::make_shared<ui::View>(ui::Rect{W - 155, 32, 100, 20});
     auto separator = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});

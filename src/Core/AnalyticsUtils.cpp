@@ -12,6 +12,7 @@
 #include "Category/AppSettings.h"
 #include "foundation/Device.h"
 #include "foundation/Log.h"
+#include "foundation/ProcessSingleton.h"
 #include "net/FormEncoding.h"
 #include "net/HttpClient.h"
 #include "services/Analytics.h"
@@ -28,10 +29,11 @@ std::string trimSlash(std::string s) {
 }
 
 // The ping's client lives for the process, so the request is not dropped with it.
-net::HttpClient& pingClient() {
-    static auto* client = new net::HttpClient("");
-    return *client;
-}
+struct AnalyticsPingClient {
+    net::HttpClient client{""};
+};
+
+net::HttpClient& pingClient() { return fnd::ProcessSingleton<AnalyticsPingClient>::get()->client; }
 
 }  // namespace
 

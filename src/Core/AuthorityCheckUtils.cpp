@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "Core/AppEnvironment.h"
 #include "Core/Routes.h"
 #include "Category/VOZedorSystem.h"
 #include "foundation/Bundle.h"
 #include "foundation/Device.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "net/Reachability.h"
@@ -65,7 +67,7 @@ void check(MediaAuthorization::Medium medium, const char* message, const char* o
 }
 
 int64_t nowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(fnd::RunLoop::main().wallNow().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(AppEnvironment::current().now().time_since_epoch())
         .count();
 }
 
@@ -87,7 +89,7 @@ void AuthorityCheckUtils::albumAuthorityCheckSuccess(const Callback& success, co
 }
 
 void AuthorityCheckUtils::pushNotificationCheck() {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     const int64_t now = nowMs();
     if (now <= defaults->integerForKey(kPushNotificationCheckTime) + kReminderIntervalMs) return;
     if (VOZedorSystem::isAllowedNotification()) return;
@@ -104,8 +106,13 @@ void AuthorityCheckUtils::pushNotificationCheck() {
 
 void AuthorityCheckUtils::checkNetworkReachability() {
     // One watch for the life of the process; a second start only replaces the callback.
-    static uint64_t token = 0;
-    static std::weak_ptr<net::Reachability> watched;
+    struct ReachabilityWatch {
+        uint64_t token = 0;
+        std::weak_ptr<net::Reachability> watched;
+    };
+    auto watch = fnd::ProcessSingleton<ReachabilityWatch>::get();
+    auto& token = watch->token;
+    auto& watched = watch->watched;
     auto reachability = net::Reachability::shared();
     if (token != 0 && watched.lock() == reachability) reachability->removeObserver(token);
     watched = reachability;

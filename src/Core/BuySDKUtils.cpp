@@ -1,5 +1,6 @@
 #include "Core/BuySDKUtils.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/JSONExtension.h"
 #include "Category/SafeAccess.h"
@@ -27,7 +28,7 @@ std::string jdSecret() {
 }
 
 void storeFlag(const char* key, bool value) {
-    auto d = fnd::UserDefaults::standard();
+    auto d = AppEnvironment::current().defaults();
     d->setBool(value, key);
     d->synchronize();
 }
@@ -77,7 +78,7 @@ bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewC
     if (url.size() < 2) return false;
     auto& app = ui::Application::shared();
     const bool hasTaobaoApp = app.canOpenURL("tbopen:");
-    const bool native = fnd::UserDefaults::standard()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
+    const bool native = AppEnvironment::current().defaults()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
     if (!native) app.setStatusBarStyle(0, true);
     const int64_t openid = longlongForKey(productMessage, "openid");
     const int result = svc::TaobaoTradeService::shared().show(

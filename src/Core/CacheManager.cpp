@@ -12,6 +12,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SerialQueue.h"
 #include "ui/ImageCache.h"
@@ -23,10 +24,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // The cache's background queue: writes run in the order they were asked for.
-fnd::SerialQueue& ioQueue() {
-    static auto* queue = new fnd::SerialQueue("zarv.cache");
-    return *queue;
-}
+struct CacheManagerQueue {
+    fnd::SerialQueue queue{"zarv.cache"};
+};
+
+// Dropped with the process state once the writes queued on it are done.
+fnd::SerialQueue& ioQueue() { return fnd::ProcessSingleton<CacheManagerQueue>::get()->queue; }
 
 fs::path launchRecordPath() {
     auto folder = CacheManager::jsonCacheFolder();
@@ -61,13 +64,10 @@ private:
     uint64_t serial_ = 0;
 };
 
-PendingWrites& pendingWrites() {
-    static auto* pending = new PendingWrites;
-    return *pending;
-}
+std::shared_ptr<PendingWrites> pendingWrites() { return fnd::ProcessSingleton<PendingWrites>::get(); }
 
 std::optional<std::string> readText(const fs::path& path) {
-    if (auto text = pendingWrites().find(path)) return text;
+    if (auto text = pendingWrites()->find(path)) return text;
     return fnd::Files::readFile(path);
 }
 
@@ -80,11 +80,12 @@ fnd::Value readJsonFile(const fs::path& path) {
 void writeLater(fs::path path, fnd::Value object) {
     // Serialise now: the caller may change its containers afterwards.
     std::string text = object.toJSON(true);
-    const uint64_t serial = pendingWrites().put(path, text);
-    ioQueue().async([path = std::move(path), text = std::move(text), serial] {
+    auto pending = pendingWrites();
+    const uint64_t serial = pending->put(path, text);
+    ioQueue().async([pending, path = std::move(path), text = std::move(text), serial] {
         fnd::Files::ensureDirectory(path.parent_path());
         fnd::Files::writeFileAtomically(path, text);
-        pendingWrites().written(path, serial);
+        pending->written(path, serial);
     });
 }
 

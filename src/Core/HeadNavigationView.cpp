@@ -14,7 +14,7 @@
 #include "foundation/Device.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "ui/Animation.h"
 #include "ui/NavigationController.h"
 #include "ui/TextMeasurer.h"
@@ -28,12 +28,11 @@ double headNavigationViewTextWidth(const std::string& text, const ui::Font& font
 }
 
 // Installed by the message centre; dropped with the process state, like the centre itself.
-std::function<void()>& unreadReloader() {
-    static std::function<void()> reload;
-    static std::once_flag hook;
-    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { reload = nullptr; }); });
-    return reload;
-}
+struct HeadNavigationUnreadReloader {
+    std::function<void()> reload;
+};
+
+std::function<void()>& unreadReloader() { return fnd::ProcessSingleton<HeadNavigationUnreadReloader>::get()->reload; }
 
 }  // namespace
 

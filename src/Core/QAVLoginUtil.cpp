@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "Core/AppEnvironment.h"
 #include "Core/MobileLoginViewController.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
@@ -19,7 +20,7 @@
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
 #include "ui/ImageView.h"
@@ -42,19 +43,9 @@ struct QAVLoginUtilState {
     std::map<std::string, std::string> unsaved;
 };
 
-QAVLoginUtilState& qavLoginUtilState() {
-    static QAVLoginUtilState* s = [] {
-        auto* created = new QAVLoginUtilState;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->unsaved.clear();
-        });
-        return created;
-    }();
-    return *s;
-}
+std::shared_ptr<QAVLoginUtilState> qavLoginUtilState() { return fnd::ProcessSingleton<QAVLoginUtilState>::get(); }
 
-std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> qavLoginUtilDefaults() { return AppEnvironment::current().defaults(); }
 
 // The application delegate's window and root page; without the app's delegate (a page shown on
 // its own), the key window and its root.
@@ -65,20 +56,20 @@ std::pair<std::shared_ptr<ui::Window>, std::shared_ptr<ui::ViewController>> appW
 }
 
 void storeSecret(const std::string& key, const std::string& value) {
-    auto& st = qavLoginUtilState();
-    std::lock_guard lock(st.mutex);
+    auto st = qavLoginUtilState();
+    std::lock_guard lock(st->mutex);
     if (value.empty()) {
         fnd::Keychain::remove(kSecretService, key);
-        st.unsaved.erase(key);
+        st->unsaved.erase(key);
         return;
     }
     int32_t status = fnd::Keychain::add(kSecretService, key, value);
     if (status == fnd::errSecDuplicateItem) status = fnd::Keychain::update(kSecretService, key, value);
     if (status == fnd::errSecSuccess) {
-        st.unsaved.erase(key);
+        st->unsaved.erase(key);
     } else {
         fnd::Log::warn("keychain refused " + key + " (" + std::to_string(status) + "); kept for this run only");
-        st.unsaved[key] = value;
+        st->unsaved[key] = value;
     }
 }
 
@@ -91,9 +82,9 @@ std::string readSecret(const std::string& key) {
         d->removeObjectForKey(key);
         if (!clear.empty()) storeSecret(key, clear);
     }
-    auto& st = qavLoginUtilState();
-    std::lock_guard lock(st.mutex);
-    if (auto it = st.unsaved.find(key); it != st.unsaved.end()) return it->second;
+    auto st = qavLoginUtilState();
+    std::lock_guard lock(st->mutex);
+    if (auto it = st->unsaved.find(key); it != st->unsaved.end()) return it->second;
     std::string value;
     if (fnd::Keychain::find(kSecretService, key, &value) == fnd::errSecSuccess) return value;
     return {};

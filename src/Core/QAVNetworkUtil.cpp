@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Core/ApiCall.h"
+#include "Core/AppEnvironment.h"
 #include "Category/AppSettings.h"
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
@@ -15,7 +16,6 @@
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
@@ -26,7 +26,7 @@ namespace zarv {
 
 namespace {
 
-std::shared_ptr<fnd::UserDefaults> qavNetworkUtilDefaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> qavNetworkUtilDefaults() { return AppEnvironment::current().defaults(); }
 
 bool qavNetworkUtilStartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -53,12 +53,12 @@ private:
     QAVNetworkUtil* owner_;
 };
 
-std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() {
-    return fnd::ProcessSingleton<QAVNetworkUtil>::get();
-}
+std::shared_ptr<QAVNetworkUtil> QAVNetworkUtil::sharedInstance() { return AppEnvironment::current().network(); }
 
-QAVNetworkUtil::QAVNetworkUtil()
-    : sharedClient_(ServerAPIClient::sharedClient()), alertAnswer_(std::make_shared<AlertAnswer>(this)) {}
+QAVNetworkUtil::QAVNetworkUtil() : QAVNetworkUtil(ServerAPIClient::sharedClient()) {}
+
+QAVNetworkUtil::QAVNetworkUtil(std::shared_ptr<ServerAPIClient> client)
+    : sharedClient_(std::move(client)), alertAnswer_(std::make_shared<AlertAnswer>(this)) {}
 
 QAVNetworkUtil::~QAVNetworkUtil() {
     alertAnswer_->drop();

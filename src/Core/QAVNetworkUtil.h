@@ -37,9 +37,11 @@ public:
     static constexpr int kUpdateForcedTag = 3;
     static constexpr int kBindRetrySeconds = 15;
 
-    // Made on first use; dropped with the process state.
+    // The app environment's facade (made on first use; dropped with the process state).
     static std::shared_ptr<QAVNetworkUtil> sharedInstance();
+    // A facade on the shared client, or on a client of its own (a test's, pointed elsewhere).
     QAVNetworkUtil();
+    explicit QAVNetworkUtil(std::shared_ptr<ServerAPIClient> client);
     ~QAVNetworkUtil();
 
     std::shared_ptr<ServerAPIClient> sharedClient() const { return sharedClient_; }

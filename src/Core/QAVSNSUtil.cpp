@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -12,7 +13,6 @@
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "foundation/BindWeak.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/Random.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
@@ -82,11 +82,7 @@ std::string thumbnail(const ui::ImagePtr& image) {
 }  // namespace
 
 std::shared_ptr<QAVSNSUtil> QAVSNSUtil::sharedInstance() {
-    return fnd::ProcessSingleton<QAVSNSUtil>::get([] {
-        auto glue = std::make_shared<QAVSNSUtil>();
-        glue->setUp();
-        return glue;
-    });
+    return AppEnvironment::current().sns();
 }
 
 void QAVSNSUtil::setUp() {

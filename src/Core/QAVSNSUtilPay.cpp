@@ -7,6 +7,7 @@
 #include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
 #include "Category/StringExtension.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Core/QAVSNSUtil.h"
 #include "foundation/Crypto.h"
@@ -172,7 +173,7 @@ void QAVSNSUtil::goToWXPayFor(const QAVPayCommodityModel& record, PayCallback co
     request.package = "Sign=WXPay";
     request.nonceStr = ret32bitString();
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+        std::chrono::duration_cast<std::chrono::seconds>(AppEnvironment::current().now().time_since_epoch()).count();
     request.timeStamp = static_cast<uint32_t>(seconds);
     const auto params = fnd::Value::dict({{"appid", request.appId},
                                           {"partnerid", request.partnerId},

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
@@ -214,7 +215,7 @@ void ServerAPIClient::visitorLoginSucceeded(const fnd::Value& data) {
     visitorLoginInFlight_ = false;
     const int64_t oldUid = QAVLoginUtil::selfUid();
     if (!data.isNil()) {
-        fnd::UserDefaults::standard()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
+        AppEnvironment::current().defaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
         QAVLoginUtil::saveLoginInfoWithDict(data);
     }
     auto calls = std::move(held_);

@@ -188,11 +188,12 @@ std::shared_ptr<ui::TableViewCell> TopicListViewController::draftCell(ui::TableV
     int pictures = 0, videos = 0;
     for (size_t i = 0; i < draft.imageText.size(); ++i) {
         const ComposerBlock& block = draft.imageText[i];
-        if (i == 0 && block.type == 2 && !block.imgs.empty()) {
-            if (const auto* picture = std::get_if<ui::ImagePtr>(&block.imgs.front())) cell->imageView()->setImage(*picture);
+        const auto* imgs = composerImages(block);
+        if (i == 0 && imgs && !imgs->empty()) {
+            if (const auto* picture = std::get_if<ui::ImagePtr>(&imgs->front())) cell->imageView()->setImage(*picture);
         }
-        if (block.type == 2) ++pictures;
-        else if (block.type == 3) ++videos;
+        if (std::holds_alternative<ComposerPicture>(block)) ++pictures;
+        else if (std::holds_alternative<ComposerVideo>(block)) ++videos;
     }
     cell->detailTextLabel()->setText("帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段");
     cell->detailTextLabel()->setTextColor(rgb(153, 153, 153));

@@ -1,6 +1,7 @@
 #include "Item/FenxiangCell.h"
 
 #include "Category/ColorHex.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/BindWeak.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
@@ -34,7 +35,7 @@ std::shared_ptr<FenxiangCell> FenxiangCell::fenXiangCell() {
             if (auto d = self.delegate_.lock()) d->fenXiangCell(self, *self.fenXiangView_);
         })));
     bar->addSubview(bar->fenXiangView_);
-    bar->fenXiangView_->setHidden(!fnd::UserDefaults::standard()->boolForKey("Products_Online"));
+    bar->fenXiangView_->setHidden(!AppEnvironment::current().defaults()->boolForKey("Products_Online"));
 
     bar->shouCangBtn_ = std::make_shared<ui::Button>(ui::Rect{side, 0.5, side, kHeight - 0.5});
     bar->shouCangBtn_->setTitle("收藏");

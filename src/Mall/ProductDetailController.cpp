@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -256,7 +257,7 @@ int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
     const fnd::Value block = detailBlock(row - 1);
     if (intValueForKey(block, "t") == 7) return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
-    return PostBodyRows::height(block, detailBlock(row));
+    return PostBodyRows::height(PostBlock(block), PostBlock(detailBlock(row)));
 }
 
 double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -297,7 +298,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
     PostBodyRows::Actions actions;
     actions.buyNow = fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); });
     actions.openWeb = fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); });
-    return PostBodyRows::cell(tableView, path, block, actions);
+    return PostBodyRows::cell(tableView, path, PostBlock(block), actions);
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -519,7 +520,7 @@ void ProductDetailController::zhongZarvBtn() {
 
 void ProductDetailController::moreBtnClick() {
     std::vector<std::string> others{"举报"};
-    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
+    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
     auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
                                          others);
     sheet->showInView(view());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -183,7 +184,7 @@ void ShopHomeController::shopCarBtn() { push(std::make_shared<ShoppingCartViewCo
 
 void ShopHomeController::shareBtn() {
     std::vector<std::string> others{"举报"};
-    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) others.push_back("分享");
+    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) others.push_back("分享");
     auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消", "",
                                          others);
     sheet->showInView(view());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -236,7 +237,7 @@ void ShoppingCartViewController::applyPagingRule() {
 // Selection --------------------------------------------------------------------------------------
 
 void ShoppingCartViewController::setLocalShoppingMessage() {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     fnd::Value stored = defaults->dictionaryForKey(selectionKey());
     stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
     for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i) {
@@ -264,12 +265,12 @@ void ShoppingCartViewController::setLocalShoppingMessage() {
 }
 
 void ShoppingCartViewController::pruneSelection() {
-    fnd::UserDefaults::standard()->removeObjectForKey(selectionKey());
+    AppEnvironment::current().defaults()->removeObjectForKey(selectionKey());
     setLocalShoppingMessage();
 }
 
 void ShoppingCartViewController::changeLocalShoppingMessage(const fnd::Value& goods) {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     fnd::Value stored = defaults->dictionaryForKey(selectionKey());
     stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
     stored.set(idKey(longlongForKey(goods, "buyCarId")),

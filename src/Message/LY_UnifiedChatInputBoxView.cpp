@@ -9,6 +9,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/StringExtension.h"
 #include "Category/VOZedor.h"
+#include "Core/AppEnvironment.h"
 #include "Message/JoinActShowView.h"
 #include "Message/QAVEmojiView.h"
 #include "Message/QAVMoreView.h"
@@ -74,13 +75,13 @@ LY_UnifiedChatInputBoxView::~LY_UnifiedChatInputBoxView() {
     showToken_.reset();
     hideToken_.reset();
     const std::string text = myTextView_ ? myTextView_->text() : std::string();
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     if (!text.empty()) defaults->setObject(text, unsentTextKey());
     else defaults->removeObjectForKey(unsentTextKey());
 }
 
 std::string LY_UnifiedChatInputBoxView::unsentTextKey() const {
-    const int64_t self = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    const int64_t self = AppEnvironment::current().selfUid();
     if (myEnum_ == 0) return std::to_string(self) + "_saveSixinText_" + std::to_string(fromUID_);
     if (myEnum_ == 2) return std::to_string(self) + "_saveGroupText_" + std::to_string(groupID_);
     return std::to_string(self) + "_saveShenMiText_" + std::to_string(fromUID_);
@@ -155,7 +156,7 @@ void LY_UnifiedChatInputBoxView::build() {
     addSubview(moerView_);
     initPhizView();
 
-    const fnd::Value stored = fnd::UserDefaults::standard()->objectForKey(unsentTextKey());
+    const fnd::Value stored = AppEnvironment::current().defaults()->objectForKey(unsentTextKey());
     if (stored.isString() && !stored.stringValue().empty()) {
         myTextView_->setText(stored.stringValue());
         upTextView();

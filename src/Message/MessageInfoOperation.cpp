@@ -6,19 +6,18 @@
 #include "Category/SafeAccess.h"
 #include "Message/PrivateChatOperation.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
 
 namespace {
 
-std::atomic<int>& runs() {
-    static std::atomic<int> count{0};
-    static std::once_flag hook;
-    std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { count = 0; }); });
-    return count;
-}
+struct MessageInfoOperationRuns {
+    std::atomic<int> count{0};
+};
+
+std::atomic<int>& runs() { return fnd::ProcessSingleton<MessageInfoOperationRuns>::get()->count; }
 
 // The facade lives on the main thread.
 void messageInfoOperationOnMain(std::function<void()> work) {

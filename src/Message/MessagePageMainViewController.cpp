@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVNetworkUtil.h"
@@ -161,7 +162,7 @@ void MessagePageMainViewController::loadUnReadCount() {
         fnd::bindWeak(this, [](MessagePageMainViewController& self, int64_t, const std::string&, const fnd::Value&) {
             if (self.myTableView_) self.myTableView_->headerEndRefreshing();
         }));
-    const int64_t uid = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    const int64_t uid = AppEnvironment::current().selfUid();
     QAVDatabaseUtil::sharedInstance()->loadChatLinkOnly123UnreadMessageCountForUID(
         uid, fnd::bindWeak(this, [](MessagePageMainViewController& self, int32_t count) {
             self.changeUnReadCountPtpmsg(count);

@@ -12,7 +12,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 
 namespace zarv {
@@ -35,12 +35,10 @@ public:
     }
 
 private:
-    static Cycle*& running() {
-        static Cycle* cycle = nullptr;
-        static std::once_flag hook;
-        std::call_once(hook, [] { fnd::ProcessState::addResetHook([] { cycle = nullptr; }); });
-        return cycle;
-    }
+    struct Running {
+        Cycle* cycle = nullptr;
+    };
+    static Cycle*& running() { return fnd::ProcessSingleton<Running>::get()->cycle; }
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr int32_t kPrivateChatLink = 1;
 
 std::optional<std::string> defaultsText(const char* key) {
-    auto value = fnd::UserDefaults::standard()->objectForKey(key);
+    auto value = AppEnvironment::current().defaults()->objectForKey(key);
     if (value.isString()) return value.stringValue();
     return std::string();
 }

@@ -1,5 +1,6 @@
 #include "Message/QAVChatMessageBaseCell.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
@@ -100,7 +101,7 @@ bool QAVChatMessageBaseCell::setFace(const fnd::Value& head, const fnd::Value&, 
     if (isSelf(uid)) {
         faceBtn_->setFrame({W - 50, 10, 40, 40});
         timeLab_->setTextAlignment(ui::TextAlignment::Right);
-        const fnd::Value selfHead = fnd::UserDefaults::standard()->objectForKey("selfhead");
+        const fnd::Value selfHead = AppEnvironment::current().defaults()->objectForKey("selfhead");
         if (!selfHead.isNilOrNull()) url = selfHead;
     } else {
         faceBtn_->setFrame({10, 10, 40, 40});

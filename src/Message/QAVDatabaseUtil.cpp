@@ -10,7 +10,7 @@
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessSingleton.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
@@ -205,7 +205,7 @@ bool writeLink(fnd::SqliteStatement& stmt, const ChatLinkModel& l, bool counted)
     return stmt.run();
 }
 
-int64_t signedInUid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t signedInUid() { return AppEnvironment::current().selfUid(); }
 
 std::string updateFailure(ChatTable table) { return std::string(schema(table).name) + "数据修改失败"; }
 std::string deleteFailure(ChatTable table) { return std::string(schema(table).name) + "数据删除失败"; }
@@ -219,7 +219,7 @@ const char* QAVDatabaseUtil::tableName(ChatTable table) { return schema(table).n
 const std::vector<std::string>& QAVDatabaseUtil::columns(ChatTable table) { return schema(table).columns; }
 
 std::shared_ptr<QAVDatabaseUtil> QAVDatabaseUtil::sharedInstance() {
-    return fnd::ProcessSingleton<QAVDatabaseUtil>::get();
+    return AppEnvironment::current().store<QAVDatabaseUtil>();
 }
 
 QAVDatabaseUtil::QAVDatabaseUtil() : queue_(std::make_unique<fnd::SerialQueue>(kQueueLabel)) { openCurrentUserDB(); }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
@@ -25,7 +26,7 @@ namespace {
 bool switchOn(const char* format, int64_t uid) {
     char key[96];
     std::snprintf(key, sizeof key, format, static_cast<long long>(uid));
-    return fnd::UserDefaults::standard()->boolForKey(key);
+    return AppEnvironment::current().defaults()->boolForKey(key);
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value&
     const bool noVibration = switchOn("NotAcceptMessageVibration_%lld", uid);
     bool quiet = false;
     if (switchOn("kInterferenceFreeTime_%lld", uid)) {
-        const auto now = std::chrono::duration<double>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+        const auto now = std::chrono::duration<double>(AppEnvironment::current().now().time_since_epoch()).count();
         quiet = isQuietHour(fnd::Locale::components(now).hour);
     }
     const int64_t kind = intValueForKey(payload, "f");
@@ -137,7 +138,7 @@ void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
 
 void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSound) {
     ui::LocalNotification notice;
-    notice.fireDate = fnd::RunLoop::main().wallNow();
+    notice.fireDate = AppEnvironment::current().now();
     const fnd::Value alert = safeObjectForKey(payload, "ac");
     notice.alertBody = alert.isNilOrNull() ? defaultAlertText(intValueForKey(payload, "f")) : stringValueForKey(payload, "ac");
     notice.userInfo = payload;

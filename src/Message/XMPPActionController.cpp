@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -72,7 +73,7 @@ std::vector<std::string> XMPPActionController::pushSenders() {
 
 void XMPPActionController::setupStream() {
     setUp_ = true;
-    userDefaults_ = fnd::UserDefaults::standard();
+    userDefaults_ = AppEnvironment::current().defaults();
     // The token lives in the keychain only; a copy an older version left here goes.
     userDefaults_->removeObjectForKey(kPassword);
     checkObserver_ = fnd::NotificationCenter::defaultCenter().addObserver(
@@ -161,7 +162,7 @@ void XMPPActionController::xmppStreamDidConnect(xmpp::XmppStream& stream) {
     std::string token = QAVLoginUtil::selfToken();
     const int64_t uid = QAVLoginUtil::selfUid();
     if (token.empty() || uid == 0) return;
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(fnd::RunLoop::main().wallNow().time_since_epoch()).count();
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(AppEnvironment::current().now().time_since_epoch()).count();
     const std::string timeTag = std::to_string(now);
     userDefaults_->setObject(timeTag, kTimeStamp);
     std::string joined = std::to_string(uid) + token + timeTag;

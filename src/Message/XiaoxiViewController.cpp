@@ -1,9 +1,11 @@
 #include "Message/XiaoxiViewController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Message/QAVDatabaseUtil.h"
 #include "foundation/BindWeak.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/UserDefaults.h"
 #include "ui/AlertView.h"
 #include "ui/Font.h"
@@ -17,7 +19,7 @@ namespace {
 
 std::string keyFor(const char* name, int64_t uid) { return name + std::to_string(uid); }
 
-std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return fnd::UserDefaults::standard(); }
+std::shared_ptr<fnd::UserDefaults> xiaoxiDefaults() { return AppEnvironment::current().defaults(); }
 
 }  // namespace
 
@@ -26,10 +28,7 @@ std::string XiaoxiViewController::notAcceptSoundKey(int64_t uid) { return keyFor
 std::string XiaoxiViewController::notAcceptVibrationKey(int64_t uid) { return keyFor("NotAcceptMessageVibration_", uid); }
 std::string XiaoxiViewController::interferenceFreeKey(int64_t uid) { return keyFor("kInterferenceFreeTime_", uid); }
 
-XiaoxiViewController::Stored& XiaoxiViewController::stored() {
-    static Stored s;
-    return s;
-}
+XiaoxiViewController::Stored& XiaoxiViewController::stored() { return *fnd::ProcessSingleton<Stored>::get(); }
 
 void XiaoxiViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();

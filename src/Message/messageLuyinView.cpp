@@ -6,7 +6,7 @@
 #include "Category/TimeStamp.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Sandbox.h"
 #include "media/AudioSession.h"
@@ -19,23 +19,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::shared_ptr<messageLuyinView>& shared() {
-    static auto* one = [] {
-        auto* created = new std::shared_ptr<messageLuyinView>();
-        fnd::ProcessState::addResetHook([created] { created->reset(); });
-        return created;
-    }();
-    return *one;
-}
-
 void deactivateSession() { media::AudioSession::sharedInstance()->setActive(false, true); }
 
 }  // namespace
 
 std::shared_ptr<messageLuyinView> messageLuyinView::sharedInstance() {
-    auto& one = shared();
-    if (!one) one = init();
-    return one;
+    return fnd::ProcessSingleton<messageLuyinView>::get([] { return init(); });
 }
 
 std::shared_ptr<messageLuyinView> messageLuyinView::init() {

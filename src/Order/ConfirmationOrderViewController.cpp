@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -46,7 +47,7 @@ void ConfirmationOrderViewController::viewDidLoad() {
     else view()->addSubview(scrollView_);
 
     // The buyer.
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
     headImageView_->setCornerRadius(15);

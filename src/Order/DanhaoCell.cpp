@@ -23,15 +23,14 @@ DanhaoCell::DanhaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, 
     fahuoTime_ = make(90);
 }
 
-void DanhaoCell::setDanhaoCellWithDict(const fnd::Value& record) {
-    dingdanNum_->setText(record.contains("orderid") ? "订单编号：" + std::to_string(longlongForKey(record, "orderid")) : "");
-    auto time = [&](const std::shared_ptr<ui::Label>& label, const char* caption, std::string_view key) {
-        const int64_t at = longlongForKey(record, key);
+void DanhaoCell::setDanhaoCellWithDict(const OrderedItem& record) {
+    dingdanNum_->setText(record.hasOrderId() ? "订单编号：" + std::to_string(record.orderId()) : "");
+    auto time = [&](const std::shared_ptr<ui::Label>& label, const char* caption, int64_t at) {
         label->setText(at > 0 ? std::string(caption) + QAV_TimeStampCless::qavTimeStampWith(2, at) : "");
     };
-    time(creatTime_, "创建时间：", "creattime");
-    time(payTime_, "支付时间：", "paytime");
-    time(fahuoTime_, "发货时间：", "up");
+    time(creatTime_, "创建时间：", record.createdAt());
+    time(payTime_, "支付时间：", record.paidAt());
+    time(fahuoTime_, "发货时间：", record.shippedAt());
 }
 
 }  // namespace zarv

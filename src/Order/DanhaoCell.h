@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/OrderedItem.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,7 +20,7 @@ public:
     DanhaoCell();
 
     static double setDanhaoCellHeight() { return kHeight; }
-    void setDanhaoCellWithDict(const fnd::Value& record);
+    void setDanhaoCellWithDict(const OrderedItem& record);
 
     const std::shared_ptr<ui::Label>& dingdanNum() const { return dingdanNum_; }
     const std::shared_ptr<ui::Label>& creatTime() const { return creatTime_; }

@@ -25,28 +25,25 @@ int32_t descWidth() { return static_cast<int32_t>(ui::Screen::main().bounds().wi
 
 }  // namespace
 
-GoodsListCell::ButtonState GoodsListCell::buttonStateFor(int64_t exchangestatus) {
+GoodsListCell::ButtonState GoodsListCell::buttonStateFor(ExchangeStatus exchangestatus) {
     switch (exchangestatus) {
-    case 0: return {"申请退/换", true};
-    case 1: return {"申请中", false};
-    case 10: return {"同意退/换", true};
-    case 20: return {"寄回中", false};
-    case 100: return {"完成退换货", false};
-    case 200: return {"商家拒绝", false};
+    case ExchangeStatus::None: return {"申请退/换", true};
+    case ExchangeStatus::Applied: return {"申请中", false};
+    case ExchangeStatus::Agreed: return {"同意退/换", true};
+    case ExchangeStatus::SendingBack: return {"寄回中", false};
+    case ExchangeStatus::Done: return {"完成退换货", false};
+    case ExchangeStatus::Refused: return {"商家拒绝", false};
     default: return {"申请退/换", true};
     }
 }
 
-std::string GoodsListCell::standardsText(const fnd::Value& goods) {
+std::string GoodsListCell::standardsText(const OrderLine& goods) {
     std::string text;
-    const fnd::Value standards = arrayForKey(goods, "standards");
-    for (size_t i = 0; i < standards.size(); ++i)
-        text += stringValueForKey(standards.at(i), "name") + ":" +
-                stringValueForKey(safeObjectForKey(standards.at(i), "info"), "name") + "    ";
+    for (const auto standard : goods.standards()) text += standard.name() + ":" + standard.choice() + "    ";
     return text;
 }
 
-double GoodsListCell::goodsListCellHeight(const fnd::Value& goods) {
+double GoodsListCell::goodsListCellHeight(const OrderLine& goods) {
     const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(standardsText(goods)), ui::Font::systemFont(12), descWidth(), 0);
     return std::floor(size.height + 60) + 26;
 }
@@ -86,18 +83,18 @@ GoodsListCell::GoodsListCell() : ui::TableViewCell(ui::TableViewCell::Style::Def
     contentView()->addSubview(controlBtn_);
 }
 
-void GoodsListCell::setupGoodsListCellMessage(const fnd::Value& goods, ActionBlock actionBlock) {
+void GoodsListCell::setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock) {
     const double W = ui::Screen::main().bounds().width();
-    messageDic_ = goods;
+    messageDic_ = goods.value();
     selfBlock_ = std::move(actionBlock);
-    goodsImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
-    goodsNameLab_->setText(stringValueForKey(goods, "title"));
+    goodsImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
+    goodsNameLab_->setText(goods.title());
     const std::string desc = standardsText(goods);
     goodsDescLab_->setText(desc);
     const ui::Size size = VOZedorLabel::labSizeWithStr(fnd::Value(desc), ui::Font::systemFont(12), descWidth(), 0);
     goodsDescLab_->setFrame({kGoodsListCellTextX, 57, W - kGoodsListCellTextX - kButtonArea, std::ceil(size.height)});
     controlBtn_->setEnabled(true);
-    const ButtonState state = buttonStateFor(longlongForKey(goods, "exchangestatus"));
+    const ButtonState state = buttonStateFor(goods.exchangeStatus());
     setupControlBtnEnabled(state.enabled, state.title);
 }
 

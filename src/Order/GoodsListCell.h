@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/OrderLine.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -26,15 +27,15 @@ public:
         std::string title;
         bool enabled;
     };
-    static ButtonState buttonStateFor(int64_t exchangestatus);
+    static ButtonState buttonStateFor(ExchangeStatus exchangestatus);
     // "颜色:曜石黑    尺码:L    " for the line's `standards`.
-    static std::string standardsText(const fnd::Value& goods);
+    static std::string standardsText(const OrderLine& goods);
 
     static std::shared_ptr<GoodsListCell> create();
     GoodsListCell();
 
-    static double goodsListCellHeight(const fnd::Value& goods);
-    void setupGoodsListCellMessage(const fnd::Value& goods, ActionBlock actionBlock);
+    static double goodsListCellHeight(const OrderLine& goods);
+    void setupGoodsListCellMessage(const OrderLine& goods, ActionBlock actionBlock);
     void setupControlBtnEnabled(bool enabled, const std::string& title);
     void controlAction();
 

@@ -1,6 +1,7 @@
 #include "Order/GoodsListViewController.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/Order.h"
 #include "Order/GoodsListCell.h"
 #include "Order/LogisticsController.h"
 #include "Order/SHfuwuController.h"
@@ -11,7 +12,8 @@ namespace zarv {
 
 void GoodsListViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
-    products_ = arrayForKey(storeDic_, "products");
+    const auto lines = Order(storeDic_).products();
+    products_ = lines.empty() ? fnd::Value::array() : lines.value();
     if (auto bar = headNavigationView()) {
         bar->setTitle("售后服务");
         bar->changeStyle(kHeadNavigationStyleLight);
@@ -48,22 +50,22 @@ std::shared_ptr<ui::TableViewCell> GoodsListViewController::cellForRow(ui::Table
 void GoodsListViewController::lineAction(const fnd::Value& goods) {
     auto nav = navigationController();
     if (!nav) return;
-    const int64_t state = longlongForKey(goods, "exchangestatus");
-    if (state == 0) {
+    const OrderLine line(goods);
+    const ExchangeStatus state = line.exchangeStatus();
+    if (state == ExchangeStatus::None) {
         auto page = std::make_shared<SHfuwuController>();
         page->setMessageDic(goods);
-        page->setOrderid(longlongForKey(storeDic_, "orderid"));
+        page->setOrderid(Order(storeDic_).orderId());
         nav->pushViewController(page, true);
-    } else if (state == 10) {
+    } else if (state == ExchangeStatus::Agreed) {
         auto page = std::make_shared<LogisticsController>();
-        page->setOrderidNum(longlongForKey(storeDic_, "orderid"));
-        page->setProductid(longlongForKey(goods, "id"));
-        page->setSkuid(longlongForKey(goods, "skuId"));
+        page->setOrderidNum(Order(storeDic_).orderId());
+        page->setProductid(line.id());
+        page->setSkuid(line.skuId());
         page->setTitleStr(kShippingTitle);
         // Once the note is sent the line is on its way back; the list shows it at once.
-        page->setSentBlock(fnd::bindWeak(this, [goods](GoodsListViewController& self) {
-            fnd::Value line = goods;
-            line.set("exchangestatus", 20);
+        page->setSentBlock(fnd::bindWeak(this, [line](GoodsListViewController& self) {
+            line.setExchangeStatus(ExchangeStatus::SendingBack);
             if (self.myTableView_) self.myTableView_->reloadData();
         }));
         nav->pushViewController(page, true);

@@ -52,30 +52,27 @@ LogisticsCell::LogisticsCell(const char* reuseIdentifier) : ui::TableViewCell(ui
     adress_->setNumberOfLines(2);
 }
 
-void LogisticsCell::setLogisticsCellWithDict(const fnd::Value& record) {
-    const fnd::Value status = safeObjectForKey(record, "ostatus");
+void LogisticsCell::setLogisticsCellWithDict(const OrderedItem& record) {
     std::string state;
-    if (status.isNumber()) {
-        switch (status.intValue()) {
-            case 0: state = "等待买家付款"; break;
-            case 100: state = "等待卖家发货"; break;
-            case 200: state = "卖家已发货"; break;
-            case 300: state = "交易成功"; break;
+    if (record.hasStatus()) {
+        switch (record.status()) {
+            case OrderStatus::NotPaid: state = "等待买家付款"; break;
+            case OrderStatus::Paid: state = "等待卖家发货"; break;
+            case OrderStatus::Shipped: state = "卖家已发货"; break;
+            case OrderStatus::Completed: state = "交易成功"; break;
             default: break;
         }
     }
     fahuozhuangtai_->setText(state);
     daojishi_->setText("");
-    const fnd::Value express = safeObjectForKey(record, "express");
-    const std::string courier = stringValueForKey(express, "name"), number = stringValueForKey(express, "expressno");
+    const std::string courier = record.expressName(), number = record.expressNo();
     wuliuxinxi_->setText(courier.empty() && number.empty() ? "" : courier + " " + number);
-    const int64_t up = longlongForKey(record, "up");
+    const int64_t up = record.shippedAt();
     timexinxi_->setText(up > 0 ? QAV_TimeStampCless::qavTimeStampWith(2, up) : "");
-    const fnd::Value takeover = safeObjectForKey(record, "takeover");
-    const std::string name = stringValueForKey(takeover, "name");
+    const std::string name = record.receiverName();
     shouhuoren_->setText(name.empty() ? "" : "收货人：" + name);
-    lianxiNum_->setText(stringValueForKey(takeover, "mobile"));
-    const std::string place = stringValueForKey(takeover, "adress");
+    lianxiNum_->setText(record.receiverMobile());
+    const std::string place = record.receiverAddress();
     adress_->setText(place.empty() ? "" : "收货地址：" + place);
 }
 

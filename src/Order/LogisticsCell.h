@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/OrderedItem.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -25,7 +26,7 @@ public:
     void setWuLiuView(WuLiuView callback) { wuLiuView_ = std::move(callback); }
     // Fills what the record carries: `ostatus`, `express` {`name`, `expressno`}, `up`, and the
     // receiver `takeover` {`name`, `adress`, `mobile`}; what it does not carry stays empty.
-    void setLogisticsCellWithDict(const fnd::Value& record);
+    void setLogisticsCellWithDict(const OrderedItem& record);
     // The logistics area was touched.
     virtual void wuliuViewTapped();
 

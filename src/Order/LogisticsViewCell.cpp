@@ -47,12 +47,11 @@ LogisticsViewCell::LogisticsViewCell() : ui::TableViewCell(ui::TableViewCell::St
     contentView()->addSubview(line);
 }
 
-void LogisticsViewCell::setupLogisticsViewCellWithDict(const fnd::Value& order) {
-    logisMessage_ = stringValueForKey(order, "expressmove");
-    const fnd::Value express = safeObjectForKey(order, "express");
-    logistName_->setText(stringValueForKey(express, "name"));
-    logistNum_->setText(stringValueForKey(express, "expressno"));
-    logistTime_->setText(QAV_TimeStampCless::qavTimeStampWith(2, longlongForKey(order, "up")));
+void LogisticsViewCell::setupLogisticsViewCellWithDict(const Order& order) {
+    logisMessage_ = order.expressMove();
+    logistName_->setText(order.expressName());
+    logistNum_->setText(order.expressNo());
+    logistTime_->setText(QAV_TimeStampCless::qavTimeStampWith(2, order.shippedAt()));
 }
 
 void LogisticsViewCell::lookLogistBtnClick() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Order.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -21,7 +22,7 @@ public:
     LogisticsViewCell();
 
     static double setupLogisticsViewCellHeight() { return kHeight; }
-    void setupLogisticsViewCellWithDict(const fnd::Value& order);
+    void setupLogisticsViewCellWithDict(const Order& order);
     void lookLogistBtnClick();
 
     const std::string& logisMessage() const { return logisMessage_; }

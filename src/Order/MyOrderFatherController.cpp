@@ -2,6 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Order.h"
 #include "Core/Routes.h"
 #include "Order/AllOrderViewController.h"
 #include "Order/CashierViewController.h"
@@ -126,12 +127,13 @@ void MyOrderFatherController::selector(const fnd::Notification& notification) {
 void MyOrderFatherController::openCashier(const fnd::Value& message) {
     auto cashier = std::make_shared<CashierViewController>();
     const auto& request = cashier->commodityModel();
-    request->setOrderId(longlongForKey(message, "orderid"));
-    request->setOrderNO(stringValueForKey(message, "orderno"));
-    const std::string pdes = stringValueForKey(message, "pdes");
+    const Order order(message);
+    request->setOrderId(order.orderId());
+    request->setOrderNO(order.orderNo());
+    const std::string pdes = order.pdes();
     request->setProductName(pdes);
     request->setProductDescription(pdes);
-    request->setPrice(longlongForKey(message, "totalfee"));
+    request->setPrice(order.totalFee());
     request->setPayProcessType(QAVPayCommodityModel::kProcessStoreOrder);
     request->setFromType(kStoreOrderFromType);
     push(cashier);

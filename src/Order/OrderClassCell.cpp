@@ -82,31 +82,31 @@ void OrderClassCell::setAfterButton(double width, double right) {
     afterSalesBtn_->setHidden(false);
 }
 
-void OrderClassCell::setupOrderClassCellWithDict(const fnd::Value& order, int64_t classNum) {
+void OrderClassCell::setupOrderClassCellWithDict(const Order& order, OrderStatus classNum) {
     messageDic_ = order;
-    orderId_ = std::to_string(longlongForKey(order, "orderid"));
-    orderNo_ = stringValueForKey(order, "orderno");
-    const std::string amount = QAVPayCommodityModel::yuanText(longlongForKey(order, "totalfee")) + "元";
+    orderId_ = std::to_string(order.orderId());
+    orderNo_ = order.orderNo();
+    const std::string amount = QAVPayCommodityModel::yuanText(order.totalFee()) + "元";
     const ui::Color red = rgb(237, 78, 23);
     switch (classNum) {
-        case 0:
+        case OrderStatus::NotPaid:
             moneyLabel_->setText("应付款：" + amount);
             setPayButton("去支付", red, 90);
             afterSalesBtn_->setHidden(true);
             break;
-        case 100:
+        case OrderStatus::Paid:
             moneyLabel_->setText("实付款：" + amount);
             setPayButton("待发货", rgb(218, 218, 218), 90);
             afterSalesBtn_->setHidden(true);
             break;
-        case 200:
+        case OrderStatus::Shipped:
             moneyLabel_->setText("实付款：" + amount);
             setPayButton("确认收货", red, 90);
             afterSalesBtn_->setHidden(true);
             break;
-        case 300:
+        case OrderStatus::Completed:
             moneyLabel_->setText("实付款：" + amount);
-            if (intValueForKey(order, "appraise") == 0) {
+            if (!order.appraised()) {
                 setPayButton("去评价", red, 70);
                 setAfterButton(70, 95);
             } else {
@@ -128,10 +128,7 @@ void OrderClassCell::payClassBtnClick() {
     auto& center = fnd::NotificationCenter::defaultCenter();
     const std::string title = payClassBtn_->titleForState(ui::Normal);
     if (title == "去支付") {
-        const fnd::Value message = fnd::Value::dict({{"orderid", static_cast<long long>(longlongForKey(messageDic_, "orderid"))},
-                                                     {"orderno", stringValueForKey(messageDic_, "orderno")},
-                                                     {"totalfee", static_cast<long long>(longlongForKey(messageDic_, "totalfee"))},
-                                                     {"pdes", stringValueForKey(messageDic_, "pdes")}});
+        const fnd::Value message = messageDic_.paymentFields();
         postSafeNotification(center, kTiaozhuantongzhi, fnd::Value::dict({{"name", "quzhifu"}, {"message", message}}));
     } else if (title == "待发货") {
         return;
@@ -140,14 +137,14 @@ void OrderClassCell::payClassBtnClick() {
     } else {
         postSafeNotification(center, kTiaozhuantongzhi,
                              fnd::Value::dict({{"name", "ProductEvationController"},
-                                               {"array", safeObjectForKey(messageDic_, "products")},
+                                               {"array", messageDic_.products().value()},
                                                {"orderId", orderId_}}));
     }
 }
 
 void OrderClassCell::afterSalesBtnClick() {
     postSafeNotification(fnd::NotificationCenter::defaultCenter(), kTiaozhuantongzhi,
-                         fnd::Value::dict({{"name", "qushouhou"}, {"message", messageDic_}, {"orderId", orderId_}}));
+                         fnd::Value::dict({{"name", "qushouhou"}, {"message", messageDic_.value()}, {"orderId", orderId_}}));
 }
 
 }  // namespace zarv

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Order.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -27,12 +28,12 @@ public:
     static double setupOrderClassCellHeight() { return kHeight; }
     // The order and the status to show: 0 unpaid, 100 paid, 200 shipped, 300 completed; any other
     // status shows no amount and no button.
-    void setupOrderClassCellWithDict(const fnd::Value& order, int64_t classNum);
+    void setupOrderClassCellWithDict(const Order& order, OrderStatus classNum);
     void setSignBtnClickBlock(SignBtnClickBlock block) { signBtnClickBlock_ = std::move(block); }
     void payClassBtnClick();
     void afterSalesBtnClick();
 
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const fnd::Value& messageDic() const { return messageDic_.value(); }
     const std::string& orderId() const { return orderId_; }
     const std::string& orderNo() const { return orderNo_; }
     const std::shared_ptr<ui::Label>& moneyLabel() const { return moneyLabel_; }
@@ -47,7 +48,7 @@ private:
     void setPayButton(const std::string& title, const ui::Color& color, double width);
     void setAfterButton(double width, double right);
 
-    fnd::Value messageDic_;
+    Order messageDic_;
     std::string orderId_, orderNo_;
     SignBtnClickBlock signBtnClickBlock_;
     std::shared_ptr<ui::Label> moneyLabel_;

@@ -21,16 +21,15 @@ ui::Color tagGrey() { return ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255
 
 }  // namespace
 
-std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const fnd::Value& standards) {
+std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const RecordList<OrderLine::Standard>& standards) {
     const ui::Font font = ui::Font::systemFont(12);
     const double limit = ui::Screen::main().bounds().width() - 115;
     std::vector<Tag> tags;
     double x = 0, y = 0;
-    for (size_t i = 0; i < standards.size(); ++i) {
-        const fnd::Value& standard = standards.at(i);
+    for (const auto standard : standards) {
         Tag tag;
-        tag.name = stringValueForKey(standard, "name") + ":";
-        tag.value = stringValueForKey(safeObjectForKey(standard, "info"), "name");
+        tag.name = standard.name() + ":";
+        tag.value = standard.choice();
         tag.nameWidth = ui::TextMeasurer::boundingSize(tag.name, font, {0, 0}).width;
         tag.valueWidth = ui::TextMeasurer::boundingSize(tag.value, font, {0, 0}).width;
         const double width = tag.nameWidth + 1 + tag.valueWidth;
@@ -45,9 +44,9 @@ std::vector<OrderDetailCell::Tag> OrderDetailCell::layoutTags(const fnd::Value& 
     return tags;
 }
 
-double OrderDetailCell::setupOrderDetailCellHeight(const fnd::Value& goods) {
-    if (!goods.isDictionary()) return 0;
-    const auto tags = layoutTags(arrayForKey(goods, "standards"));
+double OrderDetailCell::setupOrderDetailCellHeight(const OrderLine& goods) {
+    if (!goods.exists()) return 0;
+    const auto tags = layoutTags(goods.standards());
     return kBaseHeight + (tags.empty() ? 0 : tags.back().frame.y());
 }
 
@@ -81,16 +80,16 @@ OrderDetailCell::OrderDetailCell() : ui::TableViewCell(ui::TableViewCell::Style:
     contentView()->addSubview(productView_);
 }
 
-void OrderDetailCell::setupOrderDetailCellWithDict(const fnd::Value& goods) {
-    productId_ = std::to_string(longlongForKey(goods, "id"));
-    productName_->setText(stringValueForKey(goods, "title"));
-    productImage_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
-    productNum_->setText("×" + std::to_string(intValueForKey(goods, "pnum")));
+void OrderDetailCell::setupOrderDetailCellWithDict(const OrderLine& goods) {
+    productId_ = std::to_string(goods.id());
+    productName_->setText(goods.title());
+    productImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
+    productNum_->setText("×" + std::to_string(goods.pnum()));
 
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(productView_->subviews())) sub->removeFromSuperview();
     const ui::Font font = ui::Font::systemFont(12);
     double lastY = 0;
-    for (const auto& tag : layoutTags(arrayForKey(goods, "standards"))) {
+    for (const auto& tag : layoutTags(goods.standards())) {
         auto box = std::make_shared<ui::View>(tag.frame);
         box->setBackgroundColor(ui::Color::clear());
         auto name = std::make_shared<ui::Label>(ui::Rect{0, 0, tag.nameWidth, kTagHeight});

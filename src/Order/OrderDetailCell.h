@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/OrderLine.h"
 #include "foundation/Value.h"
 #include "ui/Geometry.h"
 #include "ui/ImageView.h"
@@ -29,14 +30,14 @@ public:
         double nameWidth = 0, valueWidth = 0;
         ui::Rect frame;
     };
-    static std::vector<Tag> layoutTags(const fnd::Value& standards);
+    static std::vector<Tag> layoutTags(const RecordList<OrderLine::Standard>& standards);
 
     static std::shared_ptr<OrderDetailCell> create();
     OrderDetailCell();
 
     // 0 for no goods; else 93 plus the y of the tags' last line.
-    static double setupOrderDetailCellHeight(const fnd::Value& goods);
-    void setupOrderDetailCellWithDict(const fnd::Value& goods);
+    static double setupOrderDetailCellHeight(const OrderLine& goods);
+    void setupOrderDetailCellWithDict(const OrderLine& goods);
     void tap();
 
     const std::string& productId() const { return productId_; }

@@ -5,6 +5,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
+#include "Core/Order.h"
 #include "Order/LogisticsViewCell.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/OrderClassCell.h"
@@ -20,8 +21,8 @@ OrderListPage::OrderListPage(Kind kind) : kind_(kind) {}
 
 OrderListPage::~OrderListPage() = default;
 
-bool OrderListPage::hasLogisticsRow(int64_t status) const {
-    return kind_.logistics == Logistics::Always || (kind_.logistics == Logistics::WhenShipped && status == 200);
+bool OrderListPage::hasLogisticsRow(OrderStatus status) const {
+    return kind_.logistics == Logistics::Always || (kind_.logistics == Logistics::WhenShipped && status == OrderStatus::Shipped);
 }
 
 void OrderListPage::viewDidLoad() {
@@ -63,37 +64,37 @@ int64_t OrderListPage::numberOfSections(ui::TableView&) {
 }
 
 int64_t OrderListPage::numberOfRows(ui::TableView&, int64_t section) {
-    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(section));
-    const auto n = static_cast<int64_t>(arrayForKey(order, "products").size());
+    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(section)));
+    const auto n = static_cast<int64_t>(order.products().size());
     if (n == 0) return 0;
-    return n + 2 + (hasLogisticsRow(longlongForKey(order, "ostatus")) ? 1 : 0);
+    return n + 2 + (hasLogisticsRow(order.status()) ? 1 : 0);
 }
 
 double OrderListPage::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
-    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section));
-    const fnd::Value products = arrayForKey(order, "products");
+    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section)));
+    const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
     const int64_t r = indexPath.row;
     if (r == 0) return StoreHeaderCell::setupStoreHeaderCellHeight();
-    if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(safeObjectAtIndex(products, static_cast<size_t>(r - 1)));
-    if (r == n + 1 && hasLogisticsRow(longlongForKey(order, "ostatus"))) return LogisticsViewCell::setupLogisticsViewCellHeight();
+    if (r <= n) return OrderDetailCell::setupOrderDetailCellHeight(products.at(static_cast<size_t>(r - 1)));
+    if (r == n + 1 && hasLogisticsRow(order.status())) return LogisticsViewCell::setupLogisticsViewCellHeight();
     return OrderClassCell::setupOrderClassCellHeight();
 }
 
 std::shared_ptr<ui::TableViewCell> OrderListPage::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const fnd::Value order = safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section));
-    const fnd::Value products = arrayForKey(order, "products");
+    const Order order(safeObjectAtIndex(pager_.rows(), static_cast<size_t>(indexPath.section)));
+    const auto products = order.products();
     const auto n = static_cast<int64_t>(products.size());
-    const int64_t status = longlongForKey(order, "ostatus");
+    const OrderStatus status = order.status();
     const int64_t r = indexPath.row;
     if (r == 0) {
         auto cell = tableView.dequeue<StoreHeaderCell>(indexPath);
-        cell->setupStoreHeaderCellWithDict(safeObjectForKey(order, "store"), status);
+        cell->setupStoreHeaderCellWithDict(order.store(), status);
         return cell;
     }
     if (r <= n) {
         auto cell = tableView.dequeue<OrderDetailCell>(indexPath);
-        cell->setupOrderDetailCellWithDict(safeObjectAtIndex(products, static_cast<size_t>(r - 1)));
+        cell->setupOrderDetailCellWithDict(products.at(static_cast<size_t>(r - 1)));
         return cell;
     }
     if (r == n + 1 && hasLogisticsRow(status)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/OrderStatus.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
@@ -63,7 +64,7 @@ public:
     const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const Kind& kind() const { return kind_; }
     // Whether an order of that status has a logistics row on this page.
-    bool hasLogisticsRow(int64_t status) const;
+    bool hasLogisticsRow(OrderStatus status) const;
 
 private:
     void shuaxinjiemian(const fnd::Notification&);

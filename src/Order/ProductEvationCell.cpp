@@ -68,33 +68,31 @@ ProductEvationCell::ProductEvationCell() : ui::TableViewCell(ui::TableViewCell::
     contentView()->addSubview(gap);
 }
 
-void ProductEvationCell::setupProductEvationCellWithDict(const fnd::Value& goods) {
+void ProductEvationCell::setupProductEvationCellWithDict(const OrderLine& goods) {
     const double W = ui::Screen::main().bounds().width();
-    productId_ = longlongForKey(goods, "id");
-    skuId_ = longlongForKey(goods, "skuId");
-    productName_->setText(stringValueForKey(goods, "title"));
-    productImage_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    productId_ = goods.id();
+    skuId_ = goods.skuId();
+    productName_->setText(goods.title());
+    productImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
 
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(productView_->subviews())) sub->removeFromSuperview();
     const ui::Font font = ui::Font::systemFont(12);
-    const fnd::Value standards = arrayForKey(goods, "standards");
     double x = 0, y = 0;
-    for (size_t i = 0; i < standards.size(); ++i) {
-        const fnd::Value& standard = standards.at(i);
+    for (const auto standard : goods.standards()) {
         auto tag = std::make_shared<ui::View>();
         tag->setBackgroundColor(ui::Color::clear());
         auto name = std::make_shared<ui::Label>();
         name->setFont(font);
         name->setNumberOfLines(1);
         name->setTextColor(ui::Color::rgba(28 / 255.0, 28 / 255.0, 28 / 255.0));
-        name->setText(stringValueForKey(standard, "name") + ":");
+        name->setText(standard.name() + ":");
         name->sizeToFit();
         tag->addSubview(name);
         auto value = std::make_shared<ui::Label>();
         value->setFont(font);
         value->setNumberOfLines(1);
         value->setTextColor(grey60());
-        value->setText(stringValueForKey(safeObjectForKey(standard, "info"), "name"));
+        value->setText(standard.choice());
         value->sizeToFit();
         const ui::Rect n = name->frame(), v = value->frame();
         value->setFrame({n.maxX() + 1, 0, v.width(), v.height()});

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Order/BtnView.h"
+#include "Core/OrderLine.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -22,7 +23,7 @@ public:
     ProductEvationCell();
 
     static double setupProductEvationCellHeight() { return 328; }
-    void setupProductEvationCellWithDict(const fnd::Value& goods);
+    void setupProductEvationCellWithDict(const OrderLine& goods);
 
     int64_t productId() const { return productId_; }
     int64_t skuId() const { return skuId_; }

@@ -5,6 +5,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
+#include "Core/OrderLine.h"
 #include "Category/StringExtension.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/ProductEvationCell.h"
@@ -48,8 +49,8 @@ void ProductEvationController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::white());
     reviews_.clear();
     for (size_t i = 0; productArray_.isArray() && i < productArray_.size(); ++i) {
-        const fnd::Value& line = productArray_.at(i);
-        reviews_.push_back({longlongForKey(line, "id"), longlongForKey(line, "skuId"), 0, {}});
+        const OrderLine line(productArray_.at(i));
+        reviews_.push_back({line.id(), line.skuId(), 0, {}});
     }
 
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();

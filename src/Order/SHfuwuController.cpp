@@ -6,6 +6,7 @@
 #include "Category/ButtonRemoveHighlightEffect.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/OrderLine.h"
 #include "Order/GoodsListCell.h"
 #include "Order/TuihuanController.h"
 #include "Widgets/PhotoSelectViewController.h"
@@ -131,8 +132,9 @@ void SHfuwuController::viewDidLoad() {
     nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.xiabuClick(); }));
     zhuView_->addSubview(nextBtn_);
 
-    shangpinIcon_->setImageWithURL(stringValueForKey(safeObjectForKey(messageDic_, "pic"), "img"), ui::Image::named("默认图500.png"));
-    shangpinTitle_->setText(stringValueForKey(messageDic_, "title"));
+    const OrderLine line(messageDic_);
+    shangpinIcon_->setImageWithURL(line.pic().img(), ui::Image::named("默认图500.png"));
+    shangpinTitle_->setText(line.title());
     descLabel_->setText(GoodsListCell::standardsText(messageDic_));
     updataPhotoScrollView();
 
@@ -274,9 +276,10 @@ void SHfuwuController::xiabuClick() {
     auto nav = navigationController();
     if (!nav) return;
     auto page = std::make_shared<TuihuanController>();
-    page->setProductid(longlongForKey(messageDic_, "id"));
+    const OrderLine line(messageDic_);
+    page->setProductid(line.id());
     page->setOrderId(orderid_);
-    page->setSkuid(longlongForKey(messageDic_, "skuId"));
+    page->setSkuid(line.skuId());
     page->setTypeNum(typeNum_);
     page->setReportNum(reportNum_);
     page->setReasonStr(miaoshuText_->text());

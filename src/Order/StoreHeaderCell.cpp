@@ -40,15 +40,15 @@ StoreHeaderCell::StoreHeaderCell() : ui::TableViewCell(ui::TableViewCell::Style:
     contentView()->addSubview(payClassLab_);
 }
 
-void StoreHeaderCell::setupStoreHeaderCellWithDict(const fnd::Value& store, int64_t classNum) {
-    storeId_ = std::to_string(longlongForKey(store, "id"));
-    storeName_->setText(stringValueForKey(store, "name"));
-    storeHeadImage_->setImageWithURL(stringValueForKey(safeObjectForKey(store, "head"), "img"), ui::Image::named("默认图100.png"));
+void StoreHeaderCell::setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum) {
+    storeId_ = std::to_string(store.id());
+    storeName_->setText(store.name());
+    storeHeadImage_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
     switch (classNum) {
-        case 0: payClassLab_->setText("待付款"); break;
-        case 100: payClassLab_->setText("待发货"); break;
-        case 200: payClassLab_->setText("待收货"); break;
-        case 300: payClassLab_->setText("已完成"); break;
+        case OrderStatus::NotPaid: payClassLab_->setText("待付款"); break;
+        case OrderStatus::Paid: payClassLab_->setText("待发货"); break;
+        case OrderStatus::Shipped: payClassLab_->setText("待收货"); break;
+        case OrderStatus::Completed: payClassLab_->setText("已完成"); break;
         // An unknown status shows none rather than what an earlier order of the reused row showed.
         default: payClassLab_->setText(""); break;
     }

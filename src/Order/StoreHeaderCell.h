@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Core/OrderStatus.h"
+#include "Core/Store.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -24,7 +26,7 @@ public:
     static double setupStoreHeaderCellHeight() { return kHeight; }
     // The order's `store` and its status: 0 "待付款", 100 "待发货", 200 "待收货", 300 "已完成";
     // any other status leaves the label empty.
-    void setupStoreHeaderCellWithDict(const fnd::Value& store, int64_t classNum);
+    void setupStoreHeaderCellWithDict(const Store& store, OrderStatus classNum);
     void tap();
 
     const std::string& storeId() const { return storeId_; }

@@ -87,22 +87,22 @@ TuikuanViewCell::TuikuanViewCell() : ui::TableViewCell(ui::TableViewCell::Style:
     callMaijia_ = button(actions, {110, 10, 90, 30}, "拨打电话");
 }
 
-void TuikuanViewCell::setTuikuanViewCellWithDict(const fnd::Value& record) {
-    record_ = record;
-    shangpinIcon_->setImageWithURL(stringValueForKey(safeObjectForKey(record, "pic"), "img"), ui::Image::named("默认图500.png"));
-    titleText_ = stringValueForKey(record, "title");
+void TuikuanViewCell::setTuikuanViewCellWithDict(const OrderedItem& record) {
+    record_ = record.value();
+    shangpinIcon_->setImageWithURL(record.pic().img(), ui::Image::named("默认图500.png"));
+    titleText_ = record.title();
     shangpinTitle_->setText(titleText_);
-    colorLabel_->setText("颜色：" + stringValueForKey(safeObjectForKey(record, "color"), "c"));
-    guigeLabel_->setText("规格：" + stringValueForKey(safeObjectForKey(record, "standard"), "c"));
-    shuliangLabel_->setText("X" + std::to_string(longlongForKey(record, "num")));
-    refundFee_ = longlongForKey(record, "totalfee");
+    colorLabel_->setText("颜色：" + record.colorText());
+    guigeLabel_->setText("规格：" + record.standardText());
+    shuliangLabel_->setText("X" + std::to_string(record.num()));
+    refundFee_ = record.totalFee();
     jineLabel_->setText("实付款：" + QAVPayCommodityModel::yuanText(refundFee_) + "元");
-    const fnd::Value user = safeObjectForKey(record, "user");
-    headIcon_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    shangjia_->setText(stringValueForKey(user, "nick"));
-    idText_ = std::to_string(longlongForKey(record, "id"));
-    orderIdText_ = std::to_string(longlongForKey(record, "orderid"));
-    orderNo_ = stringValueForKey(record, "orderno");
+    const User seller = record.seller();
+    headIcon_->setImageWithURL(seller.head(), ui::Image::named("默认图100.png"));
+    shangjia_->setText(seller.nick());
+    idText_ = std::to_string(record.id());
+    orderIdText_ = std::to_string(record.orderId());
+    orderNo_ = record.orderNo();
 }
 
 void TuikuanViewCell::tuikuanBtnClick() {

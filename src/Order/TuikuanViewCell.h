@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/OrderedItem.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -25,7 +26,7 @@ public:
     TuikuanViewCell();
 
     static double setTuikuanViewCellHeight() { return kHeight; }
-    void setTuikuanViewCellWithDict(const fnd::Value& record);
+    void setTuikuanViewCellWithDict(const OrderedItem& record);
     void setTuikuanButton(TuikuanButton callback) { tuikuanButton_ = std::move(callback); }
     void tuikuanBtnClick();
 

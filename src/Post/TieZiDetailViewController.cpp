@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/PostDetail.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -101,7 +102,7 @@ void TieZiDetailViewController::sendReadingTime() {
 
 void TieZiDetailViewController::setPassTopicMessage(const fnd::Value& post) {
     passTopicMessage_ = post;
-    if (post.isDictionary()) topicNumbel_ = longlongForKey(post, "id");
+    if (post.isDictionary()) topicNumbel_ = Post(post).id();
 }
 
 void TieZiDetailViewController::setNeedHidden(bool v) {
@@ -200,13 +201,14 @@ void TieZiDetailViewController::setupParams() {
     root->addSubview(headNavigationView());
 
     if (passTopicMessage_.isDictionary()) {
-        const fnd::Value zarv = safeObjectForKey(passTopicMessage_, "zarv");
+        const Post summary(passTopicMessage_);
+        const fnd::Value zarv = summary.relatedItem();
         if (!zarv.isNil()) articleds_ = fnd::Value::array({fnd::Value::dict({{"a", zarv}})});
-        topicNumbel_ = longlongForKey(passTopicMessage_, "id");
-        community_ = safeObjectForKey(passTopicMessage_, "community");
-        const fnd::Value pics = safeObjectForKey(passTopicMessage_, "pics");
+        topicNumbel_ = summary.id();
+        community_ = summary.community();
+        const fnd::Value pics = summary.pics();
         if (!pics.isNil()) updateFirstImageViewDic(safeObjectAtIndex(pics, 0));
-        updateTableHeadViewHeight(stringValueForKey(passTopicMessage_, "title"), !pics.isNil());
+        updateTableHeadViewHeight(summary.title(), !pics.isNil());
     } else {
         updateTableHeadViewHeight(" ", false);
     }
@@ -262,45 +264,45 @@ void TieZiDetailViewController::topicFailed(int64_t, const std::string& message)
 void TieZiDetailViewController::topicLoaded(int64_t code, const fnd::Value& data) {
     topicMessage_ = data;
     isLoadIng_ = false;
-    shareURL_ = stringValueForKey(data, "share");
-    const fnd::Value topic = safeObjectForKey(data, "topic");
-    passTopicMessage_ = topic;
-    const fnd::Value blocks = safeObjectForKey(topic, "imageText");
+    const PostDetail detail(data);
+    shareURL_ = detail.shareURL();
+    const Post topic = detail.post();
+    passTopicMessage_ = topic.value();
+    const fnd::Value blocks = topic.blocks().value();
     fnd::Value body = blocks.isArray() ? blocks.mutableCopy() : fnd::Value::array();
-    community_ = safeObjectForKey(topic, "community");
-    const fnd::Value articleds = safeObjectForKey(data, "articleds");
+    community_ = topic.community();
+    const fnd::Value articleds = detail.relatedItems();
     articleds_ = articleds.isArray() ? articleds.mutableCopy() : fnd::Value::array();
 
-    const fnd::Value first = safeObjectAtIndex(body, 0);
-    const bool firstIsPicture = intValueForKey(first, "t") == 2;
+    const PostBlock first(safeObjectAtIndex(body, 0));
+    const bool firstIsPicture = first.kind() == BlockKind::Picture;
     if (firstIsPicture) {
-        updateFirstImageViewDic(safeObjectForKey(first, "pic"));
+        updateFirstImageViewDic(first.pictureValue());
         safeRemoveObjectAtIndex(body, 0);
     }
     // The header first, while the list still holds the rows it had: a new header lays the list
     // out again, and the reload below measures the new rows once.
-    updateTableHeadViewHeight(stringValueForKey(topic, "title"), firstIsPicture);
+    updateTableHeadViewHeight(topic.title(), firstIsPicture);
     tieZiMessageArray_ = body;
     zarvView_->setUserInteractionEnabled(true);
 
-    masterDic_ = safeObjectForKey(topic, "user");
-    original_ = safeObjectForKey(topic, "writer");
-    nuser_ = safeObjectForKey(topic, "nuser");
-    productArray_ = safeObjectForKey(data, "product");
+    masterDic_ = topic.author();
+    original_ = topic.writer();
+    nuser_ = topic.followUser();
+    productArray_ = detail.goods();
 
     actions_->setShareText(titleStr_, shareURL_);
-    actions_->setPost(safeObjectForKey(data, "praise"), longlongForKey(topic, "praise"), longlongForKey(topic, "iscoll"),
-                      masterDic_, topic);
+    actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), masterDic_, topic);
 
-    otherTieZiArray_ = safeObjectForKey(data, "ptopic");
-    const int64_t replyTotal = longlongForKey(data, "replytotal");
+    otherTieZiArray_ = detail.relatedPosts();
+    const int64_t replyTotal = detail.replyTotal();
     foot_.commentHint->setNumberInt(replyTotal);
-    replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
-    showCare_ = intValueForKey(topic, "showCare") == 1;
+    replies_->setReplies(detail.repliesValue(), replyTotal);
+    showCare_ = topic.showsFollow();
 
     if (code == 200) {
-        VOZedorSystem::addSearchableItem(topic);
-        firstImageView_->setTagModels(safeObjectForKey(topic, "imagetags"));
+        VOZedorSystem::addSearchableItem(topic.value());
+        firstImageView_->setTagModels(topic.imageTags());
     }
     myTableView_->reloadData();
 }
@@ -380,10 +382,10 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
     case kSectionTitle: return titleStr_.empty() ? 0 : 1;
     case kSectionLoading: return 1;
     case kSectionAuthor:
-        if (original_.isDictionary()) return 1;
-        return showCare_ && nuser_.isDictionary() ? 1 : 0;
+        if (original_.exists()) return 1;
+        return showCare_ && nuser_.exists() ? 1 : 0;
     case kSectionBody: return static_cast<int64_t>(arrayCount(tieZiMessageArray_));
-    case kSectionHooked: return masterDic_.isDictionary() ? 1 : 0;
+    case kSectionHooked: return masterDic_.exists() ? 1 : 0;
     case kSectionReply: return static_cast<int64_t>(replies_->count());
     case kSectionGoods: {
         const size_t n = arrayCount(productArray_);
@@ -397,11 +399,13 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
     }
 }
 
-fnd::Value TieZiDetailViewController::bodyBlock(size_t index) const { return safeObjectAtIndex(tieZiMessageArray_, index); }
+PostBlock TieZiDetailViewController::bodyBlock(size_t index) const {
+    return PostBlock(safeObjectAtIndex(tieZiMessageArray_, index));
+}
 
 int32_t TieZiDetailViewController::bodyRowHeight(size_t index) const {
-    const fnd::Value block = bodyBlock(index);
-    if (intValueForKey(block, "t") == 7) return mainImageCellHeight();
+    const PostBlock block = bodyBlock(index);
+    if (block.kind() == BlockKind::Campaign) return mainImageCellHeight();
     return PostBodyRows::height(block, bodyBlock(index + 1));
 }
 
@@ -411,7 +415,7 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
     case kSectionTitle: return TieZiTitleCell::tieZiTitleCellHeight(titleStr_);
     case kSectionLoading: return TieZiLoadingCell::tieZiLoadingCellHeight(isLoadIng_);
     case kSectionAuthor:
-        if (original_.isDictionary()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_);
+        if (original_.exists()) return TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(original_);
         return TieZiOriginalMessageCell2::tieZiOriginalMessageCellHeight2();
     case kSectionBody: return bodyRowHeight(row);
     case kSectionHooked: return PostActions::likersRowHeight();
@@ -424,8 +428,8 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
 }
 
 std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::TableView& tableView, ui::IndexPath path) {
-    const fnd::Value block = bodyBlock(static_cast<size_t>(path.row));
-    if (intValueForKey(block, "t") != 7) {
+    const PostBlock block = bodyBlock(static_cast<size_t>(path.row));
+    if (block.kind() != BlockKind::Campaign) {
         PostBodyRows::Actions actions;
         actions.buyNow = fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& p) { self.buyNow(p); });
         actions.openWeb = fnd::bindWeak(this, [](TieZiDetailViewController& self, const std::string& url) { self.openWeb(url); });
@@ -433,10 +437,7 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::Table
     }
     auto cell = tableView.dequeueReusableCell(kMainImageCell);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-    const fnd::Value ad = safeObjectForKey(block, "ad");
-    const std::string url = block.isDictionary() && block.contains("ad")
-                                ? stringValueForKey(safeObjectForKey(ad, "pic"), "img")
-                                : stringValueForKey(safeObjectForKey(block, "act"), "head");
+    const std::string url = block.bannerPicture();
     if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(1)))
         picture->setImageWithURL(url, ui::Image::named("默认图500.png"));
     return cell;
@@ -456,7 +457,7 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
         return cell;
     }
     case kSectionAuthor:
-        if (original_.isDictionary()) {
+        if (original_.exists()) {
             auto cell = tableView.dequeue<TieZiOriginalMessageCell>(indexPath);
             cell->setupTieZiOriginalMessageCell(original_);
             return cell;
@@ -507,53 +508,52 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
         return;
     }
     if (indexPath.section != kSectionBody) return;
-    const fnd::Value block = bodyBlock(row);
-    const int32_t t = intValueForKey(block, "t");
+    const PostBlock block = bodyBlock(row);
     auto wrong = [this] { showProgressViewWithText("信息错误", kProgressError); };
-    switch (t) {
-    case 1:
-    case 3:
-    case 6: return;
-    case 2: {
-        const fnd::Value pic = safeObjectForKey(block, "pic");
+    switch (block.kind()) {
+    case BlockKind::Text:
+    case BlockKind::Video:
+    case BlockKind::WebLink: return;
+    case BlockKind::Picture: {
+        const Picture pic = block.picture();
         if (pic.isNil()) return wrong();
         auto page = std::make_shared<PhotoOneShowViewController>();
         page->setOnlyShow(true);
-        page->setImageMessage(stringValueForKey(pic, "img"));
+        page->setImageMessage(pic.img());
         pushPage(page);
         return;
     }
-    case 4: {
-        const fnd::Value product = safeObjectForKey(block, "product");
+    case BlockKind::Goods: {
+        const fnd::Value product = block.product();
         if (product.isNil()) return wrong();
         gotoProduct(product);
         return;
     }
-    case 5: {
-        const fnd::Value topic = safeObjectForKey(block, "topic");
+    case BlockKind::LinkedPost: {
+        const Post topic = block.linkedPost();
         if (topic.isNil()) return wrong();
         auto page = initWithNibName("TieZiDetailViewController");
         page->setFromType(kFromTopicContent);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
+        page->setTopicNumbel(topic.id());
         page->setNeedHidden(true);
         pushPage(page);
         return;
     }
-    case 7: {
-        if (auto page = Routes::ask(Routes::shared().campaignPage, safeObjectForKey(block, "act"))) pushPage(page);
+    case BlockKind::Campaign: {
+        if (auto page = Routes::ask(Routes::shared().campaignPage, block.campaign())) pushPage(page);
         return;
     }
-    case 8: {
-        const fnd::Value vtopic = safeObjectForKey(block, "vtopic");
+    case BlockKind::VideoPost: {
+        const Post vtopic = block.videoPost();
         if (vtopic.isNil()) return wrong();
         auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(stringValueForKey(safeObjectForKey(vtopic, "video"), "url"));
+        page->setVideoURL(vtopic.videoURL());
         page->setFromType(kFromVideoBlock);
-        page->setTopicNumbel(longlongForKey(vtopic, "id"));
+        page->setTopicNumbel(vtopic.id());
         pushPage(page);
         return;
     }
-    default: VOZedor::goToAppStore(); return;
+    case BlockKind::Unsupported: VOZedor::goToAppStore(); return;
     }
 }
 
@@ -575,20 +575,21 @@ void TieZiDetailViewController::buyNow(const fnd::Value& product) {
 
 void TieZiDetailViewController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
-void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::openUser(*this, longlongForKey(user, "uid")); }
+void TieZiDetailViewController::openUser(const fnd::Value& user) { PostRoutes::openUser(*this, User(user).uid()); }
 
-void TieZiDetailViewController::openRelatedTopic(const fnd::Value& topic) {
-    if (intValueForKey(topic, "type") == 4) {
+void TieZiDetailViewController::openRelatedTopic(const fnd::Value& related) {
+    const Post topic(related);
+    if (topic.isVideoPost()) {
         auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(stringValueForKey(safeObjectForKey(topic, "video"), "url"));
+        page->setVideoURL(topic.videoURL());
         page->setFromType(kFromRelatedTopic);
-        page->setTopicNumbel(longlongForKey(topic, "id"));
+        page->setTopicNumbel(topic.id());
         pushPage(page);
         return;
     }
     auto page = initWithNibName("TieZiDetailViewController");
     page->setFromType(kFromRelatedTopic);
-    page->setTopicNumbel(longlongForKey(topic, "id"));
+    page->setTopicNumbel(topic.id());
     page->setNeedHidden(true);
     pushPage(page);
 }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/User.h"
 #include "Widgets/PostActions.h"
 #include "Post/PostFootBar.h"
 #include "Widgets/PostReplies.h"
@@ -132,11 +134,11 @@ public:
     const fnd::Value& tieZiMessageArray() const { return tieZiMessageArray_; }
     const fnd::Value& community() const { return community_; }
     const fnd::Value& articleds() const { return articleds_; }
-    const fnd::Value& masterDic() const { return masterDic_; }
+    const fnd::Value& masterDic() const { return masterDic_.value(); }
     int64_t praiseTotal() const { return actions_ ? actions_->praiseTotal() : 0; }
     fnd::Value praise() const { return actions_ ? actions_->praise() : fnd::Value(); }
-    const fnd::Value& original() const { return original_; }
-    const fnd::Value& nuser() const { return nuser_; }
+    const fnd::Value& original() const { return original_.value(); }
+    const fnd::Value& nuser() const { return nuser_.value(); }
     bool showCare() const { return showCare_; }
     const fnd::Value& productArray() const { return productArray_; }
     const fnd::Value& otherTieZiArray() const { return otherTieZiArray_; }
@@ -176,7 +178,7 @@ private:
     void sendReadingTime();
     std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, ui::IndexPath path);
     // The block a body row shows: the block itself, or the unsupported-kind block.
-    fnd::Value bodyBlock(size_t index) const;
+    PostBlock bodyBlock(size_t index) const;
 
     int64_t topicNumbel_ = 0;
     fnd::Value passTopicMessage_;
@@ -193,9 +195,9 @@ private:
     fnd::Value tieZiMessageArray_ = fnd::Value::array();
     fnd::Value community_;
     fnd::Value articleds_ = fnd::Value::array();
-    fnd::Value masterDic_;
-    fnd::Value original_;
-    fnd::Value nuser_;
+    User masterDic_;
+    User original_;
+    User nuser_;
     bool showCare_ = false;
     fnd::Value productArray_;
     fnd::Value otherTieZiArray_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
@@ -118,8 +119,8 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
     setSelectionStyle(SelectionStyle::None);
     comMessageDic_ = comDic;
     userDic_ = user;
-    headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nameLab_->setText(stringValueForKey(user, "nick"));
+    headImageView_->setImageWithURL(User(user).head(), ui::Image::named("默认图100.png"));
+    nameLab_->setText(User(user).nick());
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
 
     setWidth(*renZhengLab_, 200);
@@ -141,7 +142,7 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
         const double gap = static_cast<int64_t>((W - 20 - 15 - 5 * S) * 0.25);
         for (size_t i = 0; i < std::min<size_t>(count, 5); ++i) {
             auto item = std::make_shared<ui::ImageView>(ui::Rect{static_cast<double>(i) * (S + gap), 0, S, S});
-            item->setImageWithURL(stringValueForKey(zarvs.at(i), "head"), ui::Image::named("默认图500.png"));
+            item->setImageWithURL(User(zarvs.at(i)).head(), ui::Image::named("默认图500.png"));
             item->setTag(static_cast<int64_t>(i));
             item->addGestureRecognizer(
                 std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, &TieZiMasterCell::actionZarvHeadView)));
@@ -152,8 +153,8 @@ void TieZiMasterCell::setupTieZiMasterCellUser(const fnd::Value& user, uint64_t 
         setHeight(*renZhengView_, 23);
     }
     setTop(*comView_, bottom(*renZhengView_));
-    comHeadView_->setImageWithURL(stringValueForKey(comDic, "head"), ui::Image::named("默认图100.png"));
-    comNameLab_->setText(stringValueForKey(comDic, "nick"));
+    comHeadView_->setImageWithURL(User(comDic).head(), ui::Image::named("默认图100.png"));
+    comNameLab_->setText(User(comDic).nick());
     setTop(*band_.view, bottom(*comView_));
     band_.view->setHidden(!showSplitLine);
     setTop(*strip_.view, bottom(*band_.view));
@@ -166,7 +167,7 @@ int32_t TieZiMasterCell::tieZiMasterCellHeightZarvs(const fnd::Value& zarvs, con
                                                     bool showSplitLine) {
     const bool items = zarvs.isArray() && zarvs.size() > 0;
     double h = items ? itemSide(screenWidth()) + 14 + 70 + 57 + 10 + 59 : 196;
-    const auto users = safeObjectForKey(praise, "users");
+    const auto users = PraiseInfo(praise).usersValue();
     if (!(users.isArray() && users.size() > 0)) h -= showSplitLine ? 58 : 68;
     return static_cast<int32_t>(h);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
@@ -66,15 +67,15 @@ void TieZiMasterCell_2::setupTieZiMasterCell_2User(const fnd::Value& user, const
                                                    int64_t praiseTotal, int64_t time, bool) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = user;
-    headImageView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nameLab_->setText(stringValueForKey(user, "nick"));
+    headImageView_->setImageWithURL(User(user).head(), ui::Image::named("默认图100.png"));
+    nameLab_->setText(User(user).nick());
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, time));
     oldPraiseTotal_ = praiseTotal;
     TieZiMasterRowParts::fillHookedStrip(strip_, praiseTotal < 0 ? 0 : praiseTotal, praise, false);
 }
 
 int32_t TieZiMasterCell_2::tieZiMasterCell_2HeightPraise(const fnd::Value& praise, bool showSplitLine) {
-    const auto users = safeObjectForKey(praise, "users");
+    const auto users = PraiseInfo(praise).usersValue();
     if (users.isArray() && users.size() > 0) return 119;
     return showSplitLine ? 61 : 51;
 }

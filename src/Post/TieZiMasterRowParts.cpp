@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/VideoGouZarvCell.h"
@@ -39,7 +40,7 @@ TieZiMasterRowParts::HookedStrip TieZiMasterRowParts::makeHookedStrip(double y, 
 void TieZiMasterRowParts::fillHookedStrip(const HookedStrip& strip, int64_t count, const fnd::Value& praise, bool pictureRow) {
     strip.count->setText(std::to_string(count));
     while (!strip.users->subviews().empty()) strip.users->subviews().back()->removeFromSuperview();
-    const auto users = safeObjectForKey(praise, "users");
+    const auto users = PraiseInfo(praise).usersValue();
     strip.view->setHidden(!(users.isArray() && users.size() > 0));
     VideoGouZarvCell::layoutHookedStrip(*strip.users, users, pictureRow);
 }

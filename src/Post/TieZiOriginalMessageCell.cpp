@@ -40,18 +40,18 @@ std::shared_ptr<TieZiOriginalMessageCell> TieZiOriginalMessageCell::create() {
     return cell;
 }
 
-void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& writer) {
+void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const User& writer) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     userDic_ = writer;
     TieZiOriginalMessageRowParts::fillWriter(writer_, writer);
     setLeft(*nameLab2_, right(*writer_.name) + 5);
-    nameLab2_->setText("·  " + stringValueForKey(writer, "append"));
+    nameLab2_->setText("·  " + writer.append());
     setSize(*nameLab2_, nameLab2_->sizeThatFits({0, 0}));
     setWidth(*writer_.userView, right(*nameLab2_));
     setCenterX(*writer_.userView, W / 2);
 
-    const auto des = safeObjectForKey(writer, "des");
+    const auto des = writer.des();
     if (des.isString()) {
         const auto font = ui::Font::systemFont(15);
         const double h = VOZedor::labSizeWithStr(des, font, static_cast<int32_t>(W - 120), 6, 2).height;
@@ -71,10 +71,10 @@ void TieZiOriginalMessageCell::setupTieZiOriginalMessageCell(const fnd::Value& w
     setTop(*foot_.footLine, bottom(*contentLab_) + 40);
 }
 
-int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const fnd::Value& writer) {
-    if (!writer.isDictionary()) return 0;
+int32_t TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(const User& writer) {
+    if (!writer.exists()) return 0;
     const double W = screenWidth();
-    double h = VOZedor::labSizeWithStr(safeObjectForKey(writer, "des"), ui::Font::systemFont(15),
+    double h = VOZedor::labSizeWithStr(writer.des(), ui::Font::systemFont(15),
                                        static_cast<int32_t>(W - 120), 6, 0)
                    .height;
     if (h < 30) h -= 6;
@@ -100,7 +100,7 @@ void TieZiOriginalMessageCell::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell::followBtnAction() {
-    if (actionFollowBtn_ && userDic_.isDictionary()) actionFollowBtn_(userDic_);
+    if (actionFollowBtn_ && userDic_.exists()) actionFollowBtn_(userDic_.value());
 }
 
 }  // namespace zarv

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Post/TieZiOriginalMessageRowParts.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -22,14 +23,14 @@ public:
     static std::shared_ptr<TieZiOriginalMessageCell> create();
     TieZiOriginalMessageCell();
 
-    void setupTieZiOriginalMessageCell(const fnd::Value& writer);
-    static int32_t tieZiOriginalMessageCellHeight(const fnd::Value& writer);
+    void setupTieZiOriginalMessageCell(const User& writer);
+    static int32_t tieZiOriginalMessageCellHeight(const User& writer);
     // The follow button's look: followed (non-zero) or not.
     void setupCare(int32_t state);
     void followBtnAction();
     void setActionFollowBtn(DictAction f) { actionFollowBtn_ = std::move(f); }
 
-    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& userDic() const { return userDic_.value(); }
     const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
     const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
@@ -42,7 +43,7 @@ private:
     TieZiOriginalMessageRowParts::Writer writer_;
     std::shared_ptr<ui::Label> nameLab2_, contentLab_;
     TieZiOriginalMessageRowParts::Foot foot_;
-    fnd::Value userDic_;
+    User userDic_;
     DictAction actionFollowBtn_;
 };
 

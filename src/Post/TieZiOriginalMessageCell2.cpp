@@ -41,7 +41,7 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     return cell;
 }
 
-void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value& user) {
+void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     ++fillCount_;
@@ -50,7 +50,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value&
     TieZiOriginalMessageRowParts::fillWriter(writer_, user);
     if (width(*writer_.name) > W - 100) setWidth(*writer_.name, W - 100);
 
-    const auto levelpic = safeObjectForKey(user, "levelpic");
+    const auto levelpic = user.levelPicture();
     const bool badge = levelpic.isString() && fnd::Utf16::length(levelpic.stringValue()) > 5;
     setLeft(*leveImageView_, right(*writer_.name) + (badge ? 10 : 0));
     leveImageView_->setImage(nullptr);
@@ -73,7 +73,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const fnd::Value&
     setCenterX(*writer_.userView, W / 2);
     setTop(*foot_.followBtn, bottom(*writer_.userView) + 20);
     setTop(*foot_.footLine, bottom(*foot_.followBtn) + 50);
-    setupCare(intValueForKey(user, "isCare"));
+    setupCare(user.isCare());
 }
 
 void TieZiOriginalMessageCell2::levelLoaded(const ui::ImagePtr& image, double G) {
@@ -101,14 +101,14 @@ void TieZiOriginalMessageCell2::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell2::followBtnAction() {
-    if (!userDic_.isDictionary() || followInFlight_) return;
+    if (!userDic_.exists() || followInFlight_) return;
     if (!QAVLoginUtil::getLoginState()) return;
     const int32_t before = isCare_;
     isCare_ = before != 0 ? 0 : 1;
     followInFlight_ = true;
     const uint64_t fill = fillCount_;
     QAVNetworkUtil::sharedInstance()->careTouid(
-        longlongForKey(userDic_, "uid"), isCare_,
+        userDic_.uid(), isCare_,
         fnd::bindWeak(this,
                       [fill](TieZiOriginalMessageCell2& self, int64_t, const std::string&, const fnd::Value&) {
                           if (self.fillCount_ != fill) return;
@@ -124,7 +124,7 @@ void TieZiOriginalMessageCell2::followBtnAction() {
 }
 
 void TieZiOriginalMessageCell2::userClick() {
-    if (userAction_ && userDic_.isDictionary()) userAction_(userDic_);
+    if (userAction_ && userDic_.exists()) userAction_(userDic_.value());
 }
 
 }  // namespace zarv

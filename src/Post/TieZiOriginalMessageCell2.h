@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Post/TieZiOriginalMessageRowParts.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -23,7 +24,7 @@ public:
     static std::shared_ptr<TieZiOriginalMessageCell2> create();
     TieZiOriginalMessageCell2();
 
-    void setupTieZiOriginalMessageCell2(const fnd::Value& user);
+    void setupTieZiOriginalMessageCell2(const User& user);
     static int32_t tieZiOriginalMessageCellHeight2() { return 205; }
     void setupCare(int32_t state);
     // Follows or unfollows behind the login gate. The state changes at once, the look with the
@@ -34,7 +35,7 @@ public:
 
     int32_t isCare() const { return isCare_; }
     bool followInFlight() const { return followInFlight_; }
-    const fnd::Value& userDic() const { return userDic_; }
+    const fnd::Value& userDic() const { return userDic_.value(); }
     const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
     const std::shared_ptr<ui::Label>& nameLab1() const { return writer_.name; }
@@ -48,7 +49,7 @@ private:
     TieZiOriginalMessageRowParts::Writer writer_;
     std::shared_ptr<ui::ImageView> leveImageView_;
     TieZiOriginalMessageRowParts::Foot foot_;
-    fnd::Value userDic_;
+    User userDic_;
     int32_t isCare_ = 0;
     bool followInFlight_ = false;
     // Bumped by every fill: a reply for an earlier user leaves a reused row alone.

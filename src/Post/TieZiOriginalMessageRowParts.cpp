@@ -24,9 +24,9 @@ TieZiOriginalMessageRowParts::Writer TieZiOriginalMessageRowParts::makeWriter(ui
     return writer;
 }
 
-void TieZiOriginalMessageRowParts::fillWriter(const Writer& writer, const fnd::Value& user) {
-    writer.head->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    writer.name->setText(stringValueForKey(user, "nick"));
+void TieZiOriginalMessageRowParts::fillWriter(const Writer& writer, const User& user) {
+    writer.head->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    writer.name->setText(user.nick());
     setSize(*writer.name, writer.name->sizeThatFits({0, 0}));
 }
 

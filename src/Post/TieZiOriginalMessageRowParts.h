@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -26,7 +27,7 @@ public:
     // `userTop`, added to `content` in that order.
     static Writer makeWriter(ui::View& content, double W, double side, double headTop, double userTop);
     // The avatar and the name (sized to its whole text on one line) of `user`.
-    static void fillWriter(const Writer& writer, const fnd::Value& user);
+    static void fillWriter(const Writer& writer, const User& user);
 
     struct Foot {
         std::shared_ptr<ui::Button> followBtn;

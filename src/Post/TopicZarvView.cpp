@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/NetworkResultBlock.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -176,7 +177,7 @@ void TopicZarvView::setupCommunity(const fnd::Value& community, const fnd::Value
 }
 
 void TopicZarvView::showGuide() {
-    auto defaults = fnd::UserDefaults::standard();
+    auto defaults = AppEnvironment::current().defaults();
     if (defaults->boolForKey(kGuideShownKey)) return;
     defaults->setBool(true, kGuideShownKey);
     const double W = screenWidth();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/PostDetail.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -158,24 +159,25 @@ void VideoShowController::loadVideo() {
 }
 
 void VideoShowController::videoLoaded(const fnd::Value& data) {
-    const fnd::Value topic = safeObjectForKey(data, "topic");
-    messageDict_ = topic;
-    shareURL_ = stringValueForKey(data, "share");
-    titleStr_ = stringValueForKey(topic, "des");
-    gotoWebArray_ = safeObjectForKey(topic, "imageText");
-    masterDic_ = safeObjectForKey(topic, "user");
-    nuser_ = safeObjectForKey(topic, "nuser");
-    showCare_ = intValueForKey(topic, "showCare") == 1;
-    articleds_ = safeObjectForKey(data, "articleds");
+    const PostDetail detail(data);
+    const Post topic = detail.post();
+    messageDict_ = topic.value();
+    shareURL_ = detail.shareURL();
+    titleStr_ = topic.des();
+    gotoWebArray_ = topic.blocks().value();
+    masterDic_ = topic.author().value();
+    nuser_ = topic.followUser().value();
+    showCare_ = topic.showsFollow();
+    articleds_ = detail.relatedItems();
 
-    const fnd::Value video = safeObjectForKey(topic, "video");
+    const fnd::Value video = topic.video();
     shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(video, "pic"), "img")));
 
     actions_->setShareText(titleStr_, shareURL_);
-    actions_->setPost(safeObjectForKey(data, "praise"), longlongForKey(topic, "praise"), longlongForKey(topic, "iscoll"),
-                      masterDic_, topic);
+    actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), topic.author(), topic);
+    // The video post's reply count is read as a 32-bit number.
     const int64_t replyTotal = intValueForKey(data, "replytotal");
-    replies_->setReplies(safeObjectForKey(data, "reply"), replyTotal);
+    replies_->setReplies(detail.repliesValue(), replyTotal);
     foot_.commentHint->setNumberInt(replyTotal);
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
@@ -293,7 +295,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     case kSectionAuthor: {
         auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
         // The card keeps its own layout: its name line at 40 would lie over the avatar.
-        cell->setupTieZiOriginalMessageCell2(nuser_);
+        cell->setupTieZiOriginalMessageCell2(User(nuser_));
         cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
             self.openUser(longlongForKey(user, "uid"));
         }));
@@ -307,7 +309,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     }
     case kSectionWeb: {
         auto cell = tableView.dequeue<TieZiGoToWebCell>(indexPath);
-        cell->setupTieZiGoToWebCell(safeObjectAtIndex(gotoWebArray_, row));
+        cell->setupTieZiGoToWebCell(PostBlock(safeObjectAtIndex(gotoWebArray_, row)));
         cell->setOpenWEBAction(fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); }));
         return cell;
     }

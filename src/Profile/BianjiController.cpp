@@ -1,5 +1,6 @@
 #include "Profile/BianjiController.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
@@ -25,7 +26,7 @@ namespace {
 
 void bianjiNothing(int64_t, const std::string&, const fnd::Value&) {}
 
-int64_t bianjiSelfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t bianjiSelfuid() { return AppEnvironment::current().selfUid(); }
 
 }  // namespace
 

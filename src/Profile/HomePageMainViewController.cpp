@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ImageExtension.h"
@@ -61,7 +62,7 @@ void homePageMainNothing(int64_t, const std::string&, const fnd::Value&) {}
 HomePageMainViewController::HomePageMainViewController() = default;
 HomePageMainViewController::~HomePageMainViewController() = default;
 
-int64_t HomePageMainViewController::selfuid() const { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t HomePageMainViewController::selfuid() const { return AppEnvironment::current().selfUid(); }
 
 void HomePageMainViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
@@ -101,7 +102,7 @@ void HomePageMainViewController::viewWillAppear(bool animated) {
 void HomePageMainViewController::appearanceStep() {
     auto bar = headNavigationView();
     if (!bar) return;
-    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) {
+    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) {
         bar->setupLeftImage(ui::Image::named("邀请朋友"), {1, 18, 55, 45});
         bar->hideLeftBtn(false);
     } else {
@@ -166,7 +167,7 @@ void HomePageMainViewController::headerRereshing() {
             QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_);
             self.totalNum_ = longlongForKey(data, "total");
             self.shareStr_ = stringValueForKey(data, "share");
-            fnd::UserDefaults::standard()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
+            AppEnvironment::current().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
             self.titleStr_ = "Zarv";
             self.myTableView_->reloadData();
         }),

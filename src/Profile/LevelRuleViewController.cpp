@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
@@ -87,7 +88,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     double y = 22;
     auto add = [&](double dy) { y = std::floor(y + dy); };
 
-    const bool self = touid_ == fnd::UserDefaults::standard()->integerForKey("selfuid");
+    const bool self = touid_ == AppEnvironment::current().selfUid();
     char line[128];
     std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", intValueForKey(message, "score"));
     auto score = textLabel({15, y, W, 15}, line, ui::Font::systemFont(15), kText);

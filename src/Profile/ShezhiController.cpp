@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Core/AppEnvironment.h"
 #include "Core/CacheManager.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -32,7 +33,7 @@ namespace {
 
 void shezhiNothing(int64_t, const std::string&, const fnd::Value&) {}
 
-int64_t shezhiSelfuid() { return fnd::UserDefaults::standard()->integerForKey("selfuid"); }
+int64_t shezhiSelfuid() { return AppEnvironment::current().selfUid(); }
 
 struct Document {
     const char* title;
@@ -90,7 +91,7 @@ void ShezhiController::viewDidLoad() {
     // The sheet is see-through: no white covers under the bar.
     for (auto& cover : {myTableView_->maskViewTop(), myTableView_->maskViewBottom()})
         if (cover) cover->setBackgroundColor(ui::Color::clear());
-    shareStr_ = fnd::UserDefaults::standard()->stringForKey("AppShareURLStr");
+    shareStr_ = AppEnvironment::current().defaults()->stringForKey("AppShareURLStr");
 }
 
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
@@ -152,7 +153,7 @@ void ShezhiController::versionDoubleTapped() {
 int64_t ShezhiController::numberOfRows(ui::TableView&, int64_t section) {
     switch (section) {
         case 0: return 2;
-        case 1: return fnd::UserDefaults::standard()->boolForKey("Products_Online") ? 1 : 0;
+        case 1: return AppEnvironment::current().defaults()->boolForKey("Products_Online") ? 1 : 0;
         default: return QAVLoginUtil::checkLoginStateOnly() ? 6 : 5;
     }
 }

@@ -10,8 +10,8 @@
 #include "Widgets/PhotokitController.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/ProcessSingleton.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -36,22 +36,12 @@ constexpr const char* kNewestOfUser =
     "LIMIT 1";
 constexpr const char* kDraftManagerBlocksOf = "SELECT * FROM DraftTopicMessageTable WHERE batchid = ? ORDER BY location ASC";
 
-struct Provider {
+struct DraftQueuedFilesProvider {
     std::mutex mutex;
     DraftManager::QueuedFiles files;
 };
 
-Provider& provider() {
-    static Provider* p = [] {
-        auto* created = new Provider;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->files = nullptr;
-        });
-        return created;
-    }();
-    return *p;
-}
+std::shared_ptr<DraftQueuedFilesProvider> provider() { return fnd::ProcessSingleton<DraftQueuedFilesProvider>::get(); }
 
 // Copies folder/name into the drafts folder under the same name; a name that is not one plain file
 // name, a missing source or an existing copy is left alone.
@@ -65,7 +55,7 @@ void copyInto(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return fnd::ProcessSingleton<DraftManager>::get(); }
+std::shared_ptr<DraftManager> DraftManager::sharedInstance() { return AppEnvironment::current().store<DraftManager>(); }
 
 std::filesystem::path DraftManager::filePaths() { return fnd::Sandbox::documents() / "DraftFile"; }
 
@@ -94,9 +84,9 @@ DraftManager::~DraftManager() {
 bool DraftManager::createTable(const char* sql) { return database_ && database_->execute(sql); }
 
 void DraftManager::setQueuedFilesProvider(QueuedFiles files) {
-    auto& p = provider();
-    std::lock_guard lock(p.mutex);
-    p.files = std::move(files);
+    auto p = provider();
+    std::lock_guard lock(p->mutex);
+    p->files = std::move(files);
 }
 
 int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::optional<std::string>& titleStr,
@@ -123,33 +113,25 @@ int64_t DraftManager::addDraftTabid(int64_t tabid, int topicType, const std::opt
                 return false;
             int location = 0;
             for (const auto& block : messageArray) {
-                switch (block.type) {
-                    case 1: {
-                        // A text block without text is kept as the empty text.
-                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 1, stringOrEmpty(block.fields.get("str")), "", 0, 0, ""}))
-                            return false;
-                        ++location;
-                        break;
-                    }
-                    case 2: {
-                        const auto* asset = block.imgs.empty() ? nullptr : std::get_if<svc::PhotoAssetPtr>(&block.imgs.front());
-                        if (!asset || !*asset) break;  // only library assets are kept
-                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 2, (*asset)->localIdentifier, "", 0, 0, ""}))
-                            return false;
-                        ++location;
-                        break;
-                    }
-                    case 3: {
-                        const auto& video = block.fields.get("video");
-                        const std::string url = stringOrEmpty(video.get("url"));
-                        const std::string cover = stringOrEmpty(video.get("pic").get("img"));
-                        copyInto(documents / "VideoTempFile", upLoadPathStr_, url);
-                        copyInto(documents / "UpLoadFile", upLoadPathStr_, cover);
-                        if (!database_->execute(kDraftManagerInsertMessage, {id, location, 3, url, cover, 0, 0, ""})) return false;
-                        ++location;
-                        break;
-                    }
-                    default: break;
+                if (const auto* text = std::get_if<ComposerText>(&block)) {
+                    // A text block without text is kept as the empty text.
+                    if (!database_->execute(kDraftManagerInsertMessage, {id, location, 1, text->text, "", 0, 0, ""}))
+                        return false;
+                    ++location;
+                } else if (const auto* picture = std::get_if<ComposerPicture>(&block)) {
+                    const auto* asset = picture->imgs.empty() ? nullptr : std::get_if<svc::PhotoAssetPtr>(&picture->imgs.front());
+                    if (!asset || !*asset) continue;  // only library assets are kept
+                    if (!database_->execute(kDraftManagerInsertMessage, {id, location, 2, (*asset)->localIdentifier, "", 0, 0, ""}))
+                        return false;
+                    ++location;
+                } else if (const auto* movie = std::get_if<ComposerVideo>(&block)) {
+                    const auto& video = movie->video;
+                    const std::string url = stringOrEmpty(video.get("url"));
+                    const std::string cover = stringOrEmpty(video.get("pic").get("img"));
+                    copyInto(documents / "VideoTempFile", upLoadPathStr_, url);
+                    copyInto(documents / "UpLoadFile", upLoadPathStr_, cover);
+                    if (!database_->execute(kDraftManagerInsertMessage, {id, location, 3, url, cover, 0, 0, ""})) return false;
+                    ++location;
                 }
             }
             return true;
@@ -193,22 +175,17 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
         record.row = rows.front().mutableCopy();
         const int64_t id = record.row.get("batchid").intValue();
         auto cover = headImage(std::nullopt, id);
-        if (std::holds_alternative<ui::ImagePtr>(cover)) {
-            ComposerBlock block;
-            block.type = 2;
-            block.imgs.push_back(cover);
-            record.imageText.push_back(std::move(block));
-        }
+        if (std::holds_alternative<ui::ImagePtr>(cover)) record.imageText.push_back(ComposerPicture{{cover}, 0, {}, {}});
         for (const auto& row : database_->query(kDraftManagerBlocksOf, {id})) {
-            ComposerBlock block;
-            block.type = static_cast<int>(row.get("type").intValue());
+            const int64_t type = row.get("type").intValue();
             const std::string content = stringOrEmpty(row.get("content"));
-            if (block.type == 1) {
-                block.fields.set("content", content);
-            } else if (block.type == 2) {
+            if (type == 1) {
+                record.imageText.push_back(ComposerText{content});
+            } else if (type == 2) {
                 auto found = headImage(content, 0);
-                block.imgs.push_back(std::holds_alternative<std::monostate>(found) ? ComposerImage(fnd::Value(content)) : found);
-            } else if (block.type == 3) {
+                ComposerImage image = std::holds_alternative<std::monostate>(found) ? ComposerImage(fnd::Value(content)) : found;
+                record.imageText.push_back(ComposerPicture{{std::move(image)}, 0, {}, {}});
+            } else if (type == 3) {
                 const std::string coverName = stringOrEmpty(row.get("otherMessage"));
                 double w = 0, h = 0;
                 if (auto file = fnd::Files::safeJoinName(upLoadPathStr_, coverName))
@@ -216,12 +193,9 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
                         w = picture->size().width;
                         h = picture->size().height;
                     }
-                block.fields.set("video", fnd::Value::dict({{"url", content},
-                                                            {"pic", fnd::Value::dict({{"img", coverName}, {"w", w}, {"h", h}})}}));
-            } else {
-                continue;
+                record.imageText.push_back(ComposerVideo{fnd::Value::dict(
+                    {{"url", content}, {"pic", fnd::Value::dict({{"img", coverName}, {"w", w}, {"h", h}})}})});
             }
-            record.imageText.push_back(std::move(block));
         }
         out.push_back(std::move(record));
     });
@@ -231,9 +205,9 @@ std::vector<DraftRecord> DraftManager::loadDraftTopic() {
 void DraftManager::deleteDraftAllMessage() {
     std::set<std::string> keep;
     {
-        auto& p = provider();
-        std::lock_guard lock(p.mutex);
-        if (p.files) keep = p.files();
+        auto p = provider();
+        std::lock_guard lock(p->mutex);
+        if (p->files) keep = p->files();
     }
     queue_.sync([&] {
         if (database_) {

@@ -57,8 +57,8 @@ void DraftViewController::loadDrafts() {
 std::string DraftViewController::detailText(const DraftRecord& record) {
     int pictures = 0, videos = 0;
     for (const auto& block : record.imageText) {
-        if (block.type == 2) ++pictures;
-        if (block.type == 3) ++videos;
+        if (std::holds_alternative<ComposerPicture>(block)) ++pictures;
+        if (std::holds_alternative<ComposerVideo>(block)) ++videos;
     }
     return "帖子包含图片" + std::to_string(pictures) + "张,视频" + std::to_string(videos) + "段";
 }
@@ -72,8 +72,8 @@ std::shared_ptr<ui::TableViewCell> DraftViewController::cellForRow(ui::TableView
     cell->textLabel()->setText(stringValueForKey(record.row, "titleStr"));
     cell->detailTextLabel()->setText(detailText(record));
     cell->detailTextLabel()->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
-    if (!record.imageText.empty() && record.imageText.front().type == 2 && !record.imageText.front().imgs.empty())
-        if (const auto* image = std::get_if<ui::ImagePtr>(&record.imageText.front().imgs.front()); image && *image)
+    if (const auto* imgs = record.imageText.empty() ? nullptr : composerImages(record.imageText.front()); imgs && !imgs->empty())
+        if (const auto* image = std::get_if<ui::ImagePtr>(&imgs->front()); image && *image)
             if (const ui::Size size = (*image)->size(); size.width > 0 && size.height > 0)
                 // The cover as a thumbnail of the row's height.
                 cell->imageView()->setImage((*image)->scaledTo({(kRowHeight - 10) * size.width / size.height, kRowHeight - 10}));

@@ -7,8 +7,8 @@
 
 #include "foundation/Files.h"
 #include "foundation/Log.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/ProcessSingleton.h"
-#include "foundation/ProcessState.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SqliteDatabase.h"
 
@@ -35,27 +35,17 @@ constexpr const char* kSendQueueDatabaseLargestId =
     "SELECT MAX(m) AS m FROM (SELECT MAX(batchid) AS m FROM WaitSendTopicTable UNION ALL SELECT MAX(batchid) FROM "
     "TopicMessageTable UNION ALL SELECT MAX(batchid) FROM WaitSendVideoTable)";
 
-struct Observer {
+struct SendQueueStepObserver {
     std::mutex mutex;
     SendQueueDatabase::StepObserver observer;
 };
 
-Observer& observerSlot() {
-    static Observer* slot = [] {
-        auto* created = new Observer;
-        fnd::ProcessState::addResetHook([created] {
-            std::lock_guard lock(created->mutex);
-            created->observer = nullptr;
-        });
-        return created;
-    }();
-    return *slot;
-}
+std::shared_ptr<SendQueueStepObserver> observerSlot() { return fnd::ProcessSingleton<SendQueueStepObserver>::get(); }
 
 }  // namespace
 
 std::shared_ptr<SendQueueDatabase> SendQueueDatabase::sharedInstance() {
-    return fnd::ProcessSingleton<SendQueueDatabase>::get();
+    return AppEnvironment::current().store<SendQueueDatabase>();
 }
 
 std::filesystem::path SendQueueDatabase::filePaths() { return fnd::Sandbox::documents() / "database"; }
@@ -119,17 +109,17 @@ bool SendQueueDatabase::storeBatch(int64_t timeStamp, const std::string& cover, 
 }
 
 void SendQueueDatabase::setStepObserver(StepObserver observer) {
-    auto& slot = observerSlot();
-    std::lock_guard lock(slot.mutex);
-    slot.observer = std::move(observer);
+    auto slot = observerSlot();
+    std::lock_guard lock(slot->mutex);
+    slot->observer = std::move(observer);
 }
 
 void SendQueueDatabase::step(const std::string& name) {
     StepObserver observer;
     {
-        auto& slot = observerSlot();
-        std::lock_guard lock(slot.mutex);
-        observer = slot.observer;
+        auto slot = observerSlot();
+        std::lock_guard lock(slot->mutex);
+        observer = slot->observer;
     }
     if (observer) observer(name);
 }

@@ -171,18 +171,17 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     // Block rows without their batch id: location, type, uploadType, content, mid, cover MID, cover name.
     std::vector<std::vector<fnd::Value>> blocks;
     for (const auto& block : messageArray) {
-        const int type = block.type;
-        if (type == 1) {
-            blocks.push_back({1, 1, stringOrEmpty(safeObjectForKey(block.fields, "str")), int64_t{0}, int64_t{0}, ""});
-        } else if (type == 2) {
+        if (const auto* text = std::get_if<ComposerText>(&block)) {
+            blocks.push_back({1, 1, text->text, int64_t{0}, int64_t{0}, ""});
+        } else if (const auto* picture = std::get_if<ComposerPicture>(&block)) {
             std::string identifier;
-            if (!block.imgs.empty())
-                if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&block.imgs.front()); asset && *asset)
+            if (!picture->imgs.empty())
+                if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&picture->imgs.front()); asset && *asset)
                     identifier = (*asset)->localIdentifier;
-            const int64_t mid = longlongForKey(block.fields, "mid");
+            const int64_t mid = picture->mid;
             blocks.push_back({2, mid > 0 ? 1 : 0, identifier, mid, int64_t{0}, ""});
-        } else if (type == 3) {
-            const auto video = safeObjectForKey(block.fields, "video");
+        } else if (const auto* movie = std::get_if<ComposerVideo>(&block)) {
+            const auto video = movie->video;
             const auto pic = safeObjectForKey(video, "pic");
             // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
             blocks.push_back({3, 0, stringOrEmpty(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),

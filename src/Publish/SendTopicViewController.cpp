@@ -52,28 +52,18 @@ bool isReturnPage(const std::shared_ptr<ui::ViewController>& page) {
            dynamic_cast<DraftViewController*>(page.get()) || Routes::isPage(page, Kind::DraftsList);
 }
 
-ComposerBlock textBlock(const std::string& text) {
-    ComposerBlock b;
-    b.type = 1;
-    b.fields.set("str", text);
-    return b;
-}
+ComposerBlock textBlock(const std::string& text) { return ComposerText{text}; }
 
-ComposerBlock placeholderBlock() {
-    ComposerBlock b;
-    b.type = 0;
-    b.fields.set("str", SendTopicViewController::kPlaceholderText);
-    return b;
-}
+ComposerBlock placeholderBlock() { return ComposerPlaceholder{SendTopicViewController::kPlaceholderText}; }
 
-ComposerBlock assetBlock(const svc::PhotoAssetPtr& asset) {
-    ComposerBlock b;
-    b.type = 2;
-    b.imgs.push_back(asset);
-    return b;
-}
+ComposerBlock assetBlock(const svc::PhotoAssetPtr& asset) { return ComposerPicture{{asset}, 0, {}, {}}; }
 
-std::string blockText(const ComposerBlock& b) { return stringValueForKey(b.fields, "str"); }
+// The text of a paragraph or of the placeholder; "" for other kinds.
+std::string blockText(const ComposerBlock& b) {
+    if (const auto* text = std::get_if<ComposerText>(&b)) return text->text;
+    if (const auto* placeholder = std::get_if<ComposerPlaceholder>(&b)) return placeholder->text;
+    return {};
+}
 
 std::shared_ptr<ui::Button> sendTopicFootButton(const std::string& title, const std::string& image, ui::Rect frame) {
     auto b = std::make_shared<ui::Button>(frame, ui::ButtonType::Custom);
@@ -306,23 +296,17 @@ void SendTopicViewController::setupEditTopic() {
                 messageArray_.push_back(textBlock(stringValueForKey(block, "c")));
             } else if (kind == 2 && i > 0) {
                 const fnd::Value pic = safeObjectForKey(block, "pic");
-                ComposerBlock b;
-                b.type = 2;
-                b.imgs.resize(1);
-                b.imgs[0].emplace<fnd::Value>(stringValueForKey(pic, "img"));
-                b.fields.set("mid", longlongForKey(pic, "mid"));
-                if (!pic.get("w").isNil()) b.fields.set("w", pic.get("w"));
-                if (!pic.get("h").isNil()) b.fields.set("h", pic.get("h"));
-                messageArray_.push_back(b);
+                ComposerPicture b;
+                b.imgs.emplace_back(fnd::Value(stringValueForKey(pic, "img")));
+                b.mid = longlongForKey(pic, "mid");
+                if (!pic.get("w").isNil()) b.width = doubleValueForKey(pic, "w");
+                if (!pic.get("h").isNil()) b.height = doubleValueForKey(pic, "h");
+                messageArray_.push_back(std::move(b));
             } else if (kind == 3 && i > 0) {
                 // Sent again only as the media it already is on the server: both ids or nothing.
                 const fnd::Value video = safeObjectForKey(block, "video");
-                if (longlongForKey(video, "mid") > 0 && longlongForKey(safeObjectForKey(video, "pic"), "mid") > 0) {
-                    ComposerBlock b;
-                    b.type = 3;
-                    b.fields.set("video", video);
-                    messageArray_.push_back(b);
-                }
+                if (longlongForKey(video, "mid") > 0 && longlongForKey(safeObjectForKey(video, "pic"), "mid") > 0)
+                    messageArray_.push_back(ComposerVideo{video});
             }
         }
     }
@@ -349,9 +333,10 @@ void SendTopicViewController::setupDraftTopic() {
     setupCover(false);
     for (size_t i = 0; i < copy.imageText.size(); ++i) {
         const ComposerBlock& entry = copy.imageText[i];
-        if (i == 0 && entry.type == 2 && !entry.imgs.empty()) {
+        const auto* imgs = composerImages(entry);
+        if (i == 0 && imgs && !imgs->empty()) {
             // The stored cover only when the entry holds a picture; an asset stays a body block.
-            if (const auto* image = std::get_if<ui::ImagePtr>(&entry.imgs.front()); image && *image) {
+            if (const auto* image = std::get_if<ui::ImagePtr>(&imgs->front()); image && *image) {
                 setupCover(true);
                 headImage_ = *image;
                 topicHeadImageV()->setImage(headImage_);
@@ -359,18 +344,12 @@ void SendTopicViewController::setupDraftTopic() {
                 continue;
             }
         }
-        if (entry.type == 1) {
-            messageArray_.push_back(textBlock(stringValueForKey(entry.fields, "content")));
-        } else if (entry.type == 2 && !entry.imgs.empty()) {
-            ComposerBlock b;
-            b.type = 2;
-            b.imgs = entry.imgs;
-            messageArray_.push_back(b);
-        } else if (entry.type == 3) {
-            ComposerBlock b;
-            b.type = 3;
-            b.fields.set("video", safeObjectForKey(entry.fields, "video"));
-            messageArray_.push_back(b);
+        if (std::holds_alternative<ComposerText>(entry)) {
+            messageArray_.push_back(entry);
+        } else if (imgs && !imgs->empty()) {
+            messageArray_.push_back(ComposerPicture{*imgs, 0, {}, {}});
+        } else if (const auto* movie = std::get_if<ComposerVideo>(&entry)) {
+            messageArray_.push_back(*movie);
         }
     }
     layoutHead();
@@ -381,8 +360,8 @@ void SendTopicViewController::setupDraftTopic() {
 
 bool SendTopicViewController::lastIsText(size_t index) const {
     if (index == 0) return !headImage_;
-    const int previous = messageArray_[index - 1].type;
-    return previous != 2 && previous != 3;
+    const ComposerBlock& previous = messageArray_[index - 1];
+    return !std::holds_alternative<ComposerPicture>(previous) && !std::holds_alternative<ComposerVideo>(previous);
 }
 
 double SendTopicViewController::heightOfBlock(size_t index) const {
@@ -390,30 +369,26 @@ double SendTopicViewController::heightOfBlock(size_t index) const {
     const ComposerBlock& b = messageArray_[index];
     const double W = screenWidth();
     const double extra = lastIsText(index) ? 10 : 0;
-    switch (b.type) {
-    case 0:
-    case 1: return SendTopicTextCell::sendTopicTextCell(blockText(b));
-    case 2: {
+    if (const auto* picture = std::get_if<ComposerPicture>(&b)) {
         double w = 0, h = 0;
-        const ComposerImage first = b.imgs.empty() ? ComposerImage{} : b.imgs.front();
+        const ComposerImage first = picture->imgs.empty() ? ComposerImage{} : picture->imgs.front();
         if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&first); asset && *asset) {
             w = (*asset)->pixelWidth;
             h = (*asset)->pixelHeight;
-        } else if (!b.fields.get("w").isNil() && !b.fields.get("h").isNil()) {
-            w = doubleValueForKey(b.fields, "w");
-            h = doubleValueForKey(b.fields, "h");
+        } else if (picture->width && picture->height) {
+            w = *picture->width;
+            h = *picture->height;
         }
         if (w <= 0 || h <= 0) return SendTopicImageCell::sendTopicImageCellLastIsText(lastIsText(index));
         return std::trunc(h * (W - 20) / w + 10 + extra);
     }
-    case 3: {
-        const fnd::Value pic = safeObjectForKey(safeObjectForKey(b.fields, "video"), "pic");
+    if (const auto* movie = std::get_if<ComposerVideo>(&b)) {
+        const fnd::Value pic = safeObjectForKey(movie->video, "pic");
         const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
         if (pic.get("w").isNil() || pic.get("h").isNil() || w <= 0 || h <= 0) return std::trunc(W - 20 + 10 + extra);
         return std::trunc(h * (W - 20) / w + 10 + extra);
     }
-    default: return 0;
-    }
+    return SendTopicTextCell::sendTopicTextCell(blockText(b));
 }
 
 double SendTopicViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -425,31 +400,26 @@ std::shared_ptr<ui::TableViewCell> SendTopicViewController::cellForRow(ui::Table
     if (index >= messageArray_.size()) return std::make_shared<ui::TableViewCell>();
     const ComposerBlock& b = messageArray_[index];
     const bool f = lastIsText(index);
-    switch (b.type) {
-    case 0:
-    case 1: {
+    const bool placeholder = std::holds_alternative<ComposerPlaceholder>(b);
+    if (placeholder || std::holds_alternative<ComposerText>(b)) {
         auto cell = tableView.dequeue<SendTopicTextCell>(indexPath);
         cell->setupSendTopicTextCell(blockText(b));
-        cell->contentLab()->setTextColor(greyLevel(b.type == 0 ? 157 : 32));
-        cell->lineView()->setHidden(b.type == 0 ? !headImage_ : f);
+        cell->contentLab()->setTextColor(greyLevel(placeholder ? 157 : 32));
+        cell->lineView()->setHidden(placeholder ? !headImage_ : f);
         return cell;
     }
-    case 2: {
+    if (const auto* picture = std::get_if<ComposerPicture>(&b)) {
         auto cell = tableView.dequeue<SendTopicImageCell>(indexPath);
-        cell->setupSendTopicImageCell(b.imgs, f);
+        cell->setupSendTopicImageCell(picture->imgs, f);
         return cell;
     }
-    case 3: {
-        auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
-        cell->setupSendTopicVideoMessage(safeObjectForKey(b.fields, "video"), f);
-        std::weak_ptr<SendTopicVideoCell> weakCell = cell;
-        cell->setupWillPlayVideo(fnd::bindWeak(this, [weakCell](SendTopicViewController& self, const fnd::Value& video) {
-            if (auto c = weakCell.lock()) self.createVideoPlayer(*c, video);
-        }));
-        return cell;
-    }
-    default: return std::make_shared<ui::TableViewCell>();
-    }
+    auto cell = tableView.dequeue<SendTopicVideoCell>(indexPath);
+    cell->setupSendTopicVideoMessage(std::get<ComposerVideo>(b).video, f);
+    std::weak_ptr<SendTopicVideoCell> weakCell = cell;
+    cell->setupWillPlayVideo(fnd::bindWeak(this, [weakCell](SendTopicViewController& self, const fnd::Value& video) {
+        if (auto c = weakCell.lock()) self.createVideoPlayer(*c, video);
+    }));
+    return cell;
 }
 
 // --- Editing ---------------------------------------------------------------------------------
@@ -466,7 +436,7 @@ void SendTopicViewController::popTo(const ui::ViewController* page) {
 }
 
 void SendTopicViewController::insertMessageDic(ComposerBlock block) {
-    if (!messageArray_.empty() && messageArray_.back().type == 0) {
+    if (!messageArray_.empty() && std::holds_alternative<ComposerPlaceholder>(messageArray_.back())) {
         messageArray_.pop_back();
         myTableView_->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(messageArray_.size()), 0)},
                                  ui::TableViewRowAnimation::None);
@@ -538,11 +508,8 @@ void SendTopicViewController::openVideoPage(std::function<void(SendTopicViewCont
         const std::string name = self.writeVideoCover(cover);
         self.madeVideos_.push_back(fileName);
         const ui::Size size = cover ? cover->size() : ui::Size{0, 0};
-        ComposerBlock b;
-        b.type = 3;
-        b.fields.set("video", fnd::Value::dict({{"url", fileName},
-                                                {"pic", fnd::Value::dict({{"img", name}, {"w", size.width}, {"h", size.height}})}}));
-        use(self, std::move(b));
+        use(self, ComposerVideo{fnd::Value::dict(
+                       {{"url", fileName}, {"pic", fnd::Value::dict({{"img", name}, {"w", size.width}, {"h", size.height}})}})});
     }));
     push(shot);
 }
@@ -555,19 +522,19 @@ void SendTopicViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     const auto index = static_cast<size_t>(indexPath.row);
     if (index >= messageArray_.size()) return;
     const ComposerBlock& b = messageArray_[index];
-    if (b.type == 2 || b.type == 3) {
+    if (std::holds_alternative<ComposerPicture>(b) || std::holds_alternative<ComposerVideo>(b)) {
         sheetRow_ = index;
         auto sheet = ui::ActionSheet::create("操作", fnd::weakSelfAs<ui::ActionSheetDelegate>(this), "取消",
                                              "", {"删除", "更换"});
         sheet->showInView(view());
         return;
     }
-    if (b.type != 0 && b.type != 1) return;
+
     const ui::Rect row = tableView.rectForRow(indexPath);
     const ui::Rect rect{0, tableView.frame().y() + row.y() - tableView.contentOffset().y + 1, screenWidth(), row.height() - 5};
     if (auto bar = headNavigationView()) bar->setTitle("增加正文");
     const ComposerBlock original = b;
-    willShowTextWithRect(rect, ui::Font::systemFont(17), b.type == 0 ? std::string() : blockText(b),
+    willShowTextWithRect(rect, ui::Font::systemFont(17), std::holds_alternative<ComposerPlaceholder>(b) ? std::string() : blockText(b),
                          fnd::bindWeak(this, [original, index](SendTopicViewController& self, const std::string& text) {
                              self.paragraphClosed(&original, index, text);
                          }));
@@ -580,10 +547,10 @@ void SendTopicViewController::paragraphClosed(const ComposerBlock* original, siz
     if (text.empty()) {
         // An erased paragraph (or the placeholder closed without text) goes; the placeholder of a
         // new post stays until a block replaces it.
-        if (original->type == 1) removeBlock(index);
+        if (std::holds_alternative<ComposerText>(*original)) removeBlock(index);
         return;
     }
-    if (text != before || original->type == 0) replaceBlock(index, textBlock(text));
+    if (text != before || std::holds_alternative<ComposerPlaceholder>(*original)) replaceBlock(index, textBlock(text));
 }
 
 void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t buttonIndex) {
@@ -595,7 +562,7 @@ void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t but
     }
     if (buttonIndex != 1) return;
     // The block's own kind decides, whatever cell shows it.
-    if (messageArray_[index].type == 2) {
+    if (std::holds_alternative<ComposerPicture>(messageArray_[index])) {
         auto picker = std::make_shared<PhotoSelectViewController>();
         picker->setMaxSelectCount(1);
         const ui::ViewController* self = this;
@@ -606,7 +573,7 @@ void SendTopicViewController::clickedButtonAtIndex(ui::ActionSheet&, int64_t but
             }),
             fnd::bindWeak(this, [self](SendTopicViewController& page) { page.popTo(self); }));
         push(picker);
-    } else if (messageArray_[index].type == 3) {
+    } else if (std::holds_alternative<ComposerVideo>(messageArray_[index])) {
         openVideoPage([index](SendTopicViewController& self, ComposerBlock b) { self.replaceBlock(index, std::move(b)); });
     }
 }
@@ -839,7 +806,7 @@ void SendTopicViewController::btnRight() {
     if (!titleSet_) return showProgressViewWithText("请输入帖子标题");
     if (tabid_ == 0) return showProgressViewWithText("请选择分类标签");
     if (selectArticle_.empty()) return showProgressViewWithText("请关联对应Zarv");
-    if (messageArray_.size() == 1 && messageArray_.front().type == 0) return showProgressViewWithText("请添加帖子内容");
+    if (messageArray_.size() == 1 && std::holds_alternative<ComposerPlaceholder>(messageArray_.front())) return showProgressViewWithText("请添加帖子内容");
 
     std::string articleStr;
     for (const auto& e : selectArticle_) articleStr += std::to_string(e->id) + ",";

@@ -10,7 +10,7 @@
 
 #include "Category/TimeStamp.h"
 #include "foundation/Log.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/Sandbox.h"
 #include "foundation/SerialQueue.h"
 #include "media/VideoAsset.h"
@@ -38,26 +38,12 @@ struct VideoUtilsState {
     std::shared_ptr<const media::Bitmap> watermark;
 };
 
-VideoUtilsState& videoUtilsState() {
-    static VideoUtilsState s;
-    static const bool registered = [] {
-        fnd::ProcessState::addResetHook([] {
-            std::lock_guard lock(s.namesMutex);
-            s.handedOut.clear();
-            s.hook = nullptr;
-            s.watermark.reset();
-        });
-        return true;
-    }();
-    (void)registered;
-    return s;
-}
-
-VideoUtils::DeliveryHook& deliveryHook() { return videoUtilsState().hook; }
+std::shared_ptr<VideoUtilsState> videoUtilsState() { return fnd::ProcessSingleton<VideoUtilsState>::get(); }
 
 // The mark as plain pixels for the worker threads; read from the bundle once.
 std::shared_ptr<const media::Bitmap> watermark() {
-    auto& cached = videoUtilsState().watermark;
+    auto state = videoUtilsState();
+    auto& cached = state->watermark;
     if (!cached) {
         auto bitmap = std::make_shared<media::Bitmap>();
         if (auto image = ui::Image::named(VideoUtils::kWatermarkName)) {
@@ -85,7 +71,8 @@ struct Outcome {
 void runExport(const fs::path& output, std::function<Outcome()> work, std::function<void(const Outcome&)> done) {
     workQueue().async(std::move(work), [name = output.filename().string(), done = std::move(done)](Outcome outcome) mutable {
         auto deliver = [done = std::move(done), outcome = std::move(outcome)] { done(outcome); };
-        if (auto& hook = deliveryHook())
+        auto state = videoUtilsState();
+        if (auto& hook = state->hook)
             hook(name, std::move(deliver));
         else
             deliver();
@@ -112,7 +99,8 @@ VideoUtils::Path VideoUtils::tempFileURLCount(int64_t count) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
     const long long stamp = static_cast<long long>(timeStamp());
-    auto& names = videoUtilsState();
+    auto state = videoUtilsState();
+    auto& names = *state;
     std::lock_guard lock(names.namesMutex);
     for (uint64_t n = static_cast<uint64_t>(count);; ++n) {
         char name[64];
@@ -254,6 +242,6 @@ ui::ImagePtr VideoUtils::thumbnailImageForVideo(const std::shared_ptr<media::Vid
     return image;
 }
 
-void VideoUtils::setDeliveryHook(DeliveryHook hook) { deliveryHook() = std::move(hook); }
+void VideoUtils::setDeliveryHook(DeliveryHook hook) { videoUtilsState()->hook = std::move(hook); }
 
 }  // namespace zarv

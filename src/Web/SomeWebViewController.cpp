@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Category/AppSettings.h"
+#include "Core/AppEnvironment.h"
 #include "Core/QAVBaseModel.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -387,7 +388,7 @@ void SomeWebViewController::payBridge(const fnd::Value& request) {
         return;
     }
     insertProgressViewForText("正在获取商品信息");
-    const int64_t uid = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    const int64_t uid = AppEnvironment::current().selfUid();
     QAVNetworkUtil::sharedInstance()->getProductWithID(
         productId, uid,
         fnd::bindWeak(this, [type, num](SomeWebViewController& self, int64_t, const std::string&, const fnd::Value& goods) {

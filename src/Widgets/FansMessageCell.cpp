@@ -1,6 +1,7 @@
 #include "Widgets/FansMessageCell.h"
 
 #include "Core/QAVLoginUtil.h"
+#include "Core/User.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
@@ -45,11 +46,11 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
     cell->follow_.setHooks(
         {.show = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, OptimisticToggle::Change) { self.setupCare(on ? 1 : 0); }),
          .send = fnd::bindWeak(cell.get(), [](FansMessageCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-             const fnd::Value record = self.userDic_;  // shared with the list
+             const User record(self.userDic_);  // shared with the list
              QAVNetworkUtil::sharedInstance()->careTouid(
-                 longlongForKey(record, "uid"), on ? 1 : 0,
+                 record.uid(), on ? 1 : 0,
                  [record, on, done](int64_t code, const std::string& message, const fnd::Value& data) {
-                     record.set("isCare", on ? 1 : 0);  // the list's record follows, whatever the cell shows now
+                     record.setCare(on);  // the list's record follows, whatever the cell shows now
                      done(code, message, data);
                  },
                  std::move(failed));
@@ -63,12 +64,13 @@ std::shared_ptr<FansMessageCell> FansMessageCell::create() {
 void FansMessageCell::setupFansMessageCell(const fnd::Value& user) {
     setSelectionStyle(SelectionStyle::None);
     userDic_ = user;
-    followBtn_->setHidden(longlongForKey(user, "uid") == QAVLoginUtil::selfUid());
-    headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nickLabel_->setText(stringValueForKey(user, "nick"));
-    attenLab_->setText(std::to_string(intValueForKey(user, "fans")));
-    topicLab_->setText(std::to_string(intValueForKey(user, "topic")));
-    follow_.reset(intValueForKey(user, "isCare") == 1);  // an answer still out is for the record shown before
+    const User shown(user);
+    followBtn_->setHidden(shown.uid() == QAVLoginUtil::selfUid());
+    headImage_->setImageWithURL(shown.head(), ui::Image::named("默认图100.png"));
+    nickLabel_->setText(shown.nick());
+    attenLab_->setText(std::to_string(shown.fansCount()));
+    topicLab_->setText(std::to_string(shown.topicCount()));
+    follow_.reset(shown.isCare() == 1);  // an answer still out is for the record shown before
 }
 
 void FansMessageCell::setupCare(int32_t isCare) {

@@ -1,5 +1,6 @@
 #include "Widgets/PostActions.h"
 
+#include "Core/AppEnvironment.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -49,14 +50,14 @@ PostActions::PostActions(const std::weak_ptr<QAVBaseViewController>& page, const
                     .confirmed = [this](bool on, const fnd::Value&) { liked(on); }});
 }
 
-void PostActions::setPost(const fnd::Value& praise, int64_t praiseTotal, int64_t collectType, const fnd::Value& author,
-                          const fnd::Value& post) {
+void PostActions::setPost(const PraiseInfo& praise, int64_t praiseTotal, int64_t collectType, const User& author,
+                          const Post& post) {
     praise_ = praise;
     praiseTotal_ = praiseTotal;
     collectType_ = collectType;
     masterDic_ = author;
     post_ = post;
-    like_.reset(intValueForKey(praise_, "ispraise") != 0);
+    like_.reset(praise_.isPraised());
 }
 
 void PostActions::setShareContent(std::string title, std::string url, std::function<ui::ImagePtr()> picture) {
@@ -72,8 +73,8 @@ void PostActions::setLikeViews(const std::shared_ptr<ui::View>& holder, const st
 }
 
 bool PostActions::isOwnPost() const {
-    const int64_t author = longlongForKey(masterDic_, "uid");
-    const int64_t self = fnd::UserDefaults::standard()->integerForKey("selfuid");
+    const int64_t author = masterDic_.uid();
+    const int64_t self = AppEnvironment::current().selfUid();
     return author > 0 && self > 0 && author == self;
 }
 
@@ -83,7 +84,7 @@ double PostActions::likersRowHeight() { return VideoGouZarvCell::setVideoGouZarv
 
 std::shared_ptr<ui::TableViewCell> PostActions::likersCell(ui::TableView& tableView, ui::IndexPath path) {
     auto cell = tableView.dequeue<VideoGouZarvCell>(path);
-    cell->setVideoGouZarvCellWithDict(praise_, praiseTotal_);
+    cell->setVideoGouZarvCellWithDict(praise_.value(), praiseTotal_);
     return cell;
 }
 
@@ -121,24 +122,10 @@ void PostActions::showLike(bool liked, OptimisticToggle::Change why) {
 }
 
 void PostActions::liked(bool like) {
-    auto defaults = fnd::UserDefaults::standard();
-    const int64_t self = defaults->integerForKey("selfuid");
-    fnd::Value users = fnd::Value::array();
-    const fnd::Value old = safeObjectForKey(praise_, "users");
-    for (size_t i = 0; old.isArray() && i < old.size(); ++i) users.append(old.at(i));
-    if (like) {
-        users.insert(0, fnd::Value::dict({{"nick", defaults->stringForKey("selfnick")},
-                                          {"head", defaults->objectForKey("selfhead")},
-                                          {"uid", self}}));
-    } else {
-        for (size_t i = 0; i < users.size(); ++i)
-            if (longlongForKey(users.at(i), "uid") == self) {
-                users.removeAt(i);
-                break;
-            }
-    }
-    praise_ = fnd::Value::dict(
-        {{"ct", longlongForKey(praise_, "ct")}, {"ispraise", int64_t{like ? 1 : 0}}, {"users", users}});
+    auto defaults = AppEnvironment::current().defaults();
+    const User me = User::make(defaults->integerForKey("selfuid"), defaults->stringForKey("selfnick"),
+                               defaults->objectForKey("selfhead"));
+    praise_ = praise_.afterLike(like, me);
     if (auto table = tableView_.lock()) table->reloadSections({likersSection_}, ui::TableViewRowAnimation::None);
 }
 
@@ -187,7 +174,7 @@ void PostActions::btnRight() {
     if (!page) return;
     auto sheet = ui::ActionSheet::create("选项", fnd::weakSelfAs<PostActions>(this), "取消", "",
                                          {collectType_ != 0 ? "取消收藏" : "收藏", "举报"});
-    if (fnd::UserDefaults::standard()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
+    if (AppEnvironment::current().defaults()->boolForKey("Products_Online")) sheet->addButtonWithTitle("分享");
     if (isOwnPost()) {
         if (options_.canEdit) sheet->addButtonWithTitle("修改");
         sheet->addButtonWithTitle("删除");
@@ -245,7 +232,7 @@ void PostActions::report() {
 void PostActions::edit() {
     auto page = page_.lock();
     if (!page) return;
-    if (auto composer = Routes::ask(Routes::shared().editPostComposer, topicId_, post_)) PostRoutes::push(*page, composer);
+    if (auto composer = Routes::ask(Routes::shared().editPostComposer, topicId_, post_.value())) PostRoutes::push(*page, composer);
 }
 
 void PostActions::confirmDelete() {
@@ -284,7 +271,7 @@ void PostActions::actionShare() {
 }
 
 std::shared_ptr<ui::View> PostActions::addShareStrip(HeadNavigationView& bar) {
-    if (!fnd::UserDefaults::standard()->boolForKey("Products_Online")) return nullptr;
+    if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return nullptr;
     const double w = ui::Screen::main().bounds().width();
     auto strip = std::make_shared<ui::View>(ui::Rect{w - 155, 32, 100, 20});
     strip->setBackgroundColor(ui::Color::clear());

@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "Core/Post.h"
+#include "Core/PraiseInfo.h"
+#include "Core/User.h"
 #include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -44,8 +47,8 @@ public:
     int64_t topicId() const { return topicId_; }
     // From the post reply: `praise` (PraiseInfo), the like count, `iscoll`, the author and the
     // post record the composer edits.
-    void setPost(const fnd::Value& praise, int64_t praiseTotal, int64_t collectType, const fnd::Value& author,
-                 const fnd::Value& post);
+    void setPost(const PraiseInfo& praise, int64_t praiseTotal, int64_t collectType, const User& author,
+                 const Post& post);
     // What a share carries; the picture is read when the share is made.
     void setShareContent(std::string title, std::string url, std::function<ui::ImagePtr()> picture);
     void setShareText(std::string title, std::string url) {
@@ -55,10 +58,10 @@ public:
     // The foot bar's like area: the holder of the button and its marks, and the button.
     void setLikeViews(const std::shared_ptr<ui::View>& holder, const std::shared_ptr<ui::Button>& button);
 
-    const fnd::Value& praise() const { return praise_; }
+    const fnd::Value& praise() const { return praise_.value(); }
     int64_t praiseTotal() const { return praiseTotal_; }
     int64_t collectType() const { return collectType_; }
-    const fnd::Value& masterDic() const { return masterDic_; }
+    const fnd::Value& masterDic() const { return masterDic_.value(); }
     const std::string& shareURL() const { return shareURL_; }
     // The author is the signed-in user (both ids above 0).
     bool isOwnPost() const;
@@ -102,11 +105,11 @@ private:
     int64_t likersSection_ = 0;
     Options options_;
     int64_t topicId_ = 0;
-    fnd::Value praise_;
+    PraiseInfo praise_;
     int64_t praiseTotal_ = 0;
     int64_t collectType_ = 0;
-    fnd::Value masterDic_;
-    fnd::Value post_;
+    User masterDic_;
+    Post post_;
     std::string titleStr_;
     std::string shareURL_;
     std::function<ui::ImagePtr()> sharePicture_;

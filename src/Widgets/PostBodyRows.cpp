@@ -24,76 +24,80 @@ void PostBodyRows::registerCells(ui::TableView& table) {
                         TieZiTopicViewCell, TieZiGoToWebCell, TieZiVideoTopicCell>(table);
 }
 
-int32_t PostBodyRows::height(const fnd::Value& block, const fnd::Value& next) {
-    switch (intValueForKey(block, "t")) {
-    case 1: return TieZiTextCell::tieZiTextCellHeight(block);
-    case 2: return TieZiImageCell::tieZiImageCellHeightPIC(safeObjectForKey(block, "pic"), next);
-    case 3: return TieZiVideoCell::tieZiVideoCellHeight(block);
-    case 4: {
-        const int32_t type = intValueForKey(safeObjectForKey(block, "product"), "type");
+int32_t PostBodyRows::height(const PostBlock& block, const PostBlock& next) {
+    const PostBlock unsupported(TieZiTextCell::unsupportedBlock());
+    switch (block.kind()) {
+    case BlockKind::Text: return TieZiTextCell::tieZiTextCellHeight(block);
+    case BlockKind::Picture: return TieZiImageCell::tieZiImageCellHeightPIC(block.picture(), next);
+    case BlockKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block.value());
+    case BlockKind::Goods: {
+        const int32_t type = block.productType();
         if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
-        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
-        return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block.value());
+        return TieZiTextCell::tieZiTextCellHeight(unsupported);
     }
-    case 5: return TieZiTopicViewCell::tieZiTopicViewCell();
-    case 6: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
-    case 8: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
-    default: return TieZiTextCell::tieZiTextCellHeight(TieZiTextCell::unsupportedBlock());
+    case BlockKind::LinkedPost: return TieZiTopicViewCell::tieZiTopicViewCell();
+    case BlockKind::WebLink: return TieZiGoToWebCell::tieZiGoToWebCellHeight();
+    case BlockKind::VideoPost: return TieZiVideoTopicCell::tieZiVideoTopicCellHeight(block);
+    case BlockKind::Campaign:
+    case BlockKind::Unsupported: break;
     }
+    return TieZiTextCell::tieZiTextCellHeight(unsupported);
 }
 
-std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::IndexPath path, const fnd::Value& block,
+std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                       const Actions& actions) {
-    auto text = [&](const fnd::Value& shown) {
+    auto text = [&](const PostBlock& shown) {
         auto cell = table.dequeue<TieZiTextCell>(path);
         cell->setupTieZiTextCell(shown);
         return std::static_pointer_cast<ui::TableViewCell>(cell);
     };
-    switch (intValueForKey(block, "t")) {
-    case 1: return text(block);
-    case 2: {
+    switch (block.kind()) {
+    case BlockKind::Text: return text(block);
+    case BlockKind::Picture: {
         auto cell = table.dequeue<TieZiImageCell>(path);
         cell->setupTieZiImageCell(block);
         return cell;
     }
-    case 3: {
+    case BlockKind::Video: {
         auto cell = table.dequeue<TieZiVideoCell>(path);
-        cell->setupTieZiVideoCell(block);
+        cell->setupTieZiVideoCell(block.value());
         return cell;
     }
-    case 4: {
-        const fnd::Value product = safeObjectForKey(block, "product");
-        const int32_t type = intValueForKey(product, "type");
+    case BlockKind::Goods: {
+        const int32_t type = block.productType();
         if (type == 1) {
             auto cell = table.dequeue<TieZiBuyNowCell>(path);
-            cell->setupTtieZiBuyNowCell(product, actions.buyNow);
+            cell->setupTtieZiBuyNowCell(block.product(), actions.buyNow);
             return cell;
         }
         if (isCommodityType(type)) {
             auto cell = table.dequeue<TieZiCommodityCell>(path);
-            cell->setupTieZiCommodityCell(block);
+            cell->setupTieZiCommodityCell(block.value());
             return cell;
         }
-        return text(TieZiTextCell::unsupportedBlock());
+        break;
     }
-    case 5: {
+    case BlockKind::LinkedPost: {
         auto cell = table.dequeue<TieZiTopicViewCell>(path);
-        cell->setupTieZiTopicViewCell(block);
+        cell->setupTieZiTopicViewCell(block.value());
         return cell;
     }
-    case 6: {
+    case BlockKind::WebLink: {
         auto cell = table.dequeue<TieZiGoToWebCell>(path);
         cell->setupTieZiGoToWebCell(block);
         cell->setOpenWEBAction(actions.openWeb);
         return cell;
     }
-    case 8: {
+    case BlockKind::VideoPost: {
         auto cell = table.dequeue<TieZiVideoTopicCell>(path);
         cell->setupTieZiVideoTopicCell(block);
         return cell;
     }
-    default: return text(TieZiTextCell::unsupportedBlock());
+    case BlockKind::Campaign:
+    case BlockKind::Unsupported: break;
     }
+    return text(PostBlock(TieZiTextCell::unsupportedBlock()));
 }
 
 }  // namespace zarv

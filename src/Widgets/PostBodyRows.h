@@ -5,15 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
 namespace zarv {
 
-// The rows of a post body's blocks, by the block's "t": 1 text, 2 picture, 3 video, 4 goods
-// (buy-now or commodity), 5 topic, 6 web link, 8 video topic; anything else is the "unknown
-// feature" text. The post detail page and the goods page's details list both show them; a picture
-// link (7) is drawn by each page itself.
+// The rows of a post body's blocks, by the block's kind: text, picture, video, goods (buy-now or
+// commodity), linked post, web link, video post; anything else is the "unknown feature" text. The
+// post detail page and the goods page's details list both show them; a campaign picture is drawn by
+// each page itself.
 class PostBodyRows {
 public:
     struct Actions {
@@ -23,8 +24,8 @@ public:
 
     static void registerCells(ui::TableView& table);
     // `next` is the block after this one: a picture row leaves room for a caption that follows.
-    static int32_t height(const fnd::Value& block, const fnd::Value& next);
-    static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, ui::IndexPath path, const fnd::Value& block,
+    static int32_t height(const PostBlock& block, const PostBlock& next);
+    static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                    const Actions& actions);
 };
 

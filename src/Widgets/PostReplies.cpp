@@ -1,5 +1,7 @@
 #include "Widgets/PostReplies.h"
 
+#include "Core/AppEnvironment.h"
+#include "Core/PostDetail.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
@@ -37,7 +39,7 @@ std::shared_ptr<ui::TableViewCell> PostReplies::cellForRow(ui::TableView& tableV
     cell->setDelegate(fnd::weakSelfAs<TieZiReplyCell_2Protocol>(this));
     cell->setReplyAction(fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& record) { self.replyToReply(record); }));
     auto user = fnd::bindWeak(this, [](PostReplies& self, const fnd::Value& u) {
-        if (auto page = self.page_.lock()) PostRoutes::openUser(*page, longlongForKey(u, "uid"));
+        if (auto page = self.page_.lock()) PostRoutes::openUser(*page, User(u).uid());
     });
     cell->setUserHeadAction(user);
     cell->setToUserLabAction(user);
@@ -88,7 +90,7 @@ void PostReplies::sendReplyDic(const fnd::Value& record, const std::string& cont
         self.unsentText_ = content;
         self.unsentTarget_ = record;
     });
-    const int64_t pid = longlongForKey(record, "id");
+    const int64_t pid = Reply(record).id();
     if (source_.send)
         source_.send(pid, content, std::move(sent), std::move(failed));
     else
@@ -115,18 +117,9 @@ void PostReplies::replySent(const fnd::Value& record, const std::string& content
         if (n > 0) reloadRow(n - 1);
         return;
     }
-    auto defaults = fnd::UserDefaults::standard();
-    auto echo = fnd::Value::dict({{"c", content},
-                                  {"user", fnd::Value::dict({{"head", defaults->objectForKey("selfhead")},
-                                                             {"nick", defaults->objectForKey("selfnick")},
-                                                             {"uid", QAVLoginUtil::selfUid()}})},
-                                  {"ct", timeStamp()}});
-    if (!record.isNil()) {
-        safeSetObject(echo, longlongForKey(record, "id"), "pid");
-        safeSetObject(echo, safeObjectForKey(record, "c"), "tc");
-        safeSetObject(echo, safeObjectForKey(record, "user"), "touser");
-    }
-    safeAddObject(replyArray_, echo);
+    auto defaults = AppEnvironment::current().defaults();
+    const User me = User::make(QAVLoginUtil::selfUid(), defaults->objectForKey("selfnick"), defaults->objectForKey("selfhead"));
+    safeAddObject(replyArray_, Reply::localEcho(content, me, timeStamp(), Reply(record)).value());
     table->insertRows({{section_, static_cast<int64_t>(n)}}, ui::TableViewRowAnimation::Automatic);
     // The old last row loses its place as the last one.
     if (n > 0) reloadRow(n - 1);
@@ -150,7 +143,8 @@ void PostReplies::tieZiReplyCell_2ActionMore(TieZiReplyCell_2&) {
 void PostReplies::moreReplies(size_t loaded, const fnd::Value& data) {
     auto table = tableView_.lock();
     if (!table) return;
-    const fnd::Value more = safeObjectForKey(data, "reply");
+    // A page of replies carries them as the post's answer does.
+    const fnd::Value more = PostDetail(data).repliesValue();
     const size_t m = more.isArray() ? more.size() : 0;
     if (count() != loaded) return;  // the list changed meanwhile: this page is stale
     if (loaded == 0) return;

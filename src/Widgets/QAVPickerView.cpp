@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Locale.h"
@@ -38,7 +39,7 @@ std::vector<fnd::Value> queryZone(std::string_view sql, const std::vector<fnd::V
     return db->query(sql, values);
 }
 
-double now() { return fnd::secondsSince1970(fnd::RunLoop::main().wallNow()); }
+double now() { return fnd::secondsSince1970(AppEnvironment::current().now()); }
 
 // The name of a row of the area lists, or "错误" for a row beyond the list.
 std::string nameAt(const fnd::Value& list, int64_t row) {

@@ -31,12 +31,12 @@ std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
     return cell;
 }
 
-void TieZiGoToWebCell::setupTieZiGoToWebCell(const fnd::Value& block) {
+void TieZiGoToWebCell::setupTieZiGoToWebCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     messageDic_ = block;
-    if (!block.isDictionary()) return;
+    if (!block.exists()) return;
     const double W = ui::Screen::main().bounds().width();
-    const std::string b = stringValueForKey(block, "b");
+    const std::string b = block.linkLabel();
     gotoWebLab_->setText(b);
     const double textWidth =
         VOZedor::labSizeWithStr(fnd::Value(b), ui::Font::systemFont(13), static_cast<double>(static_cast<int>(W - 70))).width;
@@ -45,7 +45,7 @@ void TieZiGoToWebCell::setupTieZiGoToWebCell(const fnd::Value& block) {
 }
 
 void TieZiGoToWebCell::labAction() {
-    if (openWEBAction_ && messageDic_.isDictionary()) openWEBAction_(stringValueForKey(messageDic_, "c"));
+    if (openWEBAction_ && messageDic_.exists()) openWEBAction_(messageDic_.content());
 }
 
 }  // namespace zarv

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,17 +20,17 @@ public:
     static std::shared_ptr<TieZiGoToWebCell> create();
     TieZiGoToWebCell();
 
-    void setupTieZiGoToWebCell(const fnd::Value& block);
+    void setupTieZiGoToWebCell(const PostBlock& block);
     static int32_t tieZiGoToWebCellHeight() { return 68; }
     void setOpenWEBAction(OpenWebAction action) { openWEBAction_ = std::move(action); }
     void labAction();
 
     const std::shared_ptr<ui::Label>& gotoWebLab() const { return gotoWebLab_; }
-    const fnd::Value& messageDic() const { return messageDic_; }
+    const fnd::Value& messageDic() const { return messageDic_.value(); }
 
 private:
     std::shared_ptr<ui::Label> gotoWebLab_;
-    fnd::Value messageDic_;
+    PostBlock messageDic_;
     OpenWebAction openWEBAction_;
 };
 

@@ -36,24 +36,24 @@ std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
     return cell;
 }
 
-int32_t TieZiImageCell::tieZiImageCellHeightPIC(const fnd::Value& pic, const fnd::Value& nextTopic) {
-    const int32_t h = intValueForKey(pic, "h");
-    const int32_t w = intValueForKey(pic, "w");
+int32_t TieZiImageCell::tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic) {
+    const int32_t h = pic.height();
+    const int32_t w = pic.width();
     if (h == 0 || w == 0) return 0;
-    const double extra = nextTopic.isDictionary() && intValueForKey(nextTopic, "t") == 2 ? 5 : 20;
+    const double extra = nextTopic.exists() && nextTopic.kind() == BlockKind::Picture ? 5 : 20;
     const float ratio = static_cast<float>(h) / static_cast<float>(w);
     return static_cast<int32_t>(extra + static_cast<double>(ratio) * screenWidth());
 }
 
-void TieZiImageCell::setupTieZiImageCell(const fnd::Value& block) {
+void TieZiImageCell::setupTieZiImageCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const double W = screenWidth();
-    const fnd::Value pic = safeObjectForKey(block, "pic");
+    const Picture pic = block.picture();
     tieZiImageView_->setUserInteractionEnabled(true);
-    imgStr_ = stringValueForKey(pic, "img");
+    imgStr_ = pic.img();
     modelImage_ = nullptr;
     imageData_.clear();
-    tieZiImageView_->setFrame({0, 0, W, static_cast<double>(tieZiImageCellHeightPIC(pic, {}) - 20)});
+    tieZiImageView_->setFrame({0, 0, W, static_cast<double>(tieZiImageCellHeightPIC(pic, PostBlock()) - 20)});
     loadingView_->setFrame({-1, 0, 0, 2});
     setBottom(*loadingView_, bottom(*tieZiImageView_));
     loadingView_->setHidden(false);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -22,10 +23,10 @@ public:
     static std::shared_ptr<TieZiImageCell> create();
     TieZiImageCell();
 
-    void setupTieZiImageCell(const fnd::Value& block);
+    void setupTieZiImageCell(const PostBlock& block);
     // 0 for a zero width or height; else the picture's height at the screen's width plus 5 before
     // another picture, 20 before anything else (or nothing).
-    static int32_t tieZiImageCellHeightPIC(const fnd::Value& pic, const fnd::Value& nextTopic);
+    static int32_t tieZiImageCellHeightPIC(const Picture& pic, const PostBlock& nextTopic);
 
     void saveImage(ui::GestureRecognizer& recognizer);
     // The album saves go to: the app's CFBundleName, or "Zarv".

@@ -10,8 +10,8 @@ namespace zarv {
 
 namespace {
 
-ui::Font fontOf(const fnd::Value& block) {
-    return intValueForKey(block, "title") == 1 ? ui::Font::boldSystemFont(18) : ui::Font::systemFont(17);
+ui::Font fontOf(const PostBlock& block) {
+    return block.isHeading() ? ui::Font::boldSystemFont(18) : ui::Font::systemFont(17);
 }
 
 }  // namespace
@@ -33,18 +33,18 @@ fnd::Value TieZiTextCell::unsupportedBlock() {
     return fnd::Value::dict({{"c", "未知功能,点击跳转AppStore升级最新版本"}, {"title", 1}});
 }
 
-void TieZiTextCell::setupTieZiTextCell(const fnd::Value& block) {
+void TieZiTextCell::setupTieZiTextCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     const double W = screenWidth();
-    const bool heading = intValueForKey(block, "title") == 1;
+    const bool heading = block.isHeading();
     const ui::Font font = fontOf(block);
-    titleLab_->setFrame({15, intValueForKey(block, "isProductDetailFirst") == 1 ? 20.0 : 0.0, W - 30, 20});
+    titleLab_->setFrame({15, block.isProductDetailFirst() ? 20.0 : 0.0, W - 30, 20});
     titleLab_->setFont(font);
     const ui::Color color = heading ? ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0)
                                     : ui::Color::rgba(71 / 255.0, 71 / 255.0, 71 / 255.0);
     titleLab_->setTextColor(color);
     titleLab_->setTextAlignment(ui::TextAlignment::Justified);
-    const fnd::Value c = safeObjectForKey(block, "c");
+    const fnd::Value c = block.contentValue();
     if (c.isString()) {
         const double twoLines = VOZedor::labSizeWithStr(c, font, static_cast<int32_t>(W - 30), 9, 2).height;
         ui::AttributedText text(c.stringValue());
@@ -59,12 +59,12 @@ void TieZiTextCell::setupTieZiTextCell(const fnd::Value& block) {
     setWidth(*titleLab_, W - 30);
 }
 
-int32_t TieZiTextCell::tieZiTextCellHeight(const fnd::Value& block) {
-    const double h = VOZedor::labSizeWithStr(safeObjectForKey(block, "c"), fontOf(block),
+int32_t TieZiTextCell::tieZiTextCellHeight(const PostBlock& block) {
+    const double h = VOZedor::labSizeWithStr(block.contentValue(), fontOf(block),
                                              static_cast<int32_t>(screenWidth() - 30), 9)
                          .height;
     int32_t height = static_cast<int32_t>((h < 30 ? h - 9 : h) + 20);
-    if (intValueForKey(block, "isProductDetailFirst") == 1) height += 20;
+    if (block.isProductDetailFirst()) height += 20;
     return height;
 }
 

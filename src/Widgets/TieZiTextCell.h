@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -17,8 +18,8 @@ public:
     static std::shared_ptr<TieZiTextCell> create();
     TieZiTextCell();
 
-    void setupTieZiTextCell(const fnd::Value& block);
-    static int32_t tieZiTextCellHeight(const fnd::Value& block);
+    void setupTieZiTextCell(const PostBlock& block);
+    static int32_t tieZiTextCellHeight(const PostBlock& block);
 
     // The block shown for a kind (or goods type) this version cannot show.
     static fnd::Value unsupportedBlock();

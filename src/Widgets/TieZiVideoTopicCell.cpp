@@ -1,6 +1,7 @@
 #include "Widgets/TieZiVideoTopicCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/Post.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 
@@ -8,9 +9,7 @@ namespace zarv {
 
 namespace {
 
-fnd::Value coverOf(const fnd::Value& block) {
-    return safeObjectForKey(safeObjectForKey(safeObjectForKey(block, "vtopic"), "video"), "pic");
-}
+Picture coverOf(const PostBlock& block) { return block.videoPost().videoCover(); }
 
 }  // namespace
 
@@ -31,26 +30,26 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     return cell;
 }
 
-int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const fnd::Value& block) {
-    const fnd::Value cover = coverOf(block);
-    if (!cover.isDictionary()) return 0;
-    const int32_t w = intValueForKey(cover, "w");
-    const int32_t h = intValueForKey(cover, "h");
+int32_t TieZiVideoTopicCell::tieZiVideoTopicCellHeight(const PostBlock& block) {
+    const Picture cover = coverOf(block);
+    if (!cover.exists()) return 0;
+    const int32_t w = cover.width();
+    const int32_t h = cover.height();
     if (w == 0 || h == 0) return 0;
     return static_cast<int32_t>(static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth() + 20);
 }
 
-void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const fnd::Value& block) {
+void TieZiVideoTopicCell::setupTieZiVideoTopicCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    const fnd::Value cover = coverOf(block);
-    const int32_t w = intValueForKey(cover, "w");
-    const int32_t h = intValueForKey(cover, "h");
+    const Picture cover = coverOf(block);
+    const int32_t w = cover.width();
+    const int32_t h = cover.height();
     if (w != 0 && h != 0) {
         myImageViewHeight_ = static_cast<double>(static_cast<float>(h) / static_cast<float>(w)) * screenWidth();
         setHeight(*myImageView_, myImageViewHeight_);
     }
     playImageView_->setCenter(myImageView_->center());
-    myImageView_->setImageWithURL(stringValueForKey(cover, "img"), ui::Image::named("默认图500.png"));
+    myImageView_->setImageWithURL(cover.img(), ui::Image::named("默认图500.png"));
 }
 
 }  // namespace zarv

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -16,8 +17,8 @@ public:
     static std::shared_ptr<TieZiVideoTopicCell> create();
     TieZiVideoTopicCell();
 
-    void setupTieZiVideoTopicCell(const fnd::Value& block);
-    static int32_t tieZiVideoTopicCellHeight(const fnd::Value& block);
+    void setupTieZiVideoTopicCell(const PostBlock& block);
+    static int32_t tieZiVideoTopicCellHeight(const PostBlock& block);
 
     const std::shared_ptr<ui::ImageView>& myImageView() const { return myImageView_; }
     double myImageViewHeight() const { return myImageViewHeight_; }

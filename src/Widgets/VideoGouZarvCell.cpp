@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Core/PraiseInfo.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -63,7 +64,7 @@ void VideoGouZarvCell::layoutHookedStrip(ui::View& strip, const fnd::Value& user
         avatar->setClipsToBounds(true);
         avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
         strip.addSubview(avatar);
-        const std::string head = stringValueForKey(users.at(i), "head");
+        const std::string head = User(users.at(i)).head();
         fnd::postMain(fnd::bindWeak(avatar.get(), [head](ui::ImageView& view) {
             view.setImageWithURL(head, ui::Image::named("默认图500.png"));
         }));
@@ -78,7 +79,7 @@ void VideoGouZarvCell::setVideoGouZarvCellWithDict(const fnd::Value& praise, int
     std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(replyNum));
     num->setText(text);
     while (!strip->subviews().empty()) strip->subviews().back()->removeFromSuperview();
-    layoutHookedStrip(*strip, safeObjectForKey(praise, "users"), true);
+    layoutHookedStrip(*strip, PraiseInfo(praise).usersValue(), true);
 }
 
 }  // namespace zarv

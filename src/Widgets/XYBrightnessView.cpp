@@ -7,7 +7,7 @@
 #include "foundation/BindWeak.h"
 #include "foundation/Device.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/ProcessState.h"
+#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -23,21 +23,20 @@ const ui::Color kInk = ui::Color::rgba(0.25, 0.22, 0.21);
 }
 
 std::shared_ptr<XYBrightnessView> XYBrightnessView::sharedBrightnesView() {
-    static std::shared_ptr<XYBrightnessView> shared;
-    static std::once_flag hook;
-    // A new app run (each test) gets a new panel in its own window.
-    std::call_once(hook, [] {
-        fnd::ProcessState::addResetHook([] {
-            if (shared) shared->removeFromSuperview();
-            shared.reset();
-        });
+    // A new app run (each test) gets a new panel in its own window: the old one leaves its window
+    // with the process state.
+    struct Panel {
+        std::shared_ptr<XYBrightnessView> view;
+        ~Panel() { view->removeFromSuperview(); }
+    };
+    auto panel = fnd::ProcessSingleton<Panel>::get([] {
+        auto made = std::make_shared<Panel>();
+        made->view = std::make_shared<XYBrightnessView>();
+        made->view->setup();
+        if (auto window = ui::Application::shared().keyWindow()) window->addSubview(made->view);
+        return made;
     });
-    if (!shared) {
-        shared = std::make_shared<XYBrightnessView>();
-        shared->setup();
-        if (auto window = ui::Application::shared().keyWindow()) window->addSubview(shared);
-    }
-    return shared;
+    return panel->view;
 }
 
 XYBrightnessView::XYBrightnessView() = default;

@@ -533,12 +533,7 @@ protected:
         runUntilIdle();
         return PhotokitController::getAssetFromlocalIdentifier(id);
     }
-    static ComposerBlock block(int type) {
-        ComposerBlock b;
-        b.type = type;
-        if (type == 1) b.fields.set("str", "先写一段开头");
-        return b;
-    }
+    static ComposerBlock opening() { return ComposerText{"先写一段开头"}; }
 };
 
 TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer) {
@@ -552,10 +547,9 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
     ASSERT_TRUE(fnd::Files::ensureDirectory(docs / "UpLoadFile"));
     ASSERT_TRUE(fnd::Files::writeFileAtomically(docs / "VideoTempFile" / "v.MOV", "movie bytes"));
     ASSERT_TRUE(fnd::Files::writeFileAtomically(docs / "UpLoadFile" / "c1", quadrantPhoto(64, 36)->jpegData(0.9)));
-    ComposerBlock video = block(3);
-    video.fields.set("video", fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "c1"}, {"w", 64}, {"h", 36}})}}));
-    ComposerBlock picture = block(2);
-    picture.imgs.push_back(addPhoto());
+    ComposerBlock video = ComposerVideo{
+        fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "c1"}, {"w", 64}, {"h", 36}})}})};
+    ComposerBlock picture = ComposerPicture{{addPhoto()}, 0, {}, {}};
 
     struct Case {
         const char* title;
@@ -569,7 +563,7 @@ TEST_F(DraftsListTest, TheNewestDraftShowsItsCoverAndCountsAndReopensTheComposer
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(1, 1, std::string(c.title), c.cover, "", {block(1), picture, video}, 0), 0);
+        ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(1, 1, std::string(c.title), c.cover, "", {opening(), picture, video}, 0), 0);
         drafts = show(std::make_shared<TopicListViewController>(7, 0, fnd::Value()));
         runUntil([&] { return drafts->messageArray().size() == 1; });
         auto& table = *drafts->tableView();

@@ -4,6 +4,7 @@
 
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
+#include "Core/Order.h"
 #include "Order/DanhaoCell.h"
 #include "Order/DingdanXiangqingController.h"
 #include "Order/LogisticsCell.h"
@@ -136,8 +137,8 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
     auto header = StoreHeaderCell::create();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status * 10 + c.appraise);
-        row->setupOrderClassCellWithDict(order(c.status, c.appraise), c.status);
-        header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 11}, {"name", "店"}}), c.status);
+        row->setupOrderClassCellWithDict(order(c.status, c.appraise), OrderStatus(c.status));
+        header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 11}, {"name", "店"}}), OrderStatus(c.status));
         EXPECT_EQ(row->moneyLabel()->text(), c.amount);
         EXPECT_EQ(header->payClassLab()->text(), c.header);
         EXPECT_EQ(row->payClassBtn()->isHidden(), c.title == nullptr);
@@ -157,6 +158,37 @@ TEST_F(OrderRowsTest, ActionRowFollowsTheStatus) {
     }
 }
 
+// The state and the lines of an order as the server may send them: the header reads the state the
+// order's view gives, and a list that is not one has no lines.
+TEST_F(OrderRowsTest, AnOrdersStateAndLinesReadTheSameHoweverTheyArrive) {
+    struct Case {
+        fnd::Value status, products;
+        const char* header;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {fnd::Value(200), fnd::Value::fromJSON(R"([{"id":1},{"id":2}])"), "待收货", 2},
+        {fnd::Value("300"), fnd::Value::fromJSON(R"([{"id":1}])"), "已完成", 1},
+        {fnd::Value(), fnd::Value("[]"), "待付款", 0},
+        {fnd::Value(150), fnd::Value::dictionary(), "", 0},
+    };
+    auto header = StoreHeaderCell::create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        fnd::Value record = order(0);
+        record.set("ostatus", c.status);
+        record.set("products", c.products);
+        const Order typed(record);
+        header->setupStoreHeaderCellWithDict(typed.store(), typed.status());
+        EXPECT_EQ(header->payClassLab()->text(), c.header);
+        EXPECT_EQ(typed.products().size(), c.lines);
+    }
+    // A line's after-sales state written through its view is the order's own.
+    fnd::Value record = order(300);
+    Order(record).products().at(0).setExchangeStatus(ExchangeStatus::SendingBack);
+    EXPECT_EQ(longlongForKey(safeObjectAtIndex(arrayForKey(record, "products"), 0), "exchangestatus"), 20);
+}
+
 TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     auto row = OrderClassCell::create();
     show(row, 48);
@@ -164,12 +196,12 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     row->setSignBtnClickBlock([&](const std::string& id) { confirmed.push_back(id); });
 
     // Not yet shipped: the grey button does nothing.
-    row->setupOrderClassCellWithDict(order(100), 100);
+    row->setupOrderClassCellWithDict(order(100), OrderStatus::Paid);
     ASSERT_TRUE(tap(row->payClassBtn()));
     runUntilIdle();
     EXPECT_TRUE(posted.empty());
 
-    row->setupOrderClassCellWithDict(order(0), 0);
+    row->setupOrderClassCellWithDict(order(0), OrderStatus::NotPaid);
     ASSERT_TRUE(tap(row->payClassBtn()));
     EXPECT_TRUE(posted.empty()) << "delivered on a later turn";
     runUntilIdle();
@@ -181,13 +213,13 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
     EXPECT_EQ(message.get("orderno"), fnd::Value("ZV9804"));
     EXPECT_EQ(message.get("pdes"), fnd::Value("冲锋衣等3件商品"));
 
-    row->setupOrderClassCellWithDict(order(200), 200);
+    row->setupOrderClassCellWithDict(order(200), OrderStatus::Shipped);
     ASSERT_TRUE(tap(row->payClassBtn()));
     runUntilIdle();
     EXPECT_EQ(confirmed, std::vector<std::string>{"9804"});
     EXPECT_EQ(posted.size(), 1u) << "receipt goes through the list's question";
 
-    row->setupOrderClassCellWithDict(order(300), 300);
+    row->setupOrderClassCellWithDict(order(300), OrderStatus::Completed);
     ASSERT_TRUE(tap(row->payClassBtn()));
     ASSERT_TRUE(tap(row->afterSalesBtn()));
     runUntilIdle();
@@ -200,7 +232,7 @@ TEST_F(OrderRowsTest, TapsPostTheirActionOnALaterTurn) {
 
     auto header = StoreHeaderCell::create();
     show(header, 68, 100);
-    header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}}), 0);
+    header->setupStoreHeaderCellWithDict(fnd::Value::dict({{"id", 9007199254740993}, {"name", "声学实验室旗舰店"}}), OrderStatus::NotPaid);
     auto goods = OrderDetailCell::create();
     show(goods, 93, 200);
     goods->setupOrderDetailCellWithDict(fnd::Value::dict({{"id", 3001}, {"title", "耳机"}}));

@@ -5,6 +5,7 @@
 #include "AppTest.h"
 #include "Core/RemoteLoading.h"
 #include "Category/VOZedor.h"
+#include "Core/Post.h"
 #include "Widgets/TieZiGoToWebCell.h"
 #include "Widgets/TieZiImageCell.h"
 #include "Widgets/TieZiTextCell.h"
@@ -207,6 +208,31 @@ TEST_F(BodyRowsTest, WebLinksFitTheirLabelAndHandOverTheAddress) {
     // A tap beside the label does nothing.
     EXPECT_FALSE(ui::GestureDispatcher::tapAt(*window(), {20, 100 + 50}, 1) && opened.size() > 1);
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// The kind of a block and the fields of a linked post are read the nil-safe way: a number sent as
+// text counts, anything else (no number, a number out of the list, a null, a list) is the
+// unsupported kind; a record that is missing reads as an empty one.
+TEST(PostBlockTest, KindsAndFieldsReadTheWayTheServerMaySendThem) {
+    const struct {
+        const char* json;
+        BlockKind kind;
+    } cases[] = {
+        {R"({"t": 1})", BlockKind::Text},         {R"({"t": "2"})", BlockKind::Picture},
+        {R"({"t": 8.0})", BlockKind::VideoPost},  {R"({"t": 9})", BlockKind::Unsupported},
+        {R"({"t": 0})", BlockKind::Unsupported},  {R"({"t": -1})", BlockKind::Unsupported},
+        {R"({"t": null})", BlockKind::Unsupported}, {R"({"t": [5]})", BlockKind::Unsupported},
+        {R"({})", BlockKind::Unsupported},        {R"([])", BlockKind::Unsupported},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PostBlock(fnd::Value::fromJSON(c.json)).kind(), c.kind) << c.json;
+
+    const PostBlock linked(fnd::Value::fromJSON(R"({"t": 5, "topic": {"id": "31", "user": {"uid": 7, "nick": 12}}})"));
+    EXPECT_EQ(linked.linkedPost().id(), 31);
+    EXPECT_EQ(linked.linkedPost().author().uid(), 7);
+    EXPECT_EQ(linked.linkedPost().author().nick(), "12");
+    EXPECT_EQ(linked.videoPost().id(), 0);
+    EXPECT_FALSE(linked.videoPost().exists());
+    EXPECT_EQ(linked.picture().width(), 0);
 }
 
 }  // namespace

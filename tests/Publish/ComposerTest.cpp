@@ -61,25 +61,16 @@ svc::PhotoAssetPtr asset(int w, int h, const std::string& id = "asset-1") {
     return a;
 }
 
-ComposerBlock composerText(const std::string& s, const char* key = "str") {
-    ComposerBlock b;
-    b.type = 1;
-    b.fields.set(key, s);
-    return b;
-}
+ComposerBlock composerText(const std::string& s) { return ComposerText{s}; }
 
-ComposerBlock composerPicture(ComposerImage image) {
-    ComposerBlock b;
-    b.type = 2;
-    b.imgs.push_back(std::move(image));
-    return b;
-}
+ComposerBlock composerPicture(ComposerImage image) { return ComposerPicture{{std::move(image)}, 0, {}, {}}; }
 
-ComposerBlock composerVideo(const fnd::Value& pic) {
-    ComposerBlock b;
-    b.type = 3;
-    b.fields.set("video", fnd::Value::dict({{"url", "v.MOV"}, {"pic", pic}}));
-    return b;
+ComposerBlock composerVideo(const fnd::Value& pic) { return ComposerVideo{fnd::Value::dict({{"url", "v.MOV"}, {"pic", pic}})}; }
+
+std::string paragraphText(const ComposerBlock& b) {
+    if (const auto* text = std::get_if<ComposerText>(&b)) return text->text;
+    if (const auto* placeholder = std::get_if<ComposerPlaceholder>(&b)) return placeholder->text;
+    return {};
 }
 
 class ComposerTest : public SendQueueTest {
@@ -101,7 +92,7 @@ protected:
     }
     std::vector<int> types() {
         std::vector<int> out;
-        for (const auto& b : page->messageArray()) out.push_back(b.type);
+        for (const auto& b : page->messageArray()) out.push_back(composerKind(b));
         return out;
     }
     std::shared_ptr<ui::TableViewCell> row(int64_t r) {
@@ -240,7 +231,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     auto cover = quadrantPhoto(300, 256);
     DraftRecord copy;
     copy.row = fnd::Value::dict({{"titleStr", "备份标题"}, {"tabid", 26}, {"topicType", 1}});
-    copy.imageText = {composerPicture(cover), composerText("段落", "content"), composerPicture(fnd::Value("gone-id"))};
+    copy.imageText = {composerPicture(cover), composerText("段落"), composerPicture(fnd::Value("gone-id"))};
     open([&](SendTopicViewController& p) {
         p.setEditTopicMessage(fnd::Value::dict({{"id", 1}, {"title", "不是它"}}));
         p.setDraftTopicMessage(copy);
@@ -255,7 +246,7 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
     EXPECT_EQ(sentCount("topic/topicAllArticle.json"), 0u);
 
     // An entry 0 that is no picture (the asset's text) stays a body block.
-    copy.imageText = {composerPicture(fnd::Value("gone-id")), composerText("段落", "content")};
+    copy.imageText = {composerPicture(fnd::Value("gone-id")), composerText("段落")};
     page.reset();
     nav.reset();
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
@@ -289,8 +280,8 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
         DraftRecord copy;
         copy.row = fnd::Value::dict({{"titleStr", "t"}});
         if (c.cover) copy.imageText.push_back(composerPicture(quadrantPhoto(100, 85)));
-        // The backup's blocks come in as they are (texts by `content`).
-        for (const auto& b : c.blocks) copy.imageText.push_back(b.type == 1 ? composerText(b.fields.get("str").stringValue(), "content") : b);
+        // The backup's blocks come in as they are.
+        for (const auto& b : c.blocks) copy.imageText.push_back(b);
         open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
         ASSERT_EQ(page->messageArray().size(), c.heights.size());
         for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_DOUBLE_EQ(page->myTableView()->rectForRow({0, static_cast<int64_t>(i)}).height(), c.heights[i]) << i;
@@ -301,7 +292,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
 
 TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     DraftRecord copy;
-    copy.imageText = {composerText("一", "content"), composerText("二", "content"), composerPicture(asset(40, 30)), composerText("三", "content")};
+    copy.imageText = {composerText("一"), composerText("二"), composerPicture(asset(40, 30)), composerText("三")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     std::vector<bool> lines;
     for (int64_t r : {0, 1, 3}) {
@@ -324,7 +315,7 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     fnd::Files::ensureDirectory(CacheManager::videoFileFolder());
     ASSERT_TRUE(writeClip(CacheManager::videoFileFolder() / "v.MOV", 32, 24, 3));
     DraftRecord copy;
-    copy.imageText = {composerText("开头", "content"), composerVideo(fnd::Value::dict({{"img", "c1"}})), composerVideo(fnd::Value::dict({{"img", "c2"}})),
+    copy.imageText = {composerText("开头"), composerVideo(fnd::Value::dict({{"img", "c1"}})), composerVideo(fnd::Value::dict({{"img", "c2"}})),
                       composerVideo(fnd::Value::dict({{"img", "none"}}))};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     std::vector<std::shared_ptr<SendTopicVideoCell>> cells;
@@ -396,7 +387,7 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DraftRecord copy;
-        if (c.type == 1) copy.imageText = {composerText(c.before, "content")};
+        if (c.type == 1) copy.imageText = {composerText(c.before)};
         if (c.type == 1)
             open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
         else
@@ -409,7 +400,7 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
         advance(1s);
         EXPECT_EQ(types(), c.types);
         if (!page->messageArray().empty()) {
-            EXPECT_EQ(page->messageArray()[0].fields.get("str").stringValue(), c.text);
+            EXPECT_EQ(paragraphText(page->messageArray()[0]), c.text);
         }
         page.reset();
         nav.reset();
@@ -448,7 +439,7 @@ TEST_F(ComposerTest, AVideoReturnWritesItsCoverUnderAFreeName) {
     ASSERT_THAT(types(), ElementsAre(3, 3));
     std::vector<std::string> names;
     for (const auto& b : page->messageArray()) {
-        const fnd::Value v = b.fields.get("video");
+        const fnd::Value v = std::get<ComposerVideo>(b).video;
         names.push_back(v.get("pic").get("img").stringValue());
         EXPECT_EQ(v.get("pic").get("w").doubleValue(), 64);
         auto bytes = fnd::Files::readFile(CacheManager::upLoadFileFolder() / names.back());
@@ -480,7 +471,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
         p.setTid(8801);
         p.setEditTopicMessage(fnd::Value::fromJSON(post.dump()));
     });
-    ASSERT_EQ(page->messageArray()[0].fields.get("mid").intValue(), 9);
+    ASSERT_EQ(std::get<ComposerPicture>(page->messageArray()[0]).mid, 9);
 
     // "更换" on the server picture: a single pick without title; the block becomes the asset.
     ASSERT_TRUE(tap(row(0)));
@@ -496,11 +487,11 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
     const auto& replaced = page->messageArray()[0];
-    ASSERT_EQ(replaced.type, 2);
-    const auto* asset = std::get_if<svc::PhotoAssetPtr>(&replaced.imgs.front());
+    ASSERT_EQ(composerKind(replaced), 2);
+    const auto* asset = std::get_if<svc::PhotoAssetPtr>(&std::get<ComposerPicture>(replaced).imgs.front());
     ASSERT_TRUE(asset && *asset);
     EXPECT_EQ((*asset)->localIdentifier, id);
-    EXPECT_TRUE(replaced.fields.get("mid").isNil());
+    EXPECT_EQ(std::get<ComposerPicture>(replaced).mid, 0);
 
     // The cover: "修改封面图", then the crop; back on the composer with a cover to upload.
     EXPECT_EQ(page->editHeadMID(), 55);
@@ -528,7 +519,7 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
 
 TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
     DraftRecord copy;
-    copy.imageText = {composerText("第一段", "content"), composerText("第二段", "content")};
+    copy.imageText = {composerText("第一段"), composerText("第二段")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
     auto table = page->myTableView();
     const ui::Rect r = table->rectForRow({0, 1});
@@ -723,9 +714,7 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     fnd::Files::ensureDirectory(CacheManager::upLoadFileFolder());
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::videoFileFolder() / "v.MOV", "movie"));
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::upLoadFileFolder() / "vc", quadrantPhoto(8, 8)->jpegData(0.9)));
-    ComposerBlock v;
-    v.type = 3;
-    v.fields.set("video", fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "vc"}})}}));
+    ComposerBlock v = ComposerVideo{fnd::Value::dict({{"url", "v.MOV"}, {"pic", fnd::Value::dict({{"img", "vc"}})}})};
     ASSERT_GT(DraftManager::sharedInstance()->addDraftTabid(26, 1, std::string("备份的帖子"), quadrantPhoto(100, 85), "",
                                                             {composerPicture(asset(40, 30, "a1")), composerPicture(asset(40, 30, "a2")), v}, 0),
               0);

@@ -68,24 +68,12 @@ protected:
         ASSERT_TRUE(fnd::Files::writeFileAtomically(docs / "VideoTempFile" / name, "movie bytes"));
         ASSERT_TRUE(fnd::Files::writeFileAtomically(docs / "UpLoadFile" / cover, quadrantPhoto(coverW, coverH)->jpegData(0.9)));
     }
-    static ComposerBlock text(const char* s) {
-        ComposerBlock b;
-        b.type = 1;
-        if (s) b.fields.set("str", s);
-        return b;
-    }
-    static ComposerBlock picture(ComposerImage image) {
-        ComposerBlock b;
-        b.type = 2;
-        b.imgs.push_back(std::move(image));
-        return b;
-    }
+    static ComposerBlock text(const char* s) { return ComposerText{s ? s : ""}; }
+    static ComposerBlock picture(ComposerImage image) { return ComposerPicture{{std::move(image)}, 0, {}, {}}; }
     static ComposerBlock video(const std::string& url, const std::string& cover) {
-        ComposerBlock b;
-        b.type = 3;
-        b.fields.set("video", fnd::Value::dict({{"url", url}, {"pic", fnd::Value::dict({{"img", cover}, {"w", 1}, {"h", 1}})}}));
-        return b;
+        return ComposerVideo{fnd::Value::dict({{"url", url}, {"pic", fnd::Value::dict({{"img", cover}, {"w", 1}, {"h", 1}})}})};
     }
+    static const std::vector<ComposerImage>& imagesOf(const ComposerBlock& b) { return std::get<ComposerPicture>(b).imgs; }
     int made_ = 0;
 };
 
@@ -98,7 +86,7 @@ TEST_F(DraftManagerTest, AFullPostIsBackedUpAndReadBackInItsOrder) {
     const auto id = store->addDraftTabid(
         7, 1, std::string("标题"), quadrantPhoto(50, 40), "11,12",
         {text("第一段"), picture(photo), picture(quadrantPhoto(8, 8)), video("1700000000_3.MOV", "1700000000123"),
-         ComposerBlock{0, fnd::Value::dictionary(), {}}},
+         ComposerPlaceholder{"输入想写的话..."}},
         99);
     ASSERT_GT(id, 0);
 
@@ -123,18 +111,68 @@ TEST_F(DraftManagerTest, AFullPostIsBackedUpAndReadBackInItsOrder) {
     EXPECT_EQ(d.row.get("batchid").intValue(), id);
     EXPECT_EQ(d.row.get("titleStr").stringValue(), "标题");
     ASSERT_EQ(d.imageText.size(), 4u);
-    EXPECT_EQ(d.imageText[0].type, 2);
-    ASSERT_TRUE(std::holds_alternative<ui::ImagePtr>(d.imageText[0].imgs.at(0)));
-    EXPECT_EQ(std::get<ui::ImagePtr>(d.imageText[0].imgs[0])->pixelWidth(), 50);
-    EXPECT_EQ(d.imageText[1].type, 1);
-    EXPECT_EQ(d.imageText[1].fields.get("content").stringValue(), "第一段");
-    EXPECT_EQ(d.imageText[2].type, 2);
-    ASSERT_TRUE(std::holds_alternative<svc::PhotoAssetPtr>(d.imageText[2].imgs.at(0)));
-    EXPECT_EQ(std::get<svc::PhotoAssetPtr>(d.imageText[2].imgs[0])->localIdentifier, photo->localIdentifier);
-    EXPECT_EQ(d.imageText[3].type, 3);
-    EXPECT_EQ(d.imageText[3].fields.get("video"),
+    EXPECT_EQ(composerKind(d.imageText[0]), 2);
+    ASSERT_TRUE(std::holds_alternative<ui::ImagePtr>(imagesOf(d.imageText[0]).at(0)));
+    EXPECT_EQ(std::get<ui::ImagePtr>(imagesOf(d.imageText[0])[0])->pixelWidth(), 50);
+    EXPECT_EQ(composerKind(d.imageText[1]), 1);
+    EXPECT_EQ(std::get<ComposerText>(d.imageText[1]).text, "第一段");
+    EXPECT_EQ(composerKind(d.imageText[2]), 2);
+    ASSERT_TRUE(std::holds_alternative<svc::PhotoAssetPtr>(imagesOf(d.imageText[2]).at(0)));
+    EXPECT_EQ(std::get<svc::PhotoAssetPtr>(imagesOf(d.imageText[2])[0])->localIdentifier, photo->localIdentifier);
+    EXPECT_EQ(composerKind(d.imageText[3]), 3);
+    EXPECT_EQ(std::get<ComposerVideo>(d.imageText[3]).video,
               fnd::Value::dict({{"url", "1700000000_3.MOV"},
                                 {"pic", fnd::Value::dict({{"img", "1700000000123"}, {"w", 64.0}, {"h", 36.0}})}}));
+}
+
+// A backup the app wrote before this version, as it left it on the device (the file, its two
+// tables, the cover beside it): it loads into the composer's blocks, and backed up again it gives
+// the same rows.
+TEST_F(DraftManagerTest, ABackupWrittenByTheEarlierVersionLoadsAndIsWrittenBackTheSame) {
+    storeUser(42);
+    auto photo = addPhoto(30, 20);
+    writeVideo("1700000000_3.MOV", "1700000000123", 64, 36);
+    ASSERT_TRUE(fnd::Files::ensureDirectory(DraftManager::filePaths()));
+    const auto docs = fnd::Sandbox::documents();
+    std::filesystem::copy_file(docs / "VideoTempFile" / "1700000000_3.MOV", DraftManager::filePaths() / "1700000000_3.MOV");
+    std::filesystem::copy_file(docs / "UpLoadFile" / "1700000000123", DraftManager::filePaths() / "1700000000123");
+    const std::string id = "1741158000123";
+    ASSERT_TRUE(fnd::Files::writeFileAtomically(DraftManager::filePaths() / id, quadrantPhoto(50, 40)->jpegData(0.9)));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DraftManager::dbFilePath().c_str(), &db), SQLITE_OK);
+    const std::string sql =
+        "CREATE TABLE DraftTopicTable (batchid longlong,tabid longlong,topicType integer,titleStr text,articleStr text,"
+        "uid longlong,themeid longlong,otherMessage text,reserveInt integer,reserveLonglong longlong,reserveText text);"
+        "CREATE TABLE DraftTopicMessageTable (batchid longlong,location integer,type integer,content text,"
+        "otherMessage text,reserveInt integer,reserveLonglong longlong,reserveText text);"
+        "INSERT INTO DraftTopicTable VALUES(" + id + ",7,1,'标题','11,12',42,99,'其他信息',0,0,'');"
+        "INSERT INTO DraftTopicMessageTable VALUES(" + id + ",0,1,'第一段','',0,0,'');"
+        "INSERT INTO DraftTopicMessageTable VALUES(" + id + ",1,2,'" + photo->localIdentifier + "','',0,0,'');"
+        "INSERT INTO DraftTopicMessageTable VALUES(" + id + ",2,3,'1700000000_3.MOV','1700000000123',0,0,'');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const auto before = readRows(DraftManager::dbFilePath(), "SELECT * FROM DraftTopicMessageTable ORDER BY location");
+
+    auto store = DraftManager::sharedInstance();
+    const auto drafts = store->loadDraftTopic();
+    ASSERT_EQ(drafts.size(), 1u);
+    const auto& d = drafts[0];
+    ASSERT_EQ(d.imageText.size(), 4u);
+    EXPECT_EQ(std::get<ui::ImagePtr>(imagesOf(d.imageText[0]).at(0))->pixelWidth(), 50);
+    EXPECT_EQ(std::get<ComposerText>(d.imageText[1]).text, "第一段");
+    EXPECT_EQ(std::get<svc::PhotoAssetPtr>(imagesOf(d.imageText[2]).at(0))->localIdentifier, photo->localIdentifier);
+    EXPECT_EQ(std::get<ComposerVideo>(d.imageText[3]).video,
+              fnd::Value::dict({{"url", "1700000000_3.MOV"},
+                                {"pic", fnd::Value::dict({{"img", "1700000000123"}, {"w", 64.0}, {"h", 36.0}})}}));
+
+    // Backed up again (the cover is the composer's head picture, not a body block).
+    const std::vector<ComposerBlock> body(d.imageText.begin() + 1, d.imageText.end());
+    const auto again = store->addDraftTabid(7, 1, std::string("标题"), quadrantPhoto(50, 40), "11,12", body, 99);
+    ASSERT_GT(again, 0);
+    auto rows = readRows(DraftManager::dbFilePath(), ("SELECT * FROM DraftTopicMessageTable WHERE batchid = " +
+                                                      std::to_string(again) + " ORDER BY location").c_str());
+    for (auto& row : rows) row[0] = id;
+    EXPECT_EQ(rows, before);
 }
 
 TEST_F(DraftManagerTest, GoneMediaComeBackAsIdentifierAndZeroSizeAndAnEmptyTextIsKept) {
@@ -151,10 +189,10 @@ TEST_F(DraftManagerTest, GoneMediaComeBackAsIdentifierAndZeroSizeAndAnEmptyTextI
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_TRUE(drafts[0].row.get("titleStr").isNull());
     ASSERT_EQ(drafts[0].imageText.size(), 3u);  // no cover
-    EXPECT_EQ(drafts[0].imageText[0].fields.get("content").stringValue(), "");
-    ASSERT_TRUE(std::holds_alternative<fnd::Value>(drafts[0].imageText[1].imgs.at(0)));
-    EXPECT_EQ(std::get<fnd::Value>(drafts[0].imageText[1].imgs[0]).stringValue(), photo->localIdentifier);
-    const auto& pic = drafts[0].imageText[2].fields.get("video").get("pic");
+    EXPECT_EQ(std::get<ComposerText>(drafts[0].imageText[0]).text, "");
+    ASSERT_TRUE(std::holds_alternative<fnd::Value>(imagesOf(drafts[0].imageText[1]).at(0)));
+    EXPECT_EQ(std::get<fnd::Value>(imagesOf(drafts[0].imageText[1])[0]).stringValue(), photo->localIdentifier);
+    const auto pic = std::get<ComposerVideo>(drafts[0].imageText[2]).video.get("pic");
     EXPECT_EQ(pic.get("w").doubleValue(), 0);
     EXPECT_EQ(pic.get("h").doubleValue(), 0);
 }
@@ -210,7 +248,7 @@ TEST_F(DraftManagerTest, NamesFromBlocksThatLeaveTheFolderAreNotCopied) {
     // The row keeps the name; reading it back does not leave the folder either.
     const auto drafts = store->loadDraftTopic();
     ASSERT_EQ(drafts.size(), 1u);
-    EXPECT_EQ(drafts[0].imageText.at(0).fields.get("video").get("pic").get("w").doubleValue(), 0);
+    EXPECT_EQ(std::get<ComposerVideo>(drafts[0].imageText.at(0)).video.get("pic").get("w").doubleValue(), 0);
 }
 
 TEST_F(DraftManagerTest, AStoreThatCannotOpenAnswersEmptyAndWritesNothing) {

@@ -79,20 +79,15 @@ int main(int argc, char** argv) {
         SendVideoManager::sharedInstance()->loadWaitUpLoadFileModel();
     } else if (argc == 7) {
         auto cover = ui::Image::fromFile(argv[5]);
-        ComposerBlock words;
-        words.type = 1;
-        words.fields.set("str", "秋天的第一杯咖啡");
-        ComposerBlock picture;
-        picture.type = 2;
-        picture.imgs.push_back(svc::PhotoLibrary::fetchAssets(std::vector<std::string>{argv[6]}).front());
-        ComposerBlock video;
-        video.type = 3;
+        ComposerBlock words = ComposerText{"秋天的第一杯咖啡"};
+        ComposerBlock picture =
+            ComposerPicture{{svc::PhotoLibrary::fetchAssets(std::vector<std::string>{argv[6]}).front()}, 0, {}, {}};
         auto v = fnd::Value::dictionary();
         v.set("url", "k.MOV");
         auto pic = fnd::Value::dictionary();
         pic.set("img", "kc.jpg");
         v.set("pic", pic);
-        video.fields.set("video", v);
+        ComposerBlock video = ComposerVideo{v};
         if (!SendTopicManager::sharedInstance()->addSendTopicTid(0, 3, 1, std::string("一杯咖啡"), cover, "", 0, "",
                                                                  {words, picture, video}, 0, false))
             return 5;

@@ -27,24 +27,11 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using svc::PhotoLibrary;
 
-ComposerBlock text(const std::string& s) {
-    ComposerBlock b;
-    b.type = 1;
-    b.fields.set("str", s);
-    return b;
-}
+ComposerBlock text(const std::string& s) { return ComposerText{s}; }
 
-ComposerBlock picture(ComposerImage image, int64_t mid = 0) {
-    ComposerBlock b;
-    b.type = 2;
-    b.imgs.push_back(std::move(image));
-    if (mid) b.fields.set("mid", mid);
-    return b;
-}
+ComposerBlock picture(ComposerImage image, int64_t mid = 0) { return ComposerPicture{{std::move(image)}, mid, {}, {}}; }
 
 ComposerBlock video(const std::string& url, const std::string& cover, int64_t coverMid = 0, int64_t ownMid = 0) {
-    ComposerBlock b;
-    b.type = 3;
     auto v = fnd::Value::dictionary();
     v.set("url", url);
     v.set("mid", ownMid);
@@ -54,8 +41,7 @@ ComposerBlock video(const std::string& url, const std::string& cover, int64_t co
     pic.set("w", 320);
     pic.set("h", 240);
     v.set("pic", pic);
-    b.fields.set("video", v);
-    return b;
+    return ComposerVideo{v};
 }
 
 class SendTopicManagerTest : public SendQueueTest {

@@ -9,9 +9,9 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "App/StartPageView.h"
+#include "Core/AppEnvironment.h"
 #include "foundation/Bundle.h"
 #include "foundation/Files.h"
-#include "foundation/ProcessSingleton.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Application.h"
@@ -80,7 +80,7 @@ void AppTest::storeUser(int64_t uid, const std::string& token) {
     // As a sign-in stores it: the token first, and the running app's clients take it up, so that
     // no request goes out with the new user's id and the old user's token.
     QAVLoginUtil::setSelfToken(token);
-    if (auto network = fnd::ProcessSingleton<QAVNetworkUtil>::existing()) network->changeToken();
+    if (auto network = AppEnvironment::current().existing<QAVNetworkUtil>()) network->changeToken();
     fnd::UserDefaults::standard()->setInteger(uid, "selfuid");
 }
 

@@ -48,10 +48,7 @@ struct Fixture {
         assets = PhotoLibrary::fetchAssets(ids);
         copy.row = fnd::Value::dict({{"titleStr", "六十四张照片"}, {"tabid", 26}, {"topicType", 1}});
         for (const auto& asset : assets) {
-            zarv::ComposerBlock block;
-            block.type = 2;
-            block.imgs.push_back(asset);
-            copy.imageText.push_back(block);
+            copy.imageText.push_back(zarv::ComposerPicture{{asset}, 0, {}, {}});
         }
     }
 };

@@ -1,0 +1,147 @@
+#include "Core/AppEnvironment.h"
+
+#include "Core/QAVNetworkUtil.h"
+#include "Core/QAVSNSUtil.h"
+#include "foundation/ProcessState.h"
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+
+namespace zarv {
+
+namespace {
+
+// Where the current environment lives for the life of the process. The per-test reset of the
+// process state drops the environment's members in the order they were made, while it is still the
+// current one (a member's destructor may reach another), and then the environment itself.
+struct AppEnvironmentSlot {
+    std::mutex mutex;
+    std::shared_ptr<AppEnvironment> environment;
+};
+
+AppEnvironmentSlot& appEnvironmentSlot() {
+    static AppEnvironmentSlot* slot = [] {
+        auto* created = new AppEnvironmentSlot;  // never destroyed, like the hook that refers to it
+        fnd::ProcessState::addResetHook([created] {
+            std::shared_ptr<AppEnvironment> old;
+            {
+                std::lock_guard lock(created->mutex);
+                old = created->environment;
+            }
+            if (old) old->clear();
+            {
+                std::lock_guard lock(created->mutex);
+                if (created->environment == old) created->environment.reset();
+            }
+        });
+        return created;
+    }();
+    return *slot;
+}
+
+}  // namespace
+
+AppEnvironment& AppEnvironment::current() {
+    auto& slot = appEnvironmentSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.environment) slot.environment = std::make_shared<AppEnvironment>();
+    // The slot keeps the environment until it is replaced or the process state is reset.
+    return *slot.environment;
+}
+
+std::shared_ptr<AppEnvironment> AppEnvironment::replace(std::shared_ptr<AppEnvironment> env) {
+    auto& slot = appEnvironmentSlot();
+    std::lock_guard lock(slot.mutex);
+    std::swap(slot.environment, env);
+    return env;
+}
+
+AppEnvironment::AppEnvironment() = default;
+
+AppEnvironment::~AppEnvironment() { clear(); }
+
+std::shared_ptr<QAVNetworkUtil> AppEnvironment::network() { return store<QAVNetworkUtil>(); }
+
+void AppEnvironment::setNetwork(std::shared_ptr<QAVNetworkUtil> network) { setStore(std::move(network)); }
+
+std::shared_ptr<QAVSNSUtil> AppEnvironment::sns() {
+    return store<QAVSNSUtil>([] {
+        auto glue = std::make_shared<QAVSNSUtil>();
+        glue->setUp();
+        return glue;
+    });
+}
+
+void AppEnvironment::setSns(std::shared_ptr<QAVSNSUtil> sns) { setStore(std::move(sns)); }
+
+std::shared_ptr<fnd::UserDefaults> AppEnvironment::defaults() {
+    std::lock_guard lock(mutex_);
+    return defaults_ ? defaults_ : fnd::UserDefaults::standard();
+}
+
+void AppEnvironment::setDefaults(std::shared_ptr<fnd::UserDefaults> defaults) {
+    std::lock_guard lock(mutex_);
+    defaults_ = std::move(defaults);
+}
+
+int64_t AppEnvironment::selfUid() { return defaults()->integerForKey("selfuid"); }
+
+fnd::WallTime AppEnvironment::now() const {
+    std::function<fnd::WallTime()> clock;
+    {
+        std::lock_guard lock(mutex_);
+        clock = clock_;
+    }
+    return clock ? clock() : fnd::RunLoop::main().wallNow();
+}
+
+void AppEnvironment::setClock(std::function<fnd::WallTime()> clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+}
+
+void AppEnvironment::clear() {
+    for (;;) {
+        std::shared_ptr<void> first;
+        {
+            std::lock_guard lock(mutex_);
+            if (members_.empty()) break;
+            first = std::move(members_.front().second);
+            members_.erase(members_.begin());
+        }
+        // Dropped outside the lock: its destructor may reach the members made after it.
+        first.reset();
+    }
+}
+
+std::shared_ptr<void> AppEnvironment::find(std::type_index type) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [t, member] : members_)
+        if (t == type) return member;
+    return nullptr;
+}
+
+std::shared_ptr<void> AppEnvironment::put(std::type_index type, std::shared_ptr<void> member, bool replace) {
+    std::shared_ptr<void> old;
+    std::shared_ptr<void> stored;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = members_.begin();
+        while (it != members_.end() && it->first != type) ++it;
+        if (it == members_.end()) {
+            if (member) members_.emplace_back(type, member);
+            return member;
+        }
+        if (!replace) return it->second;  // made meanwhile (while member was being made)
+        old = std::move(it->second);
+        if (member) {
+            it->second = member;
+        } else {
+            members_.erase(it);
+        }
+        stored = member;
+    }
+    old.reset();  // outside the lock, as in clear()
+    return stored;
+}
+
+}  // namespace zarv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/Order.h"
+#include "Core/Picture.h"
+#include "Core/User.h"
+
+namespace zarv {
+
+// One ordered goods item as the order detail shows it: the order's own fields (number, amount,
+// state, shipment) with the goods, its seller, the receiver and the order's times.
+class OrderedItem : public Order {
+public:
+    using Order::Order;
+
+    int64_t id() const { return integer("id"); }
+    std::string title() const { return text("title"); }
+    Picture pic() const { return Picture(object("pic")); }
+    // The chosen colour and specification (`c` of each).
+    std::string colorText() const { return stringValueForKey(object("color"), "c"); }
+    std::string standardText() const { return stringValueForKey(object("standard"), "c"); }
+    int64_t num() const { return integer("num"); }
+    // The seller (`head`, `nick`).
+    User seller() const { return User(object("user")); }
+
+    // Whether the record carries an order id and a state at all (a missing one shows nothing).
+    bool hasOrderId() const { return value_.contains("orderid"); }
+    bool hasStatus() const { return object("ostatus").isNumber(); }
+
+    // The receiver: name, phone and address.
+    std::string receiverName() const { return stringValueForKey(object("takeover"), "name"); }
+    std::string receiverMobile() const { return stringValueForKey(object("takeover"), "mobile"); }
+    std::string receiverAddress() const { return stringValueForKey(object("takeover"), "adress"); }
+
+    // When the order was made and paid (0 when unknown).
+    int64_t createdAt() const { return integer("creattime"); }
+    int64_t paidAt() const { return integer("paytime"); }
+};
+
+}  // namespace zarv

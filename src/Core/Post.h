@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/Picture.h"
+#include "Core/PostBlock.h"
+#include "Core/RecordView.h"
+#include "Core/User.h"
+
+namespace zarv {
+
+// A post: the summary a list hands to the post page (`id`, `title`, `pics`, `community`, `zarv`
+// and the display keys of its row), the full record of the post page, a linked post of a body
+// block, a related post.
+class Post : public RecordView {
+public:
+    using RecordView::RecordView;
+    // `type` of a video post.
+    static constexpr int32_t kVideoPostType = 4;
+
+    int64_t id() const { return integer("id"); }
+    std::string title() const { return text("title"); }
+    // The opening text of a linked post.
+    std::string content() const { return text("c"); }
+    int32_t type() const { return int32("type"); }
+    bool isVideoPost() const { return type() == kVideoPostType; }
+
+    // The author.
+    User author() const { return User(object("user")); }
+    // The writer row's author record and the follow row's user; whether the follow row shows.
+    User writer() const { return User(object("writer")); }
+    User followUser() const { return User(object("nuser")); }
+    bool showsFollow() const { return int32("showCare") == 1; }
+
+    // The body.
+    RecordList<PostBlock> blocks() const { return RecordList<PostBlock>(object("imageText")); }
+    // The pictures of a summary (the first is the card's and the head picture); nil when absent.
+    fnd::Value pics() const { return object("pics"); }
+    // A linked post's picture.
+    Picture picture() const { return Picture(object("pic")); }
+    // A video post's video (`url`, `pic`).
+    fnd::Value video() const { return object("video"); }
+    std::string videoURL() const { return stringValueForKey(video(), "url"); }
+    Picture videoCover() const { return Picture(safeObjectForKey(video(), "pic")); }
+    // The video post's description.
+    std::string des() const { return text("des"); }
+    fnd::Value desValue() const { return object("des"); }
+
+    // Non-zero while the post is in the signed-in user's favourites.
+    int64_t collectState() const { return integer("iscoll"); }
+    // The number of likes.
+    int64_t praiseCount() const { return integer("praise"); }
+    // The post's circle, its one related item (a summary's), the photo tags of its head picture.
+    fnd::Value community() const { return object("community"); }
+    fnd::Value relatedItem() const { return object("zarv"); }
+    fnd::Value imageTags() const { return object("imagetags"); }
+};
+
+}  // namespace zarv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/Post.h"
+#include "Core/PraiseInfo.h"
+#include "Core/RecordView.h"
+#include "Core/Reply.h"
+
+namespace zarv {
+
+// What "topic/info.json" answers for one post: the post, its likes, the first replies and the
+// reply count, the related items, goods and posts, and the address of its share page.
+class PostDetail : public RecordView {
+public:
+    using RecordView::RecordView;
+
+    Post post() const { return Post(object("topic")); }
+    std::string shareURL() const { return text("share"); }
+    PraiseInfo praise() const { return PraiseInfo(object("praise")); }
+    fnd::Value praiseValue() const { return object("praise"); }
+    RecordList<Reply> replies() const { return RecordList<Reply>(object("reply")); }
+    fnd::Value repliesValue() const { return object("reply"); }
+    int64_t replyTotal() const { return integer("replytotal"); }
+    // Related items, goods and related posts, as lists.
+    fnd::Value relatedItems() const { return object("articleds"); }
+    fnd::Value goods() const { return object("product"); }
+    fnd::Value relatedPosts() const { return object("ptopic"); }
+};
+
+}  // namespace zarv

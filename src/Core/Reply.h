@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Core/RecordView.h"
+#include "Core/User.h"
+
+namespace zarv {
+
+// One reply to a post: its text, time and author, and for an answer to a reply the answered
+// reply's id, text and author. A local echo (shown before the list is loaded again) has no id.
+class Reply : public RecordView {
+public:
+    using RecordView::RecordView;
+
+    int64_t id() const { return integer("id"); }
+    std::string content() const { return text("c"); }
+    fnd::Value contentValue() const { return object("c"); }
+    // Milliseconds since 1970.
+    int64_t createdAt() const { return integer("ct"); }
+    User author() const { return User(object("user")); }
+    // The answered reply: its id (1 or more), its text and its author.
+    int64_t answeredId() const { return integer("pid"); }
+    std::string answeredText() const { return text("tc"); }
+    User answeredAuthor() const { return User(object("touser")); }
+
+    // The echo of a reply the signed-in user (author) just sent; an answer to `answered` when that
+    // is a reply.
+    static Reply localEcho(const std::string& content, const User& author, int64_t createdAt, const Reply& answered) {
+        Reply echo(fnd::Value::dict({{"c", content}, {"user", author.value()}, {"ct", createdAt}}));
+        if (answered.value().isNil()) return echo;
+        echo.put("pid", answered.id());
+        echo.put("tc", answered.contentValue());
+        echo.put("touser", answered.author().value());
+        return echo;
+    }
+};
+
+}  // namespace zarv

@@ -12,10 +12,14 @@ namespace {
 
 // Where the current environment lives for the life of the process. The per-test reset of the
 // process state drops the environment's members in the order they were made, while it is still the
-// current one (a member's destructor may reach another), and then the environment itself.
+// current one (a member's destructor may reach another), and then puts a new environment in its
+// place. The old one is kept, emptied, for the life of the process: current() hands out a
+// reference, and a task of a background queue (a drafts read, a cache write) may still hold one
+// while the reset runs on the main thread.
 struct AppEnvironmentSlot {
     std::mutex mutex;
     std::shared_ptr<AppEnvironment> environment;
+    std::vector<std::shared_ptr<AppEnvironment>> retired;
 };
 
 AppEnvironmentSlot& appEnvironmentSlot() {
@@ -31,6 +35,7 @@ AppEnvironmentSlot& appEnvironmentSlot() {
             {
                 std::lock_guard lock(created->mutex);
                 if (created->environment == old) created->environment.reset();
+                if (old) created->retired.push_back(std::move(old));
             }
         });
         return created;

@@ -141,6 +141,8 @@ bool openDownloadFile(CurlTransfer& t) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
+    // Held back at the receiver's gate: the same piece comes again once it opens.
+    if (t->gate && !isFollowedRedirect(*t) && t->gate->holdBack(t->resume)) return CURL_WRITEFUNC_PAUSE;
     // Counted after decompression, so a small compressed body that inflates without end stops
     // here too. Answering less than n ends the transfer at once.
     t->received += n;
@@ -541,6 +543,14 @@ void CurlEngine::cancel(uint64_t id, int64_t code) {
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
+void CurlEngine::resume(uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        resumes_.push_back(id);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
 void CurlEngine::cancelAll() {
     {
         std::lock_guard lock(mutex_);
@@ -575,12 +585,14 @@ void CurlEngine::run() {
     for (;;) {
         std::vector<std::unique_ptr<CurlTransfer>> incoming;
         std::vector<std::pair<uint64_t, int64_t>> cancels;
+        std::vector<uint64_t> resumes;
         bool cancelAll = false;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             incoming.swap(incoming_);
             cancels.swap(cancels_);
+            resumes.swap(resumes_);
             std::swap(cancelAll, cancelAll_);
         }
         for (auto& t : incoming) {
@@ -610,6 +622,11 @@ void CurlEngine::run() {
                 std::filesystem::remove(t->tempPath, ec);
             }
             deliver(std::move(t), HttpResult{{}, HttpError::withCode(code, std::move(url))});
+        }
+
+        for (uint64_t id : resumes) {
+            // The bytes held back may be handed over within the call.
+            if (auto it = active_.find(id); it != active_.end()) curl_easy_pause(static_cast<CURL*>(it->second->easy), CURLPAUSE_CONT);
         }
 
         int running = 0;

@@ -20,6 +20,7 @@
 
 #include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
+#include "net/DataGate.h"
 #include "net/HttpResponse.h"
 
 namespace net {
@@ -53,6 +54,9 @@ struct CurlTransfer {
     // loop when there is one (see DataRelay), else here on the worker.
     std::function<void(std::string_view, std::optional<uint64_t>)> onData;
     std::shared_ptr<struct DataRelay> relay;
+    // Set: the body is held back while the gate is closed, and `resume` goes on with it.
+    std::shared_ptr<DataGate> gate;
+    std::function<void()> resume;
 
     std::function<void(const HttpResult&)> completion;
     // The body's progress as the request asked for it (main loop; see HttpRequest::progress).
@@ -102,6 +106,8 @@ public:
     void start(std::unique_ptr<CurlTransfer> transfer);
     // Ends the transfer with the given error code (Cancelled, or TimedOut from a run-loop timeout).
     void cancel(uint64_t id, int64_t code = UrlError::Cancelled);
+    // Goes on with a transfer whose body was held back at its gate. Thread-safe.
+    void resume(uint64_t id);
     void cancelAll();
 
     // Runs one transfer on the calling thread and answers its result.
@@ -118,6 +124,7 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<CurlTransfer>> incoming_;
     std::vector<std::pair<uint64_t, int64_t>> cancels_;
+    std::vector<uint64_t> resumes_;
     bool cancelAll_ = false;
     bool stopping_ = false;
     void* multi_ = nullptr;

@@ -594,6 +594,44 @@ TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
     EXPECT_FALSE(onMain);
 }
 
+// A receiver on the transfer's thread that closes the gate with the first piece gets nothing more
+// while it is closed; once it opens, the rest comes in order and the file is whole.
+TEST_F(HttpClientTest, AGatedDownloadHoldsTheRestBackUntilTheGateOpens) {
+    halfGate_->release();
+    HttpClient client(server_.baseURL());
+    const auto dest = tempDir() / "gated.bin";
+    auto gate = std::make_shared<net::DataGate>();
+    std::mutex mutex;
+    std::string arrived;
+    size_t first = 0;
+    Outcome outcome;
+    client.downloadWithData(
+        "large-halves", dest,
+        [&](std::string_view bytes, std::optional<uint64_t>) {
+            std::lock_guard lock(mutex);
+            if (arrived.empty()) {
+                first = bytes.size();
+                gate->close();
+            }
+            arrived.append(bytes);
+        },
+        capture(outcome), 0, HttpClient::DataThread::Transfer, gate);
+    // The transfer comes to the gate with the next piece and waits there.
+    runUntil([&] { return gate->isHolding(); });
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(arrived.size(), first);
+        EXPECT_LT(first, 100000u);
+    }
+    EXPECT_FALSE(outcome.done);
+    gate->open();
+    runUntil([&] { return outcome.done; });
+    ASSERT_TRUE(outcome.result.ok());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(arrived, std::string(100000, 'a') + std::string(100000, 'b'));
+    EXPECT_EQ(readFile(dest), arrived);
+}
+
 TEST_F(HttpClientTest, StreamsAreBoundedLikeDownloads) {
     HttpClient client(server_.baseURL());
     client.setMaxDownloadBytes(25000);

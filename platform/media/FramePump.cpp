@@ -186,7 +186,10 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         // However the work ends, the pump hears that it has.
         struct Finish {
             Shared& shared;
+            GrowingBuffer* bytes;
             ~Finish() {
+                // Bytes held back for the first frame come on for whoever reads them next.
+                if (bytes) bytes->letWriterGo();
                 {
                     // Let go with the word that it has ended, so that the pump's end finds it let go.
                     std::lock_guard lock(shared.mutex);
@@ -195,7 +198,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 }
                 shared.changed.notify_all();
             }
-        } finish{*shared};
+        } finish{*shared, bytes.get()};
         VideoDecoder decoder;
         std::string error;
         const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);
@@ -214,8 +217,16 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
 
         uint64_t generation = 0;
         bool atEnd = false;
+        // The download holds the rest of the bytes back until the first frame is on its way (or
+        // the first try found none).
+        bool firstDone = false;
+        bool writerLetGo = !bytes;
         const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
         for (;;) {
+            if (firstDone && !writerLetGo) {
+                bytes->letWriterGo();
+                writerLetGo = true;
+            }
             std::optional<double> seekTo;
             VideoDecoder::Frame frame;
             {
@@ -241,6 +252,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
             if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
+            firstDone = true;
             std::lock_guard lock(shared->mutex);
             if (shared->stopping) return;
             if (generation != shared->generation) continue;  // a seek came meanwhile

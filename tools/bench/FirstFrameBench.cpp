@@ -80,7 +80,10 @@ Setup& setup() {
 // app that has played a video before.
 void endTheRoundBefore() {
     setup().player.reset();
-    fnd::RunLoop::main().runUntilIdle();
+    // Its download, cancelled, has ended once its completion has run.
+    auto& loop = fnd::RunLoop::main();
+    loop.runUntil([&] { return loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Answer) == 0; }, std::chrono::seconds(30));
+    loop.runUntilIdle();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(media::MoviePlayer::cacheFolder(), ec))
         std::filesystem::remove(entry.path(), ec);
@@ -93,8 +96,17 @@ size_t firstFrameThroughThePlayer() {
     const std::string url = s.server->urlFor("video/clip.mov?round=" + std::to_string(++s.round));
     auto item = media::AVPlayerItem::playerItemWithURL(url);
     auto player = media::AVPlayer::playerWithPlayerItem(item);
+    // The loop turns as the app's does; the layer looks for its picture where the window draws,
+    // after each turn's work and before the loop waits.
     ui::ImagePtr frame;
-    fnd::RunLoop::main().runUntil([&] { return (frame = player->copyCurrentFrame()) != nullptr; }, std::chrono::seconds(30));
+    auto& loop = fnd::RunLoop::main();
+    loop.setBeforeWaiting([&] {
+        if ((frame = player->copyCurrentFrame())) loop.stop();
+    });
+    const auto giveUp = loop.after(std::chrono::seconds(30), [&] { loop.stop(); });
+    loop.run();
+    giveUp->invalidate();
+    loop.setBeforeWaiting({});
     s.player = std::move(player);
     return frame ? static_cast<size_t>(frame->pixelWidth()) : 0;
 }

@@ -138,6 +138,17 @@ bool openDownloadFile(CurlTransfer& t) {
     return true;
 }
 
+// Writes to the file what was taken while the receiver's gate was closed.
+bool writeUnwritten(CurlTransfer& t) {
+    if (t.unwritten.empty()) return true;
+    if (std::fwrite(t.unwritten.data(), 1, t.unwritten.size(), t.file) != t.unwritten.size()) {
+        t.writeFailed = true;
+        return false;
+    }
+    t.unwritten = std::string();
+    return true;
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
@@ -155,7 +166,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (t->relay) relayBody(*t, std::string_view(data, n));
     else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
     if (!t->downloadPath.empty()) {
-        if (!openDownloadFile(*t)) return 0;
+        // The receiver holds the rest back for work of its own: the file waits too, as making and
+        // writing it would take the processor from that work.
+        if (t->gate && t->gate->isClosed()) {
+            t->unwritten.append(data, n);
+            return n;
+        }
+        if (!openDownloadFile(*t) || !writeUnwritten(*t)) return 0;
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
             return 0;
@@ -455,6 +472,10 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
     if (keepFile && !t.downloadPath.empty() && !openDownloadFile(t)) {
         keepFile = false;
         result.error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
+    }
+    if (keepFile && t.file && !writeUnwritten(t)) {
+        keepFile = false;
+        result.error = HttpError::withCode(UrlError::CannotWriteToFile, t.url);
     }
     if (t.file) {
         const bool closed = std::fclose(t.file) == 0;

@@ -77,6 +77,7 @@ struct CurlTransfer {
     void* headerList = nullptr;
     HttpResponse response;
     std::FILE* file = nullptr;              // made when the body begins
+    std::string unwritten;                  // taken while the receiver's gate was closed, for the file
     std::filesystem::path tempPath;
     bool writeFailed = false;
     bool createFailed = false;              // the temporary file could not be made

@@ -71,6 +71,10 @@ struct CurlTransfer {
     std::shared_ptr<std::atomic<bool>> alive;   // false once the owning client is gone
     std::shared_ptr<fnd::Timer> timeoutTimer;   // the run-loop timeout; only touched on the main thread
     fnd::AwaitedWork awaited;               // held until the completion has run on the loop
+    // The error code a cancel ended the transfer with (0: not cancelled). Set from any thread; the
+    // transfer's callbacks see it and end the transfer at once, not at the end of what its
+    // connection has ready.
+    std::shared_ptr<std::atomic<int64_t>> cancelMark = std::make_shared<std::atomic<int64_t>>(0);
 
     // Worker state.
     void* easy = nullptr;
@@ -121,11 +125,14 @@ public:
 private:
     void run();
     void deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result);
+    void deliverCancelled(std::unique_ptr<CurlTransfer> transfer, int64_t code);
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<CurlTransfer>> incoming_;
     std::vector<std::pair<uint64_t, int64_t>> cancels_;
     std::vector<uint64_t> resumes_;
+    // The cancel marks of the transfers started and not yet delivered.
+    std::map<uint64_t, std::shared_ptr<std::atomic<int64_t>>> cancelMarks_;
     bool cancelAll_ = false;
     bool stopping_ = false;
     void* multi_ = nullptr;

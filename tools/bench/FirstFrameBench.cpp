@@ -75,15 +75,13 @@ Setup& setup() {
     return s;
 }
 
-// Outside the time measured: the player of the round before goes (its download and its decoding
-// end), and so do the files cached by the rounds before; the cache folder stays, as it does in an
-// app that has played a video before.
+// Outside the time measured: the player of the round before goes (its decoding ends, its download
+// is cancelled), and so do the files cached by the rounds before; the cache folder stays, as it does
+// in an app that has played a video before. As in the app, nothing waits for the cancelled download:
+// what is left of its ending runs in the next round's time.
 void endTheRoundBefore() {
     setup().player.reset();
-    // Its download, cancelled, has ended once its completion has run.
-    auto& loop = fnd::RunLoop::main();
-    loop.runUntil([&] { return loop.awaitedWorkCount(fnd::AwaitedWork::Kind::Answer) == 0; }, std::chrono::seconds(30));
-    loop.runUntilIdle();
+    fnd::RunLoop::main().runUntilIdle();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(media::MoviePlayer::cacheFolder(), ec))
         std::filesystem::remove(entry.path(), ec);

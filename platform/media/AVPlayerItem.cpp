@@ -52,14 +52,8 @@ void AVPlayerItem::fetch() {
     // first, could keep a busy processor from the main thread until they were here.
     pump_ = FramePump::open(bytes_, fnd::bindWeak(this, &AVPlayerItem::opened));
     // The bytes go straight to the buffer the worker reads, off the main thread.
-    download_ = client_->downloadWithData(
-        url_, path_,
-        [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
-            bytes->setExpectedLength(expected);
-            bytes->append(piece);
-        },
-        fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }), 0,
-        net::HttpClient::DataThread::Transfer);
+    download_ = MoviePlayer::downloadInto(
+        url_, path_, bytes_, fnd::bindWeak(this, [](AVPlayerItem& self, const net::HttpResult& result) { self.downloadEnded(result); }));
 }
 
 void AVPlayerItem::opened(const FramePump::Info* info, const std::string& error) {

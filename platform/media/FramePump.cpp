@@ -117,6 +117,10 @@ struct FramePump::Shared {
     // for a few frames, not for each.
     size_t inFlight = 0;
     bool full = false;
+    // The first frame is on its way to the main loop: the worker makes no more (and the download
+    // holds the rest of its bytes back) until the turn after it has arrived there, so that the
+    // main thread has the processor for it.
+    bool firstOnItsWay = false;
     // Frames made and not yet taken by the main loop, which is told once for all of them.
     std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
     bool drainPosted = false;
@@ -186,7 +190,10 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
         // However the work ends, the pump hears that it has.
         struct Finish {
             Shared& shared;
+            GrowingBuffer* bytes;
             ~Finish() {
+                // Bytes held back for the first frame come on for whoever reads them next.
+                if (bytes) bytes->letWriterGo();
                 {
                     // Let go with the word that it has ended, so that the pump's end finds it let go.
                     std::lock_guard lock(shared.mutex);
@@ -195,7 +202,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 }
                 shared.changed.notify_all();
             }
-        } finish{*shared};
+        } finish{*shared, bytes.get()};
         VideoDecoder decoder;
         std::string error;
         const bool ok = bytes ? decoder.open(bytes, &error, &shared->cancelled) : decoder.open(file, &error);
@@ -214,13 +221,19 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
 
         uint64_t generation = 0;
         bool atEnd = false;
+        // The download holds the rest of the bytes back until the first frame has arrived on the
+        // main loop (see firstOnItsWay), or here when the first try finds none.
+        bool writerLetGo = !bytes;
+        bool firstPosted = false;
         const size_t pictureBytes = size_t(decoder.width()) * size_t(decoder.height()) * 4;
         for (;;) {
             std::optional<double> seekTo;
             VideoDecoder::Frame frame;
             {
                 std::unique_lock lock(shared->mutex);
-                const auto hasWork = [&] { return shared->stopping || shared->seekTo || (!atEnd && !shared->full); };
+                const auto hasWork = [&] {
+                    return shared->stopping || shared->seekTo || (!atEnd && !shared->full && !shared->firstOnItsWay);
+                };
                 if (!hasWork()) {
                     // Idle until the main loop gives more work (and marks it).
                     shared->busy.reset();
@@ -241,6 +254,8 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             if (frame.bitmap.rgba.empty()) frame.bitmap.rgba = WarmPixels::shared().take(pictureBytes);
             if (seekTo && !decoder.seek(*seekTo)) decoder.seek(0);
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
+            if (!writerLetGo && !got) bytes->letWriterGo();
+            writerLetGo = true;
             std::lock_guard lock(shared->mutex);
             if (shared->stopping) return;
             if (generation != shared->generation) continue;  // a seek came meanwhile
@@ -250,6 +265,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
                 continue;
             }
             shared->full = ++shared->inFlight >= kFramesAhead;
+            if (!firstPosted) shared->firstOnItsWay = firstPosted = true;
             shared->made.emplace_back(generation, std::move(frame));
             if (shared->drainPosted) continue;
             shared->drainPosted = true;
@@ -259,6 +275,12 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
 }
 
 void FramePump::arrive() {
+    if (!anyArrived_) {
+        anyArrived_ = true;
+        // The turn that brought the first frame ends (its picture drawn) before the worker and
+        // the download go on.
+        shared_->loop->post(fnd::bindWeak(this, &FramePump::goOnAfterFirstFrame));
+    }
     std::deque<std::pair<uint64_t, VideoDecoder::Frame>> made;
     {
         std::lock_guard lock(shared_->mutex);
@@ -273,6 +295,17 @@ void FramePump::arrive() {
         any = true;
     }
     if (auto handler = arrived_; handler && any) handler();
+}
+
+void FramePump::goOnAfterFirstFrame() {
+    if (bytes_) bytes_->letWriterGo();
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->firstOnItsWay) return;
+        shared_->firstOnItsWay = false;
+        shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
+    }
+    shared_->changed.notify_all();
 }
 
 void FramePump::end(uint64_t generation) {
@@ -310,6 +343,7 @@ void FramePump::seek(double seconds) {
         shared_->seekTo = seconds;
         shared_->inFlight = 0;
         shared_->full = false;
+        shared_->firstOnItsWay = false;
         shared_->busy.hold(!shared_->finished, shared_->loop, fnd::AwaitedWork::Kind::Computation);
     }
     shared_->changed.notify_all();

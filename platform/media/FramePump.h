@@ -71,6 +71,7 @@ private:
     FramePump();
     void start(std::filesystem::path file, std::shared_ptr<GrowingBuffer> bytes, OpenedHandler opened);
     void arrive();
+    void goOnAfterFirstFrame();
     void end(uint64_t generation);
     // Gives a frame's place back to the worker (and its pixels, when given, for the next picture).
     void letGo(VideoDecoder::Frame* frame);
@@ -82,6 +83,7 @@ private:
     VideoDecoder::Frame shown_;
     bool hasShown_ = false;
     bool ended_ = false;
+    bool anyArrived_ = false;
     uint64_t generation_ = 0;
     uint64_t shownNumber_ = 0;
     int64_t arrivedCount_ = 0;

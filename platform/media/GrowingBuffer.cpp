@@ -34,6 +34,22 @@ void GrowingBuffer::tellArrival() {
     }));
 }
 
+void GrowingBuffer::setWriterHold(std::function<void(bool)> hold) {
+    std::lock_guard lock(mutex_);
+    hold_ = std::move(hold);
+    writerHold_ = hold_ && bytes_.empty() && !complete_ && !failed_ ? WriterHold::Armed : WriterHold::None;
+}
+
+void GrowingBuffer::letWriterGo() {
+    std::lock_guard lock(mutex_);
+    letWriterGoLocked();
+}
+
+void GrowingBuffer::letWriterGoLocked() const {
+    if (writerHold_ == WriterHold::Holding) hold_(false);
+    if (writerHold_ != WriterHold::None) writerHold_ = WriterHold::Over;
+}
+
 bool GrowingBuffer::append(std::string_view bytes) {
     {
         std::lock_guard lock(mutex_);
@@ -43,7 +59,12 @@ bool GrowingBuffer::append(std::string_view bytes) {
         } else {
             if (expected_ && *expected_ <= maxBytes_ && bytes_.capacity() < *expected_) bytes_.reserve(*expected_);
             bytes_.append(bytes);
+            if (writerHold_ == WriterHold::Armed && !bytes_.empty()) {
+                writerHold_ = WriterHold::Holding;
+                hold_(true);
+            }
         }
+        if (failed_) letWriterGoLocked();
     }
     changed_.notify_all();
     tellArrival();
@@ -61,6 +82,7 @@ void GrowingBuffer::finish() {
         if (failed_) return;
         complete_ = true;
         expected_ = bytes_.size();
+        letWriterGoLocked();
     }
     changed_.notify_all();
     tellArrival();
@@ -71,6 +93,7 @@ void GrowingBuffer::fail() {
         std::lock_guard lock(mutex_);
         if (complete_) return;
         failed_ = true;
+        letWriterGoLocked();
     }
     changed_.notify_all();
     tellArrival();
@@ -98,6 +121,8 @@ bool GrowingBuffer::hasFailed() const {
 
 int64_t GrowingBuffer::read(uint64_t offset, void* out, size_t n, const std::atomic<bool>* cancelled) const {
     std::unique_lock lock(mutex_);
+    // A reader that needs more than the bytes held to lets the writer go on.
+    if (offset >= bytes_.size() && writerHold_ == WriterHold::Holding) letWriterGoLocked();
     changed_.wait(lock, [&] {
         return offset < bytes_.size() || complete_ || failed_ || (cancelled && cancelled->load());
     });
@@ -109,8 +134,12 @@ int64_t GrowingBuffer::read(uint64_t offset, void* out, size_t n, const std::ato
 }
 
 void GrowingBuffer::interrupt() {
-    // Taking the lock orders the reader's look at its flag with this wake-up.
-    { std::lock_guard lock(mutex_); }
+    // Taking the lock orders the reader's look at its flag with this wake-up. The reader is going:
+    // the writer goes on.
+    {
+        std::lock_guard lock(mutex_);
+        letWriterGoLocked();
+    }
     changed_.notify_all();
 }
 

@@ -36,6 +36,15 @@ public:
     bool append(std::string_view bytes);
     // The whole length, when the sender announced it.
     void setExpectedLength(std::optional<uint64_t> length);
+
+    // A reader's start ahead of the rest of the bytes: once the first bytes are here, the writer is
+    // asked to hold what follows back (hold(true), on the writer's thread), and to go on
+    // (hold(false)) once the reader lets it (letWriterGo()), waits for bytes that have not come,
+    // or the buffer ends. A decoder's first frame then does not share the processor with the rest
+    // of a download that comes faster than it is read. Set before bytes come; called under the
+    // buffer's lock, so it must not call the buffer.
+    void setWriterHold(std::function<void(bool hold)> hold);
+    void letWriterGo();
     // Every byte is here.
     void finish();
     // No more bytes will come: reads beyond what is here fail.
@@ -55,6 +64,8 @@ public:
 
 private:
     void tellArrival();
+    // Under the lock.
+    void letWriterGoLocked() const;
 
     const uint64_t maxBytes_;
     std::function<void()> arrival_;
@@ -66,6 +77,9 @@ private:
     std::optional<uint64_t> expected_;
     bool complete_ = false;
     bool failed_ = false;
+    enum class WriterHold { None, Armed, Holding, Over };
+    mutable WriterHold writerHold_ = WriterHold::None;
+    std::function<void(bool)> hold_;
 };
 
 }  // namespace media

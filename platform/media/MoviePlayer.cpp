@@ -49,6 +49,23 @@ struct VideoDownloadClient : net::HttpClient {
 
 std::shared_ptr<net::HttpClient> MoviePlayer::videoDownloader() { return fnd::ProcessSingleton<VideoDownloadClient>::get(); }
 
+std::shared_ptr<net::HttpTask> MoviePlayer::downloadInto(const std::string& url, const std::filesystem::path& path,
+                                                         const std::shared_ptr<GrowingBuffer>& bytes,
+                                                         std::function<void(const net::HttpResult&)> completion) {
+    auto gate = std::make_shared<net::DataGate>();
+    bytes->setWriterHold([gate](bool hold) {
+        if (hold) gate->close();
+        else gate->open();
+    });
+    return videoDownloader()->downloadWithData(
+        url, path,
+        [bytes](std::string_view piece, std::optional<uint64_t> expected) {
+            bytes->setExpectedLength(expected);
+            bytes->append(piece);
+        },
+        std::move(completion), 0, net::HttpClient::DataThread::Transfer, std::move(gate));
+}
+
 std::shared_ptr<MoviePlayer> MoviePlayer::create() {
     auto player = std::make_shared<MoviePlayer>();
     auto& view = *player->view_;
@@ -106,16 +123,9 @@ void MoviePlayer::load() {
         // The worker waits for the bytes before the download is asked for (see AVPlayerItem).
         pump_ = FramePump::open(bytes_, std::move(opened));
         // The bytes go straight to the buffer the worker reads, off the main thread.
-        download_ = client_->downloadWithData(
-            contentURL_, path,
-            [bytes = bytes_](std::string_view piece, std::optional<uint64_t> expected) {
-                bytes->setExpectedLength(expected);
-                bytes->append(piece);
-            },
-            fnd::bindWeak(this, [generation](MoviePlayer& self, const net::HttpResult& result) {
-                if (generation == self.generation_) self.downloadEnded(result);
-            }),
-            0, net::HttpClient::DataThread::Transfer);
+        download_ = downloadInto(contentURL_, path, bytes_, fnd::bindWeak(this, [generation](MoviePlayer& self, const net::HttpResult& result) {
+                                     if (generation == self.generation_) self.downloadEnded(result);
+                                 }));
     } else {
         fileLength_ = std::filesystem::file_size(path, ec);
         if (ec) fileLength_ = 0;

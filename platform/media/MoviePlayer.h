@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,13 @@ public:
     // One HTTP client for every video download (the movie player's and the player items'), kept
     // for the process.
     static std::shared_ptr<net::HttpClient> videoDownloader();
+    // Downloads an http(s) address into `path` with videoDownloader(), its bytes going into `bytes`
+    // as they arrive (off the main thread). What comes after the first bytes waits until the
+    // buffer's reader lets it come (GrowingBuffer::setWriterHold): a decoder of the first frame
+    // does not share the processor with the rest of the download.
+    static std::shared_ptr<net::HttpTask> downloadInto(const std::string& url, const std::filesystem::path& path,
+                                                       const std::shared_ptr<GrowingBuffer>& bytes,
+                                                       std::function<void(const net::HttpResult&)> completion);
     // Where an http(s) address is kept once downloaded; a local address gives its own path.
     static std::filesystem::path pathForURL(const std::string& url);
 

@@ -138,9 +138,26 @@ bool openDownloadFile(CurlTransfer& t) {
     return true;
 }
 
+// Writes to the file what was taken while the receiver's gate was closed.
+bool writeUnwritten(CurlTransfer& t) {
+    if (t.unwritten.empty()) return true;
+    if (std::fwrite(t.unwritten.data(), 1, t.unwritten.size(), t.file) != t.unwritten.size()) {
+        t.writeFailed = true;
+        return false;
+    }
+    t.unwritten = std::string();
+    return true;
+}
+
+bool curlTransferCancelled(const CurlTransfer& t) { return t.cancelMark->load(std::memory_order_relaxed) != 0; }
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<CurlTransfer*>(user);
     const size_t n = size * count;
+    // Cancelled: the transfer ends here, before the piece is counted or handed over.
+    if (curlTransferCancelled(*t)) return CURL_WRITEFUNC_ERROR;
+    // Held back at the receiver's gate: the same piece comes again once it opens.
+    if (t->gate && !isFollowedRedirect(*t) && t->gate->holdBack(t->resume)) return CURL_WRITEFUNC_PAUSE;
     // Counted after decompression, so a small compressed body that inflates without end stops
     // here too. Answering less than n ends the transfer at once.
     t->received += n;
@@ -153,7 +170,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (t->relay) relayBody(*t, std::string_view(data, n));
     else if (t->onData) t->onData(std::string_view(data, n), announcedBodyLength(*t));
     if (!t->downloadPath.empty()) {
-        if (!openDownloadFile(*t)) return 0;
+        // The receiver holds the rest back for work of its own: the file waits too, as making and
+        // writing it would take the processor from that work.
+        if (t->gate && t->gate->isClosed()) {
+            t->unwritten.append(data, n);
+            return n;
+        }
+        if (!openDownloadFile(*t) || !writeUnwritten(*t)) return 0;
         if (std::fwrite(data, 1, n, t->file) != n) {
             t->writeFailed = true;
             return 0;
@@ -162,6 +185,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     if (t->keepBody) t->response.body.append(data, n);
     return n;
+}
+
+// Ends a cancelled transfer while no body comes: as it connects, waits for its reply or is held
+// at its gate.
+int onTransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return curlTransferCancelled(*static_cast<CurlTransfer*>(user)) ? 1 : 0;
 }
 
 // The status code of an "HTTP/1.1 200 OK" line; 0 when it has none.
@@ -316,6 +345,9 @@ void configure(CurlTransfer& t) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onTransferProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
     t.response = HttpResponse{};
     t.hopStatus = 0;
@@ -454,6 +486,10 @@ HttpResult finish(CurlTransfer& t, CURLcode rc) {
         keepFile = false;
         result.error = HttpError::withCode(UrlError::CannotCreateFile, t.url);
     }
+    if (keepFile && t.file && !writeUnwritten(t)) {
+        keepFile = false;
+        result.error = HttpError::withCode(UrlError::CannotWriteToFile, t.url);
+    }
     if (t.file) {
         const bool closed = std::fclose(t.file) == 0;
         t.file = nullptr;
@@ -527,6 +563,7 @@ CurlEngine::~CurlEngine() {
 void CurlEngine::start(std::unique_ptr<CurlTransfer> transfer) {
     {
         std::lock_guard lock(mutex_);
+        cancelMarks_[transfer->id] = transfer->cancelMark;
         incoming_.push_back(std::move(transfer));
         if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     }
@@ -536,7 +573,20 @@ void CurlEngine::start(std::unique_ptr<CurlTransfer> transfer) {
 void CurlEngine::cancel(uint64_t id, int64_t code) {
     {
         std::lock_guard lock(mutex_);
+        // The first cancel's code holds; a transfer already delivered is not marked.
+        if (auto it = cancelMarks_.find(id); it != cancelMarks_.end()) {
+            int64_t none = 0;
+            it->second->compare_exchange_strong(none, code);
+        }
         cancels_.emplace_back(id, code);
+    }
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void CurlEngine::resume(uint64_t id) {
+    {
+        std::lock_guard lock(mutex_);
+        resumes_.push_back(id);
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
@@ -544,12 +594,20 @@ void CurlEngine::cancel(uint64_t id, int64_t code) {
 void CurlEngine::cancelAll() {
     {
         std::lock_guard lock(mutex_);
+        for (auto& [id, mark] : cancelMarks_) {
+            int64_t none = 0;
+            mark->compare_exchange_strong(none, UrlError::Cancelled);
+        }
         cancelAll_ = true;
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result) {
+    {
+        std::lock_guard lock(mutex_);
+        cancelMarks_.erase(transfer->id);
+    }
     auto completion = std::move(transfer->completion);
     auto onData = std::move(transfer->onData);
     auto alive = transfer->alive;
@@ -570,17 +628,31 @@ void CurlEngine::deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult resu
     });
 }
 
+// A cancelled transfer keeps nothing of what it received: its temporary file goes.
+void CurlEngine::deliverCancelled(std::unique_ptr<CurlTransfer> t, int64_t code) {
+    std::string url = t->url;
+    if (t->file) {
+        std::fclose(t->file);
+        t->file = nullptr;
+        std::error_code ec;
+        std::filesystem::remove(t->tempPath, ec);
+    }
+    deliver(std::move(t), HttpResult{{}, HttpError::withCode(code, std::move(url))});
+}
+
 void CurlEngine::run() {
     auto* multi = static_cast<CURLM*>(multi_);
     for (;;) {
         std::vector<std::unique_ptr<CurlTransfer>> incoming;
         std::vector<std::pair<uint64_t, int64_t>> cancels;
+        std::vector<uint64_t> resumes;
         bool cancelAll = false;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             incoming.swap(incoming_);
             cancels.swap(cancels_);
+            resumes.swap(resumes_);
             std::swap(cancelAll, cancelAll_);
         }
         for (auto& t : incoming) {
@@ -602,14 +674,12 @@ void CurlEngine::run() {
             auto t = std::move(it->second);
             active_.erase(it);
             curl_multi_remove_handle(multi, static_cast<CURL*>(t->easy));
-            std::string url = t->url;
-            if (t->file) {
-                std::fclose(t->file);
-                t->file = nullptr;
-                std::error_code ec;
-                std::filesystem::remove(t->tempPath, ec);
-            }
-            deliver(std::move(t), HttpResult{{}, HttpError::withCode(code, std::move(url))});
+            deliverCancelled(std::move(t), code);
+        }
+
+        for (uint64_t id : resumes) {
+            // The bytes held back may be handed over within the call.
+            if (auto it = active_.find(id); it != active_.end()) curl_easy_pause(static_cast<CURL*>(it->second->easy), CURLPAUSE_CONT);
         }
 
         int running = 0;
@@ -623,6 +693,13 @@ void CurlEngine::run() {
             curl_multi_remove_handle(multi, msg->easy_handle);
             auto it = active_.find(raw->id);
             if (it == active_.end()) continue;
+            // Ended by its cancel (or cancelled as it ended): the cancel's outcome, whatever came.
+            if (const int64_t code = it->second->cancelMark->load(); code != 0) {
+                auto t = std::move(it->second);
+                active_.erase(it);
+                deliverCancelled(std::move(t), code);
+                continue;
+            }
             if (rc == CURLE_OK && followRedirect(*it->second)) {
                 configure(*it->second);
                 curl_multi_add_handle(multi, msg->easy_handle);

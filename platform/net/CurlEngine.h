@@ -20,6 +20,7 @@
 
 #include "foundation/AwaitedWork.h"
 #include "foundation/RunLoop.h"
+#include "net/DataGate.h"
 #include "net/HttpResponse.h"
 
 namespace net {
@@ -53,6 +54,9 @@ struct CurlTransfer {
     // loop when there is one (see DataRelay), else here on the worker.
     std::function<void(std::string_view, std::optional<uint64_t>)> onData;
     std::shared_ptr<struct DataRelay> relay;
+    // Set: the body is held back while the gate is closed, and `resume` goes on with it.
+    std::shared_ptr<DataGate> gate;
+    std::function<void()> resume;
 
     std::function<void(const HttpResult&)> completion;
     // The body's progress as the request asked for it (main loop; see HttpRequest::progress).
@@ -67,12 +71,17 @@ struct CurlTransfer {
     std::shared_ptr<std::atomic<bool>> alive;   // false once the owning client is gone
     std::shared_ptr<fnd::Timer> timeoutTimer;   // the run-loop timeout; only touched on the main thread
     fnd::AwaitedWork awaited;               // held until the completion has run on the loop
+    // The error code a cancel ended the transfer with (0: not cancelled). Set from any thread; the
+    // transfer's callbacks see it and end the transfer at once, not at the end of what its
+    // connection has ready.
+    std::shared_ptr<std::atomic<int64_t>> cancelMark = std::make_shared<std::atomic<int64_t>>(0);
 
     // Worker state.
     void* easy = nullptr;
     void* headerList = nullptr;
     HttpResponse response;
     std::FILE* file = nullptr;              // made when the body begins
+    std::string unwritten;                  // taken while the receiver's gate was closed, for the file
     std::filesystem::path tempPath;
     bool writeFailed = false;
     bool createFailed = false;              // the temporary file could not be made
@@ -102,6 +111,8 @@ public:
     void start(std::unique_ptr<CurlTransfer> transfer);
     // Ends the transfer with the given error code (Cancelled, or TimedOut from a run-loop timeout).
     void cancel(uint64_t id, int64_t code = UrlError::Cancelled);
+    // Goes on with a transfer whose body was held back at its gate. Thread-safe.
+    void resume(uint64_t id);
     void cancelAll();
 
     // Runs one transfer on the calling thread and answers its result.
@@ -114,10 +125,14 @@ public:
 private:
     void run();
     void deliver(std::unique_ptr<CurlTransfer> transfer, HttpResult result);
+    void deliverCancelled(std::unique_ptr<CurlTransfer> transfer, int64_t code);
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<CurlTransfer>> incoming_;
     std::vector<std::pair<uint64_t, int64_t>> cancels_;
+    std::vector<uint64_t> resumes_;
+    // The cancel marks of the transfers started and not yet delivered.
+    std::map<uint64_t, std::shared_ptr<std::atomic<int64_t>>> cancelMarks_;
     bool cancelAll_ = false;
     bool stopping_ = false;
     void* multi_ = nullptr;

@@ -172,9 +172,10 @@ std::unique_ptr<CurlTransfer> HttpClient::streamingTransfer(std::string_view url
 
 std::shared_ptr<HttpTask> HttpClient::downloadWithData(std::string_view url, const std::filesystem::path& destPath,
                                                        DataHandler onData, Completion completion, double timeout,
-                                                       DataThread dataThread) {
+                                                       DataThread dataThread, std::shared_ptr<DataGate> gate) {
     auto t = streamingTransfer(url, std::move(onData), timeout, dataThread);
     t->downloadPath = destPath;
+    t->gate = std::move(gate);
     return start(std::move(t), std::move(completion));
 }
 
@@ -201,6 +202,12 @@ std::shared_ptr<HttpTask> HttpClient::start(std::unique_ptr<CurlTransfer> t, Com
         t->timeoutTimer = t->loop->after(std::chrono::duration_cast<fnd::Duration>(std::chrono::duration<double>(t->timeout)), [engine, id]() {
             if (auto e = engine.lock()) e->cancel(id, UrlError::TimedOut);
         });
+    }
+    if (t->gate) {
+        std::weak_ptr<CurlEngine> engine = engine_;
+        t->resume = [engine, id = t->id] {
+            if (auto e = engine.lock()) e->resume(id);
+        };
     }
     t->awaited = fnd::AwaitedWork(t->loop, fnd::AwaitedWork::Kind::Answer);
     RequestRecorder::noteSent(t->id, t->method, t->url, t->body, t->headerLines);

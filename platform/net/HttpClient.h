@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/Value.h"
+#include "net/DataGate.h"
 #include "net/HttpError.h"
 #include "net/HttpRequest.h"
 #include "net/HttpResponse.h"
@@ -94,10 +95,12 @@ public:
     std::shared_ptr<HttpTask> download(std::string_view url, const std::filesystem::path& destPath, Completion completion,
                                        double timeout = 0);
     // The same, handing the body over as it arrives too (a player reads what is here while the
-    // rest comes; the file is still kept only when it is whole).
+    // rest comes; the file is still kept only when it is whole). With a gate, the receiver can
+    // hold the rest of the body back for a while (see DataGate).
     std::shared_ptr<HttpTask> downloadWithData(std::string_view url, const std::filesystem::path& destPath, DataHandler onData,
                                                Completion completion, double timeout = 0,
-                                               DataThread dataThread = DataThread::Main);
+                                               DataThread dataThread = DataThread::Main,
+                                               std::shared_ptr<DataGate> gate = nullptr);
     // A GET of url whose body is only handed over as it arrives: the result carries the status and
     // the headers, no body. Bounded, and timed out when it stalls, as a download.
     std::shared_ptr<HttpTask> stream(std::string_view url, DataHandler onData, Completion completion, double timeout = 0,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "DemoServer.h"
@@ -12,6 +15,7 @@
 #include "media/ClipWriter.h"
 #include "media/GrowingBuffer.h"
 #include "media/MoviePlayer.h"
+#include "net/HttpResponse.h"
 
 namespace {
 
@@ -144,6 +148,40 @@ TEST_F(StreamingPlaybackTest, ADownloadCutHalfWayFailsBothPlayersAndKeepsNothing
     EXPECT_EQ(movie->playbackState(), MoviePlayer::PlaybackState::Stopped);
     EXPECT_TRUE(nothingCached());
     EXPECT_EQ(server_.requestCount("video/cut.mov"), 2u);
+}
+
+// A video's download holds what follows its first bytes back for their reader: the rest comes
+// once the reader wants more than is here, or lets it go, and the file is kept whole.
+TEST_F(StreamingPlaybackTest, TheRestOfADownloadComesOnceTheReaderWantsMoreOrLetsItGo) {
+    std::string body(300000, '\0');
+    for (size_t k = 0; k < body.size(); ++k) body[k] = static_cast<char>(k * 7 % 251);
+    fnd::Files::ensureDirectory(MoviePlayer::cacheFolder());
+    for (const bool readsOn : {true, false}) {
+        const std::string path = readsOn ? "video/reads-on.mov" : "video/lets-go.mov";
+        server_.reply(path, Reply::raw(body, "video/quicktime"));
+        const std::string url = server_.urlFor(path);
+        auto bytes = std::make_shared<media::GrowingBuffer>();
+        std::optional<net::HttpResult> result;
+        auto task = MoviePlayer::downloadInto(url, MoviePlayer::pathForURL(url), bytes,
+                                              [&](const net::HttpResult& r) { result = r; });
+        runUntil([&] { return bytes->size() > 0; });
+        if (readsOn) {
+            // Off the main thread, as a decoder reads: the last byte waits for the rest.
+            char last = 0;
+            std::atomic<bool> read{false}, cancelled{false};
+            std::thread reader([&] { read = bytes->read(body.size() - 1, &last, 1, &cancelled) == 1; });
+            runUntil([&] { return read.load(); });
+            cancelled = true;
+            bytes->interrupt();
+            reader.join();
+            EXPECT_EQ(last, body.back());
+        } else {
+            bytes->letWriterGo();
+        }
+        runUntil([&] { return result.has_value(); });
+        ASSERT_TRUE(result->ok()) << path;
+        EXPECT_EQ(*fnd::Files::readFile(MoviePlayer::pathForURL(url)), body) << path;
+    }
 }
 
 // A download's handlers hold its bytes, and may still sit in a task posted to the main loop when

@@ -62,6 +62,15 @@ protected:
                 return sink.write(piece.data(), piece.size());
             });
         });
+        // 8 MB, sent as fast as the connection takes it once the test lets it go.
+        auto largeGate = largeGate_ = std::make_shared<Gate>();
+        server_.routes().Get("/large", [largeGate](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kLargeBody, "application/octet-stream", [largeGate](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset == 0) largeGate->wait();
+                const std::string piece(std::min<size_t>(65536, kLargeBody - offset), 'l');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
         // Sent in chunks without a length.
         server_.routes().Get("/chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
@@ -89,6 +98,7 @@ protected:
     void TearDown() override {
         gate_->release();
         halfGate_->release();
+        largeGate_->release();
         net::Reachability::resetSharedForTesting();
         ZarvTest::TearDown();
     }
@@ -108,6 +118,8 @@ protected:
     TestHttpServer server_;
     std::shared_ptr<Gate> gate_;
     std::shared_ptr<Gate> halfGate_;
+    std::shared_ptr<Gate> largeGate_;
+    static constexpr size_t kLargeBody = 8 << 20;
 };
 
 // What a data handler was given.
@@ -592,6 +604,84 @@ TEST_F(HttpClientTest, BodiesAreHandedOverAsTheyArriveAndTheFileKeptOnlyWhole) {
     std::lock_guard lock(mutex);
     EXPECT_EQ(direct, pieces.bytes);
     EXPECT_FALSE(onMain);
+}
+
+// A receiver on the transfer's thread that closes the gate with the first piece gets nothing more
+// while it is closed; once it opens, the rest comes in order and the file is whole.
+TEST_F(HttpClientTest, AGatedDownloadHoldsTheRestBackUntilTheGateOpens) {
+    halfGate_->release();
+    HttpClient client(server_.baseURL());
+    const auto dest = tempDir() / "gated.bin";
+    auto gate = std::make_shared<net::DataGate>();
+    std::mutex mutex;
+    std::string arrived;
+    size_t first = 0;
+    Outcome outcome;
+    client.downloadWithData(
+        "large-halves", dest,
+        [&](std::string_view bytes, std::optional<uint64_t>) {
+            std::lock_guard lock(mutex);
+            if (arrived.empty()) {
+                first = bytes.size();
+                gate->close();
+            }
+            arrived.append(bytes);
+        },
+        capture(outcome), 0, HttpClient::DataThread::Transfer, gate);
+    // The transfer comes to the gate with the next piece and waits there.
+    runUntil([&] { return gate->isHolding(); });
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(arrived.size(), first);
+        EXPECT_LT(first, 100000u);
+    }
+    EXPECT_FALSE(outcome.done);
+    gate->open();
+    runUntil([&] { return outcome.done; });
+    ASSERT_TRUE(outcome.result.ok());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(arrived, std::string(100000, 'a') + std::string(100000, 'b'));
+    EXPECT_EQ(readFile(dest), arrived);
+}
+
+// A download cancelled by its receiver while the rest of a large body streams in ends at once:
+// the transfer reads nothing more off its connection, completes as cancelled and leaves no file.
+TEST_F(HttpClientTest, ACancelledDownloadStopsReadingAtOnce) {
+    HttpClient client(server_.baseURL());
+    const auto folder = tempDir() / "downloads";
+    std::filesystem::create_directory(folder);
+    const auto dest = folder / "large.bin";
+    std::mutex mutex;
+    std::shared_ptr<net::HttpTask> task;
+    size_t arrived = 0;
+    size_t atCancel = 0;
+    Outcome outcome;
+    auto started = client.downloadWithData(
+        "large", dest,
+        [&](std::string_view bytes, std::optional<uint64_t>) {
+            std::lock_guard lock(mutex);
+            arrived += bytes.size();
+            if (atCancel == 0) {
+                atCancel = arrived;
+                task->cancel();
+            }
+        },
+        capture(outcome), 0, HttpClient::DataThread::Transfer);
+    {
+        std::lock_guard lock(mutex);
+        task = started;
+    }
+    largeGate_->release();
+    runUntil([&] { return outcome.done; });
+    ASSERT_FALSE(outcome.result.ok());
+    EXPECT_EQ(outcome.result.error->code, UrlError::Cancelled);
+    EXPECT_EQ(outcome.calls, 1);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_GT(atCancel, 0u);
+        EXPECT_EQ(arrived, atCancel);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a cancelled download keeps no file";
 }
 
 TEST_F(HttpClientTest, StreamsAreBoundedLikeDownloads) {

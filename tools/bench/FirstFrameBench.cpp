@@ -75,9 +75,10 @@ Setup& setup() {
     return s;
 }
 
-// Outside the time measured: the player of the round before goes (its download and its decoding
-// end), and so do the files cached by the rounds before; the cache folder stays, as it does in an
-// app that has played a video before.
+// Outside the time measured: the player of the round before goes (its decoding ends, its download
+// is cancelled), and so do the files cached by the rounds before; the cache folder stays, as it does
+// in an app that has played a video before. As in the app, nothing waits for the cancelled download:
+// what is left of its ending runs in the next round's time.
 void endTheRoundBefore() {
     setup().player.reset();
     fnd::RunLoop::main().runUntilIdle();
@@ -93,8 +94,17 @@ size_t firstFrameThroughThePlayer() {
     const std::string url = s.server->urlFor("video/clip.mov?round=" + std::to_string(++s.round));
     auto item = media::AVPlayerItem::playerItemWithURL(url);
     auto player = media::AVPlayer::playerWithPlayerItem(item);
+    // The loop turns as the app's does; the layer looks for its picture where the window draws,
+    // after each turn's work and before the loop waits.
     ui::ImagePtr frame;
-    fnd::RunLoop::main().runUntil([&] { return (frame = player->copyCurrentFrame()) != nullptr; }, std::chrono::seconds(30));
+    auto& loop = fnd::RunLoop::main();
+    loop.setBeforeWaiting([&] {
+        if ((frame = player->copyCurrentFrame())) loop.stop();
+    });
+    const auto giveUp = loop.after(std::chrono::seconds(30), [&] { loop.stop(); });
+    loop.run();
+    giveUp->invalidate();
+    loop.setBeforeWaiting({});
     s.player = std::move(player);
     return frame ? static_cast<size_t>(frame->pixelWidth()) : 0;
 }

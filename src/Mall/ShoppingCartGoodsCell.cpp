@@ -24,7 +24,7 @@ constexpr double kDetailTop = 57;  // top of the chips area
 
 std::shared_ptr<ui::Label> shoppingCartGoodsCellChipLabel(const std::string& text, double height) {
     auto label = makeKitLabel({.frame = {0, 0, 100, height}, .size = 12, .color = Palette::secondary, .text = text,
-                            .background = ui::Color::clear()});
+                               .background = ui::Color::clear()});
     label->sizeToFit();
     return label;
 }

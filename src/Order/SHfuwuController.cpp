@@ -90,7 +90,7 @@ void SHfuwuController::buildKindRows() {
     shfuwuCaption(*zhuView_, 185, "检测报告");
     auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
         auto button = makeKitButton({.frame = {x, 210, W / 2, 30}, .title = title, .titleColor = Palette::body, .size = 14,
-                                  .plain = true, .action = fnd::bindWeak(this, action)});
+                                     .plain = true, .action = fnd::bindWeak(this, action)});
         button->setTitle(title, ui::Selected);
         // The mark and its text from the left, in line with the captions: centred with the
         // insets of the phone's layout, the left mark would reach past the screen's edge.

@@ -140,7 +140,7 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
                                         .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl)});
     auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)()) {
         auto button = makeKitButton({.frame = {x, centreY - 25, 50, 50}, .image = ui::Image::named(image),
-                                  .action = fnd::bindWeak(this, action)});
+                                     .action = fnd::bindWeak(this, action)});
         button->setAlpha(0);
         button->setUserInteractionEnabled(false);
         view()->addSubview(button);

@@ -18,11 +18,9 @@ constexpr int64_t kZarvbiNextPageSize = 10;
 
 QAVListPage::Options zarvbiListOptions() {
     QAVListPage::Options o;
-    o.pager.rowsKey = "datas";
-    o.pager.totalKey = "total";
-    o.pager.pageSize = kZarvbiFirstPageSize;
-    o.insetTop = 65;
-    o.insetBottom = 0;
+    // The first page holds 20 records, every further page 10.
+    o.pager.firstPageSize = kZarvbiFirstPageSize;
+    o.pager.pageSize = kZarvbiNextPageSize;
     o.rowsSection = 1;
     return o;
 }
@@ -46,14 +44,8 @@ void ZarvbiViewController::setupTableView(QAVTableView& table) {
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
-void ZarvbiViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    // The first page holds 20 records, every further page 10.
-    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, start == 0 ? kZarvbiFirstPageSize : kZarvbiNextPageSize,
-                                                        std::move(success), std::move(failed));
-}
-
-int64_t ZarvbiViewController::numberOfRows(ui::TableView& table, int64_t section) {
-    return section == 0 ? 1 : QAVListPage::numberOfRows(table, section);
+void ZarvbiViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

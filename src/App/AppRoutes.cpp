@@ -86,7 +86,16 @@ bool appRoutesPageIs(const Routes::Page& page, Routes::PageKind kind) {
 
 void AppRoutes::fill() {
     Routes& routes = Routes::shared();
+    fillShell(routes);
+    fillPostPages(routes);
+    fillPeoplePages(routes);
+    fillListPages(routes);
+    fillMallPages(routes);
+    fillComposersAndServices(routes);
+}
 
+// The window, the root and tab bar pages, and the jump tables.
+void AppRoutes::fillShell(Routes& routes) {
     routes.appWindow = [] {
         auto delegate = appRoutesDelegate();
         return delegate ? delegate->window() : nullptr;
@@ -121,7 +130,10 @@ void AppRoutes::fill() {
     routes.goodsByTarget = &VOZedorProductTable::productJumpTargetMessage;
     routes.goodsByType = &VOZedorProductTable::productJumpTypeMessage;
     routes.goodsOutside = &VOZedorProductTable::productOnlyJumpWebMessage;
+}
 
+// A post, by id or record, and a video post.
+void AppRoutes::fillPostPages(Routes& routes) {
     routes.postPage = [](int64_t tid, uint64_t fromType, bool hidesBar) -> Routes::Page {
         auto page = std::make_shared<TieZiDetailViewController>();
         if (hidesBar) page->setNeedHidden(true);
@@ -143,6 +155,10 @@ void AppRoutes::fill() {
         page->setTopicNumbel(tid);
         return page;
     };
+}
+
+// Messages, chat, a user, replies, a campaign and an item.
+void AppRoutes::fillPeoplePages(Routes& routes) {
     routes.messageCentre = []() -> Routes::Page { return MessagePageMainViewController::sharedInstance(); };
     routes.loadUnreadMessageCount = [] { MessagePageMainViewController::sharedInstance()->loadUnReadCount(); };
     routes.chatPage = [](int64_t uid, const fnd::Value& user) -> Routes::Page {
@@ -169,6 +185,10 @@ void AppRoutes::fill() {
         page->setArticleName(name);
         return page;
     };
+}
+
+// Topics, circles, post and people lists, orders, cart, drafts and search.
+void AppRoutes::fillListPages(Routes& routes) {
     routes.topicSpecialPage = [](int64_t themeId) -> Routes::Page {
         auto page = std::make_shared<TopicSpecialViewController>();
         page->setThemeId(themeId);
@@ -216,6 +236,10 @@ void AppRoutes::fill() {
         if (scope == Routes::SearchScope::Topics) page->setOnlyScreeningTopic(true);
         return page;
     };
+}
+
+// Goods, a store, the web, the buy sheet and the checkouts.
+void AppRoutes::fillMallPages(Routes& routes) {
     routes.goodsDetailPage = [](int64_t productId) -> Routes::Page {
         auto page = std::make_shared<ProductDetailController>();
         page->setProductId(productId);
@@ -256,6 +280,10 @@ void AppRoutes::fill() {
         checkout->setBuyMessageArray(std::move(stores));
         return checkout;
     };
+}
+
+// The post composers, page kinds, the first profile editor and the services the core calls.
+void AppRoutes::fillComposersAndServices(Routes& routes) {
     routes.newPostComposer = [](const ui::ImagePtr& cover, int64_t themeId, const std::string& preTitle) -> Routes::Page {
         auto composer = std::make_shared<SendTopicViewController>();
         composer->setSendType(1);

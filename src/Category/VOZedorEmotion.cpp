@@ -146,6 +146,55 @@ void layText(std::u16string text, int32_t width, const ui::Font& font, ui::Color
     }
 }
 
+// Pieces: the text before each code (even when empty), the code (marked), then what is left.
+// Newlines do not break lines: a text piece is split at each and they are dropped.
+std::vector<std::string> voZedorEmotionPieces(const std::string& content) {
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (auto code = nextCode(content, 0); code.first != std::string::npos; code = nextCode(content, from)) {
+        pieces.push_back(content.substr(from, code.first - from));
+        pieces.push_back(kCodeMarker + content.substr(code.first, code.second));
+        from = code.first + code.second;
+    }
+    if (from < content.size()) pieces.push_back(content.substr(from));
+
+    std::vector<std::string> flat;
+    for (auto& piece : pieces) {
+        if (piece.rfind(kCodeMarker, 0) == 0 || piece.find('\n') == std::string::npos) {
+            flat.push_back(std::move(piece));
+            continue;
+        }
+        size_t start = 0;
+        for (size_t nl = piece.find('\n'); nl != std::string::npos; nl = piece.find('\n', start)) {
+            flat.push_back(piece.substr(start, nl - start));
+            start = nl + 1;
+        }
+        flat.push_back(piece.substr(start));
+    }
+    return flat;
+}
+
+// The widest of the lines 0…lastLine: the sum of the widths of the views tagged with each.
+int64_t voZedorEmotionWidestLine(const ui::View& container, int64_t lastLine) {
+    int64_t widest = 0;
+    for (int64_t line = 0; line <= lastLine; ++line) {
+        int64_t sum = 0;
+        for (const auto& view : container.subviews())
+            if (view->tag() == line) sum = static_cast<int64_t>(static_cast<double>(sum) + view->frame().width());
+        widest = std::max(widest, sum);
+    }
+    return widest;
+}
+
+// A text without codes: one wrapping label as high as the text, at most width wide.
+std::shared_ptr<ui::View> voZedorEmotionTextOnly(const std::string& content, const ui::Font& font, ui::Color color, int32_t width) {
+    auto only = wrappingLabel(content, font, color);
+    only->setLineBreakMode(ui::LineBreakMode::CharWrap);
+    const ui::Size size = voZedorEmotionMeasure(content, font, {static_cast<double>(width), 9999});
+    only->setFrame({0, 0, std::min(size.width, static_cast<double>(width)), size.height});
+    return only;
+}
+
 }  // namespace
 
 bool VOZedorEmotion::haveBiaoQingWith(const fnd::Value& text) {
@@ -195,26 +244,10 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
     const bool hasPrefix = prefixValue.isString() || prefixValue.isNumber();
     const ui::Color color = textColor.value_or(ui::Color::black());
 
-    if (!hasPrefix && nextCode(content, 0).first == std::string::npos) {
-        auto only = wrappingLabel(content, font, color);
-        only->setLineBreakMode(ui::LineBreakMode::CharWrap);
-        const ui::Size size = voZedorEmotionMeasure(content, font, {static_cast<double>(width), 9999});
-        only->setFrame({0, 0, std::min(size.width, static_cast<double>(width)), size.height});
-        return only;
-    }
+    if (!hasPrefix && nextCode(content, 0).first == std::string::npos) return voZedorEmotionTextOnly(content, font, color, width);
 
     auto container = std::make_shared<ui::View>();
     container->setClipsToBounds(false);
-
-    // Pieces: the text before each code (even when empty), the code, then what is left.
-    std::vector<std::string> pieces;
-    size_t from = 0;
-    for (auto code = nextCode(content, 0); code.first != std::string::npos; code = nextCode(content, from)) {
-        pieces.push_back(content.substr(from, code.first - from));
-        pieces.push_back(kCodeMarker + content.substr(code.first, code.second));
-        from = code.first + code.second;
-    }
-    if (from < content.size()) pieces.push_back(content.substr(from));
 
     Cursor at;
     if (hasPrefix) {
@@ -225,21 +258,7 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
         at.x = static_cast<int64_t>(size.width + 2);
     }
 
-    // Newlines do not break lines: a text piece is split at each and they are dropped.
-    std::vector<std::string> flat;
-    for (auto& piece : pieces) {
-        if (piece.rfind(kCodeMarker, 0) == 0 || piece.find('\n') == std::string::npos) {
-            flat.push_back(std::move(piece));
-            continue;
-        }
-        size_t start = 0;
-        for (size_t nl = piece.find('\n'); nl != std::string::npos; nl = piece.find('\n', start)) {
-            flat.push_back(piece.substr(start, nl - start));
-            start = nl + 1;
-        }
-        flat.push_back(piece.substr(start));
-    }
-
+    const std::vector<std::string> flat = voZedorEmotionPieces(content);
     const fnd::Value codes = SinaEmojiDictionary();
     const double screenW = ui::Screen::main().bounds().width();
     const double charW = std::trunc(voZedorEmotionMeasure("测", font, {screenW, 100}).width);
@@ -264,13 +283,7 @@ std::shared_ptr<ui::View> VOZedorEmotion::tuwenhunpaiWhitStr1(const fnd::Value& 
         layText(fnd::Utf16::fromUtf8(text), width, font, color, charW, at, *container);
     }
 
-    int64_t widest = 0;
-    for (int64_t line = 0; line <= at.line; ++line) {
-        int64_t sum = 0;
-        for (const auto& view : container->subviews())
-            if (view->tag() == line) sum = static_cast<int64_t>(static_cast<double>(sum) + view->frame().width());
-        widest = std::max(widest, sum);
-    }
+    const int64_t widest = voZedorEmotionWidestLine(*container, at.line);
     container->setFrame({0, 0, static_cast<double>(widest), static_cast<double>(at.y) + kEmotionSide});
     return container;
 }

@@ -7,12 +7,13 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Circle/ZoomTopNoticeCell.h"
 #include "Core/PublishNotifications.h"
 #include "Core/Routes.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Widgets/QAVTableView.h"
@@ -71,51 +72,40 @@ void ZoomMainViewController::buildHeadView() {
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeightWithoutOwners});
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tableViewHeadView_->setClipsToBounds(true);
+    buildIdentityRows();
+    buildOwnerBlock();
+}
 
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 44, 44});
-    backBtn_->setTitle("‹");
-    backBtn_->titleLabel()->setFont(ui::Font::systemFont(30));
-    backBtn_->setTitleColor(rgb(54, 54, 54));
-    backBtn_->addAction(ui::TouchUpInside,
-                        fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) { self.blackAction(); }));
-    tableViewHeadView_->addSubview(backBtn_);
-    topicBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 7, 50, 30});
-    topicBtn_->setTitle("发帖");
-    topicBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    topicBtn_->setTitleColor(rgb(237, 78, 23));
-    topicBtn_->addAction(ui::TouchUpInside,
-                         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) { self.createTopic(); }));
-    tableViewHeadView_->addSubview(topicBtn_);
+// The back and post buttons, the circle's picture, name and member count, and "我也有".
+void ZoomMainViewController::buildIdentityRows() {
+    auto& head = *tableViewHeadView_;
+    const double W = head.bounds().width();
+    backBtn_ = kitButton(head, {.frame = {0, 0, 44, 44}, .title = "‹", .titleColor = Palette::dark, .size = 30,
+                                .action = fnd::bindWeak(this, &ZoomMainViewController::blackAction)});
+    topicBtn_ = kitButton(head, {.frame = {W - 60, 7, 50, 30}, .title = "发帖", .titleColor = Palette::brand, .size = 14,
+                                 .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 46, 54, 54});
     headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    tableViewHeadView_->addSubview(headImageView_);
-    headTitleLab_ = plainLabel({80, 50, W - 180, 22}, 17, rgb(54, 54, 54));
-    tableViewHeadView_->addSubview(headTitleLab_);
-    auto memberCaption = plainLabel({80, 76, 52, 18}, 12, rgb(153, 153, 153));
-    memberCaption->setText("中Zarv数");
-    tableViewHeadView_->addSubview(memberCaption);
-    zhongZarvNumberLab_ = plainLabel({132, 76, 100, 18}, 12, rgb(237, 78, 23));
-    tableViewHeadView_->addSubview(zhongZarvNumberLab_);
+    head.addSubview(headImageView_);
+    headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark});
+    kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "中Zarv数"});
+    zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand});
 
-    renZhengBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 90, 58, 75, 28});
-    renZhengBtn_->setTitle("我也有");
-    renZhengBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    renZhengBtn_->setTitleColor(rgb(237, 78, 23));
+    renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
+                                    .borderWidth = 0.5, .borderColor = Palette::brand,
+                                    .action = fnd::bindWeak(this, &ZoomMainViewController::createCertificationTopic)});
     renZhengBtn_->setTitleColor(ui::Color::white(), ui::Highlighted);
-    renZhengBtn_->setBorderWidth(0.5);
-    renZhengBtn_->setBorderColor(rgb(237, 78, 23));
     renZhengBtn_->setBackgroundImage(ui::Image::solid(rgb(240, 90, 43), {75, 28}), ui::Highlighted);
-    renZhengBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZoomMainViewController& self, ui::Control&) {
-                                self.createCertificationTopic();
-                            }));
-    tableViewHeadView_->addSubview(renZhengBtn_);
+}
 
-    // The owner block: the ranking row, the owner count line and the avatars.
+// The owner block: the ranking row, the owner count line and the avatars.
+void ZoomMainViewController::buildOwnerBlock() {
+    const double W = tableViewHeadView_->bounds().width();
     renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, kIdentityHeight, W, renZhengViewHeight_});
     renZhengView_->setClipsToBounds(true);
     auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 8});
-    band->setBackgroundColor(rgb(240, 239, 239));
+    band->setBackgroundColor(Palette::groupBackground);
     renZhengView_->addSubview(band);
     rankView_ = std::make_shared<ui::View>(ui::Rect{0, 8, W, 44});
     for (int i = 0; i < 3; ++i) {
@@ -125,20 +115,17 @@ void ZoomMainViewController::buildHeadView() {
         image->setHidden(true);
         rankView_->addSubview(image);
         paiHangImgViews_.push_back(image);
-        auto figure = plainLabel({50 + i * 75.0, 7, 36, kAvatarSide}, 12, rgb(237, 78, 23));
+        auto figure = kitLabel(*rankView_, {.frame = {50 + i * 75.0, 7, 36, kAvatarSide}, .size = 12, .color = Palette::brand});
         figure->setHidden(true);
-        rankView_->addSubview(figure);
         paiHangLabs_.push_back(figure);
     }
-    paiHangLastLab_ = plainLabel({W - 135, 7, 120, kAvatarSide}, 12, rgb(153, 153, 153));
-    paiHangLastLab_->setTextAlignment(ui::TextAlignment::Right);
-    rankView_->addSubview(paiHangLastLab_);
+    paiHangLastLab_ = kitLabel(*rankView_, {.frame = {W - 135, 7, 120, kAvatarSide}, .size = 12, .color = Palette::secondary,
+                                            .alignment = ui::TextAlignment::Right});
     rankView_->setUserInteractionEnabled(true);
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
-    renZhengLab_ = plainLabel({15, 60, W - 30, 20}, 13, rgb(54, 54, 54));
-    renZhengView_->addSubview(renZhengLab_);
+    renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark});
     renZhengUsersView_ = std::make_shared<ui::View>(ui::Rect{15, 60, W - 20, kAvatarSide});
     renZhengView_->addSubview(renZhengUsersView_);
     tableViewHeadView_->addSubview(renZhengView_);

@@ -71,6 +71,8 @@ protected:
 
 private:
     void buildHeadView();
+    void buildIdentityRows();
+    void buildOwnerBlock();
     void layoutOwnerBlock();
     void openUser(const fnd::Value& user);
     void openPost(const fnd::Value& post);

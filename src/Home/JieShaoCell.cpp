@@ -8,6 +8,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -42,82 +44,75 @@ void setSpacedText(ui::Label& label, const fnd::Value& text, const ui::Font& fon
     label.setAttributedText(attributed);
 }
 
-std::shared_ptr<ui::Label> makeLabel(const ui::Font& font, int lines, ui::Color color) {
-    auto label = std::make_shared<ui::Label>();
-    label->setFont(font);
-    label->setNumberOfLines(lines);
-    label->setTextColor(color);
-    return label;
-}
-
 }  // namespace
 
 JieShaoCell::JieShaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<JieShaoCell> JieShaoCell::create() {
     auto cell = std::make_shared<JieShaoCell>();
-    const double W = screenWidth(), cw = W - 40, P = cw * 0.75;
+    const double W = screenWidth();
     cell->setFrame({0, 0, W, W * 0.75 + 94});
     cell->contentView()->setFrame(cell->bounds());
     cell->setBackgroundColor(ui::Color::clear());
     cell->contentView()->setBackgroundColor(ui::Color::clear());
     cell->setSelectionStyle(SelectionStyle::None);
 
-    auto& c = *cell;
-    c.beiJingView_ = std::make_shared<ui::View>(ui::Rect{10, kFrameTop, W - 20, 0});
-    c.beiJingView_->setBackgroundColor(ui::Color::white());
-    c.beiJingView_->setBorderWidth(1.0 / ui::Screen::main().scale());
-    c.beiJingView_->setBorderColor(rgb(94, 94, 94));
-    c.contentView()->addSubview(c.beiJingView_);
-
-    c.pictureView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset, cw, P});
-    c.pictureView_->setClipsToBounds(true);
-    c.beiJingView_->addSubview(c.pictureView_);
-    c.pictureImg_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cw, P});
-    c.pictureImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.pictureImg_->setClipsToBounds(true);
-    c.pictureView_->addSubview(c.pictureImg_);
-
-    // The store strip over the picture's bottom.
-    c.shangjiaView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset + P - 44, cw, 44});
-    c.shangjiaView_->setBackgroundColor(rgb(255, 255, 255, 0.92));
-    c.beiJingView_->addSubview(c.shangjiaView_);
-    c.headIamge_ = std::make_shared<ui::ImageView>(ui::Rect{10, 7, 30, 30});
-    c.headIamge_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.shangjiaView_->addSubview(c.headIamge_);
-    c.nameLabel_ = makeLabel(ui::Font::systemFont(13), 1, rgb(23, 23, 23));
-    c.nameLabel_->setFrame({48, 0, cw - 48 - 84, 44});
-    c.shangjiaView_->addSubview(c.nameLabel_);
-    c.isrzLabel_ = makeLabel(ui::Font::systemFont(11), 1, rgb(94, 94, 94));
-    c.isrzLabel_->setFrame({cw - 74, 12, 62, 20});
-    c.isrzLabel_->setTextAlignment(ui::TextAlignment::Center);
-    c.shangjiaView_->addSubview(c.isrzLabel_);
-
-    c.titleLabel_ = makeLabel(jieShaoCellTitleFont(), 0, rgb(23, 23, 23));
-    c.reasonsLabel_ = makeLabel(smallFont(), 3, rgb(94, 94, 94));
-    c.storeLabel_ = makeLabel(smallFont(), 3, rgb(153, 153, 153));
-    for (const auto& l : {c.titleLabel_, c.reasonsLabel_, c.storeLabel_}) c.beiJingView_->addSubview(l);
-    c.priceLabel_ = makeLabel(ui::Font::systemFont(20), 1, rgb(237, 78, 23));
-    c.beiJingView_->addSubview(c.priceLabel_);
-    c.yuanjiaLabel_ = makeLabel(ui::Font::systemFont(12), 1, rgb(153, 153, 153));
-    c.beiJingView_->addSubview(c.yuanjiaLabel_);
-    c.buyBtn_ = std::make_shared<ui::Button>(ui::Rect{kInset + cw - 75, 0, 75, 30});
-    c.buyBtn_->setBackgroundColor(rgb(237, 78, 23));
-    c.buyBtn_->setTitle("购买");
-    c.buyBtn_->setTitleColor(ui::Color::white());
-    c.buyBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    c.buyBtn_->setCornerRadius(3);
-    c.buyBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(cell.get(), [](JieShaoCell& self, ui::Control&) { self.buyBtnClick(); }));
-    c.beiJingView_->addSubview(c.buyBtn_);
-
-    // The look set once: a round logo and a framed badge.
-    c.headIamge_->setCornerRadius(height(*c.headIamge_) / 2);
-    c.headIamge_->setClipsToBounds(true);
-    c.headIamge_->setBorderWidth(1);
-    c.headIamge_->setBorderColor(rgb(94, 94, 94));
-    c.isrzLabel_->setBorderWidth(1);
-    c.isrzLabel_->setBorderColor(rgb(94, 94, 94));
+    cell->buildFrameAndPicture();
+    cell->buildStoreStrip();
+    cell->buildTexts();
     return cell;
+}
+
+// The framed card and its picture.
+void JieShaoCell::buildFrameAndPicture() {
+    const double W = bounds().width(), cw = W - 40, P = cw * 0.75;
+    beiJingView_ = std::make_shared<ui::View>(ui::Rect{10, kFrameTop, W - 20, 0});
+    beiJingView_->setBackgroundColor(ui::Color::white());
+    beiJingView_->setBorderWidth(1.0 / ui::Screen::main().scale());
+    beiJingView_->setBorderColor(Palette::slate);
+    contentView()->addSubview(beiJingView_);
+
+    pictureView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset, cw, P});
+    pictureView_->setClipsToBounds(true);
+    beiJingView_->addSubview(pictureView_);
+    pictureImg_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cw, P});
+    pictureImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    pictureImg_->setClipsToBounds(true);
+    pictureView_->addSubview(pictureImg_);
+}
+
+// The store strip over the picture's bottom: a round logo, the name and a framed badge.
+void JieShaoCell::buildStoreStrip() {
+    const double cw = bounds().width() - 40, P = cw * 0.75;
+    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset + P - 44, cw, 44});
+    shangjiaView_->setBackgroundColor(rgb(255, 255, 255, 0.92));
+    beiJingView_->addSubview(shangjiaView_);
+    headIamge_ = std::make_shared<ui::ImageView>(ui::Rect{10, 7, 30, 30});
+    headIamge_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    headIamge_->setCornerRadius(height(*headIamge_) / 2);
+    headIamge_->setClipsToBounds(true);
+    headIamge_->setBorderWidth(1);
+    headIamge_->setBorderColor(Palette::slate);
+    shangjiaView_->addSubview(headIamge_);
+    nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink});
+    isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
+                                          .alignment = ui::TextAlignment::Center});
+    isrzLabel_->setBorderWidth(1);
+    isrzLabel_->setBorderColor(Palette::slate);
+}
+
+// The title, reasons, store text, prices and the buy button, placed when the goods come.
+void JieShaoCell::buildTexts() {
+    const double cw = bounds().width() - 40;
+    auto& card = *beiJingView_;
+    titleLabel_ = kitLabel(card, {.size = jieShaoCellTitleFont().pointSize(), .color = Palette::ink, .lines = 0});
+    reasonsLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::slate, .lines = 3});
+    storeLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::secondary, .lines = 3});
+    priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand});
+    yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary});
+    buyBtn_ = kitButton(card, {.frame = {kInset + cw - 75, 0, 75, 30}, .title = "购买", .titleColor = ui::Color::white(), .size = 14,
+                               .background = Palette::brand, .cornerRadius = 3,
+                               .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick)});
 }
 
 void JieShaoCell::setJieShaoWithDict(const fnd::Value& goods) {

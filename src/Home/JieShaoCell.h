@@ -52,6 +52,9 @@ public:
     double jiageTop() const { return jiageTop_; }
 
 private:
+    void buildFrameAndPicture();
+    void buildStoreStrip();
+    void buildTexts();
     void layoutTexts();
 
     std::shared_ptr<ui::View> beiJingView_, pictureView_, shangjiaView_;

@@ -1,11 +1,12 @@
 #include "Home/MainLevelContentCell.h"
 
 #include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -27,72 +28,63 @@ constexpr double kLineTopWithButton = 53;
 
 std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
     auto cell = std::make_shared<MainLevelContentCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 145});
+    cell->setFrame({0, 0, screenWidth(), 145});
     cell->contentView()->setFrame(cell->bounds());
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    auto& c = *cell;
-
-    c.commodityView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCommodityHeight});
-    c.commodityView_->setUserInteractionEnabled(true);
-    c.contentView()->addSubview(c.commodityView_);
-    c.pImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 105, 105});
-    c.pImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.pImageView_->setClipsToBounds(true);
-    c.commodityView_->addSubview(c.pImageView_);
-    const double textX = 132, textW = W - textX - 15;
-    c.channelLab_ = plainLabel({textX, 18, textW, 15}, 13, rgb(153, 153, 153));
-    c.commodityView_->addSubview(c.channelLab_);
-    c.pTitleLab_ = plainLabel({textX, 40, textW, 42}, 16, rgb(51, 51, 51));
-    c.pTitleLab_->setNumberOfLines(2);
-    c.commodityView_->addSubview(c.pTitleLab_);
-    c.priceLab_ = plainLabel({textX, 96, 110, 20}, 16, rgb(237, 78, 23));
-    c.commodityView_->addSubview(c.priceLab_);
-    c.yPriceLab_ = plainLabel({textX + 115, 99, textW - 115, 15}, 12, rgb(153, 153, 153));
-    c.commodityView_->addSubview(c.yPriceLab_);
-
-    c.otherView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
-    c.otherView_->setClipsToBounds(true);
-    c.otherView_->addSubview(lineViewForColor(rgb(218, 218, 218), {15, 0, W - 15, 0.5}));
-    c.otherLab_ = plainLabel({15, 12, W - 30, 15}, 13, rgb(153, 153, 153));
-    c.otherLab_->setText("相关好文");
-    c.otherView_->addSubview(c.otherLab_);
-    c.contentView()->addSubview(c.otherView_);
-
-    c.topicView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
-    c.topicView_->setClipsToBounds(true);
-    c.topicView_->setUserInteractionEnabled(true);
-    c.topicView_->setBackgroundColor(rgb(248, 248, 248));
-    c.topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 39, 39});
-    c.topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.topicImageView_->setClipsToBounds(true);
-    c.topicView_->addSubview(c.topicImageView_);
-    c.topicContentLab_ = plainLabel({64, 0, W - 79, kTopicHeight}, 13, rgb(71, 71, 71));
-    c.topicContentLab_->setNumberOfLines(2);
-    c.topicView_->addSubview(c.topicContentLab_);
-    c.contentView()->addSubview(c.topicView_);
-
-    c.moreBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 0, W - 30, 32});
-    c.moreBtn_->setTitleColor(rgb(71, 71, 71));
-    c.moreBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    c.moreBtn_->setBorderWidth(0.5);
-    c.moreBtn_->setBorderColor(rgb(187, 187, 187));
-    c.moreBtn_->setCornerRadius(3);
-    c.moreBtn_->setHidden(true);
-    c.contentView()->addSubview(c.moreBtn_);
-
-    c.lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, kLastLineHeight});
-    c.lastLineView_->setBackgroundColor(rgb(240, 239, 239));
-    c.contentView()->addSubview(c.lastLineView_);
-
-    c.commodityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(&c, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionCommodityView(); })));
-    c.topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(&c, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionTopicView(); })));
-    c.moreBtn_->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(&c, [](MainLevelContentCell& self, ui::Control&) { self.actionMoreBtn(); }));
+    cell->buildCommodityArea();
+    cell->buildRelatedAreas();
+    cell->moreBtn_ = kitButton(*cell->contentView(), {.frame = {15, 0, cell->bounds().width() - 30, 32}, .titleColor = Palette::charcoal,
+                                                      .size = 13, .cornerRadius = 3, .borderWidth = 0.5, .borderColor = rgb(187, 187, 187),
+                                                      .action = fnd::bindWeak(cell.get(), &MainLevelContentCell::actionMoreBtn)});
+    cell->moreBtn_->setHidden(true);
+    cell->lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, cell->bounds().width(), kLastLineHeight});
+    cell->lastLineView_->setBackgroundColor(Palette::groupBackground);
+    cell->contentView()->addSubview(cell->lastLineView_);
     return cell;
+}
+
+// The goods: picture, channel, title, price and former price.
+void MainLevelContentCell::buildCommodityArea() {
+    const double W = bounds().width();
+    commodityView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCommodityHeight});
+    commodityView_->setUserInteractionEnabled(true);
+    commodityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionCommodityView(); })));
+    contentView()->addSubview(commodityView_);
+    pImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 105, 105});
+    pImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    pImageView_->setClipsToBounds(true);
+    commodityView_->addSubview(pImageView_);
+    const double textX = 132, textW = W - textX - 15;
+    auto& goods = *commodityView_;
+    channelLab_ = kitLabel(goods, {.frame = {textX, 18, textW, 15}, .size = 13, .color = Palette::secondary});
+    pTitleLab_ = kitLabel(goods, {.frame = {textX, 40, textW, 42}, .size = 16, .color = Palette::body, .lines = 2});
+    priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand});
+    yPriceLab_ = kitLabel(goods, {.frame = {textX + 115, 99, textW - 115, 15}, .size = 12, .color = Palette::secondary});
+}
+
+// Under the goods: "相关好文", and the related post's picture and text.
+void MainLevelContentCell::buildRelatedAreas() {
+    const double W = bounds().width();
+    otherView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
+    otherView_->setClipsToBounds(true);
+    otherView_->addSubview(lineViewForColor(Palette::divider, {15, 0, W - 15, 0.5}));
+    otherLab_ = kitLabel(*otherView_, {.frame = {15, 12, W - 30, 15}, .size = 13, .color = Palette::secondary, .text = "相关好文"});
+    contentView()->addSubview(otherView_);
+
+    topicView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
+    topicView_->setClipsToBounds(true);
+    topicView_->setUserInteractionEnabled(true);
+    topicView_->setBackgroundColor(rgb(248, 248, 248));
+    topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionTopicView(); })));
+    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 39, 39});
+    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    topicImageView_->setClipsToBounds(true);
+    topicView_->addSubview(topicImageView_);
+    topicContentLab_ = kitLabel(*topicView_, {.frame = {64, 0, W - 79, kTopicHeight}, .size = 13, .color = Palette::charcoal, .lines = 2});
+    contentView()->addSubview(topicView_);
 }
 
 void MainLevelContentCell::setupMainLevelContentCell(const fnd::Value& goods) {

@@ -53,6 +53,8 @@ public:
     double lastLineViewTop() const { return lastLineViewTop_; }
 
 private:
+    void buildCommodityArea();
+    void buildRelatedAreas();
     // Places the areas below the goods from the three constraint values.
     void layoutAreas();
 

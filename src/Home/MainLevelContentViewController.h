@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Home/MainLevelContentLinks.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 
@@ -27,25 +28,20 @@ public:
     void setGradingDic(const fnd::Value& v) { gradingDic_ = v; }
     const fnd::Value& messageArray() const { return rows(); }
 
-    int64_t numberOfRows(ui::TableView& tableView, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;
     void setupTableView(QAVTableView& table) override;
-    void firstPageDidArrive(int64_t code, const fnd::Value& data) override;
-    void firstPageDidFail() override;
 
 private:
     // "category·level".
     std::string fullTitle() const;
-    void openGoods(const fnd::Value& goods);
-    void openPost(const fnd::Value& topic);
-    void openMore(const fnd::Value& goods);
 
     std::string titleStr_;
     fnd::Value gradingDic_;
+    MainLevelContentLinks links_{*this};
 };
 
 }  // namespace zarv

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Home/JieShaoCellDelegate.h"
+#include "Home/ZhuantiHeadRow.h"
 #include "Widgets/QAVListPage.h"
 #include "ui/Button.h"
 
@@ -27,14 +28,13 @@ public:
     int64_t themeidNum() const { return themeidNum_; }
     void setThemeidNum(int64_t v) { themeidNum_ = v; }
     // The last reply's `theme` (nil before the first).
-    const fnd::Value& themeDict() const { return themeDict_; }
+    const fnd::Value& themeDict() const { return head_.theme(); }
     // The goods loaded so far.
     const fnd::Value& zhuanTiArray() const { return rows(); }
-    const std::shared_ptr<TableHeadViewCell>& headCell() const { return headCell_; }
+    const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
     const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView&, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
@@ -49,8 +49,7 @@ protected:
 private:
 
     int64_t themeidNum_ = 0;
-    fnd::Value themeDict_;
-    std::shared_ptr<TableHeadViewCell> headCell_;
+    ZhuantiHeadRow head_;
     std::shared_ptr<ui::Button> backButton_;
 };
 

@@ -20,7 +20,9 @@ constexpr int64_t kJieguoGoodsSection = 1;
 }  // namespace
 
 JieguoController::JieguoController()
-    : QAVListPage({.pager = {.rowsKey = "ps", .totalKey = "ptotal"}, .rowsSection = kJieguoGoodsSection}) {}
+    : QAVListPage({.pager = {.rowsKey = "ps", .totalKey = "ptotal"},
+                   .rowsSection = kJieguoGoodsSection,
+                   .progressText = "努力获取中"}) {}
 
 void JieguoController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -28,8 +30,6 @@ void JieguoController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("搜索结果");
     }
-    // The progress view comes once the first request is out; its answer may already be the cache's.
-    if (rows().size() == 0) insertProgressViewForText("努力获取中");
     auto line = std::make_shared<ui::View>(ui::Rect{0, 64, ui::Screen::main().bounds().width(), 1});
     line->setBackgroundColor(ui::Color::rgba(242 / 255.0, 242 / 255.0, 242 / 255.0));
     if (auto bar = headNavigationView()) bar->addSubview(line);
@@ -44,12 +44,6 @@ void JieguoController::setupTableView(QAVTableView& table) {
 void JieguoController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
     QAVNetworkUtil::sharedInstance()->zarvSeachContent(screeningStr_, 0, start, static_cast<int32_t>(size), 0,
                                                        std::move(success), std::move(failed));
-}
-
-void JieguoController::firstPageDidArrive(int64_t, const fnd::Value&) { removeProgressView(); }
-
-int64_t JieguoController::numberOfRows(ui::TableView& table, int64_t section) {
-    return section == kCountSection ? 1 : QAVListPage::numberOfRows(table, section);
 }
 
 std::shared_ptr<ui::TableViewCell> JieguoController::cellForRow(ui::TableView& table, ui::IndexPath path) {

@@ -9,7 +9,9 @@
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/LiebiaoCell.h"
+#include "Widgets/Palette.h"
 #include "Item/TeJieViewController.h"
 #include "Item/TextSplitCell.h"
 #include "Core/VOZedorProduct.h"
@@ -75,7 +77,7 @@ void ZarvSelfViewController::viewDidLoad() {
 }
 
 void ZarvSelfViewController::buildHead() {
-    const double W = screenWidth();
+    const double W = view()->bounds().width();
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
     headView_->setBackgroundColor(ui::Color::white());
     headView_->setClipsToBounds(true);
@@ -86,15 +88,8 @@ void ZarvSelfViewController::buildHead() {
     headImageView_->setCornerRadius(4);
     headImageView_->setImage(ui::Image::named("默认图500.png"));
     headView_->addSubview(headImageView_);
-
-    zarvCountLabel_ = std::make_shared<ui::Label>(ui::Rect{137, 26, W - 149, 20});
-    zarvCountLabel_->setFont(ui::Font::systemFont(15));
-    zarvCountLabel_->setTextColor(rgb(23, 23, 23));
-    headView_->addSubview(zarvCountLabel_);
-    rzCountLabel_ = std::make_shared<ui::Label>(ui::Rect{137, 52, W - 149, 18});
-    rzCountLabel_->setFont(ui::Font::systemFont(13));
-    rzCountLabel_->setTextColor(rgb(153, 153, 153));
-    headView_->addSubview(rzCountLabel_);
+    zarvCountLabel_ = kitLabel(*headView_, {.frame = {137, 26, W - 149, 20}, .size = 15, .color = Palette::ink});
+    rzCountLabel_ = kitLabel(*headView_, {.frame = {137, 52, W - 149, 18}, .size = 13, .color = Palette::secondary});
 
     attentionBtn_ = std::make_shared<ui::Button>(ui::Rect{137, 86, 90, 30});
     attentionBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
@@ -113,7 +108,13 @@ void ZarvSelfViewController::buildHead() {
     auto gap = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop - 8, W, 8});
     gap->setBackgroundColor(rgb(237, 237, 237));
     headView_->addSubview(gap);
+    buildHeadTabBar();
+    buildCommunityRow();
+}
 
+// The two tabs: posts and goods.
+void ZarvSelfViewController::buildHeadTabBar() {
+    const double W = headView_->bounds().width();
     auto tabBar = std::make_shared<ui::View>(ui::Rect{0, kTabBarTop, W, kZarvSelfTabBarHeight});
     tabBar->setBackgroundColor(ui::Color::white());
     btn1_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 44});
@@ -122,16 +123,20 @@ void ZarvSelfViewController::buildHead() {
     btn2_->setTag(2);
     for (auto& btn : {btn1_, btn2_}) {
         btn->titleLabel()->setFont(ui::Font::systemFont(15));
-        btn->setTitleColor(rgb(153, 153, 153), ui::Normal);
+        btn->setTitleColor(Palette::secondary, ui::Normal);
         btn->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ZarvSelfViewController& self, ui::Control& c) {
                            self.updataShowMessage(static_cast<ui::Button&>(c));
                        }));
         tabBar->addSubview(btn);
     }
-    btn1_->setTitleColor(rgb(74, 69, 89), ui::Normal);
+    btn1_->setTitleColor(Palette::plum, ui::Normal);
     headView_->addSubview(tabBar);
     updateHeadViewBtnStr();
+}
 
+// The item's circle, under the tabs.
+void ZarvSelfViewController::buildCommunityRow() {
+    const double W = headView_->bounds().width();
     communityView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, kCommunityRowHeight});
     communityView_->setBackgroundColor(ui::Color::white());
     auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
@@ -140,13 +145,9 @@ void ZarvSelfViewController::buildHead() {
     communityImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 13.5, 30, 30});
     communityImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     communityView_->addSubview(communityImageView_);
-    communityLabel_ = std::make_shared<ui::Label>(ui::Rect{52, 18, W - 100, 21});
-    communityLabel_->setFont(ui::Font::systemFont(14));
-    communityLabel_->setTextColor(rgb(23, 23, 23));
-    communityView_->addSubview(communityLabel_);
-    auto arrow = ui::Image::named("右箭头进入");
+    communityLabel_ = kitLabel(*communityView_, {.frame = {52, 18, W - 100, 21}, .size = 14, .color = Palette::ink});
     auto arrowView = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 21.5, 8, 14});
-    arrowView->setImage(arrow);
+    arrowView->setImage(ui::Image::named("右箭头进入"));
     arrowView->setContentMode(ui::ContentMode::ScaleAspectFit);
     communityView_->addSubview(arrowView);
     communityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

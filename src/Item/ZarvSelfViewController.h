@@ -96,6 +96,8 @@ public:
 
 private:
     void buildHead();
+    void buildHeadTabBar();
+    void buildCommunityRow();
     void loadFirstPage();
     void firstPageArrived(const fnd::Value& data);
     Pager makePager(bool posts);

@@ -1,15 +1,10 @@
 #include "Mall/NewShoppingController.h"
 
-#include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
-#include "Category/VOZedorAnalytics.h"
-#include "Core/Routes.h"
 #include "Mall/NewShopViewCell.h"
-#include "Core/VOZedorProduct.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Image.h"
-#include "ui/NavigationController.h"
 
 namespace zarv {
 
@@ -51,13 +46,7 @@ double NewShoppingController::heightForRow(ui::TableView&, ui::IndexPath) { retu
 
 std::shared_ptr<ui::TableViewCell> NewShoppingController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto cell = tableView.dequeue<NewShopViewCell>(indexPath);
-    cell->setLitleView(fnd::bindWeak(this, [](NewShoppingController& self, const fnd::Value& tile) {
-        VOZedorProduct::productJumpTargetMessage(tile, self.shared_from_this(),
-                                                 fnd::bindWeak(&self, &NewShoppingController::pushPage));
-    }));
-    cell->setBigImagClick(fnd::bindWeak(this, [](NewShoppingController& self, const fnd::Value& row) {
-        self.bigImageClickWithFNum(intValueForKey(row, "f"), longlongForKey(row, "itemid"));
-    }));
+    links_.wire(*cell);
     return cell;
 }
 
@@ -69,41 +58,11 @@ void NewShoppingController::willDisplayCell(ui::TableView&, ui::TableViewCell& c
     row->addViewWithArray(safeObjectForKey(record, "ps"));
 }
 
-void NewShoppingController::pushPage(const std::shared_ptr<ui::ViewController>& page) {
-    auto nav = Routes::ask(Routes::shared().tabBarNavigation);
-    if (nav && page) nav->pushViewController(page, true);
-}
+void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) { NewShopLinks::openPicture(f, idNum); }
 
-void NewShoppingController::bigImageClickWithFNum(int32_t f, int64_t idNum) {
-    switch (f) {
-    case 1: {
-        if (auto page = Routes::ask(Routes::shared().postPage, idNum, 0, true)) pushPage(page);
-        return;
-    }
-    case 2: {
-        if (auto page = Routes::ask(Routes::shared().topicSpecialPage, idNum)) pushPage(page);
-        return;
-    }
-    case 3: {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, idNum, std::string(), 0)) pushPage(page);
-        return;
-    }
-    default: return;
-    }
-}
+void NewShoppingController::btnLeft() { NewShopLinks::openSearch(); }
 
-void NewShoppingController::btnLeft() {
-    if (auto page = Routes::ask(Routes::shared().searchPage, Routes::SearchScope::Mall)) pushPage(page);
-}
-
-void NewShoppingController::btnRight() {
-    if (!QAVLoginUtil::getLoginState()) return;
-    if (auto centre = Routes::ask(Routes::shared().messageCentre)) pushPage(centre);
-    VOZedorAnalytics::analyticsEventId(kMessagePageSelect, [](const fnd::Value& attributes) {
-        fnd::Value shared = attributes;
-        shared.set("进入来源", fnd::Value("Zarv页进入"));
-    });
-}
+void NewShoppingController::btnRight() { NewShopLinks::openMessageCentre(); }
 
 void NewShoppingController::mainTabBarFirstSelect() {
     if (myTableView_) headerRereshing();

@@ -5,6 +5,7 @@
 
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
+#include "Mall/NewShopLinks.h"
 #include "Widgets/Pager.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -52,10 +53,9 @@ public:
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
 
 private:
-    void pushPage(const std::shared_ptr<ui::ViewController>& page);
-
     std::shared_ptr<QAVTableView> myTableView_;
     Pager pager_;
+    NewShopLinks links_{*this};
 };
 
 }  // namespace zarv

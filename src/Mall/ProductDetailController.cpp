@@ -30,7 +30,9 @@
 #include "Widgets/TieZiOtherTopicCell.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/LoopSlideView.h"
+#include "Widgets/Palette.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
@@ -52,12 +54,6 @@ constexpr double kProductDetailTopBarHeight = 65;
 constexpr double kFootBarHeight = 60;
 
 fnd::Value productDetailArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v : fnd::Value::array(); }
-
-std::shared_ptr<ui::Button> productDetailBarButton(ui::Rect frame, const char* picture) {
-    auto button = std::make_shared<ui::Button>(frame);
-    button->setImage(ui::Image::named(picture), ui::Normal);
-    return button;
-}
 
 }  // namespace
 
@@ -88,76 +84,59 @@ void ProductDetailController::viewDidLoad() {
 }
 
 void ProductDetailController::setupBars() {
-    const double W = screenWidth();
-    const double H = screenHeight();
-    auto root = view();
+    buildTopBar();
+    buildFootBar();
+}
 
+// Back, the title, share and more.
+void ProductDetailController::buildTopBar() {
+    const double W = view()->bounds().width();
     topBar_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kProductDetailTopBarHeight});
     topBar_->setBackgroundColor(ui::Color::white());
-    backBtn_ = productDetailBarButton({0, 20, 50, 44}, "设置返回");
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.backBtnClick(); }));
-    topBar_->addSubview(backBtn_);
-    auto title = std::make_shared<ui::Label>(ui::Rect{100, 20, W - 200, 44});
-    title->setText("商品详情");
-    title->setFont(ui::Font::systemFont(17));
-    title->setTextColor(rgb(23, 23, 23));
-    title->setTextAlignment(ui::TextAlignment::Center);
-    topBar_->addSubview(title);
-    shareBtn_ = productDetailBarButton({W - 94, 20, 44, 44}, "商品详情_分享");
-    shareBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shareBtn(); }));
-    topBar_->addSubview(shareBtn_);
-    moreBtn_ = productDetailBarButton({W - 50, 20, 44, 44}, "商品详情_更多");
-    moreBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.moreBtnClick(); }));
-    topBar_->addSubview(moreBtn_);
+    auto& bar = *topBar_;
+    backBtn_ = kitButton(bar, {.frame = {0, 20, 50, 44}, .image = ui::Image::named("设置返回"),
+                               .action = fnd::bindWeak(this, &ProductDetailController::backBtnClick)});
+    kitLabel(bar, {.frame = {100, 20, W - 200, 44}, .size = 17, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
+                   .text = "商品详情"});
+    shareBtn_ = kitButton(bar, {.frame = {W - 94, 20, 44, 44}, .image = ui::Image::named("商品详情_分享"),
+                                .action = fnd::bindWeak(this, &ProductDetailController::shareBtn)});
+    moreBtn_ = kitButton(bar, {.frame = {W - 50, 20, 44, 44}, .image = ui::Image::named("商品详情_更多"),
+                               .action = fnd::bindWeak(this, &ProductDetailController::moreBtnClick)});
     auto topRule = std::make_shared<ui::View>(ui::Rect{0, kProductDetailTopBarHeight - 0.5, W, 0.5});
-    topRule->setBackgroundColor(rgb(220, 220, 220));
-    topBar_->addSubview(topRule);
-    root->addSubview(topBar_);
+    topRule->setBackgroundColor(Palette::rule);
+    bar.addSubview(topRule);
+    view()->addSubview(topBar_);
+}
 
-    // The foot bar: cart and hooked toggle on the left, the two buying buttons on the right.
-    footBar_ = std::make_shared<ui::View>(ui::Rect{0, H - kFootBarHeight, W, kFootBarHeight});
+// The foot bar: cart and hooked toggle on the left, the two buying buttons on the right.
+void ProductDetailController::buildFootBar() {
+    const double W = view()->bounds().width();
+    footBar_ = std::make_shared<ui::View>(ui::Rect{0, view()->bounds().height() - kFootBarHeight, W, kFootBarHeight});
     footBar_->setBackgroundColor(ui::Color::white());
+    auto& bar = *footBar_;
     auto footRule = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
-    footRule->setBackgroundColor(rgb(220, 220, 220));
-    footBar_->addSubview(footRule);
-    shopCarBtn_ = productDetailBarButton({5, 8, 44, 44}, "商品详情_购物车");
-    shopCarBtn_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.shopCarBtnClick(); }));
-    footBar_->addSubview(shopCarBtn_);
-    attanBtn_ = productDetailBarButton({54, 8, 44, 44}, "商城中Zarv");
-    attanBtn_->addAction(ui::TouchUpInside,
-                         fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.zhongZarvBtn(); }));
-    footBar_->addSubview(attanBtn_);
+    footRule->setBackgroundColor(Palette::rule);
+    bar.addSubview(footRule);
+    shopCarBtn_ = kitButton(bar, {.frame = {5, 8, 44, 44}, .image = ui::Image::named("商品详情_购物车"),
+                                  .action = fnd::bindWeak(this, &ProductDetailController::shopCarBtnClick)});
+    attanBtn_ = kitButton(bar, {.frame = {54, 8, 44, 44}, .image = ui::Image::named("商城中Zarv"),
+                                .action = fnd::bindWeak(this, &ProductDetailController::zhongZarvBtn)});
 
     // The buttons' gap to the toggle is the constraint: 30 on wider screens, none at 320.
     const double buttonsLeft = 98 + addBtnConstraint_;
     const double buttonWidth = (W - buttonsLeft - 10 - 8) / 2;
-    auto buying = [&](double x, const char* text, ui::Color colour) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{x, 10, buttonWidth, 40});
-        button->setTitle(text, ui::Normal);
-        button->setTitleColor(ui::Color::white(), ui::Normal);
-        button->titleLabel()->setFont(ui::Font::systemFont(15));
-        button->setBackgroundColor(colour);
-        button->setCornerRadius(2);
+    auto buying = [&](double x, const char* text, ui::Color colour, void (ProductDetailController::*action)()) {
+        auto button = kitButton(bar, {.frame = {x, 10, buttonWidth, 40}, .title = text, .titleColor = ui::Color::white(), .size = 15,
+                                      .background = colour, .cornerRadius = 2, .action = fnd::bindWeak(this, action)});
         button->setClipsToBounds(true);
-        footBar_->addSubview(button);
         return button;
     };
-    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0));
-    addShopCarBtn_->addAction(ui::TouchUpInside,
-                              fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.addShopCar(); }));
-    rightNowBuyBtn_ = buying(buttonsLeft + buttonWidth + 8, "立即购买", rgb(237, 78, 23));
-    rightNowBuyBtn_->addAction(ui::TouchUpInside,
-                               fnd::bindWeak(this, [](ProductDetailController& self, ui::Control&) { self.rightBuyBtn(); }));
-    offshelfLab_ = std::make_shared<ui::Label>(ui::Rect{buttonsLeft, 10, W - buttonsLeft - 10, 40});
-    offshelfLab_->setText("商品已下架");
-    offshelfLab_->setTextAlignment(ui::TextAlignment::Center);
-    offshelfLab_->setFont(ui::Font::systemFont(15));
-    offshelfLab_->setTextColor(ui::Color::white());
-    offshelfLab_->setBackgroundColor(rgb(180, 180, 180));
+    addShopCarBtn_ = buying(buttonsLeft, "加入购物车", rgb(255, 150, 0), &ProductDetailController::addShopCar);
+    rightNowBuyBtn_ = buying(buttonsLeft + buttonWidth + 8, "立即购买", Palette::brand, &ProductDetailController::rightBuyBtn);
+    offshelfLab_ = kitLabel(bar, {.frame = {buttonsLeft, 10, W - buttonsLeft - 10, 40}, .size = 15, .color = ui::Color::white(),
+                                  .alignment = ui::TextAlignment::Center, .text = "商品已下架", .background = rgb(180, 180, 180)});
     offshelfLab_->setHidden(true);
-    footBar_->addSubview(offshelfLab_);
-    root->addSubview(footBar_);
+    view()->addSubview(footBar_);
 }
 
 void ProductDetailController::setCells() {

@@ -130,6 +130,8 @@ public:
 private:
     void setCells();
     void setupBars();
+    void buildTopBar();
+    void buildFootBar();
     void setIsCanBuy();
     void setupClose(int64_t v);
     void showAttention(bool hooked, OptimisticToggle::Change why);

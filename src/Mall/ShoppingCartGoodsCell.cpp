@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Mall/ZarvBuySelectView.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -18,30 +19,20 @@ namespace zarv {
 
 namespace {
 
-const ui::Color kShoppingCartGoodsCellGrey = rgb(153, 153, 153);
-const ui::Color kShoppingCartGoodsCellDark = rgb(23, 23, 23);
-const ui::Color kShoppingCartGoodsCellBand = rgb(240, 239, 239);
-
 constexpr double kTextLeft = 131;  // right of the picture
 constexpr double kDetailTop = 57;  // top of the chips area
 
 std::shared_ptr<ui::Label> shoppingCartGoodsCellChipLabel(const std::string& text, double height) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, height});
-    label->setNumberOfLines(1);
-    label->setFont(ui::Font::systemFont(12));
-    label->setTextColor(kShoppingCartGoodsCellGrey);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(text);
+    auto label = makeKitLabel({.frame = {0, 0, 100, height}, .size = 12, .color = Palette::secondary, .text = text,
+                               .background = ui::Color::clear()});
     label->sizeToFit();
     return label;
 }
 
-std::shared_ptr<ui::Label> stepLabel(const std::string& text) {
-    auto label = std::make_shared<ui::Label>();
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(16));
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setTextColor(kShoppingCartGoodsCellDark);
+// The stepper's minus, count and plus.
+std::shared_ptr<ui::Label> shoppingCartStepLabel(ui::View& parent, ui::Rect frame, const std::string& text, double size) {
+    auto label = kitLabel(parent, {.frame = frame, .size = size, .color = Palette::ink, .alignment = ui::TextAlignment::Center,
+                                   .text = text});
     label->setUserInteractionEnabled(true);
     return label;
 }
@@ -52,86 +43,71 @@ ShoppingCartGoodsCell::ShoppingCartGoodsCell() : ui::TableViewCell(ui::TableView
 
 std::shared_ptr<ShoppingCartGoodsCell> ShoppingCartGoodsCell::create() {
     auto cell = std::make_shared<ShoppingCartGoodsCell>();
-    auto* c = cell.get();
-    const double W = screenWidth();
-    c->setFrame({0, 0, W, 127});
-    c->contentView()->setFrame(c->bounds());
-    c->contentView()->setBackgroundColor(ui::Color::white());
-    c->setSelectionStyle(SelectionStyle::None);
+    cell->setFrame({0, 0, screenWidth(), 127});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->contentView()->setBackgroundColor(ui::Color::white());
+    cell->setSelectionStyle(SelectionStyle::None);
+    cell->buildGoodsViews();
+    cell->buildPriceRow();
+    cell->invalidContent_ = kitLabel(*cell->contentView(), {.frame = {kTextLeft, kDetailTop + 22, cell->bounds().width() - kTextLeft - 15, 20},
+                                                            .size = 13, .color = Palette::secondary});
+    cell->lineView_ = std::make_shared<ui::View>();
+    cell->contentView()->addSubview(cell->lineView_);
+    cell->changeLineView(false);
+    cell->changeSelectImage();
+    return cell;
+}
 
-    c->selectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 117});
-    c->selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 40, 20, 20});
-    c->selectActionView_->addSubview(c->selectImageView_);
-    c->selectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(c, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionSelectView(); })));
-    c->contentView()->addSubview(c->selectActionView_);
+// The select mark, the picture, the invalid mark, the name and the chips' area.
+void ShoppingCartGoodsCell::buildGoodsViews() {
+    const double W = bounds().width();
+    auto& content = *contentView();
+    selectActionView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 40, 117});
+    selectImageView_ = std::make_shared<ui::ImageView>(ui::Rect{12, 40, 20, 20});
+    selectActionView_->addSubview(selectImageView_);
+    selectActionView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionSelectView(); })));
+    content.addSubview(selectActionView_);
 
-    c->goodsImageView_ = std::make_shared<ui::ImageView>(ui::Rect{49, 15, 72, 72});
-    c->goodsImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c->goodsImageView_->setClipsToBounds(true);
-    c->contentView()->addSubview(c->goodsImageView_);
+    goodsImageView_ = std::make_shared<ui::ImageView>(ui::Rect{49, 15, 72, 72});
+    goodsImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    goodsImageView_->setClipsToBounds(true);
+    content.addSubview(goodsImageView_);
 
-    c->invalidView_ = std::make_shared<ui::Label>(ui::Rect{8, 42, 30, 16});
-    auto invalidMark = std::static_pointer_cast<ui::Label>(c->invalidView_);
-    invalidMark->setText("失效");
-    invalidMark->setFont(ui::Font::systemFont(10));
-    invalidMark->setTextAlignment(ui::TextAlignment::Center);
-    invalidMark->setTextColor(ui::Color::white());
-    invalidMark->setBackgroundColor(kShoppingCartGoodsCellGrey);
-    invalidMark->setCornerRadius(8);
-    invalidMark->setClipsToBounds(true);
-    c->contentView()->addSubview(c->invalidView_);
+    invalidView_ = kitLabel(content, {.frame = {8, 42, 30, 16}, .size = 10, .color = ui::Color::white(),
+                                      .alignment = ui::TextAlignment::Center, .text = "失效", .background = Palette::secondary});
+    invalidView_->setCornerRadius(8);
+    invalidView_->setClipsToBounds(true);
 
-    c->goodsNameLab_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, 15, W - kTextLeft - 15, 36});
-    c->goodsNameLab_->setNumberOfLines(2);
-    c->goodsNameLab_->setFont(ui::Font::systemFont(14));
-    c->goodsNameLab_->setTextColor(kShoppingCartGoodsCellDark);
-    c->contentView()->addSubview(c->goodsNameLab_);
+    goodsNameLab_ = kitLabel(content, {.frame = {kTextLeft, 15, W - kTextLeft - 15, 36}, .size = 14, .color = Palette::ink, .lines = 2});
 
-    c->detailView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop, W - kTextLeft - 15, 14});
-    c->detailView_->setClipsToBounds(true);
-    c->contentView()->addSubview(c->detailView_);
+    detailView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop, W - kTextLeft - 15, 14});
+    detailView_->setClipsToBounds(true);
+    content.addSubview(detailView_);
+}
 
-    c->priceNumberView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30});
+// The price and the quantity's stepper.
+void ShoppingCartGoodsCell::buildPriceRow() {
+    const double W = bounds().width();
+    priceNumberView_ = std::make_shared<ui::View>(ui::Rect{kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 30});
     // Taps on the price and the quantity must not open the goods.
-    c->priceNumberView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
-    c->contentView()->addSubview(c->priceNumberView_);
-    c->priceLab_ = std::make_shared<ui::Label>(ui::Rect{0, 5, 110, 20});
-    c->priceLab_->setFont(ui::Font::systemFont(15));
-    c->priceLab_->setTextColor(rgb(237, 78, 23));
-    c->priceNumberView_->addSubview(c->priceLab_);
+    priceNumberView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>([](ui::GestureRecognizer&) {}));
+    contentView()->addSubview(priceNumberView_);
+    priceLab_ = kitLabel(*priceNumberView_, {.frame = {0, 5, 110, 20}, .size = 15, .color = Palette::brand});
 
     const double numberWidth = std::min(W / 4, 150.0);
     const double stepWidth = numberWidth / 3.5;
-    c->numberView_ = std::make_shared<ui::View>(ui::Rect{c->priceNumberView_->frame().width() - numberWidth, 0, numberWidth, 30});
-    c->numberView_->setBorderWidth(0.5);
-    c->numberView_->setBorderColor(kShoppingCartGoodsCellGrey);
-    c->priceNumberView_->addSubview(c->numberView_);
-    c->numberSUBLab_ = stepLabel("-");
-    c->numberSUBLab_->setFrame({0, 0, stepWidth, 30});
-    c->numberSUBLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(c, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberSUB(); })));
-    c->numberView_->addSubview(c->numberSUBLab_);
-    c->numberLab_ = stepLabel("1");
-    c->numberLab_->setFont(ui::Font::systemFont(14));
-    c->numberLab_->setFrame({stepWidth, 0, numberWidth - 2 * stepWidth, 30});
-    c->numberView_->addSubview(c->numberLab_);
-    c->numberADDLab_ = stepLabel("+");
-    c->numberADDLab_->setFrame({numberWidth - stepWidth, 0, stepWidth, 30});
-    c->numberADDLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(c, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
-    c->numberView_->addSubview(c->numberADDLab_);
-
-    c->invalidContent_ = std::make_shared<ui::Label>(ui::Rect{kTextLeft, kDetailTop + 22, W - kTextLeft - 15, 20});
-    c->invalidContent_->setFont(ui::Font::systemFont(13));
-    c->invalidContent_->setTextColor(kShoppingCartGoodsCellGrey);
-    c->contentView()->addSubview(c->invalidContent_);
-
-    c->lineView_ = std::make_shared<ui::View>();
-    c->contentView()->addSubview(c->lineView_);
-    c->changeLineView(false);
-    c->changeSelectImage();
-    return cell;
+    numberView_ = std::make_shared<ui::View>(ui::Rect{priceNumberView_->frame().width() - numberWidth, 0, numberWidth, 30});
+    numberView_->setBorderWidth(0.5);
+    numberView_->setBorderColor(Palette::secondary);
+    priceNumberView_->addSubview(numberView_);
+    numberSUBLab_ = shoppingCartStepLabel(*numberView_, {0, 0, stepWidth, 30}, "-", 16);
+    numberSUBLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberSUB(); })));
+    numberLab_ = shoppingCartStepLabel(*numberView_, {stepWidth, 0, numberWidth - 2 * stepWidth, 30}, "1", 14);
+    numberADDLab_ = shoppingCartStepLabel(*numberView_, {numberWidth - stepWidth, 0, stepWidth, 30}, "+", 16);
+    numberADDLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
 }
 
 double ShoppingCartGoodsCell::layoutChips(const fnd::Value& standards, const std::shared_ptr<ui::View>& area) {
@@ -210,7 +186,7 @@ void ShoppingCartGoodsCell::isLastStoreGoods() { changeLineView(true); }
 
 void ShoppingCartGoodsCell::changeLineView(bool thick) {
     thickLine_ = thick;
-    lineView_->setBackgroundColor(thick ? kShoppingCartGoodsCellBand : kShoppingCartGoodsCellGrey);
+    lineView_->setBackgroundColor(thick ? Palette::groupBackground : Palette::secondary);
     layoutRow();
 }
 
@@ -237,7 +213,7 @@ void ShoppingCartGoodsCell::changeSelectImage() {
 
 void ShoppingCartGoodsCell::changeBuyNumber() {
     numberLab_->setText(std::to_string(number_));
-    numberSUBLab_->setTextColor(number_ == 1 ? kShoppingCartGoodsCellGrey : kShoppingCartGoodsCellDark);
+    numberSUBLab_->setTextColor(number_ == 1 ? Palette::secondary : Palette::ink);
 }
 
 void ShoppingCartGoodsCell::actionSelectView() {

@@ -52,6 +52,8 @@ public:
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
+    void buildGoodsViews();
+    void buildPriceRow();
     void setupGoodsMessage(const fnd::Value& goods);
     void setupBuyMessage(const fnd::Value& goods);
     void changeBuyNumber();

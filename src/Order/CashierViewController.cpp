@@ -1,11 +1,12 @@
 #include "Order/CashierViewController.h"
 
-#include "Category/ColorHex.h"
 #include "Category/VOZedorAnalytics.h"
 #include "Core/Routes.h"
 #include "Order/MyOrderFatherController.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Order/QAVPayOderUtil.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -24,7 +25,7 @@ struct ChannelRow {
 const ChannelRow kRows[3] = {
     {"支付宝", "推荐已安装支付宝客户端的用户使用", ui::Color::rgba(0 / 255.0, 160 / 255.0, 233 / 255.0)},
     {"微信支付", "推荐已安装微信的用户使用", ui::Color::rgba(26 / 255.0, 173 / 255.0, 25 / 255.0)},
-    {"银行卡支付", "暂未开通", ui::Color::rgba(153 / 255.0, 153 / 255.0, 153 / 255.0)},
+    {"银行卡支付", "暂未开通", Palette::secondary},
 };
 
 }  // namespace
@@ -45,73 +46,47 @@ void CashierViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     view()->setBackgroundColor(ui::Color::white());
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-
-    auto heading = std::make_shared<ui::Label>(ui::Rect{15, 74, W - 30, 20});
-    heading->setFont(ui::Font::systemFont(13));
-    heading->setTextColor(rgb(153, 153, 153));
-    heading->setText("选择支付方式");
-    view()->addSubview(heading);
-
-    double y = 100;
-    for (int64_t channel = 1; channel <= 3; ++channel) {
-        const ChannelRow& row = kRows[channel - 1];
-        auto box = std::make_shared<ui::View>(ui::Rect{-1, y, W + 2, kRowHeight});
-        box->setTag(channel);
-        box->setBackgroundColor(ui::Color::white());
-        box->setBorderWidth(0.5);
-        box->setBorderColor(rgb(218, 218, 218));
-        box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [channel](CashierViewController& self, ui::GestureRecognizer&) {
-                self.selectPaymentUITapGestureRecognizer(channel);
-            })));
-
-        auto icon = std::make_shared<ui::Label>(ui::Rect{16, 14, 32, 32});
-        icon->setBackgroundColor(row.mark);
-        icon->setCornerRadius(6);
-        icon->setClipsToBounds(true);
-        icon->setFont(ui::Font::boldSystemFont(15));
-        icon->setTextColor(ui::Color::white());
-        icon->setTextAlignment(ui::TextAlignment::Center);
-        icon->setText(std::string(row.title).substr(0, 3));
-        box->addSubview(icon);
-        auto title = std::make_shared<ui::Label>(ui::Rect{60, 12, W - 120, 18});
-        title->setFont(ui::Font::systemFont(15));
-        title->setTextColor(rgb(51, 51, 51));
-        title->setText(row.title);
-        box->addSubview(title);
-        auto detail = std::make_shared<ui::Label>(ui::Rect{60, 33, W - 120, 14});
-        detail->setFont(ui::Font::systemFont(12));
-        detail->setTextColor(rgb(153, 153, 153));
-        detail->setText(row.detail);
-        box->addSubview(detail);
-        auto check = std::make_shared<ui::ImageView>(ui::Rect{W - 40, 19, 22, 22});
-        box->addSubview(check);
-
-        view()->addSubview(box);
-        payViews_[static_cast<size_t>(channel - 1)] = box;
-        selectIVs_[static_cast<size_t>(channel - 1)] = check;
-        y += kRowHeight;
-    }
+    const ui::Rect bounds = view()->bounds();
+    const double W = bounds.width(), H = bounds.height();
+    kitLabel(*view(), {.frame = {15, 74, W - 30, 20}, .size = 13, .color = Palette::secondary, .text = "选择支付方式"});
+    for (int64_t channel = 1; channel <= 3; ++channel) addChannelRow(channel, 100 + (channel - 1) * kRowHeight);
     selectPaymentNSInteger(1);
 
-    payLab_ = std::make_shared<ui::Label>(ui::Rect{15, H - 50, W - 140, 50});
-    payLab_->setFont(ui::Font::systemFont(16));
-    payLab_->setTextColor(rgb(237, 78, 23));
-    payLab_->setText(totalText(commodityModel()->price()));
-    view()->addSubview(payLab_);
-
-    payBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    payBtn_->setFrame({W - 120, H - 50, 120, 50});
-    payBtn_->setBackgroundColor(rgb(237, 78, 23));
-    payBtn_->setTitle("立即支付");
-    payBtn_->setTitleColor(ui::Color::white());
-    payBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
-    payBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](CashierViewController& self, ui::Control&) { self.goPay(); }));
-    view()->addSubview(payBtn_);
+    payLab_ = kitLabel(*view(), {.frame = {15, H - 50, W - 140, 50}, .size = 16, .color = Palette::brand,
+                                 .text = totalText(commodityModel()->price())});
+    payBtn_ = kitButton(*view(), {.frame = {W - 120, H - 50, 120, 50}, .title = "立即支付", .titleColor = ui::Color::white(),
+                                  .size = 16, .background = Palette::brand,
+                                  .action = fnd::bindWeak(this, &CashierViewController::goPay)});
     auto line = std::make_shared<ui::View>(ui::Rect{0, H - 50.5, W, 0.5});
-    line->setBackgroundColor(rgb(218, 218, 218));
+    line->setBackgroundColor(Palette::divider);
     view()->addSubview(line);
+}
+
+// The row of one payment channel (1…3) at y: its mark, name, note and check.
+void CashierViewController::addChannelRow(int64_t channel, double y) {
+    const double W = view()->bounds().width();
+    const ChannelRow& row = kRows[channel - 1];
+    auto box = std::make_shared<ui::View>(ui::Rect{-1, y, W + 2, kRowHeight});
+    box->setTag(channel);
+    box->setBackgroundColor(ui::Color::white());
+    box->setBorderWidth(0.5);
+    box->setBorderColor(Palette::divider);
+    box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [channel](CashierViewController& self, ui::GestureRecognizer&) {
+            self.selectPaymentUITapGestureRecognizer(channel);
+        })));
+    auto icon = kitLabel(*box, {.frame = {16, 14, 32, 32}, .size = 15, .weight = FontWeight::Bold, .color = ui::Color::white(),
+                                .alignment = ui::TextAlignment::Center, .text = std::string(row.title).substr(0, 3),
+                                .background = row.mark});
+    icon->setCornerRadius(6);
+    icon->setClipsToBounds(true);
+    kitLabel(*box, {.frame = {60, 12, W - 120, 18}, .size = 15, .color = Palette::body, .text = row.title});
+    kitLabel(*box, {.frame = {60, 33, W - 120, 14}, .size = 12, .color = Palette::secondary, .text = row.detail});
+    auto check = std::make_shared<ui::ImageView>(ui::Rect{W - 40, 19, 22, 22});
+    box->addSubview(check);
+    view()->addSubview(box);
+    payViews_[static_cast<size_t>(channel - 1)] = box;
+    selectIVs_[static_cast<size_t>(channel - 1)] = check;
 }
 
 void CashierViewController::selectPaymentNSInteger(int64_t channel) {

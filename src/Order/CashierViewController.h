@@ -48,6 +48,7 @@ public:
     static std::string totalText(int64_t fen);
 
 private:
+    void addChannelRow(int64_t channel, double y);
     void paid(const std::shared_ptr<QAVPayCommodityModel>& record);
     void openOrders();
 

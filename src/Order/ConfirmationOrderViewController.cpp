@@ -8,6 +8,9 @@
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/VerticalStack.h"
 #include "Order/SelectAddressViewController.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
@@ -34,72 +37,21 @@ std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
 
 void ConfirmationOrderViewController::viewDidLoad() {
     OrderConfirmationPage::viewDidLoad();
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
+    const ui::Rect bounds = view()->bounds();
     const double top = HeadNavigationView::barHeight();
-    const ui::Color dark = rgb(51, 51, 51), grey = rgb(153, 153, 153);
-    const auto placeholder = ui::Image::named("默认图100.png");
-
-    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, top, W, H - top - kBottomBarHeight});
+    scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, top, bounds.width(), bounds.height() - top - kBottomBarHeight});
     scrollView_->setBackgroundColor(ui::Color::clear());
     scrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, ui::GestureRecognizer&) { self.hiddeKeyboard(); })));
     if (auto bar = headNavigationView()) view()->insertSubviewBelow(scrollView_, bar);
     else view()->addSubview(scrollView_);
 
-    // The buyer.
-    auto defaults = AppEnvironment::current().defaults();
-    buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
-    headImageView_->setCornerRadius(15);
-    headImageView_->setClipsToBounds(true);
-    headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), placeholder);
-    buyerView_->addSubview(headImageView_);
-    nickLab_ = OrderFormStyle::label(buyerView_, {55, 15, W - 70, 20}, 14, dark, defaults->stringForKey("selfnick"));
-
-    // The address box.
-    addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    buildAddressLabels(addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom);
-    OrderFormStyle::label(addressView_, {W - 25, 0, 15, kEmptyAddressHeight}, 15, grey, "›");
-
-    // The goods.
-    commodityView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    commodityHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
-    commodityHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    commodityHeadImageView_->setClipsToBounds(true);
-    commodityView_->addSubview(commodityHeadImageView_);
-    commodityNameLab_ = OrderFormStyle::label(commodityView_, {105, 10, W - 120, 36}, 14, dark);
-    commodityNameLab_->setNumberOfLines(2);
-    commodityMessageLab1_ = OrderFormStyle::label(commodityView_, {105, 48, W - 120, 14}, 12, grey);
-    commodityMessageLab2_ = OrderFormStyle::label(commodityView_, {105, 62, W - 120, 14}, 12, grey);
-    commodityMessageLab3_ = OrderFormStyle::label(commodityView_, {105, 76, W - 120, 14}, 12, grey);
-    if (productMessage_.isDictionary()) {
-        productID_ = longlongForKey(productMessage_, "id");
-        commodityHeadImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"),
-                                                 placeholder);
-        commodityNameLab_->setText(stringValueForKey(productMessage_, "title"));
-        std::vector<std::string> lines = optionTexts();
-        lines.push_back("x " + std::to_string(buyCount_));
-        const std::shared_ptr<ui::Label> labs[3] = {commodityMessageLab1_, commodityMessageLab2_, commodityMessageLab3_};
-        for (size_t i = 0; i < lines.size() && i < 3; ++i) labs[i]->setText(lines[i]);
-    }
-
-    // Freight, transport and the goods total.
-    auto row = [&](std::shared_ptr<ui::View>& box, const char* caption) {
-        box = OrderFormStyle::whiteBox(scrollView_, W);
-        auto value = OrderFormStyle::valueRow(box, caption, kOptionalRowHeight);
-        auto line = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
-        line->setBackgroundColor(rgb(230, 230, 230));
-        box->addSubview(line);
-        return value;
-    };
-    messageLab1_ = row(yunfeiView_, "运费");
-    messageLab2_ = row(yunshuView_, "配送方式");
-    messageLab3_ = row(totalView_, "商品合计");
-    messageLab3_->setTextColor(rgb(237, 78, 23));
-
+    buildBuyerAndAddress();
+    buildCommodityBox();
+    buildFeeRows();
     // The note.
-    noteView_ = OrderFormStyle::whiteBox(scrollView_, W);
-    otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, W - 20, kConfirmationOrderNoteHeight - 16});
+    noteView_ = OrderFormStyle::whiteBox(scrollView_, bounds.width());
+    otherTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 8, bounds.width() - 20, kConfirmationOrderNoteHeight - 16});
     otherTextView_->setFont(ui::Font::systemFont(14));
     otherTextView_->setPlaceholder("给卖家留言(选填)");
     noteView_->addSubview(otherTextView_);
@@ -115,21 +67,72 @@ void ConfirmationOrderViewController::viewDidLoad() {
     observe(kReceivingAddressNSNotification, &OrderConfirmationPage::receivingAddressNSNotification);
 }
 
-void ConfirmationOrderViewController::layoutContent() {
-    const double W = ui::Screen::main().bounds().width();
-    double y = 0;
-    auto place = [&](const std::shared_ptr<ui::View>& box, double height, double gap) {
-        box->setFrame({0, y, W, height});
-        y += height + gap;
+void ConfirmationOrderViewController::buildBuyerAndAddress() {
+    const double W = scrollView_->bounds().width();
+    auto defaults = AppEnvironment::current().defaults();
+    buyerView_ = OrderFormStyle::whiteBox(scrollView_, W);
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
+    headImageView_->setCornerRadius(15);
+    headImageView_->setClipsToBounds(true);
+    headImageView_->setImageWithURL(defaults->stringForKey("selfhead"), ui::Image::named("默认图100.png"));
+    buyerView_->addSubview(headImageView_);
+    nickLab_ = kitLabel(*buyerView_, {.frame = {55, 15, W - 70, 20}, .size = 14, .color = Palette::body,
+                                      .text = defaults->stringForKey("selfnick")});
+
+    addressView_ = OrderFormStyle::whiteBox(scrollView_, W);
+    buildAddressLabels(addressView_, kEmptyAddressHeight, kConfirmationOrderAddressBottom);
+    kitLabel(*addressView_, {.frame = {W - 25, 0, 15, kEmptyAddressHeight}, .size = 15, .color = Palette::secondary, .text = "›"});
+}
+
+void ConfirmationOrderViewController::buildCommodityBox() {
+    const double W = scrollView_->bounds().width();
+    commodityView_ = OrderFormStyle::whiteBox(scrollView_, W);
+    commodityHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 80, 80});
+    commodityHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    commodityHeadImageView_->setClipsToBounds(true);
+    commodityView_->addSubview(commodityHeadImageView_);
+    commodityNameLab_ = kitLabel(*commodityView_, {.frame = {105, 10, W - 120, 36}, .size = 14, .color = Palette::body, .lines = 2});
+    const std::shared_ptr<ui::Label> labs[3] = {
+        commodityMessageLab1_ = kitLabel(*commodityView_, {.frame = {105, 48, W - 120, 14}, .size = 12, .color = Palette::secondary}),
+        commodityMessageLab2_ = kitLabel(*commodityView_, {.frame = {105, 62, W - 120, 14}, .size = 12, .color = Palette::secondary}),
+        commodityMessageLab3_ = kitLabel(*commodityView_, {.frame = {105, 76, W - 120, 14}, .size = 12, .color = Palette::secondary})};
+    if (!productMessage_.isDictionary()) return;
+    productID_ = longlongForKey(productMessage_, "id");
+    commodityHeadImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"),
+                                             ui::Image::named("默认图100.png"));
+    commodityNameLab_->setText(stringValueForKey(productMessage_, "title"));
+    std::vector<std::string> lines = optionTexts();
+    lines.push_back("x " + std::to_string(buyCount_));
+    for (size_t i = 0; i < lines.size() && i < 3; ++i) labs[i]->setText(lines[i]);
+}
+
+// Freight, transport and the goods total.
+void ConfirmationOrderViewController::buildFeeRows() {
+    const double W = scrollView_->bounds().width();
+    auto row = [&](std::shared_ptr<ui::View>& box, const char* caption) {
+        box = OrderFormStyle::whiteBox(scrollView_, W);
+        auto value = OrderFormStyle::valueRow(box, caption, kOptionalRowHeight);
+        auto line = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
+        line->setBackgroundColor(rgb(230, 230, 230));
+        box->addSubview(line);
+        return value;
     };
-    place(buyerView_, 50, 10);
-    place(addressView_, addressView_->frame().height(), 10);
-    place(commodityView_, 100, 0);
-    place(yunfeiView_, yunfeiView_->frame().height(), 0);
-    place(yunshuView_, yunshuView_->frame().height(), 0);
-    place(totalView_, kOptionalRowHeight, 10);
-    place(noteView_, kConfirmationOrderNoteHeight, 10);
-    scrollView_->setContentSize({W, y});
+    messageLab1_ = row(yunfeiView_, "运费");
+    messageLab2_ = row(yunshuView_, "配送方式");
+    messageLab3_ = row(totalView_, "商品合计");
+    messageLab3_->setTextColor(Palette::brand);
+}
+
+void ConfirmationOrderViewController::layoutContent() {
+    VerticalStack stack({0, 0, scrollView_->bounds().width(), 0});
+    stack.place(buyerView_, 50, 10)
+        .place(addressView_, addressView_->frame().height(), 10)
+        .place(commodityView_, 100)
+        .place(yunfeiView_, yunfeiView_->frame().height())
+        .place(yunshuView_, yunshuView_->frame().height())
+        .place(totalView_, kOptionalRowHeight, 10)
+        .place(noteView_, kConfirmationOrderNoteHeight, 10);
+    scrollView_->setContentSize({stack.width(), stack.y()});
 }
 
 void ConfirmationOrderViewController::loadMessage() {

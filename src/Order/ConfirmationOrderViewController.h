@@ -64,6 +64,9 @@ protected:
     void addressChanged() override { updateAddressMessage(); }
 
 private:
+    void buildBuyerAndAddress();
+    void buildCommodityBox();
+    void buildFeeRows();
     void coInfoArrived(const fnd::Value& data);
     void layoutContent();
     void keyboardWillShow(const fnd::Notification& notification);

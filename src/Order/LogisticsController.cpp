@@ -6,6 +6,8 @@
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
@@ -17,7 +19,9 @@ namespace zarv {
 
 namespace {
 
-ui::Color dark() { return ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0); }
+void logisticsCaption(ui::View& content, double y, const char* text) {
+    kitLabel(content, {.frame = {15, y, 75, 20}, .size = 14, .color = Palette::secondary, .text = text});
+}
 
 }  // namespace
 
@@ -32,61 +36,11 @@ void LogisticsController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle(titleStr_);
     }
-    const double W = ui::Screen::main().bounds().width();
-    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, W, kContentHeight});
+    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, view()->bounds().width(), kContentHeight});
     content_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(content_, 0);
-
-    auto caption = [&](double y, const char* text) {
-        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 75, 20});
-        label->setFont(ui::Font::systemFont(14));
-        label->setTextColor(ui::Color::hex(0x999999));
-        label->setText(text);
-        content_->addSubview(label);
-    };
-    auto value = [&](double y, double height) {
-        auto label = std::make_shared<ui::Label>(ui::Rect{90, y, W - 105, height});
-        label->setFont(ui::Font::systemFont(14));
-        label->setTextColor(ui::Color::hex(0x333333));
-        label->setNumberOfLines(0);
-        content_->addSubview(label);
-        return label;
-    };
-    caption(15, "退货地址");
-    addressText_ = value(15, 40);
-    caption(60, "收货人");
-    consigneeText_ = value(60, 20);
-    caption(90, "联系电话");
-    phoneText_ = value(90, 20);
-    auto line = std::make_shared<ui::View>(ui::Rect{0, 122, W, 10});
-    line->setBackgroundColor(ui::Color::hex(0xf2f2f2));
-    content_->addSubview(line);
-
-    caption(150, "快递公司");
-    expressBtn_ = std::make_shared<ui::Button>(ui::Rect{90, 144, W - 105, 32});
-    expressBtn_->setBorderWidth(1);
-    expressBtn_->setBorderColor(dark());
-    expressBtn_->setTitle("请选择快递公司");
-    expressBtn_->setTitleColor(ui::Color::hex(0x333333));
-    expressBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    expressBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LogisticsController& self, ui::Control&) { self.choseEx(); }));
-    content_->addSubview(expressBtn_);
-    caption(196, "快递单号");
-    expressnoTextField_ = std::make_shared<ui::TextField>(ui::Rect{90, 190, W - 105, 32});
-    expressnoTextField_->setFont(ui::Font::systemFont(14));
-    expressnoTextField_->setPlaceholder("请输入快递单号");
-    expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
-    expressnoTextField_->setBorderStyle(ui::TextBorderStyle::Line);
-    expressnoTextField_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
-    content_->addSubview(expressnoTextField_);
-
-    submitBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 240, W - 30, 40});
-    submitBtn_->setBackgroundColor(ui::Color::rgba(1, 51 / 255.0, 0));
-    submitBtn_->setTitle("提交");
-    submitBtn_->setTitleColor(ui::Color::white());
-    submitBtn_->setCornerRadius(2);
-    submitBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LogisticsController& self, ui::Control&) { self.submitBtnClick(); }));
-    content_->addSubview(submitBtn_);
+    buildReturnAddressRows();
+    buildExpressRows();
 
     auto apply = fnd::bindWeak(this, [](LogisticsController& self, int64_t, const std::string&, const fnd::Value& data) {
         self.infoArrived(data);
@@ -99,6 +53,43 @@ void LogisticsController::viewDidLoad() {
     view()->addGestureRecognizer(tapper);
     observe(ui::Keyboard::kWillShowNotification, &LogisticsController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &LogisticsController::keyboardWillHide);
+}
+
+// The address the goods go back to, its consignee and phone, filled by the server's answer.
+void LogisticsController::buildReturnAddressRows() {
+    const double W = content_->bounds().width();
+    auto value = [&](double y, double height) {
+        return kitLabel(*content_, {.frame = {90, y, W - 105, height}, .size = 14, .color = Palette::body, .lines = 0});
+    };
+    logisticsCaption(*content_, 15, "退货地址");
+    addressText_ = value(15, 40);
+    logisticsCaption(*content_, 60, "收货人");
+    consigneeText_ = value(60, 20);
+    logisticsCaption(*content_, 90, "联系电话");
+    phoneText_ = value(90, 20);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, 122, W, 10});
+    line->setBackgroundColor(Palette::pageBackground);
+    content_->addSubview(line);
+}
+
+// The express company's picker, the tracking number and the submit button.
+void LogisticsController::buildExpressRows() {
+    const double W = content_->bounds().width();
+    logisticsCaption(*content_, 150, "快递公司");
+    expressBtn_ = kitButton(*content_, {.frame = {90, 144, W - 105, 32}, .title = "请选择快递公司", .titleColor = Palette::body,
+                                        .size = 14, .borderWidth = 1, .borderColor = Palette::ink,
+                                        .action = fnd::bindWeak(this, &LogisticsController::choseEx)});
+    logisticsCaption(*content_, 196, "快递单号");
+    expressnoTextField_ = std::make_shared<ui::TextField>(ui::Rect{90, 190, W - 105, 32});
+    expressnoTextField_->setFont(ui::Font::systemFont(14));
+    expressnoTextField_->setPlaceholder("请输入快递单号");
+    expressnoTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
+    expressnoTextField_->setBorderStyle(ui::TextBorderStyle::Line);
+    expressnoTextField_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
+    content_->addSubview(expressnoTextField_);
+    submitBtn_ = kitButton(*content_, {.frame = {15, 240, W - 30, 40}, .title = "提交", .titleColor = ui::Color::white(),
+                                       .background = Palette::alert, .cornerRadius = 2,
+                                       .action = fnd::bindWeak(this, &LogisticsController::submitBtnClick)});
 }
 
 void LogisticsController::infoArrived(const fnd::Value& data) {

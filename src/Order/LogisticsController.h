@@ -60,6 +60,8 @@ public:
     bool isSending() const { return sending_; }
 
 private:
+    void buildReturnAddressRows();
+    void buildExpressRows();
     void infoArrived(const fnd::Value& data);
     void keyboardWillShow(const fnd::Notification& notification);
     void keyboardWillHide(const fnd::Notification& notification);

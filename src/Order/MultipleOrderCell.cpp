@@ -4,6 +4,8 @@
 #include "Category/SafeAccess.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -26,7 +28,7 @@ std::shared_ptr<MultipleOrderCell> MultipleOrderCell::create() {
 
 MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {
     const double W = ui::Screen::main().bounds().width();
-    const ui::Color dark = rgb(51, 51, 51);
+    const ui::Color dark = Palette::body;
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
     auto content = contentView();
@@ -38,7 +40,7 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     businessImageView_->setCornerRadius(12.5);
     businessImageView_->setClipsToBounds(true);
     head->addSubview(businessImageView_);
-    businessNameLab_ = OrderFormStyle::label(head, {50, 0, W - 65, kHeadHeight}, 15, dark);
+    businessNameLab_ = kitLabel(*head, {.frame = {50, 0, W - 65, kHeadHeight}, .size = 15, .color = dark});
 
     commodityMainView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadHeight, W, 0});
     commodityMainView_->setBackgroundColor(rgb(248, 248, 248));
@@ -63,8 +65,8 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
     totalView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kTotalHeight});
     totalView_->setBackgroundColor(ui::Color::white());
     content->addSubview(totalView_);
-    heJiLab_ = OrderFormStyle::label(totalView_, {15, 0, W - 30, kTotalHeight - 5}, 14, rgb(237, 78, 23));
-    heJiLab_->setTextAlignment(ui::TextAlignment::Right);
+    heJiLab_ = kitLabel(*totalView_, {.frame = {15, 0, W - 30, kTotalHeight - 5}, .size = 14, .color = Palette::brand,
+                                      .alignment = ui::TextAlignment::Right});
 }
 
 std::string MultipleOrderCell::standardsText(const fnd::Value& standards) {
@@ -121,14 +123,13 @@ void MultipleOrderCell::drawGoodsLines(const fnd::Value& products) {
         picture->setBackgroundColor(ui::Color::rgba(0, 1, 1));
         picture->setImageWithURL(stringValueForKey(safeObjectForKey(line, "pic"), "img"), ui::Image::named("默认图100.png"));
         commodityMainView_->addSubview(picture);
-        auto title = OrderFormStyle::label(commodityMainView_, {85, y + 1, W - 100, 14}, 14, rgb(51, 51, 51),
-                                           stringValueForKey(line, "title"));
-        title->setNumberOfLines(2);
-        OrderFormStyle::label(commodityMainView_, {85, y + 46, W - 100, 12}, 12, rgb(153, 153, 153),
-                              standardsText(arrayForKey(line, "standards")));
-        auto count = OrderFormStyle::label(commodityMainView_, {W - 65, y + 46, 50, 12}, 12, rgb(51, 51, 51),
-                                           "x" + std::to_string(intValueForKey(line, "pnum")));
-        count->setTextAlignment(ui::TextAlignment::Right);
+        kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
+                                       .text = stringValueForKey(line, "title")});
+        kitLabel(*commodityMainView_, {.frame = {85, y + 46, W - 100, 12}, .size = 12, .color = Palette::secondary,
+                                       .text = standardsText(arrayForKey(line, "standards"))});
+        kitLabel(*commodityMainView_, {.frame = {W - 65, y + 46, 50, 12}, .size = 12, .color = Palette::body,
+                                       .alignment = ui::TextAlignment::Right,
+                                       .text = "x" + std::to_string(intValueForKey(line, "pnum"))});
         auto bar = std::make_shared<ui::View>(ui::Rect{0, y + 75, W, 5});
         bar->setBackgroundColor(ui::Color::white());
         commodityMainView_->addSubview(bar);

@@ -6,6 +6,8 @@
 #include "Order/CashierViewController.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Order/SelectAddressViewController.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -40,17 +42,17 @@ void OrderConfirmationPage::viewDidLoad() {
 
 void OrderConfirmationPage::buildAddressLabels(const std::shared_ptr<ui::View>& box, double emptyHeight, double bottomRoom) {
     const double W = ui::Screen::main().bounds().width();
-    const ui::Color dark = rgb(51, 51, 51);
+    const ui::Color dark = Palette::body;
     addressEmptyHeight_ = emptyHeight;
     addressBottomRoom_ = bottomRoom;
     box->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](OrderConfirmationPage& self, ui::GestureRecognizer&) { self.gotoSelectAddressVC(); })));
-    notAddressLab_ = OrderFormStyle::label(box, {15, 0, W - 45, emptyHeight}, 15, rgb(153, 153, 153), "请添加收货地址");
-    receiptName_ = OrderFormStyle::label(box, {15, 12, W / 2 - 15, 18}, 15, dark);
-    receiptMobile_ = OrderFormStyle::label(box, {W / 2, 12, W / 2 - 30, 18}, 15, dark);
-    receiptMobile_->setTextAlignment(ui::TextAlignment::Right);
-    receiptAddress_ = OrderFormStyle::label(box, {15, kAddressTop, W - 45, 0}, 13, rgb(102, 102, 102));
-    receiptAddress_->setNumberOfLines(0);
+    notAddressLab_ = kitLabel(*box, {.frame = {15, 0, W - 45, emptyHeight}, .size = 15, .color = Palette::secondary,
+                                     .text = "请添加收货地址"});
+    receiptName_ = kitLabel(*box, {.frame = {15, 12, W / 2 - 15, 18}, .size = 15, .color = dark});
+    receiptMobile_ = kitLabel(*box, {.frame = {W / 2, 12, W / 2 - 30, 18}, .size = 15, .color = dark,
+                                     .alignment = ui::TextAlignment::Right});
+    receiptAddress_ = kitLabel(*box, {.frame = {15, kAddressTop, W - 45, 0}, .size = 13, .color = Palette::muted, .lines = 0});
 }
 
 double OrderConfirmationPage::updateAddressLabels() {
@@ -111,7 +113,7 @@ void OrderConfirmationPage::buildBottomBar() {
     auto bottom = std::make_shared<ui::View>(ui::Rect{0, H - kBottomBarHeight, W, kBottomBarHeight});
     bottom->setBackgroundColor(ui::Color::white());
     view()->addSubview(bottom);
-    totalPriceLab_ = OrderFormStyle::label(bottom, {15, 0, W - 140, kBottomBarHeight}, 16, rgb(237, 78, 23));
+    totalPriceLab_ = kitLabel(*bottom, {.frame = {15, 0, W - 140, kBottomBarHeight}, .size = 16, .color = Palette::brand});
     nextBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     nextBtn_->setFrame({W - 115, 0, 115, kBottomBarHeight});
     nextBtn_->setBackgroundColor(rgb(237, 78, 23));

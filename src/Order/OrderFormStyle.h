@@ -9,13 +9,10 @@
 
 namespace zarv {
 
-// The look both checkouts share: labels in the system font, white boxes, and the rows of a
-// caption with its value on the right ("运费", "配送方式").
+// The look both checkouts share: white boxes, and the rows of a caption with its value on the
+// right ("运费", "配送方式").
 class OrderFormStyle {
 public:
-    // A label in the system font of that size and colour, added to parent.
-    static std::shared_ptr<ui::Label> label(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame, double size,
-                                            const ui::Color& color, const std::string& text = {});
     // A white box of that size at the origin that clips its content, added to parent.
     static std::shared_ptr<ui::View> whiteBox(const std::shared_ptr<ui::View>& parent, double width, double height = 0);
     // A row of that height across the box: the caption on the left, the value's label (returned,

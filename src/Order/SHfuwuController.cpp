@@ -9,6 +9,8 @@
 #include "Core/OrderLine.h"
 #include "Order/GoodsListCell.h"
 #include "Order/TuihuanController.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/PhotoSelectViewController.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -24,13 +26,8 @@ namespace {
 
 constexpr double kSHfuwuGridTop = 410;
 
-std::shared_ptr<ui::Label> caption(ui::View& parent, double y, const char* text) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 150, 20});
-    label->setFont(ui::Font::systemFont(14));
-    label->setTextColor(ui::Color::hex(0x333333));
-    label->setText(text);
-    parent.addSubview(label);
-    return label;
+std::shared_ptr<ui::Label> shfuwuCaption(ui::View& parent, double y, const char* text) {
+    return kitLabel(parent, {.frame = {15, y, 150, 20}, .size = 14, .color = Palette::body, .text = text});
 }
 
 }  // namespace
@@ -46,91 +43,13 @@ void SHfuwuController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("售后服务");
     }
-    const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
-    zhuView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, W, H - 65});
+    const ui::Rect bounds = view()->bounds();
+    zhuView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, bounds.width(), bounds.height() - 65});
     zhuView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(zhuView_, 0);
-
-    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
-    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    shangpinIcon_->setClipsToBounds(true);
-    zhuView_->addSubview(shangpinIcon_);
-    shangpinTitle_ = std::make_shared<ui::Label>(ui::Rect{85, 15, W - 100, 36});
-    shangpinTitle_->setFont(ui::Font::systemFont(14));
-    shangpinTitle_->setTextColor(ui::Color::hex(0x333333));
-    shangpinTitle_->setNumberOfLines(2);
-    zhuView_->addSubview(shangpinTitle_);
-    descLabel_ = std::make_shared<ui::Label>(ui::Rect{85, 57, W - 100, 14});
-    descLabel_->setFont(ui::Font::systemFont(12));
-    descLabel_->setTextColor(rgb(153, 153, 153));
-    zhuView_->addSubview(descLabel_);
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, 90, W, 10});
-    bar->setBackgroundColor(ui::Color::hex(0xf2f2f2));
-    zhuView_->addSubview(bar);
-
-    caption(*zhuView_, 112, "服务类型");
-    auto kindButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{x, 140, 80, 30});
-        button->setTitle(title);
-        button->setTitleColor(ui::Color::hex(0x333333));
-        button->titleLabel()->setFont(ui::Font::systemFont(14));
-        button->setBorderWidth(1);
-        button->setBorderColor(rgb(226, 226, 226));
-        setRemoveHighlightEffect(*button, true);
-        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](SHfuwuController& self, ui::Control&) { (self.*action)(); }));
-        zhuView_->addSubview(button);
-        return button;
-    };
-    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick);
-    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick);
-
-    caption(*zhuView_, 185, "检测报告");
-    auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
-        auto button = std::make_shared<ui::Button>(ui::Rect{x, 210, W / 2, 30});
-        button->setTitle(title, ui::Normal);
-        button->setTitle(title, ui::Selected);
-        button->setTitleColor(ui::Color::hex(0x333333));
-        button->titleLabel()->setFont(ui::Font::systemFont(14));
-        // The mark and its text from the left, in line with the captions: centred with the
-        // insets of the phone's layout, the left mark would reach past the screen's edge.
-        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-        button->setContentEdgeInsets({0, 15, 0, 0});
-        button->setTitleEdgeInsets({0, 5, 0, 0});
-        setRemoveHighlightEffect(*button, true);
-        button->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](SHfuwuController& self, ui::Control&) { (self.*action)(); }));
-        zhuView_->addSubview(button);
-        return button;
-    };
-    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick);
-    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick);
-    chooseReport(0);
-
-    caption(*zhuView_, 255, "问题描述");
-    miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
-    miaoshuText_->setFont(ui::Font::systemFont(14));
-    miaoshuText_->setBorderWidth(0.5);
-    miaoshuText_->setBorderColor(rgb(226, 226, 226));
-    miaoshuText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
-    zhuView_->addSubview(miaoshuText_);
-    placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, miaoshuText_->frame().width(), 20});
-    placeHolder_->setBackgroundColor(ui::Color::clear());
-    placeHolder_->setTextColor(rgb(153, 153, 153));
-    placeHolder_->setFont(miaoshuText_->font());
-    placeHolder_->setText(kPlaceholder);
-    miaoshuText_->addSubview(placeHolder_);
-
-    caption(*zhuView_, 385, "上传图片");
-    imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
-    zhuView_->addSubview(imgScrollView_);
-    nextBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 0, W - 30, 40});
-    nextBtn_->setBackgroundColor(rgb(255, 51, 0));
-    nextBtn_->setTitle("下一步");
-    nextBtn_->setTitleColor(ui::Color::white());
-    nextBtn_->setCornerRadius(1);
-    nextBtn_->setClipsToBounds(true);
-    setRemoveHighlightEffect(*nextBtn_, true);
-    nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SHfuwuController& self, ui::Control&) { self.xiabuClick(); }));
-    zhuView_->addSubview(nextBtn_);
+    buildGoodsRows();
+    buildKindRows();
+    buildDescriptionRows();
 
     const OrderLine line(messageDic_);
     shangpinIcon_->setImageWithURL(line.pic().img(), ui::Image::named("默认图500.png"));
@@ -144,6 +63,69 @@ void SHfuwuController::viewDidLoad() {
     view()->addGestureRecognizer(tapper);
     observe(ui::Keyboard::kWillShowNotification, &SHfuwuController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &SHfuwuController::keyboardWillHide);
+}
+
+void SHfuwuController::buildGoodsRows() {
+    const double W = zhuView_->bounds().width();
+    shangpinIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
+    shangpinIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    shangpinIcon_->setClipsToBounds(true);
+    zhuView_->addSubview(shangpinIcon_);
+    shangpinTitle_ = kitLabel(*zhuView_, {.frame = {85, 15, W - 100, 36}, .size = 14, .color = Palette::body, .lines = 2});
+    descLabel_ = kitLabel(*zhuView_, {.frame = {85, 57, W - 100, 14}, .size = 12, .color = Palette::secondary});
+    auto bar = std::make_shared<ui::View>(ui::Rect{0, 90, W, 10});
+    bar->setBackgroundColor(Palette::pageBackground);
+    zhuView_->addSubview(bar);
+}
+
+void SHfuwuController::buildKindRows() {
+    const double W = zhuView_->bounds().width();
+    shfuwuCaption(*zhuView_, 112, "服务类型");
+    auto kindButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+        return kitButton(*zhuView_, {.frame = {x, 140, 80, 30}, .title = title, .titleColor = Palette::body, .size = 14,
+                                     .borderWidth = 1, .borderColor = Palette::hairline, .plain = true,
+                                     .action = fnd::bindWeak(this, action)});
+    };
+    tuihuoBtn_ = kindButton(15, "退货", &SHfuwuController::tuihuoBtnClick);
+    huanhuoBtn_ = kindButton(105, "换货", &SHfuwuController::huanhuoBtnClick);
+
+    shfuwuCaption(*zhuView_, 185, "检测报告");
+    auto reportButton = [&](double x, const char* title, void (SHfuwuController::*action)()) {
+        auto button = makeKitButton({.frame = {x, 210, W / 2, 30}, .title = title, .titleColor = Palette::body, .size = 14,
+                                     .plain = true, .action = fnd::bindWeak(this, action)});
+        button->setTitle(title, ui::Selected);
+        // The mark and its text from the left, in line with the captions: centred with the
+        // insets of the phone's layout, the left mark would reach past the screen's edge.
+        button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+        button->setContentEdgeInsets({0, 15, 0, 0});
+        button->setTitleEdgeInsets({0, 5, 0, 0});
+        zhuView_->addSubview(button);
+        return button;
+    };
+    haveBtn_ = reportButton(0, " 已有检测报告", &SHfuwuController::haveBtnClick);
+    havenoBtn_ = reportButton(W / 2, " 没有检测报告", &SHfuwuController::havenoBtnClick);
+    chooseReport(0);
+}
+
+void SHfuwuController::buildDescriptionRows() {
+    const double W = zhuView_->bounds().width();
+    shfuwuCaption(*zhuView_, 255, "问题描述");
+    miaoshuText_ = std::make_shared<ui::TextView>(ui::Rect{15, 282, W - 30, 90});
+    miaoshuText_->setFont(ui::Font::systemFont(14));
+    miaoshuText_->setBorderWidth(0.5);
+    miaoshuText_->setBorderColor(Palette::hairline);
+    miaoshuText_->setDelegate(fnd::weakSelfAs<ui::TextViewDelegate>(this));
+    zhuView_->addSubview(miaoshuText_);
+    placeHolder_ = kitLabel(*miaoshuText_, {.frame = {5, 5, miaoshuText_->frame().width(), 20}, .size = 14,
+                                            .color = Palette::secondary, .text = kPlaceholder, .background = ui::Color::clear()});
+
+    shfuwuCaption(*zhuView_, 385, "上传图片");
+    imgScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, kSHfuwuGridTop, W, 0});
+    zhuView_->addSubview(imgScrollView_);
+    nextBtn_ = kitButton(*zhuView_, {.frame = {15, 0, W - 30, 40}, .title = "下一步", .titleColor = ui::Color::white(),
+                                     .background = Palette::alert, .cornerRadius = 1, .plain = true,
+                                     .action = fnd::bindWeak(this, &SHfuwuController::xiabuClick)});
+    nextBtn_->setClipsToBounds(true);
 }
 
 void SHfuwuController::chooseKind(int32_t kind) {

@@ -74,6 +74,9 @@ public:
     const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
 private:
+    void buildGoodsRows();
+    void buildKindRows();
+    void buildDescriptionRows();
     void chooseKind(int32_t kind);
     void chooseReport(int32_t report);
     void keyboardWillShow(const fnd::Notification& notification);

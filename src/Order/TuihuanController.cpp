@@ -1,12 +1,12 @@
 #include "Order/TuihuanController.h"
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ButtonRemoveHighlightEffect.h"
-#include "Category/ColorHex.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
 #include "Order/MyOrderFatherController.h"
 #include "Order/TuihuanPhotoUpload.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
@@ -31,53 +31,10 @@ void TuihuanController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
         bar->setTitle("申请退换货");
     }
-    const double W = ui::Screen::main().bounds().width();
-    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, W, kContentHeight});
+    content_ = std::make_shared<ui::View>(ui::Rect{0, kTop, view()->bounds().width(), kContentHeight});
     content_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(content_, 0);
-
-    auto caption = [&](double y, const char* text) {
-        auto label = std::make_shared<ui::Label>(ui::Rect{15, y, 70, 20});
-        label->setFont(ui::Font::systemFont(14));
-        label->setTextColor(ui::Color::hex(0x999999));
-        label->setText(text);
-        content_->addSubview(label);
-    };
-    caption(12, "退货地址");
-    dizhiLabel_ = std::make_shared<ui::Label>(ui::Rect{90, 12, W - 105, 40});
-    dizhiLabel_->setFont(ui::Font::systemFont(14));
-    dizhiLabel_->setTextColor(ui::Color::hex(0x333333));
-    dizhiLabel_->setNumberOfLines(2);
-    content_->addSubview(dizhiLabel_);
-    caption(66, "寄回方式");
-    fangshiBtn_ = std::make_shared<ui::Button>(ui::Rect{90, 61, 90, 30});
-    fangshiBtn_->setTitle("快递寄回");
-    fangshiBtn_->setTitleColor(ui::Color::hex(0x333333));
-    fangshiBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    fangshiBtn_->setBorderWidth(1);
-    fangshiBtn_->setBorderColor(rgb(23, 23, 23));
-    setRemoveHighlightEffect(*fangshiBtn_, true);
-    content_->addSubview(fangshiBtn_);
-    auto field = [&](double y, const char* title, const char* placeholder) {
-        caption(y + 6, title);
-        auto f = std::make_shared<ui::TextField>(ui::Rect{90, y, W - 105, 32});
-        f->setFont(ui::Font::systemFont(14));
-        f->setPlaceholder(placeholder);
-        f->setBorderStyle(ui::TextBorderStyle::Line);
-        f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
-        content_->addSubview(f);
-        return f;
-    };
-    nameText_ = field(104, "联系人", "请输入姓名");
-    phoneText_ = field(146, "联系电话", "请输入手机号码");
-    phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
-    submitBtn_ = std::make_shared<ui::Button>(ui::Rect{15, 190, W - 30, 40});
-    submitBtn_->setBackgroundColor(rgb(255, 51, 0));
-    submitBtn_->setTitle("提交申请");
-    submitBtn_->setTitleColor(ui::Color::white());
-    submitBtn_->setCornerRadius(1);
-    submitBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TuihuanController& self, ui::Control&) { self.SubmitAction(); }));
-    content_->addSubview(submitBtn_);
+    buildFormRows();
 
     QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(
         orderId_,
@@ -92,6 +49,35 @@ void TuihuanController::viewDidLoad() {
     view()->addGestureRecognizer(tapper);
     observe(ui::Keyboard::kWillShowNotification, &TuihuanController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &TuihuanController::keyboardWillHide);
+}
+
+// The return address, the way back, the contact's name and phone, and the submit button.
+void TuihuanController::buildFormRows() {
+    const double W = content_->bounds().width();
+    auto caption = [&](double y, const char* text) {
+        kitLabel(*content_, {.frame = {15, y, 70, 20}, .size = 14, .color = Palette::secondary, .text = text});
+    };
+    caption(12, "退货地址");
+    dizhiLabel_ = kitLabel(*content_, {.frame = {90, 12, W - 105, 40}, .size = 14, .color = Palette::body, .lines = 2});
+    caption(66, "寄回方式");
+    fangshiBtn_ = kitButton(*content_, {.frame = {90, 61, 90, 30}, .title = "快递寄回", .titleColor = Palette::body, .size = 14,
+                                        .borderWidth = 1, .borderColor = Palette::ink, .plain = true});
+    auto field = [&](double y, const char* title, const char* placeholder) {
+        caption(y + 6, title);
+        auto f = std::make_shared<ui::TextField>(ui::Rect{90, y, W - 105, 32});
+        f->setFont(ui::Font::systemFont(14));
+        f->setPlaceholder(placeholder);
+        f->setBorderStyle(ui::TextBorderStyle::Line);
+        f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
+        content_->addSubview(f);
+        return f;
+    };
+    nameText_ = field(104, "联系人", "请输入姓名");
+    phoneText_ = field(146, "联系电话", "请输入手机号码");
+    phoneText_->setKeyboardType(ui::KeyboardType::PhonePad);
+    submitBtn_ = kitButton(*content_, {.frame = {15, 190, W - 30, 40}, .title = "提交申请", .titleColor = ui::Color::white(),
+                                       .background = Palette::alert, .cornerRadius = 1,
+                                       .action = fnd::bindWeak(this, &TuihuanController::SubmitAction)});
 }
 
 void TuihuanController::textFieldDidEndEditing(ui::TextField&) {

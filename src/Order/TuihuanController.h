@@ -67,6 +67,7 @@ public:
     bool isSending() const { return sending_; }
 
 private:
+    void buildFormRows();
     void sendRequest(const std::string& mids);
     void uploadsEnded(std::optional<std::vector<int64_t>> mids);
     void keyboardWillShow(const fnd::Notification& notification);

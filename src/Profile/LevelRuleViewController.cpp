@@ -7,6 +7,8 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/UserDefaults.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -17,18 +19,15 @@ namespace zarv {
 
 namespace {
 
-const ui::Color kText = ui::Color::white(23 / 255.0);
 const ui::Color kLevelRuleBand = ui::Color::rgba(241 / 255.0, 239 / 255.0, 239 / 255.0);
-const ui::Color kHairline = ui::Color::white(226 / 255.0);
 
-std::shared_ptr<ui::Label> textLabel(ui::Rect frame, const std::string& text, const ui::Font& font, ui::Color colour) {
-    auto label = std::make_shared<ui::Label>(frame);
-    label->setFont(font);
-    label->setTextColor(colour);
-    label->setBackgroundColor(ui::Color::white());
-    label->setText(text);
-    return label;
+// The page's text: 15 points on white.
+LabelOptions levelRuleText(ui::Rect frame, std::string text) {
+    return {.frame = frame, .size = 15, .color = Palette::ink, .text = std::move(text), .background = ui::Color::white()};
 }
+
+// The rows stand on whole points.
+double levelRuleStep(double y, double dy) { return std::floor(y + dy); }
 
 }  // namespace
 
@@ -80,54 +79,63 @@ std::shared_ptr<ui::ImageView> LevelRuleViewController::badge(const std::string&
 }
 
 void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& message) {
-    const double W = ui::Screen::main().bounds().width();
+    const double W = contentView_->bounds().width();
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, contentView_->frame().height()});
     scrollView_->setBackgroundColor(ui::Color::white());
     contentView_->addSubview(scrollView_);
-    double y = 22;
-    auto add = [&](double dy) { y = std::floor(y + dy); };
+    double y = addScoreRow(message, 22);
+    y = addTitle("升级指南", addBand(y));
+    y = addLevelRows(safeObjectForKey(message, "level"), y);
+    y = addTitle("如何获得Zarv分?", addBand(y));
+    y = addRuleRows(safeObjectForKey(message, "rules"), y);
+    addHairline(y);
+    y = addNotes(safeObjectForKey(message, "ps"), levelRuleStep(y, 16));
+    scrollView_->setContentSize({W, y + 15});
+}
 
+double LevelRuleViewController::addScoreRow(const fnd::Value& message, double y) {
+    const double W = scrollView_->bounds().width();
     const bool self = touid_ == AppEnvironment::current().selfUid();
     char line[128];
     std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", intValueForKey(message, "score"));
-    auto score = textLabel({15, y, W, 15}, line, ui::Font::systemFont(15), kText);
-    score->setNumberOfLines(1);
+    auto score = kitLabel(*scrollView_, levelRuleText({15, y, W, 15}, line));
     score->sizeToFit();
-    scrollView_->addSubview(score);
-    auto current = textLabel({score->frame().maxX() + 25, y, W, 15}, "目前等级", ui::Font::systemFont(15), kText);
+    auto current = kitLabel(*scrollView_, levelRuleText({score->frame().maxX() + 25, y, W, 15}, "目前等级"));
     current->sizeToFit();
-    scrollView_->addSubview(current);
     scrollView_->addSubview(badge(stringValueForKey(message, "levelpic"), {current->frame().maxX() + 8, y, 28, 15},
                                   ui::ContentMode::ScaleAspectFit, current, 1));
-    add(current->frame().height() + 22);
+    return levelRuleStep(y, current->frame().height() + 22);
+}
 
-    auto band = [&] {
-        auto v = std::make_shared<ui::View>(ui::Rect{0, y, W, 10});
-        v->setBackgroundColor(kLevelRuleBand);
-        scrollView_->addSubview(v);
-        add(10);
-        add(22);
-    };
-    auto title = [&](const char* text) {
-        auto label = textLabel({0, y, W, 17}, text, ui::Font::boldSystemFont(15), kText);
-        label->setTextAlignment(ui::TextAlignment::Center);
-        scrollView_->addSubview(label);
-        add(17 + 22);
-    };
-    auto hairline = [&] {
-        auto v = std::make_shared<ui::View>(ui::Rect{0, y, W, 0.5});
-        v->setBackgroundColor(kHairline);
-        scrollView_->addSubview(v);
-    };
+double LevelRuleViewController::addBand(double y) {
+    auto v = std::make_shared<ui::View>(ui::Rect{0, y, scrollView_->bounds().width(), 10});
+    v->setBackgroundColor(kLevelRuleBand);
+    scrollView_->addSubview(v);
+    return levelRuleStep(levelRuleStep(y, 10), 22);
+}
 
-    band();
-    title("升级指南");
-    const fnd::Value levels = safeObjectForKey(message, "level");
+double LevelRuleViewController::addTitle(const char* text, double y) {
+    auto options = levelRuleText({0, y, scrollView_->bounds().width(), 17}, text);
+    options.weight = FontWeight::Bold;
+    options.alignment = ui::TextAlignment::Center;
+    kitLabel(*scrollView_, options);
+    return levelRuleStep(y, 17 + 22);
+}
+
+void LevelRuleViewController::addHairline(double y) {
+    auto v = std::make_shared<ui::View>(ui::Rect{0, y, scrollView_->bounds().width(), 0.5});
+    v->setBackgroundColor(Palette::hairline);
+    scrollView_->addSubview(v);
+}
+
+double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y) {
+    const double W = scrollView_->bounds().width();
     for (const auto& level : levels.items()) {
-        hairline();
-        auto name = textLabel({0, y + 18, W, 15}, stringValueForKey(level, "c"), ui::Font::systemFont(15), kText);
-        name->setTextAlignment(ui::TextAlignment::Right);
+        addHairline(y);
+        auto options = levelRuleText({0, y + 18, W, 15}, stringValueForKey(level, "c"));
+        options.alignment = ui::TextAlignment::Right;
+        auto name = makeKitLabel(options);
         name->sizeToFit();
         ui::Rect f = name->frame();
         f.origin.x = W / 2 - 35 - f.width();
@@ -135,33 +143,38 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
         scrollView_->addSubview(name);
         scrollView_->addSubview(badge(stringValueForKey(level, "levelpic"), {f.maxX() + 70, y + 18, 50, 15},
                                       ui::ContentMode::ScaleAspectFill, name, 0));
-        add(50);
+        y = levelRuleStep(y, 50);
     }
-    band();
-    title("如何获得Zarv分?");
-    const fnd::Value rules = safeObjectForKey(message, "rules");
+    return y;
+}
+
+double LevelRuleViewController::addRuleRows(const fnd::Value& rules, double y) {
+    const double W = scrollView_->bounds().width();
     for (const auto& rule : rules.items()) {
-        hairline();
+        addHairline(y);
         auto row = std::make_shared<ui::View>(ui::Rect{0, y + 18, W, 25});
-        row->addSubview(textLabel({15, 0, W, 15}, stringValueForKey(rule, "c"), ui::Font::systemFont(15), kText));
-        auto points = textLabel({W - 115, 0, 100, 15}, stringValueForKey(rule, "score"), ui::Font::systemFont(15), kText);
-        points->setTextAlignment(ui::TextAlignment::Right);
-        row->addSubview(points);
+        kitLabel(*row, levelRuleText({15, 0, W, 15}, stringValueForKey(rule, "c")));
+        auto points = levelRuleText({W - 115, 0, 100, 15}, stringValueForKey(rule, "score"));
+        points.alignment = ui::TextAlignment::Right;
+        kitLabel(*row, points);
         scrollView_->addSubview(row);
-        add(50);
+        y = levelRuleStep(y, 50);
     }
-    hairline();
-    add(16);
-    const fnd::Value notes = safeObjectForKey(message, "ps");
+    return y;
+}
+
+double LevelRuleViewController::addNotes(const fnd::Value& notes, double y) {
+    const double W = scrollView_->bounds().width();
     for (const auto& note : notes.items()) {
-        auto label = textLabel({15, y, W - 20, 15}, note.isString() ? note.stringValue() : std::string(),
-                               ui::Font::systemFont(13), ui::Color::white(153 / 255.0));
-        label->setNumberOfLines(0);
+        auto options = levelRuleText({15, y, W - 20, 15}, note.isString() ? note.stringValue() : std::string());
+        options.size = 13;
+        options.color = Palette::secondary;
+        options.lines = 0;
+        auto label = kitLabel(*scrollView_, options);
         label->sizeToFit();
-        scrollView_->addSubview(label);
-        add(label->frame().height() + 10);
+        y = levelRuleStep(y, label->frame().height() + 10);
     }
-    scrollView_->setContentSize({W, y + 15});
+    return y;
 }
 
 }  // namespace zarv

@@ -29,6 +29,14 @@ public:
 private:
     std::shared_ptr<ui::ImageView> badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,
                                          const std::shared_ptr<ui::View>& besides, double extraLift);
+    // Each adds its rows at y and returns where the next begins.
+    double addScoreRow(const fnd::Value& message, double y);
+    double addBand(double y);
+    double addTitle(const char* text, double y);
+    void addHairline(double y);
+    double addLevelRows(const fnd::Value& levels, double y);
+    double addRuleRows(const fnd::Value& rules, double y);
+    double addNotes(const fnd::Value& notes, double y);
 
     int64_t touid_ = 0;
     std::shared_ptr<ui::View> contentView_;

@@ -6,6 +6,8 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -22,14 +24,6 @@ std::string number(int64_t n) {
     return text;
 }
 
-std::shared_ptr<ui::Label> headLabel(ui::Rect frame, double size, ui::Color colour, bool bold = false) {
-    auto l = std::make_shared<ui::Label>(frame);
-    l->setFont(bold ? ui::Font::boldSystemFont(size) : ui::Font::systemFont(size));
-    l->setTextColor(colour);
-    l->setUserInteractionEnabled(false);
-    return l;
-}
-
 }  // namespace
 
 MyHeadViewCell::MyHeadViewCell(const std::string& reuseIdentifier)
@@ -44,89 +38,13 @@ std::shared_ptr<MyHeadViewCell> MyHeadViewCell::create() {
 double MyHeadViewCell::myHeadViewCellHeightBool(bool) { return 303; }
 
 void MyHeadViewCell::build(bool withCart) {
-    const double W = ui::Screen::main().bounds().width();
-    setFrame({0, 0, W, 303});
+    setFrame({0, 0, ui::Screen::main().bounds().width(), 303});
     setBackgroundColor(rgb(241, 239, 239));
     setSelectionStyle(SelectionStyle::None);
-    auto content = contentView();
-
-    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
-    userView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(userView_);
-    userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
-    userIcon_->setImage(ui::Image::named("默认图100.png"));
-    userView_->addSubview(userIcon_);
-    userName_ = headLabel({87, 22, W - 180, 20}, 17, rgb(23, 23, 23), true);
-    userView_->addSubview(userName_);
-    honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
-    honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    honorImage_->setHidden(true);
-    userView_->addSubview(honorImage_);
-    dengLu_ = headLabel({87, 48, W - 120, 16}, 13, rgb(102, 102, 102));
-    userView_->addSubview(dengLu_);
-    placeLabel_ = headLabel({87, 68, W - 120, 16}, 12, rgb(153, 153, 153));
-    userView_->addSubview(placeLabel_);
-    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
-    arrow->setImage(ui::Image::named("右箭头进入"));
-    arrow->setUserInteractionEnabled(false);
-    userView_->addSubview(arrow);
-
-    auto pair = std::make_shared<ui::View>(ui::Rect{0, 100, W, 40});
-    pair->setBackgroundColor(ui::Color::white());
-    content->addSubview(pair);
-    auto hairline = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 0.5});
-    hairline->setBackgroundColor(rgb(226, 226, 226));
-    pair->addSubview(hairline);
-    auto half = [&](double x, const char* title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& num) {
-        view = std::make_shared<ui::View>(ui::Rect{x, 0, W / 2, 40});
-        auto name = headLabel({15, 12, 30, 16}, 13, rgb(102, 102, 102));
-        name->setText(title);
-        view->addSubview(name);
-        num = headLabel({47, 12, W / 2 - 62, 16}, 13, rgb(23, 23, 23), true);
-        view->addSubview(num);
-        pair->addSubview(view);
-    };
-    half(0, "粉丝", fansView_, fansNum_);
-    half(W / 2, "关注", careView_, careNum_);
-
-    tieView_ = std::make_shared<ui::View>(ui::Rect{0, 145, W, 80});
-    tieView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(tieView_);
-    const char* titles[] = {"晒物", "评论", "收藏", "赞过"};
-    std::shared_ptr<ui::Button>* buttons[] = {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_};
-    std::shared_ptr<ui::Label>* numbers[] = {&faTieLabel_, &huiTieLabel_, &shouCangLabel_, &zanLabel_};
-    for (int i = 0; i < 4; ++i) {
-        auto btn = std::make_shared<ui::Button>(ui::Rect{i * W / 4, 0, W / 4, 80}, ui::ButtonType::Custom);
-        auto num = headLabel({0, 18, W / 4, 22}, 18, rgb(23, 23, 23), true);
-        num->setTextAlignment(ui::TextAlignment::Center);
-        btn->addSubview(num);
-        auto name = headLabel({0, 46, W / 4, 16}, 12, rgb(153, 153, 153));
-        name->setTextAlignment(ui::TextAlignment::Center);
-        name->setText(titles[i]);
-        btn->addSubview(name);
-        tieView_->addSubview(btn);
-        *buttons[i] = btn;
-        *numbers[i] = num;
-    }
-
-    myDingdanView_ = std::make_shared<ui::View>(ui::Rect{0, 233, W, 60});
-    myDingdanView_->setBackgroundColor(ui::Color::white());
-    content->addSubview(myDingdanView_);
-    myDingdanBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, withCart ? W / 2 : W, 60}, ui::ButtonType::Custom);
-    myDingdanBtn_->setTitle("我的订单");
-    myDingdanBtn_->setTitleColor(rgb(23, 23, 23));
-    myDingdanBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
-    myDingdanView_->addSubview(myDingdanBtn_);
-    if (withCart) {
-        myShopCarBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 60}, ui::ButtonType::Custom);
-        myShopCarBtn_->setTitle("购物车");
-        myShopCarBtn_->setTitleColor(rgb(23, 23, 23));
-        myShopCarBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
-        myDingdanView_->addSubview(myShopCarBtn_);
-        auto middle = std::make_shared<ui::View>(ui::Rect{W / 2, 16, 0.66, 28});
-        middle->setBackgroundColor(rgb(226, 226, 226));
-        myDingdanView_->addSubview(middle);
-    }
+    buildUserRow();
+    buildFollowRow();
+    buildCountRow();
+    buildOrderRow(withCart);
     for (auto* b : {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_, &myDingdanBtn_, &myShopCarBtn_}) {
         if (!*b) continue;
         (*b)->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MyHeadViewCell& self, ui::Control& sender) {
@@ -134,6 +52,80 @@ void MyHeadViewCell::build(bool withCart) {
                         }));
     }
     awakeFromNib();
+}
+
+void MyHeadViewCell::buildUserRow() {
+    const double W = bounds().width();
+    userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
+    userView_->setBackgroundColor(ui::Color::white());
+    contentView()->addSubview(userView_);
+    userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
+    userIcon_->setImage(ui::Image::named("默认图100.png"));
+    userView_->addSubview(userIcon_);
+    userName_ = kitLabel(*userView_, {.frame = {87, 22, W - 180, 20}, .size = 17, .weight = FontWeight::Bold, .color = Palette::ink});
+    honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
+    honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
+    honorImage_->setHidden(true);
+    userView_->addSubview(honorImage_);
+    dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted});
+    placeLabel_ = kitLabel(*userView_, {.frame = {87, 68, W - 120, 16}, .size = 12, .color = Palette::secondary});
+    auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
+    arrow->setImage(ui::Image::named("右箭头进入"));
+    arrow->setUserInteractionEnabled(false);
+    userView_->addSubview(arrow);
+}
+
+void MyHeadViewCell::buildFollowRow() {
+    const double W = bounds().width();
+    auto pair = std::make_shared<ui::View>(ui::Rect{0, 100, W, 40});
+    pair->setBackgroundColor(ui::Color::white());
+    contentView()->addSubview(pair);
+    auto hairline = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 0.5});
+    hairline->setBackgroundColor(Palette::hairline);
+    pair->addSubview(hairline);
+    auto half = [&](double x, const char* title, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& num) {
+        view = std::make_shared<ui::View>(ui::Rect{x, 0, W / 2, 40});
+        kitLabel(*view, {.frame = {15, 12, 30, 16}, .size = 13, .color = Palette::muted, .text = title});
+        num = kitLabel(*view, {.frame = {47, 12, W / 2 - 62, 16}, .size = 13, .weight = FontWeight::Bold, .color = Palette::ink});
+        pair->addSubview(view);
+    };
+    half(0, "粉丝", fansView_, fansNum_);
+    half(W / 2, "关注", careView_, careNum_);
+}
+
+void MyHeadViewCell::buildCountRow() {
+    const double W = bounds().width();
+    tieView_ = std::make_shared<ui::View>(ui::Rect{0, 145, W, 80});
+    tieView_->setBackgroundColor(ui::Color::white());
+    contentView()->addSubview(tieView_);
+    const char* titles[] = {"晒物", "评论", "收藏", "赞过"};
+    std::shared_ptr<ui::Button>* buttons[] = {&fatieBtn_, &huitieBtn_, &shoucangBtn_, &zanBtn_};
+    std::shared_ptr<ui::Label>* numbers[] = {&faTieLabel_, &huiTieLabel_, &shouCangLabel_, &zanLabel_};
+    for (int i = 0; i < 4; ++i) {
+        auto btn = std::make_shared<ui::Button>(ui::Rect{i * W / 4, 0, W / 4, 80}, ui::ButtonType::Custom);
+        *numbers[i] = kitLabel(*btn, {.frame = {0, 18, W / 4, 22}, .size = 18, .weight = FontWeight::Bold, .color = Palette::ink,
+                                      .alignment = ui::TextAlignment::Center});
+        kitLabel(*btn, {.frame = {0, 46, W / 4, 16}, .size = 12, .color = Palette::secondary,
+                        .alignment = ui::TextAlignment::Center, .text = titles[i]});
+        tieView_->addSubview(btn);
+        *buttons[i] = btn;
+    }
+}
+
+void MyHeadViewCell::buildOrderRow(bool withCart) {
+    const double W = bounds().width();
+    myDingdanView_ = std::make_shared<ui::View>(ui::Rect{0, 233, W, 60});
+    myDingdanView_->setBackgroundColor(ui::Color::white());
+    contentView()->addSubview(myDingdanView_);
+    myDingdanBtn_ = kitButton(*myDingdanView_, {.frame = {0, 0, withCart ? W / 2 : W, 60}, .title = "我的订单",
+                                                .titleColor = Palette::ink, .size = 15});
+    if (withCart) {
+        myShopCarBtn_ = kitButton(*myDingdanView_, {.frame = {W / 2, 0, W / 2, 60}, .title = "购物车",
+                                                    .titleColor = Palette::ink, .size = 15});
+        auto middle = std::make_shared<ui::View>(ui::Rect{W / 2, 16, 0.66, 28});
+        middle->setBackgroundColor(Palette::hairline);
+        myDingdanView_->addSubview(middle);
+    }
 }
 
 void MyHeadViewCell::highlightButtons() {

@@ -99,6 +99,10 @@ protected:
     std::weak_ptr<MyHeadViewCellDelegate> delegate_;
 
 private:
+    void buildUserRow();
+    void buildFollowRow();
+    void buildCountRow();
+    void buildOrderRow(bool withCart);
     void awakeFromNib();
     void addShuxian();
     void loadBadge(const std::string& url);

@@ -4,11 +4,11 @@
 
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/ColorHex.h"
-#include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Widgets/FollowButton.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -21,85 +21,85 @@ TadeHeadCell::TadeHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Defau
 
 std::shared_ptr<TadeHeadCell> TadeHeadCell::create() {
     auto cell = std::make_shared<TadeHeadCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, tadeHeadCellHeight()});
+    cell->setFrame({0, 0, ui::Screen::main().bounds().width(), tadeHeadCellHeight()});
     cell->contentView()->setFrame(cell->bounds());
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    auto tap = [&cell](const std::shared_ptr<ui::View>& v, void (*f)(TadeHeadCell&)) {
-        v->setUserInteractionEnabled(true);
-        v->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(cell.get(), [f](TadeHeadCell& self, ui::GestureRecognizer&) { f(self); })));
-    };
-    cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
-    cell->headImage_->setCornerRadius(30);
-    cell->headImage_->setClipsToBounds(true);
-    tap(cell->headImage_, [](TadeHeadCell& self) {
+    cell->buildUserViews();
+    cell->buildCountViews();
+    cell->buildButtons();
+    cell->setupCare(0);
+    return cell;
+}
+
+void TadeHeadCell::onTap(const std::shared_ptr<ui::View>& view, void (*action)(TadeHeadCell&)) {
+    view->setUserInteractionEnabled(true);
+    view->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [action](TadeHeadCell& self, ui::GestureRecognizer&) { action(self); })));
+}
+
+// The avatar, the nick, the level badge, the kind and the city.
+void TadeHeadCell::buildUserViews() {
+    const double W = bounds().width();
+    auto& content = *contentView();
+    headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
+    headImage_->setCornerRadius(30);
+    headImage_->setClipsToBounds(true);
+    onTap(headImage_, [](TadeHeadCell& self) {
         if (auto d = self.delegate()) d->tadeHeadCell(self, *self.headImage_);
     });
-    cell->contentView()->addSubview(cell->headImage_);
-    cell->nickLabel_ = plainLabel({88, 18, W - 200, 22}, 17, rgb(54, 54, 54));
-    cell->contentView()->addSubview(cell->nickLabel_);
-    cell->leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{88, 44, 30, 15});
-    cell->leveImageView_->setBackgroundColor(ui::Color::white());
-    cell->leveImageView_->setHidden(true);
-    tap(cell->leveImageView_, [](TadeHeadCell& self) {
+    content.addSubview(headImage_);
+    nickLabel_ = kitLabel(content, {.frame = {88, 18, W - 200, 22}, .size = 17, .color = Palette::dark});
+    leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{88, 44, 30, 15});
+    leveImageView_->setBackgroundColor(ui::Color::white());
+    leveImageView_->setHidden(true);
+    onTap(leveImageView_, [](TadeHeadCell& self) {
         if (self.levelRuleBlock_) self.levelRuleBlock_();
     });
-    cell->contentView()->addSubview(cell->leveImageView_);
-    cell->loginLabel_ = plainLabel({88, 62, W - 200, 16}, 12, rgb(153, 153, 153));
-    cell->contentView()->addSubview(cell->loginLabel_);
-    cell->diquLabel_ = plainLabel({W - 110, 18, 95, 20}, 12, rgb(153, 153, 153));
-    cell->diquLabel_->setTextAlignment(ui::TextAlignment::Right);
-    cell->contentView()->addSubview(cell->diquLabel_);
+    content.addSubview(leveImageView_);
+    loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary});
+    diquLabel_ = kitLabel(content, {.frame = {W - 110, 18, 95, 20}, .size = 12, .color = Palette::secondary,
+                                    .alignment = ui::TextAlignment::Right});
+}
 
-    cell->fansView_ = std::make_shared<ui::View>(ui::Rect{15, 90, 80, 36});
-    cell->fansLab_ = plainLabel({0, 0, 80, 18}, 15, rgb(54, 54, 54));
-    cell->fansView_->addSubview(cell->fansLab_);
-    auto fansCaption = plainLabel({0, 18, 80, 16}, 12, rgb(153, 153, 153));
-    fansCaption->setText("粉丝");
-    cell->fansView_->addSubview(fansCaption);
-    tap(cell->fansView_, [](TadeHeadCell& self) {
+// The fans' and the followed counts under their captions.
+void TadeHeadCell::buildCountViews() {
+    auto count = [this](double x, const char* caption, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& number) {
+        view = std::make_shared<ui::View>(ui::Rect{x, 90, 80, 36});
+        number = kitLabel(*view, {.frame = {0, 0, 80, 18}, .size = 15, .color = Palette::dark});
+        kitLabel(*view, {.frame = {0, 18, 80, 16}, .size = 12, .color = Palette::secondary, .text = caption});
+    };
+    count(15, "粉丝", fansView_, fansLab_);
+    onTap(fansView_, [](TadeHeadCell& self) {
         if (self.fansBlock_) self.fansBlock_();
     });
-    cell->contentView()->addSubview(cell->fansView_);
-    cell->careView_ = std::make_shared<ui::View>(ui::Rect{100, 90, 80, 36});
-    cell->careLab_ = plainLabel({0, 0, 80, 18}, 15, rgb(54, 54, 54));
-    cell->careView_->addSubview(cell->careLab_);
-    auto careCaption = plainLabel({0, 18, 80, 16}, 12, rgb(153, 153, 153));
-    careCaption->setText("关注");
-    cell->careView_->addSubview(careCaption);
-    tap(cell->careView_, [](TadeHeadCell& self) {
+    contentView()->addSubview(fansView_);
+    count(100, "关注", careView_, careLab_);
+    onTap(careView_, [](TadeHeadCell& self) {
         if (self.careBlock_) self.careBlock_();
     });
-    cell->contentView()->addSubview(cell->careView_);
+    contentView()->addSubview(careView_);
+}
 
-    cell->talkBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 155, 93, 65, 29});
-    cell->talkBtn_->setTitle("私聊");
-    cell->talkBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
-    cell->talkBtn_->setTitleColor(rgb(23, 23, 23));
-    cell->talkBtn_->setBorderWidth(0.66);
-    cell->talkBtn_->setBorderColor(rgb(23, 23, 23));
-    cell->talkBtn_->setCornerRadius(1);
-    cell->talkBtn_->addAction(ui::TouchUpInside,
-                              fnd::bindWeak(cell.get(), [](TadeHeadCell& self, ui::Control&) { self.siLiaoClick(); }));
-    cell->contentView()->addSubview(cell->talkBtn_);
-    cell->followBtn_ = FollowButton::make({W - 80, 93});
-    cell->followBtn_->addAction(ui::TouchUpInside,
-                                fnd::bindWeak(cell.get(), [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
-    cell->contentView()->addSubview(cell->followBtn_);
-    cell->follow_.setHooks(
-        {.show = fnd::bindWeak(cell.get(), &TadeHeadCell::showFollow),
-         .send = fnd::bindWeak(cell.get(),
+// The chat and follow buttons, and the follow's optimistic toggle.
+void TadeHeadCell::buildButtons() {
+    const double W = bounds().width();
+    talkBtn_ = kitButton(*contentView(), {.frame = {W - 155, 93, 65, 29}, .title = "私聊", .titleColor = Palette::ink, .size = 13,
+                                          .cornerRadius = 1, .borderWidth = 0.66, .borderColor = Palette::ink,
+                                          .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick)});
+    followBtn_ = FollowButton::make({W - 80, 93});
+    followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
+    contentView()->addSubview(followBtn_);
+    follow_.setHooks(
+        {.show = fnd::bindWeak(this, &TadeHeadCell::showFollow),
+         .send = fnd::bindWeak(this,
                                [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
                                    QAVNetworkUtil::sharedInstance()->careTouid(longlongForKey(self.userDic_, "uid"), on ? 1 : 0,
                                                                                std::move(done), std::move(failed));
                                }),
-         .confirmed = fnd::bindWeak(cell.get(), [](TadeHeadCell& self, bool on, const fnd::Value&) {
+         .confirmed = fnd::bindWeak(this, [](TadeHeadCell& self, bool on, const fnd::Value&) {
              if (self.followChanged_) self.followChanged_(on ? 1 : 0, self.myFans_);
          })});
-    cell->setupCare(0);
-    return cell;
 }
 
 void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {

@@ -68,6 +68,11 @@ public:
     const std::shared_ptr<ui::View>& careView() const { return careView_; }
 
 private:
+    void buildUserViews();
+    void buildCountViews();
+    void buildButtons();
+    // A tap on view runs action on this cell, held weakly.
+    void onTap(const std::shared_ptr<ui::View>& view, void (*action)(TadeHeadCell&));
     void showFollow(bool on, OptimisticToggle::Change why);
 
     std::shared_ptr<ui::ImageView> headImage_, leveImageView_;

@@ -19,7 +19,8 @@ constexpr int64_t kZarvbiNextPageSize = 10;
 }  // namespace
 
 ZarvbiViewController::ZarvbiViewController()
-    : QAVListPage({.pager = {.pageSize = kZarvbiFirstPageSize}, .rowsSection = 1}) {}
+    // The first page holds 20 records, every further page 10.
+    : QAVListPage({.pager = {.pageSize = kZarvbiNextPageSize, .firstPageSize = kZarvbiFirstPageSize}, .rowsSection = 1}) {}
 
 void ZarvbiViewController::viewDidLoad() {
     QAVListPage::viewDidLoad();
@@ -36,14 +37,8 @@ void ZarvbiViewController::setupTableView(QAVTableView& table) {
     table.setSeparatorStyle(ui::TableView::SeparatorStyle::None);
 }
 
-void ZarvbiViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
-    // The first page holds 20 records, every further page 10.
-    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, start == 0 ? kZarvbiFirstPageSize : kZarvbiNextPageSize,
-                                                        std::move(success), std::move(failed));
-}
-
-int64_t ZarvbiViewController::numberOfRows(ui::TableView& table, int64_t section) {
-    return section == 0 ? 1 : QAVListPage::numberOfRows(table, section);
+void ZarvbiViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
+    QAVNetworkUtil::sharedInstance()->zarvMyZarvbiStart(start, size, std::move(success), std::move(failed));
 }
 
 std::shared_ptr<ui::TableViewCell> ZarvbiViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {

@@ -20,7 +20,6 @@ public:
     void setCoinNum(int64_t n) { coinNum_ = n; }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
-    int64_t numberOfRows(ui::TableView& table, int64_t section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;
     double heightForRow(ui::TableView&, ui::IndexPath indexPath) override;
 

@@ -475,88 +475,94 @@ void SendTopicManager::nextBlock() {
 
 void SendTopicManager::blocksStep() {
     if (blockIndex_ >= batch_->blocks.size()) return publishStep();
+    const int type = intValueForKey(batch_->blocks[blockIndex_], "type");
+    if (type == 2) return pictureBlockStep();
+    if (type == 3) return videoBlockStep();
+    nextBlock();
+}
+
+SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t location, const char* sql, const char* key,
+                                                       std::function<void()> then) {
+    return [this, batchid, location, sql, key, then = std::move(then)](int64_t mid) {
+        storeMid([batchid, location, sql, mid] {
+            auto* db = SendQueueDatabase::sharedInstance()->db();
+            return db && db->execute(sql, {mid, batchid, location});
+        }, [this, key, mid, then] {
+            batch_->blocks[blockIndex_].set(key, mid);
+            progressed();
+            then();
+        });
+    };
+}
+
+void SendTopicManager::pictureBlockStep() {
     auto& block = batch_->blocks[blockIndex_];
-    const int type = intValueForKey(block, "type");
+    if (longlongForKey(block, "mid") > 0) {
+        progressed();
+        return nextBlock();
+    }
     const int64_t batchid = longlongForKey(block, "batchid");
     const int64_t location = longlongForKey(block, "location");
     const std::string content = stringOrEmpty(block.get("content"));
-
-    auto stored = [this, batchid, location](const char* sql, const char* key, std::function<void()> then) {
-        return [this, batchid, location, sql, key, then = std::move(then)](int64_t mid) {
-            storeMid([batchid, location, sql, mid] {
-                auto* db = SendQueueDatabase::sharedInstance()->db();
-                return db && db->execute(sql, {mid, batchid, location});
-            }, [this, key, mid, then] {
-                batch_->blocks[blockIndex_].set(key, mid);
-                progressed();
-                then();
-            });
-        };
-    };
-
-    if (type == 2) {
-        if (longlongForKey(block, "mid") > 0) {
-            progressed();
-            return nextBlock();
+    auto send = guarded([batchid, location](SendTopicManager& self, ui::ImagePtr picture) {
+        self.runner_.stopWait();
+        if (!picture) {
+            self.lost_ = true;
+            self.progressed();
+            return self.nextBlock();
         }
-        auto send = guarded([stored](SendTopicManager& self, ui::ImagePtr picture) {
-            self.runner_.stopWait();
-            if (!picture) {
+        // The full upright picture goes out as JPEG 0.8, encoded off the main thread.
+        self.databaseMessageQueue().async(
+            [picture] { return std::make_shared<const std::string>(picture->jpegData(0.8)); },
+            self.guarded([batchid, location](SendTopicManager& me, std::shared_ptr<const std::string> bytes) {
+                me.upload(bytes, "png", false, me.midStorer(batchid, location, kEditMid, "mid", [&me] { me.nextBlock(); }));
+            }));
+    });
+    armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); }));
+    if (auto asset = PhotokitController::getAssetFromlocalIdentifier(content)) {
+        PhotokitController::getPHAssetImage(asset, send);
+    } else if (content.rfind("assets-library://", 0) == 0) {
+        svc::AssetsLibrary::assetForURL(content, [send](std::optional<svc::AssetsLibrary::Asset> asset) mutable {
+            send(asset ? asset->fullScreenImage() : nullptr);
+        });
+    } else {
+        send(nullptr);
+    }
+}
+
+void SendTopicManager::videoBlockStep() {
+    auto& block = batch_->blocks[blockIndex_];
+    if (longlongForKey(block, "mid") > 0) {
+        progressed();
+        return videoCoverStep();
+    }
+    const int64_t batchid = longlongForKey(block, "batchid");
+    const int64_t location = longlongForKey(block, "location");
+    const std::string content = stringOrEmpty(block.get("content"));
+    std::vector<fs::path> candidates;
+    for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
+        if (auto p = inFolder(folder, content)) candidates.push_back(*p);
+    readFiles(candidates, guarded([content, batchid, location](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
+        auto go = [batchid, location, &self](std::shared_ptr<const std::string> found) {
+            if (!found) {
+                QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
                 self.lost_ = true;
-                self.progressed();
+                self.batch_->blocks[self.blockIndex_].set("lost", true);
+                self.progressed();  // the video
+                self.progressed();  // and its cover
                 return self.nextBlock();
             }
-            // The full upright picture goes out as JPEG 0.8, encoded off the main thread.
-            self.databaseMessageQueue().async(
-                [picture] { return std::make_shared<const std::string>(picture->jpegData(0.8)); },
-                self.guarded([stored](SendTopicManager& me, std::shared_ptr<const std::string> bytes) {
-                    me.upload(bytes, "png", false, stored(kEditMid, "mid", [&me] { me.nextBlock(); }));
-                }));
-        });
-        armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); }));
-        if (auto asset = PhotokitController::getAssetFromlocalIdentifier(content)) {
-            PhotokitController::getPHAssetImage(asset, send);
-        } else if (content.rfind("assets-library://", 0) == 0) {
-            svc::AssetsLibrary::assetForURL(content, [send](std::optional<svc::AssetsLibrary::Asset> asset) mutable {
-                send(asset ? asset->fullScreenImage() : nullptr);
-            });
-        } else {
-            send(nullptr);
-        }
-        return;
-    }
-    if (type == 3) {
-        if (longlongForKey(block, "mid") > 0) {
-            progressed();
-            return videoCoverStep();
-        }
-        std::vector<fs::path> candidates;
-        for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
-            if (auto p = inFolder(folder, content)) candidates.push_back(*p);
-        readFiles(candidates, guarded([content, stored](SendTopicManager& self, std::shared_ptr<const std::string> bytes) {
-            auto go = [stored, &self](std::shared_ptr<const std::string> found) {
-                if (!found) {
-                    QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
-                    self.lost_ = true;
-                    self.batch_->blocks[self.blockIndex_].set("lost", true);
-                    self.progressed();  // the video
-                    self.progressed();  // and its cover
-                    return self.nextBlock();
-                }
-                self.upload(found, "mov", false, stored(kEditMid, "mid", [&self] { self.videoCoverStep(); }));
-            };
-            if (bytes || content.rfind("assets-library://", 0) != 0) return go(bytes);
-            self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
-            svc::AssetsLibrary::assetForURL(content, self.guarded([go](SendTopicManager& me,
-                                                                       std::optional<svc::AssetsLibrary::Asset> asset) {
-                me.runner_.stopWait();
-                std::optional<std::string> raw = asset ? asset->rawBytes() : std::nullopt;
-                go(raw ? std::make_shared<const std::string>(std::move(*raw)) : nullptr);
-            }));
+            self.upload(found, "mov", false, self.midStorer(batchid, location, kEditMid, "mid", [&self] { self.videoCoverStep(); }));
+        };
+        if (bytes || content.rfind("assets-library://", 0) != 0) return go(bytes);
+        self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
+        svc::AssetsLibrary::assetForURL(content, self.guarded([go](SendTopicManager& me,
+                                                                   std::optional<svc::AssetsLibrary::Asset> asset) {
+            me.runner_.stopWait();
+            std::optional<std::string> raw = asset ? asset->rawBytes() : std::nullopt;
+            go(raw ? std::make_shared<const std::string>(std::move(*raw)) : nullptr);
         }));
-        return;
-    }
-    nextBlock();
+    }));
 }
 
 void SendTopicManager::videoCoverStep() {

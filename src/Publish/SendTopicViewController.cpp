@@ -13,6 +13,8 @@
 #include "Category/ViewAddition.h"
 #include "Core/Routes.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/TagImageView.h"
 #include "Publish/DraftViewController.h"
 #include "Widgets/PhotoCutViewController.h"
@@ -124,31 +126,36 @@ void SendTopicViewController::buildViews() {
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
-    // The header: the title line, then the cover.
+    buildHeadView();
+    buildFootView();
+    layoutFoot();
+}
+
+// The header: the title line, then the cover.
+void SendTopicViewController::buildHeadView() {
+    const double W = myTableView_->bounds().width();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 84});
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 30, 16, 16});
     tImageView_->setImage(ui::Image::named("发帖文字"));
     tableViewHeadView_->addSubview(tImageView_);
-    tLab_ = std::make_shared<ui::Label>(ui::Rect{10, 28, 30, 20});
-    tLab_->setText("标题");
-    tLab_->setFont(ui::Font::boldSystemFont(14));
-    tLab_->setTextColor(greyLevel(54));
+    tLab_ = kitLabel(*tableViewHeadView_, {.frame = {10, 28, 30, 20}, .size = 14, .weight = FontWeight::Bold, .color = Palette::dark,
+                                          .text = "标题"});
     tLab_->setHidden(true);
-    tableViewHeadView_->addSubview(tLab_);
-    titleLab_ = std::make_shared<ui::Label>(ui::Rect{26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20});
-    titleLab_->setFont(ui::Font::systemFont(14));
-    titleLab_->setTextColor(greyLevel(157));
-    titleLab_->setText(kNoTitleText);
+    titleLab_ = kitLabel(*tableViewHeadView_, {.frame = {26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20}, .size = 14,
+                                              .color = greyLevel(157), .text = kNoTitleText});
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
-    tableViewHeadView_->addSubview(titleLab_);
-    tableViewHeadView_->addSubview(lineViewForColor(greyLevel(226), {10, 63.5, W - 20, 0.5}));
+    tableViewHeadView_->addSubview(lineViewForColor(Palette::hairline, {10, 63.5, W - 20, 0.5}));
+}
 
-    // The footer: the three ways to add a block, the category, the related items.
+// The footer: the three ways to add a block, the category, the related items.
+void SendTopicViewController::buildFootView() {
+    const double W = myTableView_->bounds().width();
     tableViewFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kFootBaseHeight});
     tableViewFootView_->setBackgroundColor(ui::Color::white());
+    auto& foot = *tableViewFootView_;
     const double third = W / 3;
     inputTextBtn_ = sendTopicFootButton("正文", "发帖文字", {0, 10, third, 50});
     inputImgBtn_ = sendTopicFootButton("图片", "发帖图片", {third, 10, third, 50});
@@ -156,33 +163,22 @@ void SendTopicViewController::buildViews() {
     inputTextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputText(); }));
     inputImgBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputImg(); }));
     inputVideoBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputVideo(); }));
-    for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) tableViewFootView_->addSubview(b);
-    tableViewFootView_->addSubview(lineViewForColor(greyLevel(226), {0, 70, W, 0.5}));
+    for (auto& b : {inputTextBtn_, inputImgBtn_, inputVideoBtn_}) foot.addSubview(b);
+    foot.addSubview(lineViewForColor(Palette::hairline, {0, 70, W, 0.5}));
 
     // The category row: its caption and the chosen name inside the button.
-    tagsBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 71, W, 49}, ui::ButtonType::Custom);
-    tagsBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionTags(); }));
-    auto categoryCaption = std::make_shared<ui::Label>(ui::Rect{10, 14, 80, 20});
-    categoryCaption->setText("分类标签");
-    categoryCaption->setFont(ui::Font::systemFont(14));
-    categoryCaption->setTextColor(greyLevel(54));
-    tagsBtn_->addSubview(categoryCaption);
-    tagLab_ = std::make_shared<ui::Label>(ui::Rect{100, 14, W - 130, 20});
-    tagLab_->setText(kNoCategoryText);
-    tagLab_->setFont(ui::Font::systemFont(14));
-    tagLab_->setTextColor(greyLevel(157));
-    tagLab_->setTextAlignment(ui::TextAlignment::Right);
-    tagsBtn_->addSubview(tagLab_);
-    tableViewFootView_->addSubview(tagsBtn_);
-    tableViewFootView_->addSubview(lineViewForColor(greyLevel(226), {0, 120, W, 0.5}));
+    tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags)});
+    kitLabel(*tagsBtn_, {.frame = {10, 14, 80, 20}, .size = 14, .color = Palette::dark, .text = "分类标签"});
+    tagLab_ = kitLabel(*tagsBtn_, {.frame = {100, 14, W - 130, 20}, .size = 14, .color = greyLevel(157),
+                                   .alignment = ui::TextAlignment::Right, .text = kNoCategoryText});
+    foot.addSubview(lineViewForColor(Palette::hairline, {0, 120, W, 0.5}));
 
     zarvBtn_ = sendTopicFootButton("+ 关联相关物品", "", {0, 121, W, 49});
     zarvBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionZarv(); }));
-    tableViewFootView_->addSubview(zarvBtn_);
+    foot.addSubview(zarvBtn_);
     articleView_ = std::make_shared<ui::View>(ui::Rect{0, 170, W, 0});
     articleView_->setClipsToBounds(true);
-    tableViewFootView_->addSubview(articleView_);
-    layoutFoot();
+    foot.addSubview(articleView_);
 }
 
 void SendTopicViewController::setRightTitle(const std::string& title) {

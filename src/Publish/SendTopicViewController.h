@@ -184,6 +184,8 @@ public:
 
 private:
     void buildViews();
+    void buildHeadView();
+    void buildFootView();
     void setRightTitle(const std::string& title);
     void layoutHead();
     void layoutFoot();

@@ -12,6 +12,9 @@
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoUtils.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
+#include "Widgets/VerticalStack.h"
 #include "foundation/BindWeak.h"
 #include "media/AVPlayer.h"
 #include "media/AVPlayerItem.h"
@@ -31,15 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kRowHeight = 50;
-const ui::Color kLineGrey = ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0);
-const ui::Color kTextGrey = ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
-
-std::shared_ptr<ui::Label> rowTitle(const std::string& text) {
-    auto label = std::make_shared<ui::Label>(ui::Rect{15, 15, 120, 20});
-    label->setText(text);
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(ui::Color::hex(0x333333));
-    return label;
+std::shared_ptr<ui::Label> videoReleaseRowTitle(ui::View& row, const std::string& text, double y = 15) {
+    return kitLabel(row, {.frame = {15, y, 120, 20}, .size = 15, .color = Palette::body, .text = text});
 }
 
 }  // namespace
@@ -65,14 +61,32 @@ void VideoReleaseViewController::viewDidLoad() {
 
 // The page's body: the preview, the caption, the cover and category rows, the related items.
 void VideoReleaseViewController::setupViews() {
-    const ui::Rect screen = screenBounds();
-    const double W = screen.width();
-    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, W, screen.height() - 65});
-    myScrollView_->setBackgroundColor(ui::Color::hex(0xf2f2f2));
+    const ui::Rect bounds = view()->bounds();
+    myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, bounds.width(), bounds.height() - 65});
+    myScrollView_->setBackgroundColor(Palette::pageBackground);
     myScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
     view()->insertSubview(myScrollView_, 0);
 
+    VerticalStack stack({0, 0, myScrollView_->bounds().width(), 0});
+    auto top = buildPreviewRows();
+    stack.place(top, top->frame().height(), 10);
+    stack.place(buildCoverRow(), 70, 10);
+    stack.place(buildTagRow(), kRowHeight, 10);
+    stack.place(buildArticleRow(), kRowHeight);
+    articleView_ = std::make_shared<ui::View>();
+    articleView_->setBackgroundColor(ui::Color::white());
+    articleView_->setClipsToBounds(true);
+    myScrollView_->addSubview(articleView_);
+    stack.place(articleView_, 0);
+    myScrollView_->setContentSize({stack.width(), stack.y() + 20});
+
+    observe(ui::TextView::kTextDidChangeNotification, &VideoReleaseViewController::textChanged);
+}
+
+// The preview square and the caption under it.
+std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
+    const double W = myScrollView_->bounds().width();
     const double side = W - 174;
     auto top = std::make_shared<ui::View>(ui::Rect{0, 0, W, side + 130});
     top->setBackgroundColor(ui::Color::white());
@@ -92,69 +106,55 @@ void VideoReleaseViewController::setupViews() {
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, side + 30, W - 20, 90});
     myTextView_->setFont(ui::Font::systemFont(14));
     top->addSubview(myTextView_);
-    pLab_ = std::make_shared<ui::Label>(ui::Rect{15, side + 36, W - 30, 18});
-    pLab_->setText("说说这段视频…");
-    pLab_->setFont(ui::Font::systemFont(14));
-    pLab_->setTextColor(ui::Color::hex(0xaaaaaa));
-    pLab_->setUserInteractionEnabled(false);
-    top->addSubview(pLab_);
-    double y = top->frame().height() + 10;
+    pLab_ = kitLabel(*top, {.frame = {15, side + 36, W - 30, 18}, .size = 14, .color = ui::Color::hex(0xaaaaaa),
+                            .text = "说说这段视频…"});
+    return top;
+}
 
-    myCoverView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, 70});
+std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
+    const double W = myScrollView_->bounds().width();
+    myCoverView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 70});
     myCoverView_->setBackgroundColor(ui::Color::white());
-    auto coverTitle = rowTitle("封面");
-    coverTitle->setFrame({15, 25, 120, 20});
-    myCoverView_->addSubview(coverTitle);
+    videoReleaseRowTitle(*myCoverView_, "封面", 25);
     myCoverImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 75, 10, 50, 50});
     myCoverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     myCoverImageView_->setClipsToBounds(true);
     myCoverImageView_->setBorderWidth(0.5);
-    myCoverImageView_->setBorderColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    myCoverImageView_->setBorderColor(Palette::ink);
     myCoverImageView_->setImage(coverImage_);
     myCoverView_->addSubview(myCoverImageView_);
     myCoverView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionCoverView(); })));
     myScrollView_->addSubview(myCoverView_);
-    y += 70 + 10;
+    return myCoverView_;
+}
 
-    myTagView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, kRowHeight});
+std::shared_ptr<ui::View> VideoReleaseViewController::buildTagRow() {
+    const double W = myScrollView_->bounds().width();
+    myTagView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
     myTagView_->setBackgroundColor(ui::Color::white());
-    myTagView_->addSubview(rowTitle("分类"));
-    myTagLab_ = std::make_shared<ui::Label>(ui::Rect{120, 15, W - 145, 20});
-    myTagLab_->setTextAlignment(ui::TextAlignment::Right);
-    myTagLab_->setFont(ui::Font::systemFont(14));
-    myTagLab_->setTextColor(ui::Color::hex(0x999999));
-    myTagLab_->setText("选择分类");
-    myTagView_->addSubview(myTagLab_);
+    videoReleaseRowTitle(*myTagView_, "分类");
+    myTagLab_ = kitLabel(*myTagView_, {.frame = {120, 15, W - 145, 20}, .size = 14, .color = Palette::secondary,
+                                       .alignment = ui::TextAlignment::Right, .text = "选择分类"});
     myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
     myScrollView_->addSubview(myTagView_);
-    y += kRowHeight + 10;
+    return myTagView_;
+}
 
-    auto addRow = std::make_shared<ui::View>(ui::Rect{0, y, W, kRowHeight});
+std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
+    const double W = myScrollView_->bounds().width();
+    auto addRow = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
     addRow->setBackgroundColor(ui::Color::white());
-    addRow->addSubview(rowTitle("相关物品"));
-    addArticleButton_ = std::make_shared<ui::Button>(ui::Rect{W - 110, 10, 95, 30});
-    addArticleButton_->setTitle("添加相关物品");
-    addArticleButton_->setTitleColor(ui::Color::rgba(1, 52 / 255.0, 0));
-    addArticleButton_->titleLabel()->setFont(ui::Font::systemFont(13));
-    addArticleButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::Control&) {
-                                     self.actionZarv();
-                                 }));
-    addRow->addSubview(addArticleButton_);
+    videoReleaseRowTitle(*addRow, "相关物品");
+    addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品",
+                                            .titleColor = ui::Color::rgba(1, 52 / 255.0, 0), .size = 13,
+                                            .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv)});
     auto line = std::make_shared<ui::View>(ui::Rect{0, kRowHeight - 0.5, W, 0.5});
-    line->setBackgroundColor(kLineGrey);
+    line->setBackgroundColor(Palette::hairline);
     addRow->addSubview(line);
     myScrollView_->addSubview(addRow);
-    y += kRowHeight;
-
-    articleView_ = std::make_shared<ui::View>(ui::Rect{0, y, W, 0});
-    articleView_->setBackgroundColor(ui::Color::white());
-    articleView_->setClipsToBounds(true);
-    myScrollView_->addSubview(articleView_);
-    myScrollView_->setContentSize({W, y + 20});
-
-    observe(ui::TextView::kTextDidChangeNotification, &VideoReleaseViewController::textChanged);
+    return addRow;
 }
 
 // The cover: the clip's first frame; a clip without one cannot be posted.
@@ -266,12 +266,8 @@ std::shared_ptr<ui::View> VideoReleaseViewController::createNewArticleView(const
     picture->setClipsToBounds(true);
     picture->setImageWithURL(article.head, ui::Image::named("默认图100.png"));
     row->addSubview(picture);
-    auto name = std::make_shared<ui::Label>(ui::Rect{50, 15, W - 120, 20});
-    name->setFont(ui::Font::systemFont(13));
-    name->setTextColor(kTextGrey);
-    name->setBackgroundColor(ui::Color::clear());
-    name->setText(article.name);
-    row->addSubview(name);
+    kitLabel(*row, {.frame = {50, 15, W - 120, 20}, .size = 13, .color = Palette::dark, .text = article.name,
+                    .background = ui::Color::clear()});
     auto remove = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 50, 50});
     remove->setBackgroundColor(ui::Color::clear());
     remove->setImage(ui::Image::named("分享关闭"));
@@ -281,7 +277,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::createNewArticleView(const
                       }));
     row->addSubview(remove);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 49.5, W, 0.5});
-    line->setBackgroundColor(kLineGrey);
+    line->setBackgroundColor(Palette::hairline);
     row->addSubview(line);
     return row;
 }

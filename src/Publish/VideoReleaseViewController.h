@@ -86,6 +86,10 @@ public:
     const std::shared_ptr<ui::ImageView>& myCoverImageView() const { return myCoverImageView_; }
 
 private:
+    std::shared_ptr<ui::View> buildPreviewRows();
+    std::shared_ptr<ui::View> buildCoverRow();
+    std::shared_ptr<ui::View> buildTagRow();
+    std::shared_ptr<ui::View> buildArticleRow();
     void setupParams() override;
     void setupViews() override;
     void playVideo();

@@ -12,6 +12,8 @@
 #include "Publish/VideoSelectViewController.h"
 #include "Publish/VideoUtils.h"
 #include "Core/HeadNavigationView.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Log.h"
 #include "media/CaptureDevice.h"
@@ -96,16 +98,13 @@ void VideoShotMainViewController::viewDidLoad() {
 }
 
 void VideoShotMainViewController::setupViews() {
-    const ui::Rect screen = screenBounds();
-    const double W = screen.width(), Hs = screen.height();
+    const ui::Rect bounds = view()->bounds();
+    const double W = bounds.width();
     if (auto bar = headNavigationView()) {
         const ui::Rect b = bar->bounds();
-        torchButton_ = std::make_shared<ui::Button>(ui::Rect{b.width() - 80, b.height() - 45, 35, 45});
-        torchButton_->setImage(ui::Image::named("视频录制_闪光灯默认状态"));
-        torchButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::Control&) {
-                                    self.videoTorchChangeModeAction();
-                                }));
-        bar->addSubview(torchButton_);
+        torchButton_ = kitButton(*bar, {.frame = {b.width() - 80, b.height() - 45, 35, 45},
+                                        .image = ui::Image::named("视频录制_闪光灯默认状态"),
+                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoTorchChangeModeAction)});
     }
 
     showCameraView_ = std::make_shared<ui::View>(ui::Rect{0, 65, W, W});
@@ -122,56 +121,43 @@ void VideoShotMainViewController::setupViews() {
     progressBar_->setFrame(barFrame);
     view()->addSubview(progressBar_);
 
-    const double centreY = (65 + W + Hs) / 2;
-    recordButton_ = std::make_shared<ui::Button>(ui::Rect{W / 2 - 32.5, centreY - 32.5, 65, 65});
-    recordButton_->setBackgroundColor(ui::Color::white());
-    recordButton_->setImage(ui::Image::named("视频录制_录视频"));
-    recordButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::Control&) {
-                                 self.videoRecordingControl();
-                             }));
-    view()->addSubview(recordButton_);
+    buildRecordControls((65 + W + bounds.height()) / 2);
 
-    cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W / 4 - 50, centreY - 25, 50, 50});
-    cancelButton_->setImage(ui::Image::named("视频录制_取消"));
-    cancelButton_->setAlpha(0);
-    cancelButton_->setUserInteractionEnabled(false);
-    cancelButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::Control&) {
-                                 self.videoCancelAction();
-                             }));
-    view()->addSubview(cancelButton_);
+    tipView_ = std::make_shared<ui::ImageView>(ui::Rect{W, barFrame.y() + barFrame.height() + 20, 130, 36});
+    tipView_->setImage(ui::Image::named("tip提示框"));
+    tipView_->setAlpha(0);
+    tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white()});
+    tipLab_->setTag(0);
+    view()->addSubview(tipView_);
+}
 
-    completeButton_ = std::make_shared<ui::Button>(ui::Rect{3 * W / 4, centreY - 25, 50, 50});
-    completeButton_->setImage(ui::Image::named("视频录制_对勾"));
-    completeButton_->setAlpha(0);
-    completeButton_->setUserInteractionEnabled(false);
-    completeButton_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::Control&) {
-                                   self.videoCompleteAction();
-                               }));
-    view()->addSubview(completeButton_);
+// Under the progress bar, centred on centreY: record, with cancel and done (shown while there is a
+// clip) and the album's videos on either side.
+void VideoShotMainViewController::buildRecordControls(double centreY) {
+    const double W = view()->bounds().width();
+    recordButton_ = kitButton(*view(), {.frame = {W / 2 - 32.5, centreY - 32.5, 65, 65}, .background = ui::Color::white(),
+                                        .image = ui::Image::named("视频录制_录视频"),
+                                        .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl)});
+    auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)()) {
+        auto button = makeKitButton({.frame = {x, centreY - 25, 50, 50}, .image = ui::Image::named(image),
+                                     .action = fnd::bindWeak(this, action)});
+        button->setAlpha(0);
+        button->setUserInteractionEnabled(false);
+        view()->addSubview(button);
+        return button;
+    };
+    cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction);
+    completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction);
 
     localView_ = std::make_shared<ui::View>(ui::Rect{W / 4 - 50, centreY - 25, 50, 50});
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{7, 4, 36, 27});
     icon->setImage(ui::Image::named("视频拍摄_本地视频"));
     localView_->addSubview(icon);
-    auto caption = std::make_shared<ui::Label>(ui::Rect{0, 38, 50, 12});
-    caption->setText(kAlbumCaption);
-    caption->setFont(ui::Font::systemFont(11));
-    caption->setTextAlignment(ui::TextAlignment::Center);
-    caption->setTextColor(ui::Color::hex(0x666666));
-    localView_->addSubview(caption);
+    kitLabel(*localView_, {.frame = {0, 38, 50, 12}, .size = 11, .color = Palette::muted, .alignment = ui::TextAlignment::Center,
+                           .text = kAlbumCaption});
     localView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoShotMainViewController& self, ui::GestureRecognizer&) { self.videoLocalAction(); })));
     view()->addSubview(localView_);
-
-    tipView_ = std::make_shared<ui::ImageView>(ui::Rect{W, barFrame.y() + barFrame.height() + 20, 130, 36});
-    tipView_->setImage(ui::Image::named("tip提示框"));
-    tipView_->setAlpha(0);
-    tipLab_ = std::make_shared<ui::Label>(ui::Rect{10, 10, 100, 16});
-    tipLab_->setFont(ui::Font::systemFont(13));
-    tipLab_->setTextColor(ui::Color::white());
-    tipLab_->setTag(0);
-    tipView_->addSubview(tipLab_);
-    view()->addSubview(tipView_);
 }
 
 // The camera.

@@ -103,6 +103,7 @@ private:
     class Receiver;
 
     void setupViews() override;
+    void buildRecordControls(double centreY);
     void startSegment();
     void fadeButtons(double cancel, double complete, double local);
     void deleteSegments();

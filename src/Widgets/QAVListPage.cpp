@@ -17,14 +17,21 @@ void QAVListPage::viewDidLoad() {
     tableView_->setContentOffset(tableView_->minimumContentOffset());  // at its top, below the bar
     tableView_->setRefreshDelegate(this);
     setupTableView(*tableView_);
+    if (!options_.progressText.empty()) editProgressViewForText(options_.progressText, kProgressSpinner);
     view()->insertSubviewBelow(tableView_, headNavigationView());
 
     Pager::Events events;
-    events.reloaded = fnd::bindWeak(this, &QAVListPage::firstPageDidArrive);
+    events.reloaded = fnd::bindWeak(this, [](QAVListPage& self, int64_t code, const fnd::Value& data) {
+        if (!self.options_.progressText.empty()) self.removeProgressView();
+        self.firstPageDidArrive(code, data);
+    });
     events.willAppend = fnd::bindWeak(this, [](QAVListPage& self, const fnd::Value& newRows, const fnd::Value&) {
         self.nextPageWillAppend(newRows);
     });
-    events.reloadFailed = fnd::bindWeak(this, &QAVListPage::firstPageDidFail);
+    events.reloadFailed = fnd::bindWeak(this, [](QAVListPage& self) {
+        if (!self.options_.progressText.empty()) self.removeProgressView();
+        self.firstPageDidFail();
+    });
     pager_ = Pager(weak_from_this(), options_.pager,
                    fnd::bindWeak(this, [](QAVListPage& self, int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
                        self.requestPage(start, size, std::move(success), std::move(failed));
@@ -37,7 +44,9 @@ void QAVListPage::viewDidLoad() {
     headerRereshing();
 }
 
-int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t) { return pager_.count(); }
+int64_t QAVListPage::numberOfRows(ui::TableView&, int64_t section) {
+    return section < options_.rowsSection ? 1 : pager_.count();
+}
 
 // A page may choose other keys (another tab of its list) before it asks again.
 void QAVListPage::headerRereshing() {

@@ -24,7 +24,8 @@ class QAVTableView;
 //   answers count);
 // - a first page (cached, then the server's) reloads the list and lets the footer follow the
 //   reply's `total`; a next page's rows are inserted after those held;
-// - the empty-content view, where the options give it texts, follows the rows through the pager.
+// - the empty-content view, where the options give it texts, follows the rows through the pager;
+// - the progress view, where the options give it a text, waits for the first page.
 class QAVListPage : public QAVBaseViewController, public QAVTableViewRefreshDelegate, public ui::TableViewDataSource {
 public:
     struct Options {
@@ -37,10 +38,14 @@ public:
         // The pull-down header and the pull-up footer.
         bool header = true;
         bool footer = true;
-        // The section that holds the rows (a page may show other sections above them).
+        // The section that holds the rows (a page may show other sections above them, of one row
+        // each unless the page counts them itself).
         int64_t rowsSection = 0;
         // How a next page's rows come in.
         ui::TableViewRowAnimation nextPageAnimation = ui::TableViewRowAnimation::Fade;
+        // The progress view's text, shown with a spinner until a first page arrives or fails;
+        // empty: the page shows no progress view of its own.
+        std::string progressText{};
     };
 
     explicit QAVListPage(Options options);

@@ -9,6 +9,8 @@
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
 #include "Core/AppEnvironment.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Locale.h"
@@ -86,7 +88,6 @@ QAVPickerView::~QAVPickerView() = default;
 
 void QAVPickerView::build() {
     const ui::Rect screen = ui::Screen::main().bounds();
-    const double W = screen.width(), H = screen.height();
     setUserInteractionEnabled(true);
 
     backgroundView_ = std::make_shared<ui::View>(bounds());
@@ -97,63 +98,61 @@ void QAVPickerView::build() {
     backgroundView_->addSubview(blur);
     addSubview(backgroundView_);
 
-    mainView_ = std::make_shared<ui::View>(ui::Rect{0, H, W, kBarHeight});
+    mainView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), kBarHeight});
     mainView_->setBackgroundColor(ui::Color::white());
     addSubview(mainView_);
+    buildBar(selfEnum_ == kPickerList || selfEnum_ == kPickerArea ? buildListPicker() : buildDatePicker());
+}
 
-    std::string title;
-    auto self = fnd::weakSelfAs<QAVPickerView>(this);
-    if (selfEnum_ == kPickerList || selfEnum_ == kPickerArea) {
-        if (selfEnum_ == kPickerArea) {
-            for (auto& row : queryZone("select * from province", {}))
-                areaArray1_.append(fnd::Value::dict({{"name", stringValueForKey(row, "proname")},
-                                                     {"number", stringValueForKey(row, "proid")}}));
-            if (areaArray1_.size() > 0) areaArray1_.removeAt(areaArray1_.size() - 1);
-            if (areaArray1_.size() > 0) loadCities(areaArray1_.at(0).get("number"));
-            // The number follows the city the wheel shows, so an untouched "确定" reports the
-            // names and the number of one city.
-            cityNumber_ = areaArray2_.size() > 0 && areaArray2_.at(0).isDictionary()
-                              ? longlongForKey(areaArray2_.at(0), "solenum")
-                              : kNoCityNumber;
-            title = "选择地点";
-        } else {
-            title = titleStr_;
-        }
-        areaPickerView_ = std::make_shared<ui::PickerView>(ui::Rect{0, kBarHeight, W, selfEnum_ == kPickerList ? 200.0 : 150.0});
-        areaPickerView_->setBackgroundColor(ui::Color::white());
-        areaPickerView_->setShowsSelectionIndicator(true);
-        areaPickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
-        areaPickerView_->setDataSource(std::weak_ptr<ui::PickerViewDataSource>(self));
-        mainView_->addSubview(areaPickerView_);
-        pickerHeight_ = static_cast<int32_t>(areaPickerView_->frame().height());
-    } else {
-        datePicker_ = std::make_shared<ui::DatePicker>(ui::Rect{0, kBarHeight, W, 150});
-        datePicker_->setBackgroundColor(ui::Color::white());
-        datePicker_->setMode(ui::DatePickerMode::Date);
-        datePicker_->setMaximumDate(now());
-        if (auto opening = fnd::Locale::parse(kDatePattern, kOpeningDate)) datePicker_->setDate(*opening);
-        mainView_->addSubview(datePicker_);
-        pickerHeight_ = static_cast<int32_t>(datePicker_->frame().height());
-        title = "选择日期";
+std::string QAVPickerView::buildListPicker() {
+    std::string title = titleStr_;
+    if (selfEnum_ == kPickerArea) {
+        for (auto& row : queryZone("select * from province", {}))
+            areaArray1_.append(fnd::Value::dict({{"name", stringValueForKey(row, "proname")},
+                                                 {"number", stringValueForKey(row, "proid")}}));
+        if (areaArray1_.size() > 0) areaArray1_.removeAt(areaArray1_.size() - 1);
+        if (areaArray1_.size() > 0) loadCities(areaArray1_.at(0).get("number"));
+        // The number follows the city the wheel shows, so an untouched "确定" reports the
+        // names and the number of one city.
+        cityNumber_ = areaArray2_.size() > 0 && areaArray2_.at(0).isDictionary()
+                          ? longlongForKey(areaArray2_.at(0), "solenum")
+                          : kNoCityNumber;
+        title = "选择地点";
     }
+    auto self = fnd::weakSelfAs<QAVPickerView>(this);
+    areaPickerView_ = std::make_shared<ui::PickerView>(
+        ui::Rect{0, kBarHeight, mainView_->bounds().width(), selfEnum_ == kPickerList ? 200.0 : 150.0});
+    areaPickerView_->setBackgroundColor(ui::Color::white());
+    areaPickerView_->setShowsSelectionIndicator(true);
+    areaPickerView_->setDelegate(std::weak_ptr<ui::PickerViewDelegate>(self));
+    areaPickerView_->setDataSource(std::weak_ptr<ui::PickerViewDataSource>(self));
+    mainView_->addSubview(areaPickerView_);
+    pickerHeight_ = static_cast<int32_t>(areaPickerView_->frame().height());
+    return title;
+}
 
+std::string QAVPickerView::buildDatePicker() {
+    datePicker_ = std::make_shared<ui::DatePicker>(ui::Rect{0, kBarHeight, mainView_->bounds().width(), 150});
+    datePicker_->setBackgroundColor(ui::Color::white());
+    datePicker_->setMode(ui::DatePickerMode::Date);
+    datePicker_->setMaximumDate(now());
+    if (auto opening = fnd::Locale::parse(kDatePattern, kOpeningDate)) datePicker_->setDate(*opening);
+    mainView_->addSubview(datePicker_);
+    pickerHeight_ = static_cast<int32_t>(datePicker_->frame().height());
+    return "选择日期";
+}
+
+// The dark bar over the wheel: cancel, the title, done.
+void QAVPickerView::buildBar(const std::string& title) {
+    const double W = mainView_->bounds().width();
     auto bar = std::make_shared<ui::View>(ui::Rect{0, 0, W, kBarHeight});
-    bar->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
+    bar->setBackgroundColor(Palette::ink);
     mainView_->addSubview(bar);
-    titleLabel_ = std::make_shared<ui::Label>(ui::Rect{50, 12, W - 100, 20});
-    titleLabel_->setTextAlignment(ui::TextAlignment::Center);
-    titleLabel_->setFont(ui::Font::systemFont(17));
-    titleLabel_->setTextColor(ui::Color::white());
-    titleLabel_->setBackgroundColor(ui::Color::clear());
-    titleLabel_->setText(title);
-    bar->addSubview(titleLabel_);
+    titleLabel_ = kitLabel(*bar, {.frame = {50, 12, W - 100, 20}, .size = 17, .color = ui::Color::white(),
+                                  .alignment = ui::TextAlignment::Center, .text = title, .background = ui::Color::clear()});
     auto button = [&](double x, const char* text, void (QAVPickerView::*action)()) {
-        auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, 50, kBarHeight});
-        b->setTitle(text);
-        b->setTitleColor(ui::Color::white());
-        b->titleLabel()->setFont(ui::Font::systemFont(14));
-        b->addAction(ui::TouchUpInside, fnd::bindWeak(this, [action](QAVPickerView& p, ui::Control&) { (p.*action)(); }));
-        bar->addSubview(b);
+        kitButton(*bar, {.frame = {x, 0, 50, kBarHeight}, .title = text, .titleColor = ui::Color::white(), .size = 14,
+                         .action = fnd::bindWeak(this, action)});
     };
     button(10, "取消", &QAVPickerView::selfCancel);
     button(W - 60, "确定", &QAVPickerView::selfDone);

@@ -91,6 +91,10 @@ public:
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
 private:
+    // The wheel of a list or of areas, or the date picker, under the bar; each returns the bar's title.
+    std::string buildListPicker();
+    std::string buildDatePicker();
+    void buildBar(const std::string& title);
     void build();
     void loadCities(const fnd::Value& pid);
 

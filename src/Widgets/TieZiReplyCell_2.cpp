@@ -10,6 +10,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
 #include "ui/Font.h"
@@ -52,79 +54,63 @@ TieZiReplyCell_2::TieZiReplyCell_2() : ui::TableViewCell(ui::TableViewCell::Styl
 
 std::shared_ptr<TieZiReplyCell_2> TieZiReplyCell_2::create() {
     auto cell = std::make_shared<TieZiReplyCell_2>();
-    auto& c = *cell;
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 120});
-    auto content = cell->contentView();
-    content->setFrame(cell->bounds());
-
-    c.titleLab_ = std::make_shared<ui::Label>(ui::Rect{10, 12, 200, 16});
-    c.titleLab_->setText("全部回复");
-    c.titleLab_->setTextColor(rgb(153, 153, 153));
-    content->addSubview(c.titleLab_);
-
-    c.mainView_ = std::make_shared<ui::View>(ui::Rect{0, 20, W, 60});
-    content->addSubview(c.mainView_);
-    c.headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
-    c.mainView_->addSubview(c.headImageView_);
-    c.nameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 0, 160, 16});
-    c.nameLab_->setTextColor(rgb(54, 54, 54));
-    c.mainView_->addSubview(c.nameLab_);
-    c.timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 2, 100, 12});
-    c.timeLab_->setTextColor(rgb(153, 153, 153));
-    c.timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    c.mainView_->addSubview(c.timeLab_);
-    c.contentLab_ = std::make_shared<ui::Label>(ui::Rect{50, 21, W - 105, 18});
-    c.contentLab_->setTextColor(rgb(23, 23, 23));
-    c.contentLab_->setNumberOfLines(0);
-    c.mainView_->addSubview(c.contentLab_);
-
-    c.replyBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 50, 0, 40, 20});
-    c.replyBtn_->setTitle("回复");
-    c.replyBtn_->setTitleColor(rgb(102, 102, 102));
-    c.replyBtn_->titleLabel()->setFont(ui::Font::systemFont(12));
-    c.replyBtn_->setBorderWidth(0.5);
-    c.replyBtn_->setBorderColor(rgb(204, 204, 204));
-    c.replyBtn_->addAction(ui::TouchUpInside,
-                           fnd::bindWeak(cell.get(), [](TieZiReplyCell_2& self, ui::Control&) { self.replyBtnAction(); }));
-    content->addSubview(c.replyBtn_);
-
-    c.replyView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 40});
-    content->addSubview(c.replyView_);
-    c.replyLine_ = std::make_shared<ui::View>(ui::Rect{50, 8, W - 63, 0.5});
-    c.replyLine_->setBackgroundColor(rgb(226, 226, 226));
-    c.replyView_->addSubview(c.replyLine_);
-    c.replyLab_ = std::make_shared<ui::Label>(ui::Rect{50, 17.5, W - 90, 16});
-    c.replyLab_->setTextColor(rgb(102, 102, 102));
-    c.replyLab_->setNumberOfLines(0);
-    c.replyView_->addSubview(c.replyLab_);
-    c.topicMessageView_ = std::make_shared<ui::View>(ui::Rect{50, 38, W - 63, 40});
-    c.topicMessageView_->setBackgroundColor(rgb(246, 246, 246));
-    c.replyView_->addSubview(c.topicMessageView_);
-    c.topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
-    c.topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    c.topicImageView_->setClipsToBounds(true);
-    c.topicMessageView_->addSubview(c.topicImageView_);
-    c.topicTitleLab_ = std::make_shared<ui::Label>(ui::Rect{50, 4, W - 127, 32});
-    c.topicTitleLab_->setTextColor(rgb(54, 54, 54));
-    c.topicTitleLab_->setNumberOfLines(2);
-    c.topicMessageView_->addSubview(c.topicTitleLab_);
-
-    c.lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, 119, W, 0.5});
-    c.lastLineView_->setBackgroundColor(rgb(226, 226, 226));
-    content->addSubview(c.lastLineView_);
-
-    c.moreBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 0, W - 20, 43});
-    c.moreBtn_->setTitleColor(rgb(102, 102, 102));
-    c.moreBtn_->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(cell.get(), [](TieZiReplyCell_2& self, ui::Control&) { self.actionMore(); }));
-    content->addSubview(c.moreBtn_);
-    c.activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
-    c.activityView_->setFrame({0, 0, 20, 20});
-    content->addSubview(c.activityView_);
-
+    cell->setFrame({0, 0, screenWidth(), 120});
+    cell->contentView()->setFrame(cell->bounds());
+    cell->buildReplyRow();
+    cell->buildAnswerBox();
+    cell->buildFooter();
     cell->awakeFromNib();
     return cell;
+}
+
+// "全部回复" over the first row; the author, the time, the text and the reply button.
+void TieZiReplyCell_2::buildReplyRow() {
+    const double W = bounds().width();
+    auto& content = *contentView();
+    titleLab_ = kitLabel(content, {.frame = {10, 12, 200, 16}, .size = 12, .color = Palette::secondary, .text = "全部回复"});
+    mainView_ = std::make_shared<ui::View>(ui::Rect{0, 20, W, 60});
+    content.addSubview(mainView_);
+    headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 0, 30, 30});
+    mainView_->addSubview(headImageView_);
+    nameLab_ = kitLabel(*mainView_, {.frame = {50, 0, 160, 16}, .size = 13, .color = Palette::dark});
+    timeLab_ = kitLabel(*mainView_, {.frame = {W - 110, 2, 100, 12}, .size = 9, .color = Palette::secondary,
+                                     .alignment = ui::TextAlignment::Right});
+    contentLab_ = kitLabel(*mainView_, {.frame = {50, 21, W - 105, 18}, .size = 15, .color = Palette::ink, .lines = 0});
+    replyBtn_ = kitButton(content, {.frame = {W - 50, 0, 40, 20}, .title = "回复", .titleColor = Palette::muted, .size = 12,
+                                    .borderWidth = 0.5, .borderColor = rgb(204, 204, 204),
+                                    .action = fnd::bindWeak(this, &TieZiReplyCell_2::replyBtnAction)});
+}
+
+// The box under a reply: whom it answers, and the post it answers.
+void TieZiReplyCell_2::buildAnswerBox() {
+    const double W = bounds().width();
+    replyView_ = std::make_shared<ui::View>(ui::Rect{0, 80, W, 40});
+    contentView()->addSubview(replyView_);
+    replyLine_ = std::make_shared<ui::View>(ui::Rect{50, 8, W - 63, 0.5});
+    replyLine_->setBackgroundColor(Palette::hairline);
+    replyView_->addSubview(replyLine_);
+    replyLab_ = kitLabel(*replyView_, {.frame = {50, 17.5, W - 90, 16}, .size = 13, .color = Palette::muted, .lines = 0});
+    topicMessageView_ = std::make_shared<ui::View>(ui::Rect{50, 38, W - 63, 40});
+    topicMessageView_->setBackgroundColor(Palette::lightBackground);
+    replyView_->addSubview(topicMessageView_);
+    topicImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
+    topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    topicImageView_->setClipsToBounds(true);
+    topicMessageView_->addSubview(topicImageView_);
+    topicTitleLab_ = kitLabel(*topicMessageView_, {.frame = {50, 4, W - 127, 32}, .size = 12, .color = Palette::dark, .lines = 2});
+}
+
+// The bottom line, or in its place the button that opens more replies.
+void TieZiReplyCell_2::buildFooter() {
+    const double W = bounds().width();
+    lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, 119, W, 0.5});
+    lastLineView_->setBackgroundColor(Palette::hairline);
+    contentView()->addSubview(lastLineView_);
+    moreBtn_ = kitButton(*contentView(), {.frame = {10, 0, W - 20, 43}, .titleColor = Palette::muted, .size = 13,
+                                          .action = fnd::bindWeak(this, &TieZiReplyCell_2::actionMore)});
+    activityView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    activityView_->setFrame({0, 0, 20, 20});
+    contentView()->addSubview(activityView_);
 }
 
 void TieZiReplyCell_2::awakeFromNib() {
@@ -140,13 +126,6 @@ void TieZiReplyCell_2::awakeFromNib() {
         fnd::bindWeak(this, [](TieZiReplyCell_2& self, ui::GestureRecognizer&) { self.actionToUserLab(); })));
     replyBtn_->setCornerRadius(1);
     replyBtn_->setClipsToBounds(true);
-    titleLab_->setFont(ui::Font::systemFont(12));
-    nameLab_->setFont(ui::Font::systemFont(13));
-    timeLab_->setFont(ui::Font::systemFont(9));
-    contentLab_->setFont(ui::Font::systemFont(15));
-    replyLab_->setFont(ui::Font::systemFont(13));
-    topicTitleLab_->setFont(ui::Font::systemFont(12));
-    moreBtn_->titleLabel()->setFont(ui::Font::systemFont(13));
     setWidth(*mainView_, W);
     setWidth(*replyView_, W);
     setWidth(*replyLine_, W - 63);

@@ -74,6 +74,9 @@ public:
     const std::shared_ptr<ui::ActivityIndicator>& activityView() const { return activityView_; }
 
 private:
+    void buildReplyRow();
+    void buildAnswerBox();
+    void buildFooter();
     void awakeFromNib();
 
     std::shared_ptr<ui::Label> titleLab_;

@@ -86,31 +86,10 @@ void XYPlayerView::setVideoURL(const std::string& url) {
     isPauseByUser_ = !playing;
 
     // 4. The end of the item and the application's activity.
-    auto& centre = fnd::NotificationCenter::defaultCenter();
-    endObserver_ = centre.addObserver(media::AVPlayer::kDidPlayToEndTimeNotification,
-                                      fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.moviePlayDidEnd(); }),
-                                      playerItem_.get());
-    resignObserver_ = centre.addObserver(ui::Application::kWillResignActiveNotification,
-                                         fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.appDidEnterBackground(); }));
-    activeObserver_ = centre.addObserver(ui::Application::kDidBecomeActiveNotification,
-                                         fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.appDidEnterPlayGround(); }));
+    observeEndAndActivity();
 
     // 5. The controls.
-    auto slider = maskView_->videoSlider();
-    slider->addAction(ui::TouchDown, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control&) { self.progressSliderTouchBegan(); }));
-    slider->addAction(ui::ValueChanged, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
-                          self.progressSliderValueChanged(static_cast<ui::Slider&>(c));
-                      }));
-    slider->addAction(ui::TouchUpInside | ui::TouchUpOutside | ui::TouchCancel,
-                      fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) { self.progressSliderTouchEnded(static_cast<ui::Slider&>(c)); }));
-    maskView_->startBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
-                                         self.startAction(static_cast<ui::Button&>(c));
-                                     }));
-    maskView_->fullScreenBtn()->addAction(ui::TouchUpInside,
-                                          fnd::bindWeak(this, [](XYPlayerView& self, ui::Control&) { self.fullScreenAction(); }));
-    maskView_->lockBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
-                                        self.lockScreenAction(static_cast<ui::Button&>(c));
-                                    }));
+    wireControls();
 
     // 6. The item's values.
     itemObserver_ = playerItem_->addObserver(
@@ -127,7 +106,46 @@ void XYPlayerView::setVideoURL(const std::string& url) {
     // 9. The progress timer.
     if (!timer_.isRunning() && !timerStopped_) restartProgressTimer();
 
-    // 10. The device's rotation.
+    // 10.-12. The device's rotation, taps, the system volume.
+    followDeviceAndTouches();
+
+    // 13. Spin until something is shown.
+    activity_->startAnimating();
+    setNeedsLayout();
+}
+
+void XYPlayerView::observeEndAndActivity() {
+    auto& centre = fnd::NotificationCenter::defaultCenter();
+    endObserver_ = centre.addObserver(media::AVPlayer::kDidPlayToEndTimeNotification,
+                                      fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.moviePlayDidEnd(); }),
+                                      playerItem_.get());
+    resignObserver_ = centre.addObserver(ui::Application::kWillResignActiveNotification,
+                                         fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.appDidEnterBackground(); }));
+    activeObserver_ = centre.addObserver(ui::Application::kDidBecomeActiveNotification,
+                                         fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) { self.appDidEnterPlayGround(); }));
+}
+
+void XYPlayerView::wireControls() {
+    auto slider = maskView_->videoSlider();
+    slider->addAction(ui::TouchDown, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control&) { self.progressSliderTouchBegan(); }));
+    slider->addAction(ui::ValueChanged, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
+                          self.progressSliderValueChanged(static_cast<ui::Slider&>(c));
+                      }));
+    slider->addAction(ui::TouchUpInside | ui::TouchUpOutside | ui::TouchCancel,
+                      fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) { self.progressSliderTouchEnded(static_cast<ui::Slider&>(c)); }));
+    maskView_->startBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
+                                         self.startAction(static_cast<ui::Button&>(c));
+                                     }));
+    maskView_->fullScreenBtn()->addAction(ui::TouchUpInside,
+                                          fnd::bindWeak(this, [](XYPlayerView& self, ui::Control&) { self.fullScreenAction(); }));
+    maskView_->lockBtn()->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](XYPlayerView& self, ui::Control& c) {
+                                        self.lockScreenAction(static_cast<ui::Button&>(c));
+                                    }));
+}
+
+void XYPlayerView::followDeviceAndTouches() {
+    // The device's rotation.
+    auto& centre = fnd::NotificationCenter::defaultCenter();
     fnd::Device::beginGeneratingDeviceOrientationNotifications();
     orientationObserver_ = centre.addObserver(fnd::Device::kOrientationDidChangeNotification,
                                               fnd::bindWeak(this, [](XYPlayerView& self, const fnd::Notification&) {
@@ -135,11 +153,11 @@ void XYPlayerView::setVideoURL(const std::string& url) {
                                               }));
     onDeviceOrientationChange();
 
-    // 11. Taps show and hide the controls.
+    // Taps show and hide the controls.
     tap_ = std::make_shared<ui::TapGestureRecognizer>(fnd::bindWeak(this, [](XYPlayerView& self, ui::GestureRecognizer& g) { self.tapAction(g); }));
     addGestureRecognizer(tap_);
 
-    // 12. The system volume, and the playback audio category.
+    // The system volume, and the playback audio category.
     volumeView_ = ui::VolumeView::create();
     for (const auto& sub : volumeView_->subviews())
         if (sub->className() == "MPVolumeSlider") {
@@ -147,10 +165,6 @@ void XYPlayerView::setVideoURL(const std::string& url) {
             break;
         }
     media::AVPlayer::setAudioCategory("AVAudioSessionCategoryPlayback");
-
-    // 13. Spin until something is shown.
-    activity_->startAnimating();
-    setNeedsLayout();
 }
 
 void XYPlayerView::playByHost() {

@@ -92,6 +92,10 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The parts of setting the first address up.
+    void observeEndAndActivity();
+    void wireControls();
+    void followDeviceAndTouches();
     void observeItem(media::AVPlayerItem::Key key);
     void bufferingSomeSecond();
     void endSlideTheVideo(double seconds);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+namespace zarv {
+
+class QAVBaseViewController;
+
+// What a goods row of a goods special topic opens, on the navigation of the page that shows it.
+class ZhuantiGoodsLinks {
+public:
+    // A tap on the row: the goods through the goods router.
+    static void open(QAVBaseViewController& page, const fnd::Value& goods);
+    // The row's buy button: goods sold here open the buy sheet (signed-in users only), outside
+    // goods their page.
+    static void buy(QAVBaseViewController& page, const fnd::Value& goods);
+};
+
+}  // namespace zarv

@@ -1,0 +1,18 @@
+#include "Home/ZhuantiHeadRow.h"
+
+#include "Category/SafeAccess.h"
+#include "Home/TableHeadViewCell.h"
+
+namespace zarv {
+
+void ZhuantiHeadRow::take(const fnd::Value& data) { theme_ = safeObjectForKey(data, "theme"); }
+
+std::shared_ptr<TableHeadViewCell> ZhuantiHeadRow::cell(ui::TableView& table, ui::IndexPath path) {
+    cell_ = table.dequeue<TableHeadViewCell>(path);
+    cell_->setUpHeadViewWithDict(theme_);
+    return cell_;
+}
+
+double ZhuantiHeadRow::height() const { return TableHeadViewCell::tabelHeadViewCellHeight(theme_); }
+
+}  // namespace zarv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/Value.h"
+#include "ui/TableView.h"
+
+namespace zarv {
+
+class TableHeadViewCell;
+
+// The head row of a goods special topic: the theme of the last first page and the cell that
+// shows it (its picture, title and description).
+class ZhuantiHeadRow {
+public:
+    // Takes the reply's `theme` (nil when the reply has none).
+    void take(const fnd::Value& data);
+    const fnd::Value& theme() const { return theme_; }
+
+    // The row's cell, filled from the theme; the last one made stays at hand.
+    std::shared_ptr<TableHeadViewCell> cell(ui::TableView& table, ui::IndexPath path);
+    const std::shared_ptr<TableHeadViewCell>& lastCell() const { return cell_; }
+    double height() const;
+
+private:
+    fnd::Value theme_;
+    std::shared_ptr<TableHeadViewCell> cell_;
+};
+
+}  // namespace zarv

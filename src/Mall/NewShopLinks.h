@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/Value.h"
+
+namespace ui {
+class ViewController;
+}
+
+namespace zarv {
+
+class NewShopViewCell;
+class QAVBaseViewController;
+
+// What the mall's rows and bar buttons open. Pages open on the main tab bar's navigation
+// controller; a row's actions bind the mall page weakly.
+class NewShopLinks {
+public:
+    explicit NewShopLinks(QAVBaseViewController& page) : page_(&page) {}
+
+    // Gives a row its picture's and its goods tiles' actions.
+    void wire(NewShopViewCell& cell) const;
+
+    // What a row's picture opens: 1 a post, 2 a post special topic, 3 a video post.
+    static void openPicture(int32_t f, int64_t idNum);
+    // The bar's left button: the mall's search.
+    static void openSearch();
+    // The bar's right button: the message centre (signed-in users), counted with where it was
+    // opened from.
+    static void openMessageCentre();
+
+private:
+    static void push(const std::shared_ptr<ui::ViewController>& page);
+
+    QAVBaseViewController* page_;
+};
+
+}  // namespace zarv

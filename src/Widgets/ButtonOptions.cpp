@@ -1,0 +1,34 @@
+#include "Widgets/ButtonOptions.h"
+
+#include "Category/ButtonRemoveHighlightEffect.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+
+namespace zarv {
+
+std::shared_ptr<ui::Button> makeKitButton(const ButtonOptions& o) {
+    auto button = std::make_shared<ui::Button>(o.frame);
+    if (!o.title.empty()) button->setTitle(o.title);
+    if (o.titleColor) button->setTitleColor(*o.titleColor);
+    if (o.size) {
+        button->titleLabel()->setFont(o.weight == FontWeight::Bold ? ui::Font::boldSystemFont(*o.size)
+                                                                   : ui::Font::systemFont(*o.size));
+    }
+    if (o.background) button->setBackgroundColor(*o.background);
+    if (o.image) button->setImage(o.image);
+    if (o.cornerRadius > 0) button->setCornerRadius(o.cornerRadius);
+    if (o.borderWidth > 0) button->setBorderWidth(o.borderWidth);
+    if (o.borderColor) button->setBorderColor(*o.borderColor);
+    if (o.plain) setRemoveHighlightEffect(*button, true);
+    if (o.action) button->addAction(ui::TouchUpInside, [action = o.action](ui::Control&) { action(); });
+    return button;
+}
+
+std::shared_ptr<ui::Button> kitButton(ui::View& parent, const ButtonOptions& options) {
+    auto button = makeKitButton(options);
+    parent.addSubview(button);
+    return button;
+}
+
+}  // namespace zarv

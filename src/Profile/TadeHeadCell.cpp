@@ -64,7 +64,7 @@ void TadeHeadCell::buildUserViews() {
 
 // The fans' and the followed counts under their captions.
 void TadeHeadCell::buildCountViews() {
-    auto count = [this](double x, const char* caption, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& number) {
+    auto count = [](double x, const char* caption, std::shared_ptr<ui::View>& view, std::shared_ptr<ui::Label>& number) {
         view = std::make_shared<ui::View>(ui::Rect{x, 90, 80, 36});
         number = kitLabel(*view, {.frame = {0, 0, 80, 18}, .size = 15, .color = Palette::dark});
         kitLabel(*view, {.frame = {0, 18, 80, 16}, .size = 12, .color = Palette::secondary, .text = caption});

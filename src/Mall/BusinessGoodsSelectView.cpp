@@ -6,6 +6,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -31,13 +32,13 @@ void BusinessGoodsSelectView::setupBuyMessage(const fnd::Value& goods, int btnTy
     setupPictureAndTitle(goods);
     const double W = ui::Screen::main().bounds().width();
     double y = kFirstRowTop;
-    const fnd::Value groups = safeObjectForKey(goods, "standards");
+    const RecordList<GoodsStandard> groups = Goods(goods).standards();
     selectViewAllArray_.clear();
     selectViewAllArray_.reserve(groups.size());
     for (size_t i = 0; i < groups.size(); ++i) {
-        const fnd::Value group = groups.at(i);
+        const GoodsStandard group = groups.at(i);
         selectViewAllArray_.emplace_back();
-        auto view = setupSelectMessageView(safeObjectForKey(group, "info"), i, stringValueForKey(group, "name"), "name", y);
+        auto view = setupSelectMessageView(group.options().value(), i, group.name(), "name", y);
         y = std::floor(view->frame().maxY() + 15);
         updatePrice();
     }
@@ -74,7 +75,7 @@ std::string BusinessGoodsSelectView::pickedPropertis() const {
     std::string text;
     for (const auto& chips : selectViewAllArray_)
         for (const auto& chip : chips)
-            if (chip->isSelect()) text += std::to_string(longlongForKey(chip->message(), "id")) + ":";
+            if (chip->isSelect()) text += std::to_string(GoodsStandard::Option(chip->message()).id()) + ":";
     if (text.size() < 2) return {};
     text.pop_back();
     return text;
@@ -84,18 +85,15 @@ void BusinessGoodsSelectView::updatePrice() {
     selectSkus_ = fnd::Value();
     const std::string picked = pickedPropertis();
     if (!picked.empty()) {
-        const fnd::Value skus = safeObjectForKey(buyMessage_, "skus");
-        for (size_t i = 0; i < skus.size(); ++i) {
-            const fnd::Value& sku = skus.at(i);
-            const fnd::Value propertis = safeObjectForKey(sku, "propertis");
-            if (propertis.isString() && propertis.stringValue() == picked) {
-                selectSkus_ = sku;
+        for (const Sku sku : Goods(buyMessage_).skus()) {
+            if (sku.matches(picked)) {
+                selectSkus_ = sku.value();
                 break;
             }
         }
     }
-    const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(longlongForKey(selectSkus_, "price")))
-                                                       : safeObjectForKey(buyMessage_, "price");
+    const fnd::Value text = selectSkus_.isDictionary() ? fnd::Value(priceText(Sku(selectSkus_).price()))
+                                                       : Goods(buyMessage_).priceValue();
     priceLab_->setAttributedText(
         VOZedor::priceGeneralStyleStr(text, ui::Font::systemFont(20), kBusinessGoodsSelectViewAccent, ui::Font::systemFont(11), kBusinessGoodsSelectViewAccent));
 }
@@ -110,8 +108,7 @@ void BusinessGoodsSelectView::addShoppingBtnAction() {
         return;
     }
     QAVNetworkUtil::sharedInstance()->addBuyCar(
-        0, longlongForKey(buyMessage_, "storeId"), longlongForKey(buyMessage_, "id"), buyNumber_,
-        longlongForKey(selectSkus_, "id"),
+        0, Goods(buyMessage_).storeId(), Goods(buyMessage_).id(), buyNumber_, Sku(selectSkus_).id(),
         fnd::bindWeak(this, [](BusinessGoodsSelectView& self, int64_t, const std::string&, const fnd::Value&) {
             self.showError("已加入购物车", kProgressSuccess);
             self.hiddenSelf();
@@ -126,8 +123,8 @@ void BusinessGoodsSelectView::confirmBtnAction() {
     }
     if (auto page = delegate()) {
         StoreBuyMessage message;
-        message.storeId = longlongForKey(buyMessage_, "storeId");
-        message.products.push_back({longlongForKey(selectSkus_, "id"), buyNumber_});
+        message.storeId = Goods(buyMessage_).storeId();
+        message.products.push_back({Sku(selectSkus_).id(), buyNumber_});
         auto checkout = Routes::ask(Routes::shared().storesCheckoutPage, std::vector<StoreBuyMessage>{message});
         if (auto nav = page->navigationController(); nav && checkout) nav->pushViewController(checkout, true);
     }

@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
@@ -80,25 +81,26 @@ void NewShopViewCell::addViewWithArray(const fnd::Value& tiles) {
         picture->setClipsToBounds(true);
         picture->setBorderWidth(pixel);
         picture->setBorderColor(rgb(226, 226, 226));
-        picture->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(tile, "pic"), "img")), placeholder);
+        const Goods goods(tile);
+        picture->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), placeholder);
         view->addSubview(picture);
         auto title = std::make_shared<ui::Label>(ui::Rect{5, bottom(*picture) + 10, a - 10, 15});
         title->setNumberOfLines(1);
         title->setFont(small);
         title->setTextColor(rgb(71, 71, 71));
-        title->setText(stringValueForKey(tile, "title"));
+        title->setText(goods.title());
         view->addSubview(title);
         auto price = std::make_shared<ui::Label>(ui::Rect{5, bottom(*title) + 5, a, 15});
         price->setFont(small);
         price->setTextColor(rgb(237, 78, 22));
-        price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(tile, "price"), small, std::nullopt,
+        price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue(), small, std::nullopt,
                                                                     ui::Font::systemFont(9), std::nullopt));
         price->sizeToFit();
         view->addSubview(price);
         auto note = std::make_shared<ui::Label>(ui::Rect{right(*price) + 2, bottom(*title) + 5, a, 15});
         note->setFont(small);
         note->setTextColor(rgb(237, 78, 22));
-        note->setText(stringValueForKey(tile, "c"));
+        note->setText(goods.note());
         note->sizeToFit();
         view->addSubview(note);
         showScrollView_->addSubview(view);

@@ -5,6 +5,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -70,19 +71,21 @@ void ProductCell::setTitleWithStr(const fnd::Value& text, ui::Label& lab) {
 }
 
 std::string ProductCell::priceText(const fnd::Value& goods) {
-    if (intValueForKey(goods, "type") == 1) return VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"));
-    return stringValueForKey(goods, "price");
+    const Goods record(goods);
+    if (record.type() == 1) return VOZedorLabel::yuanTextWithFen(record.priceFen());
+    return record.priceText();
 }
 
 void ProductCell::fill(const Card& card, const fnd::Value& dict) {
     card.image->setBackgroundColor(ui::Color::black());
     card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
     card.image->setClipsToBounds(true);
-    card.image->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(dict, "pic"), "img")),
+    const Goods goods(dict);
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
                                 ui::Image::named("默认图500.png"));
-    setTitleWithStr(safeObjectForKey(dict, "title"), *card.title);
-    card.channel->setText("  " + stringValueForKey(dict, "channel") + "     ");
-    card.by->setText(stringValueForKey(dict, "c"));
+    setTitleWithStr(goods.titleValue(), *card.title);
+    card.channel->setText("  " + goods.channel() + "     ");
+    card.by->setText(goods.note());
     card.price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(dict)), ui::Font::systemFont(12),
                                                                      std::nullopt, ui::Font::systemFont(8), std::nullopt));
     VOZedorLabel::configLabel(card.yprice, dict);

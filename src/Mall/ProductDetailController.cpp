@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/AppEnvironment.h"
+#include "Core/Goods.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -164,25 +165,25 @@ void ProductDetailController::setupParams() {
 }
 
 void ProductDetailController::productLoaded(const fnd::Value& data) {
-    const fnd::Value pinfo = safeObjectForKey(data, "pinfo");
-    productMessage_ = pinfo.isDictionary() ? pinfo : fnd::Value::dict({});
-    imageArray_ = productDetailArrayOrEmpty(safeObjectForKey(pinfo, "images"));
-    detailArray_ = productDetailArrayOrEmpty(safeObjectForKey(pinfo, "ti"));
+    const Goods pinfo(safeObjectForKey(data, "pinfo"));
+    productMessage_ = pinfo.exists() ? pinfo.value() : fnd::Value::dict({});
+    imageArray_ = productDetailArrayOrEmpty(pinfo.images().value());
+    detailArray_ = productDetailArrayOrEmpty(pinfo.blocks().value());
     topicArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "ptopic"));
     productArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "pproduct"));
     evaluationArray_ = productDetailArrayOrEmpty(safeObjectForKey(data, "appraises"));
     evaluationTotal_ = longlongForKey(data, "appraisetotal");
-    isCanBuy_ = intValueForKey(pinfo, "online") != 0;
+    isCanBuy_ = pinfo.online();
     shareURL_ = stringValueForKey(data, "share");
-    shareTitle_ = stringValueForKey(pinfo, "title");
-    articleId_ = longlongForKey(pinfo, "articleid");
-    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(pinfo, "pic"), "img")),
+    shareTitle_ = pinfo.title();
+    articleId_ = pinfo.articleId();
+    shareImageView_->setImageWithURL(VOZedor::checkURLStrWhit(pinfo.pic().imgValue()),
                                      ui::Image::named("默认图500.png"));
     setIsCanBuy();
     // A toggle the user pressed while this reply was on its way keeps the state the user chose.
     if (!attention_.busy()) {
         // Any value but 0 shows as hooked; only 1 counts as hooked for the next tap.
-        const int64_t attention = intValueForKey(pinfo, "isattention");
+        const int64_t attention = pinfo.isAttention();
         attention_.reset(attention == 1);
         setupClose(attention);
     }
@@ -234,9 +235,9 @@ fnd::Value ProductDetailController::detailBlock(size_t index) const { return saf
 
 int32_t ProductDetailController::detailRowHeight(size_t row) const {
     if (row == 0) return 10;
-    const fnd::Value block = detailBlock(row - 1);
-    if (intValueForKey(block, "t") == 7) return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
-    return PostBodyRows::height(PostBlock(block), PostBlock(detailBlock(row)));
+    const PostBlock block = detailBlock(row - 1);
+    if (block.kind() == BlockKind::Campaign) return MainImageCell::mainImageCellHeightNextDic(fnd::Value()) + 20;
+    return PostBodyRows::height(block, detailBlock(row));
 }
 
 double ProductDetailController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
@@ -268,16 +269,16 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
         return cell;
     }
-    const fnd::Value block = detailBlock(row - 1);
-    if (intValueForKey(block, "t") == 7) {
+    const PostBlock block = detailBlock(row - 1);
+    if (block.kind() == BlockKind::Campaign) {
         auto cell = tableView.dequeue<MainImageCell>(path);
-        cell->setupMainImageCell(block);
+        cell->setupMainImageCell(block.value());
         return cell;
     }
     PostBodyRows::Actions actions;
     actions.buyNow = fnd::bindWeak(this, [](ProductDetailController& self, const fnd::Value& p) { self.buyNow(p); });
     actions.openWeb = fnd::bindWeak(this, [](ProductDetailController& self, const std::string& url) { self.openWeb(url); });
-    return PostBodyRows::cell(tableView, path, PostBlock(block), actions);
+    return PostBodyRows::cell(tableView, path, block, actions);
 }
 
 std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
@@ -387,8 +388,8 @@ std::vector<LoopSlideItem> ProductDetailController::numberOfLoopSlideView(LoopSl
         out.emplace_back(ui::Image::named("默认图500.png"));
         return out;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const fnd::Value img = safeObjectForKey(safeObjectAtIndex(imageArray_, i), "img");
+    for (const Picture picture : RecordList<Picture>(imageArray_)) {
+        const fnd::Value img = picture.imgValue();
         if (img.isString()) out.emplace_back(VOZedor::checkURLStrWhit(img));
     }
     return out;
@@ -405,9 +406,9 @@ std::optional<ui::ImagePtr> ProductDetailController::placeHolderImageOfBannerVie
 void ProductDetailController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.section != kSectionTab || typeNum_ != kTabDetails || indexPath.row < 1) return;
-    const fnd::Value block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
-    if (intValueForKey(block, "t") != 4) return;
-    const fnd::Value product = safeObjectForKey(block, "product");
+    const PostBlock block = detailBlock(static_cast<size_t>(indexPath.row) - 1);
+    if (block.kind() != BlockKind::Goods) return;
+    const fnd::Value product = block.product();
     if (product.isNil()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
@@ -431,7 +432,7 @@ void ProductDetailController::buyNow(const fnd::Value& product) {
 void ProductDetailController::openWeb(const std::string& url) { PostRoutes::openWeb(*this, url); }
 
 void ProductDetailController::openStore(const fnd::Value& store) {
-    const int64_t storeId = longlongForKey(store, "id");
+    const int64_t storeId = Store(store).id();
     auto nav = navigationController();
     if (!nav) return;
     for (const auto& page : nav->viewControllers()) {

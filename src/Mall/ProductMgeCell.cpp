@@ -6,6 +6,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
+#include "Core/Goods.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -62,13 +63,14 @@ void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
 }
 
 void ProductMgeCell::setProductMgeCellWithDict(const fnd::Value& goods) {
-    setContentWithStr(safeObjectForKey(goods, "title"), *productTitle_);
-    priceLabel_->setText(stringValueForKey(goods, "price"));
+    const Goods record(goods);
+    setContentWithStr(record.titleValue(), *productTitle_);
+    priceLabel_->setText(record.priceText());
     priceLabel_->sizeToFit();
     VOZedorLabel::configLabel(yPriceLabel_, goods);
     yPriceLabel_->sizeToFit();
-    expressLabel_->setText("快递：" + stringValueForKey(goods, "c"));
-    stockLabel_->setText("库存：" + std::to_string(longlongForKey(goods, "reserve")));
+    expressLabel_->setText("快递：" + record.note());
+    stockLabel_->setText("库存：" + std::to_string(record.reserve()));
     // Below the title: the prices, then delivery and stock.
     const double top = bottom(*productTitle_) + 8;
     setTop(*priceLabel_, top);
@@ -80,7 +82,7 @@ void ProductMgeCell::setProductMgeCellWithDict(const fnd::Value& goods) {
 }
 
 double ProductMgeCell::setProductMgeCellHeightWithDict(const fnd::Value& goods) {
-    const double h = titleMeasure(safeObjectForKey(goods, "title"));
+    const double h = titleMeasure(Goods(goods).titleValue());
     return h < 30 ? h - 4 + 85 : h + 85;
 }
 

@@ -4,6 +4,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Store.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -58,15 +59,16 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
 void ShopHeadView::setShopHeadViewWithDict(const fnd::Value& store) {
     closeBtn_->setCornerRadius(1);
     closeBtn_->setClipsToBounds(true);
-    shopName_->setText(stringValueForKey(store, "name"));
-    shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "head"), "img")),
+    const Store record(store);
+    shopName_->setText(record.name());
+    shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().imgValue()),
                                   ui::Image::named("默认图500.png"));
     shopHeadImg_->setContentMode(ui::ContentMode::ScaleAspectFill);
     shopHeadImg_->setClipsToBounds(true);
-    shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "infoPic"), "img")),
+    shopBigImage_->setImageWithURL(VOZedor::checkURLStrWhit(record.infoPic().imgValue()),
                                    ui::Image::named("默认图500.png"));
-    isRZView_->setHidden(intValueForKey(store, "isrz") != 1);
-    care_->reset(longlongForKey(store, "id"), intValueForKey(store, "isCare"));
+    isRZView_->setHidden(!record.isVerified());
+    care_->reset(record.id(), record.isCare());
 }
 
 void ShopHeadView::setupClose(int32_t state) {

@@ -7,6 +7,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorJump.h"
 #include "Category/ViewAddition.h"
@@ -96,9 +97,9 @@ void ShopHomeController::footerRereshing() { pager_.loadMore(); }
 void ShopHomeController::firstPage(const fnd::Value& data) {
     const fnd::Value store = safeObjectForKey(data, "store");
     storeDict_ = store.isDictionary() ? store : fnd::Value::dict({});
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(storeDict_, "head"), "img")),
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(Store(storeDict_).head().imgValue()),
                                  ui::Image::named("默认图500.png"));
-    shareStr_ = stringValueForKey(storeDict_, "name");
+    shareStr_ = Store(storeDict_).name();
     shareTitle_ = shareStr_;
     shopHeadView_->setShopHeadViewWithDict(storeDict_);
     const fnd::Value ads = safeObjectForKey(data, "ads");
@@ -159,7 +160,7 @@ void ShopHomeController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 
 void ShopHomeController::setShopProductCellDelegate(ShopProductCell&, ui::View&, const fnd::Value& dict) {
     auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(longlongForKey(dict, "id"));
+    page->setProductId(Goods(dict).id());
     push(page);
 }
 

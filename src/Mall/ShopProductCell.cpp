@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -69,11 +70,12 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
 }
 
 void ShopProductCell::fill(const Card& card, const fnd::Value& dict) {
-    card.image->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(dict, "pic"), "img")),
+    const Goods goods(dict);
+    card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
                                 ui::Image::named("默认图500.png"));
-    card.title->setText(stringValueForKey(dict, "title"));
-    card.price->setText(stringValueForKey(dict, "price"));
-    card.reserve->setText("库存：" + std::to_string(longlongForKey(dict, "reserve")));
+    card.title->setText(goods.title());
+    card.price->setText(goods.priceText());
+    card.reserve->setText("库存：" + std::to_string(goods.reserve()));
 }
 
 void ShopProductCell::setShopProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {

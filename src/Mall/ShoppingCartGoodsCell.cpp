@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/CartLine.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
@@ -110,16 +111,15 @@ void ShoppingCartGoodsCell::buildPriceRow() {
         fnd::bindWeak(this, [](ShoppingCartGoodsCell& self, ui::GestureRecognizer&) { self.actionNumberADD(); })));
 }
 
-double ShoppingCartGoodsCell::layoutChips(const fnd::Value& standards, const std::shared_ptr<ui::View>& area) {
+double ShoppingCartGoodsCell::layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area) {
     const double limit = screenWidth() - 172;
     double X = 0, Y = 0;
-    for (size_t i = 0; i < standards.size(); ++i) {
-        const fnd::Value& entry = standards.at(i);
+    for (const OrderLine::Standard entry : standards) {
         auto container = std::make_shared<ui::View>(ui::Rect{X, Y, 100, 14});
         container->setBackgroundColor(ui::Color::clear());
-        auto name = shoppingCartGoodsCellChipLabel(stringValueForKey(entry, "name") + ":", 12);
+        auto name = shoppingCartGoodsCellChipLabel(entry.name() + ":", 12);
         name->setFrame({0, 0, name->frame().width(), name->frame().height()});
-        auto value = shoppingCartGoodsCellChipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), 14);
+        auto value = shoppingCartGoodsCellChipLabel(entry.choice(), 14);
         value->setFrame({name->frame().width() + 1, 0, value->frame().width(), value->frame().height()});
         container->addSubview(name);
         container->addSubview(value);
@@ -136,22 +136,21 @@ double ShoppingCartGoodsCell::layoutChips(const fnd::Value& standards, const std
 }
 
 int32_t ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(const fnd::Value& goods, bool isLastStoreGoods) {
-    const double Y = layoutChips(safeObjectForKey(goods, "standards"), nullptr);
+    const double Y = layoutChips(CartLine(goods).standards(), nullptr);
     return static_cast<int32_t>(std::floor(Y + 71 + 56.5)) + (isLastStoreGoods ? 10 : 0);
 }
 
-void ShoppingCartGoodsCell::setupGoodsMessage(const fnd::Value& goods) {
-    goodsImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(goods, "pic"), "img")),
-                                     ui::Image::named("默认图500.png"));
-    goodsNameLab_->setText(stringValueForKey(goods, "title"));
-    priceLab_->setText(ZarvBuySelectView::priceText(longlongForKey(goods, "price")));
+void ShoppingCartGoodsCell::setupGoodsMessage(const CartLine& goods) {
+    goodsImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), ui::Image::named("默认图500.png"));
+    goodsNameLab_->setText(goods.title());
+    priceLab_->setText(ZarvBuySelectView::priceText(goods.price()));
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(detailView_->subviews())) sub->removeFromSuperview();
-    detailViewHeight_ = layoutChips(safeObjectForKey(goods, "standards"), detailView_) + 14;
+    detailViewHeight_ = layoutChips(goods.standards(), detailView_) + 14;
 }
 
-void ShoppingCartGoodsCell::setupBuyMessage(const fnd::Value& goods) {
-    select_ = static_cast<int>(intValueForKey(goods, "select"));
-    number_ = static_cast<int>(intValueForKey(goods, "pnum"));
+void ShoppingCartGoodsCell::setupBuyMessage(const CartLine& goods) {
+    select_ = static_cast<int>(goods.selectFlag());
+    number_ = static_cast<int>(goods.count());
     changeSelectImage();
     changeBuyNumber();
 }
@@ -175,7 +174,7 @@ void ShoppingCartGoodsCell::setupInvalidCartCellMessage(const fnd::Value& goods)
     invalid_ = true;
     setupGoodsMessage(goods);
     changeLineView(true);
-    invalidContent_->setText(stringValueForKey(goods, "exReason"));
+    invalidContent_->setText(CartLine(goods).exReason());
     invalidView_->setHidden(false);
     invalidContent_->setHidden(false);
     selectActionView_->setHidden(true);
@@ -220,7 +219,7 @@ void ShoppingCartGoodsCell::actionSelectView() {
     select_ = select_ == 0 ? 1 : 0;
     changeSelectImage();
     if (!changeBuyMessage_) return;
-    goodsMessage_.set("select", fnd::Value(select_));
+    CartLine(goodsMessage_).setSelect(select_);
     auto change = changeBuyMessage_;
     change(goodsMessage_, selfIndexPath_);
 }
@@ -233,7 +232,7 @@ void ShoppingCartGoodsCell::actionNumberADD() {
     if (select_ == 0) {
         select_ = 1;
         changeSelectImage();
-        goodsMessage_.set("select", fnd::Value(1));
+        CartLine(goodsMessage_).setSelect(1);
     }
     actionNumber(1);
 }
@@ -242,7 +241,7 @@ void ShoppingCartGoodsCell::actionNumber(int step) {
     number_ += step;
     changeBuyNumber();
     if (!changeBuyMessage_) return;
-    goodsMessage_.set("pnum", fnd::Value(number_));
+    CartLine(goodsMessage_).setPnum(number_);
     auto change = changeBuyMessage_;
     change(goodsMessage_, selfIndexPath_);
 }

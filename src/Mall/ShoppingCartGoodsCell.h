@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/CartLine.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/IndexPath.h"
@@ -54,8 +55,8 @@ public:
 private:
     void buildGoodsViews();
     void buildPriceRow();
-    void setupGoodsMessage(const fnd::Value& goods);
-    void setupBuyMessage(const fnd::Value& goods);
+    void setupGoodsMessage(const CartLine& goods);
+    void setupBuyMessage(const CartLine& goods);
     void changeBuyNumber();
     void changeSelectImage();
     void changeLineView(bool thick);
@@ -63,7 +64,7 @@ private:
     void applyEditing(bool editing);
     void layoutRow();
     // Lays the chips of standards out into area (when given); the last line's top.
-    static double layoutChips(const fnd::Value& standards, const std::shared_ptr<ui::View>& area);
+    static double layoutChips(const RecordList<OrderLine::Standard>& standards, const std::shared_ptr<ui::View>& area);
 
     fnd::Value goodsMessage_;
     ui::IndexPath selfIndexPath_;

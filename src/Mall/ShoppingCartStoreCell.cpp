@@ -1,6 +1,7 @@
 #include "Mall/ShoppingCartStoreCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/CartLine.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -39,8 +40,8 @@ void ShoppingCartStoreCell::setupShoppingCartStoreCellMessage(const fnd::Value& 
     storeMessage_ = store.mutableCopy();
     selfIndexPath_ = index;
     changeStoreMessage_ = std::move(change);
-    storeNameLab_->setText(stringValueForKey(safeObjectForKey(store, "store"), "name"));
-    allSelect_ = static_cast<int>(intValueForKey(store, "allSelect"));
+    storeNameLab_->setText(CartStore(store).store().name());
+    allSelect_ = static_cast<int>(CartStore(store).allSelectFlag());
     changeSelectImage();
 }
 
@@ -52,7 +53,7 @@ void ShoppingCartStoreCell::actionSelectView() {
     allSelect_ = allSelect_ == 0 ? 1 : 0;
     changeSelectImage();
     if (!changeStoreMessage_) return;
-    storeMessage_.set("allSelect", fnd::Value(allSelect_));
+    CartStore(storeMessage_).setAllSelect(allSelect_);
     auto change = changeStoreMessage_;
     change(storeMessage_, selfIndexPath_);
 }

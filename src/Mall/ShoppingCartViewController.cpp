@@ -7,6 +7,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/CartLine.h"
 #include "Core/Routes.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShopHomeController.h"
@@ -31,15 +32,21 @@ constexpr int32_t kShoppingCartPageSize = 10;
 constexpr double kShoppingCartFootHeight = 50;
 
 // A list from a reply: an editable copy without null entries.
-fnd::Value listOf(const fnd::Value& data, std::string_view key) {
+fnd::Value withoutNulls(const fnd::Value& list) {
     fnd::Value out = fnd::Value::array();
-    const fnd::Value list = safeObjectForKey(data, key);
     for (size_t i = 0; i < list.size(); ++i)
         if (!list.at(i).isNilOrNull()) out.append(list.at(i));
     return out;
 }
 
+fnd::Value listOf(const fnd::Value& data, std::string_view key) { return withoutNulls(safeObjectForKey(data, key)); }
+
 std::string idKey(int64_t id) { return std::to_string(id); }
+
+// A cart line's choices as the stored selection keeps them.
+fnd::Value storedChoice(const CartLine& line) {
+    return fnd::Value::dict({{"select", line.select()}, {"pnum", line.pnum()}});
+}
 
 }  // namespace
 
@@ -64,8 +71,7 @@ std::string ShoppingCartViewController::totalText(int64_t fen) {
 std::string ShoppingCartViewController::storeDeleteIds(const fnd::Value& store) {
     static constexpr std::string_view kMarker = "_ZARVTC_";
     std::string ids;
-    const fnd::Value products = safeObjectForKey(store, "products");
-    for (size_t i = 0; i < products.size(); ++i) ids += idKey(longlongForKey(products.at(i), "buyCarId")) + std::string(kMarker);
+    for (const CartLine line : CartStore(store).products()) ids += idKey(line.buyCarId()) + std::string(kMarker);
     if (ids.size() > kMarker.size()) ids.resize(ids.size() - kMarker.size());
     return ids;
 }
@@ -242,22 +248,21 @@ void ShoppingCartViewController::setLocalShoppingMessage() {
     stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
     for (size_t i = 0; i < shoppingCartMessageArray_.size(); ++i) {
         const fnd::Value store = shoppingCartMessageArray_.at(i).mutableCopy();
-        const fnd::Value products = listOf(store, "products");
+        const fnd::Value products = withoutNulls(CartStore(store).products().value());
         fnd::Value updated = fnd::Value::array();
         for (const auto& item : products.items()) {
-            fnd::Value goods = item.mutableCopy();
-            const std::string key = idKey(longlongForKey(goods, "buyCarId"));
-            const fnd::Value saved = safeObjectForKey(stored, key);
-            if (saved.isDictionary()) {
-                goods.set("select", fnd::Value(longlongForKey(saved, "select")));
-                goods.set("pnum", fnd::Value(longlongForKey(saved, "pnum")));
+            const CartLine goods(item.mutableCopy());
+            const std::string key = idKey(goods.buyCarId());
+            const CartLine saved(safeObjectForKey(stored, key));
+            if (saved.exists()) {
+                goods.setSelect(saved.select());
+                goods.setPnum(saved.pnum());
             } else {
-                stored.set(key, fnd::Value::dict({{"select", longlongForKey(goods, "select")},
-                                                  {"pnum", longlongForKey(goods, "pnum")}}));
+                stored.set(key, storedChoice(goods));
             }
-            updated.append(goods);
+            updated.append(goods.value());
         }
-        store.set("products", updated);
+        CartStore(store).setProducts(updated);
         shoppingCartMessageArray_.mutableItems()[i] = store;
     }
     defaults->setObject(stored, selectionKey());
@@ -273,8 +278,7 @@ void ShoppingCartViewController::changeLocalShoppingMessage(const fnd::Value& go
     auto defaults = AppEnvironment::current().defaults();
     fnd::Value stored = defaults->dictionaryForKey(selectionKey());
     stored = stored.isDictionary() ? stored.deepCopy() : fnd::Value::dict({});
-    stored.set(idKey(longlongForKey(goods, "buyCarId")),
-               fnd::Value::dict({{"select", longlongForKey(goods, "select")}, {"pnum", longlongForKey(goods, "pnum")}}));
+    stored.set(idKey(CartLine(goods).buyCarId()), storedChoice(CartLine(goods)));
     defaults->setObject(stored, selectionKey());
 }
 
@@ -282,10 +286,9 @@ void ShoppingCartViewController::updateAllShoppingCartMessage() {
     bool all = shoppingCartMessageArray_.size() > 0;
     for (const auto& store : shoppingCartMessageArray_.items()) {
         bool storeAll = true;
-        const fnd::Value products = safeObjectForKey(store, "products");
-        for (const auto& goods : products.items())
-            if (intValueForKey(goods, "select") != 1) storeAll = false;
-        store.set("allSelect", fnd::Value(storeAll ? 1 : 0));
+        for (const CartLine goods : CartStore(store).products())
+            if (!goods.isSelected()) storeAll = false;
+        CartStore(store).setAllSelect(storeAll ? 1 : 0);
         all = all && storeAll;
     }
     checkAll_ = all;
@@ -298,9 +301,8 @@ void ShoppingCartViewController::setupAllPriceNumber() {
     // Whole fen, added as 64-bit integers: no amount is rounded.
     int64_t sum = 0;
     for (const auto& store : shoppingCartMessageArray_.items()) {
-        const fnd::Value products = safeObjectForKey(store, "products");
-        for (const auto& goods : products.items())
-            if (intValueForKey(goods, "select") == 1) sum += longlongForKey(goods, "price") * intValueForKey(goods, "pnum");
+        for (const CartLine goods : CartStore(store).products())
+            if (goods.isSelected()) sum += goods.price() * goods.count();
     }
     if (sum != oldAllPrice_ && allPriceLab_) {
         allPriceLab_->setTransform(ui::AffineTransform::scale(1.1, 1.1));
@@ -319,10 +321,10 @@ void ShoppingCartViewController::setupAllPriceNumber() {
 void ShoppingCartViewController::changeBuyMessage(const fnd::Value& goods, ui::IndexPath index) {
     if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size()) || index.row < 1) return;
     const fnd::Value store = shoppingCartMessageArray_.at(static_cast<size_t>(index.section)).mutableCopy();
-    const fnd::Value products = safeObjectForKey(store, "products").mutableCopy();
+    const fnd::Value products = CartStore(store).products().value().mutableCopy();
     if (static_cast<size_t>(index.row - 1) >= products.size()) return;
     products.mutableItems()[static_cast<size_t>(index.row - 1)] = goods.mutableCopy();
-    store.set("products", products);
+    CartStore(store).setProducts(products);
     shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(index.section)] = store;
     changeLocalShoppingMessage(goods);
     updateAllShoppingCartMessage();
@@ -330,13 +332,13 @@ void ShoppingCartViewController::changeBuyMessage(const fnd::Value& goods, ui::I
 
 void ShoppingCartViewController::changeStoreMessage(const fnd::Value& header, ui::IndexPath index) {
     if (index.section < 0 || index.section >= static_cast<int64_t>(shoppingCartMessageArray_.size())) return;
-    const int64_t allSelect = longlongForKey(header, "allSelect");
+    const int64_t allSelect = CartStore(header).allSelect();
     const fnd::Value products =
-        safeObjectForKey(shoppingCartMessageArray_.at(static_cast<size_t>(index.section)), "products").mutableCopy();
+        CartStore(shoppingCartMessageArray_.at(static_cast<size_t>(index.section))).products().value().mutableCopy();
     for (size_t i = 0; i < products.size(); ++i) {
-        fnd::Value goods = products.at(i).mutableCopy();
-        goods.set("select", fnd::Value(allSelect));
-        changeBuyMessage(goods, ui::IndexPath::forRow(static_cast<int64_t>(i) + 1, index.section));
+        const CartLine goods(products.at(i).mutableCopy());
+        goods.setSelect(allSelect);
+        changeBuyMessage(goods.value(), ui::IndexPath::forRow(static_cast<int64_t>(i) + 1, index.section));
     }
 }
 
@@ -350,11 +352,9 @@ void ShoppingCartViewController::gotoPayAction() {
     std::vector<StoreBuyMessage> list;
     for (const auto& store : shoppingCartMessageArray_.items()) {
         StoreBuyMessage message;
-        message.storeId = longlongForKey(safeObjectForKey(store, "store"), "id");
-        const fnd::Value products = safeObjectForKey(store, "products");
-        for (const auto& goods : products.items())
-            if (intValueForKey(goods, "select") == 1)
-                message.products.push_back({longlongForKey(goods, "skuId"), longlongForKey(goods, "pnum")});
+        message.storeId = CartStore(store).store().id();
+        for (const CartLine goods : CartStore(store).products())
+            if (goods.isSelected()) message.products.push_back({goods.skuId(), goods.pnum()});
         if (!message.products.empty()) list.push_back(std::move(message));
     }
     if (list.empty()) {
@@ -387,7 +387,7 @@ int64_t ShoppingCartViewController::numberOfSections(ui::TableView&) {
 int64_t ShoppingCartViewController::numberOfRows(ui::TableView&, int64_t section) {
     if (isInvalidSection(section)) return static_cast<int64_t>(invalidCarMessageAttay_.size());
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(section));
-    const size_t count = safeObjectForKey(store, "products").size();
+    const size_t count = CartStore(store).products().size();
     return count == 0 ? 0 : static_cast<int64_t>(count) + 1;
 }
 
@@ -400,8 +400,8 @@ double ShoppingCartViewController::heightForRow(ui::TableView&, ui::IndexPath in
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return 0;
     if (indexPath.row == 0) return ShoppingCartStoreCell::kHeight;
-    const fnd::Value products = safeObjectForKey(store, "products");
-    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
+    const RecordList<CartLine> products = CartStore(store).products();
+    const fnd::Value goods = products.at(static_cast<size_t>(indexPath.row - 1)).value();
     return ShoppingCartGoodsCell::getShoppingCartGoodsCellHight(goods, indexPath.row == static_cast<int64_t>(products.size()));
 }
 
@@ -426,8 +426,8 @@ std::shared_ptr<ui::TableViewCell> ShoppingCartViewController::cellForRow(ui::Ta
         cell->setEditing(tableView.isEditing(), false);
         return cell;
     }
-    const fnd::Value products = safeObjectForKey(store, "products");
-    const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
+    const RecordList<CartLine> products = CartStore(store).products();
+    const fnd::Value goods = products.at(static_cast<size_t>(indexPath.row - 1)).value();
     auto cell = tableView.dequeue<ShoppingCartGoodsCell>(indexPath);
     if (!goods.isDictionary() || !cell) return std::make_shared<ui::TableViewCell>();
     cell->setupShoppingCartGoodsCellMessage(
@@ -447,7 +447,7 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
         if (!goods.isDictionary()) return;
         auto page = std::make_shared<ProductDetailController>();
-        page->setProductId(longlongForKey(goods, "id"));
+        page->setProductId(CartLine(goods).id());
         nav->pushViewController(page, true);
         return;
     }
@@ -455,14 +455,14 @@ void ShoppingCartViewController::didSelectRow(ui::TableView& tableView, ui::Inde
     if (!store.isDictionary()) return;
     if (indexPath.row == 0) {
         auto page = std::make_shared<ShopHomeController>();
-        page->setStoreId(longlongForKey(safeObjectForKey(store, "store"), "id"));
+        page->setStoreId(CartStore(store).store().id());
         nav->pushViewController(page, true);
         return;
     }
-    const fnd::Value goods = safeObjectAtIndex(safeObjectForKey(store, "products"), static_cast<size_t>(indexPath.row - 1));
-    if (!goods.isDictionary()) return;
+    const CartLine goods = CartStore(store).products().at(static_cast<size_t>(indexPath.row - 1));
+    if (!goods.exists()) return;
     auto page = std::make_shared<ProductDetailController>();
-    page->setProductId(longlongForKey(goods, "id"));
+    page->setProductId(goods.id());
     nav->pushViewController(page, true);
 }
 
@@ -473,7 +473,7 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
     if (isInvalidSection(indexPath.section)) {
         const fnd::Value goods = safeObjectAtIndex(invalidCarMessageAttay_, static_cast<size_t>(indexPath.row));
         if (!goods.isDictionary()) return;
-        net->delBuyCar(idKey(longlongForKey(goods, "buyCarId")), nullptr, nullptr);
+        net->delBuyCar(idKey(CartLine(goods).buyCarId()), nullptr, nullptr);
         const bool only = invalidCarMessageAttay_.size() == 1;
         invalidCarMessageAttay_.removeAt(static_cast<size_t>(indexPath.row));
         if (only) myTableView_->deleteSections({indexPath.section}, ui::TableViewRowAnimation::Left);
@@ -483,10 +483,10 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
     }
     const fnd::Value store = safeObjectAtIndex(shoppingCartMessageArray_, static_cast<size_t>(indexPath.section));
     if (!store.isDictionary()) return;
-    const fnd::Value products = safeObjectForKey(store, "products");
+    const fnd::Value products = CartStore(store).products().value();
     if (indexPath.row == 0) {
         auto alert = ui::AlertController::create(
-            "删除", "确定删除‘" + stringValueForKey(safeObjectForKey(store, "store"), "name") + "’的所有商品?",
+            "删除", "确定删除‘" + CartStore(store).store().name() + "’的所有商品?",
             ui::AlertController::Style::Alert);
         const int64_t section = indexPath.section;
         alert->addAction({"确定", ui::AlertAction::Style::Destructive,
@@ -503,11 +503,11 @@ void ShoppingCartViewController::commitEditingStyle(ui::TableView&, ui::TableVie
     }
     const fnd::Value goods = safeObjectAtIndex(products, static_cast<size_t>(indexPath.row - 1));
     if (!goods.isDictionary()) return;
-    net->delBuyCar(idKey(longlongForKey(goods, "buyCarId")), nullptr, nullptr);
+    net->delBuyCar(idKey(CartLine(goods).buyCarId()), nullptr, nullptr);
     const fnd::Value copy = store.mutableCopy();
     const fnd::Value remaining = products.mutableCopy();
     remaining.removeAt(static_cast<size_t>(indexPath.row - 1));
-    copy.set("products", remaining);
+    CartStore(copy).setProducts(remaining);
     shoppingCartMessageArray_.mutableItems()[static_cast<size_t>(indexPath.section)] = copy;
     myTableView_->deleteRows({indexPath}, ui::TableViewRowAnimation::Left);
     afterDeletion();

@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -75,11 +76,12 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
 }
 
 void StoreViewCell::setStoreViewCellWithDict(const fnd::Value& goods) {
-    messageDict_ = safeObjectForKey(goods, "store");
-    zarvNum_->setText(std::to_string(longlongForKey(messageDict_, "productCount")));
-    attNum_->setText(std::to_string(longlongForKey(messageDict_, "totalcare")));
-    storeName_->setText(stringValueForKey(messageDict_, "name"));
-    storeHeader_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(messageDict_, "head"), "img")),
+    const Store store = Goods(goods).store();
+    messageDict_ = store.value();
+    zarvNum_->setText(std::to_string(store.productCount()));
+    attNum_->setText(std::to_string(store.totalCare()));
+    storeName_->setText(store.name());
+    storeHeader_->setImageWithURL(VOZedor::checkURLStrWhit(store.head().imgValue()),
                                   ui::Image::named("默认图500.png"));
 }
 

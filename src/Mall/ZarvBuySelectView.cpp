@@ -7,6 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/Goods.h"
 #include "Core/Routes.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -84,14 +85,14 @@ std::string ZarvBuySelectView::priceText(int64_t fen) {
 
 void ZarvBuySelectView::setupPictureAndTitle(const fnd::Value& goods) {
     buyMessage_ = goods;
-    const fnd::Value pic = safeObjectForKey(goods, "pic");
-    if (!pic.isNilOrNull())
-        pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(pic, "img")), ui::Image::named("默认图100.png"));
-    if (!safeObjectForKey(goods, "title").isNilOrNull()) {
+    const Goods record(goods);
+    if (!record.pic().value().isNilOrNull())
+        pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(record.pic().imgValue()), ui::Image::named("默认图100.png"));
+    if (!record.titleValue().isNilOrNull()) {
         ui::TextAttributes spacing;
         spacing.lineSpacing = 5;
         titleLab_->setTextAlignment(ui::TextAlignment::Justified);
-        titleLab_->setAttributedText(ui::AttributedText(stringValueForKey(goods, "title"), spacing));
+        titleLab_->setAttributedText(ui::AttributedText(record.title(), spacing));
         const ui::Size fit = titleLab_->sizeThatFits({titleLab_->frame().width(), 1e6});
         ui::Rect f = titleLab_->frame();
         titleLab_->setFrame({f.x(), f.y(), f.width(), fit.height});
@@ -100,16 +101,17 @@ void ZarvBuySelectView::setupPictureAndTitle(const fnd::Value& goods) {
 
 void ZarvBuySelectView::setupBuyMessage(const fnd::Value& goods) {
     setupPictureAndTitle(goods);
-    priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(longlongForKey(goods, "price"))),
+    const Goods record(goods);
+    priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(record.priceFen())),
                                                               ui::Font::systemFont(20), kZarvBuySelectViewAccent, ui::Font::systemFont(11),
                                                               kZarvBuySelectViewAccent));
     double y = kFirstRowTop;
-    const fnd::Value colors = safeObjectForKey(goods, "color");
+    const fnd::Value colors = record.colors();
     if (colors.isArray() && colors.size() > 0) {
         auto group = setupSelectMessageView(colors, 0, "颜色", "c", y);
         y = std::floor(group->frame().maxY() + 15);
     }
-    const fnd::Value standards = safeObjectForKey(goods, "standard");
+    const fnd::Value standards = record.specifications();
     if (standards.isArray() && standards.size() > 0) {
         auto group = setupSelectMessageView(standards, 1, "规格", "c", y);
         y = std::floor(group->frame().maxY() + 15);

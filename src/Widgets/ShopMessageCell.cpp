@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/Store.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -52,11 +53,12 @@ std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
 
 void ShopMessageCell::setShopMessageCellWithDict(const fnd::Value& store) {
     messageDict_ = store;
-    shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(store, "head"), "img")),
+    const Store record(store);
+    shopHead_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().imgValue()),
                                ui::Image::named("默认图100.png"));
-    shopName_->setText(stringValueForKey(store, "name"));
-    productNum_->setText(std::to_string(longlongForKey(store, "productCount")));
-    care_->reset(longlongForKey(store, "id"), intValueForKey(store, "isCare"));
+    shopName_->setText(record.name());
+    productNum_->setText(std::to_string(record.productCount()));
+    care_->reset(record.id(), record.isCare());
 }
 
 void ShopMessageCell::setupClose(int32_t state) {

@@ -186,6 +186,8 @@ TEST_F(BuySheetsTest, SkuSheetMatchesThePickedOptionsExactly) {
          0, "5999元起"},
         {"one group", fnd::Value::array({group("尺码", {{7, "L"}})}), fnd::Value::array({sku(9, "7", 45900)}), 9, "459.00元"},
         {"no groups", fnd::Value::array(), fnd::Value::array({sku(9, "", 100)}), 0, "5999元起"},
+        {"propertis sent as a number never matches", fnd::Value::array({group("尺码", {{7, "L"}})}),
+         fnd::Value::array({fnd::Value::dict({{"id", 9}, {"propertis", 7}, {"price", 45900}})}), 0, "5999元起"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

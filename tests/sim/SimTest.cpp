@@ -464,7 +464,9 @@ tap 300 500
 wait 1
 dump post-detail
 scroll 0 700
-wait 1
+# The hooked items' avatars come with an answer of their own, which the real clock on a loaded
+# machine (the sanitizer run) may not have within a second.
+wait 2
 dump post-body
 back
 tap "更多分类"

@@ -130,17 +130,44 @@ TEST_F(ProsodyTest, ASecondLoginOfTheSameAddressEndsTheFirstWithAConflict) {
     EXPECT_TRUE(second->errors.empty());
 }
 
-TEST_F(ProsodyTest, AWrongPasswordIsRefused) {
-    struct WrongClient : Client {
+// The password is checked against the timeTag the client sent, which must be recent or at most
+// a few seconds ahead of the server's clock.
+TEST_F(ProsodyTest, APasswordCountsOnlyWithTheRecentTimeTagItWasMadeOf) {
+    struct TaggedClient : Client {
+        std::string password;
+        std::string timeTag;
         void xmppStreamDidConnect(XmppStream& stream) override {
-            stream.authenticate(xmpp::PlainAuthentication(std::string(20, '0'), {{"version", "1"}, {"timeTag", "1"}}));
+            stream.authenticate(xmpp::PlainAuthentication(password, {{"version", "1"}, {"timeTag", timeTag}}));
         }
     };
-    auto client = std::make_shared<WrongClient>();
-    auto stream = newStream(client);
-    ASSERT_TRUE(stream->connect(30));
-    runUntil([&] { return client->authFailed; });
-    EXPECT_FALSE(stream->isAuthenticated());
+    auto passwordAt = [](int64_t t) { return fnd::Digest::md5Hex(std::string(kUid) + kToken + std::to_string(t)).substr(0, 20); };
+    const int64_t now = std::time(nullptr);
+    struct Case {
+        std::string name;
+        std::string password;
+        std::string timeTag;
+        bool accepted;
+    };
+    const std::vector<Case> cases = {
+        {"made of the time sent", passwordAt(now), std::to_string(now), true},
+        {"a minute old", passwordAt(now - 60), std::to_string(now - 60), true},
+        {"made of another time than the one sent", passwordAt(now - 1), std::to_string(now), false},
+        {"older than the window", passwordAt(now - 400), std::to_string(now - 400), false},
+        {"a minute ahead", passwordAt(now + 60), std::to_string(now + 60), false},
+        {"no time sent", passwordAt(now), "", false},
+        {"a wrong password", std::string(20, '0'), "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_shared<TaggedClient>();
+        client->password = c.password;
+        client->timeTag = c.timeTag;
+        auto stream = newStream(client);
+        ASSERT_TRUE(stream->connect(30));
+        runUntil([&] { return stream->isAuthenticated() || client->authFailed; });
+        EXPECT_EQ(stream->isAuthenticated(), c.accepted) << harness->log();
+        stream->disconnect();
+    }
 }
 
 TEST_F(ProsodyTest, AnUntrustedCertificateFailsTheConnect) {

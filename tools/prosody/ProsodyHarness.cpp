@@ -100,6 +100,7 @@ void ProsodyHarness::writeConfig() const {
       << "storage = \"memory\"\n"
       << "c2s_require_encryption = " << (tls ? "true" : "false") << "\n"
       << "allow_unencrypted_plain_auth = " << (tls ? "false" : "true") << "\n"
+      << "zarvtest_ahead = " << options_.clockAhead << "\n"
       << "zarvtest_tokens = {\n";
     for (auto& [uid, token] : options_.tokens) c << "  [" << lua(uid) << "] = " << lua(token) << ";\n";
     c << "}\n";

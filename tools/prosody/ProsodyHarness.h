@@ -16,8 +16,9 @@ namespace zarv::prosody {
 // Two configurations: with a certificate and key, STARTTLS is required (the configuration of the
 // demo and the tests: the app signs in over TLS only); without, the stream stays plain and PLAIN
 // is allowed over it (for showing that the app leaves such a server). Accounts are numeric; a password is accepted when it is the
-// first 20 hex digits of MD5(uid + token + timeTag) for the account's token and a timeTag of the
-// last 300 seconds. The component `componentDomain` is the push sender.
+// first 20 hex digits of MD5(uid + token + timeTag) for the account's token and the timeTag the
+// client sent, when that time is of the last 300 seconds or at most `clockAhead` seconds ahead of
+// the server's clock. The component `componentDomain` is the push sender.
 class ProsodyHarness {
 public:
     struct Options {
@@ -28,6 +29,9 @@ public:
         std::map<std::string, std::string> tokens;  // uid → token
         std::filesystem::path certificate;
         std::filesystem::path privateKey;
+        // How far ahead of this machine's clock a client's timeTag may be: a client on a virtual
+        // clock that jumps over idle time (the demo's simulator) runs ahead.
+        int64_t clockAhead = 5;
     };
 
     // The prosody binary, or empty when it is not installed.

@@ -3,11 +3,12 @@
 // is not yet connected, writes the client port to a file and runs until it is stopped (SIGTERM or
 // SIGINT).
 //   zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID --push-file FILE]
-//                [--port-file FILE] [--component-port-file FILE]
+//                [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS]
 // FILE holds a JSON array of payloads, each sent as one message body from the push component.
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -52,9 +53,15 @@ int main(int argc, char** argv) {
             portFile = value;
         } else if (arg == "--component-port-file") {
             componentPortFile = value;
+        } else if (arg == "--clock-ahead") {
+            // How far ahead of this machine's clock a client's timeTag may be.
+            char* end = nullptr;
+            const long long seconds = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || seconds < 0) return 2;
+            options.clockAhead = seconds;
         } else {
             std::cerr << "usage: zarv-prosody --dir DIR --certificate PEM --key PEM --token UID:TOKEN... [--push-to UID "
-                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE]\n";
+                         "--push-file FILE] [--port-file FILE] [--component-port-file FILE] [--clock-ahead SECONDS]\n";
             return 2;
         }
     }

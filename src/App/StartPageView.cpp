@@ -52,16 +52,7 @@ void StartPageView::removeAllSubviews() {
 
 void StartPageView::createSplashScreen() {
     auto defaults = AppEnvironment::current().defaults();
-    ui::ImagePtr picture;
-    const fnd::Value name = defaults->objectForKey("FlashImagePathStr");
-    if (name.isString() && !name.stringValue().empty()) {
-        // The name comes from the server: it must stay inside the splash folder.
-        if (auto path = fnd::Files::safeJoinName(CacheManager::flashImageFolder(), name.stringValue()))
-            picture = ui::Image::fromFile(*path);
-    }
-    downloaded_ = picture != nullptr;
-    if (!picture)
-        picture = ui::Image::named(ui::Screen::main().bounds().height() > 500 ? "default-736h@3x.png" : "default@2x.png");
+    const ui::ImagePtr picture = splashPicture();
 
     splashShowing_ = true;
     const ui::Rect b = bounds();
@@ -81,6 +72,37 @@ void StartPageView::createSplashScreen() {
 
     if (!downloaded_) return;
     const double W = ui::Screen::main().bounds().width();
+    addSkipButton(W);
+
+    timer_ = fnd::RunLoop::main().scheduleTimer(
+        secondsDuration(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
+
+    const fnd::Value jump = defaults->objectForKey("FlashJumpMessage");
+    if (jump.isDictionary()) {
+        jumpMessage_ = jump;
+        imageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+            fnd::bindWeak(this, [](StartPageView& self, ui::GestureRecognizer&) { self.flashJumpAction(); })));
+    }
+}
+
+// The splash picture the launch information stored, or the bundle's own when there is none.
+ui::ImagePtr StartPageView::splashPicture() {
+    auto defaults = AppEnvironment::current().defaults();
+    ui::ImagePtr picture;
+    const fnd::Value name = defaults->objectForKey("FlashImagePathStr");
+    if (name.isString() && !name.stringValue().empty()) {
+        // The name comes from the server: it must stay inside the splash folder.
+        if (auto path = fnd::Files::safeJoinName(CacheManager::flashImageFolder(), name.stringValue()))
+            picture = ui::Image::fromFile(*path);
+    }
+    downloaded_ = picture != nullptr;
+    if (!picture)
+        picture = ui::Image::named(ui::Screen::main().bounds().height() > 500 ? "default-736h@3x.png" : "default@2x.png");
+    return picture;
+}
+
+// "跳过" with the seconds left, over the top right corner of a downloaded splash.
+void StartPageView::addSkipButton(double W) {
     skipButton_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 30, 45, 25});
     skipButton_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
     skipButton_->setTitleColor(ui::Color::rgba(0.8, 0.8, 0.8, 0.2));
@@ -92,16 +114,6 @@ void StartPageView::createSplashScreen() {
     skipButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](StartPageView& self, ui::Control&) { self.clearSplashScreen(); }));
     splashView_->addSubview(skipButton_);
-
-    timer_ = fnd::RunLoop::main().scheduleTimer(
-        secondsDuration(1), true, fnd::bindWeak(this, [](StartPageView& self, fnd::Timer&) { self.skipBtnTimaDown(); }));
-
-    const fnd::Value jump = defaults->objectForKey("FlashJumpMessage");
-    if (jump.isDictionary()) {
-        jumpMessage_ = jump;
-        imageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [](StartPageView& self, ui::GestureRecognizer&) { self.flashJumpAction(); })));
-    }
 }
 
 void StartPageView::skipBtnTimaDown() {

@@ -47,6 +47,29 @@ void boxPass(const std::vector<float>& src, std::vector<float>& dst, int w, int 
     }
 }
 
+// One pixel of the dark effect from its blurred premultiplied value p: saturated, then under the
+// tint.
+ui::Image::Pixel darkEffectPixel(const float* p) {
+    constexpr double saturation = 1.8;
+    constexpr double tintWhite = 0.11, tintAlpha = 0.73;
+    double alpha = p[3];
+    double rgb[3] = {0, 0, 0};
+    if (alpha > 0)
+        for (int c = 0; c < 3; ++c) rgb[c] = p[c] / alpha;
+    double lum = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    for (double& c : rgb) c = std::clamp(lum + saturation * (c - lum), 0.0, 1.0);
+    // The tint drawn over the blurred picture (source-over).
+    double outAlpha = tintAlpha + alpha * (1 - tintAlpha);
+    ui::Image::Pixel px;
+    uint8_t* channels[3] = {&px.r, &px.g, &px.b};
+    for (int c = 0; c < 3; ++c) {
+        double premul = tintWhite * tintAlpha + rgb[c] * alpha * (1 - tintAlpha);
+        *channels[c] = static_cast<uint8_t>(std::lround(std::clamp(premul / outAlpha, 0.0, 1.0) * 255));
+    }
+    px.a = static_cast<uint8_t>(std::lround(outAlpha * 255));
+    return px;
+}
+
 }  // namespace
 
 ui::ImagePtr imageWithColor(ui::Color color) { return imageWithColor(color, {1, 1}, 0); }
@@ -104,28 +127,11 @@ ui::ImagePtr applyDarkEffect(const ui::ImagePtr& image) {
         }
     }
 
-    constexpr double saturation = 1.8;
-    constexpr double tintWhite = 0.11, tintAlpha = 0.73;
     auto out = std::make_shared<ui::Image>(w, h, upright->scale());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float* p = &a[(static_cast<size_t>(y) * w + x) * 4];
-            double alpha = p[3];
-            double rgb[3] = {0, 0, 0};
-            if (alpha > 0)
-                for (int c = 0; c < 3; ++c) rgb[c] = p[c] / alpha;
-            double lum = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
-            for (double& c : rgb) c = std::clamp(lum + saturation * (c - lum), 0.0, 1.0);
-            // The tint drawn over the blurred picture (source-over).
-            double outAlpha = tintAlpha + alpha * (1 - tintAlpha);
-            ui::Image::Pixel px;
-            uint8_t* channels[3] = {&px.r, &px.g, &px.b};
-            for (int c = 0; c < 3; ++c) {
-                double premul = tintWhite * tintAlpha + rgb[c] * alpha * (1 - tintAlpha);
-                *channels[c] = static_cast<uint8_t>(std::lround(std::clamp(premul / outAlpha, 0.0, 1.0) * 255));
-            }
-            px.a = static_cast<uint8_t>(std::lround(outAlpha * 255));
-            out->setPixel(x, y, px);
+            out->setPixel(x, y, darkEffectPixel(p));
         }
     }
     return out;

@@ -98,6 +98,29 @@ private:
     std::string fileName_;
 };
 
+// Names the downloaded splash picture once its bytes match the SHA-1 expected; a failed or spoilt
+// download leaves no file behind.
+void keepDownloadedFlashScreen(const net::HttpResult& result, const fs::path& partial, const fs::path& local,
+                               const std::string& fileName, const std::string& expected) {
+    std::error_code ec;
+    if (!result.ok()) {
+        fs::remove(partial, ec);
+        return;
+    }
+    auto bytes = fnd::Files::readFile(partial);
+    if (!bytes || VOZedor::sha1(*bytes) != expected) {
+        fnd::Log::warn("FlashScreen: downloaded picture does not match its SHA-1");
+        fs::remove(partial, ec);
+        return;
+    }
+    fs::rename(partial, local, ec);
+    if (ec) {
+        fs::remove(partial, ec);
+        return;
+    }
+    fnd::UserDefaults::standard()->setObject(fileName, VOZedor::kFlashImagePathStr);
+}
+
 }  // namespace
 
 std::string VOZedor::mediaBaseAddress() { return "http://" + voZedorSetting("MediaHost") + "/videos/"; }
@@ -151,23 +174,7 @@ void VOZedor::saveFlashScreenForPath(const fnd::Value& address, const fnd::Value
     if (!mark) return;  // the download under way names the picture once it is verified
     fs::path partial = folder / (fileName + ".download");
     flashClient()->download(url, partial, [partial, local, fileName, expected, mark](const net::HttpResult& result) {
-        std::error_code ec;
-        if (!result.ok()) {
-            fs::remove(partial, ec);
-            return;
-        }
-        auto bytes = fnd::Files::readFile(partial);
-        if (!bytes || sha1(*bytes) != expected) {
-            fnd::Log::warn("FlashScreen: downloaded picture does not match its SHA-1");
-            fs::remove(partial, ec);
-            return;
-        }
-        fs::rename(partial, local, ec);
-        if (ec) {
-            fs::remove(partial, ec);
-            return;
-        }
-        fnd::UserDefaults::standard()->setObject(fileName, kFlashImagePathStr);
+        keepDownloadedFlashScreen(result, partial, local, fileName, expected);
     });
 }
 

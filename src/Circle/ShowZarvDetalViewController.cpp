@@ -132,20 +132,7 @@ void ShowZarvDetalViewController::setupParams() {
     myTableView_->setQAVContentInsetForTop(65, static_cast<int32_t>(kShowZarvDetalFootHeight));
     view()->insertSubviewBelow(myTableView_, headNavigationView());
 
-    replies_ = std::make_shared<PostReplies>(fnd::weakSelfAs<QAVBaseViewController>(this),
-                                             myTableView_, 0, "回帖");
-    PostReplies::Source source;
-    source.send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t pid, const std::string& text,
-                                         NetworkResultBlock success, NetworkResultBlock failed) {
-        QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, self.joinNumbel_, pid, std::move(success), std::move(failed));
-    });
-    source.more = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t start, NetworkResultBlock success,
-                                         NetworkResultBlock failed) {
-        QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(self.joinNumbel_, start, 10, std::move(success), std::move(failed));
-    });
-    source.echoWhenNoneLoaded = true;
-    source.emptyPageEndsMore = true;
-    replies_->setSource(std::move(source));
+    setupReplies();
 
     if (passTopicMessage_.isDictionary()) {
         joinNumbel_ = longlongForKey(passTopicMessage_, "id");
@@ -167,6 +154,24 @@ void ShowZarvDetalViewController::setupParams() {
         mainImageView_->setHidden(false);
         mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(passTopicMessage_, "pic")), placeholder);
     }
+}
+
+// The replies under the entry: sent to and paged from the campaign entry's own list.
+void ShowZarvDetalViewController::setupReplies() {
+    replies_ = std::make_shared<PostReplies>(fnd::weakSelfAs<QAVBaseViewController>(this),
+                                             myTableView_, 0, "回帖");
+    PostReplies::Source source;
+    source.send = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t pid, const std::string& text,
+                                         NetworkResultBlock success, NetworkResultBlock failed) {
+        QAVNetworkUtil::sharedInstance()->actAddReplyContent(text, self.joinNumbel_, pid, std::move(success), std::move(failed));
+    });
+    source.more = fnd::bindWeak(this, [](ShowZarvDetalViewController& self, int64_t start, NetworkResultBlock success,
+                                         NetworkResultBlock failed) {
+        QAVNetworkUtil::sharedInstance()->actJoininfoJoinid(self.joinNumbel_, start, 10, std::move(success), std::move(failed));
+    });
+    source.echoWhenNoneLoaded = true;
+    source.emptyPageEndsMore = true;
+    replies_->setSource(std::move(source));
 }
 
 void ShowZarvDetalViewController::updatePlayerView() {

@@ -86,6 +86,7 @@ public:
 private:
     void setupNavHeadView();
     void setupParams() override;
+    void setupReplies();
     void setupFootView();
     void buildHeader();
     void updateTableHeadView();

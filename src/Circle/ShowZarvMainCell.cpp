@@ -7,6 +7,8 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -48,22 +50,7 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->markView_->setContentMode(ui::ContentMode::Center);
     content->addSubview(cell->markView_);
 
-    cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, P - 16 - 16, W, 16});
-    cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 2, 14, 12});
-    cell->replyImageView_->setImage(ui::Image::named("晒物_评论"));
-    cell->messageView_->addSubview(cell->replyImageView_);
-    cell->replyLab_ = std::make_shared<ui::Label>(ui::Rect{34, 0, 9, 16});
-    cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 14, 12});
-    cell->praiseImageView_->setImage(ui::Image::named("晒物_赞"));
-    cell->praiseLab_ = std::make_shared<ui::Label>(ui::Rect{0, 0, 9, 16});
-    for (const auto& lab : {cell->replyLab_, cell->praiseLab_}) {
-        lab->setFont(ui::Font::systemFont(12));
-        lab->setTextColor(ui::Color::white());
-    }
-    cell->messageView_->addSubview(cell->replyLab_);
-    cell->messageView_->addSubview(cell->praiseImageView_);
-    cell->messageView_->addSubview(cell->praiseLab_);
-    content->addSubview(cell->messageView_);
+    cell->buildCounts(W, P);
 
     cell->headBG_ = std::make_shared<ui::View>(ui::Rect{W - 15 - kShowZarvMainCellHeadSide - 4, P - 28, kShowZarvMainCellHeadSide + 4, kShowZarvMainCellHeadSide + 4});
     cell->headBG_->setBackgroundColor(ui::Color::white());
@@ -75,16 +62,28 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->headBG_->addSubview(cell->headImageView_);
     content->addSubview(cell->headBG_);
 
-    cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{15, P + 19, W - 105, 20});
-    cell->contentLab_->setFont(ui::Font::systemFont(15));
-    cell->contentLab_->setTextColor(rgb(54, 54, 54));
-    cell->contentLab_->setNumberOfLines(2);
-    content->addSubview(cell->contentLab_);
+    cell->contentLab_ = kitLabel(*content, {.frame = {15, P + 19, W - 105, 20}, .size = 15, .color = Palette::dark, .lines = 2});
 
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{0, P + 60, W, 10});
     cell->lineView_->setBackgroundColor(rgb(240, 239, 239));
     content->addSubview(cell->lineView_);
     return cell;
+}
+
+// The counts of replies and likes over the photo's bottom left.
+void ShowZarvMainCell::buildCounts(double W, double P) {
+    messageView_ = std::make_shared<ui::View>(ui::Rect{0, P - 16 - 16, W, 16});
+    replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 2, 14, 12});
+    replyImageView_->setImage(ui::Image::named("晒物_评论"));
+    messageView_->addSubview(replyImageView_);
+    replyLab_ = makeKitLabel({.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
+    praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 14, 12});
+    praiseImageView_->setImage(ui::Image::named("晒物_赞"));
+    praiseLab_ = makeKitLabel({.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
+    messageView_->addSubview(replyLab_);
+    messageView_->addSubview(praiseImageView_);
+    messageView_->addSubview(praiseLab_);
+    contentView()->addSubview(messageView_);
 }
 
 void ShowZarvMainCell::setupShowZarvMainCell(const fnd::Value& entry, bool isVideoShow) {

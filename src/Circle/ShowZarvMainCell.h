@@ -37,6 +37,8 @@ public:
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
+    void buildCounts(double W, double P);
+
     std::shared_ptr<ui::ImageView> imgView_, markView_;
     std::shared_ptr<ui::View> headBG_;
     std::shared_ptr<ui::ImageView> headImageView_;

@@ -5,6 +5,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/QAVImageModel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/TagImageView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
@@ -40,52 +42,45 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->bigImageView_->setBackgroundColor(ui::Color::black());
     cell->contentView()->addSubview(cell->bigImageView_);
 
-    cell->titleLab_ = std::make_shared<ui::Label>();
-    cell->titleLab_->setFont(ui::Font::systemFont(19));
-    cell->titleLab_->setNumberOfLines(1);
-    cell->titleLab_->setTextColor(rgb(23, 23, 23));
-    cell->contentView()->addSubview(cell->titleLab_);
+    cell->titleLab_ = kitLabel(*cell->contentView(), {.size = 19, .color = Palette::ink});
 
-    cell->fromLab_ = std::make_shared<ui::Label>();
-    cell->fromLab_->setText("来自");
-    cell->fromLab_->setFont(ui::Font::systemFont(11));
-    cell->fromLab_->setTextAlignment(ui::TextAlignment::Center);
-    cell->fromLab_->setTextColor(ui::Color::white());
-    cell->fromLab_->setBackgroundColor(rgb(23, 23, 23));
+    cell->fromLab_ = kitLabel(*cell->contentView(), {.size = 11,
+                                                     .color = ui::Color::white(),
+                                                     .alignment = ui::TextAlignment::Center,
+                                                     .text = "来自",
+                                                     .background = Palette::ink});
     cell->fromLab_->setCornerRadius(1);
     cell->fromLab_->setClipsToBounds(true);
-    cell->contentView()->addSubview(cell->fromLab_);
 
-    cell->fromContentLab_ = std::make_shared<ui::Label>();
-    cell->fromContentLab_->setFont(ui::Font::systemFont(12));
-    cell->fromContentLab_->setTextColor(rgb(102, 102, 102));
-    cell->contentView()->addSubview(cell->fromContentLab_);
+    cell->fromContentLab_ = kitLabel(*cell->contentView(), {.size = 12, .color = Palette::muted});
 
     cell->priceLab_ = std::make_shared<ui::Label>();
     cell->priceLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->contentView()->addSubview(cell->priceLab_);
 
-    cell->topicMessageView_ = std::make_shared<ui::View>();
-    cell->topicMessageView_->setBackgroundColor(rgb(245, 245, 245));
-    cell->topicMessageView_->setUserInteractionEnabled(true);
-    cell->topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(cell.get(), [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));
-    cell->contentView()->addSubview(cell->topicMessageView_);
-    cell->topicHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 25, 25});
-    cell->topicHeadImageView_->setCornerRadius(12.5);
-    cell->topicHeadImageView_->setClipsToBounds(true);
-    cell->topicHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
-    cell->topicMessageView_->addSubview(cell->topicHeadImageView_);
-    cell->topicContentLab_ = std::make_shared<ui::Label>(ui::Rect{48, 5, W - 63, 25});
-    cell->topicContentLab_->setFont(ui::Font::systemFont(12));
-    cell->topicContentLab_->setTextColor(rgb(102, 102, 102));
-    cell->topicMessageView_->addSubview(cell->topicContentLab_);
+    cell->buildTopicStrip(W);
 
     cell->footLine_ = std::make_shared<ui::View>();
     cell->footLine_->setBackgroundColor(rgb(238, 238, 238));
     cell->contentView()->addSubview(cell->footLine_);
     cell->applyPictureArea();
     return cell;
+}
+
+// The strip of the related post under the card: its author's head and its text.
+void MainPageProductCell::buildTopicStrip(double W) {
+    topicMessageView_ = std::make_shared<ui::View>();
+    topicMessageView_->setBackgroundColor(rgb(245, 245, 245));
+    topicMessageView_->setUserInteractionEnabled(true);
+    topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MainPageProductCell& self, ui::GestureRecognizer&) { self.topicViewAction(); })));
+    contentView()->addSubview(topicMessageView_);
+    topicHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 5, 25, 25});
+    topicHeadImageView_->setCornerRadius(12.5);
+    topicHeadImageView_->setClipsToBounds(true);
+    topicHeadImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
+    topicMessageView_->addSubview(topicHeadImageView_);
+    topicContentLab_ = kitLabel(*topicMessageView_, {.frame = {48, 5, W - 63, 25}, .size = 12, .color = Palette::muted});
 }
 
 const std::shared_ptr<TagImageView>& MainPageProductCell::tagImageView() {

@@ -48,6 +48,7 @@ public:
 
 private:
     void applyPictureArea();
+    void buildTopicStrip(double W);
 
     std::shared_ptr<ui::View> topicMessageView_;
     std::shared_ptr<ui::Label> fromLab_, titleLab_, fromContentLab_;

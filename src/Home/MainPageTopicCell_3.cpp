@@ -131,7 +131,18 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, Photo
     titleLab_->setFrame({15, titleTop, W - 30, titleLab_->frame().height()});
     const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), safeObjectForKey(topic, "title")).height;
 
-    ui::Rect c{15, titleTop + ht + 12, W - 30, 0};
+    const ui::Rect c = showText(topic, titleTop + ht + 12, W);
+
+    ui::Rect message = messageView_->frame();
+    message.origin.y = c.maxY() + 10;
+    messageView_->setFrame(message);
+
+    showCounts(topic);
+}
+
+// The post's text under the title, from top; the frame it takes.
+ui::Rect MainPageTopicCell_3::showText(const fnd::Value& topic, double top, double W) {
+    ui::Rect c{15, top, W - 30, 0};
     const fnd::Value text = safeObjectForKey(topic, "c");
     if (text.isString()) {
         ui::AttributedText attributed(text.stringValue());
@@ -149,11 +160,11 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, Photo
         cLab_->setAttributedText(ui::AttributedText());
     }
     cLab_->setFrame(c);
+    return c;
+}
 
-    ui::Rect message = messageView_->frame();
-    message.origin.y = c.maxY() + 10;
-    messageView_->setFrame(message);
-
+// The counts of replies and likes, each as wide as its digits.
+void MainPageTopicCell_3::showCounts(const fnd::Value& topic) {
     const std::string reply = std::to_string(intValueForKey(topic, "reply"));
     const std::string praise = std::to_string(intValueForKey(topic, "praise"));
     ui::Rect r = replyLab_->frame();

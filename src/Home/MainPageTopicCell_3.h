@@ -48,6 +48,8 @@ public:
     const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
 
 private:
+    ui::Rect showText(const fnd::Value& topic, double top, double W);
+    void showCounts(const fnd::Value& topic);
     void picturesLoaded(uint64_t fill, const fnd::Value& tags, const PhotoTagAction& action);
 
     std::shared_ptr<ui::Label> titleLab_;

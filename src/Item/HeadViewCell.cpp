@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/LabelOptions.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 
@@ -44,28 +45,7 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
 
-    // The store strip over the picture's bottom: logo, name and the certified mark.
-    cell->shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, headViewCellPictureHeight() - 50, W, 50});
-    cell->shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
-    cell->shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
-    cell->shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
-    cell->shangjiaImage_->setCornerRadius(15);
-    cell->shangjiaImage_->setBorderWidth(1);
-    cell->shangjiaImage_->setBorderColor(rgb(200, 200, 200));
-    cell->shangjiaImage_->setClipsToBounds(true);
-    cell->shangjiaView_->addSubview(cell->shangjiaImage_);
-    cell->shangjiaName_ = std::make_shared<ui::Label>(ui::Rect{55, 15, W - 150, 20});
-    cell->shangjiaName_->setFont(ui::Font::systemFont(15));
-    cell->shangjiaName_->setTextColor(ui::Color::white());
-    cell->shangjiaView_->addSubview(cell->shangjiaName_);
-    cell->isrzLabel_ = std::make_shared<ui::Label>(ui::Rect{W - 85, 14, 70, 22});
-    cell->isrzLabel_->setFont(ui::Font::systemFont(12));
-    cell->isrzLabel_->setTextColor(ui::Color::white());
-    cell->isrzLabel_->setTextAlignment(ui::TextAlignment::Center);
-    cell->isrzLabel_->setBorderWidth(1);
-    cell->isrzLabel_->setBorderColor(rgb(200, 200, 200));
-    cell->shangjiaView_->addSubview(cell->isrzLabel_);
-    cell->contentView()->addSubview(cell->shangjiaView_);
+    cell->buildStoreStrip(W);
 
     cell->nameLabel_ = std::make_shared<ui::Label>(ui::Rect{15, headViewCellPictureHeight() + 20, W - 30, 24});
     cell->nameLabel_->setFont(headViewCellTitleFont());
@@ -85,6 +65,27 @@ std::shared_ptr<HeadViewCell> HeadViewCell::create() {
     cell->contentView()->addSubview(cell->baoyouLabel_);
     cell->layoutTexts(headViewCellTitleHeight(fnd::Value()));
     return cell;
+}
+
+// The store strip over the picture's bottom: logo, name and the certified mark.
+void HeadViewCell::buildStoreStrip(double W) {
+    shangjiaView_ = std::make_shared<ui::View>(ui::Rect{0, headViewCellPictureHeight() - 50, W, 50});
+    shangjiaView_->setBackgroundColor(rgb(0, 0, 0, 0.35));
+    shangjiaImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 30, 30});
+    shangjiaImage_->setImage(ui::Image::solid(ui::Color::white(), {30, 30}));
+    shangjiaImage_->setCornerRadius(15);
+    shangjiaImage_->setBorderWidth(1);
+    shangjiaImage_->setBorderColor(rgb(200, 200, 200));
+    shangjiaImage_->setClipsToBounds(true);
+    shangjiaView_->addSubview(shangjiaImage_);
+    shangjiaName_ = kitLabel(*shangjiaView_, {.frame = {55, 15, W - 150, 20}, .size = 15, .color = ui::Color::white()});
+    isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {W - 85, 14, 70, 22},
+                                           .size = 12,
+                                           .color = ui::Color::white(),
+                                           .alignment = ui::TextAlignment::Center});
+    isrzLabel_->setBorderWidth(1);
+    isrzLabel_->setBorderColor(rgb(200, 200, 200));
+    contentView()->addSubview(shangjiaView_);
 }
 
 std::string HeadViewCell::priceText(const fnd::Value& goods) {

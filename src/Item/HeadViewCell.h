@@ -41,6 +41,7 @@ public:
     const std::shared_ptr<ui::ImageView>& jianbianView() const { return jianbianView_; }
 
 private:
+    void buildStoreStrip(double W);
     void layoutTexts(double titleHeight);
 
     std::shared_ptr<ui::ImageView> headImage_, shangjiaImage_, jianbianView_;

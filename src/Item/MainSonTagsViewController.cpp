@@ -10,6 +10,7 @@
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
+#include "Widgets/LabelOptions.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -79,25 +80,7 @@ void MainSonTagsViewController::replyArrived(const fnd::Value& data) {
 
 void MainSonTagsViewController::setupTableHeadView() {
     const double W = ui::Screen::main().bounds().width();
-    if (!tableViewHeadView_) {
-        tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
-        tableViewHeadView_->setBackgroundColor(ui::Color::white());
-        for (double y : {30.0, 32.0}) {
-            auto line = std::make_shared<ui::View>(ui::Rect{(W - 145) / 2, y, 145, 0.5});
-            line->setBackgroundColor(ui::Color::black());
-            tableViewHeadView_->addSubview(line);
-        }
-        tableViewHeadLab_ = std::make_shared<ui::Label>(ui::Rect{0, 23, 0, 17});
-        tableViewHeadLab_->setFont(ui::Font::systemFont(17));
-        tableViewHeadLab_->setTextColor(ui::Color::black());
-        tableViewHeadLab_->setBackgroundColor(ui::Color::white());
-        tableViewHeadLab_->setTextAlignment(ui::TextAlignment::Center);
-        tableViewHeadView_->addSubview(tableViewHeadLab_);
-        usersView_ = std::make_shared<ui::View>(ui::Rect{0, 53, 100, 30});
-        tableViewHeadView_->addSubview(usersView_);
-        tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-            fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));
-    }
+    if (!tableViewHeadView_) buildTableHeadView(W);
     if (spDic_.isDictionary()) {
         const std::string nick = stringValueForKey(spDic_, "nick");
         tableViewHeadLab_->setText(nick);
@@ -137,6 +120,26 @@ void MainSonTagsViewController::setupTableHeadView() {
     }
     tableViewHeadView_->setFrame({0, 0, W, headHeight});
     myTableView_->setTableHeaderView(tableViewHeadView_);
+}
+
+// The header's views: the circle's name between two lines, and the row of its members under it.
+void MainSonTagsViewController::buildTableHeadView(double W) {
+    tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    tableViewHeadView_->setBackgroundColor(ui::Color::white());
+    for (double y : {30.0, 32.0}) {
+        auto line = std::make_shared<ui::View>(ui::Rect{(W - 145) / 2, y, 145, 0.5});
+        line->setBackgroundColor(ui::Color::black());
+        tableViewHeadView_->addSubview(line);
+    }
+    tableViewHeadLab_ = kitLabel(*tableViewHeadView_, {.frame = {0, 23, 0, 17},
+                                                       .size = 17,
+                                                       .color = ui::Color::black(),
+                                                       .alignment = ui::TextAlignment::Center,
+                                                       .background = ui::Color::white()});
+    usersView_ = std::make_shared<ui::View>(ui::Rect{0, 53, 100, 30});
+    tableViewHeadView_->addSubview(usersView_);
+    tableViewHeadView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](MainSonTagsViewController& self, ui::GestureRecognizer&) { self.gotoZoomMainViewController(); })));
 }
 
 void MainSonTagsViewController::gotoZoomMainViewController() {

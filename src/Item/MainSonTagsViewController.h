@@ -53,6 +53,7 @@ public:
 
 private:
     void replyArrived(const fnd::Value& data);
+    void buildTableHeadView(double W);
     void openResults(const fnd::Value& tag);
 
     int64_t tagId_ = 0;

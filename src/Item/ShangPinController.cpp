@@ -198,49 +198,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
             firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
         return headRow_;
     }
-    case kBodySection: {
-        const fnd::Value block = safeObjectAtIndex(ti_, static_cast<size_t>(path.row));
-        switch (bodyKind(block)) {
-        case BodyKind::Text: {
-            auto cell = table.dequeue<TextCell>(path);
-            cell->setUpTextLabelWithDict(block);
-            return cell;
-        }
-        case BodyKind::Picture: {
-            auto cell = table.dequeue<ImageCell>(path);
-            cell->setUpImagecellWithDict(block);
-            return cell;
-        }
-        case BodyKind::Video: {
-            auto cell = table.dequeue<TieZiVideoCell>(path);
-            cell->setupTieZiVideoCell(block);
-            return cell;
-        }
-        case BodyKind::BuyNow: {
-            auto cell = table.dequeue<TieZiBuyNowCell>(path);
-            cell->setupTtieZiBuyNowCell(safeObjectForKey(block, "product"),
-                                        fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
-            return cell;
-        }
-        case BodyKind::Commodity: {
-            auto cell = table.dequeue<TieZiCommodityCell>(path);
-            cell->setupTieZiCommodityCell(block);
-            return cell;
-        }
-        case BodyKind::Topic: {
-            auto cell = table.dequeue<TieZiTopicViewCell>(path);
-            cell->setupTieZiTopicViewCell(block);
-            return cell;
-        }
-        case BodyKind::GoodsUnknown:
-        case BodyKind::Unknown: {
-            auto cell = table.dequeue<TextCell>(path);
-            cell->setUpTextLabelWithDict(unknownBlockText());
-            return cell;
-        }
-        }
-        return nullptr;
-    }
+    case kBodySection: return bodyCell(table, path);
     case kUsersSection: {
         auto cell = table.dequeue<RenZhengCell>(path);
         cell->setUpRenZhengCell(pinfo_);
@@ -256,6 +214,51 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
         return cell;
     }
     }
+}
+
+// A row of the goods' description: text, picture, video, goods or a linked post.
+std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
+    const fnd::Value block = safeObjectAtIndex(ti_, static_cast<size_t>(path.row));
+    switch (bodyKind(block)) {
+    case BodyKind::Text: {
+        auto cell = table.dequeue<TextCell>(path);
+        cell->setUpTextLabelWithDict(block);
+        return cell;
+    }
+    case BodyKind::Picture: {
+        auto cell = table.dequeue<ImageCell>(path);
+        cell->setUpImagecellWithDict(block);
+        return cell;
+    }
+    case BodyKind::Video: {
+        auto cell = table.dequeue<TieZiVideoCell>(path);
+        cell->setupTieZiVideoCell(block);
+        return cell;
+    }
+    case BodyKind::BuyNow: {
+        auto cell = table.dequeue<TieZiBuyNowCell>(path);
+        cell->setupTtieZiBuyNowCell(safeObjectForKey(block, "product"),
+                                    fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
+        return cell;
+    }
+    case BodyKind::Commodity: {
+        auto cell = table.dequeue<TieZiCommodityCell>(path);
+        cell->setupTieZiCommodityCell(block);
+        return cell;
+    }
+    case BodyKind::Topic: {
+        auto cell = table.dequeue<TieZiTopicViewCell>(path);
+        cell->setupTieZiTopicViewCell(block);
+        return cell;
+    }
+    case BodyKind::GoodsUnknown:
+    case BodyKind::Unknown: {
+        auto cell = table.dequeue<TextCell>(path);
+        cell->setUpTextLabelWithDict(unknownBlockText());
+        return cell;
+    }
+    }
+    return nullptr;
 }
 
 void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {

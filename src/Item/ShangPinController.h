@@ -89,6 +89,7 @@ public:
 
 private:
     void infoArrived(const fnd::Value& data);
+    std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& table, ui::IndexPath path);
     void collectAnswered(bool added);
     void shareTo(int64_t snsType);
     void bodyRowTapped(const fnd::Value& block);

@@ -289,23 +289,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
         cell->setProductMgeCellWithDict(productMessage_);
         return cell;
     }
-    case kSectionReviews: {
-        const size_t n = arrayCount(evaluationArray_);
-        auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
-        if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
-        if (row == 0) {
-            auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
-            cell->setFirstEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 0), evaluationTotal_);
-            cell->setUserHeaderClick(user);
-            return cell;
-        }
-        auto cell = tableView.dequeue<EvaluationCell>(indexPath);
-        cell->setEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, productId_);
-        cell->setAllEvalutionBtnClickBlock(
-            fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
-        cell->setUserHeaderClick(user);
-        return cell;
-    }
+    case kSectionReviews: return reviewsCell(tableView, indexPath);
     case kSectionStore: {
         auto cell = tableView.dequeue<StoreViewCell>(indexPath);
         cell->setStoreViewCellWithDict(productMessage_);
@@ -331,6 +315,26 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::cellForRow(ui::Table
     }
     auto cell = tableView.dequeueReusableCell(kProductDetailPlainCell);
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    return cell;
+}
+
+// The reviews: none yet, the first with the total, or the second with the way to all of them.
+std::shared_ptr<ui::TableViewCell> ProductDetailController::reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    const size_t n = arrayCount(evaluationArray_);
+    auto user = fnd::bindWeak(this, [](ProductDetailController& self, int64_t uid) { self.openUser(uid); });
+    if (n == 0) return tableView.dequeue<NoEvaluationCell>(indexPath);
+    if (row == 0) {
+        auto cell = tableView.dequeue<FirstEvaluationCell>(indexPath);
+        cell->setFirstEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 0), evaluationTotal_);
+        cell->setUserHeaderClick(user);
+        return cell;
+    }
+    auto cell = tableView.dequeue<EvaluationCell>(indexPath);
+    cell->setEvaluationCellWithDict(safeObjectAtIndex(evaluationArray_, 1), n != 2, productId_);
+    cell->setAllEvalutionBtnClickBlock(
+        fnd::bindWeak(this, [](ProductDetailController& self, int64_t id) { self.openReviews(id); }));
+    cell->setUserHeaderClick(user);
     return cell;
 }
 

@@ -147,6 +147,7 @@ private:
     void reselectTabBar();
     fnd::Value detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);
+    std::shared_ptr<ui::TableViewCell> reviewsCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::View> carouselHeader();
 
     int64_t productId_ = 0;

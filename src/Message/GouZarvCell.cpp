@@ -3,6 +3,8 @@
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -39,20 +41,15 @@ void GouZarvCell::layout() {
     headImageView_->setCornerRadius(20.5);
     headImageView_->setClipsToBounds(true);
     userView_->addSubview(headImageView_);
-    nameLab_ = std::make_shared<ui::Label>(ui::Rect{61, 13, W - 160, 16});
-    nameLab_->setFont(ui::Font::systemFont(13));
-    nameLab_->setTextColor(rgb(54, 54, 54));
-    userView_->addSubview(nameLab_);
-    hintLab_ = std::make_shared<ui::Label>(ui::Rect{61, 33, 120, 15});
-    hintLab_->setFont(ui::Font::systemFont(12));
-    hintLab_->setTextColor(rgb(153, 153, 153));
-    hintLab_->setText("赞了你的帖子");
-    userView_->addSubview(hintLab_);
-    timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 13, 100, 15});
-    timeLab_->setFont(ui::Font::systemFont(11));
-    timeLab_->setTextColor(rgb(153, 153, 153));
-    timeLab_->setTextAlignment(ui::TextAlignment::Right);
-    userView_->addSubview(timeLab_);
+    nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark});
+    hintLab_ = kitLabel(*userView_, {.frame = {61, 33, 120, 15},
+                                     .size = 12,
+                                     .color = Palette::secondary,
+                                     .text = "赞了你的帖子"});
+    timeLab_ = kitLabel(*userView_, {.frame = {W - 110, 13, 100, 15},
+                                     .size = 11,
+                                     .color = Palette::secondary,
+                                     .alignment = ui::TextAlignment::Right});
 
     topicView_ = std::make_shared<ui::View>(ui::Rect{10, 64, W - 20, 80});
     topicView_->setBackgroundColor(rgb(246, 246, 246));
@@ -64,11 +61,7 @@ void GouZarvCell::layout() {
     topicImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     topicImageView_->setClipsToBounds(true);
     topicView_->addSubview(topicImageView_);
-    topicTitleLab_ = std::make_shared<ui::Label>(ui::Rect{90, 10, W - 120, 60});
-    topicTitleLab_->setFont(ui::Font::systemFont(12));
-    topicTitleLab_->setTextColor(rgb(54, 54, 54));
-    topicTitleLab_->setNumberOfLines(3);
-    topicView_->addSubview(topicTitleLab_);
+    topicTitleLab_ = kitLabel(*topicView_, {.frame = {90, 10, W - 120, 60}, .size = 12, .color = Palette::dark, .lines = 3});
 }
 
 void GouZarvCell::setupGouZarvCell(const fnd::Value& record) {

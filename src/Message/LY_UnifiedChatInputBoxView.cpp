@@ -111,34 +111,8 @@ void LY_UnifiedChatInputBoxView::build() {
     soundOrTextButton_ = lyUnifiedChatInputBoxViewFootButton({5, 0, 34, 44}, "其他_语音");
     footView_->addSubview(soundOrTextButton_);
 
-    footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
-    footTextBG_->setBackgroundColor(ui::Color::white());
-    footTextBG_->setCornerRadius(2.5);
-    footView_->addSubview(footTextBG_);
-
-    myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
-    myTextView_->setFont(ui::Font::systemFont(16));
-    myTextView_->setBackgroundColor(ui::Color::clear());
-    myTextView_->setKeyboardType(ui::KeyboardType::Default);
-    myTextView_->setReturnKeyType(ui::ReturnKeyType::Send);
-    myTextView_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
-    footView_->addSubview(myTextView_);
-
-    myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
-    myRecordingBtn_->setCornerRadius(2.5);
-    myRecordingBtn_->setClipsToBounds(true);
-    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(240, 239, 239)), ui::Normal);
-    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(170, 170, 170)), ui::Highlighted);
-    myRecordingBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
-    myRecordingBtn_->setTitleColor(rgb(32, 32, 32));
-    myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
-    myRecordingBtn_->setTitle(kReleaseTitle, ui::Highlighted);
-    myRecordingBtn_->setHidden(true);
-    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
-        fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::myButtonLongPressed));
-    press->setMinimumPressDuration(0.1);
-    myRecordingBtn_->addGestureRecognizer(press);
-    footView_->addSubview(myRecordingBtn_);
+    buildTextView(w);
+    buildRecordingButton(w);
 
     moreButton_ = lyUnifiedChatInputBoxViewFootButton({w - 71, 0, 34, 44}, "其他_图片");
     moreButton_->addAction(ui::TouchUpInside,
@@ -161,6 +135,41 @@ void LY_UnifiedChatInputBoxView::build() {
         myTextView_->setText(stored.stringValue());
         upTextView();
     }
+}
+
+// The text field and its white backing, between the voice button and the picture button.
+void LY_UnifiedChatInputBoxView::buildTextView(double w) {
+    footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
+    footTextBG_->setBackgroundColor(ui::Color::white());
+    footTextBG_->setCornerRadius(2.5);
+    footView_->addSubview(footTextBG_);
+
+    myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
+    myTextView_->setFont(ui::Font::systemFont(16));
+    myTextView_->setBackgroundColor(ui::Color::clear());
+    myTextView_->setKeyboardType(ui::KeyboardType::Default);
+    myTextView_->setReturnKeyType(ui::ReturnKeyType::Send);
+    myTextView_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
+    footView_->addSubview(myTextView_);
+}
+
+// "按住 说话" in the text field's place, shown in voice mode; a press records.
+void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
+    myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
+    myRecordingBtn_->setCornerRadius(2.5);
+    myRecordingBtn_->setClipsToBounds(true);
+    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(240, 239, 239)), ui::Normal);
+    myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(170, 170, 170)), ui::Highlighted);
+    myRecordingBtn_->titleLabel()->setFont(ui::Font::boldSystemFont(16));
+    myRecordingBtn_->setTitleColor(rgb(32, 32, 32));
+    myRecordingBtn_->setTitle(kHoldTitle, ui::Normal);
+    myRecordingBtn_->setTitle(kReleaseTitle, ui::Highlighted);
+    myRecordingBtn_->setHidden(true);
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(
+        fnd::bindWeak(this, &LY_UnifiedChatInputBoxView::myButtonLongPressed));
+    press->setMinimumPressDuration(0.1);
+    myRecordingBtn_->addGestureRecognizer(press);
+    footView_->addSubview(myRecordingBtn_);
 }
 
 void LY_UnifiedChatInputBoxView::initPhizView() {

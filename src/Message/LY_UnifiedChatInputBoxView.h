@@ -128,6 +128,8 @@ public:
 
 private:
     void build();
+    void buildTextView(double w);
+    void buildRecordingButton(double w);
     void initPhizView();
     std::shared_ptr<ui::ViewController> owner() const;
     double ownerHeight() const;

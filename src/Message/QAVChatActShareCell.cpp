@@ -91,21 +91,7 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
     const double W = screenWidth();
     const bool own = message->fromUserId() == QAVLoginUtil::selfUid();
 
-    setLeft(*headBtn_, own ? W - 50 : 10);
-    headBtn_->setUID(message->fromUserId());
-    if (message->head() && message->nick()) {
-        headBtn_->setImageWithURL(*message->head(), ui::Normal, ui::Image::named("默认图100.png"));
-        nickLab_->setText(*message->nick());
-    } else if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(message->fromUserId())) {
-        setUserMessageWhitPrivateUser(*peer);
-    } else {
-        observers_.clear();
-        observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
-            ChatUserManager::notificationNameForUID(message->fromUserId()),
-            fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser)));
-    }
-    nickLab_->setFrame({60, 7, W - 120, 15});
-    nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+    showSender(*message, own, W);
     const double infoWidth = W - 70;
     messageInfoView_->setFrame({own ? W - 60 - infoWidth : 60, 26, infoWidth, height(*messageInfoView_)});
 
@@ -113,24 +99,7 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
     const double textWidth = infoWidth - 100;
     titleLab_->setFrame({100, 10, textWidth, 15});
     hLab_->setFrame({100, 0, textWidth, 14});
-    if (card.isDictionary()) {
-        contentImage_->setImageWithURL(stringValueForKey(card, "img"), ui::Image::named("默认图500.png"));
-        VOZedor::ChangeUILab(titleLab_, static_cast<int32_t>(textWidth), ui::Font::systemFont(12),
-                             fnd::Value(stringValueForKey(card, "title")));
-        if (height(*titleLab_) > 45) titleLab_->setFrame({100, 10, width(*titleLab_), 45});
-        hLab_->setText(stringValueForKey(card, "hname"));
-        const std::string price = priceText(longlongForKey(card, "tprice"));
-        p1Lab_->setFrame({100, 0, 100, 15});
-        VOZedor::ChangeUILab(p1Lab_, 100, ui::Font::systemFont(12), fnd::Value(price));
-        const std::string listPrice = priceText(longlongForKey(card, "yprice"));
-        ui::AttributedText struck(listPrice);
-        struck.addStrikethrough({0, fnd::Utf16::length(listPrice)});
-        p2Lab_->setAttributedText(struck);
-        sLab_->setText(stringValueForKey(card, "sold"));
-    } else {
-        contentImage_->setImage(ui::Image::named("默认图500.png"));
-        for (const auto& l : {titleLab_, hLab_, p1Lab_, p2Lab_, sLab_}) l->setText("");
-    }
+    showCard(card, textWidth);
     setTop(*hLab_, bottom(*titleLab_) + 8);
     setTop(*p1Lab_, 70);
     p1Lab_->setFrame({100, 70, std::max(width(*p1Lab_), 1.0), 15});
@@ -151,6 +120,47 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
     timeLab_->setFrame({60, bottom(*bgImageView_) + 4, W - 120, 15});
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(1, message->createTime()));
     timeLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+}
+
+// The sender's head and nick, on the right for the user's own messages.
+void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, bool own, double W) {
+    setLeft(*headBtn_, own ? W - 50 : 10);
+    headBtn_->setUID(message.fromUserId());
+    if (message.head() && message.nick()) {
+        headBtn_->setImageWithURL(*message.head(), ui::Normal, ui::Image::named("默认图100.png"));
+        nickLab_->setText(*message.nick());
+    } else if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(message.fromUserId())) {
+        setUserMessageWhitPrivateUser(*peer);
+    } else {
+        observers_.clear();
+        observers_.push_back(fnd::NotificationCenter::defaultCenter().addObserver(
+            ChatUserManager::notificationNameForUID(message.fromUserId()),
+            fnd::bindWeak(this, &QAVChatActShareCell::notificationForPrivateUser)));
+    }
+    nickLab_->setFrame({60, 7, W - 120, 15});
+    nickLab_->setTextAlignment(own ? ui::TextAlignment::Right : ui::TextAlignment::Left);
+}
+
+// The shared goods: picture, title, shop, price, list price struck through, sales.
+void QAVChatActShareCell::showCard(const fnd::Value& card, double textWidth) {
+    if (card.isDictionary()) {
+        contentImage_->setImageWithURL(stringValueForKey(card, "img"), ui::Image::named("默认图500.png"));
+        VOZedor::ChangeUILab(titleLab_, static_cast<int32_t>(textWidth), ui::Font::systemFont(12),
+                             fnd::Value(stringValueForKey(card, "title")));
+        if (height(*titleLab_) > 45) titleLab_->setFrame({100, 10, width(*titleLab_), 45});
+        hLab_->setText(stringValueForKey(card, "hname"));
+        const std::string price = priceText(longlongForKey(card, "tprice"));
+        p1Lab_->setFrame({100, 0, 100, 15});
+        VOZedor::ChangeUILab(p1Lab_, 100, ui::Font::systemFont(12), fnd::Value(price));
+        const std::string listPrice = priceText(longlongForKey(card, "yprice"));
+        ui::AttributedText struck(listPrice);
+        struck.addStrikethrough({0, fnd::Utf16::length(listPrice)});
+        p2Lab_->setAttributedText(struck);
+        sLab_->setText(stringValueForKey(card, "sold"));
+    } else {
+        contentImage_->setImage(ui::Image::named("默认图500.png"));
+        for (const auto& l : {titleLab_, hLab_, p1Lab_, p2Lab_, sLab_}) l->setText("");
+    }
 }
 
 void QAVChatActShareCell::setUserMessageWhitPrivateUser(const PrivateUserMessageModel& user) {

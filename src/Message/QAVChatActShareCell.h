@@ -52,6 +52,8 @@ public:
 
 private:
     void layout();
+    void showSender(const PrivateChatMessageModel& message, bool own, double W);
+    void showCard(const fnd::Value& card, double textWidth);
 
     std::weak_ptr<ui::ViewController> delegate_;
     std::shared_ptr<QAVHeadButton> headBtn_;

@@ -10,6 +10,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 
@@ -78,57 +79,16 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
     setHidden(false);
     const double W = screenWidth();
 
-    const fnd::Value& first = messageArray_.at(0);
-    mainImageView_->setImageWithURL(stringValueForKey(first, "pic"), ui::Image::named("默认图500.png"));
-    if (!mainRTlab_) {
-        mainRTlab_ = std::make_shared<ui::Label>(ui::Rect{5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30});
-        mainRTlab_->setBackgroundColor(ui::Color::clear());
-        mainRTlab_->setFont(ui::Font::systemFont(18));
-        mainRTlab_->setTextColor(ui::Color::white());
-        mainMessageView_->insertSubview(mainRTlab_, 1);
-    }
-    mainRTlab_->setText(stringValueForKey(first, "title"));
+    showMainCard(messageArray_.at(0));
 
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>(otherMessageView_->subviews())) v->removeFromSuperview();
     ui::Rect of = otherMessageView_->frame();
     otherMessageView_->setFrame({of.x(), of.y(), W - 20, of.height()});
-    const int32_t G = rowPictureSide();
-    const double rowWidth = width(*otherMessageView_);
     double y = 10;
     for (size_t i = 1; i < messageArray_.size(); ++i) {
         const fnd::Value& card = messageArray_.at(i);
         if (card.isNil()) continue;
-        auto line = std::make_shared<ui::View>(ui::Rect{0, y, W - 20, 0.5});
-        line->setBackgroundColor(ui::Color::black());
-        otherMessageView_->addSubview(line);
-        const double lineBottom = bottom(*line);
-        const std::string pic = stringValueForKey(card, "pic");
-        if (!pic.empty()) {
-            auto picture = std::make_shared<ui::ImageView>(ui::Rect{rowWidth - 10 - G, lineBottom + 5, double(G), double(G)});
-            picture->setBackgroundColor(ui::Color::clear());
-            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-            picture->setClipsToBounds(true);
-            picture->setImageWithURL(pic, ui::Image::named("默认图500.png"));
-            otherMessageView_->addSubview(picture);
-        }
-        auto title = std::make_shared<ui::Label>(
-            ui::Rect{10, lineBottom + 12, rowWidth - 25 - (pic.empty() ? 0 : G + 10), 35});
-        title->setFont(ui::Font::systemFont(16));
-        title->setBackgroundColor(ui::Color::clear());
-        title->setTextColor(ui::Color::black());
-        title->setNumberOfLines(0);
-        title->setText(stringValueForKey(card, "title"));
-        const double fit = title->sizeThatFits({width(*title), 10000}).height;
-        title->setFrame({10, 0, width(*title), std::min(fit, 48.0)});
-        setCenterY(*title, y + G / 2 + 5);
-        otherMessageView_->addSubview(title);
-        auto button = std::make_shared<ui::Button>(ui::Rect{0, lineBottom, rowWidth, double(G)});
-        button->setTag(static_cast<int64_t>(i));
-        button->setBackgroundColor(ui::Color::clear());
-        button->addAction(ui::TouchUpInside,
-                          fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
-        otherMessageView_->addSubview(button);
-        y = std::trunc(y + G + 0.5 + 10);
+        y = addCardRow(card, i, y, W);
     }
     otherMessageViewHeight_ = y;
     bgImageViewHeight_ = y + height(*mainMessageView_) + 10 + 5;
@@ -139,6 +99,52 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
     bgImageView_->setImage(resizableImage(ui::Image::named("小秘书背景框"), {10, 10, 10, 10}, bgImageView_->frame().size));
     setTop(*timeLab_, bottom(*bgImageView_) + 5);
     timeLab_->setText(message ? QAV_TimeStampCless::qavTimeStampWith(0, message->createTime()) : std::string());
+}
+
+void QAVChatMessageCardCell::showMainCard(const fnd::Value& first) {
+    mainImageView_->setImageWithURL(stringValueForKey(first, "pic"), ui::Image::named("默认图500.png"));
+    if (!mainRTlab_) {
+        mainRTlab_ = makeKitLabel({.frame = {5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30},
+                                   .size = 18,
+                                   .color = ui::Color::white(),
+                                   .background = ui::Color::clear()});
+        mainMessageView_->insertSubview(mainRTlab_, 1);
+    }
+    mainRTlab_->setText(stringValueForKey(first, "title"));
+}
+
+double QAVChatMessageCardCell::addCardRow(const fnd::Value& card, size_t index, double y, double W) {
+    const int32_t G = rowPictureSide();
+    const double rowWidth = width(*otherMessageView_);
+    auto line = std::make_shared<ui::View>(ui::Rect{0, y, W - 20, 0.5});
+    line->setBackgroundColor(ui::Color::black());
+    otherMessageView_->addSubview(line);
+    const double lineBottom = bottom(*line);
+    const std::string pic = stringValueForKey(card, "pic");
+    if (!pic.empty()) {
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{rowWidth - 10 - G, lineBottom + 5, double(G), double(G)});
+        picture->setBackgroundColor(ui::Color::clear());
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setImageWithURL(pic, ui::Image::named("默认图500.png"));
+        otherMessageView_->addSubview(picture);
+    }
+    auto title = makeKitLabel({.frame = {10, lineBottom + 12, rowWidth - 25 - (pic.empty() ? 0 : G + 10), 35},
+                               .size = 16,
+                               .lines = 0,
+                               .text = stringValueForKey(card, "title"),
+                               .background = ui::Color::clear()});
+    const double fit = title->sizeThatFits({width(*title), 10000}).height;
+    title->setFrame({10, 0, width(*title), std::min(fit, 48.0)});
+    setCenterY(*title, y + G / 2 + 5);
+    otherMessageView_->addSubview(title);
+    auto button = std::make_shared<ui::Button>(ui::Rect{0, lineBottom, rowWidth, double(G)});
+    button->setTag(static_cast<int64_t>(index));
+    button->setBackgroundColor(ui::Color::clear());
+    button->addAction(ui::TouchUpInside,
+                      fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
+    otherMessageView_->addSubview(button);
+    return std::trunc(y + G + 0.5 + 10);
 }
 
 void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {

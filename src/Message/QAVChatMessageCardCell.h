@@ -45,6 +45,9 @@ public:
 
 private:
     void layout();
+    void showMainCard(const fnd::Value& first);
+    // One further card under the first, its line at y; the y of the next.
+    double addCardRow(const fnd::Value& card, size_t index, double y, double W);
 
     std::weak_ptr<ui::ViewController> delegate_;
     fnd::Value messageArray_ = fnd::Value::array();

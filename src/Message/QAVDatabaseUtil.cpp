@@ -212,6 +212,25 @@ std::string deleteFailure(ChatTable table) { return std::string(schema(table).na
 
 void postOnMain(std::function<void()> work) { fnd::RunLoop::main().post(std::move(work)); }
 
+// The rows of the messages that are group-created records: such a record stores no message but
+// the owner's "创建群组" row (null for every other message).
+std::vector<std::shared_ptr<ChatLinkModel>> groupCreatedRows(
+    const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages) {
+    std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const auto& m = messages[i];
+        if (!m || m->messageType() != kChatMessageTypeGroupCreated) continue;
+        fnd::Value row = fnd::Value::dict({{"meUID", signedInUid()},
+                                           {"linkType", kChatLinkTypeGroupCreated},
+                                           {"linkToId", 5},
+                                           {"linkNick", "创建群组"},
+                                           {"unread", 1}});
+        if (m->content()) row.set("content", *m->content());
+        groupRows[i] = ChatLinkModel::modelWithDic(row);
+    }
+    return groupRows;
+}
+
 }  // namespace
 
 const char* QAVDatabaseUtil::tableName(ChatTable table) { return schema(table).name; }
@@ -350,19 +369,7 @@ void QAVDatabaseUtil::addReceivedPrivateChatMessages(std::vector<std::shared_ptr
 
 void QAVDatabaseUtil::insertMessages(std::vector<std::shared_ptr<PrivateChatMessageModel>> messages,
                                      std::function<void(const std::optional<std::string>&, const std::vector<bool>&)> done) {
-    // A group-created record stores no message but the owner's "创建群组" row.
-    std::vector<std::shared_ptr<ChatLinkModel>> groupRows(messages.size());
-    for (size_t i = 0; i < messages.size(); ++i) {
-        const auto& m = messages[i];
-        if (!m || m->messageType() != kChatMessageTypeGroupCreated) continue;
-        fnd::Value row = fnd::Value::dict({{"meUID", signedInUid()},
-                                           {"linkType", kChatLinkTypeGroupCreated},
-                                           {"linkToId", 5},
-                                           {"linkNick", "创建群组"},
-                                           {"unread", 1}});
-        if (m->content()) row.set("content", *m->content());
-        groupRows[i] = ChatLinkModel::modelWithDic(row);
-    }
+    std::vector<std::shared_ptr<ChatLinkModel>> groupRows = groupCreatedRows(messages);
     auto loop = fnd::RunLoop::mainPtr();
     const size_t count = messages.size();
     perform(

@@ -29,6 +29,31 @@ bool switchOn(const char* format, int64_t uid) {
     return AppEnvironment::current().defaults()->boolForKey(key);
 }
 
+// Stores the payloads' private messages in one transaction and tells each sender's page; kept
+// follows with what each payload kept (payloadOf: the payload of each message).
+void storeParsedPushMessages(QAVDatabaseUtil& store, const std::vector<fnd::Value>& payloads,
+                             const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messages,
+                             const std::vector<size_t>& payloadOf, RemoteNotificationParser::KeptCompletion kept) {
+    // Nothing of a payload without a message is stored: it is kept once handled.
+    std::vector<bool> keptFlags(payloads.size(), true);
+    for (size_t index : payloadOf) keptFlags[index] = false;
+    if (messages.empty()) {
+        if (kept) kept(keptFlags);
+    } else {
+        store.addReceivedPrivateChatMessages(
+            messages, [messages, payloadOf, payloads, keptFlags, kept](const std::vector<bool>& stored) mutable {
+                for (size_t j = 0; j < messages.size(); ++j) {
+                    keptFlags[payloadOf[j]] = stored[j];
+                    // Told whether or not the insert succeeded: a second delivery is still news to the page.
+                    fnd::NotificationCenter::defaultCenter().post(
+                        RemoteNotificationParser::newMessageNotificationName(messages[j]->fromUserId()),
+                        payloads[payloadOf[j]], {}, messages[j]);
+                }
+                if (kept) kept(keptFlags);
+            });
+    }
+}
+
 }  // namespace
 
 std::string RemoteNotificationParser::newMessageNotificationName(int64_t senderId) {
@@ -88,23 +113,7 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
         }
     }
 
-    // Nothing of a payload without a message is stored: it is kept once handled.
-    std::vector<bool> keptFlags(payloads.size(), true);
-    for (size_t index : payloadOf) keptFlags[index] = false;
-    if (messages.empty()) {
-        if (kept) kept(keptFlags);
-    } else {
-        store->addReceivedPrivateChatMessages(
-            messages, [messages, payloadOf, payloads, keptFlags, kept](const std::vector<bool>& stored) mutable {
-                for (size_t j = 0; j < messages.size(); ++j) {
-                    keptFlags[payloadOf[j]] = stored[j];
-                    // Told whether or not the insert succeeded: a second delivery is still news to the page.
-                    fnd::NotificationCenter::defaultCenter().post(newMessageNotificationName(messages[j]->fromUserId()),
-                                                                  payloads[payloadOf[j]], {}, messages[j]);
-                }
-                if (kept) kept(keptFlags);
-            });
-    }
+    storeParsedPushMessages(*store, payloads, messages, payloadOf, std::move(kept));
     // Queued behind the insert: each refresh sees the new messages.
     for (const auto& [linkType, linkToId] : conversations) {
         store->upDateLinkContentForLinkType(linkType, linkToId, [](const std::optional<std::string>&) {

@@ -231,10 +231,9 @@ void XMPPActionController::handleArrivedSoon() {
     fnd::postMain(fnd::bindWeak(this, &XMPPActionController::handleArrived));
 }
 
-void XMPPActionController::handleArrived() {
-    handlePosted_ = false;
-    if (storing_ || arrived_.empty()) return;
-    // A bounded batch keeps each turn of the main thread short; the rest goes in the next.
+// The next messages to hand on. A bounded batch keeps each turn of the main thread short; the
+// rest goes in the next.
+std::vector<xmpp::XmlElement> XMPPActionController::takeBatch() {
     std::vector<xmpp::XmlElement> batch;
     if (arrived_.size() <= kMaxPushesPerBatch) {
         batch = std::move(arrived_);
@@ -244,6 +243,13 @@ void XMPPActionController::handleArrived() {
         batch.assign(std::make_move_iterator(arrived_.begin()), std::make_move_iterator(end));
         arrived_.erase(arrived_.begin(), end);
     }
+    return batch;
+}
+
+void XMPPActionController::handleArrived() {
+    handlePosted_ = false;
+    if (storing_ || arrived_.empty()) return;
+    const std::vector<xmpp::XmlElement> batch = takeBatch();
     const auto senders = pushSenders();
     auto& application = ui::Application::shared();
     std::vector<fnd::Value> payloads;

@@ -95,6 +95,7 @@ private:
     // carries pushes, and for a private message addressed to the signed-in user.
     bool acceptable(const xmpp::XmlElement& message, const fnd::Value& payload, const std::vector<std::string>& senders) const;
     void handleArrivedSoon();
+    std::vector<xmpp::XmlElement> takeBatch();
     void handleArrived();
     void showConflictNotice();
 

@@ -100,30 +100,33 @@ void ZoomMessageCell::setupZoomMessageCell(const fnd::Value& notice) {
     imagesView_->setHidden(true);
     xiangqingLab_->setHidden(true);
     imageViewHeight_ = 0;
-    if (blocks.size() > 1) {
-        imagesView_->setHidden(false);
-        const int32_t K = static_cast<int32_t>(W * 0.625);
-        double y = 0;
-        for (size_t i = 1; i < blocks.size(); ++i) {
-            const fnd::Value& block = blocks.at(i);
-            const auto L = zoomMessageCellPictureHeight(block, K);
-            if (!L) continue;
-            auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, y, double(K), double(*L)});
-            picture->setBackgroundColor(ui::Color::red());
-            picture->setImageWithURL(stringValueForKey(safeObjectForKey(block, "pic"), "img"), ui::Image::named("默认图500.png"));
-            picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-            picture->setClipsToBounds(true);
-            picture->setBorderWidth(0.5);
-            picture->setBorderColor(rgb(102, 102, 102));
-            picture->setCornerRadius(2);
-            imagesView_->addSubview(picture);
-            y = y + *L + 5;
-        }
-        imageViewHeight_ = std::max(0.0, y - 5);
-        imagesView_->setFrame({32, bottom(*contentLab_) + 10, double(K), imageViewHeight_});
-        xiangqingLab_->setHidden(false);
-        setTop(*xiangqingLab_, bottom(*imagesView_) + 8);
+    if (blocks.size() > 1) showPictures(blocks, W);
+}
+
+// The pictures of the blocks after the first, one under the other, and "查看详情" under them.
+void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
+    imagesView_->setHidden(false);
+    const int32_t K = static_cast<int32_t>(W * 0.625);
+    double y = 0;
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        const fnd::Value& block = blocks.at(i);
+        const auto L = zoomMessageCellPictureHeight(block, K);
+        if (!L) continue;
+        auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, y, double(K), double(*L)});
+        picture->setBackgroundColor(ui::Color::red());
+        picture->setImageWithURL(stringValueForKey(safeObjectForKey(block, "pic"), "img"), ui::Image::named("默认图500.png"));
+        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+        picture->setBorderWidth(0.5);
+        picture->setBorderColor(rgb(102, 102, 102));
+        picture->setCornerRadius(2);
+        imagesView_->addSubview(picture);
+        y = y + *L + 5;
     }
+    imageViewHeight_ = std::max(0.0, y - 5);
+    imagesView_->setFrame({32, bottom(*contentLab_) + 10, double(K), imageViewHeight_});
+    xiangqingLab_->setHidden(false);
+    setTop(*xiangqingLab_, bottom(*imagesView_) + 8);
 }
 
 int32_t ZoomMessageCell::zoomMessageCell(const fnd::Value& notice) {

@@ -42,36 +42,44 @@ void TuihuanPhotoUpload::pump() {
         return;
     }
     // Upload the next photo once its JPEG is ready.
-    if (!uploading_ && jpegs_[nextUpload_].bytes) {
-        uploading_ = true;
-        auto record = std::make_shared<QAVUpLoadFileModel>();
-        record->setContentData(std::move(jpegs_[nextUpload_].bytes));
-        record->setFileSha1(std::move(jpegs_[nextUpload_].sha1));
-        record->setFileType("png");
-        auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
-            record, nullptr,
-            fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record& r) { self.uploaded(r->mid()); }),
-            fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record&, const fnd::Value&) { self.fail(); }),
-            nullptr);
-        fnd::OperationQueue::mainQueue()->addOperation(op);
-    }
+    if (!uploading_ && jpegs_[nextUpload_].bytes) uploadNext();
     // Encode the next photo in order once it is decoded.
-    if (!encoding_ && nextEncode_ < photos_.size()) {
-        if (auto it = decoded_.find(nextEncode_); it != decoded_.end()) {
-            encoding_ = true;
-            const size_t index = nextEncode_++;
-            auto picture = std::move(it->second);
-            decoded_.erase(it);
-            encodeQueue_->async(
-                [picture = std::move(picture)] {
-                    auto bytes = std::make_shared<const std::string>(picture->jpegData(kJpegQuality));
-                    return Jpeg{bytes, fnd::Digest::sha1Hex(*bytes)};
-                },
-                fnd::bindWeak(this, [index](TuihuanPhotoUpload& self, Jpeg jpeg) { self.encoded(index, std::move(jpeg)); }));
-        }
-    }
+    if (!encoding_ && nextEncode_ < photos_.size()) encodeNext();
     // Read and decode the next photos while the ones before them are encoded and sent: a few
     // ahead, and no more decoded pictures held than the decoders make at once.
+    decodeAhead();
+}
+
+void TuihuanPhotoUpload::uploadNext() {
+    uploading_ = true;
+    auto record = std::make_shared<QAVUpLoadFileModel>();
+    record->setContentData(std::move(jpegs_[nextUpload_].bytes));
+    record->setFileSha1(std::move(jpegs_[nextUpload_].sha1));
+    record->setFileType("png");
+    auto op = QAVFileUpLoadOperation::initFileUpLoadFor(
+        record, nullptr,
+        fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record& r) { self.uploaded(r->mid()); }),
+        fnd::bindWeak(this, [](TuihuanPhotoUpload& self, const QAVFileUpLoadOperation::Record&, const fnd::Value&) { self.fail(); }),
+        nullptr);
+    fnd::OperationQueue::mainQueue()->addOperation(op);
+}
+
+void TuihuanPhotoUpload::encodeNext() {
+    if (auto it = decoded_.find(nextEncode_); it != decoded_.end()) {
+        encoding_ = true;
+        const size_t index = nextEncode_++;
+        auto picture = std::move(it->second);
+        decoded_.erase(it);
+        encodeQueue_->async(
+            [picture = std::move(picture)] {
+                auto bytes = std::make_shared<const std::string>(picture->jpegData(kJpegQuality));
+                return Jpeg{bytes, fnd::Digest::sha1Hex(*bytes)};
+            },
+            fnd::bindWeak(this, [index](TuihuanPhotoUpload& self, Jpeg jpeg) { self.encoded(index, std::move(jpeg)); }));
+    }
+}
+
+void TuihuanPhotoUpload::decodeAhead() {
     while (decoding_ < kDecoders && decoded_.size() + decoding_ < kDecoders && nextDecode_ < photos_.size() &&
            nextDecode_ - nextUpload_ < kAhead) {
         ++decoding_;

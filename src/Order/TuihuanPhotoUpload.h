@@ -48,6 +48,10 @@ public:
 
 private:
     void pump();
+    // The three steps a pump starts, each when its turn has come.
+    void uploadNext();
+    void encodeNext();
+    void decodeAhead();
     void decoded(size_t index, ui::ImagePtr picture);
     struct Jpeg {
         std::shared_ptr<const std::string> bytes;

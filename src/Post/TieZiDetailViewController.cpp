@@ -166,34 +166,10 @@ void TieZiDetailViewController::setupParams() {
     const double H = screenHeight();
     auto root = view();
 
-    if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
-    myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
-    myTableView_->setBackgroundColor(ui::Color::white());
-    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    registerCells<TieZiTitleCell, TieZiLoadingCell, TieZiOriginalMessageCell, TieZiOriginalMessageCell2>(*myTableView_);
-    PostBodyRows::registerCells(*myTableView_);
-    myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
-    registerCells<VideoGouZarvCell, TieZiReplyCell_2, TieZiSplitLineCell, TieZiSplitLine2Cell, LiebiaoCell,
-                  TieZiOtherTopicCell>(*myTableView_);
-    myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
-    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
-    footer->setBackgroundColor(ui::Color::clear());
-    myTableView_->setTableFooterView(footer);
-    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
-    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+    setupTableView(W, H);
     root->insertSubview(myTableView_, 0);
 
-    // The header: a spacer under the bar (and the layer), then the head picture's area.
-    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
-    tableMainHeadView_->setClipsToBounds(true);
-    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
-    tableMainHeadView_->addSubview(tableHeadView_);
-    firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
-    auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
-    save->setMinimumPressDuration(2);
-    firstImageView_->addGestureRecognizer(save);
-    firstImageView_->setUserInteractionEnabled(true);
-    tableHeadView_->addSubview(firstImageView_);
+    setupTableHead(W);
 
     zarvView_ = TopicZarvView::initWithTop(static_cast<int32_t>(kTieZiDetailBarBottom));
     root->addSubview(zarvView_);
@@ -214,6 +190,39 @@ void TieZiDetailViewController::setupParams() {
     }
     zarvView_->setUserInteractionEnabled(false);
     loadTopic();
+}
+
+// The table of the post's rows, with its cells registered.
+void TieZiDetailViewController::setupTableView(double W, double H) {
+    if (!myTableView_) myTableView_ = std::make_shared<ui::TableView>();
+    myTableView_->setFrame({0, kBarHiddenBottom, W, H - kBarHiddenBottom});
+    myTableView_->setBackgroundColor(ui::Color::white());
+    myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    registerCells<TieZiTitleCell, TieZiLoadingCell, TieZiOriginalMessageCell, TieZiOriginalMessageCell2>(*myTableView_);
+    PostBodyRows::registerCells(*myTableView_);
+    myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
+    registerCells<VideoGouZarvCell, TieZiReplyCell_2, TieZiSplitLineCell, TieZiSplitLine2Cell, LiebiaoCell,
+                  TieZiOtherTopicCell>(*myTableView_);
+    myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
+    auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
+    footer->setBackgroundColor(ui::Color::clear());
+    myTableView_->setTableFooterView(footer);
+    myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
+    myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));
+}
+
+// The header: a spacer under the bar (and the layer), then the head picture's area.
+void TieZiDetailViewController::setupTableHead(double W) {
+    tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 45});
+    tableMainHeadView_->setClipsToBounds(true);
+    tableHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 45, W, W * kHeadRatio});
+    tableMainHeadView_->addSubview(tableHeadView_);
+    firstImageView_ = TagImageView::create({0, 0, W, W * kHeadRatio});
+    auto save = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &TieZiDetailViewController::saveImage));
+    save->setMinimumPressDuration(2);
+    firstImageView_->addGestureRecognizer(save);
+    firstImageView_->setUserInteractionEnabled(true);
+    tableHeadView_->addSubview(firstImageView_);
 }
 
 void TieZiDetailViewController::setupFootView() {
@@ -444,7 +453,6 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::bodyCell(ui::Table
 }
 
 std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
     switch (indexPath.section) {
     case kSectionTitle: {
         auto cell = tableView.dequeue<TieZiTitleCell>(indexPath);
@@ -456,45 +464,12 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
         cell->setupTieZiLoadingCell(isLoadIng_);
         return cell;
     }
-    case kSectionAuthor:
-        if (original_.exists()) {
-            auto cell = tableView.dequeue<TieZiOriginalMessageCell>(indexPath);
-            cell->setupTieZiOriginalMessageCell(original_);
-            return cell;
-        } else {
-            auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
-            cell->setupTieZiOriginalMessageCell2(nuser_);
-            cell->setUserAction(
-                fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& user) { self.openUser(user); }));
-            return cell;
-        }
+    case kSectionAuthor: return authorCell(tableView, indexPath);
     case kSectionBody: return bodyCell(tableView, indexPath);
     case kSectionHooked: return actions_->likersCell(tableView, indexPath);
     case kSectionReply: return replies_->cellForRow(tableView, indexPath);
-    case kSectionGoods:
-        if (row == 0) {
-            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
-            cell->setupTieZiSplitLineCell("Zarv超值购");
-            return cell;
-        } else {
-            auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
-            cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
-            cell->lineView()->setHidden(row == 1);
-            return cell;
-        }
-    case kSectionRelated:
-        if (row == 0) {
-            auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
-            cell->setupTieZiSplitLine2Cell("相关推荐");
-            return cell;
-        } else {
-            auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-            cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieZiArray_, 2 * row - 2),
-                                               safeObjectAtIndex(otherTieZiArray_, 2 * row - 1));
-            cell->setActionOtherTopicBtn(fnd::bindWeak(
-                this, [](TieZiDetailViewController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
-            return cell;
-        }
+    case kSectionGoods: return goodsCell(tableView, indexPath);
+    case kSectionRelated: return relatedCell(tableView, indexPath);
     default: break;
     }
     return tableView.dequeueReusableCell(kTieZiDetailPlainCell);
@@ -508,7 +483,59 @@ void TieZiDetailViewController::didSelectRow(ui::TableView& tableView, ui::Index
         return;
     }
     if (indexPath.section != kSectionBody) return;
-    const PostBlock block = bodyBlock(row);
+    openBlock(bodyBlock(row));
+}
+
+// The original post's box for a repost, the author's row otherwise.
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::authorCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (original_.exists()) {
+        auto cell = tableView.dequeue<TieZiOriginalMessageCell>(indexPath);
+        cell->setupTieZiOriginalMessageCell(original_);
+        return cell;
+    } else {
+        auto cell = tableView.dequeue<TieZiOriginalMessageCell2>(indexPath);
+        cell->setupTieZiOriginalMessageCell2(nuser_);
+        cell->setUserAction(
+            fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& user) { self.openUser(user); }));
+        return cell;
+    }
+}
+
+// "Zarv超值购" and the goods the post links.
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (row == 0) {
+        auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
+        cell->setupTieZiSplitLineCell("Zarv超值购");
+        return cell;
+    } else {
+        auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
+        cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+        cell->lineView()->setHidden(row == 1);
+        return cell;
+    }
+}
+
+// "相关推荐" and the related posts, two a row.
+std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::relatedCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (row == 0) {
+        auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
+        cell->setupTieZiSplitLine2Cell("相关推荐");
+        return cell;
+    } else {
+        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
+        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieZiArray_, 2 * row - 2),
+                                           safeObjectAtIndex(otherTieZiArray_, 2 * row - 1));
+        cell->setActionOtherTopicBtn(fnd::bindWeak(
+            this, [](TieZiDetailViewController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
+        return cell;
+    }
+}
+
+// What a tap on a block of the body opens: a picture full screen, goods, a linked post, a
+// campaign or a video post.
+void TieZiDetailViewController::openBlock(const PostBlock& block) {
     auto wrong = [this] { showProgressViewWithText("信息错误", kProgressError); };
     switch (block.kind()) {
     case BlockKind::Text:

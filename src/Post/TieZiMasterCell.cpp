@@ -47,26 +47,8 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.timeLab_->setTextColor(rgb(153, 153, 153));
     c.userView_->addSubview(c.timeLab_);
 
-    c.renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, 40, W, 23});
-    content->addSubview(c.renZhengView_);
-    c.renZhengLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, 200, 16});
-    c.renZhengLab_->setFont(ui::Font::systemFont(12));
-    c.renZhengView_->addSubview(c.renZhengLab_);
-    c.renZhengIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 12, 12});
-    c.renZhengView_->addSubview(c.renZhengIcon_);
-    c.renZhengIamgeView_ = std::make_shared<ui::View>(ui::Rect{10, 26, W - 20, 60});
-    c.renZhengView_->addSubview(c.renZhengIamgeView_);
-
-    c.comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
-    content->addSubview(c.comView_);
-    c.comLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
-    c.comView_->addSubview(c.comLine_);
-    c.comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
-    c.comView_->addSubview(c.comHeadView_);
-    c.comNameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 20, W - 100, 16});
-    c.comView_->addSubview(c.comNameLab_);
-    c.comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
-    c.comView_->addSubview(c.comArrow_);
+    c.buildRenZhengRow(W);
+    c.buildCommunityRow(W);
 
     c.band_ = TieZiMasterRowParts::makeBand(120, W);
     content->addSubview(c.band_.view);
@@ -77,6 +59,33 @@ std::shared_ptr<TieZiMasterCell> TieZiMasterCell::create() {
     c.strip_.view->addSubview(c.gouZarvLine_);
     cell->awakeFromNib();
     return cell;
+}
+
+// The verification line, with its icon and the pictures under it.
+void TieZiMasterCell::buildRenZhengRow(double W) {
+    renZhengView_ = std::make_shared<ui::View>(ui::Rect{0, 40, W, 23});
+    contentView()->addSubview(renZhengView_);
+    renZhengLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, 200, 16});
+    renZhengLab_->setFont(ui::Font::systemFont(12));
+    renZhengView_->addSubview(renZhengLab_);
+    renZhengIcon_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 12, 12});
+    renZhengView_->addSubview(renZhengIcon_);
+    renZhengIamgeView_ = std::make_shared<ui::View>(ui::Rect{10, 26, W - 20, 60});
+    renZhengView_->addSubview(renZhengIamgeView_);
+}
+
+// The community the post is in: its head, its name and an arrow.
+void TieZiMasterCell::buildCommunityRow(double W) {
+    comView_ = std::make_shared<ui::View>(ui::Rect{0, 63, W, 57});
+    contentView()->addSubview(comView_);
+    comLine_ = TieZiMasterRowParts::hairline({10, 0, W - 20, 0.5});
+    comView_->addSubview(comLine_);
+    comHeadView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 13, 30, 30});
+    comView_->addSubview(comHeadView_);
+    comNameLab_ = std::make_shared<ui::Label>(ui::Rect{50, 20, W - 100, 16});
+    comView_->addSubview(comNameLab_);
+    comArrow_ = std::make_shared<ui::ImageView>(ui::Rect{W - 18, 22, 8, 13});
+    comView_->addSubview(comArrow_);
 }
 
 void TieZiMasterCell::awakeFromNib() {

@@ -50,6 +50,8 @@ public:
     uint64_t oldPraiseTotal() const { return oldPraiseTotal_; }
 
 private:
+    void buildRenZhengRow(double W);
+    void buildCommunityRow(double W);
     void awakeFromNib();
 
     std::shared_ptr<ui::View> headLine_, userView_;

@@ -313,32 +313,40 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         cell->setOpenWEBAction(fnd::bindWeak(this, [](VideoShowController& self, const std::string& url) { self.openWeb(url); }));
         return cell;
     }
-    case kSectionGoods: {
-        if (row == 0) {
-            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
-            cell->setupTieZiSplitLineCell("Zarv超值购");
-            return cell;
-        }
-        auto cell = tableView.dequeue<ExceedViewCell>(indexPath);
-        cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
-        cell->lineView()->setHidden(row == arrayCount(productArray_));
-        return cell;
-    }
+    case kSectionGoods: return goodsCell(tableView, indexPath);
     case kSectionLikers: return actions_->likersCell(tableView, indexPath);
     case kSectionReply: return replies_->cellForRow(tableView, indexPath);
     case kSectionRelated:
-    default: {
-        if (row == 0) {
-            auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
-            cell->setupTieZiSplitLine2Cell("相关推荐");
-            return cell;
-        }
-        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieziArrM_, 2 * row - 2), safeObjectAtIndex(otherTieziArrM_, 2 * row - 1));
-        cell->setActionOtherTopicBtn(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) { self.openRelatedPost(post); }));
+    default: return relatedCell(tableView, indexPath);
+    }
+}
+
+// "Zarv超值购" and the goods the video links.
+std::shared_ptr<ui::TableViewCell> VideoShowController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (row == 0) {
+        auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
+        cell->setupTieZiSplitLineCell("Zarv超值购");
         return cell;
     }
+    auto cell = tableView.dequeue<ExceedViewCell>(indexPath);
+    cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+    cell->lineView()->setHidden(row == arrayCount(productArray_));
+    return cell;
+}
+
+// "相关推荐" and the related posts, two a row.
+std::shared_ptr<ui::TableViewCell> VideoShowController::relatedCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    const size_t row = static_cast<size_t>(indexPath.row);
+    if (row == 0) {
+        auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
+        cell->setupTieZiSplitLine2Cell("相关推荐");
+        return cell;
     }
+    auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
+    cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieziArrM_, 2 * row - 2), safeObjectAtIndex(otherTieziArrM_, 2 * row - 1));
+    cell->setActionOtherTopicBtn(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) { self.openRelatedPost(post); }));
+    return cell;
 }
 
 void VideoShowController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {

@@ -207,34 +207,7 @@ int64_t HomePageMainViewController::numberOfRows(ui::TableView&, int64_t section
 
 std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
     switch (indexPath.section) {
-        case kHead: {
-            auto cell = table.dequeue<MyHeadViewCell>(indexPath);
-            cell->setDelegate(fnd::weakSelfAs<MyHeadViewCellDelegate>(this));
-            cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-                if (!QAVLoginUtil::getLoginState()) return;
-                auto page = std::make_shared<BianjiController>();
-                page->setDelegate(fnd::weakSelfAs<BianjiControllerDelegate>(&self));
-                self.pushPage(page);
-            }));
-            cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-                auto page = std::make_shared<FansViewController>();
-                page->setListUID(self.selfuid());
-                page->setListType(0);
-                self.pushPage(page);
-            }));
-            cell->setCareBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-                auto page = std::make_shared<MyCloselyViewController>();
-                page->setListUID(self.selfuid());
-                self.pushPage(page);
-            }));
-            cell->setHonorBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
-                auto page = std::make_shared<LevelRuleViewController>();
-                page->setTouid(self.selfuid());
-                self.pushPage(page);
-            }));
-            cell->setUpMyHeadViewWithDict(uinfoDict_);
-            return cell;
-        }
+        case kHead: return headCell(table, indexPath);
         case kChose: {
             auto cell = table.dequeue<MypageChoseCell>(indexPath);
             cell->setDelegate(fnd::weakSelfAs<MypageChoseCellDelegate>(this));
@@ -257,6 +230,36 @@ std::shared_ptr<ui::TableViewCell> HomePageMainViewController::cellForRow(ui::Ta
         case kShezhi: return table.dequeue<MyShezhiCell>(indexPath);
         default: return table.dequeue<KongbaiViewCell>(indexPath);
     }
+}
+
+// The user's own header: editing the profile, the fans, the follows and the level rules.
+std::shared_ptr<ui::TableViewCell> HomePageMainViewController::headCell(ui::TableView& table, ui::IndexPath indexPath) {
+    auto cell = table.dequeue<MyHeadViewCell>(indexPath);
+    cell->setDelegate(fnd::weakSelfAs<MyHeadViewCellDelegate>(this));
+    cell->setBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+        if (!QAVLoginUtil::getLoginState()) return;
+        auto page = std::make_shared<BianjiController>();
+        page->setDelegate(fnd::weakSelfAs<BianjiControllerDelegate>(&self));
+        self.pushPage(page);
+    }));
+    cell->setFansBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+        auto page = std::make_shared<FansViewController>();
+        page->setListUID(self.selfuid());
+        page->setListType(0);
+        self.pushPage(page);
+    }));
+    cell->setCareBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+        auto page = std::make_shared<MyCloselyViewController>();
+        page->setListUID(self.selfuid());
+        self.pushPage(page);
+    }));
+    cell->setHonorBlock(fnd::bindWeak(this, [](HomePageMainViewController& self) {
+        auto page = std::make_shared<LevelRuleViewController>();
+        page->setTouid(self.selfuid());
+        self.pushPage(page);
+    }));
+    cell->setUpMyHeadViewWithDict(uinfoDict_);
+    return cell;
 }
 
 double HomePageMainViewController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {

@@ -92,6 +92,7 @@ public:
 
 private:
     void setUpMyCells();
+    std::shared_ptr<ui::TableViewCell> headCell(ui::TableView& table, ui::IndexPath indexPath);
     void logoutNotification(const fnd::Notification&);
     void appearanceStep();
     void updateStatusBarStyle();

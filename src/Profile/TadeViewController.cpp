@@ -220,48 +220,8 @@ int64_t TadeViewController::numberOfRows(ui::TableView&, int64_t section) {
 std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     auto self = shared_from_this();
     switch (indexPath.section) {
-    case kHeader: {
-        auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
-        cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(self));
-        cell->setUpTadeHeadWithDict(infoDict_);
-        cell->setupFans(fans_, care_);
-        cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-            auto fans = std::make_shared<FansViewController>();
-            fans->setListUID(page.uidNum_);
-            fans->setListType(0);
-            page.push(fans);
-        }));
-        cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-            auto follows = std::make_shared<MyCloselyViewController>();
-            follows->setListUID(page.uidNum_);
-            page.push(follows);
-        }));
-        cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) {
-            auto rules = std::make_shared<LevelRuleViewController>();
-            rules->setTouid(page.uidNum_);
-            page.push(rules);
-        }));
-        // A follow the server took stays when the header is drawn again.
-        cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
-            if (page.infoDict_.isDictionary()) page.infoDict_.set("isCare", isCare);
-            page.fans_ = fans;
-        }));
-        return cell;
-    }
-    case kHooked: {
-        if (indexPath.row == 0) {
-            auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
-            cell->setupTieZiSplitLineCell("他中Zarv的");
-            return cell;
-        }
-        auto cell = tableView.dequeue<MyZhongZarvCell>(indexPath);
-        auto three = fnd::Value::array();
-        for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
-            three.append(zhongZarvArray_.at(i));
-        cell->setUpMyZhongZarvWithArray(three);
-        cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(self));
-        return cell;
-    }
+    case kHeader: return headerCell(tableView, indexPath);
+    case kHooked: return hookedCell(tableView, indexPath);
     case kMoreHooked: {
         auto cell = tableView.dequeue<JiazaiMoreViewCell>(indexPath);
         cell->setupMoreBtnNum(totalNum_ - static_cast<int64_t>(zhongZarvArray_.size()));
@@ -284,6 +244,50 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::cellForRow(ui::TableView&
     }
     auto cell = tableView.dequeue<TieZiReplyCell_2>(indexPath);
     cell->setupTieZiReplyCell_2(safeObjectAtIndex(replies_.rows(), row), false, false, 0);
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    auto cell = tableView.dequeue<TadeHeadCell>(indexPath);
+    cell->setDelegate(std::dynamic_pointer_cast<TadeHeadCellDelegate>(shared_from_this()));
+    cell->setUpTadeHeadWithDict(infoDict_);
+    cell->setupFans(fans_, care_);
+    cell->setFansBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+        auto fans = std::make_shared<FansViewController>();
+        fans->setListUID(page.uidNum_);
+        fans->setListType(0);
+        page.push(fans);
+    }));
+    cell->setCareBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+        auto follows = std::make_shared<MyCloselyViewController>();
+        follows->setListUID(page.uidNum_);
+        page.push(follows);
+    }));
+    cell->setLevelRuleBlock(fnd::bindWeak(this, [](TadeViewController& page) {
+        auto rules = std::make_shared<LevelRuleViewController>();
+        rules->setTouid(page.uidNum_);
+        page.push(rules);
+    }));
+    // A follow the server took stays when the header is drawn again.
+    cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
+        if (page.infoDict_.isDictionary()) page.infoDict_.set("isCare", isCare);
+        page.fans_ = fans;
+    }));
+    return cell;
+}
+
+std::shared_ptr<ui::TableViewCell> TadeViewController::hookedCell(ui::TableView& tableView, ui::IndexPath indexPath) {
+    if (indexPath.row == 0) {
+        auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
+        cell->setupTieZiSplitLineCell("他中Zarv的");
+        return cell;
+    }
+    auto cell = tableView.dequeue<MyZhongZarvCell>(indexPath);
+    auto three = fnd::Value::array();
+    for (size_t i = static_cast<size_t>(indexPath.row - 1) * 3; i < zhongZarvArray_.size() && three.size() < 3; ++i)
+        three.append(zhongZarvArray_.at(i));
+    cell->setUpMyZhongZarvWithArray(three);
+    cell->setDelegate(std::dynamic_pointer_cast<MyZhongZarvCellDelegate>(shared_from_this()));
     return cell;
 }
 

@@ -82,6 +82,9 @@ private:
     void chooseTab(bool posts);
     void updateFooter();
     size_t hookedRows() const;
+    // The user's header, and the rows of what the user has hooked (a title row, then three a row).
+    std::shared_ptr<ui::TableViewCell> headerCell(ui::TableView& tableView, ui::IndexPath indexPath);
+    std::shared_ptr<ui::TableViewCell> hookedCell(ui::TableView& tableView, ui::IndexPath indexPath);
 
     int64_t uidNum_ = 0;
     fnd::Value infoDict_;

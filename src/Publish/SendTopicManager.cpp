@@ -76,6 +76,31 @@ std::optional<fs::path> inFolder(const fs::path& folder, const std::string& name
     return fnd::Files::safeJoinName(folder, name);
 }
 
+// The rows of the post's blocks without their batch id: location, type, uploadType, content, mid, cover MID,
+// cover name.
+std::vector<std::vector<fnd::Value>> sendTopicBlockRows(const std::vector<ComposerBlock>& messageArray) {
+    std::vector<std::vector<fnd::Value>> blocks;
+    for (const auto& block : messageArray) {
+        if (const auto* text = std::get_if<ComposerText>(&block)) {
+            blocks.push_back({1, 1, text->text, int64_t{0}, int64_t{0}, ""});
+        } else if (const auto* picture = std::get_if<ComposerPicture>(&block)) {
+            std::string identifier;
+            if (!picture->imgs.empty())
+                if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&picture->imgs.front()); asset && *asset)
+                    identifier = (*asset)->localIdentifier;
+            const int64_t mid = picture->mid;
+            blocks.push_back({2, mid > 0 ? 1 : 0, identifier, mid, int64_t{0}, ""});
+        } else if (const auto* movie = std::get_if<ComposerVideo>(&block)) {
+            const auto video = movie->video;
+            const auto pic = safeObjectForKey(video, "pic");
+            // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
+            blocks.push_back({3, 0, stringOrEmpty(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
+                              stringOrEmpty(safeObjectForKey(pic, "img"))});
+        }
+    }
+    return blocks;
+}
+
 }  // namespace
 
 struct SendTopicManager::Names {
@@ -168,26 +193,7 @@ bool SendTopicManager::addSendTopicTid(int64_t tid, int64_t tabid, int32_t topic
     std::string cover;
     if (headImg && !headImg->empty() && headMID == 0) cover = headImg->jpegData(0.9);
 
-    // Block rows without their batch id: location, type, uploadType, content, mid, cover MID, cover name.
-    std::vector<std::vector<fnd::Value>> blocks;
-    for (const auto& block : messageArray) {
-        if (const auto* text = std::get_if<ComposerText>(&block)) {
-            blocks.push_back({1, 1, text->text, int64_t{0}, int64_t{0}, ""});
-        } else if (const auto* picture = std::get_if<ComposerPicture>(&block)) {
-            std::string identifier;
-            if (!picture->imgs.empty())
-                if (const auto* asset = std::get_if<svc::PhotoAssetPtr>(&picture->imgs.front()); asset && *asset)
-                    identifier = (*asset)->localIdentifier;
-            const int64_t mid = picture->mid;
-            blocks.push_back({2, mid > 0 ? 1 : 0, identifier, mid, int64_t{0}, ""});
-        } else if (const auto* movie = std::get_if<ComposerVideo>(&block)) {
-            const auto video = movie->video;
-            const auto pic = safeObjectForKey(video, "pic");
-            // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
-            blocks.push_back({3, 0, stringOrEmpty(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
-                              stringOrEmpty(safeObjectForKey(pic, "img"))});
-        }
-    }
+    const std::vector<std::vector<fnd::Value>> blocks = sendTopicBlockRows(messageArray);
 
     auto store = SendQueueDatabase::sharedInstance();
     const bool ok = store->storeBatch(

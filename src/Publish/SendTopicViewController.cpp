@@ -276,6 +276,24 @@ void SendTopicViewController::setupEditTopic() {
     }
     messageArray_.clear();
     setupCover(false);
+    loadEditedBody(body);
+    layoutHead();
+    if (editHeadMID_ == 0) editHeadMID_ = -1;
+    if (const std::string title = stringValueForKey(post, "title"); !title.empty()) applyTitle(title);
+    QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
+        longlongForKey(post, "id"),
+        fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
+            if (!data.isArray()) return;
+            for (const auto& item : data.items())
+                self.addNewArticleNuber(longlongForKey(item, "id"), stringValueForKey(item, "name"),
+                                        stringValueForKey(item, "head"));
+        }),
+        {});
+}
+
+// The blocks of the post being edited: a picture first is its cover; a video comes back only as
+// the media it already is on the server.
+void SendTopicViewController::loadEditedBody(const fnd::Value& body) {
     if (body.isArray()) {
         for (size_t i = 0; i < body.size(); ++i) {
             const fnd::Value block = body.at(i);
@@ -306,18 +324,6 @@ void SendTopicViewController::setupEditTopic() {
             }
         }
     }
-    layoutHead();
-    if (editHeadMID_ == 0) editHeadMID_ = -1;
-    if (const std::string title = stringValueForKey(post, "title"); !title.empty()) applyTitle(title);
-    QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
-        longlongForKey(post, "id"),
-        fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            if (!data.isArray()) return;
-            for (const auto& item : data.items())
-                self.addNewArticleNuber(longlongForKey(item, "id"), stringValueForKey(item, "name"),
-                                        stringValueForKey(item, "head"));
-        }),
-        {});
 }
 
 void SendTopicViewController::setupDraftTopic() {

@@ -184,6 +184,7 @@ public:
 
 private:
     void buildViews();
+    void loadEditedBody(const fnd::Value& body);
     void buildHeadView();
     void buildFootView();
     void setRightTitle(const std::string& title);

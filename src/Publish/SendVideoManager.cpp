@@ -225,17 +225,7 @@ void SendVideoManager::videoStep() {
             });
         }),
         guarded([batchid](SendVideoManager& self, const QAVFileUpLoadOperation::Record& r) {
-            self.runner_.stopWait();
-            const int64_t mid = r->mid();
-            QAVLogUtils::addLogContent("视频文件上传成功...批次id:", batchid, ",videoid:", mid);
-            if (mid <= 0) return self.failedPass();
-            self.databaseMessageQueue().async([batchid, mid] { return execute(kEditVideo, {mid, batchid}); },
-                                              self.guarded([mid](SendVideoManager& me, bool ok) {
-                                                  if (!ok) return me.failedPass();
-                                                  SendQueueDatabase::step("mid-written");
-                                                  me.batch_->row.set("videoId", mid);
-                                                  me.coverStep();
-                                              }));
+            self.videoUploaded(batchid, r->mid());
         }),
         guarded([](SendVideoManager& self, const QAVFileUpLoadOperation::Record&, const fnd::Value& error) {
             QAVLogUtils::addLogContent("视频文件上传失败 ***** ... error:", error.toJSON(false));
@@ -246,6 +236,20 @@ void SendVideoManager::videoStep() {
             ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(percent / 110.0);
         }));
     fnd::OperationQueue::mainQueue()->addOperation(op);
+}
+
+// The video is on the server: its id goes into the batch's row before the cover's turn.
+void SendVideoManager::videoUploaded(int64_t batchid, int64_t mid) {
+    runner_.stopWait();
+    QAVLogUtils::addLogContent("视频文件上传成功...批次id:", batchid, ",videoid:", mid);
+    if (mid <= 0) return failedPass();
+    databaseMessageQueue().async([batchid, mid] { return execute(kEditVideo, {mid, batchid}); },
+                                 guarded([mid](SendVideoManager& me, bool ok) {
+                                     if (!ok) return me.failedPass();
+                                     SendQueueDatabase::step("mid-written");
+                                     me.batch_->row.set("videoId", mid);
+                                     me.coverStep();
+                                 }));
 }
 
 void SendVideoManager::coverStep() {

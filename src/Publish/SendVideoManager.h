@@ -81,6 +81,7 @@ private:
     void goIdle();
     void gotBatch(std::optional<Batch> batch);
     void videoStep();
+    void videoUploaded(int64_t batchid, int64_t mid);
     void coverStep();
     void publishStep();
     void reconcile();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Widgets/ButtonOptions.h"
 #include "Widgets/PinchZoom.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -62,7 +63,20 @@ void PhotoCutViewController::viewDidLoad() {
     frameLine->setUserInteractionEnabled(false);
     view()->addSubview(frameLine);
 
-    // Fit to the screen's width; a picture too flat for the window fills its height instead.
+    showPicture(W, Hc);
+
+    rotationBtn_ = kitButton(*view(), {.frame = {(W - 80) / 2, screen.height() - 55, 80, 36},
+                                       .title = "旋转",
+                                       .titleColor = ui::Color::white(),
+                                       .size = 15,
+                                       .cornerRadius = 18,
+                                       .borderWidth = 1,
+                                       .borderColor = ui::Color::white(0.6),
+                                       .action = fnd::bindWeak(this, &PhotoCutViewController::rotation)});
+}
+
+// Fit to the screen's width; a picture too flat for the window fills its height instead.
+void PhotoCutViewController::showPicture(double W, double Hc) {
     const ui::Size size = shownSize();
     picShowImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * size.height / size.width});
     picShowImageView_->setContentMode(ui::ContentMode::ScaleToFill);
@@ -75,16 +89,6 @@ void PhotoCutViewController::viewDidLoad() {
     const ui::Size content = picShowImageView_->frame().size;
     myScrollView_->setContentSize(content);
     myScrollView_->setContentOffset({0, (content.height - Hc) / 2});
-
-    rotationBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 80) / 2, screen.height() - 55, 80, 36});
-    rotationBtn_->setTitle("旋转");
-    rotationBtn_->setTitleColor(ui::Color::white());
-    rotationBtn_->titleLabel()->setFont(ui::Font::systemFont(15));
-    rotationBtn_->setBorderWidth(1);
-    rotationBtn_->setBorderColor(ui::Color::white(0.6));
-    rotationBtn_->setCornerRadius(18);
-    rotationBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoCutViewController& self, ui::Control&) { self.rotation(); }));
-    view()->addSubview(rotationBtn_);
 }
 
 void PhotoCutViewController::pinch(ui::PinchGestureRecognizer& recognizer) {

@@ -65,6 +65,7 @@ public:
 
 private:
     ui::Size shownSize() const;
+    void showPicture(double W, double Hc);
 
     ui::ImagePtr sourceImage_;
     double pictureRatio_ = 0;

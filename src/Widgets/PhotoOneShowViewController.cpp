@@ -62,6 +62,25 @@ void PhotoOneShowViewController::viewDidLoad() {
         this, [](PhotoOneShowViewController& self, ui::GestureRecognizer& g) { self.pinch(static_cast<ui::PinchGestureRecognizer&>(g)); })));
     myScrollView_->addSubview(showImageV_);
 
+    showPicture();
+
+    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setImage(ui::Image::named("返回"));
+    backBtn_->setBackgroundColor(ui::Color::clear());
+    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.back(); }));
+    view()->addSubview(backBtn_);
+    if (!onlyShow_) {
+        selectBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width() - 45, 25, 35, 35});
+        selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
+        selectBtn_->setBackgroundColor(ui::Color::clear());
+        selectBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.select(); }));
+        view()->addSubview(selectBtn_);
+    }
+}
+
+// The picture, from wherever it was given: in memory, in the photo library, on the web, or by
+// an asset address.
+void PhotoOneShowViewController::showPicture() {
     auto placeholder = ui::Image::named(kPlaceholderName);
     switch (kind_) {
     case Kind::Picture: showImageV_->setImage(image_); break;
@@ -78,19 +97,6 @@ void PhotoOneShowViewController::viewDidLoad() {
         break;
     }
     case Kind::None: break;
-    }
-
-    backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
-    backBtn_->setImage(ui::Image::named("返回"));
-    backBtn_->setBackgroundColor(ui::Color::clear());
-    backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.back(); }));
-    view()->addSubview(backBtn_);
-    if (!onlyShow_) {
-        selectBtn_ = std::make_shared<ui::Button>(ui::Rect{screen.width() - 45, 25, 35, 35});
-        selectBtn_->setBackgroundImage(ui::Image::named(isSelect_ ? "选择照片选中" : "选择照片未选中"));
-        selectBtn_->setBackgroundColor(ui::Color::clear());
-        selectBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](PhotoOneShowViewController& self, ui::Control&) { self.select(); }));
-        view()->addSubview(selectBtn_);
     }
 }
 

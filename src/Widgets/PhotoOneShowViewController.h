@@ -63,6 +63,7 @@ public:
 
 private:
     enum class Kind { None, Picture, Asset, WebAddress, AssetAddress };
+    void showPicture();
 
     Kind kind_ = Kind::None;
     bool onlyShow_ = false;

@@ -8,6 +8,7 @@
 #include "Category/VOZedorAnalytics.h"
 #include "Category/ViewAddition.h"
 #include "Core/TagModel.h"
+#include "Widgets/LabelOptions.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Animation.h"
@@ -52,7 +53,7 @@ ui::Rect PhotoTagView::frameAround(ui::Point point) const {
 
 void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
     titleSize_ = measureTitle(titleStr_);
-    const double w = titleSize_.width, h = titleSize_.height;
+    const double w = titleSize_.width;
     const double screenWidth = ui::Screen::main().bounds().width();
     // The screen's edges, not the picture's, turn a bubble round.
     pointIsLeft_ = labIsLeft == 1 ? showPoint_.x + w + 15 < screenWidth : showPoint_.x - w - 15 < 1;
@@ -61,11 +62,7 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
     setBackgroundColor(ui::Color::clear());
     setUserInteractionEnabled(true);
 
-    auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &PhotoTagView::changeTitleLocation));
-    press->setMinimumPressDuration(0.2);
-    addGestureRecognizer(press);
-    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](PhotoTagView& self, ui::GestureRecognizer&) { self.tapActionSelf(); })));
+    addGestures();
 
     ringView_ = std::make_shared<ui::View>(ui::Rect{pointIsLeft_ ? 0 : frame().width() - kRing, 0, kRing, kRing});
     ringView_->setBackgroundColor(ui::Color::black());
@@ -73,6 +70,35 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
     ringView_->setClipsToBounds(true);
     ringView_->setAlpha(0.3);
 
+    buildBubble();
+    buildDots();
+
+    addSubview(ringView_);
+    addSubview(backgroundView_);
+    addSubview(outerDot_);
+    addSubview(middleDot_);
+    addSubview(innerDot_);
+
+    flash();
+
+    if (!isShow) {
+        backgroundView_->setTransform(ui::AffineTransform::scale(0.01, 0.01));
+        backgroundView_->setCenter(ringView_->center());
+        backgroundView_->setAlpha(0);
+    }
+}
+
+void PhotoTagView::addGestures() {
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>(fnd::bindWeak(this, &PhotoTagView::changeTitleLocation));
+    press->setMinimumPressDuration(0.2);
+    addGestureRecognizer(press);
+    addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
+        fnd::bindWeak(this, [](PhotoTagView& self, ui::GestureRecognizer&) { self.tapActionSelf(); })));
+}
+
+// The bubble beside the ring, pointing at it, with the title.
+void PhotoTagView::buildBubble() {
+    const double w = titleSize_.width, h = titleSize_.height;
     const ui::Rect ring = ringView_->frame();
     const double bubbleX = pointIsLeft_ ? ring.maxX() + 5 : ring.minX() - 5 - w - 10;
     backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, ring.midY() - (h + 8) / 2, w + 20, h + 10});
@@ -90,32 +116,20 @@ void PhotoTagView::build(int32_t labIsLeft, bool isShow) {
     }
     backgroundView_->addSubview(bubbleImageView_);
 
-    titleLab_ = std::make_shared<ui::Label>(ui::Rect{5, 5, w, h});
-    titleLab_->setFont(ui::Font::systemFont(12));
-    titleLab_->setBackgroundColor(ui::Color::clear());
-    titleLab_->setTextColor(ui::Color::white());
-    titleLab_->setText(titleStr_);
-    backgroundView_->addSubview(titleLab_);
+    titleLab_ = kitLabel(*backgroundView_, {.frame = {5, 5, w, h},
+                                            .size = 12,
+                                            .color = ui::Color::white(),
+                                            .text = titleStr_,
+                                            .background = ui::Color::clear()});
+}
 
+// The three discs at the ring's centre that mark the point.
+void PhotoTagView::buildDots() {
     outerDot_ = disc(10, ui::Color::black());
     outerDot_->setAlpha(0.6);
     middleDot_ = disc(6, ui::Color::white());
     innerDot_ = disc(3, rgb(237, 78, 23));
     for (auto& dot : {outerDot_, middleDot_, innerDot_}) dot->setCenter(ringView_->center());
-
-    addSubview(ringView_);
-    addSubview(backgroundView_);
-    addSubview(outerDot_);
-    addSubview(middleDot_);
-    addSubview(innerDot_);
-
-    flash();
-
-    if (!isShow) {
-        backgroundView_->setTransform(ui::AffineTransform::scale(0.01, 0.01));
-        backgroundView_->setCenter(ringView_->center());
-        backgroundView_->setAlpha(0);
-    }
 }
 
 void PhotoTagView::setTitleStr(const std::string& title) {

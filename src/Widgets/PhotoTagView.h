@@ -70,6 +70,9 @@ protected:
 
 private:
     void build(int32_t labIsLeft, bool isShow);
+    void addGestures();
+    void buildBubble();
+    void buildDots();
     ui::Rect frameAround(ui::Point point) const;
     void changeTitleLocation(ui::GestureRecognizer& press);
     void stopPulse();

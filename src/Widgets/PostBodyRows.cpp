@@ -64,20 +64,9 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::
         cell->setupTieZiVideoCell(block.value());
         return cell;
     }
-    case BlockKind::Goods: {
-        const int32_t type = block.productType();
-        if (type == 1) {
-            auto cell = table.dequeue<TieZiBuyNowCell>(path);
-            cell->setupTtieZiBuyNowCell(block.product(), actions.buyNow);
-            return cell;
-        }
-        if (isCommodityType(type)) {
-            auto cell = table.dequeue<TieZiCommodityCell>(path);
-            cell->setupTieZiCommodityCell(block.value());
-            return cell;
-        }
+    case BlockKind::Goods:
+        if (auto cell = goodsCell(table, path, block, actions)) return cell;
         break;
-    }
     case BlockKind::LinkedPost: {
         auto cell = table.dequeue<TieZiTopicViewCell>(path);
         cell->setupTieZiTopicViewCell(block.value());
@@ -98,6 +87,22 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::
     case BlockKind::Unsupported: break;
     }
     return text(PostBlock(TieZiTextCell::unsupportedBlock()));
+}
+
+std::shared_ptr<ui::TableViewCell> PostBodyRows::goodsCell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
+                                                           const Actions& actions) {
+    const int32_t type = block.productType();
+    if (type == 1) {
+        auto cell = table.dequeue<TieZiBuyNowCell>(path);
+        cell->setupTtieZiBuyNowCell(block.product(), actions.buyNow);
+        return cell;
+    }
+    if (isCommodityType(type)) {
+        auto cell = table.dequeue<TieZiCommodityCell>(path);
+        cell->setupTieZiCommodityCell(block.value());
+        return cell;
+    }
+    return nullptr;
 }
 
 }  // namespace zarv

@@ -27,6 +27,11 @@ public:
     static int32_t height(const PostBlock& block, const PostBlock& next);
     static std::shared_ptr<ui::TableViewCell> cell(ui::TableView& table, ui::IndexPath path, const PostBlock& block,
                                                    const Actions& actions);
+
+private:
+    // The row of a goods block: buy now, or a commodity; nothing for a kind of goods not shown.
+    static std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& table, ui::IndexPath path,
+                                                        const PostBlock& block, const Actions& actions);
 };
 
 }  // namespace zarv

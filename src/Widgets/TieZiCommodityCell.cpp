@@ -3,6 +3,8 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/LabelOptions.h"
+#include "Widgets/Palette.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -41,38 +43,39 @@ std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
 
     const double textLeft = 10 + kPicture + 10;
     const double boxWidth = W - 20;
-    cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10, boxWidth - textLeft - 10, 42});
-    cell->titleLabel_->setFont(ui::Font::systemFont(17));
-    cell->titleLabel_->setNumberOfLines(2);
-    cell->titleLabel_->setTextColor(rgb(54, 54, 54));
-    cell->backView_->addSubview(cell->titleLabel_);
+    cell->titleLabel_ = kitLabel(*cell->backView_, {.frame = {textLeft, 10, boxWidth - textLeft - 10, 42},
+                                                    .size = 17,
+                                                    .color = Palette::dark,
+                                                    .lines = 2});
 
     cell->priceLabel_ = std::make_shared<ui::Label>(ui::Rect{textLeft, 10 + kPicture - 25, boxWidth - textLeft - 80, 25});
     cell->backView_->addSubview(cell->priceLabel_);
 
-    cell->buttonLabel_ = std::make_shared<ui::Label>(ui::Rect{boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24});
-    cell->buttonLabel_->setFont(ui::Font::systemFont(13));
-    cell->buttonLabel_->setTextAlignment(ui::TextAlignment::Center);
-    cell->buttonLabel_->setTextColor(ui::Color::white(1));
-    cell->buttonLabel_->setBackgroundColor(rgb(237, 78, 23));
+    cell->buttonLabel_ = kitLabel(*cell->backView_, {.frame = {boxWidth - 10 - 60, 10 + kPicture - 24, 60, 24},
+                                                     .size = 13,
+                                                     .color = ui::Color::white(1),
+                                                     .alignment = ui::TextAlignment::Center,
+                                                     .background = Palette::brand});
     cell->buttonLabel_->setCornerRadius(1);
     cell->buttonLabel_->setClipsToBounds(true);
-    cell->backView_->addSubview(cell->buttonLabel_);
 
-    // The marker row: a hairline with an icon and a label centred on it, above the box.
-    cell->markerView_ = std::make_shared<ui::View>(ui::Rect{20, 20, 85, 0.5});
-    cell->markerView_->setBackgroundColor(rgb(155, 155, 155));
+    cell->buildMarker();
+    return cell;
+}
+
+// The marker row: a hairline with an icon and a label centred on it, above the box.
+void TieZiCommodityCell::buildMarker() {
+    markerView_ = std::make_shared<ui::View>(ui::Rect{20, 20, 85, 0.5});
+    markerView_->setBackgroundColor(rgb(155, 155, 155));
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{0, -8, 16, 16});
     icon->setImage(ui::Image::solid(rgb(237, 78, 23), {16, 16})->withRoundedCorners(8));
-    cell->markerView_->addSubview(icon);
-    auto mark = std::make_shared<ui::Label>(ui::Rect{22, -10, 60, 20});
-    mark->setFont(ui::Font::systemFont(15));
-    mark->setText("可报名");
-    mark->setTextColor(rgb(237, 78, 23));
-    mark->setBackgroundColor(ui::Color::white(1));
-    cell->markerView_->addSubview(mark);
-    cell->contentView()->addSubview(cell->markerView_);
-    return cell;
+    markerView_->addSubview(icon);
+    kitLabel(*markerView_, {.frame = {22, -10, 60, 20},
+                            .size = 15,
+                            .color = Palette::brand,
+                            .text = "可报名",
+                            .background = ui::Color::white(1)});
+    contentView()->addSubview(markerView_);
 }
 
 int32_t TieZiCommodityCell::tieZiCommodityCell(const fnd::Value& block) {

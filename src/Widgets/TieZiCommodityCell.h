@@ -36,6 +36,8 @@ public:
     const std::shared_ptr<ui::Label>& buttonLabel() const { return buttonLabel_; }
 
 private:
+    void buildMarker();
+
     std::shared_ptr<ui::View> borderView_, backView_, markerView_;
     std::shared_ptr<ui::ImageView> pictureView_;
     std::shared_ptr<ui::Label> titleLabel_, priceLabel_, buttonLabel_;

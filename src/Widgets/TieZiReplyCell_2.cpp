@@ -161,6 +161,24 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
     record_ = record;
     user_ = safeObjectForKey(record, "user");
 
+    showReply(record, firstReplyCell, W);
+
+    touser_ = fnd::Value();
+    if (longlongForKey(record, "pid") >= 1) {
+        showAnswerToReply(record, W);
+    } else if (longlongForKey(record, "type") == 2) {
+        showAnswerToPost(record, W);
+    } else {
+        topicTitleLab_->setUserInteractionEnabled(false);
+        setTop(*lastLineView_, bottom(*mainView_) + 19.5);
+        replyView_->setHidden(true);
+        topicMessageView_->setHidden(true);
+    }
+
+    showFooter(lastReplyCell, moreReplyCount, W);
+}
+
+void TieZiReplyCell_2::showReply(const fnd::Value& record, bool firstReplyCell, double W) {
     headImageView_->setImageWithURL(stringValueForKey(user_, "head"), ui::Image::named(kPlaceholder));
     nameLab_->setText(stringValueForKey(user_, "nick"));
     timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(record, "ct")));
@@ -174,47 +192,45 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
                          safeObjectForKey(record, "c"));
     setHeight(*mainView_, bottom(*contentLab_));
     setTop(*replyBtn_, bottom(*mainView_) - 6);
+}
 
-    touser_ = fnd::Value();
-    if (longlongForKey(record, "pid") >= 1) {
-        touser_ = safeObjectForKey(record, "touser");
-        setTop(*replyView_, bottom(*mainView_) + 12);
-        replyView_->setHidden(false);
-        topicMessageView_->setHidden(true);
-        topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-        auto line = answerLine(record);
-        setWidth(*replyLab_, W - 90);
-        VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
-        setTop(*lastLineView_, bottom(*replyView_));
-    } else if (longlongForKey(record, "type") == 2) {
-        touser_ = safeObjectForKey(record, "touser");
-        setTop(*replyView_, bottom(*mainView_) + 12);
-        replyView_->setHidden(false);
-        topicMessageView_->setHidden(false);
-        topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
-        const std::string name = answeredName(touser_);
-        ui::AttributedText line("回复了 " + name + " 的晒物");
-        line.addFont(line.wholeRange(), ui::Font::systemFont(13));
-        line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
-        setWidth(*replyLab_, W - 90);
-        VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-        const auto topic = safeObjectForKey(record, "topicBeReplyModel");
-        topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "firstpic"), "img"),
-                                         ui::Image::named(kPlaceholder));
-        setWidth(*topicTitleLab_, W - 127);
-        VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
-                             safeObjectForKey(topic, "title"));
-        setTop(*topicMessageView_, bottom(*replyLab_) + 8);
-        setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
-        setTop(*lastLineView_, bottom(*replyView_));
-    } else {
-        topicTitleLab_->setUserInteractionEnabled(false);
-        setTop(*lastLineView_, bottom(*mainView_) + 19.5);
-        replyView_->setHidden(true);
-        topicMessageView_->setHidden(true);
-    }
+void TieZiReplyCell_2::showAnswerToReply(const fnd::Value& record, double W) {
+    touser_ = safeObjectForKey(record, "touser");
+    setTop(*replyView_, bottom(*mainView_) + 12);
+    replyView_->setHidden(false);
+    topicMessageView_->setHidden(true);
+    topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
+    auto line = answerLine(record);
+    setWidth(*replyLab_, W - 90);
+    VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
+    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 19.5);
+    setTop(*lastLineView_, bottom(*replyView_));
+}
 
+void TieZiReplyCell_2::showAnswerToPost(const fnd::Value& record, double W) {
+    touser_ = safeObjectForKey(record, "touser");
+    setTop(*replyView_, bottom(*mainView_) + 12);
+    replyView_->setHidden(false);
+    topicMessageView_->setHidden(false);
+    topicTitleLab_->setUserInteractionEnabled(!isSelf(touser_));
+    const std::string name = answeredName(touser_);
+    ui::AttributedText line("回复了 " + name + " 的晒物");
+    line.addFont(line.wholeRange(), ui::Font::systemFont(13));
+    line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
+    setWidth(*replyLab_, W - 90);
+    VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
+    const auto topic = safeObjectForKey(record, "topicBeReplyModel");
+    topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "firstpic"), "img"),
+                                     ui::Image::named(kPlaceholder));
+    setWidth(*topicTitleLab_, W - 127);
+    VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
+                         safeObjectForKey(topic, "title"));
+    setTop(*topicMessageView_, bottom(*replyLab_) + 8);
+    setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
+    setTop(*lastLineView_, bottom(*replyView_));
+}
+
+void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, double W) {
     if (lastReplyCell && moreReplyCount >= 1) {
         lastLineView_->setHidden(true);
         setTop(*moreBtn_, top(*lastLineView_));

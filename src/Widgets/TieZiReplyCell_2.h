@@ -78,6 +78,11 @@ private:
     void buildAnswerBox();
     void buildFooter();
     void awakeFromNib();
+    // The parts of one record shown: the reply itself, the box for what it answers, the last row.
+    void showReply(const fnd::Value& record, bool firstReplyCell, double W);
+    void showAnswerToReply(const fnd::Value& record, double W);
+    void showAnswerToPost(const fnd::Value& record, double W);
+    void showFooter(bool lastReplyCell, int32_t moreReplyCount, double W);
 
     std::shared_ptr<ui::Label> titleLab_;
     std::shared_ptr<ui::View> mainView_;

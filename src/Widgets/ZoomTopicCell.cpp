@@ -8,6 +8,8 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ButtonOptions.h"
+#include "Widgets/Palette.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
@@ -56,23 +58,8 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->timeLab_);
 
+    cell->buildPictures(W);
     const double D = pictureSide();
-    cell->picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
-    const double gap = (W - 20 - 3 * D) / 2;
-    for (int i = 0; i < 3; ++i) {
-        auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
-        v->setContentMode(ui::ContentMode::ScaleAspectFill);
-        v->setClipsToBounds(true);
-        cell->picsView_->addSubview(v);
-        cell->imgViews_.push_back(v);
-    }
-    cell->imageCountLab_ = plainLabel({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
-    cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
-    cell->picsView_->addSubview(cell->imageCountLab_);
-    cell->videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
-    cell->videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
-    cell->picsView_->addSubview(cell->videoView_);
-    content->addSubview(cell->picsView_);
 
     cell->authorView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop + D + 8, W - 20, 25});
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->authorView_, 0, 33, W - 160,
@@ -83,14 +70,33 @@ std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
     cell->bottomLineView_->setBackgroundColor(rgb(240, 239, 239));
     content->addSubview(cell->bottomLineView_);
 
-    cell->moreBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 238, W, 43});
-    cell->moreBtn_->setTitle("查看更多");
-    cell->moreBtn_->setTitleColor(rgb(102, 102, 102));
-    cell->moreBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-    cell->moreBtn_->addAction(ui::TouchUpInside,
-                              fnd::bindWeak(cell.get(), [](ZoomTopicCell& self, ui::Control&) { self.actionMore(); }));
-    content->addSubview(cell->moreBtn_);
+    cell->moreBtn_ = kitButton(*content, {.frame = {0, 238, W, 43},
+                                          .title = "查看更多",
+                                          .titleColor = Palette::muted,
+                                          .size = 14,
+                                          .action = fnd::bindWeak(cell.get(), &ZoomTopicCell::actionMore)});
     return cell;
+}
+
+// The row of three pictures, with the count of further pictures and the video's play mark.
+void ZoomTopicCell::buildPictures(double W) {
+    const double D = pictureSide();
+    picsView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCellPicturesTop, W - 20, D});
+    const double gap = (W - 20 - 3 * D) / 2;
+    for (int i = 0; i < 3; ++i) {
+        auto v = std::make_shared<ui::ImageView>(ui::Rect{i * (D + gap), 0, D, D});
+        v->setContentMode(ui::ContentMode::ScaleAspectFill);
+        v->setClipsToBounds(true);
+        picsView_->addSubview(v);
+        imgViews_.push_back(v);
+    }
+    imageCountLab_ = plainLabel({2 * (D + gap), D - 22, D - 6, 20}, 13, ui::Color::white());
+    imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
+    picsView_->addSubview(imageCountLab_);
+    videoView_ = std::make_shared<ui::ImageView>(ui::Rect{D / 2 - 15, D / 2 - 15, 30, 30});
+    videoView_->setImage(ui::Image::named("播放"));  // the app's play mark
+    picsView_->addSubview(videoView_);
+    contentView()->addSubview(picsView_);
 }
 
 int32_t ZoomTopicCell::zoomTopicCellHeight(const fnd::Value& post, bool, bool hasBottomLine, uint64_t moreCount) {

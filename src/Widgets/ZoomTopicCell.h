@@ -64,6 +64,7 @@ public:
     const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
 
 private:
+    void buildPictures(double W);
     void layoutRows(bool withPictures, int32_t height);
 
     ZoomTopicRowParts::SourceLine source_;

@@ -43,9 +43,10 @@ public:
     RecordList<PostBlock> blocks() const { return RecordList<PostBlock>(object("ti")); }
     Store store() const { return Store(object("store")); }
 
-    // The single-goods sheet's option groups: colours and specifications (`c` of each).
+    // The single-goods sheet's two option groups: its colours and its standard (size or model),
+    // the text of each option in `c`.
     fnd::Value colors() const { return object("color"); }
-    fnd::Value specifications() const { return object("standard"); }
+    fnd::Value standard() const { return object("standard"); }
     // The store goods' sheet: its store, standards and SKUs.
     int64_t storeId() const { return integer("storeId"); }
     RecordList<GoodsStandard> standards() const { return RecordList<GoodsStandard>(object("standards")); }

@@ -14,7 +14,7 @@ class OrderLine : public RecordView {
 public:
     using RecordView::RecordView;
 
-    // One chosen specification: its name and the value chosen.
+    // One chosen standard: its name and the option chosen.
     class Standard : public RecordView {
     public:
         using RecordView::RecordView;

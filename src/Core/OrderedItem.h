@@ -18,7 +18,7 @@ public:
     int64_t id() const { return integer("id"); }
     std::string title() const { return text("title"); }
     Picture pic() const { return Picture(object("pic")); }
-    // The chosen colour and specification (`c` of each).
+    // The chosen colour and standard (`c` of each).
     std::string colorText() const { return stringValueForKey(object("color"), "c"); }
     std::string standardText() const { return stringValueForKey(object("standard"), "c"); }
     int64_t num() const { return integer("num"); }

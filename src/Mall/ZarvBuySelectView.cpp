@@ -111,7 +111,7 @@ void ZarvBuySelectView::setupBuyMessage(const fnd::Value& goods) {
         auto group = setupSelectMessageView(colors, 0, "颜色", "c", y);
         y = std::floor(group->frame().maxY() + 15);
     }
-    const fnd::Value standards = record.specifications();
+    const fnd::Value standards = record.standard();
     if (standards.isArray() && standards.size() > 0) {
         auto group = setupSelectMessageView(standards, 1, "规格", "c", y);
         y = std::floor(group->frame().maxY() + 15);

@@ -22,6 +22,7 @@
 #include "Widgets/TieZiTopicViewCell.h"
 #include "Widgets/TieZiVideoCell.h"
 #include "Core/VOZedorProduct.h"
+#include "Core/PostBlock.h"
 #include "Core/QAVImageModel.h"
 #include "Widgets/TagImageView.h"
 #include "Core/QAVSNSUtil.h"
@@ -48,18 +49,18 @@ fnd::Value unknownBlockText() {
 // How a body block is shown.
 enum class BodyKind { Text, Picture, Video, BuyNow, Commodity, Topic, GoodsUnknown, Unknown };
 
-BodyKind bodyKind(const fnd::Value& block) {
-    switch (intValueForKey(block, "t")) {
-    case 1: return BodyKind::Text;
-    case 2: return BodyKind::Picture;
-    case 3: return BodyKind::Video;
-    case 4:
-        switch (intValueForKey(safeObjectForKey(block, "product"), "type")) {
+BodyKind bodyKind(const PostBlock& block) {
+    switch (block.kind()) {
+    case BlockKind::Text: return BodyKind::Text;
+    case BlockKind::Picture: return BodyKind::Picture;
+    case BlockKind::Video: return BodyKind::Video;
+    case BlockKind::Goods:
+        switch (block.productType()) {
         case 1: return BodyKind::BuyNow;
         case 0: return BodyKind::Commodity;
         default: return BodyKind::GoodsUnknown;
         }
-    case 5: return BodyKind::Topic;
+    case BlockKind::LinkedPost: return BodyKind::Topic;
     default: return BodyKind::Unknown;
     }
 }
@@ -267,15 +268,14 @@ void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {
 }
 
 void ShangPinController::bodyRowTapped(const fnd::Value& block) {
-    const int32_t t = intValueForKey(block, "t");
     auto needs = [&](const char* key) {
         fnd::Value object = safeObjectForKey(block, key);
         if (object.isNilOrNull()) showProgressViewWithText("信息错误", kProgressError);
         return object;
     };
-    switch (t) {
-    case 1: return;
-    case 2: {
+    switch (PostBlock(block).kind()) {
+    case BlockKind::Text: return;
+    case BlockKind::Picture: {
         const fnd::Value pic = needs("pic");
         if (pic.isNilOrNull()) return;
         auto viewer = std::make_shared<PhotoOneShowViewController>();
@@ -284,7 +284,7 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
         QAVBaseViewController::push(viewer);
         return;
     }
-    case 3: {
+    case BlockKind::Video: {
         const fnd::Value video = needs("video");
         if (video.isNilOrNull()) return;
         if (!moviePlayer_) {
@@ -297,14 +297,14 @@ void ShangPinController::bodyRowTapped(const fnd::Value& block) {
         presentViewController(moviePlayer_, true);
         return;
     }
-    case 4: {
+    case BlockKind::Goods: {
         const fnd::Value product = needs("product");
         if (product.isNilOrNull()) return;
         VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
                                                  fnd::bindWeak(this, &QAVBaseViewController::push));
         return;
     }
-    case 5: {
+    case BlockKind::LinkedPost: {
         const fnd::Value topic = needs("topic");
         if (topic.isNilOrNull()) return;
         if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromShangPin, false)) QAVBaseViewController::push(page);

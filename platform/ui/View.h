@@ -76,6 +76,9 @@ public:
 
     int64_t tag() const { return tag_; }
     void setTag(int64_t tag) { tag_ = tag; }
+    // A name for the view that tests and assistive tools find it by; never shown.
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string identifier) { accessibilityIdentifier_ = std::move(identifier); }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
@@ -189,6 +192,7 @@ private:
     Shadow shadow_;
     std::optional<DashedBorder> dashedBorder_;
     int64_t tag_ = 0;
+    std::string accessibilityIdentifier_;
     bool userInteractionEnabled_ = true;
     bool needsLayout_ = true;
     std::weak_ptr<View> superview_;

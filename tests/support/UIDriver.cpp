@@ -77,6 +77,20 @@ std::shared_ptr<View> findByTag(const std::shared_ptr<View>& root, int64_t tag) 
     return root ? root->viewWithTag(tag) : nullptr;
 }
 
+std::vector<std::shared_ptr<View>> findAllById(const std::shared_ptr<View>& root, const std::string& identifier) {
+    std::vector<std::shared_ptr<View>> all;
+    detail::collectFrontToBack(root, all);
+    std::vector<std::shared_ptr<View>> out;
+    for (auto& v : all)
+        if (v->accessibilityIdentifier() == identifier) out.push_back(v);
+    return out;
+}
+
+std::shared_ptr<View> findById(const std::shared_ptr<View>& root, const std::string& identifier) {
+    auto all = findAllById(root, identifier);
+    return all.empty() ? nullptr : all.front();
+}
+
 namespace {
 
 void collectNavigations(const std::shared_ptr<ViewController>& vc, std::vector<std::shared_ptr<NavigationController>>& out) {

@@ -34,6 +34,15 @@ std::vector<std::shared_ptr<ui::View>> findAllByTextContaining(const std::shared
 // All views of a class name (View::className()), frontmost first, visible or not.
 std::vector<std::shared_ptr<ui::View>> findAllByClass(const std::shared_ptr<ui::View>& root, const std::string& className);
 std::shared_ptr<ui::View> findByTag(const std::shared_ptr<ui::View>& root, int64_t tag);
+// The frontmost view under root (root included), visible or not, whose accessibility identifier is
+// identifier; nullptr when none. findAllById gives every such view, frontmost first.
+std::shared_ptr<ui::View> findById(const std::shared_ptr<ui::View>& root, const std::string& identifier);
+std::vector<std::shared_ptr<ui::View>> findAllById(const std::shared_ptr<ui::View>& root, const std::string& identifier);
+// findById cast to T; nullptr when none or of another type.
+template <class T>
+std::shared_ptr<T> findById(const std::shared_ptr<ui::View>& root, const std::string& identifier) {
+    return std::dynamic_pointer_cast<T>(findById(root, identifier));
+}
 // All views of a C++ type, frontmost first.
 template <class T>
 std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::View>& root);

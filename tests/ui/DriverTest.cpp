@@ -53,6 +53,7 @@ public:
     void viewDidLoad() override {
         button = std::make_shared<Button>(Rect{20, 80, 100, 40});
         button->setTitle("发布");
+        button->setAccessibilityIdentifier("publish");
         button->addAction(TouchUpInside, [this](Control&) { ++taps; });
         view()->addSubview(button);
         field = std::make_shared<TextField>(Rect{20, 130, 200, 30});
@@ -95,8 +96,11 @@ TEST_F(DriverTest, TapsButtonsAndRowsThroughHitTesting) {
     EXPECT_FALSE(tap(page->button));
     EXPECT_EQ(page->taps, 1);
     hud->hide(false);
-    EXPECT_TRUE(tap(page->button));
+    EXPECT_TRUE(tap(findById(window, "publish")));
     EXPECT_EQ(page->taps, 2);
+    EXPECT_EQ(findById<Button>(window, "publish"), page->button);
+    EXPECT_FALSE(findById(window, "publis"));
+    EXPECT_FALSE(findById<TextField>(window, "publish"));
     // Rows scrolled out of view are not found; scrolling brings them in.
     EXPECT_FALSE(findViewByText(window, "第20行"));
     reachBottom(*page->table);

@@ -18,8 +18,8 @@ namespace zarv {
 //
 // Reading is the nil-safe reading of the whole app, decided here once: a missing key, a null, a
 // value of another kind reads as 0, "" or an empty record; numbers sent as texts and texts sent as
-// numbers read as the other; a list reads without its null elements (a fresh list of the same,
-// shared, elements).
+// numbers read as the other. A list keeps its elements as sent, so that its indexes stay those of
+// the rows shown; an element that is null or not a record reads as an empty record.
 class RecordView {
 public:
     RecordView() = default;

@@ -1,6 +1,7 @@
 #include "Core/PrivateChatMessageModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/ServerChatMessage.h"
 
 namespace zarv {
 
@@ -24,12 +25,17 @@ std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithDic(c
 }
 
 std::shared_ptr<PrivateChatMessageModel> PrivateChatMessageModel::modelWithSeverDic(const fnd::Value& dic) {
-    if (!dic.isDictionary()) return nullptr;
-    static const std::pair<const char*, const char*> kServerKeys[] = {
-        {"c", "content"}, {"exc", "excontent"}, {"msgid", "messageId"}, {"ct", "createTime"},
-        {"tp", "messageType"}, {"uid", "fromUserId"}, {"touid", "toUserId"}};
+    const ServerChatMessage server(dic);
+    if (!server.exists()) return nullptr;
+    // The values as sent, under the field names; what the server left out stays out.
     fnd::Value fields = fnd::Value::dictionary();
-    for (auto [server, field] : kServerKeys) safeSetObject(fields, safeObjectForKey(dic, server), field);
+    safeSetObject(fields, server.contentValue(), "content");
+    safeSetObject(fields, server.excValue(), "excontent");
+    safeSetObject(fields, server.msgidValue(), "messageId");
+    safeSetObject(fields, server.ctValue(), "createTime");
+    safeSetObject(fields, server.tpValue(), "messageType");
+    safeSetObject(fields, server.uidValue(), "fromUserId");
+    safeSetObject(fields, server.touidValue(), "toUserId");
     return modelWithDic(fields);
 }
 

@@ -1,8 +1,8 @@
 // Account, message and notice operations of the API facade.
 #include "Core/ApiCall.h"
+#include "Core/ChatPushPayload.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/PrivateChatMessageModel.h"
 
 namespace zarv {
@@ -37,8 +37,8 @@ bool QAVNetworkUtil::zarvFankuiWithUid(int64_t uid, const std::string& feedback,
 }
 
 bool QAVNetworkUtil::pushClickMessage(const fnd::Value& payload, Block success, Block failed) {
-    return send(ApiCall::post("user/pushClick.json?").with("c", safeObjectForKey(payload, "c")).with("f", intValueForKey(payload, "f")),
-                success, failed);
+    const ChatPushPayload push(payload);
+    return send(ApiCall::post("user/pushClick.json?").with("c", push.item()).with("f", push.f()), success, failed);
 }
 
 bool QAVNetworkUtil::getUserInfoForToUID(int64_t touid, Block success, Block failed) {

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "Core/QAVBaseModel.h"
+#include "Core/ChatVoiceNote.h"
 #include "Core/QAVLoginUtil.h"
-#include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
 #include "Message/QAVSoundPlayManager.h"
 #include "foundation/BindWeak.h"
@@ -57,9 +56,9 @@ double ChatButton::widthForSoundTime(int64_t soundTime) {
 }
 
 void ChatButton::setUpSoundButton(const fnd::Value& excontent, bool isLeft, int32_t local) {
-    const fnd::Value note = QAVBaseModel::toArrayOrNSDictionary(excontent);
-    soundURL_ = stringValueForKey(note, "url");
-    soundTime_ = intValueForKey(note, "time");
+    const auto note = ChatVoiceNote::fromExcontent(excontent);
+    soundURL_ = note.url();
+    soundTime_ = note.time();
     isLocal_ = local == kChatSendStateSending || local == kChatSendStateFailed;
     isLeft_ = isLeft;
     soundMessageDic_ = fnd::Value::dict({{"soundUrl", soundURL_}, {"isLocal", isLocal_}});

@@ -52,11 +52,9 @@ std::string ChatLinkCell::previewText(const ChatLinkModel& model) {
     std::string text;
     if (model.local() == kChatSendStateFailed) text = "发送失败:";
     else if (model.local() == kChatSendStateSending) text = "正在发送:";
-    else if (model.linkType() == 2 && model.contentNick() && !model.contentNick()->empty()) text = *model.contentNick() + ":";
+    else if (model.linkType() == kChatLinkTypeGroup && model.contentNick() && !model.contentNick()->empty()) text = *model.contentNick() + ":";
+    if (isChatPictureType(model.messageType())) return text + "[图片]";
     switch (model.messageType()) {
-    case kChatMessageTypePicture:
-    case 7:
-    case 8: return text + "[图片]";
     case kChatMessageTypeVoice: return text + "[语音]";
     case kChatMessageTypeShareCard: return text + "[项目推荐]";
     default: return text + model.content().value_or("");
@@ -67,7 +65,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     const double W = ui::Screen::main().bounds().width();
     headImageView_->setCornerRadius(25);
     headImageView_->setClipsToBounds(true);
-    const bool group = model.linkType() == 2;
+    const bool group = model.linkType() == kChatLinkTypeGroup;
     nickLbaSpace_ = group ? 116 : 70;
     nickHeadLab_->setHidden(!group);
     setLeft(*nameLab_, nickLbaSpace_);
@@ -93,7 +91,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
         break;
     default:
         setuplinkHead(model.linkHead(), model.linkNick());
-        if ((!model.linkHead() || !model.linkNick()) && model.linkType() == 1) {
+        if ((!model.linkHead() || !model.linkNick()) && model.linkType() == kChatLinkTypePrivate) {
             if (auto peer = ChatUserManager::sharedInstance()->needLoadPrivateUserID(model.linkToId()))
                 setuplinkHead(peer->head(), peer->nick());
         }

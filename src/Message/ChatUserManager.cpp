@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Core/QAVNetworkUtil.h"
+#include "Core/User.h"
 #include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/QAVDatabaseUtil.h"
@@ -51,7 +52,7 @@ void ChatUserManager::fetch(int64_t uid) {
             // The record of the asked id; a reply without it counts as a failure.
             std::shared_ptr<PrivateUserMessageModel> peer;
             for (const auto& user : users.items())
-                if (user.isDictionary() && longlongForKey(user, "uid") == uid)
+                if (user.isDictionary() && User(user).uid() == uid)
                     peer = PrivateUserMessageModel::modelWithSeverDic(user);
             self->dropPlaceholder(uid);
             if (!peer) {

@@ -2,7 +2,6 @@
 
 #include "Category/ColorHex.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/SafeAccess.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
@@ -64,23 +63,22 @@ void GouZarvCell::layout() {
     topicTitleLab_ = kitLabel(*topicView_, {.frame = {90, 10, W - 120, 60}, .size = 12, .color = Palette::dark, .lines = 3});
 }
 
-void GouZarvCell::setupGouZarvCell(const fnd::Value& record) {
-    userDic_ = safeObjectAtIndex(safeObjectForKey(record, "users"), 0);
-    topicDic_ = safeObjectForKey(record, "beReplyModel");
-    headImageView_->setImageWithURL(stringValueForKey(userDic_, "head"), ui::Image::named("默认图100.png"));
-    nameLab_->setText(stringValueForKey(userDic_, "nick"));
-    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(record, "ct")));
-    topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topicDic_, "firstpic"), "img"),
-                                     ui::Image::named("默认图100.png"));
-    topicTitleLab_->setText(stringValueForKey(topicDic_, "title"));
+void GouZarvCell::setupGouZarvCell(const BePraiseRecord& record) {
+    userDic_ = record.liker();
+    topicDic_ = record.topic();
+    headImageView_->setImageWithURL(userDic_.head(), ui::Image::named("默认图100.png"));
+    nameLab_->setText(userDic_.nick());
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, record.ct()));
+    topicImageView_->setImageWithURL(topicDic_.firstpic().img(), ui::Image::named("默认图100.png"));
+    topicTitleLab_->setText(topicDic_.title());
 }
 
 void GouZarvCell::goToTaDeViewController() {
-    if (userViewAction_ && userDic_.isDictionary()) userViewAction_(userDic_);
+    if (userViewAction_ && userDic_.exists()) userViewAction_(userDic_);
 }
 
 void GouZarvCell::goToTopicViewController() {
-    if (topicViewAction_ && topicDic_.isDictionary()) topicViewAction_(topicDic_);
+    if (topicViewAction_ && topicDic_.exists()) topicViewAction_(topicDic_);
 }
 
 }  // namespace zarv

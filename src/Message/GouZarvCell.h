@@ -3,7 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/BePraiseRecord.h"
+#include "Core/User.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -16,21 +17,20 @@ namespace zarv {
 class GouZarvCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "GouZarvCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
+    using TopicAction = std::function<void(const BePraiseRecord::Topic&)>;
 
     // The row as its layout builds it.
     static std::shared_ptr<GouZarvCell> create();
     GouZarvCell();
 
-    void setupGouZarvCell(const fnd::Value& record);
+    void setupGouZarvCell(const BePraiseRecord& record);
     static int32_t gouZarvCellHeight() { return 164; }
     void goToTaDeViewController();
     void goToTopicViewController();
 
-    void setUserViewAction(DictAction a) { userViewAction_ = std::move(a); }
-    void setTopicViewAction(DictAction a) { topicViewAction_ = std::move(a); }
-    const fnd::Value& userDic() const { return userDic_; }
-    const fnd::Value& topicDic() const { return topicDic_; }
+    void setUserViewAction(UserAction a) { userViewAction_ = std::move(a); }
+    void setTopicViewAction(TopicAction a) { topicViewAction_ = std::move(a); }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
     const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
@@ -42,10 +42,10 @@ public:
 private:
     void layout();
 
-    fnd::Value userDic_;
-    fnd::Value topicDic_;
-    DictAction userViewAction_;
-    DictAction topicViewAction_;
+    User userDic_;
+    BePraiseRecord::Topic topicDic_;
+    UserAction userViewAction_;
+    TopicAction topicViewAction_;
     std::shared_ptr<ui::View> userView_;
     std::shared_ptr<ui::ImageView> headImageView_;
     std::shared_ptr<ui::Label> nameLab_;

@@ -1,7 +1,6 @@
 #include "Message/GouZarvViewController.h"
 
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Core/Routes.h"
 #include "Message/GouZarvCell.h"
 #include "Widgets/QAVTableView.h"
@@ -32,24 +31,24 @@ void GouZarvViewController::requestPage(int64_t start, int64_t, NetworkResultBlo
 std::shared_ptr<ui::TableViewCell> GouZarvViewController::cellForRow(ui::TableView& table, ui::IndexPath path) {
     auto cell = table.dequeue<GouZarvCell>(path);
     cell->setupGouZarvCell(row(path.row));
-    cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& user) { self.openUser(user); }));
-    cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const fnd::Value& topic) { self.openTopic(topic); }));
+    cell->setUserViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const User& user) { self.openUser(user); }));
+    cell->setTopicViewAction(fnd::bindWeak(this, [](GouZarvViewController& self, const BePraiseRecord::Topic& topic) { self.openTopic(topic); }));
     return cell;
 }
 
 double GouZarvViewController::heightForRow(ui::TableView&, ui::IndexPath) { return GouZarvCell::gouZarvCellHeight(); }
 
-void GouZarvViewController::openUser(const fnd::Value& user) {
-    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+void GouZarvViewController::openUser(const User& user) {
+    auto page = Routes::ask(Routes::shared().userPage, user.uid());
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
-void GouZarvViewController::openTopic(const fnd::Value& topic) {
+void GouZarvViewController::openTopic(const BePraiseRecord::Topic& topic) {
     std::shared_ptr<ui::ViewController> page;
-    if (intValueForKey(topic, "type") == 4) {
-        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "tid"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromBePraise);
+    if (topic.isVideoPost()) {
+        page = Routes::ask(Routes::shared().videoPostPage, topic.tid(), topic.videoURL(), kFromBePraise);
     } else {
-        page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "tid"), kFromBePraise, false);
+        page = Routes::ask(Routes::shared().postPage, topic.tid(), kFromBePraise, false);
     }
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }

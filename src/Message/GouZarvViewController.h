@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Core/BePraiseRecord.h"
+#include "Core/User.h"
 #include "Widgets/QAVListPage.h"
 
 namespace zarv {
@@ -21,8 +23,8 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& table, ui::IndexPath path) override;
     double heightForRow(ui::TableView&, ui::IndexPath path) override;
 
-    void openUser(const fnd::Value& user);
-    void openTopic(const fnd::Value& topic);
+    void openUser(const User& user);
+    void openTopic(const BePraiseRecord::Topic& topic);
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

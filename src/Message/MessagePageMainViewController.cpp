@@ -6,6 +6,7 @@
 #include "Core/AppEnvironment.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/NetworkResultBlock.h"
+#include "Core/NoticeEntry.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
@@ -118,13 +119,13 @@ void MessagePageMainViewController::didSelectRow(ui::TableView&, ui::IndexPath p
         if (nav && page) nav->pushViewController(page, true);
         return;
     }
-    const fnd::Value notice = safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row));
-    if (!notice.isDictionary() || notice.entries().empty()) {
+    const NoticeEntry notice(safeObjectAtIndex(messageArray_, static_cast<size_t>(path.row)));
+    if (!notice.exists() || notice.value().entries().empty()) {
         showProgressViewWithText("信息错误", kProgressError);
         return;
     }
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(notice, "type"), safeObjectForKey(notice, "item"), safeObjectForKey(notice, "share"),
+        notice.type(), notice.item(), notice.share(),
         fnd::bindWeak(this, [](MessagePageMainViewController& self, const std::shared_ptr<ui::ViewController>& page,
                                bool handled) {
             if (!handled) {
@@ -169,17 +170,17 @@ void MessagePageMainViewController::loadUnReadCount() {
         }));
 }
 
-void MessagePageMainViewController::homeArrived(const fnd::Value& data) {
-    tpraise_ = intValueForKey(data, "tpraise");
-    tpreply_ = intValueForKey(data, "tpreply");
-    systemNotification_ = intValueForKey(data, "pmsg");
+void MessagePageMainViewController::homeArrived(const MessageHomeReply& data) {
+    tpraise_ = data.tpraise();
+    tpreply_ = data.tpreply();
+    systemNotification_ = data.pmsg();
     changeUnReadCountPtpmsg(ptpmsg_);
     // Private messages wait on the server: one pull starts.
-    if (longlongForKey(data, "ptpmsg") > 0)
+    if (data.ptpmsg() > 0)
         fnd::OperationQueue::currentQueue()->addOperation(PrivateChatOperation::newOperation());
     fnd::NotificationCenter::defaultCenter().post(
-        kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", intValueForKey(data, "zdnew")}}));
-    const fnd::Value datas = safeObjectForKey(data, "datas");
+        kMainTableBarViewControllerHint, {}, fnd::Value::dict({{"location", 1}, {"number", data.zdnew()}}));
+    const fnd::Value datas = data.datas();
     messageArray_ = datas.isArray() ? datas.mutableCopy() : fnd::Value::array();
     if (myTableView_) {
         myTableView_->reloadData();

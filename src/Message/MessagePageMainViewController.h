@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/MessageHomeReply.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -69,7 +70,7 @@ private:
     void installObservers();
     void chatLinkNewMessageAndCount(const fnd::Notification& notification);
     void loginSucceeded(const fnd::Notification& notification);
-    void homeArrived(const fnd::Value& data);
+    void homeArrived(const MessageHomeReply& data);
     void reloadCounters();
 
     int32_t tpraise_ = 0;

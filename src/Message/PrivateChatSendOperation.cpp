@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "Core/AppEnvironment.h"
+#include "Core/ChatVoiceNote.h"
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Core/ServerChatMessage.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Message/ChatLinkModel.h"
@@ -109,7 +111,7 @@ void PrivateChatSendOperation::buildMessage() {
         break;
     default:
         m->setMessageType(kChatMessageTypeVoice);
-        m->setExcontent(fnd::Value(fnd::Value::dict({{"time", soundTime_}, {"url", filePathsStr_}}).toJSON(true)));
+        m->setExcontent(fnd::Value(ChatVoiceNote::excontentFor(soundTime_, filePathsStr_)));
         m->setSoundPlay(1);
         break;
     }
@@ -291,11 +293,11 @@ void PrivateChatSendOperation::send() {
 }
 
 void PrivateChatSendOperation::confirmed(const fnd::Value& reply) {
-    const fnd::Value msgid = safeObjectForKey(reply, "msgid");
-    if (msgid.isNil() || longlongForKey(reply, "msgid") == 0) return fail(kSendFailed);
-    fnd::Value edit = fnd::Value::dict({{"messageId", longlongForKey(reply, "msgid")}, {"local", kChatSendStateConfirmed}});
-    if (!safeObjectForKey(reply, "ct").isNil()) safeSetObject(edit, longlongForKey(reply, "ct"), "createTime");
-    if (const fnd::Value exc = safeObjectForKey(reply, "exc"); !exc.isNil())
+    const ServerChatMessage sent(reply);
+    if (sent.msgidValue().isNil() || sent.msgid() == 0) return fail(kSendFailed);
+    fnd::Value edit = fnd::Value::dict({{"messageId", sent.msgid()}, {"local", kChatSendStateConfirmed}});
+    if (!sent.ctValue().isNil()) safeSetObject(edit, sent.ct(), "createTime");
+    if (const fnd::Value exc = sent.excValue(); !exc.isNil())
         safeSetObject(edit, exc.isString() ? exc : fnd::Value(exc.toJSON()), "excontent");
     auto me = self();
     QAVDatabaseUtil::sharedInstance()->updatePrivateChatMessageForMessageId(

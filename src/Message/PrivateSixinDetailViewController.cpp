@@ -41,8 +41,6 @@ constexpr const char* kSoundID = "QAVChatMessageGroupSoundCellID";
 constexpr const char* kCardID = "QAVChatMessageCardCellID";
 constexpr const char* kShareID = "QAVChatActShareCellID";
 
-bool isPicture(int32_t type) { return type == 2 || type == 7 || type == 8; }
-
 }  // namespace
 
 std::string PrivateSixinDetailViewController::pushedMessageNotificationName(int64_t peer) {
@@ -53,7 +51,7 @@ int64_t PrivateSixinDetailViewController::selfUid() const { return QAVLoginUtil:
 
 int32_t PrivateSixinDetailViewController::heightFor(const PrivateChatMessageModel& m) {
     const int32_t type = m.messageType();
-    if (isPicture(type)) return QAVChatMessageGroupPicCell::returnCellHeight();
+    if (isChatPictureType(type)) return QAVChatMessageGroupPicCell::returnCellHeight();
     if (type == kChatMessageTypeVoice) return QAVChatMessageGroupSoundCell::returnCellHeight();
     if (type == kChatMessageTypeCardList) return QAVChatMessageCardCell::QAVChatMessageCardCellHeight(m);
     if (type == kChatMessageTypeShareCard) return QAVChatActShareCell::QAVChatActShareCardCellHeight();
@@ -387,7 +385,7 @@ std::shared_ptr<ui::TableViewCell> PrivateSixinDetailViewController::cellForRow(
     auto page = fnd::weakSelfAs<ui::ViewController>(this);
     const int32_t type = m->messageType();
     std::shared_ptr<ui::TableViewCell> cell;
-    if (isPicture(type)) {
+    if (isChatPictureType(type)) {
         auto c = table.dequeue<QAVChatMessageGroupPicCell>(path, kPicID);
         c->setdelegate(page);
         c->showQAVChatMessagePrivatePicCellForModel(m);

@@ -1,6 +1,7 @@
 #include "Message/PrivateUserMessageModel.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 
 namespace zarv {
 
@@ -18,12 +19,12 @@ std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithDic(c
 }
 
 std::shared_ptr<PrivateUserMessageModel> PrivateUserMessageModel::modelWithSeverDic(const fnd::Value& dic) {
-    if (!dic.isDictionary()) return std::make_shared<PrivateUserMessageModel>();
-    fnd::Value fields = fnd::Value::dictionary();
-    safeSetObject(fields, safeObjectForKey(dic, "gender"), "gender");
-    safeSetObject(fields, safeObjectForKey(dic, "head"), "head");
-    safeSetObject(fields, safeObjectForKey(dic, "nick"), "nick");
-    safeSetObject(fields, safeObjectForKey(dic, "uid"), "UID");
+    const User user(dic);
+    if (!user.exists()) return std::make_shared<PrivateUserMessageModel>();
+    // Only these four; the texts as sent, so that a missing one stays absent.
+    fnd::Value fields = fnd::Value::dict({{"UID", user.uid()}, {"gender", user.gender()}});
+    safeSetObject(fields, user.headValue(), "head");
+    safeSetObject(fields, user.nickValue(), "nick");
     return modelWithDic(fields);
 }
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Core/QAVBaseModel.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -95,7 +93,7 @@ void QAVChatActShareCell::setUpQAVChatActShareCardCell(const std::shared_ptr<Pri
     const double infoWidth = W - 70;
     messageInfoView_->setFrame({own ? W - 60 - infoWidth : 60, 26, infoWidth, height(*messageInfoView_)});
 
-    const fnd::Value card = QAVBaseModel::toArrayOrNSDictionary(message->excontent());
+    const auto card = ChatShareCard::fromExcontent(message->excontent());
     const double textWidth = infoWidth - 100;
     titleLab_->setFrame({100, 10, textWidth, 15});
     hLab_->setFrame({100, 0, textWidth, 14});
@@ -142,21 +140,20 @@ void QAVChatActShareCell::showSender(const PrivateChatMessageModel& message, boo
 }
 
 // The shared goods: picture, title, shop, price, list price struck through, sales.
-void QAVChatActShareCell::showCard(const fnd::Value& card, double textWidth) {
-    if (card.isDictionary()) {
-        contentImage_->setImageWithURL(stringValueForKey(card, "img"), ui::Image::named("默认图500.png"));
-        VOZedor::ChangeUILab(titleLab_, static_cast<int32_t>(textWidth), ui::Font::systemFont(12),
-                             fnd::Value(stringValueForKey(card, "title")));
+void QAVChatActShareCell::showCard(const ChatShareCard& card, double textWidth) {
+    if (card.exists()) {
+        contentImage_->setImageWithURL(card.img(), ui::Image::named("默认图500.png"));
+        VOZedor::ChangeUILab(titleLab_, static_cast<int32_t>(textWidth), ui::Font::systemFont(12), fnd::Value(card.title()));
         if (height(*titleLab_) > 45) titleLab_->setFrame({100, 10, width(*titleLab_), 45});
-        hLab_->setText(stringValueForKey(card, "hname"));
-        const std::string price = priceText(longlongForKey(card, "tprice"));
+        hLab_->setText(card.hname());
+        const std::string price = priceText(card.tprice());
         p1Lab_->setFrame({100, 0, 100, 15});
         VOZedor::ChangeUILab(p1Lab_, 100, ui::Font::systemFont(12), fnd::Value(price));
-        const std::string listPrice = priceText(longlongForKey(card, "yprice"));
+        const std::string listPrice = priceText(card.yprice());
         ui::AttributedText struck(listPrice);
         struck.addStrikethrough({0, fnd::Utf16::length(listPrice)});
         p2Lab_->setAttributedText(struck);
-        sLab_->setText(stringValueForKey(card, "sold"));
+        sLab_->setText(card.sold());
     } else {
         contentImage_->setImage(ui::Image::named("默认图500.png"));
         for (const auto& l : {titleLab_, hLab_, p1Lab_, p2Lab_, sLab_}) l->setText("");

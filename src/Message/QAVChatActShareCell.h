@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/ChatShareCard.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "Widgets/QAVHeadButton.h"
@@ -53,7 +54,7 @@ public:
 private:
     void layout();
     void showSender(const PrivateChatMessageModel& message, bool own, double W);
-    void showCard(const fnd::Value& card, double textWidth);
+    void showCard(const ChatShareCard& card, double textWidth);
 
     std::weak_ptr<ui::ViewController> delegate_;
     std::shared_ptr<QAVHeadButton> headBtn_;

@@ -6,7 +6,6 @@
 #include "Core/QAVBaseModel.h"
 #include "Category/ImageExtension.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
 #include "Message/PrivateSixinDetailJumpProtocol.h"
@@ -101,8 +100,8 @@ void QAVChatMessageCardCell::showQAVChatMessageCardFor(const std::shared_ptr<Pri
     timeLab_->setText(message ? QAV_TimeStampCless::qavTimeStampWith(0, message->createTime()) : std::string());
 }
 
-void QAVChatMessageCardCell::showMainCard(const fnd::Value& first) {
-    mainImageView_->setImageWithURL(stringValueForKey(first, "pic"), ui::Image::named("默认图500.png"));
+void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
+    mainImageView_->setImageWithURL(first.pic(), ui::Image::named("默认图500.png"));
     if (!mainRTlab_) {
         mainRTlab_ = makeKitLabel({.frame = {5, height(*mainMessageView_) - 25, width(*mainMessageView_) - 10, 30},
                                    .size = 18,
@@ -110,17 +109,17 @@ void QAVChatMessageCardCell::showMainCard(const fnd::Value& first) {
                                    .background = ui::Color::clear()});
         mainMessageView_->insertSubview(mainRTlab_, 1);
     }
-    mainRTlab_->setText(stringValueForKey(first, "title"));
+    mainRTlab_->setText(first.title());
 }
 
-double QAVChatMessageCardCell::addCardRow(const fnd::Value& card, size_t index, double y, double W) {
+double QAVChatMessageCardCell::addCardRow(const ChatCard& card, size_t index, double y, double W) {
     const int32_t G = rowPictureSide();
     const double rowWidth = width(*otherMessageView_);
     auto line = std::make_shared<ui::View>(ui::Rect{0, y, W - 20, 0.5});
     line->setBackgroundColor(ui::Color::black());
     otherMessageView_->addSubview(line);
     const double lineBottom = bottom(*line);
-    const std::string pic = stringValueForKey(card, "pic");
+    const std::string pic = card.pic();
     if (!pic.empty()) {
         auto picture = std::make_shared<ui::ImageView>(ui::Rect{rowWidth - 10 - G, lineBottom + 5, double(G), double(G)});
         picture->setBackgroundColor(ui::Color::clear());
@@ -132,7 +131,7 @@ double QAVChatMessageCardCell::addCardRow(const fnd::Value& card, size_t index, 
     auto title = makeKitLabel({.frame = {10, lineBottom + 12, rowWidth - 25 - (pic.empty() ? 0 : G + 10), 35},
                                .size = 16,
                                .lines = 0,
-                               .text = stringValueForKey(card, "title"),
+                               .text = card.title(),
                                .background = ui::Color::clear()});
     const double fit = title->sizeThatFits({width(*title), 10000}).height;
     title->setFrame({10, 0, width(*title), std::min(fit, 48.0)});
@@ -148,10 +147,10 @@ double QAVChatMessageCardCell::addCardRow(const fnd::Value& card, size_t index, 
 }
 
 void QAVChatMessageCardCell::btnAction(const ui::Control& sender) {
-    const fnd::Value card = messageArray_.at(static_cast<size_t>(std::max<int64_t>(sender.tag(), 0)));
+    const ChatCard card(messageArray_.at(static_cast<size_t>(std::max<int64_t>(sender.tag(), 0))));
     auto page = std::dynamic_pointer_cast<PrivateSixinDetailJumpProtocol>(delegate());
     if (!page) return;
-    page->PrivateSixinDetailJumpForType(intValueForKey(card, "type"), safeObjectForKey(card, "info"));
+    page->PrivateSixinDetailJumpForType(card.type(), card.info());
 }
 
 int32_t QAVChatMessageCardCell::QAVChatMessageCardCellHeight(const PrivateChatMessageModel& message) {

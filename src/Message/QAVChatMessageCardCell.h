@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/ChatCard.h"
 #include "Core/PrivateChatMessageModel.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -45,9 +46,9 @@ public:
 
 private:
     void layout();
-    void showMainCard(const fnd::Value& first);
+    void showMainCard(const ChatCard& first);
     // One further card under the first, its line at y; the y of the next.
-    double addCardRow(const fnd::Value& card, size_t index, double y, double W);
+    double addCardRow(const ChatCard& card, size_t index, double y, double W);
 
     std::weak_ptr<ui::ViewController> delegate_;
     fnd::Value messageArray_ = fnd::Value::array();

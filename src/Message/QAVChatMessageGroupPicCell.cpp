@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "Core/QAVBaseModel.h"
-#include "Category/SafeAccess.h"
+#include "Core/ChatPictureLinks.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -50,9 +49,9 @@ void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, in
         picImageView_->setImage(nullptr);
         updatePicBtnForImage(image, fromUid);
     } else {
-        const fnd::Value links = QAVBaseModel::toArrayOrNSDictionary(excontent);
-        picBigURL_ = stringValueForKey(links, "big");
-        const std::string small = stringValueForKey(links, "small");
+        const auto links = ChatPictureLinks::fromExcontent(excontent);
+        picBigURL_ = links.big();
+        const std::string small = links.small();
         if (!small.empty()) {
             updatePicBtnForImage(nullptr, fromUid);
             picImageView_->setImageWithURL(

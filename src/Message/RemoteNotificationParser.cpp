@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "Core/AppEnvironment.h"
+#include "Core/ChatPushPayload.h"
 #include "Core/QAVLoginUtil.h"
-#include "Category/SafeAccess.h"
 #include "Message/ChatLinkModel.h"
 #include "Message/MessagePageMainViewController.h"
 #include "Core/PrivateChatMessageModel.h"
@@ -93,21 +93,21 @@ void RemoteNotificationParser::parseRemoteNotifications(const std::vector<fnd::V
             conversations.emplace_back(linkType, linkToId);
     };
     for (size_t i = 0; i < payloads.size(); ++i) {
-        const fnd::Value& payload = payloads[i];
-        const int64_t kind = intValueForKey(payload, "f");
-        fnd::Log::info("push payload: kind " + std::to_string(kind));
-        if (kind == 1) {
-            if (auto message = PrivateChatMessageModel::modelWithSeverDic(payload)) {
+        const ChatPushPayload payload(payloads[i]);
+        const ChatPushKind kind = payload.kind();
+        fnd::Log::info("push payload: kind " + std::to_string(payload.f()));
+        if (kind == ChatPushKind::PrivateMessage) {
+            if (auto message = PrivateChatMessageModel::modelWithSeverDic(payload.value())) {
                 if (message->messageType() == kChatMessageTypeGroupCreated) touch(kChatLinkTypeGroupCreated, 5);
                 else touch(kChatLinkTypePrivate, message->fromUserId());
                 messages.push_back(std::move(message));
                 payloadOf.push_back(i);
                 continue;
             }
-        } else if (kind == 2) {
-            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(static_cast<int32_t>(intValueForKey(payload, "nr")));
-        } else if (kind == 3 || kind == 200) {
-            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(static_cast<int32_t>(intValueForKey(payload, "nr")));
+        } else if (kind == ChatPushKind::Praise) {
+            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpraise(payload.nr());
+        } else if (kind == ChatPushKind::Reply || kind == ChatPushKind::ReplyQuiet) {
+            MessagePageMainViewController::sharedInstance()->loadUnReadCountNewTpreply(payload.nr());
         } else {
             fnd::Log::info("未知推送");
         }
@@ -133,8 +133,9 @@ void RemoteNotificationParser::checkNotificationRingtoneAndDic(const fnd::Value&
         const auto now = std::chrono::duration<double>(AppEnvironment::current().now().time_since_epoch()).count();
         quiet = isQuietHour(fnd::Locale::components(now).hour);
     }
-    const int64_t kind = intValueForKey(payload, "f");
-    const bool alerting = kind == 1 || kind == 2 || kind == 3 || kind == 8;
+    const ChatPushKind kind = ChatPushPayload(payload).kind();
+    const bool alerting = kind == ChatPushKind::PrivateMessage || kind == ChatPushKind::Praise ||
+                          kind == ChatPushKind::Reply || kind == ChatPushKind::EditorNotice;
     playWhitType(alerting && !noSound && !quiet, alerting && !noVibration && !quiet);
     localPush(payload, !noSound && !quiet);
 }
@@ -148,8 +149,8 @@ void RemoteNotificationParser::playWhitType(bool sound, bool vibration) {
 void RemoteNotificationParser::localPush(const fnd::Value& payload, bool withSound) {
     ui::LocalNotification notice;
     notice.fireDate = AppEnvironment::current().now();
-    const fnd::Value alert = safeObjectForKey(payload, "ac");
-    notice.alertBody = alert.isNilOrNull() ? defaultAlertText(intValueForKey(payload, "f")) : stringValueForKey(payload, "ac");
+    const ChatPushPayload push(payload);
+    notice.alertBody = push.acValue().isNilOrNull() ? defaultAlertText(push.f()) : push.ac();
     notice.userInfo = payload;
     if (withSound) notice.soundName = "new-mail.caf";
     ui::Application::shared().scheduleLocalNotification(notice);

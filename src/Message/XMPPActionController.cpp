@@ -5,6 +5,7 @@
 
 #include "Category/AppSettings.h"
 #include "Core/AppEnvironment.h"
+#include "Core/ChatPushPayload.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/ServerAPIClient.h"
@@ -214,7 +215,9 @@ bool XMPPActionController::acceptable(const xmpp::XmlElement& message, const fnd
     auto from = xmpp::Jid::parse(message.attribute("from"));
     if (!from) return false;
     if (std::find(senders.begin(), senders.end(), from->bare()) == senders.end()) return false;
-    if (intValueForKey(payload, "f") == 1 && intValueForKey(payload, "touid") != QAVLoginUtil::selfUid()) return false;
+    // User ids are 64-bit: read as 32 bits, every id above 2^31 - 1 would read as the same one.
+    const ChatPushPayload push(payload);
+    if (push.kind() == ChatPushKind::PrivateMessage && push.touid() != QAVLoginUtil::selfUid()) return false;
     return true;
 }
 
@@ -265,7 +268,7 @@ void XMPPActionController::handleArrived() {
         }
         if (!body || !acceptable(message, payload, senders)) {
             if (body)
-                fnd::Log::info("dropped push: kind " + std::to_string(intValueForKey(payload, "f")) + " id " +
+                fnd::Log::info("dropped push: kind " + std::to_string(ChatPushPayload(payload).f()) + " id " +
                                message.attribute("id") + " from " + message.attribute("from"));
             if (asked) xmppStream_->sendElement(xmpp::DeliveryReceipts::receiptResponse(message));
             continue;

@@ -8,6 +8,8 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Core/Picture.h"
+#include "Core/PostBlock.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -16,8 +18,8 @@ namespace zarv {
 
 namespace {
 
-fnd::Value blocksOf(const fnd::Value& notice) {
-    const fnd::Value blocks = safeObjectForKey(notice, "imageText");
+fnd::Value blocksOf(const NoticeEntry& notice) {
+    const fnd::Value blocks = notice.imageText();
     return blocks.isArray() ? blocks : fnd::Value::array();
 }
 
@@ -28,10 +30,10 @@ double zoomMessageCellTextHeight(const std::string& text) {
 }
 
 // A block's picture height at width K (single precision), or nothing without a usable picture.
-std::optional<float> zoomMessageCellPictureHeight(const fnd::Value& block, int32_t K) {
-    const fnd::Value pic = safeObjectForKey(block, "pic");
-    if (!pic.isDictionary()) return std::nullopt;
-    const int32_t w = intValueForKey(pic, "w"), h = intValueForKey(pic, "h");
+std::optional<float> zoomMessageCellPictureHeight(const PostBlock& block, int32_t K) {
+    const Picture pic = block.picture();
+    if (!pic.exists()) return std::nullopt;
+    const int32_t w = pic.width(), h = pic.height();
     if (w <= 0 || h <= 0) return std::nullopt;
     return static_cast<float>(K) * static_cast<float>(h) / static_cast<float>(w);
 }
@@ -73,18 +75,17 @@ void ZoomMessageCell::layout() {
         content->addSubview(v);
 }
 
-void ZoomMessageCell::setupZoomMessageCell(const fnd::Value& notice) {
+void ZoomMessageCell::setupZoomMessageCell(const NoticeEntry& notice) {
     const double W = screenWidth();
     setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     headImageView_->setCornerRadius(12.5);
     headImageView_->setClipsToBounds(true);
     nameLab_->setFont(ui::Font::systemFont(13));
     contentLab_->setFont(ui::Font::systemFont(15));
-    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(notice, "ct")));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, notice.ct()));
 
     const fnd::Value blocks = blocksOf(notice);
-    const fnd::Value first = safeObjectAtIndex(blocks, 0);
-    const fnd::Value text = safeObjectForKey(first, "c");
+    const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
     double t = 0;
     if (text.isString()) {
         t = zoomMessageCellTextHeight(text.stringValue());
@@ -114,7 +115,7 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
         if (!L) continue;
         auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, y, double(K), double(*L)});
         picture->setBackgroundColor(ui::Color::red());
-        picture->setImageWithURL(stringValueForKey(safeObjectForKey(block, "pic"), "img"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(PostBlock(block).picture().img(), ui::Image::named("默认图500.png"));
         picture->setContentMode(ui::ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
         picture->setBorderWidth(0.5);
@@ -129,9 +130,9 @@ void ZoomMessageCell::showPictures(const fnd::Value& blocks, double W) {
     setTop(*xiangqingLab_, bottom(*imagesView_) + 8);
 }
 
-int32_t ZoomMessageCell::zoomMessageCell(const fnd::Value& notice) {
+int32_t ZoomMessageCell::zoomMessageCell(const NoticeEntry& notice) {
     const fnd::Value blocks = blocksOf(notice);
-    const fnd::Value text = safeObjectForKey(safeObjectAtIndex(blocks, 0), "c");
+    const fnd::Value text = PostBlock(safeObjectAtIndex(blocks, 0)).contentValue();
     const double t = text.isString() ? zoomMessageCellTextHeight(text.stringValue()) : 0;
     double b = std::trunc(t + 20 + (t < 35 ? 56 : 68));
     if (blocks.size() < 2) return static_cast<int32_t>(b + 5);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/NoticeEntry.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -21,8 +22,8 @@ public:
     static std::shared_ptr<ZoomMessageCell> create();
     ZoomMessageCell();
 
-    void setupZoomMessageCell(const fnd::Value& notice);
-    static int32_t zoomMessageCell(const fnd::Value& notice);
+    void setupZoomMessageCell(const NoticeEntry& notice);
+    static int32_t zoomMessageCell(const NoticeEntry& notice);
 
     const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
     const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }

@@ -3,8 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "Message/ChatLinkModel.h"
+#include "Core/BePraiseRecord.h"
+#include "Core/ChatPictureLinks.h"
+#include "Core/ChatPushPayload.h"
+#include "Core/ChatVoiceNote.h"
 #include "Core/PrivateChatMessageModel.h"
+#include "Message/ChatLinkModel.h"
 #include "Message/PrivateUserMessageModel.h"
 #include "foundation/Value.h"
 
@@ -92,6 +96,81 @@ TEST(ChatRecordsTest, ServerUsersGiveOnlyTheirIdNickHeadAndGender) {
         EXPECT_EQ(empty->UID(), 0);
         EXPECT_EQ(empty->nick(), std::optional<std::string>(""));
         EXPECT_EQ(empty->head(), std::optional<std::string>(""));
+    }
+}
+
+// A push's kind, counts and receiver read however the server sends them; a receiver id is read in
+// full 64 bits, so ids above 2^31 - 1 stay apart.
+TEST(ChatRecordsTest, PushPayloadsReadTheirKindCountAndReceiverTheWayTheServerMaySendThem) {
+    const struct {
+        const char* json;
+        ChatPushKind kind;
+        int32_t nr;
+        int64_t touid;
+    } cases[] = {
+        {R"({"f": 1, "touid": 10086})", ChatPushKind::PrivateMessage, 0, 10086},
+        {R"({"f": "1", "touid": "4294977382"})", ChatPushKind::PrivateMessage, 0, 4294977382LL},
+        {R"({"f": 2.0, "nr": "7"})", ChatPushKind::Praise, 7, 0},
+        {R"({"f": 200, "nr": 3})", ChatPushKind::ReplyQuiet, 3, 0},
+        {R"({"f": null, "nr": null, "touid": [1]})", static_cast<ChatPushKind>(0), 0, 0},
+        {R"([{"f": 1}])", static_cast<ChatPushKind>(0), 0, 0},
+    };
+    for (const auto& c : cases) {
+        const ChatPushPayload payload(V::fromJSON(c.json));
+        EXPECT_EQ(payload.kind(), c.kind) << c.json;
+        EXPECT_EQ(payload.nr(), c.nr) << c.json;
+        EXPECT_EQ(payload.touid(), c.touid) << c.json;
+    }
+    // An alert text is there or not; a number counts as its text.
+    EXPECT_TRUE(ChatPushPayload(V::fromJSON(R"({"f": 3, "ac": null})")).acValue().isNil());
+    EXPECT_EQ(ChatPushPayload(V::fromJSON(R"({"f": 3, "ac": 12})")).ac(), "12");
+    EXPECT_EQ(ChatPushPayload(V::fromJSON(R"({"f": 5, "c": {"id": 9}})")).item(), V::dict({{"id", 9}}));
+}
+
+// Attachments are JSON texts: a voice note written here reads back as written, and what is not
+// JSON (the local path of a picture still sending) reads as an empty record.
+TEST(ChatRecordsTest, AttachmentsReadBackFromTheirJsonTexts) {
+    const auto note = ChatVoiceNote::fromExcontent(V(ChatVoiceNote::excontentFor(4200, "/tmp/voice/1.aac")));
+    EXPECT_EQ(note.time(), 4200);
+    EXPECT_EQ(note.url(), "/tmp/voice/1.aac");
+    EXPECT_EQ(ChatVoiceNote::fromExcontent(V(R"({"time": "1500", "url": "v.aac"})")).time(), 1500);
+
+    const struct {
+        V excontent;
+        const char* big;
+        const char* small;
+    } pictures[] = {
+        {V(R"({"big": "b.png", "small": "s.png"})"), "b.png", "s.png"},
+        {V("/var/mobile/Documents/chat/1718601200000"), "", ""},
+        {V(""), "", ""},
+        {V(), "", ""},
+        {V::dict({{"big", "b.png"}}), "", ""},  // only a text is parsed
+    };
+    for (const auto& c : pictures) {
+        const auto links = ChatPictureLinks::fromExcontent(c.excontent);
+        EXPECT_EQ(links.big(), c.big) << c.excontent.toJSON();
+        EXPECT_EQ(links.small(), c.small) << c.excontent.toJSON();
+    }
+}
+
+// A like names its liker (the first of the users) and the liked post, whose kind may come as text.
+TEST(ChatRecordsTest, LikesReceivedNameTheFirstUserAndThePost) {
+    const BePraiseRecord like(V::fromJSON(R"({"ct": "1718601200000",
+        "users": [{"uid": "31", "nick": "阿木"}, {"uid": 32}],
+        "beReplyModel": {"tid": "905", "type": "4", "title": "开箱", "firstpic": {"img": "p.jpg"}, "video": {"url": "v.mp4"}}})"));
+    EXPECT_EQ(like.ct(), 1718601200000LL);
+    EXPECT_EQ(like.liker().uid(), 31);
+    EXPECT_EQ(like.liker().nick(), "阿木");
+    EXPECT_EQ(like.topic().tid(), 905);
+    EXPECT_TRUE(like.topic().isVideoPost());
+    EXPECT_EQ(like.topic().firstpic().img(), "p.jpg");
+    EXPECT_EQ(like.topic().videoURL(), "v.mp4");
+
+    for (const char* json : {R"({"users": [], "beReplyModel": null})", R"({"users": {"uid": 31}})", R"([])"}) {
+        const BePraiseRecord empty(V::fromJSON(json));
+        EXPECT_FALSE(empty.liker().exists()) << json;
+        EXPECT_FALSE(empty.topic().exists()) << json;
+        EXPECT_FALSE(empty.topic().isVideoPost()) << json;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "App/InterestSelectBtnView.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/TopicCategory.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/TapGestureRecognizer.h"
@@ -17,7 +18,7 @@ InterestSelectBtnView::InterestSelectBtnView(ui::Point point) : ui::View({point.
 
 void InterestSelectBtnView::build(const fnd::Value& messageDic) {
     messageDic_ = messageDic;
-    const std::string name = stringValueForKey(messageDic, "name");
+    const std::string name = TopicCategory(messageDic).name();
     selectedImageName_ = "功能选择页_" + name + "选中";
     unselectedImageName_ = "功能选择页_" + name;
     setBackgroundColor(ui::Color::clear());

@@ -7,6 +7,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/TopicCategory.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Screen.h"
@@ -98,19 +99,19 @@ void InterestSelectViewController::showAllBtn() {
 }
 
 void InterestSelectViewController::choose(bool selected, const fnd::Value& category) {
-    const int64_t id = longlongForKey(category, "id");
+    const int64_t id = TopicCategory(category).id();
     if (selected) {
         selected_.push_back(category);
         return;
     }
     selected_.erase(std::remove_if(selected_.begin(), selected_.end(),
-                                   [id](const fnd::Value& c) { return longlongForKey(c, "id") == id; }),
+                                   [id](const fnd::Value& c) { return TopicCategory(c).id() == id; }),
                     selected_.end());
 }
 
 void InterestSelectViewController::nextBtnAction() {
     std::string ids;
-    for (const auto& category : selected_) ids += std::to_string(longlongForKey(category, "id")) + ",";
+    for (const auto& category : selected_) ids += std::to_string(TopicCategory(category).id()) + ",";
     if (ids.size() > 1) ids.pop_back();
     MainTabBarViewController::sharedInstance()->setShowInterestSelectViewController(false);
     QAVNetworkUtil::sharedInstance()->categoryInterestedCategoryIds(ids, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "Mall/NewShoppingController.h"
 #include "Profile/HomePageMainViewController.h"
 #include "Core/QAVReadHintView.h"
+#include "Core/BannerJump.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ProcessSingleton.h"
@@ -143,9 +144,9 @@ void MainTabBarViewController::changeFootHint(const fnd::Notification& notificat
 }
 
 void MainTabBarViewController::flashJumpNotification(const fnd::Notification& notification) {
-    const fnd::Value& info = notification.userInfo;
+    const BannerJump jump(notification.userInfo);
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(info, "type"), safeObjectForKey(info, "item"), safeObjectForKey(info, "share"),
+        jump.type(), jump.item(), jump.share(),
         fnd::bindWeak(this, [](MainTabBarViewController& self, const std::shared_ptr<ui::ViewController>& page,
                                bool handled) {
             if (!page || !handled) return;

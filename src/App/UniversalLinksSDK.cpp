@@ -4,6 +4,7 @@
 #include "Category/AppSettings.h"
 #include "Category/SafeAccess.h"
 #include "Core/VOZedorJump.h"
+#include "Core/BannerJump.h"
 #include "services/DeepLinkService.h"
 
 namespace zarv {
@@ -24,10 +25,10 @@ bool UniversalLinksSDK::universalLinksApplication(ui::Application&, const std::s
 
 void UniversalLinksSDK::handleLinkParameters(const fnd::Value& params, const std::weak_ptr<AppDelegate>& appDelegate) {
     if (!params.isDictionary() || params.entries().empty()) return;
-    const fnd::Value item = safeObjectForKey(params, "item");
-    const int32_t type = intValueForKey(params, "type");
-    fnd::Value share = fnd::Value::dictionary();
-    for (const char* key : {"c", "sdes", "sfunction", "sicon", "url"}) safeSetObject(share, safeObjectForKey(params, key), key);
+    const BannerJump link(params);
+    const fnd::Value item = link.item();
+    const int32_t type = link.type();
+    const fnd::Value share = SharePayload::from(params).value();
     VOZedorJump::bannerFunctionJumpType(type, item, share,
                                         [appDelegate](const std::shared_ptr<ui::ViewController>& page, bool handled) {
                                             auto delegate = appDelegate.lock();

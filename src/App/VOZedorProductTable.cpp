@@ -9,6 +9,7 @@
 #include "Item/ShangPinController.h"
 #include "Mall/BusinessGoodsSelectView.h"
 #include "Core/BuySDKUtils.h"
+#include "Core/Goods.h"
 #include "Mall/ZarvBuySelectView.h"
 #include "foundation/UserDefaults.h"
 #include "Web/SomeWebViewController.h"
@@ -51,10 +52,10 @@ void VOZedorProductTable::productJumpTargetMessage(const fnd::Value& info,
                                                    const std::shared_ptr<ui::ViewController>& controller,
                                                    const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
-    switch (intValueForKey(info, "target")) {
+    switch (Goods(info).target()) {
     case 0: {
         auto page = std::make_shared<ShangPinController>();
-        page->setTidNum(longlongForKey(info, "id"));
+        page->setTidNum(Goods(info).id());
         hand(jump, page);
         return;
     }
@@ -67,13 +68,13 @@ void VOZedorProductTable::productJumpTypeMessage(const fnd::Value& info,
                                                  const std::shared_ptr<ui::ViewController>& controller,
                                                  int businessGoodsType, const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
-    switch (longlongForKey(info, "type")) {
+    switch (Goods(info).type()) {
     case 0: productOnlyJumpWebMessage(info, controller, jump); return;
     case 1: showBuySheet(info, controller); return;
     case 3: showStoreSheet(info, controller, businessGoodsType); return;
     case 2: {
         auto page = std::make_shared<TestPhoneController>();
-        page->setProductId(longlongForKey(info, "id"));
+        page->setProductId(Goods(info).id());
         page->setTopicId(0);
         hand(jump, page);
         return;
@@ -86,9 +87,10 @@ void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
                                                     const std::shared_ptr<ui::ViewController>& controller,
                                                     const VOZedorProduct::JumpCallback& jump) {
     if (!info.isDictionary()) return;
-    const int64_t goodsId = longlongForKey(info, "id");
+    const Goods goods(info);
+    const int64_t goodsId = goods.id();
     QAVNetworkUtil::sharedInstance()->productBrowseProductId(goodsId, nullptr, nullptr);
-    switch (intValueForKey(info, "channeltype")) {
+    switch (goods.channelType()) {
     case 2:
     case 3:
         if (started(BuySDKUtils::kTaobaoStartedKey) && BuySDKUtils::showTBItemDetailFromController(controller, info))
@@ -100,9 +102,9 @@ void VOZedorProductTable::productOnlyJumpWebMessage(const fnd::Value& info,
     default: break;
     }
     // No header: the page names the channel while it loads and keeps an empty title.
-    auto page = std::make_shared<SomeWebViewController>("", safeObjectForKey(info, "url"));
+    auto page = std::make_shared<SomeWebViewController>("", goods.urlValue());
     page->setCommodityID(goodsId);
-    page->setDizhiStr(stringValueForKey(info, "channel"));
+    page->setDizhiStr(goods.channel());
     hand(jump, page);
 }
 

@@ -1,9 +1,12 @@
 #include "Core/BuySDKUtils.h"
 
+#include <cstdint>
+
 #include "Core/AppEnvironment.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/JSONExtension.h"
 #include "Category/SafeAccess.h"
+#include "Core/Goods.h"
 #include "foundation/Bundle.h"
 #include "foundation/Keychain.h"
 #include "foundation/UserDefaults.h"
@@ -36,7 +39,7 @@ void storeFlag(const char* key, bool value) {
 // The first paid order number as a 64-bit integer; 0 when none was paid or it is not a number.
 int64_t firstOrderNumber(const std::vector<std::string>& paid) {
     if (paid.empty()) return 0;
-    return longlongForKey(fnd::Value::dict({{"n", paid.front()}}), "n");
+    return integerFromText(paid.front(), INT64_MIN, INT64_MAX);
 }
 
 }  // namespace
@@ -74,13 +77,14 @@ bool BuySDKUtils::setJDKPLOpenURL(const std::string& url) { return svc::JDKepler
 
 bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
                                                  const fnd::Value& productMessage) {
-    const std::string url = stringValueForKey(productMessage, "url");
+    const Goods goods(productMessage);
+    const std::string url = goods.url();
     if (url.size() < 2) return false;
     auto& app = ui::Application::shared();
     const bool hasTaobaoApp = app.canOpenURL("tbopen:");
     const bool native = AppEnvironment::current().defaults()->integerForKey(kTaoBaoOpenTypeKey) == 1 && hasTaobaoApp;
     if (!native) app.setStatusBarStyle(0, true);
-    const int64_t openid = longlongForKey(productMessage, "openid");
+    const int64_t openid = goods.openId();
     const int result = svc::TaobaoTradeService::shared().show(
         parent, url, native ? svc::TaobaoTradeService::kOpenNative : svc::TaobaoTradeService::kOpenH5, native,
         [openid](const std::vector<std::string>& paid) {
@@ -92,7 +96,7 @@ bool BuySDKUtils::showTBItemDetailFromController(const std::shared_ptr<ui::ViewC
 
 bool BuySDKUtils::showJDItemDetailFromController(const std::shared_ptr<ui::ViewController>& parent,
                                                  const fnd::Value& productMessage) {
-    const std::string openid = stringValueForKey(productMessage, "openid");
+    const std::string openid = Goods(productMessage).openIdText();
     if (openid.size() < 2) return false;
     svc::JDKeplerService::shared().openKeplerPage(jsonString(fnd::Value::dict({{"type", "1"}, {"sku", openid}})), parent,
                                                   1);

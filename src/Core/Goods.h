@@ -51,6 +51,18 @@ public:
     int64_t storeId() const { return integer("storeId"); }
     RecordList<GoodsStandard> standards() const { return RecordList<GoodsStandard>(object("standards")); }
     RecordList<Sku> skus() const { return RecordList<Sku>(object("skus")); }
+
+    // The goods router: where the goods open (0 the goods page, 1 by `type`), the outside shop's
+    // kind (1 JD, 2 and 3 Taobao), the address of its page (as sent) and its id there (Taobao's
+    // is a number, JD's SKU a text).
+    int32_t target() const { return int32("target"); }
+    int32_t channelType() const { return int32("channeltype"); }
+    std::string url() const { return text("url"); }
+    fnd::Value urlValue() const { return object("url"); }
+    int64_t openId() const { return integer("openid"); }
+    std::string openIdText() const { return text("openid"); }
+    // 1 when the goods are certified (the card shows the badge).
+    int32_t accept() const { return int32("accept"); }
 };
 
 }  // namespace zarv

@@ -7,6 +7,7 @@
 #include "Core/PostBlock.h"
 #include "Core/RecordView.h"
 #include "Core/User.h"
+#include "Core/Video.h"
 
 namespace zarv {
 
@@ -41,8 +42,8 @@ public:
     Picture picture() const { return Picture(object("pic")); }
     // A video post's video (`url`, `pic`).
     fnd::Value video() const { return object("video"); }
-    std::string videoURL() const { return stringValueForKey(video(), "url"); }
-    Picture videoCover() const { return Picture(safeObjectForKey(video(), "pic")); }
+    std::string videoURL() const { return Video(video()).url(); }
+    Picture videoCover() const { return Video(video()).cover(); }
     // The video post's description.
     std::string des() const { return text("des"); }
     fnd::Value desValue() const { return object("des"); }
@@ -55,6 +56,10 @@ public:
     fnd::Value community() const { return object("community"); }
     fnd::Value relatedItem() const { return object("zarv"); }
     fnd::Value imageTags() const { return object("imagetags"); }
+
+    // The post's category: its id and name.
+    int64_t tabId() const { return integer("tabid"); }
+    std::string tabName() const { return text("tabname"); }
 };
 
 }  // namespace zarv

@@ -13,6 +13,7 @@
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/UploadAnswer.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
@@ -141,12 +142,13 @@ void QAVFileUpLoadOperation::sendAllInOne() {
 
 void QAVFileUpLoadOperation::allInOneSucceeded(const fnd::Value& reply) {
     if (state_ != State::Checking) return;
-    record_->setMid(longlongForKey(reply, "mid"));
+    const UploadAnswer answer(reply);
+    record_->setMid(answer.mid());
     char line[96];
     std::snprintf(line, sizeof line, "allinOne接口调用成功...mid:%lld", static_cast<long long>(record_->mid()));
     uploadLog(line);
 
-    if (intValueForKey(reply, "status") == 1) {  // stored already: nothing to send
+    if (answer.isStoredAlready()) {  // nothing to send
         state_ = State::Done;
         auto me = self();
         fnd::postMain([me] {
@@ -157,9 +159,9 @@ void QAVFileUpLoadOperation::allInOneSucceeded(const fnd::Value& reply) {
         return;
     }
 
-    const std::string uploadip = stringValueForKey(reply, "uploadip");
-    const int64_t uploadpos = longlongForKey(reply, "uploadpos");
-    record_->setUpid(longlongForKey(reply, "upid"));
+    const std::string uploadip = answer.uploadIp();
+    const int64_t uploadpos = answer.uploadPos();
+    record_->setUpid(answer.upid());
     record_->setUploadip(uploadip);
     if (!IPAndPort(uploadip)) return failWith("the all-in-one reply names no valid upload host");
     if (uploadpos < 0 || uploadpos > dataLength_) return failWith("the all-in-one reply states an impossible position");
@@ -339,8 +341,9 @@ void QAVFileUpLoadOperation::continueUpLoadFile() {
 
 void QAVFileUpLoadOperation::getUploadSucceeded(const fnd::Value& reply) {
     if (state_ != State::Resuming) return;
-    if (safeObjectForKey(reply, "byte").isNil()) return failWith("the upload host did not say how many bytes it holds");
-    const int64_t byte = longlongForKey(reply, "byte");
+    const UploadAnswer answer(reply);
+    if (!answer.saysBytes()) return failWith("the upload host did not say how many bytes it holds");
+    const int64_t byte = answer.bytes();
     if (byte < 0 || byte > dataLength_) return failWith("the upload host reports an impossible byte count");
     if (byte > bestByte_) {
         bestByte_ = byte;

@@ -16,6 +16,8 @@
 #include "Core/QAVSheetView.h"
 #include "Core/ProgressOverlayIndicatorView.h"
 #include "Core/Routes.h"
+#include "Core/LaunchInfo.h"
+#include "Core/LoginReply.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Keychain.h"
 #include "foundation/Log.h"
@@ -100,47 +102,45 @@ int64_t QAVLoginUtil::selfUid() { return qavLoginUtilDefaults()->integerForKey("
 
 void QAVLoginUtil::saveLoginInfoWithDict(const fnd::Value& reply) {
     auto d = qavLoginUtilDefaults();
-    if (reply.isDictionary() && reply.contains("hassina")) d->setInteger(intValueForKey(reply, "hassina"), "hassina");
-    fnd::Value user = safeObjectForKey(reply, "user");
-    fnd::Value token = safeObjectForKey(reply, "token");
+    const LoginReply login(reply);
+    if (login.mentionsSina()) d->setInteger(login.hasSina(), "hassina");
+    const fnd::Value token = login.token();
     // A token that is no text (a list or a record) is not a token: the stored one stays.
     if (!token.isNil() && !token.isDictionary() && !token.isArray()) {
-        setSelfToken(stringValueForKey(reply, "token"));
+        setSelfToken(login.tokenText());
         QAVNetworkUtil::sharedInstance()->changeToken();
     }
-    if (user.isNil()) user = reply;
-    if (user.isDictionary() && user.size() > 0) {
-        auto put = [&](const char* from, const char* to) {
-            auto v = safeObjectForKey(user, from);
+    const User user = login.user();
+    if (user.exists() && user.value().size() > 0) {
+        auto put = [&](const fnd::Value& v, const char* to) {
             if (!v.isNil()) d->setObject(v, to);
         };
-        put("uid", "selfuid");
-        if (!safeObjectForKey(user, "gender").isNil())
-            d->setInteger(intValueForKey(user, "gender") == 2 ? 2 : 1, "selfgender");
-        put("nick", "selfnick");
-        put("head", "selfhead");
-        put("birthday", "selfbirthday");
+        put(user.uidValue(), "selfuid");
+        if (!user.genderValue().isNil()) d->setInteger(user.gender() == 2 ? 2 : 1, "selfgender");
+        put(user.nickValue(), "selfnick");
+        put(user.headValue(), "selfhead");
+        put(user.birthdayValue(), "selfbirthday");
     }
 }
 
 void QAVLoginUtil::saveLaunchInfoWithDict(const fnd::Value& info) {
     auto d = qavLoginUtilDefaults();
-    auto screen = safeObjectForKey(info, "screen");
-    if (screen.isDictionary()) {
-        VOZedor::saveFlashScreenForPath(safeObjectForKey(safeObjectForKey(screen, "pic"), "img"),
-                                        safeObjectForKey(screen, "sha1"));
+    const LaunchInfo launch(info);
+    const SplashScreen screen = launch.screen();
+    if (screen.exists()) {
+        VOZedor::saveFlashScreenForPath(screen.picture().imgValue(), screen.sha1());
         // Stored as a float: a number beyond the range (or none at all) would keep the splash up.
-        const double stime = doubleValueForKey(screen, "stime");
+        const double stime = screen.seconds();
         const double duration = std::isfinite(stime) ? std::clamp(stime, 0.0, kMaxFlashingDuration) : 0.0;
         d->setDouble(static_cast<float>(duration), "FlashingDuration");
-        d->setObject(screen, "FlashJumpMessage");
+        d->setObject(screen.value(), "FlashJumpMessage");
     }
-    if (info.isDictionary() && info.contains("taobao")) d->setInteger(intValueForKey(info, "taobao"), "TaoBaoOpenType");
-    auto xmpp = safeObjectForKey(info, "xmpp");
-    if (!safeObjectForKey(xmpp, "ip").isNil()) d->setObject(stringValueForKey(xmpp, "ip"), "kXMPPStreamHostName");
-    if (auto port = safeObjectForKey(xmpp, "port"); !port.isNil()) d->setObject(port, "kXMPPStreamHostPort");
-    if (auto id = safeObjectForKey(xmpp, "serverid"); !id.isNil()) d->setObject(id, "kXMPPStreamSeverID");
-    if (auto xm = safeObjectForKey(xmpp, "xm"); !xm.isNil()) d->setObject(xm, "xmppxm");
+    if (launch.mentionsTaobao()) d->setInteger(launch.taobaoOpenType(), "TaoBaoOpenType");
+    const ChatServerInfo xmpp = launch.chatServer();
+    if (!xmpp.ip().isNil()) d->setObject(xmpp.ipText(), "kXMPPStreamHostName");
+    if (auto port = xmpp.port(); !port.isNil()) d->setObject(port, "kXMPPStreamHostPort");
+    if (auto id = xmpp.serverId(); !id.isNil()) d->setObject(id, "kXMPPStreamSeverID");
+    if (auto xm = xmpp.xm(); !xm.isNil()) d->setObject(xm, "xmppxm");
     d->synchronize();
 }
 

@@ -13,6 +13,8 @@
 #include "Core/ServerAPIClient.h"
 #include "Category/SafeAccess.h"
 #include "Core/QAVSNSUtil.h"
+#include "Core/LaunchInfo.h"
+#include "Core/HookChange.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/OperationQueue.h"
@@ -109,7 +111,7 @@ bool QAVNetworkUtil::getLaunchInfoSuccess(NetworkResultBlock success, NetworkRes
     post("user/info.json", params,
          [success](int64_t code, const std::string& message, const fnd::Value& data) {
              QAVLoginUtil::saveLaunchInfoWithDict(data);
-             qavNetworkUtilDefaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
+             qavNetworkUtilDefaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
              if (success) success(code, message, data);
          },
          std::move(failed));
@@ -322,7 +324,7 @@ bool QAVNetworkUtil::attentionArticleid(int64_t articleId, int32_t type, int64_t
     post("article/attention.json?", params,
          [articleId, type, success](int64_t code, const std::string& message, const fnd::Value& data) {
              fnd::NotificationCenter::defaultCenter().post(
-                 kAttentionArticleidNotification, fnd::Value::dict({{"state", type}, {"articleid", articleId}}));
+                 kAttentionArticleidNotification, HookChange::make(type, articleId).value());
              if (success) success(code, message, data);
          },
          std::move(failed));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/CommentedPost.h"
 #include "Core/RecordView.h"
 #include "Core/User.h"
 
@@ -24,6 +25,8 @@ public:
     int64_t answeredId() const { return integer("pid"); }
     std::string answeredText() const { return text("tc"); }
     User answeredAuthor() const { return User(object("touser")); }
+    // A comment on a post in a user's comment lists: the commented post.
+    CommentedPost commentedPost() const { return CommentedPost(object("topicBeReplyModel")); }
 
     // The echo of a reply the signed-in user (author) just sent; an answer to `answered` when that
     // is a reply.

@@ -8,6 +8,7 @@
 #include "Core/DeviceIdentifier.h"
 #include "Core/QAVLoginUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/LaunchInfo.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -215,7 +216,7 @@ void ServerAPIClient::visitorLoginSucceeded(const fnd::Value& data) {
     visitorLoginInFlight_ = false;
     const int64_t oldUid = QAVLoginUtil::selfUid();
     if (!data.isNil()) {
-        AppEnvironment::current().defaults()->setBool(intValueForKey(data, "r") == 1, "Products_Online");
+        AppEnvironment::current().defaults()->setBool(LaunchInfo(data).productsOnline(), "Products_Online");
         QAVLoginUtil::saveLoginInfoWithDict(data);
     }
     auto calls = std::move(held_);

@@ -3,6 +3,7 @@
 #include "Category/VOZedor.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Core/Goods.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -52,13 +53,13 @@ std::shared_ptr<ExceedViewCell> ExceedViewCell::create() {
     return cell;
 }
 
-void ExceedViewCell::setExceedViewCellWithDict(const fnd::Value& goods) {
-    isCertifyImg_->setHidden(intValueForKey(goods, "accept") != 1);
-    myImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(goods, "pic"), "img")),
-                                  ui::Image::named("默认图500.png"));
-    titleLab_->setText(stringValueForKey(goods, "title"));
-    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(goods, "price")));
-    buyLab_->setText(intValueForKey(goods, "type") == 2 ? "去报名" : "去购买");
+void ExceedViewCell::setExceedViewCellWithDict(const fnd::Value& record) {
+    const Goods goods(record);
+    isCertifyImg_->setHidden(goods.accept() != 1);
+    myImageView_->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()), ui::Image::named("默认图500.png"));
+    titleLab_->setText(goods.title());
+    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue()));
+    buyLab_->setText(goods.type() == 2 ? "去报名" : "去购买");
 }
 
 void ExceedViewCell::setHighlighted(bool highlighted, bool animated) {

@@ -34,6 +34,8 @@
 #include "Widgets/PhotokitController.h"
 #include "Core/BarImage.h"
 #include "Core/QAVReadHintView.h"
+#include "Core/RelatedItem.h"
+#include "Core/HookedItemEntry.h"
 #include "Widgets/TextInputViewController.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
@@ -179,7 +181,7 @@ void TieZiDetailViewController::setupParams() {
     if (passTopicMessage_.isDictionary()) {
         const Post summary(passTopicMessage_);
         const fnd::Value zarv = summary.relatedItem();
-        if (!zarv.isNil()) articleds_ = fnd::Value::array({fnd::Value::dict({{"a", zarv}})});
+        if (!zarv.isNil()) articleds_ = fnd::Value::array({HookedItemEntry::withItem(zarv).value()});
         topicNumbel_ = summary.id();
         community_ = summary.community();
         const fnd::Value pics = summary.pics();
@@ -589,7 +591,8 @@ void TieZiDetailViewController::openBlock(const PostBlock& block) {
 void TieZiDetailViewController::pushPage(const std::shared_ptr<ui::ViewController>& page) { PostRoutes::push(*this, page); }
 
 void TieZiDetailViewController::gotoZarvSelfViewController(const fnd::Value& item) {
-    auto page = Routes::ask(Routes::shared().itemPage, longlongForKey(item, "id"), stringValueForKey(item, "name"));
+    const RelatedItem related(item);
+    auto page = Routes::ask(Routes::shared().itemPage, related.id(), related.name());
     if (page) pushPage(page);
 }
 

@@ -13,6 +13,9 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Core/HookChange.h"
+#include "Core/HookReply.h"
+#include "Core/HookedItemEntry.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "foundation/UserDefaults.h"
@@ -38,14 +41,14 @@ std::string buttonKey(int64_t itemId) {
     return key;
 }
 
-int64_t itemIdOf(const fnd::Value& record) { return longlongForKey(safeObjectForKey(record, "a"), "id"); }
+int64_t itemIdOf(const fnd::Value& record) { return HookedItemEntry(record).itemId(); }
 
-std::shared_ptr<ui::ImageView> itemAvatar(const fnd::Value& item, double x) {
+std::shared_ptr<ui::ImageView> itemAvatar(const RelatedItem& item, double x) {
     auto view = std::make_shared<ui::ImageView>(ui::Rect{x, 13, 30, 30});
     view->setBackgroundColor(ui::Color::clear());
     view->setCornerRadius(15);
     view->setClipsToBounds(true);
-    view->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图100.png"));
+    view->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
     return view;
 }
 
@@ -197,7 +200,8 @@ void TopicZarvView::showGuide() {
 
 std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record) {
     const double W = screenWidth();
-    const auto item = safeObjectForKey(record, "a");
+    const HookedItemEntry entry(record);
+    const RelatedItem item = entry.item();
     const size_t i = sonViews_.size();
     if (mainView_->subviews().size() < 3) mainView_->addSubview(itemAvatar(item, 10 + 40 * static_cast<double>(i)));
 
@@ -213,7 +217,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
     auto name = std::make_shared<ui::Label>(ui::Rect{50, 18, W - 120, 20});
     name->setFont(ui::Font::systemFont(13));
     name->setTextColor(rgb(54, 54, 54));
-    name->setText(stringValueForKey(item, "name"));
+    name->setText(item.name());
     row->addSubview(name);
     auto button = hookButton(W);
     button->setTag(static_cast<int64_t>(i));
@@ -221,7 +225,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
                           self.attentionBtnAction(static_cast<ui::Button&>(sender));
                       }));
     row->addSubview(button);
-    sonBtns_[buttonKey(longlongForKey(item, "id"))] = button;
+    sonBtns_[buttonKey(item.id())] = button;
     const std::weak_ptr<ui::Button> weakButton = button;
     auto& hook = *hooks_.emplace_back(std::make_unique<HookRow>());
     hook.toggle.setHooks(
@@ -236,7 +240,7 @@ std::shared_ptr<ui::View> TopicZarvView::addNewZarvView(const fnd::Value& record
          .confirmed = fnd::bindWeak(this, [weakButton](TopicZarvView& self, bool hooked, const fnd::Value& reply) {
              self.hookTaken(weakButton, hooked, reply);
          })});
-    hook.toggle.reset(intValueForKey(record, "isattention") == 1);
+    hook.toggle.reset(entry.isAttention() == 1);
     auto line = std::make_shared<ui::View>(ui::Rect{0, 56.5, W, 0.5});
     line->setBackgroundColor(rgb(226, 226, 226));
     row->addSubview(line);
@@ -293,7 +297,7 @@ void TopicZarvView::selectOtherView(ui::GestureRecognizer& recognizer) {
     if (i < 0 || static_cast<size_t>(i) >= sonMessage_.size()) return;
     // The callback may end the layer; keep it for the call.
     auto action = otherZarvViewAction_;
-    action(safeObjectForKey(sonMessage_.at(static_cast<size_t>(i)), "p"));
+    action(HookedItemEntry(sonMessage_.at(static_cast<size_t>(i))).product());
     hiddenSonViews();
 }
 
@@ -319,7 +323,7 @@ void TopicZarvView::showHook(size_t index, const std::weak_ptr<ui::Button>& weak
     }
     hook.before = sonMessage_.at(index);
     auto flipped = hook.before.mutableCopy();
-    safeSetObject(flipped, hooked ? 1 : 0, "isattention");
+    HookedItemEntry(flipped).setAttention(hooked ? 1 : 0);
     sonMessage_.mutableItems()[index] = flipped;
     if (!button) return;
     ui::Animation::animateWithDuration(
@@ -347,22 +351,23 @@ void TopicZarvView::hookTaken(const std::weak_ptr<ui::Button>& weakButton, bool 
 
 void TopicZarvView::updataZhongZarvViewMessage(const fnd::Value& reply) {
     char count[32];
-    std::snprintf(count, sizeof count, "%d", intValueForKey(reply, "c"));
+    const HookReply hooks(reply);
+    std::snprintf(count, sizeof count, "%d", hooks.count());
     ui::AttributedText first(std::string("你已中Zarv") + count + "个Zarv");
     first.addColor({fnd::Utf16::length("你已中Zarv"), fnd::Utf16::length(count)}, rgb(237, 78, 23));
     zhongzarvViewLab1_->setAttributedText(first);
     char second[64];
-    std::snprintf(second, sizeof second, "超过了%d%%的Zarv友", intValueForKey(reply, "forte"));
+    std::snprintf(second, sizeof second, "超过了%d%%的Zarv友", hooks.forte());
     zhongzarvViewLab2_->setText(second);
 
     while (!zhongzarvViewImgs_->subviews().empty()) zhongzarvViewImgs_->subviews().back()->removeFromSuperview();
-    const auto articles = safeObjectForKey(reply, "articles");
-    const size_t m = articles.isArray() ? articles.size() : 0;
+    const RecordList<RelatedItem> articles = hooks.articles();
+    const size_t m = articles.size();
     for (size_t j = 0; j < m; ++j) {
         auto picture = std::make_shared<ui::ImageView>(ui::Rect{30.0 * static_cast<double>(j), 0, 25, 25});
         picture->setContentMode(ui::ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
-        picture->setImageWithURL(stringValueForKey(articles.at(j), "head"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(articles.at(j).head(), ui::Image::named("默认图500.png"));
         zhongzarvViewImgs_->addSubview(picture);
     }
     setWidth(*zhongzarvViewImgs_, 30.0 * static_cast<double>(m));
@@ -391,12 +396,12 @@ void TopicZarvView::hiddenZhongZarvView() {
 void TopicZarvView::attentionChangeNotification(const fnd::Notification& notification) {
     const auto& change = notification.object;
     if (!change.isDictionary()) return;
-    const int64_t articleid = longlongForKey(change, "articleid");
-    const int32_t state = intValueForKey(change, "state");
+    const int64_t articleid = HookChange(change).articleId();
+    const int32_t state = HookChange(change).state();
     for (size_t i = 0; i < sonMessage_.size(); ++i) {
         if (itemIdOf(sonMessage_.at(i)) != articleid) continue;
         auto copy = sonMessage_.at(i).mutableCopy();
-        safeSetObject(copy, state, "isattention");
+        HookedItemEntry(copy).setAttention(state);
         sonMessage_.mutableItems()[i] = copy;
         if (auto button = sonBtn(articleid)) updataAttentionBtn(*button, state == 1);
         // A change made elsewhere is the row's new state; the row's own answer is on its way.

@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Core/Post.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -43,7 +44,7 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
     const ui::Font font = ui::Font::systemFont(14);
     desLabel_->setFont(font);
     desLabel_->setTextColor(kDesColor);
-    const fnd::Value des = safeObjectForKey(post, "des");
+    const fnd::Value des = Post(post).desValue();
     if (!des.isString()) return;
     const ui::Size size = VOZedorLabel::labSizeWithStr(des, font, videoDesCellTextWidth(), 9, 2);
     ui::TextAttributes attributes;
@@ -57,7 +58,7 @@ void VideoDesCell::setVideoDesCellWithDict(const fnd::Value& post) {
 }
 
 double VideoDesCell::setVideoDesCellHeightWithDict(const fnd::Value& post) {
-    const double h = VOZedorLabel::labSizeWithStr(safeObjectForKey(post, "des"), ui::Font::systemFont(14), videoDesCellTextWidth(), 9).height;
+    const double h = VOZedorLabel::labSizeWithStr(Post(post).desValue(), ui::Font::systemFont(14), videoDesCellTextWidth(), 9).height;
     return h < 30 ? h + 26 : h + 35;
 }
 

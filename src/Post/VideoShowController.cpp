@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Core/PostDetail.h"
 #include "Core/QAVNetworkUtil.h"
@@ -171,25 +172,25 @@ void VideoShowController::videoLoaded(const fnd::Value& data) {
     articleds_ = detail.relatedItems();
 
     const fnd::Value video = topic.video();
-    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(video, "pic"), "img")));
+    shareImage_->setImageWithURL(VOZedor::checkURLStrWhit(topic.videoCover().imgValue()));
 
     actions_->setShareText(titleStr_, shareURL_);
     actions_->setPost(detail.praise(), topic.praiseCount(), topic.collectState(), topic.author(), topic);
     // The video post's reply count is read as a 32-bit number.
-    const int64_t replyTotal = intValueForKey(data, "replytotal");
+    const int64_t replyTotal = std::clamp<int64_t>(detail.replyTotal(), INT32_MIN, INT32_MAX);
     replies_->setReplies(detail.repliesValue(), replyTotal);
     foot_.commentHint->setNumberInt(replyTotal);
 
     // The post's own address only when the opener gave none; the server's address must be a web one.
     if (videoURL_.empty() && video.isDictionary()) {
-        const std::string url = stringValueForKey(video, "url");
+        const std::string url = topic.videoURL();
         if (PostRoutes::isWebAddress(url)) {
             videoURL_ = url;
             updatePlayerURL();
         }
     }
-    otherTieziArrM_ = safeObjectForKey(data, "ptopic");
-    productArray_ = safeObjectForKey(data, "product");
+    otherTieziArrM_ = detail.relatedPosts();
+    productArray_ = detail.goods();
     loaded_ = true;
     myTableView_->reloadData();
     layoutForPost();
@@ -297,7 +298,7 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
         // The card keeps its own layout: its name line at 40 would lie over the avatar.
         cell->setupTieZiOriginalMessageCell2(User(nuser_));
         cell->setUserAction(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& user) {
-            self.openUser(longlongForKey(user, "uid"));
+            self.openUser(User(user).uid());
         }));
         return cell;
     }
@@ -361,17 +362,18 @@ void VideoShowController::pushPage(const std::shared_ptr<ui::ViewController>& pa
 
 void VideoShowController::openGoods(const fnd::Value& goods) { PostRoutes::openGoods(*this, goods, topicNumbel_); }
 
-void VideoShowController::openRelatedPost(const fnd::Value& post) {
-    if (intValueForKey(post, "type") == 4) {
+void VideoShowController::openRelatedPost(const fnd::Value& record) {
+    const Post post(record);
+    if (post.isVideoPost()) {
         auto page = std::make_shared<VideoShowController>();
-        page->setVideoURL(stringValueForKey(safeObjectForKey(post, "video"), "url"));
-        page->setTopicNumbel(longlongForKey(post, "id"));
+        page->setVideoURL(post.videoURL());
+        page->setTopicNumbel(post.id());
         pushPage(page);
         return;
     }
     auto page = TieZiDetailViewController::initWithNibName("TieZiDetailViewController");
     page->setFromType(TieZiDetailViewController::kFromRelatedTopic);
-    page->setTopicNumbel(longlongForKey(post, "id"));
+    page->setTopicNumbel(post.id());
     pushPage(page);
 }
 

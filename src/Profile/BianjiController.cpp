@@ -4,6 +4,7 @@
 #include "Core/QAVFileUpLoadOperation.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/MyPage.h"
 #include "Profile/BirthdayCell.h"
 #include "Profile/DizhiCell.h"
 #include "Profile/GenderCell.h"
@@ -61,7 +62,7 @@ void BianjiController::viewDidLoad() {
     QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
         bianjiSelfuid(),
         fnd::bindWeak(this, [](BianjiController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.infoDict_ = safeObjectForKey(data, "uinfo");
+            self.infoDict_ = MyPage(data).info().value();
             self.myTableView_->reloadData();
         }),
         bianjiNothing);

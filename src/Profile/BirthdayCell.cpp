@@ -1,6 +1,7 @@
 #include "Profile/BirthdayCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 #include "Profile/ProfileRowLayout.h"
 
 namespace zarv {
@@ -14,7 +15,7 @@ std::shared_ptr<BirthdayCell> BirthdayCell::create() {
 }
 
 void BirthdayCell::setBirthdayWithDict(const fnd::Value& dict) {
-    birthdayLabel_->setText(stringValueForKey(dict, "birthday"));
+    birthdayLabel_->setText(User(dict).birthday());
 }
 
 }  // namespace zarv

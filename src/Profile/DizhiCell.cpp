@@ -1,6 +1,7 @@
 #include "Profile/DizhiCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 #include "Profile/ProfileRowLayout.h"
 
 namespace zarv {
@@ -14,7 +15,7 @@ std::shared_ptr<DizhiCell> DizhiCell::create() {
 }
 
 void DizhiCell::setdizhiCellWithDict(const fnd::Value& dict) {
-    dizhiLabel_->setText(stringValueForKey(dict, "city"));
+    dizhiLabel_->setText(User(dict).city());
 }
 
 }  // namespace zarv

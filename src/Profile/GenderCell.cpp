@@ -1,6 +1,7 @@
 #include "Profile/GenderCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 #include "Profile/ProfileRowLayout.h"
 
 namespace zarv {
@@ -14,7 +15,7 @@ std::shared_ptr<GenderCell> GenderCell::create() {
 }
 
 void GenderCell::setGenderCellWithDict(const fnd::Value& dict) {
-    const int32_t gender = intValueForKey(dict, "gender");
+    const int32_t gender = User(dict).gender();
     genderLabel_->setText(gender == 1 ? "男" : gender == 2 ? "女" : "");
 }
 

@@ -25,6 +25,10 @@
 #include "Profile/TieziShowController.h"
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/TopicCategory.h"
+#include "Core/User.h"
+#include "Core/MyPage.h"
 #include "Widgets/PhotoOneShowViewController.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
@@ -51,7 +55,7 @@ std::shared_ptr<ui::NavigationController> homePageMainRootNavigation(ui::ViewCon
     return page.navigationController();
 }
 
-int64_t itemId(const fnd::Value& entry) { return longlongForKey(safeObjectForKey(entry, "a"), "id"); }
+int64_t itemId(const fnd::Value& entry) { return HookedItemEntry(entry).itemId(); }
 
 fnd::Value homePageMainArrayOrEmpty(const fnd::Value& v) { return v.isArray() ? v.mutableCopy() : fnd::Value::array(); }
 
@@ -160,13 +164,14 @@ void HomePageMainViewController::headerRereshing() {
         fnd::bindWeak(this, [ticket](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.myTableView_->headerEndRefreshing();
             if (!ticket.current()) return;
-            self.articlesArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "articles"));
-            self.choseArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "categorys"));
-            self.isShowOrder_ = intValueForKey(data, "showOrder") == 1;
-            self.uinfoDict_ = safeObjectForKey(data, "uinfo");
+            const MyPage page(data);
+            self.articlesArray_ = homePageMainArrayOrEmpty(page.articles());
+            self.choseArray_ = homePageMainArrayOrEmpty(page.categories());
+            self.isShowOrder_ = page.showsOrders();
+            self.uinfoDict_ = page.info().value();
             QAVLoginUtil::saveLoginInfoWithDict(self.uinfoDict_);
-            self.totalNum_ = longlongForKey(data, "total");
-            self.shareStr_ = stringValueForKey(data, "share");
+            self.totalNum_ = page.total();
+            self.shareStr_ = page.shareURL();
             AppEnvironment::current().defaults()->setObject(fnd::Value(self.shareStr_), "AppShareURLStr");
             self.titleStr_ = "Zarv";
             self.myTableView_->reloadData();
@@ -188,7 +193,7 @@ void HomePageMainViewController::bianjicontrollerWithBianjiController(BianjiCont
     QAVNetworkUtil::sharedInstance()->zarvWoDeWithUid(
         selfuid(),
         fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.uinfoDict_ = safeObjectForKey(data, "uinfo");
+            self.uinfoDict_ = MyPage(data).info().value();
             self.myTableView_->reloadData();
         }),
         homePageMainNothing);
@@ -299,15 +304,16 @@ void HomePageMainViewController::mypageChoseCell(MypageChoseCell&, ui::ScrollVie
         ui::Animation::animateWithDuration(0.3, [weakStrip, x] { weakStrip->setContentOffset({x, 0}); });
     }
     isChose_ = true;
-    categoryid_ = longlongForKey(btn.dict(), "id");
+    categoryid_ = TopicCategory(btn.dict()).id();
     auto ticket = list_.start();
     jiazaiMoreCell_->juhua()->stopAnimating();
     jiazaiMoreCell_->juhua()->setHidden(true);
     QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), 0, 6,
         ticket(fnd::bindWeak(this, [](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.articlesArray_ = homePageMainArrayOrEmpty(safeObjectForKey(data, "articles"));
-            self.totalNum_ = longlongForKey(data, "total");
+            const HookedItemsPage page(data);
+            self.articlesArray_ = homePageMainArrayOrEmpty(page.articles());
+            self.totalNum_ = page.total();
             self.myTableView_->reloadData();
         })),
         homePageMainNothing);
@@ -324,7 +330,7 @@ void HomePageMainViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui
     QAVNetworkUtil::sharedInstance()->zarvWoDeChoseBtnWithCategoryid(
         categoryid_, selfuid(), static_cast<int64_t>(articlesArray_.size()), 21,
         ticket(fnd::bindWeak(this, [stopSpinner](HomePageMainViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            const fnd::Value more = safeObjectForKey(data, "articles");
+            const fnd::Value more = HookedItemsPage(data).articles();
             for (const auto& entry : more.items()) self.articlesArray_.append(entry);
             self.myTableView_->reloadData();
             stopSpinner(self);
@@ -343,17 +349,17 @@ void HomePageMainViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::I
 
 void HomePageMainViewController::openItemSheet(const fnd::Value& entry) {
     std::vector<std::string> titles;
-    if (longlongForKey(entry, "tid") != 0) titles.push_back("查看原文");
+    if (HookedItemEntry(entry).tid() != 0) titles.push_back("查看原文");
     titles.push_back("去解Zarv");
     titles.push_back("取消中Zarv");
     auto sheet = QAVSheetAlertView::initBtnMessage(
         titles,
         fnd::bindWeak(this, [entry](HomePageMainViewController& self, int64_t, const std::string& title) {
             if (title == "查看原文") {
-                if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(entry, "tid"), 0, false)) self.pushPage(page);
+                if (auto page = Routes::ask(Routes::shared().postPage, HookedItemEntry(entry).tid(), 0, false)) self.pushPage(page);
             } else if (title == "去解Zarv") {
                 VOZedorProduct::productJumpTargetMessage(
-                    safeObjectForKey(entry, "p"), self.shared_from_this(),
+                    HookedItemEntry(entry).product(), self.shared_from_this(),
                     fnd::bindWeak(&self, [](HomePageMainViewController& page, const std::shared_ptr<ui::ViewController>& next) {
                         page.pushPage(next);
                     }));
@@ -406,7 +412,7 @@ void HomePageMainViewController::myHeadViewCellHeadDidClick(MyHeadViewCell&, ui:
     }
     auto page = std::make_shared<PhotoOneShowViewController>();
     page->setOnlyShow(true);
-    page->setImageMessage(stringValueForKey(uinfoDict_, "head"));
+    page->setImageMessage(User(uinfoDict_).head());
     pushPage(page);
 }
 

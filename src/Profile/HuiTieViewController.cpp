@@ -8,6 +8,7 @@
 #include "Widgets/TieZiReplyCell_2.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
+#include "Core/Reply.h"
 #include "Widgets/QAVTableView.h"
 #include "Widgets/TextInputViewController.h"
 #include "ui/NavigationController.h"
@@ -54,19 +55,19 @@ double HuiTieViewController::heightForRow(ui::TableView&, ui::IndexPath indexPat
 void HuiTieViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
-    const fnd::Value post = safeObjectForKey(row(indexPath.row), "topicBeReplyModel");
+    const CommentedPost post = Reply(row(indexPath.row)).commentedPost();
     std::shared_ptr<ui::ViewController> page;
-    if (intValueForKey(post, "type") == 4) {
-        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "tid"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromReplies);
+    if (post.isVideoPost()) {
+        page = Routes::ask(Routes::shared().videoPostPage, post.tid(), post.videoURL(), kFromReplies);
     } else {
-        page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "tid"), kFromReplies, false);
+        page = Routes::ask(Routes::shared().postPage, post.tid(), kFromReplies, false);
     }
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
 void HuiTieViewController::openUser(const fnd::Value& user) {
     auto page = std::make_shared<TadeViewController>();
-    page->setUidNum(longlongForKey(user, "uid"));
+    page->setUidNum(User(user).uid());
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
@@ -85,7 +86,7 @@ void HuiTieViewController::reply(const fnd::Value& record) {
 void HuiTieViewController::sendReplyDic(const fnd::Value& record, const std::string& content) {
     // Only the answered comment and the text: no post id.
     QAVNetworkUtil::sharedInstance()->topicReplyAddTid(
-        0, longlongForKey(record, "id"), content,
+        0, Reply(record).id(), content,
         fnd::bindWeak(this, [](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.showProgressViewWithText("回复成功", kProgressSuccess);
         }),
@@ -105,7 +106,7 @@ void HuiTieViewController::commitEditingStyle(ui::TableView& tableView, ui::Tabl
     tableView.deleteRows({indexPath}, ui::TableViewRowAnimation::Fade);
     if (auto list = this->tableView()) list->changeTotal(total(), rows().size());
     QAVNetworkUtil::sharedInstance()->topicReplyDelTid(
-        longlongForKey(safeObjectForKey(record, "topicBeReplyModel"), "tid"), longlongForKey(record, "id"), {},
+        Reply(record).commentedPost().tid(), Reply(record).id(), {},
         fnd::bindWeak(this, [record, index](HuiTieViewController& self, int64_t, const std::string&, const fnd::Value&) {
             self.deleteFailed(record, index);
         }));

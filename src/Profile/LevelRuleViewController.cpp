@@ -7,6 +7,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/LevelGuide.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
 #include "foundation/UserDefaults.h"
@@ -86,11 +87,11 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     contentView_->addSubview(scrollView_);
     double y = addScoreRow(message, 22);
     y = addTitle("升级指南", addBand(y));
-    y = addLevelRows(safeObjectForKey(message, "level"), y);
+    y = addLevelRows(LevelGuide(message).levels(), y);
     y = addTitle("如何获得Zarv分?", addBand(y));
-    y = addRuleRows(safeObjectForKey(message, "rules"), y);
+    y = addRuleRows(LevelGuide(message).rules(), y);
     addHairline(y);
-    y = addNotes(safeObjectForKey(message, "ps"), levelRuleStep(y, 16));
+    y = addNotes(LevelGuide(message).notes(), levelRuleStep(y, 16));
     scrollView_->setContentSize({W, y + 15});
 }
 
@@ -98,12 +99,12 @@ double LevelRuleViewController::addScoreRow(const fnd::Value& message, double y)
     const double W = scrollView_->bounds().width();
     const bool self = touid_ == AppEnvironment::current().selfUid();
     char line[128];
-    std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", intValueForKey(message, "score"));
+    std::snprintf(line, sizeof line, "%s的Zarv分: %d", self ? "我" : "TA", LevelGuide(message).score());
     auto score = kitLabel(*scrollView_, levelRuleText({15, y, W, 15}, line));
     score->sizeToFit();
     auto current = kitLabel(*scrollView_, levelRuleText({score->frame().maxX() + 25, y, W, 15}, "目前等级"));
     current->sizeToFit();
-    scrollView_->addSubview(badge(stringValueForKey(message, "levelpic"), {current->frame().maxX() + 8, y, 28, 15},
+    scrollView_->addSubview(badge(LevelGuide(message).levelPictureURL(), {current->frame().maxX() + 8, y, 28, 15},
                                   ui::ContentMode::ScaleAspectFit, current, 1));
     return levelRuleStep(y, current->frame().height() + 22);
 }
@@ -133,7 +134,7 @@ double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y)
     const double W = scrollView_->bounds().width();
     for (const auto& level : levels.items()) {
         addHairline(y);
-        auto options = levelRuleText({0, y + 18, W, 15}, stringValueForKey(level, "c"));
+        auto options = levelRuleText({0, y + 18, W, 15}, LevelGuideEntry(level).content());
         options.alignment = ui::TextAlignment::Right;
         auto name = makeKitLabel(options);
         name->sizeToFit();
@@ -141,7 +142,7 @@ double LevelRuleViewController::addLevelRows(const fnd::Value& levels, double y)
         f.origin.x = W / 2 - 35 - f.width();
         name->setFrame(f);
         scrollView_->addSubview(name);
-        scrollView_->addSubview(badge(stringValueForKey(level, "levelpic"), {f.maxX() + 70, y + 18, 50, 15},
+        scrollView_->addSubview(badge(LevelGuideEntry(level).levelPictureURL(), {f.maxX() + 70, y + 18, 50, 15},
                                       ui::ContentMode::ScaleAspectFill, name, 0));
         y = levelRuleStep(y, 50);
     }
@@ -153,8 +154,8 @@ double LevelRuleViewController::addRuleRows(const fnd::Value& rules, double y) {
     for (const auto& rule : rules.items()) {
         addHairline(y);
         auto row = std::make_shared<ui::View>(ui::Rect{0, y + 18, W, 25});
-        kitLabel(*row, levelRuleText({15, 0, W, 15}, stringValueForKey(rule, "c")));
-        auto points = levelRuleText({W - 115, 0, 100, 15}, stringValueForKey(rule, "score"));
+        kitLabel(*row, levelRuleText({15, 0, W, 15}, LevelGuideEntry(rule).content()));
+        auto points = levelRuleText({W - 115, 0, 100, 15}, LevelGuideEntry(rule).score());
         points.alignment = ui::TextAlignment::Right;
         kitLabel(*row, points);
         scrollView_->addSubview(row);

@@ -9,6 +9,8 @@
 #include "Widgets/FansMessageCell.h"
 #include "Profile/TadeViewController.h"
 #include "Core/HeadNavigationView.h"
+#include "Core/Store.h"
+#include "Core/User.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
@@ -118,10 +120,10 @@ void MyCloselyViewController::didSelectRow(ui::TableView& tableView, ui::IndexPa
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
     std::shared_ptr<ui::ViewController> page;
     if (isShop_) {
-        page = Routes::ask(Routes::shared().storePage, longlongForKey(row(indexPath.row), "id"));
+        page = Routes::ask(Routes::shared().storePage, Store(row(indexPath.row)).id());
     } else {
         auto user = std::make_shared<TadeViewController>();
-        user->setUidNum(longlongForKey(row(indexPath.row), "uid"));
+        user->setUidNum(User(row(indexPath.row)).uid());
         page = user;
     }
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);

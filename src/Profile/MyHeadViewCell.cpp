@@ -6,6 +6,7 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/User.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "foundation/BindWeak.h"
@@ -209,19 +210,20 @@ void MyHeadViewCell::buttonTapped(ui::Button& button) {
 void MyHeadViewCell::setUpMyHeadViewWithDict(const fnd::Value& dict) { fill(dict); }
 
 void MyHeadViewCell::fill(const fnd::Value& dict) {
-    userIcon_->setImageWithURL(stringValueForKey(dict, "head"), ui::Image::named("默认图100.png"));
+    const User user(dict);
+    userIcon_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
     userIcon_->setContentMode(ui::ContentMode::ScaleAspectFill);
     userIcon_->setClipsToBounds(true);
-    loadBadge(stringValueForKey(dict, "levelpic"));
-    userName_->setText(stringValueForKey(dict, "nick"));
-    dengLu_->setText(stringValueForKey(dict, "type"));
-    placeLabel_->setText(stringValueForKey(dict, "city"));
-    faTieLabel_->setText(number(longlongForKey(dict, "WritePostCount")));
-    huiTieLabel_->setText(number(longlongForKey(dict, "replyCount")));
-    shouCangLabel_->setText(number(longlongForKey(dict, "colCount")));
-    zanLabel_->setText(number(longlongForKey(dict, "praiseCount")));
-    fansNum_->setText(number(longlongForKey(dict, "fans")));
-    careNum_->setText(number(longlongForKey(dict, "care")));
+    loadBadge(user.levelPictureURL());
+    userName_->setText(user.nick());
+    dengLu_->setText(user.loginKind());
+    placeLabel_->setText(user.city());
+    faTieLabel_->setText(number(user.postCount()));
+    huiTieLabel_->setText(number(user.replyCount()));
+    shouCangLabel_->setText(number(user.favouriteCount()));
+    zanLabel_->setText(number(user.praiseCount()));
+    fansNum_->setText(number(user.fansCount()));
+    careNum_->setText(number(user.careCount()));
     placeBadge();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/User.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 
@@ -32,10 +33,11 @@ void MyHeadViewCell1::highlightButtons() {
 
 void MyHeadViewCell1::setUpMyHeadViewWithDict(const fnd::Value& dict, bool isshow) {
     fill(dict);
-    fatieNumber_ = longlongForKey(dict, "WritePostCount");
+    const User user(dict);
+    fatieNumber_ = user.postCount();
     myDingdanView()->setHidden(!isshow);
     char title[64];
-    std::snprintf(title, sizeof title, "我的订单（%d）", intValueForKey(dict, "ordernum"));
+    std::snprintf(title, sizeof title, "我的订单（%d）", user.orderCount());
     myDingdanBtn()->setTitle(title);
 }
 

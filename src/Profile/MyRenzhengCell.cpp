@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
+#include "Core/VerificationItem.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -37,28 +38,29 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
 }
 
 void MyRenzhengCell::setUpMyRenZhengWithDict(const fnd::Value& item) {
-    titleLabel_->setText(stringValueForKey(item, "title"));
-    renZhengLabel_->setText(stringValueForKey(item, "textImg"));
-    const fnd::Value pics = safeObjectForKey(item, "pics");
-    const size_t count = pics.isArray() ? pics.size() : 0;
+    const VerificationItem shown(item);
+    titleLabel_->setText(shown.title());
+    renZhengLabel_->setText(shown.textImg());
+    const RecordList<Picture> pics = shown.pics();
+    const size_t count = pics.size();
     renZhengLabel_->setNumberOfLines(count < 2 ? 5 : 1);
     for (size_t i = 0; i < 4; ++i) {
         imageViews_[i]->setHidden(i > 0 && count < i + 1);
         if (i < std::min<size_t>(count, 4))
-            imageViews_[i]->setImageWithURL(stringValueForKey(pics.at(i), "img"), ui::Image::named("默认图500.png"));
+            imageViews_[i]->setImageWithURL(pics.at(i).img(), ui::Image::named("默认图500.png"));
     }
 }
 
 void MyRenzhengCell::setUpMyRenZhengWithArray(const fnd::Value& items) {
     for (size_t k = 0; items.isArray() && k < items.size(); ++k) {
-        const fnd::Value item = items.at(k);
-        const fnd::Value pics = safeObjectForKey(item, "pics");
-        if (!pics.isArray() || pics.size() == 0) continue;
+        const VerificationItem item(items.at(k));
+        const RecordList<Picture> pics = item.pics();
+        if (pics.empty()) continue;
         for (size_t p = 0; p < pics.size(); ++p)
             for (size_t i = 0; i < std::min<size_t>(pics.size(), 4); ++i)
-                imageViews_[i]->setImageWithURL(stringValueForKey(pics.at(p), "img"), ui::Image::named("默认图500.png"));
-        titleLabel_->setText(stringValueForKey(item, "title"));
-        renZhengLabel_->setText(stringValueForKey(item, "textImg"));
+                imageViews_[i]->setImageWithURL(pics.at(p).img(), ui::Image::named("默认图500.png"));
+        titleLabel_->setText(item.title());
+        renZhengLabel_->setText(item.textImg());
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
+#include "Core/HookedItemEntry.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -60,9 +61,9 @@ void MyZhongZarvCell::setUpMyZhongZarvWithArray(const fnd::Value& array) {
     if (count == 0) return;
     for (size_t i = 0; i < 3; ++i) myViews_[i]->setHidden(i >= count);
     for (size_t i = 0; i < std::min<size_t>(count, 3); ++i) {
-        const fnd::Value item = safeObjectForKey(array.at(i), "a");
-        myImageViews_[i]->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
-        myLabels_[i]->setText(stringValueForKey(item, "name"));
+        const RelatedItem item = HookedItemEntry(array.at(i)).item();
+        myImageViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
+        myLabels_[i]->setText(item.name());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Profile/NameCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 #include "Profile/ProfileRowLayout.h"
 
 namespace zarv {
@@ -14,7 +15,7 @@ std::shared_ptr<NameCell> NameCell::create() {
 }
 
 void NameCell::setNameCellWithDict(const fnd::Value& dict) {
-    nameLabel_->setText(stringValueForKey(dict, "nick"));
+    nameLabel_->setText(User(dict).nick());
 }
 
 }  // namespace zarv

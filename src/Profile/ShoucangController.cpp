@@ -9,6 +9,7 @@
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
+#include "Core/Post.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
@@ -111,7 +112,7 @@ void ShoucangController::didSelectRow(ui::TableView& table, ui::IndexPath indexP
                                           }));
         return;
     }
-    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromFavourites, false);
+    auto page = Routes::ask(Routes::shared().postPage, Post(record).id(), kFromFavourites, false);
     if (auto nav = shoucangRootNavigation(*this); nav && page) nav->pushViewController(page, true);
 }
 

@@ -6,6 +6,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Core/User.h"
 #include "Widgets/FollowButton.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
@@ -94,7 +95,7 @@ void TadeHeadCell::buildButtons() {
         {.show = fnd::bindWeak(this, &TadeHeadCell::showFollow),
          .send = fnd::bindWeak(this,
                                [](TadeHeadCell& self, bool on, NetworkResultBlock done, NetworkResultBlock failed) {
-                                   QAVNetworkUtil::sharedInstance()->careTouid(longlongForKey(self.userDic_, "uid"), on ? 1 : 0,
+                                   QAVNetworkUtil::sharedInstance()->careTouid(User(self.userDic_).uid(), on ? 1 : 0,
                                                                                std::move(done), std::move(failed));
                                }),
          .confirmed = fnd::bindWeak(this, [](TadeHeadCell& self, bool on, const fnd::Value&) {
@@ -102,15 +103,16 @@ void TadeHeadCell::buildButtons() {
          })});
 }
 
-void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {
-    userDic_ = user;
-    headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    const std::string city = stringValueForKey(user, "city");
+void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& record) {
+    userDic_ = record;
+    const User user(record);
+    headImage_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    const std::string city = user.city();
     diquLabel_->setHidden(city.empty());
     diquLabel_->setText(city);
-    loginLabel_->setText(stringValueForKey(user, "type"));
-    nickLabel_->setText(stringValueForKey(user, "nick"));
-    const fnd::Value levelpic = safeObjectForKey(user, "levelpic");
+    loginLabel_->setText(user.loginKind());
+    nickLabel_->setText(user.nick());
+    const fnd::Value levelpic = user.levelPicture();
     const double H = VOZedor::levelPicHeightWithPicURL(levelpic);
     leveImageView_->setHidden(true);
     // A level picture taller than the badge's place pushes the kind text down below it.
@@ -129,7 +131,7 @@ void TadeHeadCell::setUpTadeHeadWithDict(const fnd::Value& user) {
                 self.leveImageView_->setFrame({f.x(), f.y(), image->size().width / image->size().height * H, H});
                 self.leveImageView_->setHidden(false);
             }));
-    follow_.reset(intValueForKey(user, "isCare") == 1);
+    follow_.reset(user.isCare() == 1);
 }
 
 void TadeHeadCell::setupFans(int64_t fans, int64_t care) {

@@ -1,6 +1,7 @@
 #include "Profile/TadeViewController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "Core/QAVLoginUtil.h"
@@ -18,6 +19,11 @@
 #include "Profile/MyCloselyViewController.h"
 #include "Profile/MyRenzhengCell.h"
 #include "Core/HeadNavigationView.h"
+#include "Core/HookedItemEntry.h"
+#include "Core/Post.h"
+#include "Core/Reply.h"
+#include "Core/User.h"
+#include "Core/UserPage.h"
 #include "Widgets/QAVSheetAlertView.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -48,7 +54,7 @@ void TadeViewController::viewDidLoad() {
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     view()->insertSubview(myTableView_, 0);
     fatieSelected_ = true;
-    if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
+    if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
     posts_ = makePager(true);
     replies_ = makePager(false);
     headerRereshing();
@@ -66,7 +72,9 @@ Pager TadeViewController::makePager(bool posts) {
         self.myTableView_->footerEndRefreshing();
         self.updateFooter();
     });
-    return Pager(weak_from_this(), {.rowsKey = posts ? "hisTopic" : "hisReply", .totalKey = posts ? "totalW" : "totalR", .pageSize = kTadePageSize},
+    return Pager(weak_from_this(), {.rowsKey = posts ? UserPage::kPostsKey : UserPage::kRepliesKey,
+                                    .totalKey = posts ? UserPage::kPostTotalKey : UserPage::kReplyTotalKey,
+                                    .pageSize = kTadePageSize},
                  fnd::bindWeak(this, [](TadeViewController& self, int64_t start, int64_t size, NetworkResultBlock success,
                                         NetworkResultBlock failed) {
                      QAVNetworkUtil::sharedInstance()->zarvTaDeWithUid(self.uidNum_, start, size, std::move(success), std::move(failed));
@@ -89,19 +97,18 @@ void TadeViewController::headerRereshing() {
 }
 
 void TadeViewController::firstPageArrived(const fnd::Value& data) {
-    auto own = [&data](const char* key) {
-        const fnd::Value list = arrayForKey(data, key);
-        return list.isArray() ? list.mutableCopy() : fnd::Value::array();
-    };
-    zhongZarvArray_ = own("articles");
-    renzhengArray_ = own("hrzs");
-    posts_.seed(arrayForKey(data, "hisTopic"), intValueForKey(data, "totalW"));
-    replies_.seed(arrayForKey(data, "hisReply"), intValueForKey(data, "totalR"));
-    totalNum_ = intValueForKey(data, "total");
-    infoDict_ = safeObjectForKey(data, "huinfo");
-    if (auto bar = headNavigationView()) bar->setTitle(stringValueForKey(infoDict_, "nick"));
-    fans_ = longlongForKey(infoDict_, "fans");
-    care_ = longlongForKey(infoDict_, "care");
+    const UserPage page(data);
+    auto own = [](const fnd::Value& list) { return list.isArray() ? list.mutableCopy() : fnd::Value::array(); };
+    zhongZarvArray_ = own(page.articles());
+    renzhengArray_ = own(page.verifications());
+    posts_.seed(page.posts(), page.postTotal());
+    replies_.seed(page.replies(), page.replyTotal());
+    // The total is a 64-bit count; this page keeps it in 32 bits, saturated.
+    totalNum_ = static_cast<int32_t>(std::clamp<int64_t>(page.total(), INT32_MIN, INT32_MAX));
+    infoDict_ = page.info().value();
+    if (auto bar = headNavigationView()) bar->setTitle(User(infoDict_).nick());
+    fans_ = User(infoDict_).fansCount();
+    care_ = User(infoDict_).careCount();
     myTableView_->headerEndRefreshing();
     updateFooter();
     myTableView_->reloadData();
@@ -144,7 +151,7 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
     QAVNetworkUtil::sharedInstance()->zarvMoreZhongZarvWithUid(
         QAVLoginUtil::selfUid(), uidNum_, static_cast<int64_t>(zhongZarvArray_.size()),
         fnd::bindWeak(this, [stop](TadeViewController& self, int64_t, const std::string&, const fnd::Value& data) {
-            const fnd::Value more = arrayForKey(data, "articles");
+            const fnd::Value more = HookedItemsPage(data).articles();
             for (size_t i = 0; more.isArray() && i < more.size(); ++i) self.zhongZarvArray_.append(more.at(i));
             if (self.myTableView_) self.myTableView_->reloadData();
             stop();
@@ -154,11 +161,12 @@ void TadeViewController::jiazaiMoreViewCell(JiazaiMoreViewCell& cell, ui::Button
 }
 
 void TadeViewController::myZhongZarvCellDelegate(MyZhongZarvCell&, ui::ImageView&, const fnd::Value& dict) {
-    const int64_t tid = longlongForKey(dict, "tid");
+    const HookedItemEntry entry(dict);
+    const int64_t tid = entry.tid();
     std::vector<std::string> titles;
     if (tid != 0) titles.push_back("查看原文");
     titles.push_back("去解Zarv");
-    const fnd::Value product = safeObjectForKey(dict, "p");
+    const fnd::Value product = entry.product();
     auto sheet = QAVSheetAlertView::initBtnMessage(
         titles,
         fnd::bindWeak(this, [tid, product](TadeViewController& self, int64_t, const std::string& title) {
@@ -185,7 +193,7 @@ void TadeViewController::tadeHeadCell(TadeHeadCell&, ui::ImageView&) {
     }
     auto viewer = std::make_shared<PhotoOneShowViewController>();
     viewer->setOnlyShow(true);
-    viewer->setImageMessage(stringValueForKey(infoDict_, "head"));
+    viewer->setImageMessage(User(infoDict_).head());
     push(viewer);
 }
 
@@ -270,7 +278,7 @@ std::shared_ptr<ui::TableViewCell> TadeViewController::headerCell(ui::TableView&
     }));
     // A follow the server took stays when the header is drawn again.
     cell->setFollowChanged(fnd::bindWeak(this, [](TadeViewController& page, int32_t isCare, int64_t fans) {
-        if (page.infoDict_.isDictionary()) page.infoDict_.set("isCare", isCare);
+        if (page.infoDict_.isDictionary()) User(page.infoDict_).setCare(isCare != 0);
         page.fans_ = fans;
     }));
     return cell;
@@ -316,11 +324,11 @@ void TadeViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath in
     const fnd::Value& list = fatieSelected_ ? posts_.rows() : replies_.rows();
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size()) return;
     const fnd::Value record = list.at(static_cast<size_t>(indexPath.row));
-    const fnd::Value post = fatieSelected_ ? record : safeObjectForKey(record, "topicBeReplyModel");
-    const int64_t id = longlongForKey(post, fatieSelected_ ? "id" : "tid");
-    if (intValueForKey(post, "type") == 4) {
+    const CommentedPost commented = Reply(record).commentedPost();
+    const int64_t id = fatieSelected_ ? Post(record).id() : commented.tid();
+    if ((fatieSelected_ ? Post(record).type() : commented.type()) == Post::kVideoPostType) {
         // A reply carries no address of its own: the video page then loads it itself.
-        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, stringValueForKey(safeObjectForKey(record, "video"), "url"), kFromUserPage)) push(video);
+        if (auto video = Routes::ask(Routes::shared().videoPostPage, id, Post(record).videoURL(), kFromUserPage)) push(video);
         return;
     }
     if (auto detail = Routes::ask(Routes::shared().postPage, id, kFromUserPage, false)) push(detail);

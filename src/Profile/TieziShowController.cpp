@@ -3,6 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
+#include "Core/Post.h"
 #include "Widgets/TieziShowCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/AlertController.h"
@@ -120,11 +121,12 @@ void TieziShowController::didSelectRow(ui::TableView& table, ui::IndexPath index
     }
     const fnd::Value record = safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row));
     auto cell = std::dynamic_pointer_cast<TieziShowCell>(table.cellForRow(indexPath));
-    const int64_t id = longlongForKey(record, "id");
+    const Post post(record);
+    const int64_t id = post.id();
     std::shared_ptr<ui::ViewController> page;
-    const int32_t type = cell ? cell->type() : intValueForKey(record, "type");
-    if (type == 4) {
-        const std::string url = cell ? cell->url() : stringValueForKey(safeObjectForKey(record, "video"), "url");
+    const int32_t type = cell ? cell->type() : post.type();
+    if (type == Post::kVideoPostType) {
+        const std::string url = cell ? cell->url() : post.videoURL();
         page = Routes::ask(Routes::shared().videoPostPage, id, url, kFromSelfPage);
     } else {
         page = Routes::ask(Routes::shared().postPage, id, kFromSelfPage, false);
@@ -211,7 +213,7 @@ void TieziShowController::toggleRow(int64_t row) {
     const bool marked = intValueForKey(record, "isSelect") != 0;
     record.set("isSelect", marked ? 0 : 1);
     tableView()->reloadRows({ui::IndexPath::forRow(row, 0)}, ui::TableViewRowAnimation::Fade);
-    const std::string key = std::to_string(longlongForKey(record, "id"));
+    const std::string key = std::to_string(Post(record).id());
     if (selectedDic_.contains(key)) selectedDic_.erase(key);
     else selectedDic_.set(key, row);
     tableView()->reloadData();
@@ -249,7 +251,7 @@ void TieziShowController::topicDeleted(const fnd::Notification& notification) {
     const int64_t tid = longlongForKey(notification.userInfo, "Tid");
     const fnd::Value& list = rows();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (longlongForKey(list.at(i), "id") != tid) continue;
+        if (Post(list.at(i)).id() != tid) continue;
         list.removeAt(i);
         tableView()->deleteRows({ui::IndexPath::forRow(static_cast<int64_t>(i), 0)}, ui::TableViewRowAnimation::Fade);
         rowsChanged();

@@ -1,6 +1,7 @@
 #include "Profile/TouxiangCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/User.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -30,7 +31,7 @@ std::shared_ptr<TouxiangCell> TouxiangCell::create() {
 }
 
 void TouxiangCell::setTouxiangCellWithDict(const fnd::Value& dict) {
-    iconView_->setImageWithURL(stringValueForKey(dict, "head"), ui::Image::named("默认图100.png"));
+    iconView_->setImageWithURL(User(dict).head(), ui::Image::named("默认图100.png"));
 }
 
 }  // namespace zarv

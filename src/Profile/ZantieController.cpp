@@ -6,6 +6,7 @@
 #include "Category/SafeAccess.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
+#include "Core/Post.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -54,7 +55,7 @@ double ZantieController::heightForRow(ui::TableView&, ui::IndexPath indexPath) {
 
 void ZantieController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, true);
-    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row)), "id"), kFromLikes, false);
+    auto page = Routes::ask(Routes::shared().postPage, Post(safeObjectAtIndex(rows(), static_cast<size_t>(indexPath.row))).id(), kFromLikes, false);
     auto nav = Routes::ask(Routes::shared().tabBarNavigation);
     if (!nav) nav = navigationController();
     if (nav && page) nav->pushViewController(page, true);

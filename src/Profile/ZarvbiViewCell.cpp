@@ -2,6 +2,7 @@
 
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
+#include "Core/CoinRecord.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -39,15 +40,16 @@ std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
 }
 
 void ZarvbiViewCell::setZarvbiViewCellWithDict(const fnd::Value& dict) {
-    const int32_t flag = intValueForKey(dict, "flag");
-    const std::string type = stringValueForKey(dict, "type");
-    const std::string amount = stringValueForKey(dict, "amount");
-    if (flag == 1) {
+    const CoinRecord record(dict);
+    const int32_t flag = record.flag();
+    const std::string type = record.reason();
+    const std::string amount = record.amount();
+    if (flag == CoinRecord::kEarned) {
         typeLabel_->setText("通过" + type);
         numLabel_->setText("得到了" + amount);
         typeLabel_->setTextColor(kTypeColour);
         numLabel_->setTextColor(kNumColour);
-    } else if (flag == 10) {
+    } else if (flag == CoinRecord::kSpent) {
         typeLabel_->setText("因为" + type);
         numLabel_->setText("花费了" + amount);
         typeLabel_->setTextColor(ui::Color::red());
@@ -57,7 +59,7 @@ void ZarvbiViewCell::setZarvbiViewCellWithDict(const fnd::Value& dict) {
         typeLabel_->setText("");
         numLabel_->setText("");
     }
-    timeLabel_->setText(QAV_TimeStampCless::qavTimeStampWith(2, longlongForKey(dict, "ct")));
+    timeLabel_->setText(QAV_TimeStampCless::qavTimeStampWith(2, record.createdAt()));
 }
 
 }  // namespace zarv

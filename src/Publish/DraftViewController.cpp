@@ -1,6 +1,7 @@
 #include "Publish/DraftViewController.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/DraftTopic.h"
 #include "Publish/SendTopicViewController.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -69,7 +70,7 @@ std::shared_ptr<ui::TableViewCell> DraftViewController::cellForRow(ui::TableView
     const auto index = static_cast<size_t>(indexPath.row);
     if (index >= messageArray_.size()) return cell;
     const DraftRecord& record = messageArray_[index];
-    cell->textLabel()->setText(stringValueForKey(record.row, "titleStr"));
+    cell->textLabel()->setText(DraftTopic(record.row).title());
     cell->detailTextLabel()->setText(detailText(record));
     cell->detailTextLabel()->setTextColor(ui::Color::rgba(0.6, 0.6, 0.6));
     if (const auto* imgs = record.imageText.empty() ? nullptr : composerImages(record.imageText.front()); imgs && !imgs->empty())

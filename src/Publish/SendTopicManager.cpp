@@ -10,9 +10,13 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVUpLoadFileModel.h"
+#include "Core/Post.h"
+#include "Core/QueuedTopic.h"
+#include "Core/QueuedTopicBlock.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
+#include "Core/Video.h"
 #include "Publish/DraftManager.h"
 #include "Widgets/PhotokitController.h"
 #include "Publish/SendQueueDatabase.h"
@@ -91,11 +95,10 @@ std::vector<std::vector<fnd::Value>> sendTopicBlockRows(const std::vector<Compos
             const int64_t mid = picture->mid;
             blocks.push_back({2, mid > 0 ? 1 : 0, identifier, mid, int64_t{0}, ""});
         } else if (const auto* movie = std::get_if<ComposerVideo>(&block)) {
-            const auto video = movie->video;
-            const auto pic = safeObjectForKey(video, "pic");
+            const Video video(movie->video);
+            const Picture cover = video.cover();
             // A video already on the server (an edited post) keeps its media ids: nothing is uploaded again.
-            blocks.push_back({3, 0, stringOrEmpty(safeObjectForKey(video, "url")), longlongForKey(video, "mid"), longlongForKey(pic, "mid"),
-                              stringOrEmpty(safeObjectForKey(pic, "img"))});
+            blocks.push_back({3, 0, stringOrEmpty(video.urlValue()), video.mid(), cover.mid(), stringOrEmpty(cover.imgValue())});
         }
     }
     return blocks;
@@ -142,9 +145,9 @@ std::set<std::string> SendTopicManager::queuedFileNames() const {
 void SendTopicManager::refreshQueuedNames() {
     std::set<std::string> files;
     if (auto* db = SendQueueDatabase::sharedInstance()->db()) {
-        for (const auto& row : db->query(kVideoNames)) {
-            for (const char* key : {"content", "reserveText"})
-                if (auto name = stringOrEmpty(row.get(key)); !name.empty()) files.insert(name);
+        for (const QueuedTopicBlock block : db->query(kVideoNames)) {
+            for (const std::string& name : {block.content(), block.coverFileName()})
+                if (!name.empty()) files.insert(name);
         }
     }
     std::lock_guard lock(names_->mutex);
@@ -158,21 +161,21 @@ double SendTopicManager::retryDelay(int failedPasses) {
 std::string SendTopicManager::topicBodyString(const std::vector<fnd::Value>& rows) {
     std::string body;
     for (const auto& row : rows) {
-        switch (intValueForKey(row, "type")) {
-            case 1: {
-                const std::string text = stringOrEmpty(row.get("content"));
+        const QueuedTopicBlock block(row);
+        switch (block.type()) {
+            case QueuedTopicBlock::kText: {
+                const std::string text = block.content();
                 if (!text.empty()) body += "1_ZARVT_" + defused(text) + "_ZARVTC_";
                 break;
             }
-            case 2: {
-                const int64_t mid = longlongForKey(row, "mid");
+            case QueuedTopicBlock::kPicture: {
+                const int64_t mid = block.mid();
                 if (mid != 0) body += "2_ZARVT_" + std::to_string(mid) + "_ZARVTC_";
                 break;
             }
-            case 3:
-                if (row.get("lost").boolValue()) break;
-                body += "3_ZARVT_" + std::to_string(longlongForKey(row, "mid")) + "_ZARVT_" +
-                        std::to_string(longlongForKey(row, "reserveLonglong")) + "_ZARVTC_";
+            case QueuedTopicBlock::kVideo:
+                if (block.isLost()) break;
+                body += "3_ZARVT_" + std::to_string(block.mid()) + "_ZARVT_" + std::to_string(block.coverMid()) + "_ZARVTC_";
                 break;
             default: break;
         }
@@ -278,10 +281,10 @@ bool SendTopicManager::removeBatch(int64_t batchid, bool withFiles) {
         // The batch's working files go first; the rows, which name them, last.
         std::error_code ec;
         fs::remove(SendQueueDatabase::upLoadPath() / std::to_string(batchid), ec);
-        for (const auto& row : db->query(kSendTopicManagerBlocksOf, {batchid})) {
-            if (intValueForKey(row, "type") != 3) continue;
-            if (auto p = inFolder(SendQueueDatabase::videoTempPath(), stringOrEmpty(row.get("content")))) fs::remove(*p, ec);
-            if (auto p = inFolder(SendQueueDatabase::upLoadPath(), stringOrEmpty(row.get("reserveText")))) fs::remove(*p, ec);
+        for (const QueuedTopicBlock block : db->query(kSendTopicManagerBlocksOf, {batchid})) {
+            if (block.type() != QueuedTopicBlock::kVideo) continue;
+            if (auto p = inFolder(SendQueueDatabase::videoTempPath(), block.content())) fs::remove(*p, ec);
+            if (auto p = inFolder(SendQueueDatabase::upLoadPath(), block.coverFileName())) fs::remove(*p, ec);
         }
     }
     const bool ok = db->transaction([&] {
@@ -312,7 +315,7 @@ std::optional<SendTopicManager::Batch> SendTopicManager::loadBatch(int64_t uid, 
     auto* db = SendQueueDatabase::sharedInstance()->db();
     if (!db || !db->tableExists(SendQueueDatabase::kWaitSendTopicTable)) return std::nullopt;
     for (const auto& row : db->query(kSendTopicManagerBatchesOfUser, {uid})) {
-        const int64_t id = longlongForKey(row, "batchid");
+        const int64_t id = QueuedTopic(row).batchId();
         if (skipped.count(id)) continue;
         Batch batch;
         batch.row = row.mutableCopy();
@@ -352,7 +355,7 @@ void SendTopicManager::startPass() {
 void SendTopicManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
-    const int64_t mark = intValueForKey(batch_->row, "reserveInt");
+    const int64_t mark = QueuedTopic(batch_->row).mark();
     if (mark == kAnswered) return finishBatch(true, true);
     if (mark == kSendTopicManagerMarkedForPublish) return reconcile();
     beginSending();
@@ -361,15 +364,14 @@ void SendTopicManager::gotBatch(std::optional<Batch> batch) {
 // A batch whose publish call went out before the app stopped: an edit is simply sent again; a new
 // post or a campaign entry is looked for on the server first.
 void SendTopicManager::reconcile() {
-    const auto& row = batch_->row;
-    const int type = intValueForKey(row, "type");
+    const QueuedTopic row(batch_->row);
     auto failed = guarded([](SendTopicManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.failedPass(Failure::Publish);
     });
     armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Publish); }));
-    if (type == 4) {
+    if (row.isCampaignEntry()) {
         QAVNetworkUtil::sharedInstance()->actHomeActid(
-            longlongForKey(row, "commid"), 0, 10,
+            row.commId(), 0, 10,
             guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
                 if (code == 1000) return;
                 self.runner_.stopWait();
@@ -380,7 +382,7 @@ void SendTopicManager::reconcile() {
             failed);
         return;
     }
-    if (longlongForKey(row, "tid") > 0) {
+    if (row.tid() > 0) {
         runner_.stopWait();
         return beginSending();
     }
@@ -389,17 +391,13 @@ void SendTopicManager::reconcile() {
         guarded([](SendTopicManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
             self.runner_.stopWait();
-            const auto& row = self.batch_->row;
-            const std::string title = stringOrEmpty(row.get("titleStr"));
-            const int64_t cover = longlongForKey(row, "headImgMID");
-            const auto posts = safeObjectForKey(data, "myTopic");
-            for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
-                const auto& post = posts.at(i);
-                if (stringOrEmpty(safeObjectForKey(post, "title")) != title) continue;
-                if (cover > 0) {
-                    const auto pics = safeObjectForKey(post, "pics");
-                    if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
-                }
+            const QueuedTopic row(self.batch_->row);
+            const std::string title = row.title();
+            const int64_t cover = row.headImgMID();
+            for (const Post post : RecordList<Post>(safeObjectForKey(data, "myTopic"))) {
+                if (post.title() != title) continue;
+                const fnd::Value pics = post.pics();
+                if (cover > 0 && (arrayCount(pics) == 0 || Picture(pics.at(0)).mid() != cover)) continue;
                 return self.finishBatch(true, false);
             }
             self.beginSending();
@@ -408,20 +406,19 @@ void SendTopicManager::reconcile() {
 }
 
 void SendTopicManager::beginSending() {
-    const auto& row = batch_->row;
+    const QueuedTopic row(batch_->row);
     allPicCount_ = 0;
     uploadOverPicCount_ = 0;
-    for (const auto& block : batch_->blocks) {
-        const int type = intValueForKey(block, "type");
-        if (type == 2) allPicCount_ += 1;
-        if (type == 3) allPicCount_ += 2;
+    for (const QueuedTopicBlock block : batch_->blocks) {
+        if (block.type() == QueuedTopicBlock::kPicture) allPicCount_ += 1;
+        if (block.type() == QueuedTopicBlock::kVideo) allPicCount_ += 2;
     }
     if (batch_->coverFile) allPicCount_ += 1;
     lost_ = false;
     blockIndex_ = 0;
     coverResult_ = -1;
     char text[64];
-    if (intValueForKey(row, "type") == 4) std::snprintf(text, sizeof text, "晒图发送中");
+    if (row.isCampaignEntry()) std::snprintf(text, sizeof text, "晒图发送中");
     else std::snprintf(text, sizeof text, "帖子发送中(0/%d)", allPicCount_);
     showNotice(text, 0, 0.0);
     coverStep();
@@ -435,9 +432,9 @@ void SendTopicManager::progressed() {
 }
 
 void SendTopicManager::coverStep() {
-    const auto& row = batch_->row;
-    const int64_t batchid = longlongForKey(row, "batchid");
-    const int64_t headMID = longlongForKey(row, "headImgMID");
+    const QueuedTopic row(batch_->row);
+    const int64_t batchid = row.batchId();
+    const int64_t headMID = row.headImgMID();
     if (!batch_->coverFile) {
         // A cover kept from the server at enqueue (MID above 0, no file) is not sent again.
         if (headMID == -1) fnd::Log::info("未选择头图");
@@ -464,8 +461,9 @@ void SendTopicManager::coverStep() {
                           return db && db->execute(kEditHead, {mid, batchid});
                       }, [&self, mid] {
                           self.coverResult_ = mid;
-                          self.batch_->row.set("headImgMID", mid);
-                          const std::string tags = stringOrEmpty(self.batch_->row.get("headTags"));
+                          const QueuedTopic queued(self.batch_->row);
+                          queued.setHeadImgMID(mid);
+                          const std::string tags = queued.headTags();
                           if (!tags.empty()) QAVNetworkUtil::sharedInstance()->uploadeditPicTagForMID(mid, tags, {}, {});
                           self.progressed();
                           self.blocksStep();
@@ -481,20 +479,20 @@ void SendTopicManager::nextBlock() {
 
 void SendTopicManager::blocksStep() {
     if (blockIndex_ >= batch_->blocks.size()) return publishStep();
-    const int type = intValueForKey(batch_->blocks[blockIndex_], "type");
-    if (type == 2) return pictureBlockStep();
-    if (type == 3) return videoBlockStep();
+    const int32_t type = QueuedTopicBlock(batch_->blocks[blockIndex_]).type();
+    if (type == QueuedTopicBlock::kPicture) return pictureBlockStep();
+    if (type == QueuedTopicBlock::kVideo) return videoBlockStep();
     nextBlock();
 }
 
-SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t location, const char* sql, const char* key,
+SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t location, const char* sql,
                                                        std::function<void()> then) {
-    return [this, batchid, location, sql, key, then = std::move(then)](int64_t mid) {
+    return [this, batchid, location, sql, then = std::move(then)](int64_t mid) {
         storeMid([batchid, location, sql, mid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
             return db && db->execute(sql, {mid, batchid, location});
-        }, [this, key, mid, then] {
-            batch_->blocks[blockIndex_].set(key, mid);
+        }, [this, mid, then] {
+            QueuedTopicBlock(batch_->blocks[blockIndex_]).setMid(mid);
             progressed();
             then();
         });
@@ -502,14 +500,14 @@ SendTopicManager::MidBlock SendTopicManager::midStorer(int64_t batchid, int64_t 
 }
 
 void SendTopicManager::pictureBlockStep() {
-    auto& block = batch_->blocks[blockIndex_];
-    if (longlongForKey(block, "mid") > 0) {
+    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    if (block.mid() > 0) {
         progressed();
         return nextBlock();
     }
-    const int64_t batchid = longlongForKey(block, "batchid");
-    const int64_t location = longlongForKey(block, "location");
-    const std::string content = stringOrEmpty(block.get("content"));
+    const int64_t batchid = block.batchId();
+    const int64_t location = block.location();
+    const std::string content = block.content();
     auto send = guarded([batchid, location](SendTopicManager& self, ui::ImagePtr picture) {
         self.runner_.stopWait();
         if (!picture) {
@@ -521,7 +519,7 @@ void SendTopicManager::pictureBlockStep() {
         self.databaseMessageQueue().async(
             [picture] { return std::make_shared<const std::string>(picture->jpegData(0.8)); },
             self.guarded([batchid, location](SendTopicManager& me, std::shared_ptr<const std::string> bytes) {
-                me.upload(bytes, "png", false, me.midStorer(batchid, location, kEditMid, "mid", [&me] { me.nextBlock(); }));
+                me.upload(bytes, "png", false, me.midStorer(batchid, location, kEditMid, [&me] { me.nextBlock(); }));
             }));
     });
     armWait(guarded([](SendTopicManager& self) { self.failedPass(Failure::Upload); }));
@@ -537,14 +535,14 @@ void SendTopicManager::pictureBlockStep() {
 }
 
 void SendTopicManager::videoBlockStep() {
-    auto& block = batch_->blocks[blockIndex_];
-    if (longlongForKey(block, "mid") > 0) {
+    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    if (block.mid() > 0) {
         progressed();
         return videoCoverStep();
     }
-    const int64_t batchid = longlongForKey(block, "batchid");
-    const int64_t location = longlongForKey(block, "location");
-    const std::string content = stringOrEmpty(block.get("content"));
+    const int64_t batchid = block.batchId();
+    const int64_t location = block.location();
+    const std::string content = block.content();
     std::vector<fs::path> candidates;
     for (const auto& folder : {SendQueueDatabase::videoTempPath(), DraftManager::filePaths()})
         if (auto p = inFolder(folder, content)) candidates.push_back(*p);
@@ -553,12 +551,12 @@ void SendTopicManager::videoBlockStep() {
             if (!found) {
                 QAVLogUtils::addLogContent("本地文件和相册均未取到视频数据...");
                 self.lost_ = true;
-                self.batch_->blocks[self.blockIndex_].set("lost", true);
+                QueuedTopicBlock(self.batch_->blocks[self.blockIndex_]).markLost();
                 self.progressed();  // the video
                 self.progressed();  // and its cover
                 return self.nextBlock();
             }
-            self.upload(found, "mov", false, self.midStorer(batchid, location, kEditMid, "mid", [&self] { self.videoCoverStep(); }));
+            self.upload(found, "mov", false, self.midStorer(batchid, location, kEditMid, [&self] { self.videoCoverStep(); }));
         };
         if (bytes || content.rfind("assets-library://", 0) != 0) return go(bytes);
         self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Upload); }));
@@ -572,14 +570,14 @@ void SendTopicManager::videoBlockStep() {
 }
 
 void SendTopicManager::videoCoverStep() {
-    auto& block = batch_->blocks[blockIndex_];
-    if (longlongForKey(block, "reserveLonglong") > 0) {
+    const QueuedTopicBlock block(batch_->blocks[blockIndex_]);
+    if (block.coverMid() > 0) {
         progressed();
         return nextBlock();
     }
-    const std::string name = stringOrEmpty(block.get("reserveText"));
-    const int64_t batchid = longlongForKey(block, "batchid");
-    const int64_t location = longlongForKey(block, "location");
+    const std::string name = block.coverFileName();
+    const int64_t batchid = block.batchId();
+    const int64_t location = block.location();
     std::vector<fs::path> candidates;
     for (const auto& folder : {SendQueueDatabase::upLoadPath(), DraftManager::filePaths()})
         if (auto p = inFolder(folder, name)) candidates.push_back(*p);
@@ -594,7 +592,7 @@ void SendTopicManager::videoCoverStep() {
                 auto* db = SendQueueDatabase::sharedInstance()->db();
                 return db && db->execute(kEditCoverMid, {mid, batchid, location});
             }, [&self, mid] {
-                self.batch_->blocks[self.blockIndex_].set("reserveLonglong", mid);
+                QueuedTopicBlock(self.batch_->blocks[self.blockIndex_]).setCoverMid(mid);
                 self.progressed();
                 self.nextBlock();
             });
@@ -603,7 +601,7 @@ void SendTopicManager::videoCoverStep() {
 }
 
 void SendTopicManager::publishStep() {
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int64_t batchid = QueuedTopic(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
@@ -612,7 +610,7 @@ void SendTopicManager::publishStep() {
         guarded([](SendTopicManager& self, bool marked) {
             if (!marked) return self.endPass(kNextBatchSeconds);  // the batch went meanwhile (cache cleared)
             SendQueueDatabase::step("marked");
-            const auto& row = self.batch_->row;
+            const QueuedTopic row(self.batch_->row);
             auto answered = self.guarded([](SendTopicManager& me, int64_t, const std::string&, const fnd::Value&) {
                 me.runner_.stopWait();
                 me.publishAnswered(true);
@@ -624,21 +622,19 @@ void SendTopicManager::publishStep() {
             });
             self.armWait(self.guarded([](SendTopicManager& me) { me.failedPass(Failure::Publish); }));
             auto api = QAVNetworkUtil::sharedInstance();
-            if (intValueForKey(row, "type") == 4) {
-                api->actJoinActid(longlongForKey(row, "commid"), self.coverResult_, 0, 0, stringOrEmpty(row.get("titleStr")),
-                                  answered, refused);
+            if (row.isCampaignEntry()) {
+                api->actJoinActid(row.commId(), self.coverResult_, 0, 0, row.title(), answered, refused);
             } else {
-                api->topicEditTid(longlongForKey(row, "tid"), intValueForKey(row, "type"),
-                                  longlongForKey(row, "commid"), stringOrEmpty(row.get("topicTags")),
-                                  longlongForKey(row, "reserveLonglong"), self.coverResult_ == -1 ? 0 : self.coverResult_,
-                                  stringOrEmpty(row.get("titleStr")), topicBodyString(self.batch_->blocks), answered, refused);
+                api->topicEditTid(row.tid(), row.type(), row.commId(), row.topicTags(), row.themeId(),
+                                  self.coverResult_ == -1 ? 0 : self.coverResult_, row.title(),
+                                  topicBodyString(self.batch_->blocks), answered, refused);
             }
         }));
 }
 
 void SendTopicManager::publishAnswered(bool published) {
     SendQueueDatabase::step("publish-answered");
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int64_t batchid = QueuedTopic(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
@@ -648,8 +644,8 @@ void SendTopicManager::publishAnswered(bool published) {
 }
 
 void SendTopicManager::finishBatch(bool published, bool quiet) {
-    const auto row = batch_->row;
-    const int64_t batchid = longlongForKey(row, "batchid");
+    const QueuedTopic row(batch_->row);
+    const int64_t batchid = row.batchId();
     const bool lost = lost_;
     databaseMessageQueue().async(
         [this, self = shared_from_this(), batchid] { removeBatch(batchid, true); },
@@ -659,7 +655,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
             if (!quiet) {
                 std::string text = kSendTopicManagerFailedText;
                 if (published) text = lost ? "帖子已发送,部分图片或视频已丢失"
-                                           : intValueForKey(row, "type") == 4 ? "晒Zarv活动发送成功" : "帖子发送成功";
+                                           : row.isCampaignEntry() ? "晒Zarv活动发送成功" : "帖子发送成功";
                 showNotice(text, ui::StatusBarNotice::kDefaultDuration);
             }
             fnd::NotificationCenter::defaultCenter().post(kSendTopicSuccessNotification);
@@ -668,7 +664,7 @@ void SendTopicManager::finishBatch(bool published, bool quiet) {
 }
 
 void SendTopicManager::failedPass(Failure failure) {
-    const auto counted = runner_.failed(longlongForKey(batch_->row, "batchid"), kNextBatchSeconds);
+    const auto counted = runner_.failed(QueuedTopic(batch_->row).batchId(), kNextBatchSeconds);
     if (counted.leftUntilLaunch) {
         showNotice(kSendTopicManagerFailedText, ui::StatusBarNotice::kDefaultDuration);
     } else if (failure == Failure::Upload) {

@@ -122,7 +122,7 @@ private:
     using MidBlock = std::function<void(int64_t mid)>;
     void upload(std::shared_ptr<const std::string> bytes, const std::string& fileType, bool firstPic, MidBlock done);
     // Stores an uploaded block's media id (the statement sql, the block's key), counts it and goes on with then.
-    MidBlock midStorer(int64_t batchid, int64_t location, const char* sql, const char* key, std::function<void()> then);
+    MidBlock midStorer(int64_t batchid, int64_t location, const char* sql, std::function<void()> then);
     void storeMid(std::function<bool()> write, std::function<void()> then);
     void readFiles(std::vector<std::filesystem::path> candidates,
                    std::function<void(std::shared_ptr<const std::string>)> then);

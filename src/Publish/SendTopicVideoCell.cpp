@@ -3,6 +3,7 @@
 #include "Core/CacheManager.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Core/Video.h"
 #include "Publish/DraftManager.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
@@ -62,11 +63,12 @@ void SendTopicVideoCell::setupSendTopicVideoMessage(const fnd::Value& video, boo
     showVideoViewTop_ = lastIsText ? 10 : 0;
     lineView_->setHidden(!lastIsText);
     const double width = screenWidth() - 20;
-    const fnd::Value pic = safeObjectForKey(video, "pic");
+    const Picture cover = Video(video).cover();
+    const fnd::Value pic = cover.value();
     const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
     contentViewHeight_ = (w > 0 && h > 0) ? h * width / w : width;
     coverImageView_->setImage(nullptr);
-    const std::string img = stringValueForKey(pic, "img");
+    const std::string img = cover.img();
     if (img.rfind("http", 0) == 0)
         coverImageView_->setImageWithURL(img, ui::Image::named("默认图500.png"));
     else if (!img.empty())

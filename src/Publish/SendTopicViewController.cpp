@@ -4,7 +4,12 @@
 #include <cmath>
 
 #include "Core/CacheManager.h"
+#include "Core/DraftTopic.h"
+#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
+#include "Core/RelatedItem.h"
+#include "Core/TopicCategory.h"
+#include "Core/Video.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -267,60 +272,56 @@ void SendTopicViewController::setupCreateTopic() {
 }
 
 void SendTopicViewController::setupEditTopic() {
-    const fnd::Value& post = editTopicMessage_;
-    const fnd::Value body = arrayForKey(post, "imageText");
-    if (longlongForKey(post, "tabid") > 0) tabid_ = longlongForKey(post, "tabid");
-    if (const std::string name = stringValueForKey(post, "tabname"); !name.empty()) {
+    const Post post(editTopicMessage_);
+    if (post.tabId() > 0) tabid_ = post.tabId();
+    if (const std::string name = post.tabName(); !name.empty()) {
         tagLab_->setText(name);
         tagLab_->setTextColor(greyLevel(54));
     }
     messageArray_.clear();
     setupCover(false);
-    loadEditedBody(body);
+    loadEditedBody(post.blocks());
     layoutHead();
     if (editHeadMID_ == 0) editHeadMID_ = -1;
-    if (const std::string title = stringValueForKey(post, "title"); !title.empty()) applyTitle(title);
+    if (const std::string title = post.title(); !title.empty()) applyTitle(title);
     QAVNetworkUtil::sharedInstance()->topicAllArticleTid(
-        longlongForKey(post, "id"),
+        post.id(),
         fnd::bindWeak(this, [](SendTopicViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             if (!data.isArray()) return;
-            for (const auto& item : data.items())
-                self.addNewArticleNuber(longlongForKey(item, "id"), stringValueForKey(item, "name"),
-                                        stringValueForKey(item, "head"));
+            for (const RelatedItem item : data.items()) self.addNewArticleNuber(item.id(), item.name(), item.head());
         }),
         {});
 }
 
 // The blocks of the post being edited: a picture first is its cover; a video comes back only as
 // the media it already is on the server.
-void SendTopicViewController::loadEditedBody(const fnd::Value& body) {
-    if (body.isArray()) {
+void SendTopicViewController::loadEditedBody(const RecordList<PostBlock>& body) {
+    {
         for (size_t i = 0; i < body.size(); ++i) {
-            const fnd::Value block = body.at(i);
-            const int64_t kind = longlongForKey(block, "t");
-            if (i == 0 && kind == 2) {
-                const fnd::Value pic = safeObjectForKey(block, "pic");
+            const PostBlock block = body.at(i);
+            const BlockKind kind = block.kind();
+            if (i == 0 && kind == BlockKind::Picture) {
+                const Picture pic = block.picture();
                 setupCover(true);
-                editHeadMID_ = longlongForKey(pic, "mid");
-                topicHeadImageV()->setImageURLStr(stringValueForKey(pic, "img"));
+                editHeadMID_ = pic.mid();
+                topicHeadImageV()->setImageURLStr(pic.img());
                 if (headTagMessage_.isArray()) topicHeadImageV()->setTagModels(headTagMessage_);
                 continue;
             }
-            if (kind == 1) {
-                messageArray_.push_back(textBlock(stringValueForKey(block, "c")));
-            } else if (kind == 2 && i > 0) {
-                const fnd::Value pic = safeObjectForKey(block, "pic");
+            if (kind == BlockKind::Text) {
+                messageArray_.push_back(textBlock(block.content()));
+            } else if (kind == BlockKind::Picture && i > 0) {
+                const fnd::Value pic = block.pictureValue();
                 ComposerPicture b;
-                b.imgs.emplace_back(fnd::Value(stringValueForKey(pic, "img")));
-                b.mid = longlongForKey(pic, "mid");
+                b.imgs.emplace_back(fnd::Value(Picture(pic).img()));
+                b.mid = Picture(pic).mid();
                 if (!pic.get("w").isNil()) b.width = doubleValueForKey(pic, "w");
                 if (!pic.get("h").isNil()) b.height = doubleValueForKey(pic, "h");
                 messageArray_.push_back(std::move(b));
-            } else if (kind == 3 && i > 0) {
+            } else if (kind == BlockKind::Video && i > 0) {
                 // Sent again only as the media it already is on the server: both ids or nothing.
-                const fnd::Value video = safeObjectForKey(block, "video");
-                if (longlongForKey(video, "mid") > 0 && longlongForKey(safeObjectForKey(video, "pic"), "mid") > 0)
-                    messageArray_.push_back(ComposerVideo{video});
+                const Video video(block.video());
+                if (video.mid() > 0 && video.cover().mid() > 0) messageArray_.push_back(ComposerVideo{video.value()});
             }
         }
     }
@@ -328,9 +329,10 @@ void SendTopicViewController::loadEditedBody(const fnd::Value& body) {
 
 void SendTopicViewController::setupDraftTopic() {
     const DraftRecord& copy = *draftTopicMessage_;
-    sendType_ = static_cast<int32_t>(longlongForKey(copy.row, "topicType"));
-    if (longlongForKey(copy.row, "tabid") > 0) tabid_ = longlongForKey(copy.row, "tabid");
-    if (const std::string name = stringValueForKey(copy.row, "tabname"); !name.empty()) tagLab_->setText(name);
+    const DraftTopic draft(copy.row);
+    sendType_ = static_cast<int32_t>(draft.topicType());
+    if (draft.tabId() > 0) tabid_ = draft.tabId();
+    if (const std::string name = draft.tabName(); !name.empty()) tagLab_->setText(name);
     messageArray_.clear();
     setupCover(false);
     for (size_t i = 0; i < copy.imageText.size(); ++i) {
@@ -355,7 +357,7 @@ void SendTopicViewController::setupDraftTopic() {
         }
     }
     layoutHead();
-    if (const std::string title = stringValueForKey(copy.row, "titleStr"); !title.empty()) applyTitle(title);
+    if (const std::string title = draft.title(); !title.empty()) applyTitle(title);
 }
 
 // --- Rows ------------------------------------------------------------------------------------
@@ -385,7 +387,7 @@ double SendTopicViewController::heightOfBlock(size_t index) const {
         return std::trunc(h * (W - 20) / w + 10 + extra);
     }
     if (const auto* movie = std::get_if<ComposerVideo>(&b)) {
-        const fnd::Value pic = safeObjectForKey(movie->video, "pic");
+        const fnd::Value pic = Video(movie->video).cover().value();
         const double w = doubleValueForKey(pic, "w"), h = doubleValueForKey(pic, "h");
         if (pic.get("w").isNil() || pic.get("h").isNil() || w <= 0 || h <= 0) return std::trunc(W - 20 + 10 + extra);
         return std::trunc(h * (W - 20) / w + 10 + extra);
@@ -695,8 +697,9 @@ void SendTopicViewController::editTopicHeadImage() {
 void SendTopicViewController::actionTags() {
     push(TabListSelectViewController::initWithReturnTabMessage(
         fnd::bindWeak(this, [](SendTopicViewController& self, const fnd::Value& tab) {
-            self.setTabid(longlongForKey(tab, "id"));
-            self.tagLab_->setText(stringValueForKey(tab, "name"));
+            const TopicCategory picked(tab);
+            self.setTabid(picked.id());
+            self.tagLab_->setText(picked.name());
             self.tagLab_->setTextColor(greyLevel(54));
         })));
 }
@@ -879,7 +882,7 @@ std::string SendTopicViewController::videoAddress(const std::string& url) {
 void SendTopicViewController::createVideoPlayer(SendTopicVideoCell& cell, const fnd::Value& video) {
     // Every row shows its cover again and the current video stops.
     fnd::NotificationCenter::defaultCenter().post(media::AVPlayer::kDidPlayToEndTimeNotification);
-    const std::string address = videoAddress(stringValueForKey(video, "url"));
+    const std::string address = videoAddress(Video(video).url());
     if (address.empty()) return;
     videoPlayer_ = media::AVPlayer::playerWithPlayerItem(media::AVPlayerItem::playerItemWithURL(address));
     if (playerLayer_) playerLayer_->removeFromSuperview();

@@ -9,6 +9,7 @@
 
 #include "Core/QAVBaseViewController.h"
 #include "Core/ComposerBlock.h"
+#include "Core/PostBlock.h"
 #include "Publish/DraftManager.h"
 #include "foundation/Value.h"
 #include "ui/ActionSheet.h"
@@ -184,7 +185,7 @@ public:
 
 private:
     void buildViews();
-    void loadEditedBody(const fnd::Value& body);
+    void loadEditedBody(const RecordList<PostBlock>& body);
     void buildHeadView();
     void buildFootView();
     void setRightTitle(const std::string& title);

@@ -8,6 +8,8 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Core/QAVUpLoadFileModel.h"
+#include "Core/Post.h"
+#include "Core/QueuedVideo.h"
 #include "Category/QAVLogUtils.h"
 #include "Category/SafeAccess.h"
 #include "Category/TimeStamp.h"
@@ -56,7 +58,7 @@ bool execute(const char* sql, const std::vector<fnd::Value>& values) {
 }
 
 std::optional<fs::path> videoFile(const fnd::Value& row) {
-    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), stringOrEmpty(row.get("videoPath")));
+    return fnd::Files::safeJoinName(SendQueueDatabase::videoTempPath(), QueuedVideo(row).videoPath());
 }
 
 // Removes a batch's video file (when it has one), its upload folder and its row; on the database
@@ -157,16 +159,17 @@ void SendVideoManager::startPass() {
             auto* db = SendQueueDatabase::sharedInstance()->db();
             if (!db || !db->tableExists(SendQueueDatabase::kWaitSendVideoTable)) return std::nullopt;
             for (const auto& row : db->query(kSendVideoManagerBatchesOfUser, {uid})) {
-                const int64_t id = longlongForKey(row, "batchid");
+                const QueuedVideo queued(row);
+                const int64_t id = queued.batchId();
                 if (skipped.count(id)) continue;
                 Batch batch;
                 batch.row = row.mutableCopy();
                 QAVLogUtils::addLogContentAndDictionary("数据库数据读取完毕:", batch.row);
-                if (longlongForKey(row, "videoId") == 0)
+                if (queued.videoId() == 0)
                     if (auto path = videoFile(row))
                         if (auto bytes = fnd::Files::readFile(*path))
                             batch.video = std::make_shared<const std::string>(std::move(*bytes));
-                if (longlongForKey(row, "coverMid") == 0)
+                if (queued.coverMid() == 0)
                     if (auto bytes = fnd::Files::readFile(SendQueueDatabase::upLoadPath() / std::to_string(id)))
                         batch.cover = std::make_shared<const std::string>(std::move(*bytes));
                 return batch;
@@ -180,10 +183,11 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
     if (!batch) return goIdle();
     batch_ = std::move(batch);
     ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0);
-    if (intValueForKey(batch_->row, "reserveInt") == kSendVideoManagerMarkedForPublish) return reconcile();
-    if (longlongForKey(batch_->row, "videoId") != 0 || batch_->video) return videoStep();
+    const QueuedVideo queued(batch_->row);
+    if (queued.mark() == kSendVideoManagerMarkedForPublish) return reconcile();
+    if (queued.videoId() != 0 || batch_->video) return videoStep();
     // Not in VideoTempFile: the path may name a library asset.
-    const std::string path = stringOrEmpty(batch_->row.get("videoPath"));
+    const std::string path = queued.videoPath();
     if (path.rfind("assets-library://", 0) != 0) return dropBatch("本地文件和相册均未取到视频数据...");
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     svc::AssetsLibrary::assetForURL(path, guarded([](SendVideoManager& self, std::optional<svc::AssetsLibrary::Asset> asset) {
@@ -196,19 +200,19 @@ void SendVideoManager::gotBatch(std::optional<Batch> batch) {
 }
 
 void SendVideoManager::videoStep() {
-    const auto& row = batch_->row;
-    const int64_t batchid = longlongForKey(row, "batchid");
-    if (longlongForKey(row, "videoId") != 0) {
+    const QueuedVideo row(batch_->row);
+    const int64_t batchid = row.batchId();
+    if (row.videoId() != 0) {
         ui::StatusBarNotice::show("视频发送中", ui::StatusBarNotice::Style::Success, 0)->setProgress(100.0 / 110.0);
         return coverStep();
     }
     auto record = std::make_shared<QAVUpLoadFileModel>();
     record->setContentData(batch_->video);
     record->setFileType(std::string("mov"));
-    if (longlongForKey(row, "temVideoId") > 0) {  // resume where the service stopped
-        record->setMid(longlongForKey(row, "temVideoId"));
-        record->setUploadip(stringOrEmpty(row.get("temuploadip")));
-        record->setUpid(longlongForKey(row, "temupid"));
+    if (row.temVideoId() > 0) {  // resume where the service stopped
+        record->setMid(row.temVideoId());
+        record->setUploadip(row.temUploadIp());
+        record->setUpid(row.temUpid());
     }
     auto timeout = guarded([](SendVideoManager& self) { self.failedPass(); });
     armWait(timeout);
@@ -218,7 +222,7 @@ void SendVideoManager::videoStep() {
             SendQueueDatabase::step("all-in-one");
             const int64_t mid = r->mid(), upid = r->upid();
             const std::string host = r->uploadip().value_or("");
-            self.batch_->row.set("temVideoId", mid);
+            QueuedVideo(self.batch_->row).setTemVideoId(mid);
             self.databaseMessageQueue().async([batchid, mid, host, upid] {
                 execute(kEditResume, {mid, host, upid, batchid});
                 SendQueueDatabase::step("resume-written");
@@ -247,17 +251,17 @@ void SendVideoManager::videoUploaded(int64_t batchid, int64_t mid) {
                                  guarded([mid](SendVideoManager& me, bool ok) {
                                      if (!ok) return me.failedPass();
                                      SendQueueDatabase::step("mid-written");
-                                     me.batch_->row.set("videoId", mid);
+                                     QueuedVideo(me.batch_->row).setVideoId(mid);
                                      me.coverStep();
                                  }));
 }
 
 void SendVideoManager::coverStep() {
-    const auto& row = batch_->row;
-    const int64_t batchid = longlongForKey(row, "batchid");
-    if (longlongForKey(row, "coverMid") != 0) return publishStep();
+    const QueuedVideo row(batch_->row);
+    const int64_t batchid = row.batchId();
+    if (row.coverMid() != 0) return publishStep();
     if (!batch_->cover) {
-        QAVLogUtils::addLogContent("有文件上传失败 ***** videoid:", longlongForKey(row, "videoId"), ",coverid:", 0);
+        QAVLogUtils::addLogContent("有文件上传失败 ***** videoid:", row.videoId(), ",coverid:", 0);
         return dropBatch("");
     }
     auto record = std::make_shared<QAVUpLoadFileModel>();
@@ -275,7 +279,7 @@ void SendVideoManager::coverStep() {
                                               self.guarded([mid](SendVideoManager& me, bool ok) {
                                                   if (!ok) return me.failedPass();
                                                   SendQueueDatabase::step("mid-written");
-                                                  me.batch_->row.set("coverMid", mid);
+                                                  QueuedVideo(me.batch_->row).setCoverMid(mid);
                                                   me.publishStep();
                                               }));
         }),
@@ -288,7 +292,7 @@ void SendVideoManager::coverStep() {
 // The batch is marked before its publish call goes out: a marked batch is looked for on the
 // server before it is published again, so a post whose answer never came is made once.
 void SendVideoManager::publishStep() {
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int64_t batchid = QueuedVideo(batch_->row).batchId();
     databaseMessageQueue().async(
         [batchid] {
             auto* db = SendQueueDatabase::sharedInstance()->db();
@@ -297,7 +301,7 @@ void SendVideoManager::publishStep() {
         guarded([](SendVideoManager& self, bool marked) {
             if (!marked) return self.endPass(1);  // the batch went meanwhile
             SendQueueDatabase::step("marked");
-            self.batch_->row.set("reserveInt", kSendVideoManagerMarkedForPublish);
+            QueuedVideo(self.batch_->row).setMark(kSendVideoManagerMarkedForPublish);
             self.publish();
         }));
 }
@@ -306,7 +310,7 @@ void SendVideoManager::publishStep() {
 // ran out). The server's list of the user's posts, or the campaign's own entry, tells whether the
 // post exists; only when it does not is it published again.
 void SendVideoManager::reconcile() {
-    const auto row = batch_->row;
+    const QueuedVideo row(batch_->row);
     auto failed = guarded([](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) { self.failedPass(); });
     auto found = [](SendVideoManager& self, bool exists) {
         self.runner_.stopWait();
@@ -314,7 +318,7 @@ void SendVideoManager::reconcile() {
         self.publish();
     };
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
-    const int64_t actid = longlongForKey(row, "reserveLonglong");
+    const int64_t actid = row.campaignId();
     if (actid >= 1) {
         QAVNetworkUtil::sharedInstance()->actHomeActid(
             actid, 0, 10,
@@ -331,14 +335,12 @@ void SendVideoManager::reconcile() {
         guarded([found, row](SendVideoManager& self, int64_t code, const std::string&, const fnd::Value& data) {
             if (code == 1000) return;
             // The video post has the batch's cover as its picture and the batch's text.
-            const int64_t cover = longlongForKey(row, "coverMid");
-            const std::string text = stringOrEmpty(row.get("content"));
-            const auto posts = safeObjectForKey(data, "myTopic");
-            for (size_t i = 0; posts.isArray() && i < posts.size(); ++i) {
-                const auto& post = posts.at(i);
-                const auto pics = safeObjectForKey(post, "pics");
-                if (!pics.isArray() || pics.size() == 0 || longlongForKey(pics.at(0), "mid") != cover) continue;
-                if (stringOrEmpty(safeObjectForKey(post, "c")) != text && stringOrEmpty(safeObjectForKey(post, "title")) != text) continue;
+            const int64_t cover = row.coverMid();
+            const std::string text = row.content();
+            for (const Post post : RecordList<Post>(safeObjectForKey(data, "myTopic"))) {
+                const fnd::Value pics = post.pics();
+                if (arrayCount(pics) == 0 || Picture(pics.at(0)).mid() != cover) continue;
+                if (post.content() != text && post.title() != text) continue;
                 return found(self, true);
             }
             found(self, false);
@@ -347,8 +349,8 @@ void SendVideoManager::reconcile() {
 }
 
 void SendVideoManager::publish() {
-    const auto row = batch_->row;
-    const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
+    const QueuedVideo row(batch_->row);
+    const bool campaign = row.isCampaignEntry();
     auto success = guarded([campaign](SendVideoManager& self, int64_t, const std::string&, const fnd::Value&) {
         self.runner_.stopWait();
         self.finishBatch(true, campaign ? "晒Zarv贴发布成功 @@@@@ " : "视频贴发布成功 @@@@@ ");
@@ -361,23 +363,21 @@ void SendVideoManager::publish() {
     });
     armWait(guarded([](SendVideoManager& self) { self.failedPass(); }));
     auto api = QAVNetworkUtil::sharedInstance();
-    const int64_t commId = longlongForKey(row, "commId");
+    const int64_t commId = row.commId();
     if (!campaign)
-        api->sendVideoId(longlongForKey(row, "videoId"), longlongForKey(row, "coverMid"), commId,
-                         stringOrEmpty(row.get("content")), stringOrEmpty(row.get("reserveText")), success, failed);
+        api->sendVideoId(row.videoId(), row.coverMid(), commId, row.content(), row.articleStr(), success, failed);
     else
-        api->actJoinActid(longlongForKey(row, "reserveLonglong"), longlongForKey(row, "coverMid"),
-                          longlongForKey(row, "videoId"), commId, stringOrEmpty(row.get("content")), success, failed);
+        api->actJoinActid(row.campaignId(), row.coverMid(), row.videoId(), commId, row.content(), success, failed);
 }
 
 // The server answered the publish call (or holds the post already): the batch goes with its files.
 void SendVideoManager::finishBatch(bool published, const char* logLine) {
     SendQueueDatabase::step("publish-answered");
     if (logLine) QAVLogUtils::addLogContent(logLine);
-    const auto& row = batch_->row;
-    const bool campaign = longlongForKey(row, "reserveLonglong") >= 1;
-    const int64_t batchid = longlongForKey(row, "batchid");
-    const auto file = videoFile(row).value_or(fs::path());
+    const QueuedVideo row(batch_->row);
+    const bool campaign = row.isCampaignEntry();
+    const int64_t batchid = row.batchId();
+    const auto file = videoFile(row.value()).value_or(fs::path());
     const std::string text = published ? (campaign ? "晒Zarv活动参加成功,视频转码中请稍候." : "发贴成功,视频转码中请稍候.")
                                         : (campaign ? "视频发送失败,请在相册选取后重新发送" : "发帖失败,请在相册选取后重新发送");
     databaseMessageQueue().async(
@@ -393,7 +393,7 @@ void SendVideoManager::finishBatch(bool published, const char* logLine) {
 // A batch that can never be sent (no video anywhere, no cover) goes with its files.
 void SendVideoManager::dropBatch(const std::string& why) {
     if (!why.empty()) QAVLogUtils::addLogContent(why);
-    const int64_t batchid = longlongForKey(batch_->row, "batchid");
+    const int64_t batchid = QueuedVideo(batch_->row).batchId();
     const auto file = videoFile(batch_->row).value_or(fs::path());
     databaseMessageQueue().async(
         [batchid, file] { forgetBatch(batchid, file); },
@@ -404,7 +404,7 @@ void SendVideoManager::dropBatch(const std::string& why) {
 }
 
 void SendVideoManager::failedPass() {
-    const auto counted = runner_.failed(longlongForKey(batch_->row, "batchid"), 1);
+    const auto counted = runner_.failed(QueuedVideo(batch_->row).batchId(), 1);
     if (counted.leftUntilLaunch)
         uploadTopicSendOver(kFailedText);
     else

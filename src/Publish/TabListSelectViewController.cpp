@@ -2,6 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/TopicCategory.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/Font.h"
 #include "ui/NavigationController.h"
@@ -55,7 +56,7 @@ std::shared_ptr<ui::TableViewCell> TabListSelectViewController::cellForRow(ui::T
     cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
     cell->textLabel()->setFont(ui::Font::systemFont(13));
     const auto row = static_cast<size_t>(indexPath.row);
-    cell->textLabel()->setText(row < rows().size() ? stringValueForKey(rows().at(row), "name") : std::string());
+    cell->textLabel()->setText(row < rows().size() ? TopicCategory(rows().at(row)).name() : std::string());
     return cell;
 }
 

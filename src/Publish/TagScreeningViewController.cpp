@@ -3,6 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/RelatedItem.h"
 #include "Widgets/ScreeningCell.h"
 #include "Widgets/QAVTableView.h"
 #include "foundation/BindWeak.h"
@@ -138,7 +139,7 @@ ui::AttributedText TagScreeningViewController::topRowAttributedText() const {
 
 std::vector<std::string> TagScreeningViewController::shownNames() const {
     std::vector<std::string> names;
-    for (const auto& row : rows().items()) names.push_back(stringValueForKey(row, "name"));
+    for (const RelatedItem row : rows().items()) names.push_back(row.name());
     return names;
 }
 
@@ -158,7 +159,7 @@ std::shared_ptr<ui::TableViewCell> TagScreeningViewController::cellForRow(ui::Ta
     cell->setBackgroundColor(ui::Color::white());
     cell->textLabel()->setTextColor(greyLevel(23));
     const auto row = static_cast<size_t>(indexPath.row);
-    cell->textLabel()->setText(row < rows().size() ? stringValueForKey(rows().at(row), "name") : std::string());
+    cell->textLabel()->setText(row < rows().size() ? RelatedItem(rows().at(row)).name() : std::string());
     return cell;
 }
 
@@ -173,7 +174,8 @@ void TagScreeningViewController::didSelectRow(ui::TableView&, ui::IndexPath inde
 }
 
 void TagScreeningViewController::chooseTag(const fnd::Value& tag) {
-    finish(true, longlongForKey(tag, "id"), stringValueForKey(tag, "name"), stringValueForKey(tag, "head"));
+    const RelatedItem chosen(tag);
+    finish(true, chosen.id(), chosen.name(), chosen.head());
 }
 
 void TagScreeningViewController::chooseTopRow() {
@@ -192,8 +194,9 @@ void TagScreeningViewController::addArticle(const std::string& name) {
         name,
         fnd::bindWeak(this, [](TagScreeningViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.editProgressViewForText(stringValueForKey(data, "c"), kProgressSuccess);
-            const int64_t id = longlongForKey(data, "id");
-            const std::string added = stringValueForKey(data, "name");
+            const RelatedItem item(data);
+            const int64_t id = item.id();
+            const std::string added = item.name();
             self.removeProgressViewForAfterDelay(2.0, fnd::bindWeak(&self, [id, added](TagScreeningViewController& page) {
                                                      page.finish(true, id, added, "");
                                                  }));

@@ -62,35 +62,36 @@ std::shared_ptr<VariableView> VariableView::variableViewWithMessages(const fnd::
     return group;
 }
 
-void VariableView::setupStickerMessageDic(const fnd::Value& spec, const std::shared_ptr<ui::View>& supView) {
+void VariableView::setupStickerMessageDic(const fnd::Value& record, const std::shared_ptr<ui::View>& supView) {
     if (!supView) return;
     const double W = supView->bounds().width(), H = supView->bounds().height();
-    const int64_t type = longlongForKey(spec, "type");
+    const PosterElementSpec spec(record);
+    const int64_t type = spec.type();
     std::shared_ptr<ui::View> element;
-    if (type == 2) {
+    if (type == PosterElementSpec::kText) {
         auto label = std::make_shared<ui::Label>();
         label->setBackgroundColor(ui::Color::clear());
-        label->setTextAlignment(alignmentFor(longlongForKey(spec, "TextAlignment")));
-        label->setTextColor(PosterElementSpec::color(safeObjectForKey(spec, "TextColor")));
-        label->setText(stringValueForKey(spec, "Text"));
-        textSize_ = longlongForKey(spec, "FontSize");
+        label->setTextAlignment(alignmentFor(spec.textAlignment()));
+        label->setTextColor(PosterElementSpec::color(spec.textColor()));
+        label->setText(spec.label());
+        textSize_ = spec.fontSize();
         label->setFont(ui::Font::systemFont(static_cast<double>(textSize_)));
         element = label;
-    } else if (type == 1) {
+    } else if (type == PosterElementSpec::kPicture) {
         auto picture = std::make_shared<ui::ImageView>();
         picture->setContentMode(ui::ContentMode::ScaleToFill);
-        const std::string url = stringValueForKey(spec, "url");
+        const std::string url = spec.url();
         if (auto named = ui::Image::named(url)) picture->setImage(named);
         else picture->setImageWithURL(url);
         element = picture;
     } else {
         return;
     }
-    const double w = percentOf(longlongForKey(spec, "w"), W), h = percentOf(longlongForKey(spec, "h"), H);
+    const double w = percentOf(spec.w(), W), h = percentOf(spec.h(), H);
     element->setFrame({0, 0, w, h});
     addSubview(element);
-    const double x = percentOf(longlongForKey(spec, "x"), W), y = percentOf(longlongForKey(spec, "y"), H);
-    if (longlongForKey(spec, "main") == 1) {
+    const double x = percentOf(spec.x(), W), y = percentOf(spec.y(), H);
+    if (spec.isMain()) {
         element->setFrame({kHandle, kHandle, w, h});
         element->setBackgroundColor(ui::Color::white(1, 0.5));
         setFrame({x - kHandle, y - kHandle, w + 2 * kHandle, h + 2 * kHandle});
@@ -107,7 +108,7 @@ void VariableView::setupStickerMessageDic(const fnd::Value& spec, const std::sha
     } else {
         element->setFrame({x + kHandle, y + kHandle, w, h});
     }
-    auto copy = spec.mutableCopy();
+    auto copy = record.mutableCopy();
     saveMessageArray_.push_back({copy, element});
 }
 
@@ -168,15 +169,15 @@ void VariableView::drawSelfViewContentWithContext(render::PictureContext& contex
         context.save();
         context.translate(at.cx, at.cy);
         context.rotate(rotateAngle_);
-        const int64_t type = longlongForKey(element.spec, "type");
-        if (auto label = std::dynamic_pointer_cast<ui::Label>(element.view); label && type == 2) {
-            const double f = static_cast<double>(longlongForKey(element.spec, "FontSize") + 1);
+        const PosterElementSpec spec(element.spec);
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(element.view); label && spec.type() == PosterElementSpec::kText) {
+            const double f = static_cast<double>(spec.fontSize() + 1);
             const double k2 = static_cast<float>(allPicSize.width) / static_cast<float>(ui::Screen::main().bounds().width());
             const double s = scaleNumber_;
             const double a = sizeWithFontByWidth(label->text(), ui::Font::systemFont(f), label->bounds().width()).width;
             const double x0 = -at.w / 2 + 1, y0 = -at.h / 2;
             double x = x0;
-            const int64_t alignment = longlongForKey(element.spec, "TextAlignment");
+            const int64_t alignment = spec.textAlignment();
             if (alignment == 2) x = x0 + (at.w - k2 * a * s);
             else if (alignment == 1) x = x0 + (at.w - k2 * a * s) / 2;
             context.drawText(label->text(), {x, y0, at.w, at.h}, ui::Font::systemFont(k2 * f * s), label->textColor());

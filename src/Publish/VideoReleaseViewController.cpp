@@ -12,6 +12,7 @@
 #include "Publish/VideoCoverChangeViewController.h"
 #include "Publish/VideoUtils.h"
 #include "Core/HeadNavigationView.h"
+#include "Core/TopicCategory.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/VerticalStack.h"
@@ -222,7 +223,7 @@ void VideoReleaseViewController::actionTagView() {
     auto page = TabListSelectViewController::initWithReturnTabMessage(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, const fnd::Value& tab) {
             self.tabMessage_ = tab;
-            self.myTagLab_->setText(stringValueForKey(tab, "name"));
+            self.myTagLab_->setText(TopicCategory(tab).name());
         }));
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

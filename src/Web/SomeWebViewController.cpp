@@ -14,6 +14,7 @@
 #include "Core/QAVSNSUtil.h"
 #include "Core/QAVSheetView.h"
 #include "Core/Routes.h"
+#include "Core/SharePayload.h"
 #include "foundation/Files.h"
 #include "foundation/Log.h"
 #include "foundation/Sandbox.h"
@@ -328,7 +329,7 @@ void SomeWebViewController::updataRightBtnStyle(bool attention) {
 // --- sharing
 
 void SomeWebViewController::loadShareIcon(const fnd::Value& share) {
-    const std::string icon = stringValueForKey(share, "sicon");
+    const std::string icon = SharePayload(share).icon();
     if (icon.empty()) return;
     if (!willShareIV_) willShareIV_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 100, 100});
     willShareIV_->setImageWithURL(icon);
@@ -344,9 +345,9 @@ std::shared_ptr<QAVSheetView> SomeWebViewController::makeShareSheet(const fnd::V
 
 void SomeWebViewController::shareTo(int64_t snsType, const fnd::Value& share) {
     const ui::ImagePtr thumb = willShareIV_ ? willShareIV_->image() : nullptr;
-    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, stringValueForKey(share, "c"), stringValueForKey(share, "sdes"),
-                                               stringValueForKey(share, "url"), thumb,
-                                               stringValueForKey(share, "sfunction"));
+    const SharePayload payload(share);
+    QAVSNSUtil::sharedInstance()->shareWebPage(snsType, payload.title(), payload.description(), payload.url(), thumb,
+                                               payload.function());
 }
 
 // --- the bridge
@@ -363,9 +364,7 @@ bool SomeWebViewController::willCheckShareURLStr(const std::string& url) {
     }
     if (share) {
         const fnd::Value request = bridgeObject(url, kShareScheme);
-        fnd::Value dic = fnd::Value::dictionary();
-        for (const char* key : {"url", "c", "sdes", "sicon", "sfunction"})
-            safeSetObject(dic, safeObjectForKey(request, key), key);
+        const fnd::Value dic = SharePayload::from(request).value();
         loadShareIcon(dic);
         auto sheet = makeShareSheet(dic);
         insertProgressViewForText("正在获取分享信息");

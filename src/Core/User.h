@@ -61,11 +61,6 @@ public:
     static User make(const fnd::Value& uid, const fnd::Value& nick, const fnd::Value& head) {
         return User(fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", head}}));
     }
-
-    // Chat peers: the gender code; the nick and the avatar as sent (nil when absent).
-    int32_t gender() const { return int32("gender"); }
-    fnd::Value nickValue() const { return object("nick"); }
-    fnd::Value headValue() const { return object("head"); }
 };
 
 }  // namespace zarv

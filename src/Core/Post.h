@@ -55,6 +55,14 @@ public:
     fnd::Value community() const { return object("community"); }
     fnd::Value relatedItem() const { return object("zarv"); }
     fnd::Value imageTags() const { return object("imagetags"); }
+
+    // Rows of post lists (circles, special topics, the home feed).
+    fnd::Value titleValue() const { return object("title"); }
+    fnd::Value contentValue() const { return object("c"); }
+    RecordList<Picture> picList() const { return RecordList<Picture>(object("pics")); }
+    int64_t replyCount() const { return integer("reply"); }
+    int64_t createdAt() const { return integer("ct"); }
+    int32_t picnum() const { return int32("picnum"); }
 };
 
 }  // namespace zarv

@@ -1,7 +1,7 @@
 #include "Circle/ActivityListController.h"
 
+#include "Core/ThemeSummary.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Circle/ActivityViewCell.h"
 #include "Core/HeadNavigationView.h"
 #include "Core/Routes.h"
@@ -41,7 +41,7 @@ double ActivityListController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 
 void ActivityListController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = Routes::ask(Routes::shared().topicSpecialPage, longlongForKey(row(indexPath.row), "id"));
+    auto page = Routes::ask(Routes::shared().topicSpecialPage, ThemeSummary(row(indexPath.row)).id());
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 

@@ -1,6 +1,5 @@
 #include "Circle/ActivityViewCell.h"
 
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
@@ -30,11 +29,11 @@ std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
 
 double ActivityViewCell::setActivityViewCell() { return screenWidth() * 0.46533334255218506; }
 
-void ActivityViewCell::setActivityViewCellWithDict(const fnd::Value& theme) {
+void ActivityViewCell::setActivityViewCellWithDict(const ThemeSummary& theme) {
     // Reports of an earlier picture of a reused cell are ignored by the image view.
     loadingView_->setHidden(true);
     headImage_->setImageWithURL(
-        stringValueForKey(theme, "head"), ui::Image::named("默认图500.png"),
+        theme.head(), ui::Image::named("默认图500.png"),
         fnd::bindWeak(this, [](ActivityViewCell& self, const ui::ImagePtr&, const std::string&, const std::string&) {
             self.loadingEnded();
         }),

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/ThemeSummary.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -19,7 +20,7 @@ public:
     static std::shared_ptr<ActivityViewCell> create();
     ActivityViewCell();
 
-    void setActivityViewCellWithDict(const fnd::Value& theme);
+    void setActivityViewCellWithDict(const ThemeSummary& theme);
     // A little shorter than the picture.
     static double setActivityViewCell();
 

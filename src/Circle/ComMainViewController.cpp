@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -159,8 +160,8 @@ void ComMainViewController::moreZoom(uint64_t n) {
     }
     const uint64_t shown = std::min(n, count);
     for (uint64_t j = 0; j < shown; ++j) {
-        const fnd::Value circle = commArray_.at(j);
-        auto cell = commViewTag(static_cast<int64_t>(j), stringValueForKey(circle, "head"), stringValueForKey(circle, "nick"));
+        const ZoomSummary circle(commArray_.at(j));
+        auto cell = commViewTag(static_cast<int64_t>(j), circle.head(), circle.nick());
         commSelectView_->addSubview(cell);
         if (j >= 3) {
             cell->setAlpha(0);
@@ -208,10 +209,10 @@ std::shared_ptr<ui::TableViewCell> ComMainViewController::cellForRow(ui::TableVi
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return tableView.dequeueReusableCell("ComMainBlankCell");
     auto cell = tableView.dequeue<ZoomTopicCell_2>(indexPath);
     cell->setupZoomTopicCell_2(row(indexPath.row));
-    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const fnd::Value& user) {
+    cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ComMainViewController& self, const User& user) {
         self.openUser(user);
     }));
-    cell->setFromLabAction(fnd::bindWeak(this, [](ComMainViewController& self, const fnd::Value& circle) {
+    cell->setFromLabAction(fnd::bindWeak(this, [](ComMainViewController& self, const ZoomSummary& circle) {
         self.openCircle(circle);
     }));
     return cell;
@@ -226,25 +227,25 @@ double ComMainViewController::heightForRow(ui::TableView& tableView, ui::IndexPa
 void ComMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kComMainFromCommunityDetail, false)) push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kComMainFromCommunityDetail, false)) push(page);
 }
 
 void ComMainViewController::delTopic(const fnd::Notification& notification) {
     const int64_t tid = longlongForKey(notification.userInfo, "Tid");
     const fnd::Value& list = rows();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (longlongForKey(list.at(i), "id") != tid) continue;
+        if (Post(list.at(i)).id() != tid) continue;
         list.removeAt(i);
         if (tableView()) tableView()->deleteRows({{0, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
         return;
     }
 }
 
-void ComMainViewController::openUser(const fnd::Value& user) {
-    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
+void ComMainViewController::openUser(const User& user) {
+    if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) push(page);
 }
 
-void ComMainViewController::openCircle(const fnd::Value& circle) {
+void ComMainViewController::openCircle(const ZoomSummary& circle) {
     auto page = std::make_shared<ZoomMainViewController>();
     page->setZoomDic(circle);
     push(page);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Core/MainTabBarPage.h"
+#include "Core/User.h"
+#include "Core/ZoomSummary.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -54,8 +56,8 @@ protected:
 
 private:
     void buildHeadView();
-    void openUser(const fnd::Value& user);
-    void openCircle(const fnd::Value& circle);
+    void openUser(const User& user);
+    void openCircle(const ZoomSummary& circle);
     void push(const std::shared_ptr<ui::ViewController>& page);
 
     fnd::Value commArray_ = fnd::Value::array();

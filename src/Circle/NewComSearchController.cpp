@@ -1,5 +1,6 @@
 #include "Circle/NewComSearchController.h"
 
+#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Circle/NewZoomCell.h"
@@ -37,12 +38,12 @@ double NewComSearchController::heightForRow(ui::TableView&, ui::IndexPath) { ret
 void NewComSearchController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    const fnd::Value post = row(indexPath.row);
+    const Post post(row(indexPath.row));
     std::shared_ptr<ui::ViewController> page;
-    if (intValueForKey(post, "type") == 4) {
-        page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "id"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromSearch);
+    if (post.isVideoPost()) {
+        page = Routes::ask(Routes::shared().videoPostPage, post.id(), post.videoURL(), kFromSearch);
     } else {
-        page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "id"), kFromSearch, false);
+        page = Routes::ask(Routes::shared().postPage, post.id(), kFromSearch, false);
     }
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }

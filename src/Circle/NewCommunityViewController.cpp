@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/User.h"
+#include "Core/HomeBannerRecord.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -335,7 +337,7 @@ void NewCommunityViewController::btnRight() {
 std::vector<LoopSlideItem> NewCommunityViewController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> items;
     for (size_t i = 0; banners_.isArray() && i < banners_.size(); ++i)
-        items.emplace_back(stringValueForKey(safeObjectForKey(banners_.at(i), "pic"), "img"));
+        items.emplace_back(HomeBannerRecord(banners_.at(i)).pic().img());
     if (items.empty()) items.emplace_back(std::string());
     return items;
 }
@@ -352,9 +354,9 @@ std::optional<ui::ImagePtr> NewCommunityViewController::placeHolderImageOfBanner
 
 void NewCommunityViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, size_t index) {
     if (!banners_.isArray() || index >= banners_.size()) return;
-    const fnd::Value banner = banners_.at(index);
+    const HomeBannerRecord banner(banners_.at(index));
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(banner, "type"), safeObjectForKey(banner, "item"), safeObjectForKey(banner, "share"),
+        banner.type(), banner.item(), banner.share(),
         fnd::bindWeak(this, [](NewCommunityViewController& self, const std::shared_ptr<ui::ViewController>& page, bool ok) {
             if (!ok) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
             else if (page) self.push(page);
@@ -388,7 +390,7 @@ std::shared_ptr<ui::TableViewCell> NewCommunityViewController::cellForRow(ui::Ta
         auto cell = tableView.dequeue<ExpertViewCell>(indexPath);
         cell->setExpertCellWithArray(daRenArray_, darenName_);
         cell->setExpertBlock(fnd::bindWeak(this, [](NewCommunityViewController& self, UserImageView& head) {
-            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(head.dict(), "uid"))) self.push(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, User(head.dict()).uid())) self.push(page);
         }));
         return cell;
     }

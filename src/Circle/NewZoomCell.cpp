@@ -2,7 +2,6 @@
 
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
@@ -43,23 +42,22 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     return cell;
 }
 
-void NewZoomCell::setNewZoomCellWithDict(const fnd::Value& post) {
+void NewZoomCell::setNewZoomCellWithDict(const Post& post) {
     const double W = ui::Screen::main().bounds().width();
-    const bool video = intValueForKey(post, "type") == 4;
+    const bool video = post.isVideoPost();
     videoIconView_->setHidden(!video);
     if (video)
-        imgView_->setImageWithURL(stringValueForKey(safeObjectForKey(safeObjectForKey(post, "video"), "pic"), "img"),
-                                  ui::Image::named("默认图500.png"));
+        imgView_->setImageWithURL(post.videoCover().img(), ui::Image::named("默认图500.png"));
     // The post's own picture wins over the video's cover.
-    const fnd::Value pic = safeObjectForKey(post, "pic");
-    if (pic.isDictionary()) imgView_->setImageWithURL(stringValueForKey(pic, "img"), ui::Image::named("默认图500.png"));
-    const fnd::Value user = safeObjectForKey(post, "user");
-    headImage_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nickLabel_->setText(stringValueForKey(user, "nick"));
-    huifuLabel_->setText(std::to_string(longlongForKey(post, "reply")));
-    zanLabel_->setText(std::to_string(longlongForKey(post, "praise")));
+    const Picture pic = post.picture();
+    if (pic.exists()) imgView_->setImageWithURL(pic.img(), ui::Image::named("默认图500.png"));
+    const User user = post.author();
+    headImage_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    nickLabel_->setText(user.nick());
+    huifuLabel_->setText(std::to_string(post.replyCount()));
+    zanLabel_->setText(std::to_string(post.praiseCount()));
 
-    const fnd::Value des = safeObjectForKey(post, "des");
+    const fnd::Value des = post.desValue();
     if (!des.isString() || des.stringValue().empty()) {
         desLabel_->setText("");
         return;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,7 +19,7 @@ public:
     static std::shared_ptr<NewZoomCell> create();
     NewZoomCell();
 
-    void setNewZoomCellWithDict(const fnd::Value& post);
+    void setNewZoomCellWithDict(const Post& post);
     static double setNewZoomCellHeight() { return 125; }
 
     const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }

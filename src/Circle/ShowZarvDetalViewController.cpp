@@ -6,7 +6,7 @@
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
+#include "Core/ActReply.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -134,8 +134,8 @@ void ShowZarvDetalViewController::setupParams() {
 
     setupReplies();
 
-    if (passTopicMessage_.isDictionary()) {
-        joinNumbel_ = longlongForKey(passTopicMessage_, "id");
+    if (passTopicMessage_.exists()) {
+        joinNumbel_ = passTopicMessage_.id();
         updateTableHeadView();
     }
     loadEntry();
@@ -143,16 +143,13 @@ void ShowZarvDetalViewController::setupParams() {
     if (isVideoShow_) {
         // Hidden, but its picture is the shares' thumbnail.
         mainImageView_->setHidden(true);
-        mainImageView_->setImageWithURL(
-            VOZedor::checkURLStrWhit(
-                safeObjectForKey(safeObjectForKey(safeObjectForKey(passTopicMessage_, "video"), "pic"), "img")),
-            placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.videoCover().imgValue()), placeholder);
         updatePlayerView();
         playGuard_ = CellularPlayGuard::create(fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return self.playerView_; }),
                                                fnd::bindWeak(this, [](ShowZarvDetalViewController& self) { return !self.videoURL_.empty(); }));
     } else {
         mainImageView_->setHidden(false);
-        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(passTopicMessage_, "pic")), placeholder);
+        mainImageView_->setImageWithURL(VOZedor::checkURLStrWhit(passTopicMessage_.pic()), placeholder);
     }
 }
 
@@ -186,9 +183,8 @@ void ShowZarvDetalViewController::updatePlayerView() {
 void ShowZarvDetalViewController::updateTableHeadView() {
     const double W = screenWidth();
     double y = W * 64 / 75 + 15;
-    const fnd::Value c = safeObjectForKey(passTopicMessage_, "c");
-    if (c.isString()) {
-        ui::AttributedText text(c.stringValue());
+    if (passTopicMessage_.hasContent()) {
+        ui::AttributedText text(passTopicMessage_.content());
         text.addLineSpacing(text.wholeRange(), 7);
         mainContentLab_->setAttributedText(text);
         mainContentLab_->setFrame({15, y, W - 30, 0});
@@ -196,14 +192,14 @@ void ShowZarvDetalViewController::updateTableHeadView() {
         setWidth(*mainContentLab_, W - 30);
         y = mainContentLab_->frame().maxY() + 15;
     }
-    const fnd::Value user = safeObjectForKey(passTopicMessage_, "user");
-    userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(user, "head")),
+    const User user = passTopicMessage_.user();
+    userHeadImageView_->setImageWithURL(VOZedor::checkURLStrWhit(user.headValue()),
                                         ui::Image::named("默认图100.png"));
     userHeadImageView_->setFrame({15, y, 50, 50});
-    userNameLab_->setText(stringValueForKey(user, "nick"));
+    userNameLab_->setText(user.nick());
     userNameLab_->setFrame({75, y, W - 160, 50});
     pointView_->setFrame({W - 75, y + 22.5, 5, 5});
-    praiseLab_->setText(std::to_string(intValueForKey(passTopicMessage_, "praise")));
+    praiseLab_->setText(std::to_string(passTopicMessage_.praise()));
     praiseLab_->setFrame({W - 65, y + 15, 50, 20});
     lineView_->setFrame({0, y + 65, W, 10});
     setHeight(*tableMainHeadView_, lineView_->frame().maxY());
@@ -223,23 +219,24 @@ void ShowZarvDetalViewController::loadEntry() {
 }
 
 void ShowZarvDetalViewController::entryLoaded(const fnd::Value& data) {
-    shareTitle_ = stringValueForKey(data, "sharetitle");
-    shareURL_ = stringValueForKey(data, "share");
-    const fnd::Value info = safeObjectForKey(data, "info");
-    if (info.isDictionary()) {
+    const ActReply reply(data);
+    shareTitle_ = reply.shareTitle();
+    shareURL_ = reply.share();
+    const ActJoinSummary info = reply.info();
+    if (info.exists()) {
         passTopicMessage_ = info;
-        joinNumbel_ = longlongForKey(info, "id");
+        joinNumbel_ = info.id();
     }
     // An entry opened without its address plays the one of the answer.
     if (videoURL_.empty()) {
-        videoURL_ = VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(info, "video"), "url"));
+        videoURL_ = VOZedor::checkURLStrWhit(info.videoURL());
         if (playerView_ && !videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     }
     updateTableHeadView();
-    masterDic_ = safeObjectForKey(info, "user");
-    praiseTotal_ = longlongForKey(info, "praise");
-    praise_.reset(intValueForKey(data, "praise") == 1);
-    replies_->setReplies(safeObjectForKey(data, "reply"), longlongForKey(data, "replytotal"));
+    masterDic_ = info.user();
+    praiseTotal_ = info.praise();
+    praise_.reset(reply.praised());
+    replies_->setReplies(reply.reply(), reply.replyTotal());
     myTableView_->reloadData();
 }
 
@@ -309,7 +306,7 @@ void ShowZarvDetalViewController::report(const std::string& reasons) {
 }
 
 void ShowZarvDetalViewController::goto_TadeViewController() {
-    auto user = Routes::ask(Routes::shared().userPage, longlongForKey(masterDic_, "uid"));
+    auto user = Routes::ask(Routes::shared().userPage, masterDic_.uid());
     if (auto nav = navigationController(); nav && user) nav->pushViewController(user, true);
 }
 

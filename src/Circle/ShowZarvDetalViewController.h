@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "Core/ActJoinSummary.h"
 #include "Core/QAVBaseViewController.h"
+#include "Core/User.h"
 #include "Widgets/CellularPlayGuard.h"
 #include "Widgets/PostReplies.h"
 #include "Widgets/XYPlayerView.h"
@@ -35,8 +37,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    const fnd::Value& passTopicMessage() const { return passTopicMessage_; }
-    void setPassTopicMessage(const fnd::Value& entry) { passTopicMessage_ = entry; }
+    const ActJoinSummary& passTopicMessage() const { return passTopicMessage_; }
+    void setPassTopicMessage(const ActJoinSummary& entry) { passTopicMessage_ = entry; }
     int64_t joinNumbel() const { return joinNumbel_; }
     void setJoinNumbel(int64_t v) { joinNumbel_ = v; }
     bool isVideoShow() const { return isVideoShow_; }
@@ -46,7 +48,7 @@ public:
 
     const std::string& shareTitle() const { return shareTitle_; }
     const std::string& shareURL() const { return shareURL_; }
-    const fnd::Value& masterDic() const { return masterDic_; }
+    const User& masterDic() const { return masterDic_; }
     bool isPraise() const { return praise_.on(); }
     int64_t praiseTotal() const { return praiseTotal_; }
     const std::shared_ptr<PostReplies>& replies() const { return replies_; }
@@ -98,12 +100,12 @@ private:
     void showPraise(bool liked, OptimisticToggle::Change why);
     void report(const std::string& reasons);
 
-    fnd::Value passTopicMessage_;
+    ActJoinSummary passTopicMessage_;
     int64_t joinNumbel_ = 0;
     bool isVideoShow_ = false;
     std::string videoURL_;
     std::string shareTitle_, shareURL_;
-    fnd::Value masterDic_;
+    User masterDic_;
     int64_t praiseTotal_ = 0;
     // Every tap is sent; a refused like is taken back only when it is the latest.
     OptimisticToggle praise_;

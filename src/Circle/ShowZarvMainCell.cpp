@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Widgets/LabelOptions.h"
@@ -21,11 +20,6 @@ namespace {
 double photoHeight() { return screenWidth() * static_cast<double>(0.853125f); }
 
 constexpr double kShowZarvMainCellHeadSide = 40;
-
-std::string entryText(const fnd::Value& entry) {
-    const auto c = safeObjectForKey(entry, "c");
-    return c.isString() ? c.stringValue() : std::string();
-}
 
 }  // namespace
 
@@ -86,26 +80,23 @@ void ShowZarvMainCell::buildCounts(double W, double P) {
     contentView()->addSubview(messageView_);
 }
 
-void ShowZarvMainCell::setupShowZarvMainCell(const fnd::Value& entry, bool isVideoShow) {
+void ShowZarvMainCell::setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow) {
     const double W = screenWidth();
     const double P = photoHeight();
     auto placeholder = ui::Image::named("默认图500.png");
     if (isVideoShow) {
-        imgView_->setImageWithURL(
-            VOZedor::checkURLStrWhit(safeObjectForKey(safeObjectForKey(safeObjectForKey(entry, "video"), "pic"), "img")),
-            placeholder);
+        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.videoCover().imgValue()), placeholder);
         markView_->setImage(ui::Image::named("帖子视频播放"));
     } else {
-        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(entry, "pic")), placeholder);
+        imgView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.pic()), placeholder);
         markView_->setImage(nullptr);
     }
-    const fnd::Value user = safeObjectForKey(entry, "user");
-    headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(user, "head")),
+    headImageView_->setImageWithURL(VOZedor::checkURLStrWhit(entry.user().headValue()),
                                     ui::Image::named("默认图100.png"));
 
     // The counts read left to right, each label as wide as its digits.
-    const std::string reply = std::to_string(intValueForKey(entry, "reply"));
-    const std::string praise = std::to_string(intValueForKey(entry, "praise"));
+    const std::string reply = std::to_string(entry.reply());
+    const std::string praise = std::to_string(entry.praise());
     replyLab_->setText(reply);
     auto frame = replyLab_->frame();
     replyLab_->setFrame({frame.x(), frame.y(), 9.0 * static_cast<double>(reply.size()), frame.height()});
@@ -114,7 +105,7 @@ void ShowZarvMainCell::setupShowZarvMainCell(const fnd::Value& entry, bool isVid
     praiseLab_->setText(praise);
     praiseLab_->setFrame({iconX + 14 + 5, 0, 9.0 * static_cast<double>(praise.size()), 16});
 
-    ui::AttributedText text(entryText(entry));
+    ui::AttributedText text(entry.content());
     text.addFont(text.wholeRange(), ui::Font::systemFont(15));
     text.addLineSpacing(text.wholeRange(), 5);
     contentLab_->setAttributedText(text);
@@ -127,9 +118,9 @@ void ShowZarvMainCell::setupShowZarvMainCell(const fnd::Value& entry, bool isVid
     lineView_->setFrame({0, lineTop, W, 10});
 }
 
-int32_t ShowZarvMainCell::showZarvMainCell_Height(const fnd::Value& entry) {
+int32_t ShowZarvMainCell::showZarvMainCell_Height(const ActJoinSummary& entry) {
     const double W = screenWidth();
-    const double h = VOZedor::labSizeWithStr(fnd::Value(entryText(entry)), ui::Font::systemFont(15),
+    const double h = VOZedor::labSizeWithStr(fnd::Value(entry.content()), ui::Font::systemFont(15),
                                              static_cast<int32_t>(W - 105), 5, 2)
                          .height;
     return static_cast<int32_t>(std::trunc(std::trunc(photoHeight()) + 18 + (h < 30 ? h - 8 : h))) + 34;

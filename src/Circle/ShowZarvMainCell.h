@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/Value.h"
+#include "Core/ActJoinSummary.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -21,9 +21,9 @@ public:
     static std::shared_ptr<ShowZarvMainCell> create();
     ShowZarvMainCell();
 
-    void setupShowZarvMainCell(const fnd::Value& entry, bool isVideoShow);
+    void setupShowZarvMainCell(const ActJoinSummary& entry, bool isVideoShow);
     // The row's height for an entry: the photo, the text (two lines at most) and the margins.
-    static int32_t showZarvMainCell_Height(const fnd::Value& entry);
+    static int32_t showZarvMainCell_Height(const ActJoinSummary& entry);
 
     const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
     const std::shared_ptr<ui::ImageView>& markView() const { return markView_; }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "Core/QAVLoginUtil.h"
+#include "Core/ActReply.h"
 #include "Core/QAVNetworkUtil.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -38,10 +38,10 @@ ShowZarvMainViewController::ShowZarvMainViewController()
                    .insetTop = 0,
                    .rowsSection = kEntriesSection}) {}
 
-void ShowZarvMainViewController::setActDic(const fnd::Value& act) {
+void ShowZarvMainViewController::setActDic(const ActSummary& act) {
     actDic_ = act;
-    actNumber_ = longlongForKey(act, "id");
-    isVideoShow_ = intValueForKey(act, "type") == 1;
+    actNumber_ = act.id();
+    isVideoShow_ = act.isVideo();
 }
 
 void ShowZarvMainViewController::viewDidLoad() {
@@ -92,15 +92,15 @@ void ShowZarvMainViewController::setupHeadViewUI() {
     const double W = screenWidth();
     const double pictureHeight = W * static_cast<double>(0.51333332f);
     tableViewHeadIV_->setFrame({0, 0, W, pictureHeight});
-    if (!actDic_.isNilOrNull()) {
+    if (!actDic_.value().isNilOrNull()) {
         tableViewHeadIV_->setImageWithURL(
-            VOZedor::checkURLStrWhit(safeObjectForKey(actDic_, "head")), ui::Image::named("默认图500.png"),
+            VOZedor::checkURLStrWhit(actDic_.head()), ui::Image::named("默认图500.png"),
             fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::ImagePtr image, const std::string&, const std::string&) {
                 if (image) self.shareImage_ = image;
             }));
     }
     tableViewLab_->setFrame({15, pictureHeight + 35, W - 30, 0});
-    const fnd::Value des = safeObjectForKey(actDic_, "des");
+    const fnd::Value des = actDic_.des();
     if (des.isString()) {
         ui::AttributedText text(des.stringValue());
         text.addLineSpacing(text.wholeRange(), 5);
@@ -118,35 +118,39 @@ void ShowZarvMainViewController::requestPage(int64_t start, int64_t size, Networ
 }
 
 void ShowZarvMainViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    actDic_ = safeObjectForKey(data, "act");
-    isVideoShow_ = intValueForKey(actDic_, "type") == 1;
-    shareTitle_ = stringValueForKey(data, "sharetitle");
-    shareURL_ = stringValueForKey(data, "share");
-    meShowZarvDic_ = safeObjectForKey(data, "me");
-    if (!meShowZarvDic_.isDictionary()) meShowZarvDic_ = fnd::Value();
+    const ActReply reply(data);
+    actDic_ = reply.act();
+    isVideoShow_ = actDic_.isVideo();
+    shareTitle_ = reply.shareTitle();
+    shareURL_ = reply.share();
+    meShowZarvDic_ = reply.me();
+    if (!meShowZarvDic_.exists()) meShowZarvDic_ = ActJoinSummary();
     setupHeadViewUI();
 }
 
-const fnd::Value* ShowZarvMainViewController::entryAt(ui::IndexPath indexPath) const {
-    if (indexPath.section == kOwnEntrySection) return meShowZarvDic_.isDictionary() && indexPath.row == 0 ? &meShowZarvDic_ : nullptr;
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(rows().size())) return nullptr;
-    return &row(indexPath.row);
+std::optional<ActJoinSummary> ShowZarvMainViewController::entryAt(ui::IndexPath indexPath) const {
+    if (indexPath.section == kOwnEntrySection) {
+        if (meShowZarvDic_.exists() && indexPath.row == 0) return meShowZarvDic_;
+        return std::nullopt;
+    }
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int64_t>(rows().size())) return std::nullopt;
+    return ActJoinSummary(row(indexPath.row));
 }
 
 int64_t ShowZarvMainViewController::numberOfRows(ui::TableView& table, int64_t section) {
-    if (section == kOwnEntrySection) return meShowZarvDic_.isDictionary() ? 1 : 0;
+    if (section == kOwnEntrySection) return meShowZarvDic_.exists() ? 1 : 0;
     return QAVListPage::numberOfRows(table, section);
 }
 
 double ShowZarvMainViewController::heightForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const fnd::Value* entry = entryAt(indexPath);
+    const auto entry = entryAt(indexPath);
     if (!entry) return 0;
     if (indexPath.section == kOwnEntrySection) return ShowZarvMainCell::showZarvMainCell_Height(*entry);
     return table.cachedRowHeight(indexPath, [&] { return ShowZarvMainCell::showZarvMainCell_Height(*entry); });
 }
 
 std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::TableView& table, ui::IndexPath indexPath) {
-    const fnd::Value* entry = entryAt(indexPath);
+    const auto entry = entryAt(indexPath);
     if (!entry) return table.dequeueReusableCell(kShowZarvMainPlainCell);
     auto cell = table.dequeue<ShowZarvMainCell>(indexPath);
     cell->setupShowZarvMainCell(*entry, isVideoShow_);
@@ -155,13 +159,13 @@ std::shared_ptr<ui::TableViewCell> ShowZarvMainViewController::cellForRow(ui::Ta
 
 void ShowZarvMainViewController::didSelectRow(ui::TableView& table, ui::IndexPath indexPath) {
     table.deselectRow(indexPath, false);
-    const fnd::Value* entry = entryAt(indexPath);
+    const auto entry = entryAt(indexPath);
     if (!entry) return;
     auto page = std::make_shared<ShowZarvDetalViewController>();
     page->setPassTopicMessage(*entry);
-    page->setJoinNumbel(longlongForKey(*entry, "id"));
+    page->setJoinNumbel(entry->id());
     page->setIsVideoShow(isVideoShow_);
-    page->setVideoURL(isVideoShow_ ? stringValueForKey(safeObjectForKey(*entry, "video"), "url") : std::string());
+    page->setVideoURL(isVideoShow_ ? VOZedor::checkURLStrWhit(entry->videoURL()) : std::string());
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
@@ -193,7 +197,7 @@ void ShowZarvMainViewController::sendShowZarv() {
                              if (!nav) return;
                              auto composer = std::make_shared<ShowZarvSendViewController>();
                              composer->setActid(self.actNumber_);
-                             composer->setTitleStr(stringValueForKey(self.actDic_, "title"));
+                             composer->setTitleStr(self.actDic_.title());
                              composer->setHeadImage(cropped);
                              nav->pushViewController(composer, true);
                          }));

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Core/ActJoinSummary.h"
+#include "Core/ActSummary.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -28,12 +31,12 @@ public:
     int64_t actNumber() const { return actNumber_; }
     void setActNumber(int64_t v) { actNumber_ = v; }
     // A campaign record (`id`, `title`, `head`, `des`, `type`): the id and kind come from it.
-    const fnd::Value& actDic() const { return actDic_; }
-    void setActDic(const fnd::Value& act);
+    const ActSummary& actDic() const { return actDic_; }
+    void setActDic(const ActSummary& act);
     bool isVideoShow() const { return isVideoShow_; }
     void setIsVideoShow(bool v) { isVideoShow_ = v; }
 
-    const fnd::Value& meShowZarvDic() const { return meShowZarvDic_; }
+    const ActJoinSummary& meShowZarvDic() const { return meShowZarvDic_; }
     const std::string& shareTitle() const { return shareTitle_; }
     const std::string& shareURL() const { return shareURL_; }
     const ui::ImagePtr& shareImage() const { return shareImage_; }
@@ -65,12 +68,12 @@ protected:
 
 private:
     void setupHeadViewUI();
-    const fnd::Value* entryAt(ui::IndexPath indexPath) const;
+    std::optional<ActJoinSummary> entryAt(ui::IndexPath indexPath) const;
 
     int64_t actNumber_ = 0;
-    fnd::Value actDic_;
+    ActSummary actDic_;
     bool isVideoShow_ = false;
-    fnd::Value meShowZarvDic_;
+    ActJoinSummary meShowZarvDic_;
     std::string shareTitle_, shareURL_;
     ui::ImagePtr shareImage_;
     std::shared_ptr<ui::Button> backBtn_, shareBtn_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Core/TableChoseEntry.h"
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -66,12 +66,12 @@ void TableChoseView::setTableChoseViewWithArray(const fnd::Value& entries) {
     double x = 1;
     const auto font = ui::Font::systemFont(14);
     for (size_t i = 0; i < entries.size(); ++i) {
-        const fnd::Value& entry = entries.at(i);
-        const std::string name = stringValueForKey(entry, "name");
+        const TableChoseEntry entry(entries.at(i));
+        const std::string name = entry.name();
         const double textWidth = VOZedorLabel::labSizeWithStr(fnd::Value(name), font, 100).width;
         const double width = std::max(textWidth + 18, 55.0);
         auto b = std::make_shared<ui::Button>(ui::Rect{x, 0, width, 47});
-        b->setTag(intValueForKey(entry, "type"));
+        b->setTag(entry.type());
         b->setTitle(name);
         b->titleLabel()->setFont(font);
         b->setTitleColor(rgb(23, 23, 23));
@@ -98,10 +98,10 @@ void TableChoseView::actionBtn(ui::Button& button) {
     int64_t contentId = 0;
     int32_t type = 0;
     for (size_t i = 0; i < messageArray_.size(); ++i) {
-        const fnd::Value& entry = messageArray_.at(i);
-        if (intValueForKey(entry, "type") == button.tag()) {
-            contentId = longlongForKey(entry, "c");
-            type = intValueForKey(entry, "type");
+        const TableChoseEntry entry(messageArray_.at(i));
+        if (entry.type() == button.tag()) {
+            contentId = entry.c();
+            type = entry.type();
         }
     }
     d->tableChoseViewContentId(contentId, type);

@@ -42,9 +42,9 @@ ZoomMainViewController::ZoomMainViewController()
     : QAVListPage({.pager = {.rowsKey = "topics"}, .insetTop = 20, .rowsSection = 1}) {}
 ZoomMainViewController::~ZoomMainViewController() = default;
 
-void ZoomMainViewController::setZoomDic(const fnd::Value& circle) {
+void ZoomMainViewController::setZoomDic(const ZoomSummary& circle) {
     zoomDic_ = circle;
-    commid_ = longlongForKey(circle, "id");
+    commid_ = circle.id();
 }
 
 void ZoomMainViewController::setupTableView(QAVTableView& table) {
@@ -53,8 +53,8 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     buildHeadView();
-    if (zoomDic_.isDictionary()) {
-        commid_ = longlongForKey(zoomDic_, "id");
+    if (zoomDic_.exists()) {
+        commid_ = zoomDic_.id();
         setupHeadMessage(zoomDic_);
     }
     table.registerCell<ZoomTopNoticeCell>();
@@ -131,14 +131,14 @@ void ZoomMainViewController::buildOwnerBlock() {
     tableViewHeadView_->addSubview(renZhengView_);
 }
 
-void ZoomMainViewController::setupHeadMessage(const fnd::Value& circle) {
-    headImageView_->setImageWithURL(stringValueForKey(circle, "head"), ui::Image::named("默认图500.png"));
+void ZoomMainViewController::setupHeadMessage(const ZoomSummary& circle) {
+    headImageView_->setImageWithURL(circle.head(), ui::Image::named("默认图500.png"));
     headImageView_->setCornerRadius(15);
     headImageView_->setClipsToBounds(true);
     headImageView_->setBorderWidth(0.5);
     headImageView_->setBorderColor(rgb(94, 94, 94));
-    headTitleLab_->setText(stringValueForKey(circle, "nick"));
-    zhongZarvNumberLab_->setText(longText(longlongForKey(circle, "member")));
+    headTitleLab_->setText(circle.nick());
+    zhongZarvNumberLab_->setText(longText(circle.member()));
 }
 
 void ZoomMainViewController::requestPage(int64_t start, int64_t, NetworkResultBlock success, NetworkResultBlock failed) {
@@ -191,7 +191,7 @@ void ZoomMainViewController::layoutOwnerBlock() {
         const size_t shown = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(k - 1, 0)), count);
         for (size_t i = 0; i < shown; ++i) {
             auto avatar = std::make_shared<ui::ImageView>(ui::Rect{kAvatarStep * static_cast<double>(i), 0, kAvatarSide, kAvatarSide});
-            avatar->setImageWithURL(stringValueForKey(users_.at(i), "head"), ui::Image::named("默认图100.png"));
+            avatar->setImageWithURL(User(users_.at(i)).head(), ui::Image::named("默认图100.png"));
             avatar->setCornerRadius(kAvatarSide / 2);
             avatar->setClipsToBounds(true);
             renZhengUsersView_->addSubview(avatar);
@@ -241,13 +241,13 @@ void ZoomMainViewController::didSelectRow(ui::TableView& tableView, ui::IndexPat
     openPost(list.at(static_cast<size_t>(indexPath.row)));
 }
 
-void ZoomMainViewController::openPost(const fnd::Value& post) {
-    auto page = Routes::ask(Routes::shared().postPage, longlongForKey(post, "id"), kZoomMainFromCommunityDetail, false);
+void ZoomMainViewController::openPost(const Post& post) {
+    auto page = Routes::ask(Routes::shared().postPage, post.id(), kZoomMainFromCommunityDetail, false);
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
-void ZoomMainViewController::openUser(const fnd::Value& user) {
-    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"));
+void ZoomMainViewController::openUser(const User& user) {
+    auto page = Routes::ask(Routes::shared().userPage, user.uid());
     if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
 }
 
@@ -274,7 +274,7 @@ void ZoomMainViewController::delTopic(const fnd::Notification& notification) {
     const int64_t tid = longlongForKey(notification.userInfo, "Tid");
     const fnd::Value& list = rows();
     for (size_t i = 0; i < list.size(); ++i) {
-        if (longlongForKey(list.at(i), "id") != tid) continue;
+        if (Post(list.at(i)).id() != tid) continue;
         list.removeAt(i);
         if (tableView()) tableView()->deleteRows({{1, static_cast<int64_t>(i)}}, ui::TableViewRowAnimation::Fade);
         return;

@@ -4,6 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Post.h"
+#include "Core/User.h"
+#include "Core/ZoomSummary.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -25,13 +28,13 @@ public:
     ~ZoomMainViewController() override;
 
     // A circle record (`id`, `head`, `nick`, `member`): its `id` is the circle the page shows.
-    const fnd::Value& zoomDic() const { return zoomDic_; }
-    void setZoomDic(const fnd::Value& circle);
+    const fnd::Value& zoomDic() const { return zoomDic_.value(); }
+    void setZoomDic(const ZoomSummary& circle);
     int64_t commid() const { return commid_; }
     void setCommid(int64_t v) { commid_ = v; }
     int64_t zoomId() const { return commid_; }
 
-    void setupHeadMessage(const fnd::Value& circle);
+    void setupHeadMessage(const ZoomSummary& circle);
     void setupTableViewMessage();
     void sendTopicOK(const fnd::Notification& notification);
     void delTopic(const fnd::Notification& notification);
@@ -74,10 +77,10 @@ private:
     void buildIdentityRows();
     void buildOwnerBlock();
     void layoutOwnerBlock();
-    void openUser(const fnd::Value& user);
-    void openPost(const fnd::Value& post);
+    void openUser(const User& user);
+    void openPost(const Post& post);
 
-    fnd::Value zoomDic_;
+    ZoomSummary zoomDic_;
     int64_t commid_ = 0;
     fnd::Value topArray_ = fnd::Value::array(), toxic_ = fnd::Value::array(), users_ = fnd::Value::array();
     int64_t dwtotal_ = 0, renzhengTotal_ = 0;

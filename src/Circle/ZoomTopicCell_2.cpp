@@ -6,7 +6,6 @@
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/ZoomTopicRowParts.h"
@@ -85,24 +84,24 @@ const std::shared_ptr<ui::View>& ZoomTopicCell_2::bottomLineView() {
     return bottomLineView_;
 }
 
-int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const fnd::Value& post, bool isCommIn, bool hasBottomLine,
+int32_t ZoomTopicCell_2::zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine,
                                                uint64_t moreCount) {
-    return ZoomTopicCell::zoomTopicCellHeight(post, isCommIn, hasBottomLine, moreCount);
+    return ZoomTopicCell::zoomTopicCellHeight(post.value(), isCommIn, hasBottomLine, moreCount);
 }
 
-void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn, bool hasBottomLine,
+void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine,
                                            uint64_t moreCount) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
-    titleLab_->setText(stringValueForKey(post, "title"));
-    const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
+    titleLab_->setText(post.title());
+    const ZoomSummary circle = ZoomTopicRowParts::fillSourceLine(post.value(), isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
-    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, post.createdAt()));
 
     for (const auto& v : imgViews_) v->setHidden(true);
     imageCountLab_->setHidden(true);
-    const fnd::Value pics = safeObjectForKey(post, "pics");
-    const bool withPictures = pics.isArray() && pics.size() > 0;
+    const RecordList<Picture> pics = post.picList();
+    const bool withPictures = pics.size() > 0;
     if (withPictures) {
         const double D = std::trunc((W - 24) / 3);
         imageMainView_->setFrame({10, kZoomTopicCell2PicturesTop, W - 20, D});
@@ -110,8 +109,8 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
         for (size_t i = 0; i < shown; ++i) {
             imgViews_[i]->setFrame({static_cast<double>(i) * (D + 2), 0, D, D});
             imgViews_[i]->setHidden(false);
-            imgViews_[i]->setImageWithURL(stringValueForKey(pics.at(i), "img"), ui::Image::named("默认图500.png"));
-            const int32_t picnum = intValueForKey(post, "picnum");
+            imgViews_[i]->setImageWithURL(pics.at(i).img(), ui::Image::named("默认图500.png"));
+            const int32_t picnum = post.picnum();
             if (i == 2 && picnum >= 4) {
                 imageCountLab_->setHidden(false);
                 // Right edge at W - 25 in the row (the picture row starts 10 in).
@@ -124,7 +123,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
     }
     messageView_->setFrame({0, imageMainView_->frame().maxY() + 18, W, kZoomTopicCell2MessageHeight});
 
-    userDic_ = ZoomTopicRowParts::fillAuthor(post, author_);
+    userDic_ = ZoomTopicRowParts::fillAuthor(post.value(), author_);
     ZoomTopicRowParts::placeCounts(author_, W - 10, kZoomTopicCell2MessageHeight);
 
     const int32_t height = zoomTopicCell_2Height(post, isCommIn, hasBottomLine, moreCount);
@@ -136,7 +135,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn
 }
 
 void ZoomTopicCell_2::fromViewTapped() {
-    if (fromLabAction_ && zoomDic_.isDictionary()) fromLabAction_(zoomDic_);
+    if (fromLabAction_ && zoomDic_.exists()) fromLabAction_(zoomDic_);
 }
 
 void ZoomTopicCell_2::headTapped() {

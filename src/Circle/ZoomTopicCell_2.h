@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Post.h"
+#include "Core/User.h"
+#include "Core/ZoomSummary.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -19,23 +22,24 @@ namespace zarv {
 class ZoomTopicCell_2 : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ZoomTopicCell_2";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using UserAction = std::function<void(const User&)>;
+    using CircleAction = std::function<void(const ZoomSummary&)>;
 
     static std::shared_ptr<ZoomTopicCell_2> create();
     ZoomTopicCell_2();
 
-    void setupZoomTopicCell_2(const fnd::Value& post) { setupZoomTopicCell_2(post, false, true, 0); }
-    void setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn) { setupZoomTopicCell_2(post, isCommIn, true, 0); }
-    void setupZoomTopicCell_2(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    void setupZoomTopicCell_2(const Post& post) { setupZoomTopicCell_2(post, false, true, 0); }
+    void setupZoomTopicCell_2(const Post& post, bool isCommIn) { setupZoomTopicCell_2(post, isCommIn, true, 0); }
+    void setupZoomTopicCell_2(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
-    static int32_t zoomTopicCell_2Height(const fnd::Value& post) { return zoomTopicCell_2Height(post, false, true, 0); }
-    static int32_t zoomTopicCell_2Height(const fnd::Value& post, bool isCommIn) {
+    static int32_t zoomTopicCell_2Height(const Post& post) { return zoomTopicCell_2Height(post, false, true, 0); }
+    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn) {
         return zoomTopicCell_2Height(post, isCommIn, true, 0);
     }
-    static int32_t zoomTopicCell_2Height(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    static int32_t zoomTopicCell_2Height(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
-    void setFromLabAction(DictAction f) { fromLabAction_ = std::move(f); }
-    void setUserHeadImageViewAction(DictAction f) { userHeadImageViewAction_ = std::move(f); }
+    void setFromLabAction(CircleAction f) { fromLabAction_ = std::move(f); }
+    void setUserHeadImageViewAction(UserAction f) { userHeadImageViewAction_ = std::move(f); }
     void fromViewTapped();
     void headTapped();
 
@@ -63,8 +67,10 @@ private:
     std::shared_ptr<ui::View> hotView_, imageMainView_, messageView_, bottomLineView_;
     std::shared_ptr<ui::Label> titleLab_, timeLab_, imageCountLab_;
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
-    fnd::Value zoomDic_, userDic_;
-    DictAction fromLabAction_, userHeadImageViewAction_;
+    ZoomSummary zoomDic_;
+    User userDic_;
+    CircleAction fromLabAction_;
+    UserAction userHeadImageViewAction_;
 };
 
 }  // namespace zarv

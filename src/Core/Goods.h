@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/Picture.h"
+#include "Core/Post.h"
 #include "Core/PostBlock.h"
 #include "Core/RecordView.h"
 #include "Core/Sku.h"
@@ -63,6 +64,18 @@ public:
     std::string openIdText() const { return text("openid"); }
     // 1 when the goods are certified (the card shows the badge).
     int32_t accept() const { return int32("accept"); }
+
+    // Goods special topics, home feed goods cards and grading lists: the editor's reasons, the
+    // description and the former price as sent, the related item (`id`, its text `tc`, its picture
+    // `head`), the goods' post and the number of its posts.
+    fnd::Value reasons() const { return object("reasons"); }
+    fnd::Value des() const { return object("des"); }
+    fnd::Value yprice() const { return object("yprice"); }
+    fnd::Value article() const { return object("article"); }
+    Post topic() const { return Post(object("topic")); }
+    // Whether a `topic` was sent at all (a null one too: the row keeps room for it).
+    bool hasTopic() const { return exists() && value_.contains("topic"); }
+    int64_t total() const { return integer("total"); }
 };
 
 }  // namespace zarv

@@ -60,6 +60,14 @@ public:
     // The post's category: its id and name.
     int64_t tabId() const { return integer("tabid"); }
     std::string tabName() const { return text("tabname"); }
+
+    // Rows of post lists (circles, special topics, the home feed).
+    fnd::Value titleValue() const { return object("title"); }
+    fnd::Value contentValue() const { return object("c"); }
+    RecordList<Picture> picList() const { return RecordList<Picture>(object("pics")); }
+    int64_t replyCount() const { return integer("reply"); }
+    int64_t createdAt() const { return integer("ct"); }
+    int32_t picnum() const { return int32("picnum"); }
 };
 
 }  // namespace zarv

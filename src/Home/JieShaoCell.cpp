@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -115,33 +114,32 @@ void JieShaoCell::buildTexts() {
                                .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick)});
 }
 
-void JieShaoCell::setJieShaoWithDict(const fnd::Value& goods) {
-    zhuantiDict_ = goods;
+void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
+    zhuantiDict_ = goods.value();
     const double W = screenWidth(), cw = W - 40;
 
-    setSpacedText(*titleLabel_, safeObjectForKey(goods, "title"), jieShaoCellTitleFont(), 7, 35);
-    setSpacedText(*reasonsLabel_, safeObjectForKey(goods, "reasons"), smallFont(), 6, 28);
+    setSpacedText(*titleLabel_, goods.titleValue(), jieShaoCellTitleFont(), 7, 35);
+    setSpacedText(*reasonsLabel_, goods.reasons(), smallFont(), 6, 28);
 
     // Prices of goods sold here are fen; outside goods send their own text.
-    const auto price = longlongForKey(goods, "type") == 1 ? VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"))
-                                                          : stringValueForKey(goods, "price");
+    const auto price = goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
     priceLabel_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(price)));
     priceLabel_->setTextColor(rgb(237, 78, 23));
 
-    const auto des = safeObjectForKey(goods, "des");
+    const auto des = goods.des();
     setSpacedText(*storeLabel_, des, smallFont(), 6, 28);
     jiageTop_ = des.isString() ? 18 : 4;
 
-    const auto store = safeObjectForKey(goods, "store");
-    const bool hasStore = !store.isNilOrNull();
+    const Store store = goods.store();
+    const bool hasStore = !store.isNil();
     shangjiaView_->setHidden(!hasStore);
     if (hasStore) {
         if (jianbianView_) jianbianView_->setHidden(true);
-        const bool verified = std::to_string(intValueForKey(store, "isrz")) == "1";
+        const bool verified = store.isVerified();
         isrzLabel_->setText(verified ? "认证商家" : "");
         isrzLabel_->setHidden(!verified);
-        nameLabel_->setText(stringValueForKey(store, "name"));
-        headIamge_->setImageWithURL(stringValueForKey(safeObjectForKey(store, "head"), "img"), ui::Image::named("默认图100.png"));
+        nameLabel_->setText(store.name());
+        headIamge_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
     } else {
         if (!jianbianView_) {
             jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, cw * 0.75 - 100, cw, 100});
@@ -151,8 +149,8 @@ void JieShaoCell::setJieShaoWithDict(const fnd::Value& goods) {
         jianbianView_->setHidden(false);
     }
 
-    pictureImg_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
-    VOZedor::configLabel(yuanjiaLabel_, goods);
+    pictureImg_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
+    VOZedor::configLabel(yuanjiaLabel_, goods.value());
     layoutTexts();
 }
 
@@ -181,13 +179,13 @@ void JieShaoCell::layoutTexts() {
     setHeight(*beiJingView_, std::max(priceTop + 45, rowHeight - kFrameTop - 20));
 }
 
-int32_t JieShaoCell::setJieShaoCellHeight(const fnd::Value& goods) {
+int32_t JieShaoCell::setJieShaoCellHeight(const Goods& goods) {
     const double W = screenWidth();
-    double r = VOZedor::labSizeWithStr(safeObjectForKey(goods, "reasons"), smallFont(), jieShaoCellTextWidth(), 6, 3).height;
+    double r = VOZedor::labSizeWithStr(goods.reasons(), smallFont(), jieShaoCellTextWidth(), 6, 3).height;
     if (r < 28) r -= 6;
-    double t = VOZedor::labSizeWithStr(safeObjectForKey(goods, "title"), jieShaoCellTitleFont(), jieShaoCellTextWidth(), 7, 0).height;
+    double t = VOZedor::labSizeWithStr(goods.titleValue(), jieShaoCellTitleFont(), jieShaoCellTextWidth(), 7, 0).height;
     if (t < 35) t -= 7;
-    const auto des = safeObjectForKey(goods, "des");
+    const auto des = goods.des();
     if (des.isString()) {
         double d = VOZedor::labSizeWithStr(des, smallFont(), jieShaoCellTextWidth(), 6, 3).height;
         if (d < 28) d -= 6;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Goods.h"
 #include "Home/JieShaoCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -24,8 +25,8 @@ public:
     JieShaoCell();
 
     // Fills every element of the row from the goods record and keeps the record.
-    void setJieShaoWithDict(const fnd::Value& goods);
-    static int32_t setJieShaoCellHeight(const fnd::Value& goods);
+    void setJieShaoWithDict(const Goods& goods);
+    static int32_t setJieShaoCellHeight(const Goods& goods);
     // The buy button's action.
     void buyBtnClick();
 

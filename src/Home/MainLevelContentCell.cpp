@@ -1,7 +1,6 @@
 #include "Home/MainLevelContentCell.h"
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewAddition.h"
@@ -87,30 +86,30 @@ void MainLevelContentCell::buildRelatedAreas() {
     contentView()->addSubview(topicView_);
 }
 
-void MainLevelContentCell::setupMainLevelContentCell(const fnd::Value& goods) {
+void MainLevelContentCell::setupMainLevelContentCell(const Goods& goods) {
     setSelectionStyle(SelectionStyle::None);
-    messageDic_ = goods;
-    pImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图100.png"));
-    channelLab_->setText(stringValueForKey(goods, "channel"));
-    pTitleLab_->setText(stringValueForKey(goods, "title"));
-    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(goods, "price"), ui::Font::systemFont(16),
+    messageDic_ = goods.value();
+    pImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图100.png"));
+    channelLab_->setText(goods.channel());
+    pTitleLab_->setText(goods.title());
+    priceLab_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(goods.priceValue(), ui::Font::systemFont(16),
                                                                std::nullopt, ui::Font::systemFont(11), std::nullopt));
-    VOZedorLabel::configLabel(yPriceLab_, goods);
+    VOZedorLabel::configLabel(yPriceLab_, goods.value());
 
-    const fnd::Value topic = safeObjectForKey(goods, "topic");
-    const bool hasTopic = topic.isDictionary();
+    const Post topic = goods.topic();
+    const bool hasTopic = topic.exists();
     if (hasTopic) {
         otherViewHeight_ = kOtherHeight;
         topicViewHeight_ = kTopicHeight;
-        topicContentLab_->setText(stringValueForKey(topic, "title"));
-        topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "pic"), "img"), ui::Image::named("默认图100.png"));
+        topicContentLab_->setText(topic.title());
+        topicImageView_->setImageWithURL(topic.picture().img(), ui::Image::named("默认图100.png"));
     } else {
         otherViewHeight_ = 0;
         topicViewHeight_ = 0;
         topicContentLab_->setText("");
         topicImageView_->setImage(nullptr);
     }
-    const int64_t total = longlongForKey(goods, "total");
+    const int64_t total = goods.total();
     if (total < 2) {
         // A null `topic` is measured with the post area but shows none: the band closes the row.
         lastLineViewTop_ = hasTopic ? kLineTopWithTopic : 0;
@@ -132,9 +131,9 @@ void MainLevelContentCell::layoutAreas() {
     lastLineView_->setFrame({0, topicBottom + lastLineViewTop_, W, kLastLineHeight});
 }
 
-int32_t MainLevelContentCell::mainLevelContentCellHeight(const fnd::Value& goods) {
-    if (longlongForKey(goods, "total") >= 2) return 282;
-    return goods.isDictionary() && goods.contains("topic") ? 242 : 145;
+int32_t MainLevelContentCell::mainLevelContentCellHeight(const Goods& goods) {
+    if (goods.total() >= 2) return 282;
+    return goods.hasTopic() ? 242 : 145;
 }
 
 void MainLevelContentCell::actionCommodityView() {
@@ -142,7 +141,7 @@ void MainLevelContentCell::actionCommodityView() {
 }
 
 void MainLevelContentCell::actionTopicView() {
-    if (actionTopicZoom_ && !messageDic_.isNilOrNull()) actionTopicZoom_(safeObjectForKey(messageDic_, "topic"));
+    if (actionTopicZoom_ && !messageDic_.isNilOrNull()) actionTopicZoom_(Goods(messageDic_).topic().value());
 }
 
 void MainLevelContentCell::actionMoreBtn() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -23,9 +24,9 @@ public:
 
     static std::shared_ptr<MainLevelContentCell> create();
 
-    void setupMainLevelContentCell(const fnd::Value& goods);
+    void setupMainLevelContentCell(const Goods& goods);
     // 282 with the button, 242 when the record has the key `topic` (even holding null), else 145.
-    static int32_t mainLevelContentCellHeight(const fnd::Value& goods);
+    static int32_t mainLevelContentCellHeight(const Goods& goods);
 
     // The goods area (the record), the post area (the record's `topic`), the button (the record).
     void setActionCommodityZoom(DictAction f) { actionCommodityZoom_ = std::move(f); }

@@ -1,6 +1,6 @@
 #include "Home/MainLevelContentLinks.h"
 
-#include "Category/SafeAccess.h"
+#include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/Routes.h"
 #include "Core/VOZedorProduct.h"
@@ -33,7 +33,7 @@ void MainLevelContentLinks::openPost(QAVBaseViewController& page, const fnd::Val
 }
 
 void MainLevelContentLinks::openMore(QAVBaseViewController& page, const fnd::Value& goods) {
-    page.push(std::make_shared<TopicListViewController>(kTopicListOfGoods, longlongForKey(goods, "id"), fnd::Value()));
+    page.push(std::make_shared<TopicListViewController>(kTopicListOfGoods, Goods(goods).id(), fnd::Value()));
 }
 
 }  // namespace zarv

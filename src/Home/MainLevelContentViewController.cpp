@@ -16,7 +16,7 @@ MainLevelContentViewController::MainLevelContentViewController()
     : QAVListPage({.pager = {.rowsKey = "ps", .totalFromNextPages = false}, .progressText = "努力获取中"}) {}
 
 std::string MainLevelContentViewController::fullTitle() const {
-    return titleStr_ + "·" + stringValueForKey(gradingDic_, "name");
+    return titleStr_ + "·" + gradingDic_.name();
 }
 
 void MainLevelContentViewController::setupTableView(QAVTableView& table) {
@@ -33,7 +33,7 @@ void MainLevelContentViewController::setupTableView(QAVTableView& table) {
 }
 
 void MainLevelContentViewController::requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) {
-    QAVNetworkUtil::sharedInstance()->productByGradingStart(start, size, longlongForKey(gradingDic_, "id"), std::move(success),
+    QAVNetworkUtil::sharedInstance()->productByGradingStart(start, size, gradingDic_.id(), std::move(success),
                                                             std::move(failed));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/GradingLevelRecord.h"
 #include "Home/MainLevelContentLinks.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
@@ -24,8 +25,8 @@ public:
     const std::string& titleStr() const { return titleStr_; }
     void setTitleStr(std::string v) { titleStr_ = std::move(v); }
     // The level: {id, name, head}.
-    const fnd::Value& gradingDic() const { return gradingDic_; }
-    void setGradingDic(const fnd::Value& v) { gradingDic_ = v; }
+    const GradingLevelRecord& gradingDic() const { return gradingDic_; }
+    void setGradingDic(const GradingLevelRecord& v) { gradingDic_ = v; }
     const fnd::Value& messageArray() const { return rows(); }
 
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
@@ -40,7 +41,7 @@ private:
     std::string fullTitle() const;
 
     std::string titleStr_;
-    fnd::Value gradingDic_;
+    GradingLevelRecord gradingDic_;
     MainLevelContentLinks links_{*this};
 };
 

@@ -112,24 +112,24 @@ void MainPageProductCell::layoutSubviews() {
     if (footLine_) footLine_->setFrame({0, bounds().height() - 10, bounds().width(), 10});
 }
 
-void MainPageProductCell::setupMainPageProductCell(const fnd::Value& item) {
+void MainPageProductCell::setupMainPageProductCell(const HomeFeedItem& item) {
     setSelectionStyle(SelectionStyle::None);
-    const fnd::Value product = safeObjectForKey(item, "product");
-    if (!product.isDictionary()) return;
+    const Goods product = item.product();
+    if (!product.exists()) return;
     productDic_ = product;
-    titleLab_->setText(stringValueForKey(product, "title"));
-    fromContentLab_->setText(stringValueForKey(product, "channel"));
+    titleLab_->setText(product.title());
+    fromContentLab_->setText(product.channel());
 
     const ui::Color red = rgb(237, 78, 23), grey = rgb(153, 153, 153);
-    ui::AttributedText price = VOZedor::priceGeneralStyleStr(safeObjectForKey(product, "price"), ui::Font::boldSystemFont(14),
+    ui::AttributedText price = VOZedor::priceGeneralStyleStr(product.priceValue(), ui::Font::boldSystemFont(14),
                                                              red, ui::Font::systemFont(11), red);
     price.append(" ", ui::TextAttributes::withFont(ui::Font::systemFont(11)));
-    fnd::Value former = safeObjectForKey(product, "yprice");
+    fnd::Value former = product.yprice();
     if (!former.isString()) former = fnd::Value("");
     price.append(VOZedor::priceGeneralStyleStr(former, ui::Font::boldSystemFont(11), grey, ui::Font::systemFont(11), grey));
     priceLab_->setAttributedText(price);
 
-    const fnd::Value pic = safeObjectForKey(product, "pic");
+    const fnd::Value pic = product.pic().value();
     auto picture = tagImageView();
     if (!pic.isNil()) {
         firstImgAspect_ = 0;
@@ -140,7 +140,7 @@ void MainPageProductCell::setupMainPageProductCell(const fnd::Value& item) {
     }
     applyPictureArea();
 
-    articleDic_ = safeObjectForKey(product, "article");
+    articleDic_ = product.article();
     topicContentLab_->setText(stringValueForKey(articleDic_, "tc"));
     topicHeadImageView_->setImageWithURL(stringValueForKey(articleDic_, "head"), ui::Image::named("默认图100.png"));
 }
@@ -152,10 +152,10 @@ void MainPageProductCell::topicViewAction() {
     }
 }
 
-int32_t MainPageProductCell::mainPageProductCellHeight(const fnd::Value& item) {
-    const fnd::Value product = safeObjectForKey(item, "product");
-    if (!product.isDictionary()) return 0;
-    if (safeObjectForKey(product, "pic").isNil()) return 132;
+int32_t MainPageProductCell::mainPageProductCellHeight(const HomeFeedItem& item) {
+    const Goods product = item.product();
+    if (!product.exists()) return 0;
+    if (product.pic().isNil()) return 132;
     const double W = screenWidth();
     return static_cast<int32_t>(static_cast<int32_t>(W * kPictureRatio + 10) + 35 + 42.5) + 45;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/HomeFeedItem.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -25,8 +26,8 @@ public:
     static std::shared_ptr<MainPageProductCell> create();
     MainPageProductCell();
 
-    void setupMainPageProductCell(const fnd::Value& item);
-    static int32_t mainPageProductCellHeight(const fnd::Value& item);
+    void setupMainPageProductCell(const HomeFeedItem& item);
+    static int32_t mainPageProductCellHeight(const HomeFeedItem& item);
     // A tap on the related-item strip (the category list sets it; the home feed does not).
     void setActionTopicView(ArticleAction action) { actionTopicView_ = std::move(action); }
     void topicViewAction();
@@ -41,7 +42,7 @@ public:
     const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
     const std::shared_ptr<ui::Label>& topicContentLab() const { return topicContentLab_; }
     const std::shared_ptr<ui::ImageView>& topicHeadImageView() const { return topicHeadImageView_; }
-    const fnd::Value& productDic() const { return productDic_; }
+    const Goods& productDic() const { return productDic_; }
     const fnd::Value& articleDic() const { return articleDic_; }
     // The picture area's constraint: 0 leaves it W x 0.853125 high, W collapses it.
     double firstImgAspect() const { return firstImgAspect_; }
@@ -56,7 +57,7 @@ private:
     fnd::Value articleDic_;
     std::shared_ptr<TagImageView> tagImageView_;
     std::shared_ptr<ui::View> bigImageView_;
-    fnd::Value productDic_;
+    Goods productDic_;
     std::shared_ptr<ui::Label> priceLab_;
     double firstImgAspect_ = 0;
     std::shared_ptr<ui::Label> topicContentLab_;

@@ -1,7 +1,6 @@
 #include "Home/MainPageProductsCell.h"
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -51,17 +50,17 @@ std::shared_ptr<MainPageProductsCell> MainPageProductsCell::create() {
     return cell;
 }
 
-void MainPageProductsCell::setupMainPageProductsCell(const fnd::Value& ptheme) {
+void MainPageProductsCell::setupMainPageProductsCell(const HomeGoodsStrip& ptheme) {
     setSelectionStyle(SelectionStyle::None);
-    if (!ptheme.isDictionary()) return;
-    ptMessage_ = safeObjectForKey(ptheme, "pt");
-    tLabel_->setText(stringValueForKey(ptMessage_, "title"));
-    messageArray_ = safeObjectForKey(ptheme, "ps");
+    if (!ptheme.exists()) return;
+    ptMessage_ = ptheme.pt();
+    tLabel_->setText(ptMessage_.title());
+    messageArray_ = ptheme.psValue();
     removeAllSubviews(*myScrollView_);
 
     const size_t n = messageArray_.isArray() ? messageArray_.size() : 0;
     for (size_t i = 0; i < n; ++i) {
-        const fnd::Value goods = messageArray_.at(i);
+        const Goods goods(messageArray_.at(i));
         auto tile = std::make_shared<ui::View>(ui::Rect{10 + i * 170.0, 0, 165, 205});
         tile->setTag(static_cast<int64_t>(i));
         tile->setBackgroundColor(rgb(245, 245, 245));
@@ -77,10 +76,10 @@ void MainPageProductsCell::setupMainPageProductsCell(const fnd::Value& ptheme) {
         picture->setClipsToBounds(true);
         picture->setBackgroundColor(ui::Color::black());
         picture->setUserInteractionEnabled(false);
-        picture->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
         tile->addSubview(picture);
-        tile->addSubview(tileLabel({10, 162, 145, 13}, rgb(23, 23, 23), stringValueForKey(goods, "title")));
-        tile->addSubview(tileLabel({10, 181, 145, 12}, rgb(237, 78, 23), stringValueForKey(goods, "price")));
+        tile->addSubview(tileLabel({10, 162, 145, 13}, rgb(23, 23, 23), goods.title()));
+        tile->addSubview(tileLabel({10, 181, 145, 12}, rgb(237, 78, 23), goods.priceText()));
         myScrollView_->addSubview(tile);
     }
 
@@ -98,7 +97,7 @@ void MainPageProductsCell::setupMainPageProductsCell(const fnd::Value& ptheme) {
 void MainPageProductsCell::productTapAction(int64_t tag) {
     if (!productAction_ || !messageArray_.isArray() || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
     auto action = productAction_;
-    action(messageArray_.at(static_cast<size_t>(tag)));
+    action(Goods(messageArray_.at(static_cast<size_t>(tag))));
 }
 
 void MainPageProductsCell::pthemeBtnAction() {

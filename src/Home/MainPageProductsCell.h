@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/HomeFeedItem.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -15,33 +16,34 @@ namespace zarv {
 class MainPageProductsCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MainPageProductsCell";
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using GoodsAction = std::function<void(const Goods&)>;
+    using ThemeAction = std::function<void(const SpecialTheme&)>;
 
     static std::shared_ptr<MainPageProductsCell> create();
     MainPageProductsCell();
 
     // Fills the strip from a `ptheme` record: `pt` (the topic: `id`, `title`) and `ps` (goods).
-    void setupMainPageProductsCell(const fnd::Value& ptheme);
+    void setupMainPageProductsCell(const HomeGoodsStrip& ptheme);
     static int32_t mainPageProductsCellHeight() { return 295; }
     // A goods tile's tap, with its goods record.
-    void setProductAction(DictAction action) { productAction_ = std::move(action); }
+    void setProductAction(GoodsAction action) { productAction_ = std::move(action); }
     // The "see more" tile's tap, with the `pt` record.
-    void setPthemeAction(DictAction action) { pthemeAction_ = std::move(action); }
+    void setPthemeAction(ThemeAction action) { pthemeAction_ = std::move(action); }
     void productTapAction(int64_t tag);
     void pthemeBtnAction();
 
     const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
     const std::shared_ptr<ui::Label>& tLabel() const { return tLabel_; }
     const fnd::Value& messageArray() const { return messageArray_; }
-    const fnd::Value& ptMessage() const { return ptMessage_; }
+    const SpecialTheme& ptMessage() const { return ptMessage_; }
 
 private:
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<ui::Label> tLabel_;
-    DictAction productAction_;
+    GoodsAction productAction_;
     fnd::Value messageArray_;
-    fnd::Value ptMessage_;
-    DictAction pthemeAction_;
+    SpecialTheme ptMessage_;
+    ThemeAction pthemeAction_;
 };
 
 }  // namespace zarv

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Widgets/PhotoTagView.h"
@@ -104,20 +103,20 @@ void MainPageTopicCell_3::layoutSubviews() {
     if (footLine_) footLine_->setFrame({0, bounds().height() - kFootLineHeight, bounds().width(), kFootLineHeight});
 }
 
-void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, PhotoTagAction photoTagAction) {
+void MainPageTopicCell_3::setupMainPageTopicCell_3(const HomeFeedItem& item, PhotoTagAction photoTagAction) {
     setSelectionStyle(SelectionStyle::None);
-    const fnd::Value topic = safeObjectForKey(item, "topic");
-    if (!topic.isDictionary()) return;
+    const Post topic = item.topic();
+    if (!topic.exists()) return;
     const uint64_t fill = ++fill_;
     const double W = screenWidth();
 
-    const fnd::Value pics = arrayForKey(topic, "pics");
+    const RecordList<Picture> pics = topic.picList();
     auto picture = tagImageView();
     double titleTop = 12;
-    if (pics.isArray() && pics.size() > 0) {
+    if (!pics.empty()) {
         picture->setHidden(false);
-        const fnd::Value tags = arrayForKey(topic, "imagetags");
-        picture->setImageURLStr(stringValueForKey(pics.at(0), "img"),
+        const fnd::Value tags = topic.imageTags();
+        picture->setImageURLStr(pics.at(0).img(),
                                 fnd::bindWeak(this, [fill, tags, photoTagAction](MainPageTopicCell_3& self) {
                                     self.picturesLoaded(fill, tags, photoTagAction);
                                 }));
@@ -129,7 +128,7 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, Photo
 
     const int32_t width = static_cast<int32_t>(W - 30);
     titleLab_->setFrame({15, titleTop, W - 30, titleLab_->frame().height()});
-    const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), safeObjectForKey(topic, "title")).height;
+    const double ht = VOZedor::ChangeUILab(titleLab_, width, ui::Font::boldSystemFont(19), topic.titleValue()).height;
 
     const ui::Rect c = showText(topic, titleTop + ht + 12, W);
 
@@ -141,9 +140,9 @@ void MainPageTopicCell_3::setupMainPageTopicCell_3(const fnd::Value& item, Photo
 }
 
 // The post's text under the title, from top; the frame it takes.
-ui::Rect MainPageTopicCell_3::showText(const fnd::Value& topic, double top, double W) {
+ui::Rect MainPageTopicCell_3::showText(const Post& topic, double top, double W) {
     ui::Rect c{15, top, W - 30, 0};
-    const fnd::Value text = safeObjectForKey(topic, "c");
+    const fnd::Value text = topic.contentValue();
     if (text.isString()) {
         ui::AttributedText attributed(text.stringValue());
         attributed.addLineSpacing(attributed.wholeRange(), 7);
@@ -164,9 +163,9 @@ ui::Rect MainPageTopicCell_3::showText(const fnd::Value& topic, double top, doub
 }
 
 // The counts of replies and likes, each as wide as its digits.
-void MainPageTopicCell_3::showCounts(const fnd::Value& topic) {
-    const std::string reply = std::to_string(intValueForKey(topic, "reply"));
-    const std::string praise = std::to_string(intValueForKey(topic, "praise"));
+void MainPageTopicCell_3::showCounts(const Post& topic) {
+    const std::string reply = std::to_string(topic.replyCount());
+    const std::string praise = std::to_string(topic.praiseCount());
     ui::Rect r = replyLab_->frame();
     r.size.width = 8.0 * fnd::Utf16::length(reply);
     replyLab_->setFrame(r);
@@ -187,16 +186,14 @@ void MainPageTopicCell_3::picturesLoaded(uint64_t fill, const fnd::Value& tags, 
     tagImageView_->setTouchEnabled(false);
 }
 
-int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const fnd::Value& item) {
-    const fnd::Value topic = safeObjectForKey(item, "topic");
-    if (!topic.isDictionary()) return 0;
+int32_t MainPageTopicCell_3::mainPageTopicCell_3Height(const HomeFeedItem& item) {
+    const Post topic = item.topic();
+    if (!topic.exists()) return 0;
     const double W = screenWidth();
-    const fnd::Value pics = arrayForKey(topic, "pics");
-    const int32_t P = (pics.isArray() && pics.size() > 0) ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
+    const int32_t P = !topic.picList().empty() ? static_cast<int32_t>(W * kPictureRatio) + 25 : 25;
     const auto width = static_cast<int32_t>(W - 30);
-    const double Ht = VOZedor::labSizeWithStr(safeObjectForKey(topic, "title"), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
-    const fnd::Value c = safeObjectForKey(topic, "c");
-    const double Tp = textHeight(c);
+    const double Ht = VOZedor::labSizeWithStr(topic.titleValue(), ui::Font::boldSystemFont(19), static_cast<double>(width)).height;
+    const double Tp = textHeight(topic.contentValue());
     return static_cast<int32_t>(static_cast<int32_t>(P + Ht) + Tp) + 52;
 }
 

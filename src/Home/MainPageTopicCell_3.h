@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/HomeFeedItem.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -28,8 +29,8 @@ public:
     MainPageTopicCell_3();
 
     // Fills the card from the item's `topic`; tag taps go to photoTagAction.
-    void setupMainPageTopicCell_3(const fnd::Value& item, PhotoTagAction photoTagAction);
-    static int32_t mainPageTopicCell_3Height(const fnd::Value& item);
+    void setupMainPageTopicCell_3(const HomeFeedItem& item, PhotoTagAction photoTagAction);
+    static int32_t mainPageTopicCell_3Height(const HomeFeedItem& item);
     // The height the row gives the text under the title (three lines at most; one line without
     // the line spacing after it; no text, none).
     static double textHeight(const fnd::Value& text);
@@ -48,8 +49,8 @@ public:
     const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
 
 private:
-    ui::Rect showText(const fnd::Value& topic, double top, double W);
-    void showCounts(const fnd::Value& topic);
+    ui::Rect showText(const Post& topic, double top, double W);
+    void showCounts(const Post& topic);
     void picturesLoaded(uint64_t fill, const fnd::Value& tags, const PhotoTagAction& action);
 
     std::shared_ptr<ui::Label> titleLab_;

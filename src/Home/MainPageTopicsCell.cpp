@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
@@ -55,17 +54,17 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
     return cell;
 }
 
-void MainPageTopicsCell::setupMainPageTopicsCell(const fnd::Value& item) {
+void MainPageTopicsCell::setupMainPageTopicsCell(const HomeFeedItem& item) {
     setSelectionStyle(SelectionStyle::None);
-    if (!item.isDictionary()) return;
-    const fnd::Value posts = safeObjectForKey(item, "ts");
+    if (!item.exists()) return;
+    const fnd::Value posts = item.ts().value();
     // A reused cell given the same posts keeps its tiles and where it was scrolled to.
     if (!messageArray_.isNil() && (posts.sharesStorageWith(messageArray_) || posts == messageArray_)) return;
     messageArray_ = posts;
     removeAllSubviews(*myScrollView_);
     const size_t n = posts.isArray() ? posts.size() : 0;
     for (size_t i = 0; i < n; ++i) {
-        const fnd::Value post = posts.at(i);
+        const Post post(posts.at(i));
         auto tile = std::make_shared<ui::View>(ui::Rect{10 + i * kTileStep, 0, 129, 166});
         tile->setTag(static_cast<int64_t>(i));
         tile->setBackgroundColor(ui::Color::white());
@@ -79,9 +78,7 @@ void MainPageTopicsCell::setupMainPageTopicsCell(const fnd::Value& item) {
         picture->setClipsToBounds(true);
         picture->setBackgroundColor(ui::Color::black());
         picture->setUserInteractionEnabled(false);
-        const fnd::Value pics = safeObjectForKey(post, "pics");
-        const fnd::Value first = pics.isArray() && pics.size() > 0 ? pics.at(0) : fnd::Value();
-        picture->setImageWithURL(stringValueForKey(first, "img"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(post.picList().at(0).img(), ui::Image::named("默认图500.png"));
         tile->addSubview(picture);
 
         auto title = std::make_shared<ui::Label>(ui::Rect{2, 119, 127, 13});
@@ -90,7 +87,7 @@ void MainPageTopicsCell::setupMainPageTopicsCell(const fnd::Value& item) {
         title->setTextAlignment(ui::TextAlignment::Left);
         title->setTextColor(rgb(23, 23, 23));
         title->setBackgroundColor(ui::Color::white());
-        title->setText(stringValueForKey(post, "title"));
+        title->setText(post.title());
         title->sizeToFit();
         tile->addSubview(title);
         myScrollView_->addSubview(tile);
@@ -102,7 +99,7 @@ void MainPageTopicsCell::setupMainPageTopicsCell(const fnd::Value& item) {
 void MainPageTopicsCell::productTapAction(int64_t tag) {
     if (!topicAction_ || !messageArray_.isArray() || tag < 0 || static_cast<size_t>(tag) >= messageArray_.size()) return;
     auto action = topicAction_;
-    action(messageArray_.at(static_cast<size_t>(tag)));
+    action(Post(messageArray_.at(static_cast<size_t>(tag))));
 }
 
 void MainPageTopicsCell::showOtherTopic() {

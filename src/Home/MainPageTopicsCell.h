@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/HomeFeedItem.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -19,15 +20,15 @@ class MainPageTopicsCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "MainPageTopicsCell";
     static constexpr double kTileStep = 139;
-    using DictAction = std::function<void(const fnd::Value&)>;
+    using PostAction = std::function<void(const Post&)>;
 
     static std::shared_ptr<MainPageTopicsCell> create();
     MainPageTopicsCell();
 
     // Fills the strip from the item's `ts`; the same posts again keep the tiles and the offset.
-    void setupMainPageTopicsCell(const fnd::Value& item);
+    void setupMainPageTopicsCell(const HomeFeedItem& item);
     static int32_t mainPageTopicsCellHeight() { return 236; }
-    void setTopicAction(DictAction action) { topicAction_ = std::move(action); }
+    void setTopicAction(PostAction action) { topicAction_ = std::move(action); }
     void productTapAction(int64_t tag);
     void showOtherTopic();
 
@@ -42,7 +43,7 @@ private:
     std::shared_ptr<ui::Label> tLabel_;
     std::shared_ptr<ui::Button> tBtn_;
     std::shared_ptr<ui::View> footLine_;
-    DictAction topicAction_;
+    PostAction topicAction_;
     fnd::Value messageArray_;
 };
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Core/HomeCategoryCard.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -209,7 +210,7 @@ void MainPageViewController::firstPageArrived(int64_t code, const fnd::Value& da
     const fnd::Value ads = arrayForKey(data, "ads");
     if (ads.isArray())
         for (const auto& ad : ads.items())
-            if (safeObjectForKey(safeObjectForKey(ad, "pic"), "img").isString()) banners_.append(ad);
+            if (HomeBannerRecord(ad).hasPictureText()) banners_.append(ad);
 
     const fnd::Value cards = arrayForKey(data, "cards");
     cardArr_ = cards.isArray() ? cards : fnd::Value::array();
@@ -362,8 +363,8 @@ void MainPageViewController::updateHeadScrollViewContent() {
     hiddeMoreSmall_.reset();
     const auto cards = static_cast<int64_t>(cardArr_.size());
     for (int64_t i = 0; i < cards; ++i) {
-        const fnd::Value card = cardArr_.at(static_cast<size_t>(i));
-        auto tile = createSmallViewTag(i, safeObjectForKey(card, "pic"), stringValueForKey(card, "name"));
+        const HomeCategoryCard card(cardArr_.at(static_cast<size_t>(i)));
+        auto tile = createSmallViewTag(i, card.pic(), card.name());
         tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
             fnd::bindWeak(this, [i](MainPageViewController& self, ui::GestureRecognizer&) { self.headImageAction(i); })));
         headViewScrollView_->addSubview(tile);
@@ -459,10 +460,10 @@ void MainPageViewController::hiddenSamllView() { setStripCollapsed(true); }
 
 void MainPageViewController::headImageAction(int64_t tag) {
     if (tag < 0 || tag >= static_cast<int64_t>(cardArr_.size())) return;
-    const fnd::Value card = cardArr_.at(static_cast<size_t>(tag));
+    const HomeCategoryCard card(cardArr_.at(static_cast<size_t>(tag)));
     auto list = std::make_shared<MainTopicListViewController>();
-    list->setHcid(longlongForKey(card, "id"));
-    list->setTitleStr(stringValueForKey(card, "name"));
+    list->setHcid(card.id());
+    list->setTitleStr(card.name());
     if (auto nav = navigationController()) nav->pushViewController(list, true);
 }
 
@@ -481,7 +482,7 @@ void MainPageViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 std::vector<LoopSlideItem> MainPageViewController::numberOfLoopSlideView(LoopSlideView&) {
     std::vector<LoopSlideItem> items;
     for (const auto& banner : banners_.items())
-        items.emplace_back(stringValueForKey(safeObjectForKey(banner, "pic"), "img"));
+        items.emplace_back(HomeBannerRecord(banner).pic().img());
     if (items.empty()) items.emplace_back(std::string());
     return items;
 }
@@ -500,9 +501,9 @@ void MainPageViewController::loopSlideViewDidSelectedAtIndex(LoopSlideView&, siz
     if (index < banners_.size()) runBannerRouter(banners_.at(index));
 }
 
-void MainPageViewController::runBannerRouter(const fnd::Value& banner) {
+void MainPageViewController::runBannerRouter(const HomeBannerRecord& banner) {
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(banner, "type"), safeObjectForKey(banner, "item"), safeObjectForKey(banner, "share"),
+        banner.type(), banner.item(), banner.share(),
         fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
             else if (page) self.push(page);
@@ -513,17 +514,17 @@ void MainPageViewController::runBannerRouter(const fnd::Value& banner) {
 
 int64_t MainPageViewController::cellHeight(const fnd::Value& rows, int64_t index) {
     if (!rows.isArray() || index < 0 || static_cast<size_t>(index) >= rows.size()) return 0;
-    const fnd::Value item = rows.at(static_cast<size_t>(index));
-    switch (intValueForKey(item, "f")) {
-    case 1: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-    case 2:
-    case 5: {
+    const HomeFeedItem item(rows.at(static_cast<size_t>(index)));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+    case HomeFeedKind::Advert:
+    case HomeFeedKind::Campaign: {
         const auto next = static_cast<size_t>(index) + 1;
         return MainImageCell::mainImageCellHeightNextDic(next < rows.size() ? rows.at(next) : fnd::Value());
     }
-    case 3: return MainPageProductCell::mainPageProductCellHeight(item);
-    case 4: return MainPageProductsCell::mainPageProductsCellHeight();
-    case 6: return MainPageTopicsCell::mainPageTopicsCellHeight();
+    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
+    case HomeFeedKind::GoodsStrip: return MainPageProductsCell::mainPageProductsCellHeight();
+    case HomeFeedKind::PostStrip: return MainPageTopicsCell::mainPageTopicsCellHeight();
     default: return 0;
     }
 }
@@ -543,27 +544,27 @@ double MainPageViewController::estimatedHeightForRow(ui::TableView& tableView, u
 std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= pager_.rows().size()) return std::make_shared<ui::TableViewCell>();
-    const fnd::Value item = pager_.rows().at(row);
-    switch (intValueForKey(item, "f")) {
-    case 1: return tableView.dequeue<MainPageTopicCell_3>(indexPath);
-    case 2:
-    case 5: return tableView.dequeue<MainImageCell>(indexPath);
-    case 3: return tableView.dequeue<MainPageProductCell>(indexPath);
-    case 4: {
+    const HomeFeedItem item(pager_.rows().at(row));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: return tableView.dequeue<MainPageTopicCell_3>(indexPath);
+    case HomeFeedKind::Advert:
+    case HomeFeedKind::Campaign: return tableView.dequeue<MainImageCell>(indexPath);
+    case HomeFeedKind::Goods: return tableView.dequeue<MainPageProductCell>(indexPath);
+    case HomeFeedKind::GoodsStrip: {
         auto cell = tableView.dequeue<MainPageProductsCell>(indexPath);
-        cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& goods) {
+        cell->setProductAction(fnd::bindWeak(this, [](MainPageViewController& self, const Goods& goods) {
             self.runGoodsRouter(goods);
         }));
-        cell->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
+        cell->setPthemeAction(fnd::bindWeak(this, [](MainPageViewController& self, const SpecialTheme& topic) {
             auto special = std::make_shared<ZhuantiController>();
-            special->setThemeidNum(longlongForKey(topic, "id"));
+            special->setThemeidNum(topic.id());
             self.push(special);
         }));
         return cell;
     }
-    case 6: {
+    case HomeFeedKind::PostStrip: {
         auto cell = tableView.dequeue<MainPageTopicsCell>(indexPath);
-        cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const fnd::Value& topic) {
+        cell->setTopicAction(fnd::bindWeak(this, [](MainPageViewController& self, const Post& topic) {
             self.openPost(topic, nullptr);
         }));
         return cell;
@@ -575,25 +576,25 @@ std::shared_ptr<ui::TableViewCell> MainPageViewController::cellForRow(ui::TableV
 void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= pager_.rows().size()) return;
-    const fnd::Value item = pager_.rows().at(row);
-    switch (intValueForKey(item, "f")) {
-    case 1:
+    const HomeFeedItem item(pager_.rows().at(row));
+    switch (item.kind()) {
+    case HomeFeedKind::Post:
         if (auto* card = dynamic_cast<MainPageTopicCell_3*>(&cell))
             card->setupMainPageTopicCell_3(item, fnd::bindWeak(this, [](MainPageViewController& self, PhotoTagView& tag) {
                                                self.openPhotoTag(tag);
                                            }));
         break;
-    case 2:
-    case 5:
-        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(item);
+    case HomeFeedKind::Advert:
+    case HomeFeedKind::Campaign:
+        if (auto* picture = dynamic_cast<MainImageCell*>(&cell)) picture->setupMainImageCell(item.value());
         break;
-    case 3:
+    case HomeFeedKind::Goods:
         if (auto* goods = dynamic_cast<MainPageProductCell*>(&cell)) goods->setupMainPageProductCell(item);
         break;
-    case 4:
-        if (auto* strip = dynamic_cast<MainPageProductsCell*>(&cell)) strip->setupMainPageProductsCell(safeObjectForKey(item, "ptheme"));
+    case HomeFeedKind::GoodsStrip:
+        if (auto* strip = dynamic_cast<MainPageProductsCell*>(&cell)) strip->setupMainPageProductsCell(item.ptheme());
         break;
-    case 6:
+    case HomeFeedKind::PostStrip:
         if (auto* strip = dynamic_cast<MainPageTopicsCell*>(&cell)) strip->setupMainPageTopicsCell(item);
         break;
     default: break;
@@ -603,30 +604,30 @@ void MainPageViewController::willDisplayCell(ui::TableView&, ui::TableViewCell& 
 void MainPageViewController::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     const auto row = static_cast<size_t>(indexPath.row);
     if (indexPath.row < 0 || row >= pager_.rows().size()) return;
-    const fnd::Value item = pager_.rows().at(row);
-    switch (intValueForKey(item, "f")) {
-    case 1: openPost(safeObjectForKey(item, "topic"), tableView.cellForRow(indexPath)); break;
-    case 2: runBannerRouter(safeObjectForKey(item, "ad")); break;
-    case 3:
-        runGoodsRouter(safeObjectForKey(item, "product"));
+    const HomeFeedItem item(pager_.rows().at(row));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: openPost(item.topic(), tableView.cellForRow(indexPath)); break;
+    case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
+    case HomeFeedKind::Goods:
+        runGoodsRouter(item.product());
         break;
-    case 5: {
-        push(Routes::ask(Routes::shared().campaignPage, safeObjectForKey(item, "act")));
+    case HomeFeedKind::Campaign: {
+        push(Routes::ask(Routes::shared().campaignPage, item.act().value()));
         break;
     }
     default: break;
     }
 }
 
-void MainPageViewController::runGoodsRouter(const fnd::Value& goods) {
+void MainPageViewController::runGoodsRouter(const Goods& goods) {
     VOZedorProduct::productJumpTargetMessage(
-        goods, shared_from_this(),
+        goods.value(), shared_from_this(),
         fnd::bindWeak(this, [](MainPageViewController& self, const std::shared_ptr<ui::ViewController>& next) { self.push(next); }));
 }
 
-void MainPageViewController::openPost(const fnd::Value& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
+void MainPageViewController::openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell) {
     // The post page takes the post's id from its record.
-    auto page = Routes::ask(Routes::shared().postPageOf, topic, uint64_t{0}, true);
+    auto page = Routes::ask(Routes::shared().postPageOf, topic.value(), uint64_t{0}, true);
     if (!page) return;
     if (auto card = std::dynamic_pointer_cast<MainPageTopicCell_3>(cell)) {
         page->view();  // loaded now: its head picture is the flight's target

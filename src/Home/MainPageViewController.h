@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/HomeFeedItem.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/LoopSlideViewDataource.h"
@@ -122,9 +123,9 @@ private:
     void nextPageAppended(int64_t first, int64_t count);
     void promptDue();
     void setStripCollapsed(bool collapsed);
-    void runBannerRouter(const fnd::Value& banner);
-    void runGoodsRouter(const fnd::Value& goods);
-    void openPost(const fnd::Value& topic, const std::shared_ptr<ui::TableViewCell>& cell);
+    void runBannerRouter(const HomeBannerRecord& banner);
+    void runGoodsRouter(const Goods& goods);
+    void openPost(const Post& topic, const std::shared_ptr<ui::TableViewCell>& cell);
     void openPhotoTag(PhotoTagView& tag);
     void push(const std::shared_ptr<ui::ViewController>& page);
     double carouselHeight() const;

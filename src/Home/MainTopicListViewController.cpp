@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/HomeFeedItem.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -34,9 +35,6 @@ namespace zarv {
 
 namespace {
 
-constexpr int64_t kPostRow = 1;
-constexpr int64_t kBannerRow = 2;
-constexpr int64_t kGoodsRow = 3;
 // The page-source code of a post opened from a home category.
 constexpr uint64_t kFromHomeCategory = 1;
 constexpr double kPickerHead = 38;
@@ -98,7 +96,7 @@ void MainTopicListViewController::firstPageDidArrive(int64_t, const fnd::Value& 
     const fnd::Value levels = arrayForKey(data, "grading");
     levelArray_ = levels.isArray() ? levels : fnd::Value::array();
     const fnd::Value theme = safeObjectForKey(data, "ptheme");
-    ptheme_ = theme.isDictionary() ? theme : fnd::Value();
+    ptheme_ = theme.isDictionary() ? SpecialTheme(theme) : SpecialTheme();
     updateTableHeadView();
 }
 
@@ -113,21 +111,21 @@ void MainTopicListViewController::nextPageWillAppend(const fnd::Value&) {
 
 void MainTopicListViewController::updateTableHeadView() {
     if (!tableView()) return;
-    if (ptheme_.isDictionary()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
+    if (ptheme_.exists()) tableView()->setTableHeaderView(setupDataTableViewHeadView(ptheme_));
     else if (levelArray_.size() > 0) tableView()->setTableHeaderView(setupLevelView());
     else tableView()->setTableHeaderView(nullptr);
 }
 
-ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const fnd::Value& theme) {
+ui::ViewPtr MainTopicListViewController::setupDataTableViewHeadView(const SpecialTheme& theme) {
     const double w = screenWidth();
     const double bannerHeight = static_cast<double>(proportionCalculation(75));
     auto head = std::make_shared<ui::View>(ui::Rect{0, 0, w, bannerHeight + 20});
     head->setBackgroundColor(ui::Color::white());
-    head->addSubview(fillingPicture({0, 10, w, bannerHeight}, safeObjectForKey(theme, "head"), "默认图500.png"));
+    head->addSubview(fillingPicture({0, 10, w, bannerHeight}, theme.head(), "默认图500.png"));
 
     const double side = static_cast<double>(proportionCalculation(40));
     double right = w - static_cast<double>(proportionCalculation(60));
-    const fnd::Value pics = arrayForKey(theme, "pics");
+    const fnd::Value pics = theme.pics();
     if (pics.isArray()) {
         for (const auto& url : pics.items()) {
             auto ring = std::make_shared<ui::View>(ui::Rect{right - side, (bannerHeight + 20 - side) / 2, side, side});
@@ -184,19 +182,19 @@ ui::ViewPtr MainTopicListViewController::setupLevelView() {
     return picker;
 }
 
-ui::ViewPtr MainTopicListViewController::getLevelSelectView(const fnd::Value& level, const ui::Rect& frame, int64_t tag) {
+ui::ViewPtr MainTopicListViewController::getLevelSelectView(const GradingLevelRecord& level, const ui::Rect& frame, int64_t tag) {
     auto tile = std::make_shared<ui::View>(frame);
     tile->setTag(tag);
     tile->setClipsToBounds(true);
     tile->setUserInteractionEnabled(true);
     const ui::Rect inside{0, 0, frame.width(), frame.height()};
-    tile->addSubview(fillingPicture(inside, safeObjectForKey(level, "head"), "默认图500.png"));
+    tile->addSubview(fillingPicture(inside, level.head(), "默认图500.png"));
     auto name = std::make_shared<ui::Label>(inside);
     name->setBackgroundColor(ui::Color::clear());
     name->setTextColor(ui::Color::white());
     name->setFont(ui::Font::boldSystemFont(20));
     name->setTextAlignment(ui::TextAlignment::Center);
-    name->setText(stringValueForKey(level, "name"));
+    name->setText(level.name());
     tile->addSubview(name);
     tile->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [tag](MainTopicListViewController& self, ui::GestureRecognizer&) { self.levelSelectViewAction(tag); })));
@@ -204,9 +202,9 @@ ui::ViewPtr MainTopicListViewController::getLevelSelectView(const fnd::Value& le
 }
 
 void MainTopicListViewController::gotoPtheme() {
-    if (!ptheme_.isDictionary()) return;
+    if (!ptheme_.exists()) return;
     auto special = std::make_shared<ZhuantiController>();
-    special->setThemeidNum(longlongForKey(ptheme_, "id"));
+    special->setThemeidNum(ptheme_.id());
     if (auto nav = navigationController()) nav->pushViewController(special, true);
 }
 
@@ -222,14 +220,14 @@ void MainTopicListViewController::levelSelectViewAction(int64_t tag) {
 
 int32_t MainTopicListViewController::measureRow(int64_t index) const {
     const fnd::Value& all = rows();
-    const fnd::Value item = all.at(static_cast<size_t>(index));
-    switch (intValueForKey(item, "f")) {
-    case kPostRow: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-    case kBannerRow: {
+    const HomeFeedItem item(all.at(static_cast<size_t>(index)));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: return MainPageTopicCell_3::mainPageTopicCell_3Height(item);
+    case HomeFeedKind::Advert: {
         const auto next = static_cast<size_t>(index) + 1;
         return MainImageCell::mainImageCellHeightNextDic(next < all.size() ? all.at(next) : fnd::Value());
     }
-    case kGoodsRow: return MainPageProductCell::mainPageProductCellHeight(item);
+    case HomeFeedKind::Goods: return MainPageProductCell::mainPageProductCellHeight(item);
     default: return 0;
     }
 }
@@ -244,19 +242,19 @@ double MainTopicListViewController::heightForRow(ui::TableView& tableView, ui::I
 
 std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return std::make_shared<ui::TableViewCell>();
-    const fnd::Value item = row(indexPath.row);
-    switch (intValueForKey(item, "f")) {
-    case kPostRow: {
+    const HomeFeedItem item(row(indexPath.row));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: {
         auto cell = tableView.dequeue<MainPageTopicCell_3>(indexPath);
         cell->setupMainPageTopicCell_3(item, fnd::bindWeak(this, &MainTopicListViewController::openPhotoTag));
         return cell;
     }
-    case kBannerRow: {
+    case HomeFeedKind::Advert: {
         auto cell = tableView.dequeue<MainImageCell>(indexPath);
-        cell->setupMainImageCell(item);
+        cell->setupMainImageCell(item.value());
         return cell;
     }
-    case kGoodsRow: {
+    case HomeFeedKind::Goods: {
         auto cell = tableView.dequeue<MainPageProductCell>(indexPath);
         cell->setupMainPageProductCell(item);
         cell->setActionTopicView(fnd::bindWeak(this, &MainTopicListViewController::openArticle));
@@ -268,25 +266,25 @@ std::shared_ptr<ui::TableViewCell> MainTopicListViewController::cellForRow(ui::T
 
 void MainTopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPath) {
     if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= rows().size()) return;
-    const fnd::Value item = row(indexPath.row);
-    switch (intValueForKey(item, "f")) {
-    case kPostRow: {
-        auto page = Routes::ask(Routes::shared().postPageOf, safeObjectForKey(item, "topic"), kFromHomeCategory, true);
+    const HomeFeedItem item(row(indexPath.row));
+    switch (item.kind()) {
+    case HomeFeedKind::Post: {
+        auto page = Routes::ask(Routes::shared().postPageOf, item.topic().value(), kFromHomeCategory, true);
         if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
         break;
     }
-    case kBannerRow: runBannerRouter(safeObjectForKey(item, "ad")); break;
-    case kGoodsRow:
-        VOZedorProduct::productJumpTargetMessage(safeObjectForKey(item, "product"), shared_from_this(),
+    case HomeFeedKind::Advert: runBannerRouter(item.ad()); break;
+    case HomeFeedKind::Goods:
+        VOZedorProduct::productJumpTargetMessage(item.product().value(), shared_from_this(),
                                                  fnd::bindWeak(this, &MainTopicListViewController::push));
         break;
     default: break;
     }
 }
 
-void MainTopicListViewController::runBannerRouter(const fnd::Value& ad) {
+void MainTopicListViewController::runBannerRouter(const HomeBannerRecord& ad) {
     VOZedorJump::bannerFunctionJumpType(
-        intValueForKey(ad, "type"), safeObjectForKey(ad, "item"), safeObjectForKey(ad, "share"),
+        ad.type(), ad.item(), ad.share(),
         fnd::bindWeak(this, [](MainTopicListViewController& self, const std::shared_ptr<ui::ViewController>& page, bool handled) {
             if (!handled) self.showProgressViewWithText("当前版本不支持此功能", kProgressError);
             else self.push(page);

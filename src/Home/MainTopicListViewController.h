@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/SpecialTheme.h"
+#include "Core/HomeBannerRecord.h"
+#include "Core/GradingLevelRecord.h"
 #include "Widgets/QAVListPage.h"
 #include "foundation/Value.h"
 #include "ui/View.h"
@@ -34,7 +37,7 @@ public:
     const fnd::Value& levelArray() const { return levelArray_; }
     void setLevelArray(const fnd::Value& v) { levelArray_ = v; }
     // The goods theme of the last first page ({id, head, pics}), or nil.
-    const fnd::Value& ptheme() const { return ptheme_; }
+    const fnd::Value& ptheme() const { return ptheme_.value(); }
     const fnd::Value& messageArray() const { return rows(); }
 
     // A design length (on the 375-point-wide screen) scaled to this screen, truncated.
@@ -62,18 +65,18 @@ protected:
 private:
     int32_t measureRow(int64_t index) const;
     void updateTableHeadView();
-    ui::ViewPtr setupDataTableViewHeadView(const fnd::Value& theme);
+    ui::ViewPtr setupDataTableViewHeadView(const SpecialTheme& theme);
     ui::ViewPtr setupLevelView();
-    ui::ViewPtr getLevelSelectView(const fnd::Value& level, const ui::Rect& frame, int64_t tag);
+    ui::ViewPtr getLevelSelectView(const GradingLevelRecord& level, const ui::Rect& frame, int64_t tag);
     void openPhotoTag(PhotoTagView& tag);
     void openArticle(const fnd::Value& article);
-    void runBannerRouter(const fnd::Value& ad);
+    void runBannerRouter(const HomeBannerRecord& ad);
 
     int64_t hcid_ = 0;
     bool isMiss_ = false;
     std::string titleStr_;
     fnd::Value levelArray_ = fnd::Value::array();
-    fnd::Value ptheme_;
+    SpecialTheme ptheme_;
 };
 
 }  // namespace zarv

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "Category/ColorHex.h"
-#include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -52,18 +51,18 @@ std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
     return cell;
 }
 
-void TableHeadViewCell::setUpHeadViewWithDict(const fnd::Value& theme) {
+void TableHeadViewCell::setUpHeadViewWithDict(const SpecialTheme& theme) {
     const double W = screenWidth();
-    const auto head = safeObjectForKey(theme, "head");
+    const auto head = theme.head();
     headImage_->setImageWithURL(head.isString() ? head.stringValue() : std::string(), ui::Image::named("默认图500.png"));
 
-    const auto title = safeObjectForKey(theme, "title");
+    const auto title = theme.titleValue();
     titleLabel_->setText(title.isString() ? title.stringValue() : std::string());
     titleLabel_->setFrame({35, W * 0.75 + 23, static_cast<double>(tableHeadViewCellTitleWidth()), 0});
     titleLabel_->sizeToFit();
     setWidth(*titleLabel_, tableHeadViewCellTitleWidth());
 
-    const auto des = safeObjectForKey(theme, "des");
+    const auto des = theme.des();
     if (des.isString()) {
         // One line needs no spacing.
         const double h = VOZedor::labSizeWithStr(des, desFont(), desWidth(), 9, 2).height;
@@ -82,11 +81,11 @@ void TableHeadViewCell::setUpHeadViewWithDict(const fnd::Value& theme) {
     beiJingView_->setFrame({0, W * 0.75, W, height(*this) - W * 0.75 - 20});
 }
 
-int32_t TableHeadViewCell::tabelHeadViewCellHeight(const fnd::Value& theme) {
+int32_t TableHeadViewCell::tabelHeadViewCellHeight(const SpecialTheme& theme) {
     const double W = screenWidth();
-    double d = VOZedor::labSizeWithStr(safeObjectForKey(theme, "des"), desFont(), desWidth(), 9).height;
+    double d = VOZedor::labSizeWithStr(theme.des(), desFont(), desWidth(), 9).height;
     if (d < 30) d -= 9;
-    const double t = VOZedor::labSizeWithStr(safeObjectForKey(theme, "title"), ui::Font::systemFont(20), tableHeadViewCellTitleWidth()).height;
+    const double t = VOZedor::labSizeWithStr(theme.titleValue(), ui::Font::systemFont(20), tableHeadViewCellTitleWidth()).height;
     return static_cast<int32_t>(d + W * 0.75 + t + 113);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/SpecialTheme.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -20,8 +21,8 @@ public:
     TableHeadViewCell();
 
     // Fills the row from a theme record (`head`, `title`, `des`); a missing record leaves it empty.
-    void setUpHeadViewWithDict(const fnd::Value& theme);
-    static int32_t tabelHeadViewCellHeight(const fnd::Value& theme);
+    void setUpHeadViewWithDict(const SpecialTheme& theme);
+    static int32_t tabelHeadViewCellHeight(const SpecialTheme& theme);
 
     const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -208,11 +209,11 @@ void TopicListViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPa
         if (auto composer = Routes::ask(Routes::shared().draftComposer, draft)) push(composer);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(row(indexPath.row), "id"), kFromTopicList, false)) push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, Post(row(indexPath.row)).id(), kFromTopicList, false)) push(page);
 }
 
-void TopicListViewController::openUser(const fnd::Value& user) {
-    if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) push(page);
+void TopicListViewController::openUser(const User& user) {
+    if (auto page = Routes::ask(Routes::shared().userPage, user.uid())) push(page);
 }
 
 }  // namespace zarv

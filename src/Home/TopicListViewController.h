@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/User.h"
 #include "Core/MainTabBarPage.h"
 #include "Core/DraftRecord.h"
 #include "Widgets/QAVListPage.h"
@@ -62,7 +63,7 @@ protected:
 private:
     void loadDrafts(NetworkResultBlock success);
     std::shared_ptr<ui::TableViewCell> draftCell(ui::TableView& tableView, int64_t row);
-    void openUser(const fnd::Value& user);
+    void openUser(const User& user);
 
     int64_t listEnum_ = 0;
     int64_t attributeId_ = 0;

@@ -82,11 +82,11 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     return cell;
 }
 
-void TopicSpecialCell::setupTopicSpecialCell(const fnd::Value& post) {
+void TopicSpecialCell::setupTopicSpecialCell(const Post& post) {
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
 
-    const auto title = safeObjectForKey(post, "title");
+    const auto title = post.titleValue();
     if (title.isString()) {
         ui::AttributedText text(title.stringValue());
         text.addFont(text.wholeRange(), topicSpecialCellTitleFont());
@@ -96,32 +96,33 @@ void TopicSpecialCell::setupTopicSpecialCell(const fnd::Value& post) {
     } else {
         titleLab_->setAttributedText(ui::AttributedText());
     }
-    community_ = safeObjectForKey(post, "community");
+    community_ = post.community();
     communityLab_->setText(stringValueForKey(community_, "name"));
 
-    const auto pics = arrayForKey(post, "pics");
-    if (pics.isArray() && pics.size() > 0) {
-        bigImageView_->setImageWithURL(stringValueForKey(safeObjectAtIndex(pics, 0), "img"), ui::Image::named("默认图500.png"));
+    const RecordList<Picture> pics = post.picList();
+    if (!pics.empty()) {
+        bigImageView_->setImageWithURL(pics.at(0).img(), ui::Image::named("默认图500.png"));
         firstImgAspect_ = 0;
     } else {
         bigImageView_->setImage(nullptr);
         firstImgAspect_ = W;
     }
 
-    user_ = safeObjectForKey(post, "user");
-    userNameLab_->setText(stringValueForKey(user_, "nick"));
-    userHeadImageView_->setImageWithURL(stringValueForKey(user_, "head"), ui::Image::named("默认图500.png"));
+    const User author = post.author();
+    user_ = author.value();
+    userNameLab_->setText(author.nick());
+    userHeadImageView_->setImageWithURL(author.head(), ui::Image::named("默认图500.png"));
 
-    const auto reply = std::to_string(intValueForKey(post, "reply"));
+    const auto reply = std::to_string(post.replyCount());
     replyLab_->setText(reply);
     replyLabWidth_ = 8.0 * static_cast<double>(reply.size());
-    const auto praise = std::to_string(intValueForKey(post, "praise"));
+    const auto praise = std::to_string(post.praiseCount());
     praiseLab_->setText(praise);
     praiseLabWidth_ = 8.0 * static_cast<double>(praise.size());
     layoutRow(post);
 }
 
-void TopicSpecialCell::layoutRow(const fnd::Value& post) {
+void TopicSpecialCell::layoutRow(const Post& post) {
     const double W = screenWidth();
     // The picture takes no height while firstImgAspect is W.
     const double picture = firstImgAspect_ == 0 ? topicSpecialCellPictureHeight() : 0;
@@ -145,10 +146,9 @@ void TopicSpecialCell::layoutRow(const fnd::Value& post) {
     replyCaption_->setFrame({left(*replyLab_) - 28, 0, 26, 25});
 }
 
-int32_t TopicSpecialCell::topicSpecialCellHeight(const fnd::Value& post) {
-    const auto pics = arrayForKey(post, "pics");
-    const double p = pics.isArray() && pics.size() > 0 ? topicSpecialCellPictureHeight() + 10 : 10;
-    double t = topicSpecialCellTitleHeight(safeObjectForKey(post, "title"));
+int32_t TopicSpecialCell::topicSpecialCellHeight(const Post& post) {
+    const double p = !post.picList().empty() ? topicSpecialCellPictureHeight() + 10 : 10;
+    double t = topicSpecialCellTitleHeight(post.titleValue());
     if (t < 30) t -= 5;
     return static_cast<int32_t>(p + t) + 57;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -22,8 +23,8 @@ public:
     static std::shared_ptr<TopicSpecialCell> create();
     TopicSpecialCell();
 
-    void setupTopicSpecialCell(const fnd::Value& post);
-    static int32_t topicSpecialCellHeight(const fnd::Value& post);
+    void setupTopicSpecialCell(const Post& post);
+    static int32_t topicSpecialCellHeight(const Post& post);
 
     // Runs with the post's `community` (the circle name's tap).
     void setFromLabAction(RecordAction f) { fromLabAction_ = std::move(f); }
@@ -46,7 +47,7 @@ public:
     double praiseLabWidth() const { return praiseLabWidth_; }
 
 private:
-    void layoutRow(const fnd::Value& post);
+    void layoutRow(const Post& post);
 
     std::shared_ptr<ui::Label> titleLab_, userNameLab_, communityLab_, replyLab_, praiseLab_, replyCaption_, praiseCaption_;
     std::shared_ptr<ui::ImageView> bigImageView_, userHeadImageView_;

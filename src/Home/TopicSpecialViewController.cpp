@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/User.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -93,16 +94,16 @@ void TopicSpecialViewController::requestPage(int64_t start, int64_t, NetworkResu
 void TopicSpecialViewController::firstPageDidArrive(int64_t code, const fnd::Value& data) {
     const auto myLast = arrayForKey(data, "myLast");
     myLast_ = myLast.isArray() ? myLast.mutableCopy() : fnd::Value::array();
-    themeDic_ = safeObjectForKey(data, "theme");
+    themeDic_ = SpecialTheme::ofReply(data);
     if (code == ApiResultCode::Ok) {
-        const bool isadd = intValueForKey(themeDic_, "isadd") == 1;
+        const bool isadd = themeDic_.isAdd();
         addSpecialView_->setHidden(!isadd);
-        const auto title = safeObjectForKey(themeDic_, "defaultitle");
+        const auto title = themeDic_.defaultTitle();
         preTopicTitle_ = title.isString() ? title.stringValue() : std::string();
         // Room under the last row for the add element.
         if (auto& table = tableView())
             table->setTableFooterView(lineViewForColor(ui::Color::white(), {0, 0, screenWidth(), isadd ? 45.0 : 10.0}));
-        VOZedorAnalytics::subjectEvent(kTopicSubject, themeDic_);
+        VOZedorAnalytics::subjectEvent(kTopicSubject, themeDic_.value());
     }
     updateTableViewHeadView();
 }
@@ -142,9 +143,9 @@ void TopicSpecialViewController::updateTableViewHeadView() {
     auto& head = tableViewHeadView();
     const double pictureHeight = height(*firstImageView_);
     const double b = std::trunc(pictureHeight + 7);
-    if (!themeDic_.isNilOrNull()) {
-        headStr_ = safeObjectForKey(themeDic_, "des");
-        firstImageView_->setImageURLStr(stringValueForKey(themeDic_, "head"));
+    if (!themeDic_.value().isNilOrNull()) {
+        headStr_ = themeDic_.des();
+        firstImageView_->setImageURLStr(themeDic_.headText());
     }
     if (headStr_.isString()) {
         const int32_t width = static_cast<int32_t>(W - 60);
@@ -180,7 +181,7 @@ std::shared_ptr<ui::TableViewCell> TopicSpecialViewController::cellForRow(ui::Ta
         if (auto page = Routes::ask(Routes::shared().circlePage, community)) self.push(page);
     }));
     cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](TopicSpecialViewController& self, const fnd::Value& user) {
-        if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.push(page);
+        if (auto page = Routes::ask(Routes::shared().userPage, User(user).uid())) self.push(page);
     }));
     return cell;
 }

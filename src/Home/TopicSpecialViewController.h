@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/SpecialTheme.h"
 #include "Widgets/TagImageView.h"
 #include "Widgets/QAVListPage.h"
 #include "Widgets/TagMoveTransitionProtocol.h"
@@ -31,7 +32,7 @@ public:
     // The special topic to show.
     int64_t themeId() const { return themeId_; }
     void setThemeId(int64_t v) { themeId_ = v; }
-    const fnd::Value& themeDic() const { return themeDic_; }
+    const fnd::Value& themeDic() const { return themeDic_.value(); }
     const fnd::Value& myLast() const { return myLast_; }
     // The title the composer is offered (the theme's `defaultitle`; empty for none).
     const std::string& preTopicTitle() const { return preTopicTitle_; }
@@ -63,7 +64,7 @@ private:
 
     int64_t themeId_ = 0;
     bool normalPOP_ = false;
-    fnd::Value themeDic_;
+    SpecialTheme themeDic_;
     fnd::Value myLast_ = fnd::Value::array();
     fnd::Value headStr_;
     std::string preTopicTitle_;

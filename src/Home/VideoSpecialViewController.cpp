@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Core/SpecialTheme.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -85,10 +86,10 @@ void VideoSpecialViewController::requestPage(int64_t, int64_t, NetworkResultBloc
 }
 
 void VideoSpecialViewController::firstPageDidArrive(int64_t, const fnd::Value& data) {
-    const auto theme = safeObjectForKey(data, "theme");
-    const auto head = safeObjectForKey(theme, "head");
+    const SpecialTheme theme = SpecialTheme::ofReply(data);
+    const auto head = theme.head();
     headViewURL_ = head.isString() ? head.stringValue() : std::string();
-    des_ = safeObjectForKey(theme, "des");
+    des_ = theme.des();
     setupTableHeadView();
 }
 

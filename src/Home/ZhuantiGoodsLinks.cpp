@@ -1,6 +1,6 @@
 #include "Home/ZhuantiGoodsLinks.h"
 
-#include "Category/SafeAccess.h"
+#include "Core/Goods.h"
 #include "Core/QAVBaseViewController.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/Routes.h"
@@ -15,7 +15,7 @@ void ZhuantiGoodsLinks::open(QAVBaseViewController& page, const fnd::Value& good
 }
 
 void ZhuantiGoodsLinks::buy(QAVBaseViewController& page, const fnd::Value& goods) {
-    if (longlongForKey(goods, "type") == 1) {
+    if (Goods(goods).type() == 1) {
         if (!QAVLoginUtil::getLoginState()) return;  // the gate offers the login sheet
         Routes::ask(Routes::shared().buySheet, page.shared_from_this(), goods, ZhuantiController::kFromGoodsSpecial);
         return;

@@ -1,11 +1,10 @@
 #include "Home/ZhuantiHeadRow.h"
 
-#include "Category/SafeAccess.h"
 #include "Home/TableHeadViewCell.h"
 
 namespace zarv {
 
-void ZhuantiHeadRow::take(const fnd::Value& data) { theme_ = safeObjectForKey(data, "theme"); }
+void ZhuantiHeadRow::take(const fnd::Value& data) { theme_ = SpecialTheme::ofReply(data); }
 
 std::shared_ptr<TableHeadViewCell> ZhuantiHeadRow::cell(ui::TableView& table, ui::IndexPath path) {
     cell_ = table.dequeue<TableHeadViewCell>(path);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/SpecialTheme.h"
 #include "foundation/Value.h"
 #include "ui/TableView.h"
 
@@ -15,7 +16,7 @@ class ZhuantiHeadRow {
 public:
     // Takes the reply's `theme` (nil when the reply has none).
     void take(const fnd::Value& data);
-    const fnd::Value& theme() const { return theme_; }
+    const fnd::Value& theme() const { return theme_.value(); }
 
     // The row's cell, filled from the theme; the last one made stays at hand.
     std::shared_ptr<TableHeadViewCell> cell(ui::TableView& table, ui::IndexPath path);
@@ -23,7 +24,7 @@ public:
     double height() const;
 
 private:
-    fnd::Value theme_;
+    SpecialTheme theme_;
     std::shared_ptr<TableHeadViewCell> cell_;
 };
 

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "../Publish/SendQueueTestSupport.h"
+#include "Core/ActJoinSummary.h"
+#include "Core/ActReply.h"
+#include "Core/ActSummary.h"
 #include "Core/QAVLoginUtil.h"
+#include "Core/ZoomSummary.h"
 #include "Category/VOZedor.h"
 #include "Circle/ShowZarvDetalViewController.h"
 #include "Circle/ShowZarvMainCell.h"
@@ -146,7 +150,7 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     EXPECT_EQ(lastSent(kHome)->param("start"), "10");  // the own entry does not count
     EXPECT_EQ(home->total(), 12);
     EXPECT_EQ(table.numberOfRows(0), 1);
-    EXPECT_EQ(home->actDic().get("title").stringValue(), "晒出你的春日好物");
+    EXPECT_EQ(home->actDic().title(), "晒出你的春日好物");
 
     // A cached first page shows at once; the server's replaces it without doubling the rows.
     waitForCacheWrites();
@@ -272,7 +276,9 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
 }
 
 TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
-    server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false, 1)));
+    json campaign = homeJson(2, 2, false, 1);
+    campaign["datas"][1]["video"] = {{"url", "v/9102.mp4"}, {"pic", {{"img", "http://127.0.0.1:1/c.png"}}}};
+    server.reply(kHome, Reply::envelope(200, "", campaign));
     QAVLoginUtil::setLoginState(true);
     auto home = openHome();
     EXPECT_TRUE(home->isVideoShow());
@@ -291,6 +297,8 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->joinNumbel(), 9102);
     EXPECT_TRUE(detail->isVideoShow());
+    // A relative address is made full, as the entry page does with the one of its own reply.
+    EXPECT_EQ(detail->videoURL(), VOZedor::mediaBaseAddress() + "v/9102.mp4");
     server.release("act/joininfo.json");
     runUntil([&] { return sent().unanswered() == 0; });
 }
@@ -492,6 +500,48 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     auto user = top<TadeViewController>();
     ASSERT_TRUE(user);
     EXPECT_EQ(user->uidNum(), 500 + 9801);
+}
+
+// Entries, campaigns and circles are read however the server sends them: ids and counts sent as
+// texts or whole doubles read as numbers, an entry's text shows only when it is a text, and the
+// addresses that the pages make into full ones are handed on as sent.
+TEST(CampaignRecordsTest, EntriesCampaignsAndCirclesReadTheWayTheServerMaySendThem) {
+    const ActJoinSummary entry(fnd::Value::fromJSON(
+        R"({"id": "9101", "reply": "3", "praise": 12.0, "c": 5, "pic": null,
+            "video": {"url": "v/9101.mp4", "pic": {"img": 7}}, "user": {"uid": "3001", "head": null}})"));
+    EXPECT_EQ(entry.id(), 9101);
+    EXPECT_EQ(entry.reply(), 3);
+    EXPECT_EQ(entry.praise(), 12);
+    EXPECT_FALSE(entry.hasContent());
+    EXPECT_EQ(entry.content(), "");
+    EXPECT_TRUE(entry.pic().isNil());
+    EXPECT_EQ(entry.videoURL().stringValue(), "v/9101.mp4");
+    EXPECT_EQ(entry.videoCover().imgValue().intValue(), 7);
+    EXPECT_EQ(entry.user().uid(), 3001);
+    EXPECT_TRUE(entry.user().headValue().isNil());
+    const ActJoinSummary none(fnd::Value::fromJSON(R"({"video": "v/1.mp4"})"));
+    EXPECT_TRUE(none.videoURL().isNil());
+    EXPECT_TRUE(none.videoCover().imgValue().isNil());
+
+    const struct {
+        const char* json;
+        bool video;
+    } campaigns[] = {
+        {R"({"type": 1})", true}, {R"({"type": "1"})", true}, {R"({"type": 1.0})", true},
+        {R"({"type": 2})", false}, {R"({"type": null})", false}, {R"({})", false},
+    };
+    for (const auto& c : campaigns) EXPECT_EQ(ActSummary(fnd::Value::fromJSON(c.json)).isVideo(), c.video) << c.json;
+
+    const ActReply reply(fnd::Value::fromJSON(R"({"praise": "1", "replytotal": "14", "me": null, "info": {"id": 9101}})"));
+    EXPECT_TRUE(reply.praised());
+    EXPECT_EQ(reply.replyTotal(), 14);
+    EXPECT_FALSE(reply.me().exists());
+    EXPECT_EQ(reply.info().id(), 9101);
+
+    const ZoomSummary circle(fnd::Value::fromJSON(R"({"id": "21", "member": "1200", "nick": "咖啡研究所", "users": [{"head": "http://127.0.0.1:1/u.png"}]})"));
+    EXPECT_EQ(circle.id(), 21);
+    EXPECT_EQ(circle.member(), 1200);
+    EXPECT_EQ(circle.users().at(0).head(), "http://127.0.0.1:1/u.png");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Category/SafeAccess.h"
+#include "Core/HomeBannerRecord.h"
+#include "Core/HomeFeedItem.h"
 #include "Widgets/MainImageCell.h"
 #include "Home/MainPageProductCell.h"
 #include "Home/MainPageProductsCell.h"
@@ -175,8 +177,8 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
         ps.append(fnd::Value::dict({{"id", 30201 + i}, {"title", "好物"}, {"price", "99元"}, {"pic", fnd::Value::dict({{"img", ""}})}}));
     std::vector<int64_t> goodsTapped;
     std::vector<int64_t> topics;
-    cell->setProductAction([&](const fnd::Value& g) { goodsTapped.push_back(longlongForKey(g, "id")); });
-    cell->setPthemeAction([&](const fnd::Value& pt) { topics.push_back(longlongForKey(pt, "id")); });
+    cell->setProductAction([&](const Goods& g) { goodsTapped.push_back(g.id()); });
+    cell->setPthemeAction([&](const SpecialTheme& pt) { topics.push_back(pt.id()); });
     cell->myScrollView()->setContentOffset({300, 0});
     cell->setupMainPageProductsCell(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}}));
 
@@ -199,7 +201,7 @@ TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) 
     for (int i = 0; i < 5; ++i) ts.append(fnd::Value::dict({{"id", 20301 + i}, {"title", "帖子"}, {"pics", fnd::Value::array()}}));
     auto item = fnd::Value::dict({{"f", 6}, {"ts", ts}});
     std::vector<int64_t> opened;
-    cell->setTopicAction([&](const fnd::Value& p) { opened.push_back(longlongForKey(p, "id")); });
+    cell->setTopicAction([&](const Post& p) { opened.push_back(p.id()); });
     cell->setupMainPageTopicsCell(item);
     EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, 5 * 139 + 10);
     auto firstTile = cell->myScrollView()->subviews().at(0);
@@ -247,6 +249,61 @@ TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {
         EXPECT_EQ(cell->myImageView()->imageURL(), c.url);
         EXPECT_DOUBLE_EQ(cell->myImageView()->frame().height(), 375 * MainImageCell::kPictureRatio);
     }
+}
+
+// A row's kind and the records it carries are read however the server sends them: a kind sent as
+// text or as a whole double counts, any other value is the row that shows nothing; numbers sent as
+// texts read as numbers; a banner whose picture address is not a text is told apart.
+TEST(HomeFeedItemTest, KindsAndFieldsReadTheWayTheServerMaySendThem) {
+    const struct {
+        const char* json;
+        HomeFeedKind kind;
+    } kinds[] = {
+        {R"({"f": 1})", HomeFeedKind::Post},          {R"({"f": "3"})", HomeFeedKind::Goods},
+        {R"({"f": 6.0})", HomeFeedKind::PostStrip},    {R"({"f": 7})", HomeFeedKind::Unsupported},
+        {R"({"f": 0})", HomeFeedKind::Unsupported},    {R"({"f": -2})", HomeFeedKind::Unsupported},
+        {R"({"f": null})", HomeFeedKind::Unsupported}, {R"({"f": "广告"})", HomeFeedKind::Unsupported},
+        {R"({"f": [1]})", HomeFeedKind::Unsupported},  {R"([{"f": 1}])", HomeFeedKind::Unsupported},
+    };
+    for (const auto& c : kinds) EXPECT_EQ(HomeFeedItem(fnd::Value::fromJSON(c.json)).kind(), c.kind) << c.json;
+
+    const HomeFeedItem post(fnd::Value::fromJSON(
+        R"({"f": 1, "topic": {"id": "20101", "reply": "7", "praise": 218.0, "title": 5, "pics": [{"img": "http://127.0.0.1:9/p.png"}]}})"));
+    EXPECT_EQ(post.topic().id(), 20101);
+    EXPECT_EQ(post.topic().replyCount(), 7);
+    EXPECT_EQ(post.topic().praiseCount(), 218);
+    EXPECT_EQ(post.topic().title(), "5");
+    EXPECT_EQ(post.topic().picList().at(0).img(), "http://127.0.0.1:9/p.png");
+    EXPECT_FALSE(post.product().exists());
+
+    const HomeFeedItem strip(fnd::Value::fromJSON(
+        R"({"f": 4, "ptheme": {"pt": {"id": "41", "title": "降噪耳机专题"}, "ps": [{"id": 7, "price": 899, "pic": {"img": "http://127.0.0.1:9/g.png"}}]}})"));
+    EXPECT_EQ(strip.ptheme().pt().id(), 41);
+    ASSERT_EQ(strip.ptheme().ps().size(), 1u);
+    EXPECT_EQ(strip.ptheme().ps().at(0).priceText(), "899");
+    EXPECT_EQ(strip.ptheme().ps().at(0).pic().img(), "http://127.0.0.1:9/g.png");
+
+    const struct {
+        const char* json;
+        bool hasPictureText;
+        int32_t type;
+    } banners[] = {
+        {R"({"pic": {"img": "http://127.0.0.1:9/b.png"}, "type": "3", "item": 88})", true, 3},
+        {R"({"pic": {"img": 12}, "type": 4.0})", false, 4},
+        {R"({"pic": "http://127.0.0.1:9/b.png"})", false, 0},
+        {R"({})", false, 0},
+    };
+    for (const auto& c : banners) {
+        const HomeBannerRecord banner(fnd::Value::fromJSON(c.json));
+        EXPECT_EQ(banner.hasPictureText(), c.hasPictureText) << c.json;
+        EXPECT_EQ(banner.type(), c.type) << c.json;
+    }
+    EXPECT_EQ(HomeBannerRecord(fnd::Value::fromJSON(banners[0].json)).item().intValue(), 88);
+
+    // A campaign row's campaign is a video campaign only for type 1, however it is sent.
+    for (const char* type : {R"("1")", "1", "1.0"})
+        EXPECT_TRUE(HomeFeedItem(fnd::Value::fromJSON(std::string(R"({"f": 5, "act": {"type": )") + type + "}}")).act().isVideo()) << type;
+    EXPECT_FALSE(HomeFeedItem(fnd::Value::fromJSON(R"({"f": 5, "act": {"type": 2}})")).act().isVideo());
 }
 
 }  // namespace

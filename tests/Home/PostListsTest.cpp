@@ -221,7 +221,7 @@ TEST_F(PostListsTest, TheHeaderFollowsTheLastFirstPageThemeOverLevels) {
     auto grading = std::dynamic_pointer_cast<MainLevelContentViewController>(top());
     ASSERT_TRUE(grading);
     EXPECT_EQ(grading->titleStr(), "数码");
-    EXPECT_EQ(grading->gradingDic().get("name").stringValue(), "进阶款");
+    EXPECT_EQ(grading->gradingDic().name(), "进阶款");
 }
 
 TEST_F(PostListsTest, OnlyPostsBannersAndGoodsCardsTakeRoomAndOpenPages) {

@@ -61,7 +61,6 @@ public:
     static User make(const fnd::Value& uid, const fnd::Value& nick, const fnd::Value& head) {
         return User(fnd::Value::dict({{"uid", uid}, {"nick", nick}, {"head", head}}));
     }
-
 };
 
 }  // namespace zarv

@@ -8,6 +8,7 @@
 #include "Core/RecordView.h"
 #include "Core/Sku.h"
 #include "Core/Store.h"
+#include "Core/User.h"
 
 namespace zarv {
 
@@ -51,6 +52,17 @@ public:
     int64_t storeId() const { return integer("storeId"); }
     RecordList<GoodsStandard> standards() const { return RecordList<GoodsStandard>(object("standards")); }
     RecordList<Sku> skus() const { return RecordList<Sku>(object("skus")); }
+
+    // A goods block's marker (1: the goods is vouched for) and a list tile's identification text.
+    bool isAccepted() const { return int32("accept") == 1; }
+    std::string identify() const { return text("identify"); }
+    // The goods editorial page: the note as sent, whether the goods is in the signed-in user's
+    // favourites, the verified owners' caption and the owners (nil when the row is not shown).
+    fnd::Value noteValue() const { return object("c"); }
+    bool isCollected() const { return int32("iscoll") == 1; }
+    std::string verifiedText() const { return text("tc"); }
+    bool hasVerifiedUsers() const { return !object("users").isNil(); }
+    RecordList<User> verifiedUsers() const { return RecordList<User>(object("users")); }
 };
 
 }  // namespace zarv

@@ -55,6 +55,18 @@ public:
     fnd::Value community() const { return object("community"); }
     fnd::Value relatedItem() const { return object("zarv"); }
     fnd::Value imageTags() const { return object("imagetags"); }
+
+    // The list rows: when it was posted (milliseconds since 1970), its counts of pictures, views
+    // and replies, a list's selection mark, the hot marks' icon addresses, a replied post's picture.
+    int64_t createdAt() const { return integer("ct"); }
+    int32_t picCount() const { return int32("picnum"); }
+    int64_t viewCount() const { return integer("view"); }
+    int64_t replyCount() const { return integer("reply"); }
+    bool isSelected() const { return int32("isSelect") != 0; }
+    fnd::Value hotIcons() const { return object("append"); }
+    Picture firstPicture() const { return Picture(object("firstpic")); }
+    bool hasVideo() const { return exists() && value_.contains("video"); }
+    fnd::Value titleValue() const { return object("title"); }
 };
 
 }  // namespace zarv

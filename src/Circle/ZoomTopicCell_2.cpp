@@ -110,7 +110,7 @@ void ZoomTopicCell_2::setupZoomTopicCell_2(const Post& post, bool isCommIn, bool
             imgViews_[i]->setFrame({static_cast<double>(i) * (D + 2), 0, D, D});
             imgViews_[i]->setHidden(false);
             imgViews_[i]->setImageWithURL(pics.at(i).img(), ui::Image::named("默认图500.png"));
-            const int32_t picnum = post.picnum();
+            const int32_t picnum = post.picCount();
             if (i == 2 && picnum >= 4) {
                 imageCountLab_->setHidden(false);
                 // Right edge at W - 25 in the row (the picture row starts 10 in).

@@ -9,6 +9,7 @@
 #include "Core/RecordView.h"
 #include "Core/Sku.h"
 #include "Core/Store.h"
+#include "Core/User.h"
 
 namespace zarv {
 
@@ -76,6 +77,17 @@ public:
     // Whether a `topic` was sent at all (a null one too: the row keeps room for it).
     bool hasTopic() const { return exists() && value_.contains("topic"); }
     int64_t total() const { return integer("total"); }
+
+    // A goods block's marker (1: the goods is vouched for) and a list tile's identification text.
+    bool isAccepted() const { return accept() == 1; }
+    std::string identify() const { return text("identify"); }
+    // The goods editorial page: the note as sent, whether the goods is in the signed-in user's
+    // favourites, the verified owners' caption and the owners (nil when the row is not shown).
+    fnd::Value noteValue() const { return object("c"); }
+    bool isCollected() const { return int32("iscoll") == 1; }
+    std::string verifiedText() const { return text("tc"); }
+    bool hasVerifiedUsers() const { return !object("users").isNil(); }
+    RecordList<User> verifiedUsers() const { return RecordList<User>(object("users")); }
 };
 
 }  // namespace zarv

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/Address.h"
 #include "Core/Order.h"
 #include "Core/Picture.h"
+#include "Core/Sku.h"
 #include "Core/User.h"
 
 namespace zarv {
@@ -19,8 +21,8 @@ public:
     std::string title() const { return text("title"); }
     Picture pic() const { return Picture(object("pic")); }
     // The chosen colour and standard (`c` of each).
-    std::string colorText() const { return stringValueForKey(object("color"), "c"); }
-    std::string standardText() const { return stringValueForKey(object("standard"), "c"); }
+    std::string colorText() const { return GoodsOption(object("color")).text(); }
+    std::string standardText() const { return GoodsOption(object("standard")).text(); }
     int64_t num() const { return integer("num"); }
     // The seller (`head`, `nick`).
     User seller() const { return User(object("user")); }
@@ -30,9 +32,10 @@ public:
     bool hasStatus() const { return object("ostatus").isNumber(); }
 
     // The receiver: name, phone and address.
-    std::string receiverName() const { return stringValueForKey(object("takeover"), "name"); }
-    std::string receiverMobile() const { return stringValueForKey(object("takeover"), "mobile"); }
-    std::string receiverAddress() const { return stringValueForKey(object("takeover"), "adress"); }
+    Address receiver() const { return Address(object("takeover")); }
+    std::string receiverName() const { return receiver().name(); }
+    std::string receiverMobile() const { return receiver().mobile(); }
+    std::string receiverAddress() const { return receiver().address(); }
 
     // When the order was made and paid (0 when unknown).
     int64_t createdAt() const { return integer("creattime"); }

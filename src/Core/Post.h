@@ -61,13 +61,20 @@ public:
     int64_t tabId() const { return integer("tabid"); }
     std::string tabName() const { return text("tabname"); }
 
-    // Rows of post lists (circles, special topics, the home feed).
+    // Rows of post lists (circles, special topics, the home feed): the title and text as sent, the
+    // pictures, when it was posted (milliseconds since 1970), its counts of replies, pictures and
+    // views, a list's selection mark, the hot marks' icon addresses, a replied post's picture.
     fnd::Value titleValue() const { return object("title"); }
     fnd::Value contentValue() const { return object("c"); }
     RecordList<Picture> picList() const { return RecordList<Picture>(object("pics")); }
     int64_t replyCount() const { return integer("reply"); }
     int64_t createdAt() const { return integer("ct"); }
-    int32_t picnum() const { return int32("picnum"); }
+    int32_t picCount() const { return int32("picnum"); }
+    int64_t viewCount() const { return integer("view"); }
+    bool isSelected() const { return int32("isSelect") != 0; }
+    fnd::Value hotIcons() const { return object("append"); }
+    Picture firstPicture() const { return Picture(object("firstpic")); }
+    bool hasVideo() const { return exists() && value_.contains("video"); }
 };
 
 }  // namespace zarv

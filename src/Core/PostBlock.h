@@ -61,6 +61,10 @@ public:
     std::string bannerPicture() const;
     // Video post.
     Post videoPost() const;
+
+    // Video: its cover picture and its address.
+    Picture videoCover() const { return Picture(safeObjectForKey(video(), "pic")); }
+    std::string videoURL() const { return stringValueForKey(video(), "url"); }
 };
 
 }  // namespace zarv

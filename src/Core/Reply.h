@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/CommentedPost.h"
+#include "Core/Post.h"
 #include "Core/RecordView.h"
 #include "Core/User.h"
 
@@ -38,6 +39,10 @@ public:
         echo.put("touser", answered.author().value());
         return echo;
     }
+
+    // A reply that answers a post rather than a reply (`type` 2), and the answered post's summary.
+    bool answersPost() const { return integer("type") == 2; }
+    Post answeredPost() const { return Post(object("topicBeReplyModel")); }
 };
 
 }  // namespace zarv

@@ -42,4 +42,14 @@ public:
     RecordList<Option> options() const { return RecordList<Option>(object("info")); }
 };
 
+// One option of the single-goods sheet (an element of the goods' `color` or `standard`), the
+// option an order of it was made with: its id and its text.
+class GoodsOption : public RecordView {
+public:
+    using RecordView::RecordView;
+
+    int64_t id() const { return integer("id"); }
+    std::string text() const { return RecordView::text("c"); }
+};
+
 }  // namespace zarv

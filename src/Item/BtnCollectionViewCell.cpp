@@ -24,8 +24,8 @@ std::shared_ptr<BtnCollectionViewCell> BtnCollectionViewCell::create() {
     return cell;
 }
 
-void BtnCollectionViewCell::setBtnCollectionViewCellWithDict(const fnd::Value& tag) {
-    tagLabel_->setText(stringValueForKey(tag, "name"));
+void BtnCollectionViewCell::setBtnCollectionViewCellWithDict(const Tag& tag) {
+    tagLabel_->setText(tag.name());
 }
 
 void BtnCollectionViewCell::setBtnCollectionViewCellWithStr(const std::string& text) { tagLabel_->setText(text); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Tag.h"
 #include "foundation/Value.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Label.h"
@@ -17,7 +18,7 @@ public:
     static std::shared_ptr<BtnCollectionViewCell> create();
     explicit BtnCollectionViewCell(ui::Rect frame = {});
 
-    void setBtnCollectionViewCellWithDict(const fnd::Value& tag);
+    void setBtnCollectionViewCellWithDict(const Tag& tag);
     void setBtnCollectionViewCellWithStr(const std::string& text);
 
     const std::shared_ptr<ui::Label>& tagLabel() const { return tagLabel_; }

@@ -88,15 +88,15 @@ void HeadViewCell::buildStoreStrip(double W) {
     contentView()->addSubview(shangjiaView_);
 }
 
-std::string HeadViewCell::priceText(const fnd::Value& goods) {
-    const fnd::Value price = safeObjectForKey(goods, "price");
-    if (intValueForKey(goods, "type") == 1) return VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"));
+std::string HeadViewCell::priceText(const Goods& goods) {
+    const fnd::Value price = goods.priceValue();
+    if (goods.type() == 1) return VOZedorLabel::yuanTextWithFen(goods.priceFen());
     return price.isString() ? price.stringValue() : std::string();
 }
 
-int32_t HeadViewCell::headViewHeight(const fnd::Value& goods) {
-    const double T = headViewCellTitleHeight(safeObjectForKey(goods, "title"));
-    const double P = VOZedorLabel::labSizeWithStr(safeObjectForKey(goods, "price"), priceFont(), headViewCellTextWidth(), 0).height;
+int32_t HeadViewCell::headViewHeight(const Goods& goods) {
+    const double T = headViewCellTitleHeight(goods.titleValue());
+    const double P = VOZedorLabel::labSizeWithStr(goods.priceValue(), priceFont(), headViewCellTextWidth(), 0).height;
     return static_cast<int32_t>(T + (headViewCellPictureHeight() + 30) + 10 + P + 25);
 }
 
@@ -117,12 +117,12 @@ void HeadViewCell::layoutTexts(double T) {
     contentView()->setFrame(bounds());
 }
 
-void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
-    const fnd::Value store = safeObjectForKey(goods, "store");
-    if (!store.isNilOrNull()) {
+void HeadViewCell::setupHeadViewCell(const Goods& goods) {
+    const Store store = goods.store();
+    if (!store.isNil()) {
         shangjiaView_->setHidden(false);
-        shangjiaName_->setText(stringValueForKey(store, "name"));
-        isrzLabel_->setText(intValueForKey(store, "isrz") == 1 ? "认证商家" : "");
+        shangjiaName_->setText(store.name());
+        isrzLabel_->setText(store.isVerified() ? "认证商家" : "");
     } else if (!jianbianView_) {
         shangjiaView_->setHidden(true);
         jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, headViewCellPictureHeight() - 100, screenWidth(), 100});
@@ -130,9 +130,9 @@ void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
         contentView()->addSubview(jianbianView_);
     }
 
-    headImage_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    headImage_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
 
-    const fnd::Value title = safeObjectForKey(goods, "title");
+    const fnd::Value title = goods.titleValue();
     const std::string text = title.isString() ? title.stringValue() : std::string();
     // Two lines and more keep the spacing; a single line is set without it.
     const double twoLines = VOZedorLabel::labSizeWithStr(title, headViewCellTitleFont(), headViewCellTextWidth(), 6, 2).height;
@@ -142,9 +142,9 @@ void HeadViewCell::setupHeadViewCell(const fnd::Value& goods) {
 
     priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(goods)), priceFont(),
                                                                       std::nullopt, ui::Font::systemFont(11), std::nullopt));
-    VOZedorLabel::configLabel(yuanjiaLabel_, goods);
+    VOZedorLabel::configLabel(yuanjiaLabel_, goods.value());
 
-    const fnd::Value note = safeObjectForKey(goods, "c");
+    const fnd::Value note = goods.noteValue();
     if (note.isString() && !note.stringValue().empty()) {
         baoyouLabel_->setText("(" + note.stringValue() + ")");
         baoyouLabel_->setHidden(false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -22,12 +23,12 @@ public:
     static std::shared_ptr<HeadViewCell> create();
     HeadViewCell();
 
-    void setupHeadViewCell(const fnd::Value& goods);
+    void setupHeadViewCell(const Goods& goods);
     // The row's height for the goods record: the title's measured height (6 less under 40 pt),
     // the picture, the margins and the raw price text's height in the price font.
-    static int32_t headViewHeight(const fnd::Value& goods);
+    static int32_t headViewHeight(const Goods& goods);
     // The price text: fen as yuan for type 1, the server's text otherwise.
-    static std::string priceText(const fnd::Value& goods);
+    static std::string priceText(const Goods& goods);
 
     const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
     const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }

@@ -19,22 +19,22 @@ std::shared_ptr<ImageCell> ImageCell::create() {
     return cell;
 }
 
-int32_t ImageCell::setImageCellHeightDict(const fnd::Value& pic, const fnd::Value& nextTopic) {
-    const int32_t h = intValueForKey(pic, "h"), w = intValueForKey(pic, "w");
+int32_t ImageCell::setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic) {
+    const int32_t h = pic.height(), w = pic.width();
     if (h == 0 || w == 0) return 0;
-    const double gap = intValueForKey(nextTopic, "t") == 2 ? 5 : 20;
+    const double gap = nextTopic.kind() == BlockKind::Picture ? 5 : 20;
     const float ratio = static_cast<float>(h) / static_cast<float>(w);
     return static_cast<int32_t>(gap + ratio * ui::Screen::main().bounds().width());
 }
 
-void ImageCell::setUpImagecellWithDict(const fnd::Value& block) {
+void ImageCell::setUpImagecellWithDict(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
     imageCell_->setBackgroundColor(ui::Color::black());
-    const fnd::Value pic = safeObjectForKey(block, "pic");
-    if (!model_.imgStr().empty() && model_.imgStr() == stringValueForKey(pic, "img")) return;
-    model_ = QAVImageModel::modelWithDic(pic);
+    const Picture pic = block.picture();
+    if (!model_.imgStr().empty() && model_.imgStr() == pic.img()) return;
+    model_ = QAVImageModel::modelWithDic(pic.value());
     imageCell_->setImageWithURL(model_.imgStr(), ui::Image::named("默认图500.png"));
-    imageHeight_ = std::max(0, setImageCellHeightDict(pic, fnd::Value()) - 20);
+    imageHeight_ = std::max(0, setImageCellHeightDict(pic, PostBlock()) - 20);
     imageCell_->setFrame({0, 0, ui::Screen::main().bounds().width(), imageHeight_});
     imageCell_->setContentMode(ui::ContentMode::ScaleAspectFill);
     imageCell_->setClipsToBounds(true);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Picture.h"
+#include "Core/PostBlock.h"
 #include "Core/QAVImageModel.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -19,10 +21,10 @@ public:
     ImageCell();
 
     // Fills the row from a picture block ({`pic`}); the same address again leaves the row as it is.
-    void setUpImagecellWithDict(const fnd::Value& block);
+    void setUpImagecellWithDict(const PostBlock& block);
     // The picture's height at the screen's width plus the gap below it: 5 before another picture,
     // else 20; 0 for a picture without its width or height.
-    static int32_t setImageCellHeightDict(const fnd::Value& pic, const fnd::Value& nextTopic);
+    static int32_t setImageCellHeightDict(const Picture& pic, const PostBlock& nextTopic);
 
     const std::shared_ptr<ui::ImageView>& imageCell() const { return imageCell_; }
     double imageHeight() const { return imageHeight_; }

@@ -3,6 +3,7 @@
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/TextSize.h"
+#include "Core/Tag.h"
 #include "Item/BtnCollectionViewCell.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ZoomRankViewController.h"
@@ -142,14 +143,14 @@ std::shared_ptr<ui::CollectionViewCell> LeibieController::cellForItem(ui::Collec
 
 ui::Size LeibieController::sizeForItem(ui::CollectionView&, const ui::CollectionViewFlowLayout&, ui::IndexPath path) {
     const double W = ui::Screen::main().bounds().width();
-    const std::string name = stringValueForKey(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row)), "name");
+    const std::string name = Tag(safeObjectAtIndex(btnArray_, static_cast<size_t>(path.row))).name();
     const double measured = sizeWithFont(name, ui::Font::systemFont(15), {W - 20, kItemHeight}).width;
     return {measured <= 30 ? kMinItemWidth : measured + 40, kItemHeight};
 }
 
 void LeibieController::didSelectItem(ui::CollectionView&, ui::IndexPath path) {
     if (path.row < 0 || static_cast<size_t>(path.row) >= btnArray_.size()) return;
-    const int64_t tagId = longlongForKey(btnArray_.at(static_cast<size_t>(path.row)), "id");
+    const int64_t tagId = Tag(btnArray_.at(static_cast<size_t>(path.row))).id();
     pushResults([tagId](MainScreeningResultViewController& page) { page.setTagId(tagId); });
 }
 

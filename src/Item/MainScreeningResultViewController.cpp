@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Core/Post.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
@@ -200,13 +201,13 @@ void MainScreeningResultViewController::didSelectRow(ui::TableView&, ui::IndexPa
         return;
     }
     if (row >= posts_.rows().size()) return;
-    const fnd::Value post = posts_.rows().at(row);
-    if (intValueForKey(post, "type") == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(post, "id"), stringValueForKey(safeObjectForKey(post, "video"), "url"), kFromSearchPage))
+    const Post post(posts_.rows().at(row));
+    if (post.isVideoPost()) {
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, post.id(), post.videoURL(), kFromSearchPage))
             push(page);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPageOf, post, kFromSearchPage, false)) push(page);
+    if (auto page = Routes::ask(Routes::shared().postPageOf, post.value(), kFromSearchPage, false)) push(page);
 }
 
 }  // namespace zarv

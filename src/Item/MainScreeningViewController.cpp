@@ -7,6 +7,7 @@
 #include "Category/TextSize.h"
 #include "Category/VOZedor.h"
 #include "Category/VOZedorAnalytics.h"
+#include "Core/Tag.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/ZoomRankViewController.h"
 #include "Core/BarImage.h"
@@ -157,7 +158,7 @@ void MainScreeningViewController::setupTagViews() {
 
 std::shared_ptr<ui::Button> MainScreeningViewController::setTagViewMessage(const fnd::Value& tag) {
     const double W = ui::Screen::main().bounds().width();
-    const std::string name = stringValueForKey(tag, "name");
+    const std::string name = Tag(tag).name();
     const ui::Font font = ui::Font::systemFont(14);
     const double textWidth = sizeWithFontByWidth(name, font, W - 70).width;
     auto btn = std::make_shared<ui::Button>(ui::Rect{0, 0, std::max(textWidth + 30, 70.0), kTagHeight});
@@ -187,7 +188,7 @@ void MainScreeningViewController::gotoZoomRankViewController() {
 
 void MainScreeningViewController::actionTagBtn(ui::Control& sender) {
     if (sender.tag() < 0 || static_cast<size_t>(sender.tag()) >= tagsArray_.size()) return;
-    const int64_t tagId = longlongForKey(tagsArray_.at(static_cast<size_t>(sender.tag())), "id");
+    const int64_t tagId = Tag(tagsArray_.at(static_cast<size_t>(sender.tag()))).id();
     pushResults([tagId](MainScreeningResultViewController& page) { page.setTagId(tagId); });
 }
 

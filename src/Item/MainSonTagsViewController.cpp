@@ -7,6 +7,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
 #include "Core/Routes.h"
+#include "Core/Tag.h"
 #include "Item/MainScreeningResultViewController.h"
 #include "Item/SonTagsContentCell.h"
 #include "Item/SonTagsTitleCell.h"
@@ -160,7 +161,7 @@ std::shared_ptr<ui::TableViewCell> MainSonTagsViewController::cellForRow(ui::Tab
     const fnd::Value group = safeObjectAtIndex(allMessageArray_, static_cast<size_t>(path.section));
     if (path.row == 0) {
         auto cell = table.dequeue<SonTagsTitleCell>(path);
-        cell->setupSonTagsTitleCell(stringValueForKey(safeObjectForKey(group, "second"), "name"));
+        cell->setupSonTagsTitleCell(Tag(safeObjectForKey(group, "second")).name());
         return cell;
     }
     const fnd::Value tags = groupTags(group);
@@ -178,7 +179,7 @@ double MainSonTagsViewController::heightForRow(ui::TableView&, ui::IndexPath pat
 
 void MainSonTagsViewController::openResults(const fnd::Value& tag) {
     auto page = std::make_shared<MainScreeningResultViewController>();
-    page->setTagId(longlongForKey(tag, "id"));
+    page->setTagId(Tag(tag).id());
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
+#include "Core/Item.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -49,9 +50,9 @@ void MyZarvViewCell::setupMyZarvViewCellWithArray(const fnd::Value& array) {
     if (count == 0) return;
     for (size_t i = 0; i < 3; ++i) fatherViews_[i]->setHidden(i >= count);
     for (size_t i = 0; i < std::min<size_t>(count, 3); ++i) {
-        const fnd::Value& record = array.at(i);
-        imgViews_[i]->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named("默认图500.png"));
-        zarvTitles_[i]->setText(stringValueForKey(record, "name"));
+        const Item item(array.at(i));
+        imgViews_[i]->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
+        zarvTitles_[i]->setText(item.name());
     }
 }
 

@@ -56,15 +56,15 @@ std::shared_ptr<RenZhengCell> RenZhengCell::create() {
     return cell;
 }
 
-void RenZhengCell::setUpRenZhengCell(const fnd::Value& goods) {
-    renZhengLabel_->setText(stringValueForKey(goods, "tc"));
-    const fnd::Value users = arrayForKey(goods, "users");
+void RenZhengCell::setUpRenZhengCell(const Goods& goods) {
+    renZhengLabel_->setText(goods.verifiedText());
+    const RecordList<User> users = goods.verifiedUsers();
     for (size_t i = 0; i < userHeadArr_.size(); ++i) {
         auto& head = userHeadArr_[i];
         head->setBackgroundColor(ui::Color::black());
         head->setHidden(i >= users.size());
         if (i < users.size())
-            head->setImageWithURL(stringValueForKey(users.at(i), "head"), ui::Image::named("默认图100.png"));
+            head->setImageWithURL(users.at(i).head(), ui::Image::named("默认图100.png"));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -29,7 +30,7 @@ public:
     RenZhengCell();
 
     // Caption `tc`, heads from `users`.
-    void setUpRenZhengCell(const fnd::Value& goods);
+    void setUpRenZhengCell(const Goods& goods);
     static double renZhengCellHeight();
 
     void setDelegate(const std::weak_ptr<RenZhengCellDelegate>& d) { delegate_ = d; }

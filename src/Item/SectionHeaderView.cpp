@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Category/SafeAccess.h"
+#include "Core/Tag.h"
 #include "foundation/Utf16.h"
 #include "Item/XuanzeButton.h"
 #include "foundation/BindWeak.h"
@@ -45,7 +46,7 @@ void SectionHeaderView::addButtonWithArray(const fnd::Value& tags) {
             xuanzeBar_->addSubview(icon);
         }
         const fnd::Value tag = tags.at(i);
-        const int64_t length = fnd::Utf16::length(stringValueForKey(tag, "name"));
+        const int64_t length = fnd::Utf16::length(Tag(tag).name());
         const double width = length < 3 ? 40 : 10.0 * static_cast<double>(length) + 20;
         auto chip = std::make_shared<XuanzeButton>(ui::Rect{right + 8, 12.5, width, kChipHeight});
         chip->setDict(tag);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Core/Goods.h"
+#include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
@@ -128,20 +130,21 @@ std::shared_ptr<TagImageView> ShangPinController::firstImageView() {
     if (!firstImageView_) {
         const double W = screenWidth();
         firstImageView_ = TagImageView::create({0, 0, W, W * HeadViewCell::kPictureRatio});
-        if (pinfo_.isDictionary()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
+        if (pinfo_.isDictionary()) firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
     }
     return firstImageView_;
 }
 
 void ShangPinController::infoArrived(const fnd::Value& data) {
     pinfo_ = safeObjectForKey(data, "pinfo");
+    const Goods goods(pinfo_);
     push_ = arrayForKey(data, "push");
     if (!push_.isArray()) push_ = fnd::Value::array();
-    ti_ = arrayForKey(pinfo_, "ti");
+    ti_ = goods.blocks().value();
     if (!ti_.isArray()) ti_ = fnd::Value::array();
-    iscoll_ = intValueForKey(pinfo_, "iscoll") == 1;
+    iscoll_ = goods.isCollected();
     share_ = stringValueForKey(data, "share");
-    shareTitle_ = stringValueForKey(pinfo_, "title");
+    shareTitle_ = goods.title();
     updateShouCangTitle();
     tableView_->reloadData();
 }
@@ -154,7 +157,7 @@ int64_t ShangPinController::numberOfRows(ui::TableView&, int64_t section) {
     switch (section) {
     case kHeadSection: return 1;
     case kBodySection: return static_cast<int64_t>(ti_.size());
-    case kUsersSection: return safeObjectForKey(pinfo_, "users").isNilOrNull() ? 0 : 1;
+    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? 1 : 0;
     case kRecommendSection: {
         const int64_t n = static_cast<int64_t>(push_.size());
         return n == 0 ? 0 : n / 2 + n % 2 + 1;
@@ -163,10 +166,10 @@ int64_t ShangPinController::numberOfRows(ui::TableView&, int64_t section) {
     }
 }
 
-int32_t ShangPinController::bodyRowHeight(const fnd::Value& block, const fnd::Value& nextBlock) {
+int32_t ShangPinController::bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock) {
     switch (bodyKind(block)) {
     case BodyKind::Text: return static_cast<int32_t>(TextCell::setTextLabelHeightWithDict(block));
-    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(safeObjectForKey(block, "pic"), nextBlock);
+    case BodyKind::Picture: return ImageCell::setImageCellHeightDict(block.picture(), nextBlock);
     case BodyKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block);
     case BodyKind::BuyNow: return TieZiBuyNowCell::tieZiBuyNowCellHeight();
     case BodyKind::Commodity: return TieZiCommodityCell::tieZiCommodityCell(block);
@@ -184,7 +187,7 @@ double ShangPinController::heightForRow(ui::TableView&, ui::IndexPath path) {
         const size_t i = static_cast<size_t>(path.row);
         return bodyRowHeight(safeObjectAtIndex(ti_, i), safeObjectAtIndex(ti_, i + 1));
     }
-    case kUsersSection: return safeObjectForKey(pinfo_, "users").isNilOrNull() ? 0 : RenZhengCell::renZhengCellHeight();
+    case kUsersSection: return Goods(pinfo_).hasVerifiedUsers() ? RenZhengCell::renZhengCellHeight() : 0;
     case kRecommendSection: return path.row == 0 ? TuijianHeadCell::kHeight : TuiJianCell::tuiJianCellHeight();
     default: return 0;
     }
@@ -196,7 +199,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
         headRow_ = table.dequeue<HeadViewCell>(path);
         headRow_->setupHeadViewCell(pinfo_);
         if (firstImageView_ && pinfo_.isDictionary())
-            firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(safeObjectForKey(pinfo_, "pic")));
+            firstImageView_->setQAVImageModel(QAVImageModel::modelWithDic(Goods(pinfo_).pic().value()));
         return headRow_;
     }
     case kBodySection: return bodyCell(table, path);
@@ -219,7 +222,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::cellForRow(ui::TableView&
 
 // A row of the goods' description: text, picture, video, goods or a linked post.
 std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& table, ui::IndexPath path) {
-    const fnd::Value block = safeObjectAtIndex(ti_, static_cast<size_t>(path.row));
+    const PostBlock block(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
     switch (bodyKind(block)) {
     case BodyKind::Text: {
         auto cell = table.dequeue<TextCell>(path);
@@ -238,7 +241,7 @@ std::shared_ptr<ui::TableViewCell> ShangPinController::bodyCell(ui::TableView& t
     }
     case BodyKind::BuyNow: {
         auto cell = table.dequeue<TieZiBuyNowCell>(path);
-        cell->setupTtieZiBuyNowCell(safeObjectForKey(block, "product"),
+        cell->setupTtieZiBuyNowCell(block.product(),
                                     fnd::bindWeak(this, [](ShangPinController& self, const fnd::Value& goods) { self.buyNow(goods); }));
         return cell;
     }
@@ -267,47 +270,46 @@ void ShangPinController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     bodyRowTapped(safeObjectAtIndex(ti_, static_cast<size_t>(path.row)));
 }
 
-void ShangPinController::bodyRowTapped(const fnd::Value& block) {
-    auto needs = [&](const char* key) {
-        fnd::Value object = safeObjectForKey(block, key);
+void ShangPinController::bodyRowTapped(const PostBlock& block) {
+    // A block without the record its kind needs tells so and opens nothing.
+    auto present = [&](const fnd::Value& object) {
         if (object.isNilOrNull()) showProgressViewWithText("信息错误", kProgressError);
-        return object;
+        return !object.isNilOrNull();
     };
-    switch (PostBlock(block).kind()) {
+    switch (block.kind()) {
     case BlockKind::Text: return;
     case BlockKind::Picture: {
-        const fnd::Value pic = needs("pic");
-        if (pic.isNilOrNull()) return;
+        const Picture pic = block.picture();
+        if (!present(pic.value())) return;
         auto viewer = std::make_shared<PhotoOneShowViewController>();
         viewer->setOnlyShow(true);
-        viewer->setImageMessage(stringValueForKey(pic, "img"));
+        viewer->setImageMessage(pic.img());
         QAVBaseViewController::push(viewer);
         return;
     }
     case BlockKind::Video: {
-        const fnd::Value video = needs("video");
-        if (video.isNilOrNull()) return;
+        if (!present(block.video())) return;
         if (!moviePlayer_) {
             moviePlayer_ = std::make_shared<ui::MoviePlayerViewController>();
             moviePlayer_->setControlStyle(ui::MoviePlayerViewController::ControlStyle::Fullscreen);
             moviePlayer_->setScalingMode(ui::MoviePlayerViewController::ScalingMode::AspectFit);
         }
-        moviePlayer_->setContentURL(stringValueForKey(video, "url"));
+        moviePlayer_->setContentURL(block.videoURL());
         moviePlayer_->prepareToPlay();
         presentViewController(moviePlayer_, true);
         return;
     }
     case BlockKind::Goods: {
-        const fnd::Value product = needs("product");
-        if (product.isNilOrNull()) return;
+        const fnd::Value product = block.product();
+        if (!present(product)) return;
         VOZedorProduct::productJumpTargetMessage(product, shared_from_this(),
                                                  fnd::bindWeak(this, &QAVBaseViewController::push));
         return;
     }
     case BlockKind::LinkedPost: {
-        const fnd::Value topic = needs("topic");
-        if (topic.isNilOrNull()) return;
-        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromShangPin, false)) QAVBaseViewController::push(page);
+        const Post topic = block.linkedPost();
+        if (!present(topic.value())) return;
+        if (auto page = Routes::ask(Routes::shared().postPage, topic.id(), kFromShangPin, false)) QAVBaseViewController::push(page);
         return;
     }
     default: VOZedor::goToAppStore(); return;
@@ -366,7 +368,7 @@ void ShangPinController::buyBtnDidClick(FenxiangCell&, ui::Button&) {
 
 void ShangPinController::renZhengCell(RenZhengCell&, ui::View&) {
     auto page = std::make_shared<RenzhengController>();
-    page->setIdNum(longlongForKey(pinfo_, "articleid"));
+    page->setIdNum(Goods(pinfo_).articleId());
     QAVBaseViewController::push(page);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/PostBlock.h"
 #include "Core/QAVBaseViewController.h"
 #include "Item/FenxiangCell.h"
 #include "Item/RenZhengCell.h"
@@ -85,14 +86,14 @@ public:
     const std::shared_ptr<ui::MoviePlayerViewController>& moviePlayer() const { return moviePlayer_; }
 
     // The body row heights by block (the next block decides a picture's gap).
-    static int32_t bodyRowHeight(const fnd::Value& block, const fnd::Value& nextBlock);
+    static int32_t bodyRowHeight(const PostBlock& block, const PostBlock& nextBlock);
 
 private:
     void infoArrived(const fnd::Value& data);
     std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& table, ui::IndexPath path);
     void collectAnswered(bool added);
     void shareTo(int64_t snsType);
-    void bodyRowTapped(const fnd::Value& block);
+    void bodyRowTapped(const PostBlock& block);
     void buyNow(const fnd::Value& goods);
     void updateShouCangTitle();
 

@@ -2,6 +2,7 @@
 
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
+#include "Core/Tag.h"
 #include "Widgets/LiebiaoCell.h"
 #include "Item/XuanzeButton.h"
 #include "Core/VOZedorProduct.h"
@@ -122,7 +123,7 @@ void ShangpinLiebiaoController::searchBarSearchButtonClicked(ui::SearchBar& bar)
 }
 
 void ShangpinLiebiaoController::sectionHeaderView(SectionHeaderView&, XuanzeButton& chip) {
-    tagidNum_ = longlongForKey(chip.dict(), "id");
+    tagidNum_ = Tag(chip.dict()).id();
     headerRereshing();
 }
 

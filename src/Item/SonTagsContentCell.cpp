@@ -1,6 +1,7 @@
 #include "Item/SonTagsContentCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/Tag.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -49,7 +50,7 @@ void SonTagsContentCell::setupSonTagsContentCell(const fnd::Value& tagDic1, cons
         tagDics_[i] = *dics[i];
         const bool has = dics[i]->isDictionary();
         containers_[i]->setHidden(!has);
-        labels_[i]->setText(has ? stringValueForKey(*dics[i], "name") : "");
+        labels_[i]->setText(has ? Tag(*dics[i]).name() : "");
     }
 }
 

@@ -11,9 +11,8 @@ namespace {
 
 int32_t textCellTextWidth() { return static_cast<int32_t>(screenWidth() - 30); }
 
-bool isTitle(const fnd::Value& dict) { return intValueForKey(dict, "title") == 1; }
-ui::Font fontFor(const fnd::Value& dict) {
-    return isTitle(dict) ? ui::Font::boldSystemFont(19) : ui::Font::systemFont(17);
+ui::Font fontFor(const PostBlock& block) {
+    return block.isHeading() ? ui::Font::boldSystemFont(19) : ui::Font::systemFont(17);
 }
 
 }  // namespace
@@ -33,22 +32,22 @@ std::shared_ptr<TextCell> TextCell::create() {
     return cell;
 }
 
-double TextCell::setTextLabelHeightWithDict(const fnd::Value& dict) {
-    const double H = VOZedorLabel::labSizeWithStr(safeObjectForKey(dict, "c"), fontFor(dict), textCellTextWidth(), 9).height;
+double TextCell::setTextLabelHeightWithDict(const PostBlock& block) {
+    const double H = VOZedorLabel::labSizeWithStr(block.contentValue(), fontFor(block), textCellTextWidth(), 9).height;
     return (H < 30 ? H - 9 : H) + 20;
 }
 
-void TextCell::setUpTextLabelWithDict(const fnd::Value& dict) {
-    const fnd::Value c = safeObjectForKey(dict, "c");
-    const ui::Font font = fontFor(dict);
+void TextCell::setUpTextLabelWithDict(const PostBlock& block) {
+    const fnd::Value c = block.contentValue();
+    const ui::Font font = fontFor(block);
     textCellLabel_->setFont(font);
-    const double grey = (isTitle(dict) ? 54 : 71) / 255.0;
+    const double grey = (block.isHeading() ? 54 : 71) / 255.0;
     textCellLabel_->setTextColor(ui::Color::rgba(grey, grey, grey));
     ui::AttributedText text(c.isString() ? c.stringValue() : std::string(), ui::TextAttributes::withFont(font));
     // A paragraph that fits in less than 35 pt (one line) is set without the spacing.
     if (VOZedorLabel::labSizeWithStr(c, font, textCellTextWidth(), 9, 2).height >= 35) text.addLineSpacing(text.wholeRange(), 9);
     textCellLabel_->setAttributedText(text);
-    const double height = setTextLabelHeightWithDict(dict);
+    const double height = setTextLabelHeightWithDict(block);
     setFrame({frame().x(), frame().y(), screenWidth(), height});
     contentView()->setFrame(bounds());
     textCellLabel_->setFrame({15, 10, screenWidth() - 30, height - 20});

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -17,9 +18,9 @@ public:
     static std::shared_ptr<TextCell> create();
     TextCell();
 
-    void setUpTextLabelWithDict(const fnd::Value& dict);
+    void setUpTextLabelWithDict(const PostBlock& block);
     // The measured height of `c` (9 less under 30 pt) plus 20.
-    static double setTextLabelHeightWithDict(const fnd::Value& dict);
+    static double setTextLabelHeightWithDict(const PostBlock& block);
 
     const std::shared_ptr<ui::Label>& textCellLabel() const { return textCellLabel_; }
 

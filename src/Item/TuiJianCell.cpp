@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Core/Goods.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -11,12 +12,12 @@ namespace zarv {
 
 namespace {
 
-void fillTile(ui::ImageView& picture, ui::Label& label, const fnd::Value& goods) {
+void fillTile(ui::ImageView& picture, ui::Label& label, const Goods& goods) {
     picture.setBackgroundColor(ui::Color::black());
-    picture.setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"), ui::Image::named("默认图500.png"));
+    picture.setImageWithURL(goods.pic().img(), ui::Image::named("默认图500.png"));
     picture.setContentMode(ui::ContentMode::ScaleAspectFill);
     picture.setClipsToBounds(true);
-    label.setText(stringValueForKey(goods, "title"));
+    label.setText(goods.title());
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ std::shared_ptr<TuiJianCell> TuiJianCell::create() {
 void TuiJianCell::setUpTuijianWithDict(const fnd::Value& dict1, const fnd::Value& dict2) {
     dict1_ = dict1;
     fillTile(*imageView1_, *myLabel1_, dict1);
-    if (!safeObjectForKey(dict2, "pic").isNilOrNull()) {
+    if (!Goods(dict2).pic().isNil()) {
         secondView_->setHidden(false);
         dict2_ = dict2;
         fillTile(*imageView2_, *myLabel2_, dict2);

@@ -47,13 +47,13 @@ std::shared_ptr<ZarVThreeCell> ZarVThreeCell::create() {
     return cell;
 }
 
-void ZarVThreeCell::fill(size_t place, const fnd::Value& item) {
+void ZarVThreeCell::fill(size_t place, const Item& item) {
     Place& p = places_[place];
-    topics_[place] = item;
+    topics_[place] = item.value();
     p.view->setHidden(false);
-    p.image->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
-    p.name->setText(stringValueForKey(item, "name"));
-    p.count->setText(std::to_string(longlongForKey(item, "attention")) + "人中Zarv");
+    p.image->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
+    p.name->setText(item.name());
+    p.count->setText(std::to_string(item.attention()) + "人中Zarv");
 }
 
 void ZarVThreeCell::setupZarVThreeCellDic(const fnd::Value& dic1, const fnd::Value& dic2, const fnd::Value& dic3) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Item.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -43,7 +44,7 @@ private:
         std::shared_ptr<ui::ImageView> image;
         std::shared_ptr<ui::Label> name, count;
     };
-    void fill(size_t place, const fnd::Value& item);
+    void fill(size_t place, const Item& item);
 
     std::array<Place, 3> places_;
     std::array<fnd::Value, 3> topics_;

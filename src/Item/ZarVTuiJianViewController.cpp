@@ -1,5 +1,6 @@
 #include "Item/ZarVTuiJianViewController.h"
 
+#include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
@@ -17,7 +18,7 @@ namespace zarv {
 
 namespace {
 
-std::string hookedText(const fnd::Value& item) { return std::to_string(longlongForKey(item, "attention")) + "人中Zarv"; }
+std::string hookedText(const Item& item) { return std::to_string(item.attention()) + "人中Zarv"; }
 
 // The peek: one rounded picture in the middle of the screen.
 class PeekPage : public ui::ViewController {
@@ -136,9 +137,9 @@ void ZarVTuiJianViewController::updateHeadView() {
     tableView_->setTableHeaderView(headMainView_);
 }
 
-void ZarVTuiJianViewController::fillHeadCard(HeadCard& card, const fnd::Value& item) {
-    card.image->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图500.png"));
-    card.name->setText(stringValueForKey(item, "name"));
+void ZarVTuiJianViewController::fillHeadCard(HeadCard& card, const Item& item) {
+    card.image->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
+    card.name->setText(item.name());
     card.count->setText(hookedText(item));
 }
 
@@ -185,7 +186,7 @@ double ZarVTuiJianViewController::heightForRow(ui::TableView&, ui::IndexPath) { 
 void ZarVTuiJianViewController::gotoNextViewController(const fnd::Value& item) {
     if (item.isNilOrNull()) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(longlongForKey(item, "id"));
+    page->setArticleId(Item(item).id());
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 
@@ -227,7 +228,7 @@ std::shared_ptr<ui::ViewController> ZarVTuiJianViewController::previewingViewCon
     const fnd::Value item = peekedItem();
     if (item.isNilOrNull()) return nullptr;
     context.setSourceRect(touchRect_);
-    return std::make_shared<PeekPage>(stringValueForKey(item, "head"));
+    return std::make_shared<PeekPage>(Item(item).head());
 }
 
 void ZarVTuiJianViewController::previewingCommitViewController(ui::PreviewingContext&,
@@ -235,7 +236,7 @@ void ZarVTuiJianViewController::previewingCommitViewController(ui::PreviewingCon
     const fnd::Value item = peekedItem();
     if (item.isNilOrNull()) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(longlongForKey(item, "id"));
+    page->setArticleId(Item(item).id());
     if (auto nav = navigationController()) nav->pushViewController(page, false);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Item.h"
 #include "Core/QAVBaseViewController.h"
 #include "Widgets/QAVTableViewRefreshDelegate.h"
 #include "foundation/Value.h"
@@ -72,7 +73,7 @@ private:
     void nextPageFailed();
     void updateHeadView();
     HeadCard makeHeadCard(ui::Rect frame, bool right);
-    void fillHeadCard(HeadCard& card, const fnd::Value& item);
+    void fillHeadCard(HeadCard& card, const Item& item);
     fnd::Value peekedItem() const;
     static double headHeight();
 

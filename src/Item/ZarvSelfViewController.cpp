@@ -1,11 +1,15 @@
 #include "Item/ZarvSelfViewController.h"
 
+#include "Core/Item.h"
+#include "Core/Post.h"
 #include "Core/QAVLoginUtil.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
+#include "Core/Tag.h"
+#include "Core/User.h"
 #include "Widgets/RegisterCells.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Core/Routes.h"
@@ -172,7 +176,7 @@ void ZarvSelfViewController::firstPageArrived(const fnd::Value& data) {
     flag_ = intValueForKey(data, "flag");
     attention_.reset(flag_ == 2);
     articleDic_ = safeObjectForKey(data, "am");
-    if (articleDic_.isDictionary()) headNavigationView()->setTitle(stringValueForKey(articleDic_, "name"));
+    if (articleDic_.isDictionary()) headNavigationView()->setTitle(Item(articleDic_).name());
     communityDic_ = safeObjectForKey(data, "community");
     if (!communityDic_.isDictionary()) communityDic_ = fnd::Value();
     posts_.seed(arrayForKey(data, "thm"), intValueForKey(data, "totalt"));
@@ -241,9 +245,10 @@ void ZarvSelfViewController::applyFooterRule() {
 
 void ZarvSelfViewController::fillHead() {
     if (articleDic_.isDictionary()) {
-        headImageView_->setImageWithURL(stringValueForKey(articleDic_, "head"), ui::Image::named("默认图500.png"));
-        zarvCountLabel_->setText("中Zarv " + std::to_string(longlongForKey(articleDic_, "attention")));
-        rzCountLabel_->setText("认证 " + std::to_string(longlongForKey(articleDic_, "rz")));
+        const Item item(articleDic_);
+        headImageView_->setImageWithURL(item.head(), ui::Image::named("默认图500.png"));
+        zarvCountLabel_->setText("中Zarv " + std::to_string(item.attention()));
+        rzCountLabel_->setText("认证 " + std::to_string(item.verifiedCount()));
     }
     setupAttention();
 }
@@ -389,7 +394,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
     const int64_t section = indexPath.section, row = indexPath.row;
     if (section > 0 && row == 0) {
         auto cell = table.dequeue<TextSplitCell>(indexPath);
-        const std::string word = stringValueForKey(shownGroup(section).word, "name");
+        const std::string word = Tag(shownGroup(section).word).name();
         cell->setupTextSplitCell(word + (showLeft_ ? "的相关帖子" : "的相关商品"));
         return cell;
     }
@@ -404,7 +409,7 @@ std::shared_ptr<ui::TableViewCell> ZarvSelfViewController::cellForRow(ui::TableV
         const bool bottomLine = inGroup ? !lastOfGroup : row != posts_.total() - 1;
         cell->setupZoomTopicCell(record, false, bottomLine, more);
         cell->setUserHeadImageViewAction(fnd::bindWeak(this, [](ZarvSelfViewController& self, const fnd::Value& user) {
-            if (auto page = Routes::ask(Routes::shared().userPage, longlongForKey(user, "uid"))) self.pushPage(page);
+            if (auto page = Routes::ask(Routes::shared().userPage, User(user).uid())) self.pushPage(page);
         }));
         fnd::Value word = inGroup ? shownGroup(section).word : fnd::Value();
         cell->setActionMoreBtn(fnd::bindWeak(this, [word](ZarvSelfViewController& self, ZoomTopicCell&) {
@@ -443,7 +448,7 @@ void ZarvSelfViewController::didSelectRow(ui::TableView&, ui::IndexPath indexPat
     const fnd::Value& record = section > 0 ? shownGroup(section).array.at(static_cast<size_t>(row - 1))
                                            : shownList().at(static_cast<size_t>(row));
     if (showLeft_) {
-        if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(record, "id"), kFromItemPage, false)) pushPage(page);
+        if (auto page = Routes::ask(Routes::shared().postPage, Post(record).id(), kFromItemPage, false)) pushPage(page);
         return;
     }
     VOZedorProduct::productJumpTargetMessage(record, shared_from_this(), fnd::bindWeak(this, [](ZarvSelfViewController& self,
@@ -465,9 +470,9 @@ void ZarvSelfViewController::openWordPosts(const fnd::Value& word) {
 void ZarvSelfViewController::openWordGoods(int64_t section, bool lastOfGroup) {
     const fnd::Value& word = section > 0 ? otherP_.at(static_cast<size_t>(section - 1)).word : fnd::Value();
     auto page = std::make_shared<TeJieViewController>();
-    page->setWordid(lastOfGroup ? longlongForKey(word, "id") : 0);
+    page->setWordid(lastOfGroup ? Tag(word).id() : 0);
     page->setArticleid(articleId_);
-    page->setTitleStr(stringValueForKey(word, "name") + "的相关商品");
+    page->setTitleStr(Tag(word).name() + "的相关商品");
     page->setIsShangPin(true);
     pushPage(page);
 }

@@ -1,6 +1,7 @@
 #include "Item/ZhongZarvCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/Item.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -39,7 +40,7 @@ void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const s
         auto picture = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 40, 40});
         picture->setContentMode(ui::ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
-        picture->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(Item(record).head(), ui::Image::named("默认图500.png"));
         contentView()->addSubview(picture);
         imageViews_.push_back(picture);
     }
@@ -51,7 +52,7 @@ void ZhongZarvCell::setUpZhongZarvCellWithArray(const fnd::Value& array, const s
 void ZhongZarvCell::setUpZhongZarvCellWithDict(const fnd::Value& dict, const std::string& str) {
     for (auto& picture : imageViews_) {
         picture->setBackgroundColor(ui::Color::black());
-        picture->setImageWithURL(stringValueForKey(dict, "head"), ui::Image::named("默认图500.png"));
+        picture->setImageWithURL(Item(dict).head(), ui::Image::named("默认图500.png"));
     }
     titleLabel_->setText(str);
 }

@@ -48,15 +48,15 @@ std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
     return cell;
 }
 
-void ZoomRankCell::setupZoomRankCell(const fnd::Value& item, int64_t rank) {
+void ZoomRankCell::setupZoomRankCell(const Item& item, int64_t rank) {
     setSelectionStyle(SelectionStyle::None);
     const bool top = rank >= 1 && rank <= 3;
     numberLab_->setText(std::to_string(rank) + ".");
     numberLab_->setTextColor(top ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
-    headView_->setImageWithURL(stringValueForKey(item, "head"), ui::Image::named("默认图100.png"));
-    contentLab_->setText(stringValueForKey(item, "name"));
-    attentionLab_->setText(std::to_string(longlongForKey(item, "n")));
-    switch (intValueForKey(item, "ud")) {
+    headView_->setImageWithURL(item.head(), ui::Image::named("默认图100.png"));
+    contentLab_->setText(item.name());
+    attentionLab_->setText(std::to_string(item.rankScore()));
+    switch (item.rankMove()) {
     case 1:
         upDownImageView_->setImage(ui::Image::named("Zarv排行榜上升箭头"));
         upDownImageView_->setHidden(false);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Item.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -20,7 +21,7 @@ public:
     ZoomRankCell();
 
     // rank counts from 1.
-    void setupZoomRankCell(const fnd::Value& item, int64_t rank);
+    void setupZoomRankCell(const Item& item, int64_t rank);
     static int32_t zoomRankCellHeight() { return 76; }
 
     const std::shared_ptr<ui::Label>& numberLab() const { return numberLab_; }

@@ -1,5 +1,6 @@
 #include "Item/ZoomRankViewController.h"
 
+#include "Core/Item.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Item/ZarvSelfViewController.h"
@@ -47,8 +48,8 @@ void ZoomRankViewController::didSelectRow(ui::TableView&, ui::IndexPath path) {
     const fnd::Value item = safeObjectAtIndex(rows(), static_cast<size_t>(path.row));
     if (item.isNilOrNull()) return;
     auto page = std::make_shared<ZarvSelfViewController>();
-    page->setArticleId(longlongForKey(item, "id"));
-    page->setArticleName(stringValueForKey(item, "name"));
+    page->setArticleId(Item(item).id());
+    page->setArticleName(Item(item).name());
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }
 

@@ -28,11 +28,11 @@ std::shared_ptr<BusinessGoodsSelectView> BusinessGoodsSelectView::initZarvBuySel
     return sheet;
 }
 
-void BusinessGoodsSelectView::setupBuyMessage(const fnd::Value& goods, int btnType) {
+void BusinessGoodsSelectView::setupBuyMessage(const Goods& goods, int btnType) {
     setupPictureAndTitle(goods);
     const double W = ui::Screen::main().bounds().width();
     double y = kFirstRowTop;
-    const RecordList<GoodsStandard> groups = Goods(goods).standards();
+    const RecordList<GoodsStandard> groups = goods.standards();
     selectViewAllArray_.clear();
     selectViewAllArray_.reserve(groups.size());
     for (size_t i = 0; i < groups.size(); ++i) {

@@ -21,7 +21,7 @@ public:
     static std::shared_ptr<BusinessGoodsSelectView> initZarvBuySelectViewDelegate(
         const std::shared_ptr<ui::ViewController>& page);
 
-    void setupBuyMessage(const fnd::Value& goods, int btnType);
+    void setupBuyMessage(const Goods& goods, int btnType);
     // Finds the SKU of the picked options and shows its price (else the goods' price text).
     void updatePrice();
     void addShoppingBtnAction();

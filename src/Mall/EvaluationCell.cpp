@@ -40,7 +40,7 @@ std::shared_ptr<EvaluationCell> EvaluationCell::create() {
     return cell;
 }
 
-void EvaluationCell::setEvaluationCellWithDict(const fnd::Value& review, bool isBtn, int64_t productId) {
+void EvaluationCell::setEvaluationCellWithDict(const Review& review, bool isBtn, int64_t productId) {
     productId_ = productId;
     allEvalutionBtn_->setHidden(!isBtn);
     fillReview(review);
@@ -48,9 +48,8 @@ void EvaluationCell::setEvaluationCellWithDict(const fnd::Value& review, bool is
 
 void EvaluationCell::layoutBelowReview() { setTop(*allEvalutionBtn_, bottom(*productView()) + 12); }
 
-double EvaluationCell::setEvaluationCellHeightWithDict(const fnd::Value& review, bool isBtn) {
-    const double chips = std::max(chipsLastTop(safeObjectForKey(review, "standards")) + 12, 15.0);
-    return textHeightForList(safeObjectForKey(review, "c")) + chips + (isBtn ? 115 : 78);
+double EvaluationCell::setEvaluationCellHeightWithDict(const Review& review, bool isBtn) {
+    return reviewHeight(review) + (isBtn ? 115 : 78);
 }
 
 void EvaluationCell::allEvaluationBtnClick() {

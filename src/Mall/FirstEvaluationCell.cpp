@@ -31,14 +31,13 @@ std::shared_ptr<FirstEvaluationCell> FirstEvaluationCell::create() {
     return cell;
 }
 
-void FirstEvaluationCell::setFirstEvaluationCellWithDict(const fnd::Value& review, int64_t evaluationNum) {
+void FirstEvaluationCell::setFirstEvaluationCellWithDict(const Review& review, int64_t evaluationNum) {
     evaluationNum_->setText("商品评价 (" + std::to_string(evaluationNum) + ")");
     fillReview(review);
 }
 
-double FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(const fnd::Value& review) {
-    const double chips = std::max(chipsLastTop(safeObjectForKey(review, "standards")) + 12, 15.0);
-    return textHeightForList(safeObjectForKey(review, "c")) + chips + 114;
+double FirstEvaluationCell::setFirstEvaluationCellHeightWithDict(const Review& review) {
+    return reviewHeight(review) + 114;
 }
 
 }  // namespace zarv

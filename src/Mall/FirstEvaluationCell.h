@@ -18,9 +18,9 @@ public:
     static std::shared_ptr<FirstEvaluationCell> create();
     FirstEvaluationCell();
 
-    void setFirstEvaluationCellWithDict(const fnd::Value& review, int64_t evaluationNum);
+    void setFirstEvaluationCellWithDict(const Review& review, int64_t evaluationNum);
     // The text as the rows count it, the chips (at least 15) and 114.
-    static double setFirstEvaluationCellHeightWithDict(const fnd::Value& review);
+    static double setFirstEvaluationCellHeightWithDict(const Review& review);
 
     const std::shared_ptr<ui::Label>& evaluationNum() const { return evaluationNum_; }
     // The level picture, under the name this row gives it.

@@ -37,17 +37,15 @@ std::shared_ptr<ui::Label> goodsReviewCellChipLabel(const std::string& text, dou
 
 // One chip per option, wrapped at W − 30, 20 apart line to line. Adds them to container when
 // given; answers the top of the last line.
-double layChips(const fnd::Value& standards, ui::View* container) {
+double layChips(const RecordList<OrderLine::Standard>& standards, ui::View* container) {
     double x = 0, y = 0;
     const double limit = screenWidth() - 30;
-    const size_t n = standards.isArray() ? standards.size() : 0;
-    for (size_t i = 0; i < n; ++i) {
-        const fnd::Value entry = safeObjectAtIndex(standards, i);
+    for (const OrderLine::Standard entry : standards) {
         auto chip = std::make_shared<ui::View>(ui::Rect{x, y, 100, 12});
         chip->setBackgroundColor(ui::Color::clear());
-        auto name = goodsReviewCellChipLabel(stringValueForKey(entry, "name") + ":", 0);
+        auto name = goodsReviewCellChipLabel(entry.name() + ":", 0);
         chip->addSubview(name);
-        auto value = goodsReviewCellChipLabel(stringValueForKey(safeObjectForKey(entry, "info"), "name"), width(*name) + 1);
+        auto value = goodsReviewCellChipLabel(entry.choice(), width(*name) + 1);
         chip->addSubview(value);
         setWidth(*chip, right(*value));
         if (x + width(*chip) > limit) {
@@ -71,7 +69,14 @@ double GoodsReviewCell::textHeightForList(const fnd::Value& text) {
     return h < 26 ? h - 3 : h;
 }
 
-double GoodsReviewCell::chipsLastTop(const fnd::Value& standards) { return layChips(standards, nullptr); }
+double GoodsReviewCell::chipsLastTop(const fnd::Value& standards) {
+    return layChips(RecordList<OrderLine::Standard>(standards), nullptr);
+}
+
+double GoodsReviewCell::reviewHeight(const Review& review) {
+    const double chips = std::max(chipsLastTop(review.standards().value()) + 12, 15.0);
+    return textHeightForList(review.contentValue()) + chips;
+}
 
 void GoodsReviewCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
     if (!text.isString()) {
@@ -125,18 +130,18 @@ void GoodsReviewCell::buildReview(double top) {
     contentView()->addSubview(productView_);
 }
 
-void GoodsReviewCell::fillReview(const fnd::Value& review) {
+void GoodsReviewCell::fillReview(const Review& review) {
     ++fillCount_;
-    const fnd::Value user = safeObjectForKey(review, "user");
-    userName_->setText(stringValueForKey(user, "nick"));
+    const User user = review.author();
+    userName_->setText(user.nick());
     userName_->sizeToFit();
     setWidth(*userName_, std::min(width(*userName_), screenWidth() - 140));
     setHeight(*userName_, 20);
-    hisUid_ = longlongForKey(user, "uid");
-    userHeader_->setImageWithURL(VOZedor::checkURLStrWhit(safeObjectForKey(user, "head")), ui::Image::named("默认图500.png"));
+    hisUid_ = user.uid();
+    userHeader_->setImageWithURL(VOZedor::checkURLStrWhit(user.headValue()), ui::Image::named("默认图500.png"));
 
     // The badge: as high as its file name says, as wide as the picture's proportions make it.
-    const fnd::Value levelpic = safeObjectForKey(user, "levelpic");
+    const fnd::Value levelpic = user.levelPicture();
     const double badge = VOZedor::levelPicHeightWithPicURL(levelpic);
     honorImageHeight_ = badge;
     const uint64_t fill = fillCount_;
@@ -146,10 +151,10 @@ void GoodsReviewCell::fillReview(const fnd::Value& review) {
                                      if (self.fillCount_ == fill) self.levelLoaded(image, badge);
                                  }));
 
-    setContentWithStr(safeObjectForKey(review, "c"), *evalutionLabel_);
+    setContentWithStr(review.contentValue(), *evalutionLabel_);
 
     removeAllSubviews(*productView_);
-    const double last = layChips(safeObjectForKey(review, "standards"), productView_.get());
+    const double last = layChips(review.standards(), productView_.get());
     productViewHeight_ = last + 12;
     setTop(*productView_, bottom(*evalutionLabel_) + 4);
     setHeight(*productView_, productViewHeight_);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Review.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -30,12 +31,14 @@ public:
     static double textHeightForList(const fnd::Value& text);
     // The top of the last line of chips for the options, laid out as the rows lay them out.
     static double chipsLastTop(const fnd::Value& standards);
+    // The text's and the chips' part of a review row's height (at least 15 for the chips).
+    static double reviewHeight(const Review& review);
     // Lays the review text into the label: one line without line spacing, more with 3; the label
     // is fitted to the text and made 3 higher. Without text the label is 0 high.
     static void setContentWithStr(const fnd::Value& text, ui::Label& lab);
 
     // Fills the review part from a review record.
-    void fillReview(const fnd::Value& review);
+    void fillReview(const Review& review);
 
     const std::shared_ptr<ui::ImageView>& userHeader() const { return userHeader_; }
     const std::shared_ptr<ui::Label>& userName() const { return userName_; }

@@ -70,25 +70,23 @@ void ProductCell::setTitleWithStr(const fnd::Value& text, ui::Label& lab) {
     lab.setAttributedText(ui::AttributedText(text.stringValue(), attributes));
 }
 
-std::string ProductCell::priceText(const fnd::Value& goods) {
-    const Goods record(goods);
-    if (record.type() == 1) return VOZedorLabel::yuanTextWithFen(record.priceFen());
-    return record.priceText();
+std::string ProductCell::priceText(const Goods& goods) {
+    if (goods.type() == 1) return VOZedorLabel::yuanTextWithFen(goods.priceFen());
+    return goods.priceText();
 }
 
-void ProductCell::fill(const Card& card, const fnd::Value& dict) {
+void ProductCell::fill(const Card& card, const Goods& goods) {
     card.image->setBackgroundColor(ui::Color::black());
     card.image->setContentMode(ui::ContentMode::ScaleAspectFill);
     card.image->setClipsToBounds(true);
-    const Goods goods(dict);
     card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
                                 ui::Image::named("默认图500.png"));
     setTitleWithStr(goods.titleValue(), *card.title);
     card.channel->setText("  " + goods.channel() + "     ");
     card.by->setText(goods.note());
-    card.price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(dict)), ui::Font::systemFont(12),
+    card.price->setAttributedText(VOZedorLabel::priceGeneralStyleStr(fnd::Value(priceText(goods)), ui::Font::systemFont(12),
                                                                      std::nullopt, ui::Font::systemFont(8), std::nullopt));
-    VOZedorLabel::configLabel(card.yprice, dict);
+    VOZedorLabel::configLabel(card.yprice, goods.value());
 }
 
 void ProductCell::setProductCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Goods.h"
 #include "Mall/ProductCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -28,7 +29,7 @@ public:
     // title takes more than one line.
     static void setTitleWithStr(const fnd::Value& text, ui::Label& lab);
     // The price text: fen as yuan for a goods of `type` 1, else the text as sent.
-    static std::string priceText(const fnd::Value& goods);
+    static std::string priceText(const Goods& goods);
 
     std::shared_ptr<ProductCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ProductCellDelegate>& d) { delegate_ = d; }
@@ -52,7 +53,7 @@ private:
         std::shared_ptr<ui::Label> title, channel, price, yprice, by;
     };
     Card makeCard(double x, int number);
-    static void fill(const Card& card, const fnd::Value& dict);
+    static void fill(const Card& card, const Goods& goods);
 
     Card card1_, card2_;
     fnd::Value dict1_, dict2_;

@@ -272,7 +272,7 @@ std::shared_ptr<ui::TableViewCell> ProductDetailController::detailCell(ui::Table
     const PostBlock block = detailBlock(row - 1);
     if (block.kind() == BlockKind::Campaign) {
         auto cell = tableView.dequeue<MainImageCell>(path);
-        cell->setupMainImageCell(block.value());
+        cell->setupMainImageCell(block);
         return cell;
     }
     PostBodyRows::Actions actions;
@@ -462,13 +462,13 @@ void ProductDetailController::openUser(int64_t uid) {
     if (auto page = Routes::ask(Routes::shared().userPage, uid)) push(page);
 }
 
-void ProductDetailController::openRelatedTopic(const fnd::Value& topic) {
-    if (intValueForKey(topic, "type") == 4) {
-        if (auto page = Routes::ask(Routes::shared().videoPostPage, longlongForKey(topic, "id"), stringValueForKey(safeObjectForKey(topic, "video"), "url"), kFromRelatedTopic))
+void ProductDetailController::openRelatedTopic(const Post& topic) {
+    if (topic.isVideoPost()) {
+        if (auto page = Routes::ask(Routes::shared().videoPostPage, topic.id(), topic.videoURL(), kFromRelatedTopic))
             push(page);
         return;
     }
-    if (auto page = Routes::ask(Routes::shared().postPage, longlongForKey(topic, "id"), kFromRelatedTopic, false)) push(page);
+    if (auto page = Routes::ask(Routes::shared().postPage, topic.id(), kFromRelatedTopic, false)) push(page);
 }
 
 // --- bar buttons

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Post.h"
 #include "Core/QAVBaseViewController.h"
 #include "Mall/ProductPageTaBarDelegate.h"
 #include "Mall/ShopProductCellDelegate.h"
@@ -143,7 +144,7 @@ private:
     void openStore(const fnd::Value& store);
     void openReviews(int64_t productId);
     void openUser(int64_t uid);
-    void openRelatedTopic(const fnd::Value& topic);
+    void openRelatedTopic(const Post& topic);
     void reselectTabBar();
     fnd::Value detailBlock(size_t index) const;
     std::shared_ptr<ui::TableViewCell> detailCell(ui::TableView& tableView, ui::IndexPath path);

@@ -62,15 +62,14 @@ void ProductMgeCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {
     setHeight(lab, height(lab) + 4);
 }
 
-void ProductMgeCell::setProductMgeCellWithDict(const fnd::Value& goods) {
-    const Goods record(goods);
-    setContentWithStr(record.titleValue(), *productTitle_);
-    priceLabel_->setText(record.priceText());
+void ProductMgeCell::setProductMgeCellWithDict(const Goods& goods) {
+    setContentWithStr(goods.titleValue(), *productTitle_);
+    priceLabel_->setText(goods.priceText());
     priceLabel_->sizeToFit();
-    VOZedorLabel::configLabel(yPriceLabel_, goods);
+    VOZedorLabel::configLabel(yPriceLabel_, goods.value());
     yPriceLabel_->sizeToFit();
-    expressLabel_->setText("快递：" + record.note());
-    stockLabel_->setText("库存：" + std::to_string(record.reserve()));
+    expressLabel_->setText("快递：" + goods.note());
+    stockLabel_->setText("库存：" + std::to_string(goods.reserve()));
     // Below the title: the prices, then delivery and stock.
     const double top = bottom(*productTitle_) + 8;
     setTop(*priceLabel_, top);
@@ -81,8 +80,8 @@ void ProductMgeCell::setProductMgeCellWithDict(const fnd::Value& goods) {
     setTop(*stockLabel_, top + 30);
 }
 
-double ProductMgeCell::setProductMgeCellHeightWithDict(const fnd::Value& goods) {
-    const double h = titleMeasure(Goods(goods).titleValue());
+double ProductMgeCell::setProductMgeCellHeightWithDict(const Goods& goods) {
+    const double h = titleMeasure(goods.titleValue());
     return h < 30 ? h - 4 + 85 : h + 85;
 }
 

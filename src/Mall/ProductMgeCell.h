@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,10 +20,10 @@ public:
     static std::shared_ptr<ProductMgeCell> create();
     ProductMgeCell();
 
-    void setProductMgeCellWithDict(const fnd::Value& goods);
+    void setProductMgeCellWithDict(const Goods& goods);
     // The title's measure h (system 15, W − 30, line spacing 4, two lines at most; 0 without a
     // title): h − 4 + 85 for one line (h below 30), else h + 85.
-    static double setProductMgeCellHeightWithDict(const fnd::Value& goods);
+    static double setProductMgeCellHeightWithDict(const Goods& goods);
     // Lays the title into the label: one line without line spacing, two with 4; fitted and made
     // 4 higher. Without text the label is 0 high.
     static void setContentWithStr(const fnd::Value& text, ui::Label& lab);

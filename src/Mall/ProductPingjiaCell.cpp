@@ -23,11 +23,10 @@ std::shared_ptr<ProductPingjiaCell> ProductPingjiaCell::create() {
     return cell;
 }
 
-void ProductPingjiaCell::setProductPingjiaCellWithDict(const fnd::Value& review) { fillReview(review); }
+void ProductPingjiaCell::setProductPingjiaCellWithDict(const Review& review) { fillReview(review); }
 
-double ProductPingjiaCell::setProductPingjiaCellHeightWithDict(const fnd::Value& review) {
-    const double chips = std::max(chipsLastTop(safeObjectForKey(review, "standards")) + 12, 15.0);
-    return textHeightForList(safeObjectForKey(review, "c")) + chips + 73;
+double ProductPingjiaCell::setProductPingjiaCellHeightWithDict(const Review& review) {
+    return reviewHeight(review) + 73;
 }
 
 }  // namespace zarv

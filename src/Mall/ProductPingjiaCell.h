@@ -16,9 +16,9 @@ public:
     static std::shared_ptr<ProductPingjiaCell> create();
     ProductPingjiaCell();
 
-    void setProductPingjiaCellWithDict(const fnd::Value& review);
+    void setProductPingjiaCellWithDict(const Review& review);
     // The text as the rows count it, the chips (at least 15) and 73.
-    static double setProductPingjiaCellHeightWithDict(const fnd::Value& review);
+    static double setProductPingjiaCellHeightWithDict(const Review& review);
 
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 

@@ -56,10 +56,9 @@ std::shared_ptr<ShopHeadView> ShopHeadView::shopHeadView() {
     return head;
 }
 
-void ShopHeadView::setShopHeadViewWithDict(const fnd::Value& store) {
+void ShopHeadView::setShopHeadViewWithDict(const Store& record) {
     closeBtn_->setCornerRadius(1);
     closeBtn_->setClipsToBounds(true);
-    const Store record(store);
     shopName_->setText(record.name());
     shopHeadImg_->setImageWithURL(VOZedor::checkURLStrWhit(record.head().imgValue()),
                                   ui::Image::named("默认图500.png"));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/Store.h"
 #include "Widgets/StoreCareToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -23,7 +24,7 @@ public:
     static std::shared_ptr<ShopHeadView> shopHeadView();
     ShopHeadView();
 
-    void setShopHeadViewWithDict(const fnd::Value& store);
+    void setShopHeadViewWithDict(const Store& store);
     void closeBtnClick();
     // "商家已关注" for non-zero, else "商家关注".
     void setupClose(int32_t state);

@@ -69,8 +69,7 @@ std::shared_ptr<ShopProductCell> ShopProductCell::create() {
     return cell;
 }
 
-void ShopProductCell::fill(const Card& card, const fnd::Value& dict) {
-    const Goods goods(dict);
+void ShopProductCell::fill(const Card& card, const Goods& goods) {
     card.image->setImageWithURL(VOZedor::checkURLStrWhit(goods.pic().imgValue()),
                                 ui::Image::named("默认图500.png"));
     card.title->setText(goods.title());

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Goods.h"
 #include "Mall/ShopProductCellDelegate.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
@@ -51,7 +52,7 @@ private:
         std::shared_ptr<ui::Label> title, price, reserve;
     };
     Card makeCard(double x, int number);
-    static void fill(const Card& card, const fnd::Value& dict);
+    static void fill(const Card& card, const Goods& goods);
 
     std::shared_ptr<ui::View> fatherView1_, fatherView2_;
     std::shared_ptr<ui::ImageView> imageView1_, imageView2_;

@@ -75,8 +75,8 @@ std::shared_ptr<StoreViewCell> StoreViewCell::create() {
     return cell;
 }
 
-void StoreViewCell::setStoreViewCellWithDict(const fnd::Value& goods) {
-    const Store store = Goods(goods).store();
+void StoreViewCell::setStoreViewCellWithDict(const Goods& goods) {
+    const Store store = goods.store();
     messageDict_ = store.value();
     zarvNum_->setText(std::to_string(store.productCount()));
     attNum_->setText(std::to_string(store.totalCare()));

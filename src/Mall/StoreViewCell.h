@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -23,7 +24,7 @@ public:
     StoreViewCell();
 
     // Shows the goods record's `store`.
-    void setStoreViewCellWithDict(const fnd::Value& goods);
+    void setStoreViewCellWithDict(const Goods& goods);
     static double setStoreViewCellHeight() { return 147; }
 
     void setGetInShopBlock(StoreAction action) { getInShopBlock_ = std::move(action); }

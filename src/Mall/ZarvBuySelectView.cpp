@@ -83,9 +83,8 @@ std::string ZarvBuySelectView::priceText(int64_t fen) {
     return text;
 }
 
-void ZarvBuySelectView::setupPictureAndTitle(const fnd::Value& goods) {
-    buyMessage_ = goods;
-    const Goods record(goods);
+void ZarvBuySelectView::setupPictureAndTitle(const Goods& record) {
+    buyMessage_ = record.value();
     if (!record.pic().value().isNilOrNull())
         pictureView_->setImageWithURL(VOZedor::checkURLStrWhit(record.pic().imgValue()), ui::Image::named("默认图100.png"));
     if (!record.titleValue().isNilOrNull()) {
@@ -99,9 +98,8 @@ void ZarvBuySelectView::setupPictureAndTitle(const fnd::Value& goods) {
     }
 }
 
-void ZarvBuySelectView::setupBuyMessage(const fnd::Value& goods) {
-    setupPictureAndTitle(goods);
-    const Goods record(goods);
+void ZarvBuySelectView::setupBuyMessage(const Goods& record) {
+    setupPictureAndTitle(record);
     priceLab_->setAttributedText(VOZedor::priceGeneralStyleStr(fnd::Value(priceText(record.priceFen())),
                                                               ui::Font::systemFont(20), kZarvBuySelectViewAccent, ui::Font::systemFont(11),
                                                               kZarvBuySelectViewAccent));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/Goods.h"
 #include "Mall/BuySelectView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -36,7 +37,7 @@ public:
     // Fills the sheet from a goods record: `pic`.`img`, `title`, `price` (whole fen), the option
     // lists `color` and `standard` (records labelled by `c`); lays out the groups, the quantity
     // row and the confirm button. The quantity starts at 1.
-    void setupBuyMessage(const fnd::Value& goods);
+    void setupBuyMessage(const Goods& goods);
     // Keeps the page-source code for the order, adds the sheet to view and slides the panel in.
     void showSelfInView(const std::shared_ptr<ui::View>& view, uint64_t fromType);
     // Slides the panel out and removes the sheet.
@@ -74,7 +75,7 @@ public:
 protected:
     void build();
     // The goods picture and title.
-    void setupPictureAndTitle(const fnd::Value& goods);
+    void setupPictureAndTitle(const Goods& goods);
     // An option group titled title from options, each chip labelled by the option's textKey, its
     // chips kept in group number `group`; placed at top y. The first option starts selected.
     std::shared_ptr<ui::View> setupSelectMessageView(const fnd::Value& options, size_t group, const std::string& title,

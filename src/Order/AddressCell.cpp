@@ -30,10 +30,10 @@ AddressCell::AddressCell() : ui::TableViewCell(ui::TableViewCell::Style::Default
     contentView()->addSubview(line);
 }
 
-void AddressCell::setupAddressCell(const fnd::Value& address) {
-    receiptName_->setText(stringValueForKey(address, "name"));
-    receiptMobile_->setText(stringValueForKey(address, "mobile"));
-    receiptAddress_->setText(stringValueForKey(address, "adress"));
+void AddressCell::setupAddressCell(const Address& address) {
+    receiptName_->setText(address.name());
+    receiptMobile_->setText(address.mobile());
+    receiptAddress_->setText(address.address());
 }
 
 }  // namespace zarv

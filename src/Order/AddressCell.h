@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Core/Address.h"
 #include "foundation/Value.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -17,7 +18,7 @@ public:
     static std::shared_ptr<AddressCell> create();
     AddressCell();
 
-    void setupAddressCell(const fnd::Value& address);
+    void setupAddressCell(const Address& address);
     static double addressCellHeight(const fnd::Value&) { return kHeight; }
 
     const std::shared_ptr<ui::Label>& receiptName() const { return receiptName_; }

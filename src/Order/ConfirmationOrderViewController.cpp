@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "Core/Address.h"
 #include "Core/AppEnvironment.h"
+#include "Core/Goods.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Core/Sku.h"
 #include "Order/OrderFormStyle.h"
 #include "Core/QAVPayCommodityModel.h"
 #include "Widgets/LabelOptions.h"
@@ -30,8 +33,8 @@ constexpr double kConfirmationOrderNoteHeight = 90;
 
 std::vector<std::string> ConfirmationOrderViewController::optionTexts() const {
     std::vector<std::string> texts;
-    if (colorDic_.isDictionary()) texts.push_back("颜色: " + stringValueForKey(colorDic_, "c"));
-    if (styleDic_.isDictionary()) texts.push_back("规格: " + stringValueForKey(styleDic_, "c"));
+    if (colorDic_.isDictionary()) texts.push_back("颜色: " + GoodsOption(colorDic_).text());
+    if (styleDic_.isDictionary()) texts.push_back("规格: " + GoodsOption(styleDic_).text());
     return texts;
 }
 
@@ -97,10 +100,10 @@ void ConfirmationOrderViewController::buildCommodityBox() {
         commodityMessageLab2_ = kitLabel(*commodityView_, {.frame = {105, 62, W - 120, 14}, .size = 12, .color = Palette::secondary}),
         commodityMessageLab3_ = kitLabel(*commodityView_, {.frame = {105, 76, W - 120, 14}, .size = 12, .color = Palette::secondary})};
     if (!productMessage_.isDictionary()) return;
-    productID_ = longlongForKey(productMessage_, "id");
-    commodityHeadImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(productMessage_, "pic"), "img"),
-                                             ui::Image::named("默认图100.png"));
-    commodityNameLab_->setText(stringValueForKey(productMessage_, "title"));
+    const Goods goods(productMessage_);
+    productID_ = goods.id();
+    commodityHeadImageView_->setImageWithURL(goods.pic().img(), ui::Image::named("默认图100.png"));
+    commodityNameLab_->setText(goods.title());
     std::vector<std::string> lines = optionTexts();
     lines.push_back("x " + std::to_string(buyCount_));
     for (size_t i = 0; i < lines.size() && i < 3; ++i) labs[i]->setText(lines[i]);
@@ -175,11 +178,11 @@ void ConfirmationOrderViewController::gotoCashierVC() {
     editProgressViewForText("订单生成中", kProgressSuccess);
     orderSent();
     QAVNetworkUtil::sharedInstance()->orderAffirmProductID(
-        productID_, buyCount_, longlongForKey(addressMessageDic_, "id"), longlongForKey(colorDic_, "id"),
-        longlongForKey(styleDic_, "id"), otherTextView_->text(),
+        productID_, buyCount_, Address(addressMessageDic_).id(), GoodsOption(colorDic_).id(), GoodsOption(styleDic_).id(),
+        otherTextView_->text(),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
-            self.openCashier(data, stringValueForKey(self.productMessage_, "title"), QAVPayCommodityModel::kProcessSingleOrder,
+            self.openCashier(data, Goods(self.productMessage_).title(), QAVPayCommodityModel::kProcessSingleOrder,
                              static_cast<uint64_t>(self.fromType_));
         }),
         fnd::bindWeak(this, [](ConfirmationOrderViewController& self, int64_t, const std::string&, const fnd::Value&) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/Address.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
@@ -93,9 +94,11 @@ void LogisticsController::buildExpressRows() {
 }
 
 void LogisticsController::infoArrived(const fnd::Value& data) {
-    addressText_->setText(stringValueForKey(data, "adress"));
-    consigneeText_->setText(stringValueForKey(data, "name"));
-    phoneText_->setText(stringValueForKey(data, "mobile"));
+    // The reply is the shop's return address, with the couriers to choose from.
+    const Address returnAddress(data);
+    addressText_->setText(returnAddress.address());
+    consigneeText_->setText(returnAddress.name());
+    phoneText_->setText(returnAddress.mobile());
     nameArray_ = arrayForKey(data, "express");
 }
 

@@ -69,33 +69,29 @@ MultipleOrderCell::MultipleOrderCell() : ui::TableViewCell(ui::TableViewCell::St
                                       .alignment = ui::TextAlignment::Right});
 }
 
-std::string MultipleOrderCell::standardsText(const fnd::Value& standards) {
+std::string MultipleOrderCell::standardsText(const RecordList<OrderLine::Standard>& standards) {
     std::string text;
-    for (size_t i = 0; i < standards.size(); ++i) {
-        const fnd::Value s = standards.at(i);
-        text += stringValueForKey(s, "name") + ":" + stringValueForKey(safeObjectForKey(s, "info"), "name") + "    ";
-    }
+    for (const OrderLine::Standard s : standards) text += s.name() + ":" + s.choice() + "    ";
     return text;
 }
 
-double MultipleOrderCell::multipleOrderCellHeight(const fnd::Value& row) {
-    double height = kLineHeight * static_cast<double>(arrayForKey(row, "products").size()) + kFixedHeight;
-    if (!stringValueForKey(row, "freight").empty()) height += kOptionalRowHeight;
-    if (!stringValueForKey(row, "ex").empty()) height += kOptionalRowHeight;
+double MultipleOrderCell::multipleOrderCellHeight(const CheckoutStore& row) {
+    double height = kLineHeight * static_cast<double>(row.products().size()) + kFixedHeight;
+    if (!row.freight().empty()) height += kOptionalRowHeight;
+    if (!row.ex().empty()) height += kOptionalRowHeight;
     return height;
 }
 
-void MultipleOrderCell::setupMultipleOrderCell(const fnd::Value& row, int64_t position) {
+void MultipleOrderCell::setupMultipleOrderCell(const CheckoutStore& row, int64_t position) {
     const double W = ui::Screen::main().bounds().width();
     position_ = position;
-    const fnd::Value store = safeObjectForKey(row, "store");
-    businessImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(store, "head"), "img"),
-                                        ui::Image::named("默认图100.png"));
-    businessNameLab_->setText(stringValueForKey(store, "name"));
-    drawGoodsLines(arrayForKey(row, "products"));
+    const Store store = row.store();
+    businessImageView_->setImageWithURL(store.head().img(), ui::Image::named("默认图100.png"));
+    businessNameLab_->setText(store.name());
+    drawGoodsLines(row.products());
 
     double y = commodityMainView_->frame().y() + commodityMainView_->frame().height();
-    const std::string freight = stringValueForKey(row, "freight"), ex = stringValueForKey(row, "ex");
+    const std::string freight = row.freight(), ex = row.ex();
     yunFeiLab_->setText(freight);
     yunFeiView_->setFrame({0, y, W, freight.empty() ? 0 : kOptionalRowHeight});
     y += yunFeiView_->frame().height();
@@ -105,31 +101,31 @@ void MultipleOrderCell::setupMultipleOrderCell(const fnd::Value& row, int64_t po
     noteView_->setFrame({0, y, W, kMultipleOrderCellNoteHeight});
     y += kMultipleOrderCellNoteHeight;
     totalView_->setFrame({0, y, W, kTotalHeight});
-    heJiLab_->setText("合计: " + QAVPayCommodityModel::yuanText(longlongForKey(row, "totalfee")) + " 元");
-    if (!userTextView_->isEditing()) userTextView_->setText(stringValueForKey(row, "postscript"));
+    heJiLab_->setText("合计: " + QAVPayCommodityModel::yuanText(row.totalFee()) + " 元");
+    if (!userTextView_->isEditing()) userTextView_->setText(row.postscript());
     setFrame({0, frame().y(), W, multipleOrderCellHeight(row)});
 }
 
-void MultipleOrderCell::drawGoodsLines(const fnd::Value& products) {
+void MultipleOrderCell::drawGoodsLines(const RecordList<CartLine>& products) {
     const double W = ui::Screen::main().bounds().width();
     for (const auto& sub : std::vector<std::shared_ptr<ui::View>>(commodityMainView_->subviews())) sub->removeFromSuperview();
     double y = 0;
     for (size_t i = 0; i < products.size(); ++i) {
-        const fnd::Value line = products.at(i);
+        const CartLine line = products.at(i);
         y += 15;
         auto picture = std::make_shared<ui::ImageView>(ui::Rect{15, y, 60, 60});
         picture->setContentMode(ui::ContentMode::ScaleAspectFill);
         picture->setClipsToBounds(true);
         picture->setBackgroundColor(ui::Color::rgba(0, 1, 1));
-        picture->setImageWithURL(stringValueForKey(safeObjectForKey(line, "pic"), "img"), ui::Image::named("默认图100.png"));
+        picture->setImageWithURL(line.pic().img(), ui::Image::named("默认图100.png"));
         commodityMainView_->addSubview(picture);
         kitLabel(*commodityMainView_, {.frame = {85, y + 1, W - 100, 14}, .size = 14, .color = Palette::body, .lines = 2,
-                                       .text = stringValueForKey(line, "title")});
+                                       .text = line.title()});
         kitLabel(*commodityMainView_, {.frame = {85, y + 46, W - 100, 12}, .size = 12, .color = Palette::secondary,
-                                       .text = standardsText(arrayForKey(line, "standards"))});
+                                       .text = standardsText(line.standards())});
         kitLabel(*commodityMainView_, {.frame = {W - 65, y + 46, 50, 12}, .size = 12, .color = Palette::body,
                                        .alignment = ui::TextAlignment::Right,
-                                       .text = "x" + std::to_string(intValueForKey(line, "pnum"))});
+                                       .text = "x" + std::to_string(line.count())});
         auto bar = std::make_shared<ui::View>(ui::Rect{0, y + 75, W, 5});
         bar->setBackgroundColor(ui::Color::white());
         commodityMainView_->addSubview(bar);

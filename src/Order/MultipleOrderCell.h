@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/CheckoutStore.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -30,9 +31,9 @@ public:
     static std::shared_ptr<MultipleOrderCell> create();
     MultipleOrderCell();
 
-    void setupMultipleOrderCell(const fnd::Value& row, int64_t position);
+    void setupMultipleOrderCell(const CheckoutStore& row, int64_t position);
     // 95 per goods line + 180, plus 40 each for a non-empty `freight` and `ex`.
-    static double multipleOrderCellHeight(const fnd::Value& row);
+    static double multipleOrderCellHeight(const CheckoutStore& row);
     void setupShowKeyboard(ShowKeyboard callback) { showKeyboard_ = std::move(callback); }
     void setupHiddenKeyboard(HiddenKeyboard callback) { hiddenKeyboard_ = std::move(callback); }
     // Hands the note to the page and ends its editing.
@@ -51,10 +52,10 @@ public:
     void textViewDidEndEditing(ui::TextView&) override;
 
     // "颜色:深空灰    尺码:L    " of a goods line's `standards`.
-    static std::string standardsText(const fnd::Value& standards);
+    static std::string standardsText(const RecordList<OrderLine::Standard>& standards);
 
 private:
-    void drawGoodsLines(const fnd::Value& products);
+    void drawGoodsLines(const RecordList<CartLine>& products);
 
     int64_t position_ = 0;
     ShowKeyboard showKeyboard_;

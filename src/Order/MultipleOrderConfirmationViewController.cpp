@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Core/Address.h"
+#include "Core/CheckoutStore.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/MultipleOrderCell.h"
@@ -32,15 +34,13 @@ std::optional<std::string> MultipleOrderConfirmationViewController::orderPropert
 fnd::Value MultipleOrderConfirmationViewController::getPayJsonStr() const {
     fnd::Value stores = fnd::Value::array();
     for (size_t i = 0; i < storeArray_.size(); ++i) {
-        const fnd::Value row = storeArray_.at(i);
+        const CheckoutStore row(storeArray_.at(i));
         fnd::Value products = fnd::Value::array();
-        const fnd::Value lines = arrayForKey(row, "products");
-        for (size_t j = 0; j < lines.size(); ++j)
-            products.append(fnd::Value::dict({{"skuId", static_cast<long long>(longlongForKey(lines.at(j), "skuId"))},
-                                              {"pnum", static_cast<long long>(longlongForKey(lines.at(j), "pnum"))}}));
-        fnd::Value store = fnd::Value::dict({{"storeId", static_cast<long long>(longlongForKey(safeObjectForKey(row, "store"), "id"))},
-                                             {"products", products}});
-        const fnd::Value note = safeObjectForKey(row, "postscript");
+        for (const CartLine line : row.products())
+            products.append(fnd::Value::dict({{"skuId", static_cast<long long>(line.skuId())},
+                                              {"pnum", static_cast<long long>(line.pnum())}}));
+        fnd::Value store = fnd::Value::dict({{"storeId", static_cast<long long>(row.store().id())}, {"products", products}});
+        const fnd::Value note = row.postscriptValue();
         if (note.isString()) store.set("postscript", note);
         stores.append(store);
     }
@@ -148,12 +148,9 @@ double MultipleOrderConfirmationViewController::heightForRow(ui::TableView&, ui:
 
 void MultipleOrderConfirmationViewController::setupPostscriptIndex(int64_t index, const std::string& content) {
     if (index < 0 || index >= static_cast<int64_t>(storeArray_.size())) return;
-    fnd::Value row = storeArray_.at(static_cast<size_t>(index)).mutableCopy();
-    if (content.empty())
-        row.erase("postscript");
-    else
-        row.set("postscript", content);
-    storeArray_.mutableItems()[static_cast<size_t>(index)] = row;
+    const CheckoutStore row(storeArray_.at(static_cast<size_t>(index)).mutableCopy());
+    row.setPostscript(content);
+    storeArray_.mutableItems()[static_cast<size_t>(index)] = row.value();
 }
 
 void MultipleOrderConfirmationViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
@@ -189,7 +186,7 @@ void MultipleOrderConfirmationViewController::gotoCashierVC() {
     }
     orderSent();
     QAVNetworkUtil::sharedInstance()->sorderAffirmPropertis(
-        fnd::Value(*propertis), longlongForKey(addressMessageDic_, "id"),
+        fnd::Value(*propertis), Address(addressMessageDic_).id(),
         fnd::bindWeak(this, [](MultipleOrderConfirmationViewController& self, int64_t, const std::string&, const fnd::Value& data) {
             self.orderAnswered();
             self.openCashier(data, stringValueForKey(data, "pdes"), QAVPayCommodityModel::kProcessStoreOrder, kStoreOrderFromType);

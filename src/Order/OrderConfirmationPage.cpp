@@ -22,12 +22,10 @@ constexpr double kAddressTop = 36;  // top offset of the address text in its box
 
 }  // namespace
 
-std::string OrderConfirmationPage::receiverText(const fnd::Value& address) {
-    return "收货人: " + stringValueForKey(address, "name");
-}
+std::string OrderConfirmationPage::receiverText(const Address& address) { return "收货人: " + address.name(); }
 
-std::string OrderConfirmationPage::addressText(const fnd::Value& address) {
-    return "收货地址: " + stringValueForKey(address, "adress");
+std::string OrderConfirmationPage::addressText(const Address& address) {
+    return "收货地址: " + address.address();
 }
 
 void OrderConfirmationPage::viewDidLoad() {
@@ -64,7 +62,7 @@ double OrderConfirmationPage::updateAddressLabels() {
     receiptAddress_->setHidden(!has);
     if (!has) return addressEmptyHeight_;
     receiptName_->setText(receiverText(addressMessageDic_));
-    receiptMobile_->setText(stringValueForKey(addressMessageDic_, "mobile"));
+    receiptMobile_->setText(Address(addressMessageDic_).mobile());
     const std::string text = addressText(addressMessageDic_);
     receiptAddress_->setText(text);
     const double textHeight = sizeWithFontByWidth(text, receiptAddress_->font(), W - 45).height;
@@ -144,15 +142,15 @@ void OrderConfirmationPage::orderAnswered() {
     removeProgressView();
 }
 
-void OrderConfirmationPage::openCashier(const fnd::Value& order, const std::string& productName, int64_t processType,
+void OrderConfirmationPage::openCashier(const Order& order, const std::string& productName, int64_t processType,
                                         uint64_t fromType) {
     auto cashier = std::make_shared<CashierViewController>();
     const auto& request = cashier->commodityModel();
-    request->setOrderId(longlongForKey(order, "orderid"));
-    request->setOrderNO(stringValueForKey(order, "orderno"));
+    request->setOrderId(order.orderId());
+    request->setOrderNO(order.orderNo());
     request->setProductName(productName);
     request->setProductDescription(productName);
-    request->setPrice(longlongForKey(order, "totalfee"));
+    request->setPrice(order.totalFee());
     request->setFromType(fromType);
     request->setPayProcessType(processType);
     if (auto nav = navigationController()) nav->pushViewController(cashier, true);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "Core/Address.h"
+#include "Core/Order.h"
 #include "Core/QAVBaseViewController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -36,8 +38,8 @@ public:
     const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
     // "收货人: 林晓" / "收货地址: …" for an address.
-    static std::string receiverText(const fnd::Value& address);
-    static std::string addressText(const fnd::Value& address);
+    static std::string receiverText(const Address& address);
+    static std::string addressText(const Address& address);
 
 protected:
     static constexpr double kBottomBarHeight = 50;
@@ -58,7 +60,7 @@ protected:
     // The server answered the order, either way.
     void orderAnswered();
     // Opens the cashier for the server's order (`orderid`, `orderno`, `totalfee`).
-    void openCashier(const fnd::Value& order, const std::string& productName, int64_t processType, uint64_t fromType);
+    void openCashier(const Order& order, const std::string& productName, int64_t processType, uint64_t fromType);
 
     fnd::Value addressArray_ = fnd::Value::array();
     fnd::Value addressMessageDic_;

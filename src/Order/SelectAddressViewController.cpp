@@ -1,5 +1,6 @@
 #include "Order/SelectAddressViewController.h"
 
+#include "Core/Address.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/SafeAccess.h"
 #include "Order/AddressCell.h"
@@ -91,7 +92,7 @@ void SelectAddressViewController::commitEditingStyle(ui::TableView&, ui::TableVi
 void SelectAddressViewController::deleteAddressAtIndex(int64_t index) {
     const fnd::Value address = safeObjectAtIndex(messageArray_, static_cast<size_t>(index));
     if (!address.isDictionary()) return;
-    const int64_t takeoverid = longlongForKey(address, "id");
+    const int64_t takeoverid = Address(address).id();
     if (!deleting_.insert(takeoverid).second) return;  // already asked
     QAVNetworkUtil::sharedInstance()->takeoverDeleteTakeoverid(
         takeoverid,
@@ -109,7 +110,7 @@ void SelectAddressViewController::addressDeleted(int64_t takeoverid) {
     // The row may have moved while the request was out.
     int64_t row = -1;
     for (size_t i = 0; i < messageArray_.size(); ++i)
-        if (longlongForKey(messageArray_.at(i), "id") == takeoverid) {
+        if (Address(messageArray_.at(i)).id() == takeoverid) {
             row = static_cast<int64_t>(i);
             break;
         }

@@ -1,5 +1,6 @@
 #include "Order/TuihuanController.h"
 
+#include "Core/Address.h"
 #include "Core/QAVNetworkUtil.h"
 #include "Category/NotificationCenterMainQueue.h"
 #include "Category/SafeAccess.h"
@@ -39,7 +40,7 @@ void TuihuanController::viewDidLoad() {
     QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(
         orderId_,
         fnd::bindWeak(this, [](TuihuanController& self, int64_t, const std::string&, const fnd::Value& data) {
-            self.dizhiLabel_->setText(stringValueForKey(data, "adress"));
+            self.dizhiLabel_->setText(Address(data).address());
         }),
         nullptr);
 

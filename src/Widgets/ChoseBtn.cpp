@@ -1,13 +1,14 @@
 #include "Widgets/ChoseBtn.h"
 
 #include "Category/SafeAccess.h"
+#include "Core/Tag.h"
 #include "ui/Label.h"
 
 namespace zarv {
 
 void ChoseBtn::setDict(const fnd::Value& dict) {
     dict_ = dict;
-    setTitle(stringValueForKey(dict, "name"), ui::Normal);
+    setTitle(Tag(dict).name(), ui::Normal);
     setTitleColor(ui::Color::rgba(102 / 255.0, 102 / 255.0, 102 / 255.0), ui::Normal);
     titleLabel()->setFont(ui::Font::systemFont(14));
     const ui::Size size = bounds().size;

@@ -53,22 +53,21 @@ std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
     return cell;
 }
 
-void LiebiaoCell::setUpLiebiaoCellWithDict(const fnd::Value& goods, uint64_t moreCount) {
+void LiebiaoCell::setUpLiebiaoCellWithDict(const Goods& goods, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
-    titleImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(goods, "pic"), "img"),
+    titleImageView_->setImageWithURL(goods.pic().img(),
                                      ui::Image::named("默认图500.png"));
-    nameLabel_->setText(stringValueForKey(goods, "title"));
-    chandiLabel_->setText(stringValueForKey(goods, "channel"));
-    numLabel_->setText(stringValueForKey(goods, "identify"));
-    baoyouLabel_->setText(stringValueForKey(goods, "c"));
+    nameLabel_->setText(goods.title());
+    chandiLabel_->setText(goods.channel());
+    numLabel_->setText(goods.identify());
+    baoyouLabel_->setText(goods.note());
     // Fen are whole numbers: the yuan text is made exactly, never through a division.
-    const std::string price = intValueForKey(goods, "type") == 1
-                                  ? VOZedorLabel::yuanTextWithFen(longlongForKey(goods, "price"))
-                                  : stringValueForKey(goods, "price");
+    const std::string price =
+        goods.type() == 1 ? VOZedorLabel::yuanTextWithFen(goods.priceFen()) : goods.priceText();
     priceLabel_->setAttributedText(
         VOZedorLabel::priceGeneralStyleStr(price, ui::Font::systemFont(16), std::nullopt, ui::Font::systemFont(11), std::nullopt));
     moreBtn_->setHidden(moreCount == 0);
-    VOZedorLabel::configLabel(yuanjiaLabel_, goods);
+    VOZedorLabel::configLabel(yuanjiaLabel_, goods.value());
 }
 
 void LiebiaoCell::actionMore() {

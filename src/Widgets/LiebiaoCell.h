@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Goods.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -28,8 +29,8 @@ public:
     // Fills the row from a goods record (`pic.img`, `title`, `channel`, `identify`, `c`, and
     // `price` and `yprice`: fen when `type` is 1, else shown as sent). The more button shows only
     // when moreCount (the records the list leaves out) is not 0.
-    void setUpLiebiaoCellWithDict(const fnd::Value& goods) { setUpLiebiaoCellWithDict(goods, 0); }
-    void setUpLiebiaoCellWithDict(const fnd::Value& goods, uint64_t moreCount);
+    void setUpLiebiaoCellWithDict(const Goods& goods) { setUpLiebiaoCellWithDict(goods, 0); }
+    void setUpLiebiaoCellWithDict(const Goods& goods, uint64_t moreCount);
     void setActionMoreBtn(CellAction f) { actionMoreBtn_ = std::move(f); }
     void actionMore();
 

@@ -22,14 +22,9 @@ std::shared_ptr<MainImageCell> MainImageCell::create() {
     return cell;
 }
 
-void MainImageCell::setupMainImageCell(const fnd::Value& dic) {
+void MainImageCell::setupMainImageCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    std::string address;
-    if (dic.isDictionary() && dic.contains("ad"))
-        address = stringValueForKey(safeObjectForKey(safeObjectForKey(dic, "ad"), "pic"), "img");
-    else if (dic.isDictionary() && dic.contains("act"))
-        address = stringValueForKey(safeObjectForKey(dic, "act"), "head");
-    myImageView_->setImageWithURL(address, ui::Image::named("默认图500.png"));
+    myImageView_->setImageWithURL(block.bannerPicture(), ui::Image::named("默认图500.png"));
 }
 
 int32_t MainImageCell::mainImageCellHeightNextDic(const fnd::Value& nextDic) {

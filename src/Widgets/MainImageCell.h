@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/TableViewCell.h"
@@ -19,7 +20,7 @@ public:
     static std::shared_ptr<MainImageCell> create();
     MainImageCell();
 
-    void setupMainImageCell(const fnd::Value& dic);
+    void setupMainImageCell(const PostBlock& block);
     // 5 points more when a post card follows (the next row's `f` is 1); nil for the last row.
     static int32_t mainImageCellHeightNextDic(const fnd::Value& nextDic);
 

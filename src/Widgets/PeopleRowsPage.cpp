@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Routes.h"
+#include "Core/User.h"
 #include "Widgets/FansMessageCell.h"
 #include "Widgets/QAVTableView.h"
 #include "ui/NavigationController.h"
@@ -24,7 +25,7 @@ double PeopleRowsPage::heightForRow(ui::TableView&, ui::IndexPath) { return Fans
 void PeopleRowsPage::didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) {
     tableView.deselectRow(indexPath, false);
     if (indexPath.row >= static_cast<int64_t>(rows().size())) return;
-    auto page = Routes::ask(Routes::shared().userPage, longlongForKey(row(indexPath.row), "uid"));
+    auto page = Routes::ask(Routes::shared().userPage, User(row(indexPath.row)).uid());
     if (!page) return;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
 }

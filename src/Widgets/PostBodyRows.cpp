@@ -29,11 +29,11 @@ int32_t PostBodyRows::height(const PostBlock& block, const PostBlock& next) {
     switch (block.kind()) {
     case BlockKind::Text: return TieZiTextCell::tieZiTextCellHeight(block);
     case BlockKind::Picture: return TieZiImageCell::tieZiImageCellHeightPIC(block.picture(), next);
-    case BlockKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block.value());
+    case BlockKind::Video: return TieZiVideoCell::tieZiVideoCellHeight(block);
     case BlockKind::Goods: {
         const int32_t type = block.productType();
         if (type == 1) return TieZiBuyNowCell::tieZiBuyNowCellHeight();
-        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block.value());
+        if (isCommodityType(type)) return TieZiCommodityCell::tieZiCommodityCell(block);
         return TieZiTextCell::tieZiTextCellHeight(unsupported);
     }
     case BlockKind::LinkedPost: return TieZiTopicViewCell::tieZiTopicViewCell();
@@ -61,7 +61,7 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::
     }
     case BlockKind::Video: {
         auto cell = table.dequeue<TieZiVideoCell>(path);
-        cell->setupTieZiVideoCell(block.value());
+        cell->setupTieZiVideoCell(block);
         return cell;
     }
     case BlockKind::Goods:
@@ -69,7 +69,7 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::cell(ui::TableView& table, ui::
         break;
     case BlockKind::LinkedPost: {
         auto cell = table.dequeue<TieZiTopicViewCell>(path);
-        cell->setupTieZiTopicViewCell(block.value());
+        cell->setupTieZiTopicViewCell(block);
         return cell;
     }
     case BlockKind::WebLink: {
@@ -99,7 +99,7 @@ std::shared_ptr<ui::TableViewCell> PostBodyRows::goodsCell(ui::TableView& table,
     }
     if (isCommodityType(type)) {
         auto cell = table.dequeue<TieZiCommodityCell>(path);
-        cell->setupTieZiCommodityCell(block.value());
+        cell->setupTieZiCommodityCell(block);
         return cell;
     }
     return nullptr;

@@ -125,8 +125,8 @@ void PostViewCell::updateMargin(int32_t m) {
     margin_ = m;
     layoutCards();
     // The texts already set are measured again for the narrower or wider cards.
-    if (dict1_.isDictionary()) setContentWithStr(safeObjectForKey(dict1_, "des"), *card1_.contentLab);
-    if (dict2_.isDictionary()) setContentWithStr(safeObjectForKey(dict2_, "des"), *card2_.contentLab);
+    if (dict1_.isDictionary()) setContentWithStr(Post(dict1_).desValue(), *card1_.contentLab);
+    if (dict2_.isDictionary()) setContentWithStr(Post(dict2_).desValue(), *card2_.contentLab);
 }
 
 double PostViewCell::textWidth() const {
@@ -134,27 +134,27 @@ double PostViewCell::textWidth() const {
     return std::min((screenWidth() - 50) * 0.5, cardWidth(margin_) - 10);
 }
 
-void PostViewCell::fillCard(Card& c, const fnd::Value& record) {
-    const bool video = intValueForKey(record, "type") == 4;
+void PostViewCell::fillCard(Card& c, const Post& record) {
+    const bool video = record.isVideoPost();
     c.imageNum->setHidden(video);
     c.playImage->setHidden(!video);
     const auto placeholder = ui::Image::named("默认图500.png");
     if (video) {
-        const auto cover = safeObjectForKey(safeObjectForKey(safeObjectForKey(record, "video"), "pic"), "img");
+        const auto cover = record.videoCover().imgValue();
         c.imageView->setImageWithURL(cover.isString() ? cover.stringValue() : "", placeholder);
     } else {
-        c.imageView->setImageWithURL(stringValueForKey(safeObjectForKey(record, "pic"), "img"), placeholder);
-        ui::AttributedText count(std::to_string(intValueForKey(record, "picnum")) + "张");
+        c.imageView->setImageWithURL(record.picture().img(), placeholder);
+        ui::AttributedText count(std::to_string(record.picCount()) + "张");
         count.addFont(count.wholeRange(), ui::Font::systemFont(9));
         c.imageNum->setAttributedText(count);
     }
-    const auto user = safeObjectForKey(record, "user");
-    c.headImage->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    c.nameLab->setText(stringValueForKey(user, "nick"));
-    c.lookNum->setText("浏览 " + std::to_string(longlongForKey(record, "view")));
-    c.commentNum->setText("评论 " + std::to_string(longlongForKey(record, "reply")));
-    c.zanNum->setText("赞 " + std::to_string(longlongForKey(record, "praise")));
-    setContentWithStr(safeObjectForKey(record, "des"), *c.contentLab);
+    const User user = record.author();
+    c.headImage->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    c.nameLab->setText(user.nick());
+    c.lookNum->setText("浏览 " + std::to_string(record.viewCount()));
+    c.commentNum->setText("评论 " + std::to_string(record.replyCount()));
+    c.zanNum->setText("赞 " + std::to_string(record.praiseCount()));
+    setContentWithStr(record.desValue(), *c.contentLab);
 }
 
 void PostViewCell::setPostCellWithDict1(const fnd::Value& dict1, const fnd::Value& dict2) {
@@ -188,20 +188,18 @@ void PostViewCell::headImageClick(const ui::View& head) {
     auto d = delegate();
     if (!d) return;
     const bool first = &head == card1_.headImage.get();
-    const auto& record = first ? dict1_ : dict2_;
+    const Post record(first ? dict1_ : dict2_);
     auto& view = first ? *card1_.headImage : *card2_.headImage;
-    d->postViewCell(*this, view, longlongForKey(safeObjectForKey(record, "user"), "uid"));
+    d->postViewCell(*this, view, record.author().uid());
 }
 
 void PostViewCell::fatherViewClick(const ui::View& card) {
     auto d = delegate();
     if (!d) return;
     const bool first = &card == card1_.fatherView.get();
-    const auto& record = first ? dict1_ : dict2_;
+    const Post record(first ? dict1_ : dict2_);
     auto& view = first ? *card1_.fatherView : *card2_.fatherView;
-    const auto url = safeObjectForKey(safeObjectForKey(record, "video"), "url");
-    d->postViewCell(*this, view, longlongForKey(record, "id"), intValueForKey(record, "type"),
-                    url.isString() ? url.stringValue() : std::string());
+    d->postViewCell(*this, view, record.id(), record.type(), record.videoURL());
 }
 
 }  // namespace zarv

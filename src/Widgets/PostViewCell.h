@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Widgets/PostViewCellDelegate.h"
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -57,7 +58,7 @@ public:
 
 private:
     Card makeCard();
-    void fillCard(Card& card, const fnd::Value& record);
+    void fillCard(Card& card, const Post& record);
     void layoutCards();
     double textWidth() const;
 

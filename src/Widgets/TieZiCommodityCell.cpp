@@ -78,20 +78,20 @@ void TieZiCommodityCell::buildMarker() {
     contentView()->addSubview(markerView_);
 }
 
-int32_t TieZiCommodityCell::tieZiCommodityCell(const fnd::Value& block) {
-    return intValueForKey(safeObjectForKey(block, "product"), "accept") == 1 ? 155 : 135;
+int32_t TieZiCommodityCell::tieZiCommodityCell(const PostBlock& block) {
+    return Goods(block.product()).isAccepted() ? 155 : 135;
 }
 
-void TieZiCommodityCell::setupTieZiCommodityCell(const fnd::Value& block) {
+void TieZiCommodityCell::setupTieZiCommodityCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    const fnd::Value product = safeObjectForKey(block, "product");
-    pictureView_->setImageWithURL(stringValueForKey(safeObjectForKey(product, "pic"), "img"),
+    const Goods product(block.product());
+    pictureView_->setImageWithURL(product.pic().img(),
                                   ui::Image::named("默认图100.png"));
-    titleLabel_->setText(stringValueForKey(product, "title"));
-    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(safeObjectForKey(product, "price"),
+    titleLabel_->setText(product.title());
+    priceLabel_->setAttributedText(VOZedorLabel::priceGeneralStyleStr(product.priceValue(),
                                                                       ui::Font::systemFont(21), std::nullopt,
                                                                       ui::Font::systemFont(11), std::nullopt));
-    const bool accept = intValueForKey(product, "accept") == 1;
+    const bool accept = product.isAccepted();
     const double W = ui::Screen::main().bounds().width();
     // With the marker the box moves down 10 and grows by 10 under it.
     const double top = accept ? 20 : 10;
@@ -100,7 +100,7 @@ void TieZiCommodityCell::setupTieZiCommodityCell(const fnd::Value& block) {
     markerView_->setHidden(!accept);
     setFrame({0, 0, W, static_cast<double>(tieZiCommodityCell(block))});
     contentView()->setFrame(bounds());
-    switch (intValueForKey(product, "type")) {
+    switch (product.type()) {
     case 2: buttonLabel_->setText("去报名"); break;
     case 3: buttonLabel_->setText("去选购"); break;
     default: buttonLabel_->setText("去购买"); break;

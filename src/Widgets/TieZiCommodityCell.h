@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -22,9 +23,9 @@ public:
     TieZiCommodityCell();
 
     // Fills the row from a body block; it reads the block's `product`.
-    void setupTieZiCommodityCell(const fnd::Value& block);
+    void setupTieZiCommodityCell(const PostBlock& block);
     // 155 when the block's `product.accept` is 1 (the marker row shows), else 135.
-    static int32_t tieZiCommodityCell(const fnd::Value& block);
+    static int32_t tieZiCommodityCell(const PostBlock& block);
 
     void setHighlighted(bool highlighted, bool animated = false) override;
 

@@ -69,18 +69,18 @@ int32_t TieZiOtherTopicCell::tieZiOtherTopicCellHeight() {
     return static_cast<int32_t>((screenWidth() - 30) * 0.5 + 10);
 }
 
-void TieZiOtherTopicCell::setupMessage(const fnd::Value& record, const std::shared_ptr<ui::View>& card,
+void TieZiOtherTopicCell::setupMessage(const Post& record, const std::shared_ptr<ui::View>& card,
                                        ui::ImageView& videoIcon, ui::ImageView& picture, ui::Label& title) {
-    if (!record.isDictionary()) {
+    if (!record.exists()) {
         if (card) card->setHidden(true);
         return;
     }
     if (card) card->setHidden(false);
-    const bool video = intValueForKey(record, "type") == 4;
-    const auto pic = video ? safeObjectForKey(safeObjectForKey(record, "video"), "pic") : safeObjectForKey(record, "pic");
+    const bool video = record.isVideoPost();
+    const Picture pic = video ? record.videoCover() : record.picture();
     videoIcon.setHidden(!video);
-    picture.setImageWithURL(stringValueForKey(pic, "img"), ui::Image::named("默认图500.png"));
-    title.setText(stringValueForKey(record, "title"));
+    picture.setImageWithURL(pic.img(), ui::Image::named("默认图500.png"));
+    title.setText(record.title());
 }
 
 void TieZiOtherTopicCell::setupTieZiOtherTopicCellDic1(const fnd::Value& dic1, const fnd::Value& dic2) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -37,7 +38,7 @@ public:
     const std::shared_ptr<ui::Label>& topicLab2() const { return topicLab2_; }
 
 private:
-    static void setupMessage(const fnd::Value& record, const std::shared_ptr<ui::View>& card,
+    static void setupMessage(const Post& record, const std::shared_ptr<ui::View>& card,
                              ui::ImageView& videoIcon, ui::ImageView& picture, ui::Label& title);
 
     std::shared_ptr<ui::ImageView> topicImageView1_, videoIconView1_;

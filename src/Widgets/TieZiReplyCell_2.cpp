@@ -26,13 +26,13 @@ namespace zarv {
 namespace {
 
 // Own ids only count for a signed-in user: with nobody signed in, no author is "you".
-bool isSelf(const fnd::Value& user) {
+bool isSelf(const User& user) {
     const int64_t self = QAVLoginUtil::selfUid();
-    return self > 0 && longlongForKey(user, "uid") == self;
+    return self > 0 && user.uid() == self;
 }
 
-std::string answeredName(const fnd::Value& touser) {
-    return isSelf(touser) ? std::string("你") : stringValueForKey(touser, "nick");
+std::string answeredName(const User& touser) {
+    return isSelf(touser) ? std::string("你") : touser.nick();
 }
 
 int32_t tieZiReplyCell2TextHeight(const fnd::Value& text, double fontSize, double width) {
@@ -143,9 +143,9 @@ void TieZiReplyCell_2::awakeFromNib() {
     contentLab_->addGestureRecognizer(press);
 }
 
-ui::AttributedText TieZiReplyCell_2::answerLine(const fnd::Value& record) {
-    const std::string name = answeredName(safeObjectForKey(record, "touser"));
-    const std::string text = "回复了 " + name + ":" + stringValueForKey(record, "tc");
+ui::AttributedText TieZiReplyCell_2::answerLine(const Reply& record) {
+    const std::string name = answeredName(record.answeredAuthor());
+    const std::string text = "回复了 " + name + ":" + record.answeredText();
     ui::AttributedText line(text);
     line.addFont(line.wholeRange(), ui::Font::systemFont(13));
     line.addColor({0, 3}, rgb(157, 157, 157));
@@ -153,20 +153,20 @@ ui::AttributedText TieZiReplyCell_2::answerLine(const fnd::Value& record) {
     return line;
 }
 
-void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+void TieZiReplyCell_2::setupTieZiReplyCell_2(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                              int32_t moreReplyCount) {
     const double W = screenWidth();
     activityView_->stopAnimating();
     activityView_->setHidden(true);
     record_ = record;
-    user_ = safeObjectForKey(record, "user");
+    user_ = record.author();
 
     showReply(record, firstReplyCell, W);
 
-    touser_ = fnd::Value();
-    if (longlongForKey(record, "pid") >= 1) {
+    touser_ = User();
+    if (record.answeredId() >= 1) {
         showAnswerToReply(record, W);
-    } else if (longlongForKey(record, "type") == 2) {
+    } else if (record.answersPost()) {
         showAnswerToPost(record, W);
     } else {
         topicTitleLab_->setUserInteractionEnabled(false);
@@ -178,10 +178,10 @@ void TieZiReplyCell_2::setupTieZiReplyCell_2(const fnd::Value& record, bool firs
     showFooter(lastReplyCell, moreReplyCount, W);
 }
 
-void TieZiReplyCell_2::showReply(const fnd::Value& record, bool firstReplyCell, double W) {
-    headImageView_->setImageWithURL(stringValueForKey(user_, "head"), ui::Image::named(kPlaceholder));
-    nameLab_->setText(stringValueForKey(user_, "nick"));
-    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(record, "ct")));
+void TieZiReplyCell_2::showReply(const Reply& record, bool firstReplyCell, double W) {
+    headImageView_->setImageWithURL(user_.head(), ui::Image::named(kPlaceholder));
+    nameLab_->setText(user_.nick());
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, record.createdAt()));
     headImageView_->setUserInteractionEnabled(!isSelf(user_));
 
     titleLab_->setHidden(!firstReplyCell);
@@ -189,13 +189,13 @@ void TieZiReplyCell_2::showReply(const fnd::Value& record, bool firstReplyCell, 
 
     setWidth(*contentLab_, W - 105);
     VOZedor::ChangeUILab(contentLab_, static_cast<int32_t>(W - 105), contentLab_->font(),
-                         safeObjectForKey(record, "c"));
+                         record.contentValue());
     setHeight(*mainView_, bottom(*contentLab_));
     setTop(*replyBtn_, bottom(*mainView_) - 6);
 }
 
-void TieZiReplyCell_2::showAnswerToReply(const fnd::Value& record, double W) {
-    touser_ = safeObjectForKey(record, "touser");
+void TieZiReplyCell_2::showAnswerToReply(const Reply& record, double W) {
+    touser_ = record.answeredAuthor();
     setTop(*replyView_, bottom(*mainView_) + 12);
     replyView_->setHidden(false);
     topicMessageView_->setHidden(true);
@@ -207,8 +207,8 @@ void TieZiReplyCell_2::showAnswerToReply(const fnd::Value& record, double W) {
     setTop(*lastLineView_, bottom(*replyView_));
 }
 
-void TieZiReplyCell_2::showAnswerToPost(const fnd::Value& record, double W) {
-    touser_ = safeObjectForKey(record, "touser");
+void TieZiReplyCell_2::showAnswerToPost(const Reply& record, double W) {
+    touser_ = record.answeredAuthor();
     setTop(*replyView_, bottom(*mainView_) + 12);
     replyView_->setHidden(false);
     topicMessageView_->setHidden(false);
@@ -219,12 +219,12 @@ void TieZiReplyCell_2::showAnswerToPost(const fnd::Value& record, double W) {
     line.addColor({4, fnd::Utf16::length(name)}, rgb(237, 78, 23));
     setWidth(*replyLab_, W - 90);
     VOZedor::ChangeUILab(replyLab_, static_cast<int32_t>(W - 90), replyLab_->font(), line);
-    const auto topic = safeObjectForKey(record, "topicBeReplyModel");
-    topicImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "firstpic"), "img"),
+    const Post topic = record.answeredPost();
+    topicImageView_->setImageWithURL(topic.firstPicture().img(),
                                      ui::Image::named(kPlaceholder));
     setWidth(*topicTitleLab_, W - 127);
     VOZedor::ChangeUILab(topicTitleLab_, static_cast<int32_t>(W - 127), topicTitleLab_->font(),
-                         safeObjectForKey(topic, "title"));
+                         topic.titleValue());
     setTop(*topicMessageView_, bottom(*replyLab_) + 8);
     setHeight(*replyView_, tieZiReplyCell2TextHeight(line, 13, W - 90) + 17.5 + 45 + 19.5);
     setTop(*lastLineView_, bottom(*replyView_));
@@ -246,29 +246,29 @@ void TieZiReplyCell_2::showFooter(bool lastReplyCell, int32_t moreReplyCount, do
     }
 }
 
-int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+int32_t TieZiReplyCell_2::tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                                  int32_t moreReplyCount) {
     const double W = screenWidth();
-    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(safeObjectForKey(record, "c"), 15, W - 105) + 20;
-    const bool answersReply = longlongForKey(record, "pid") >= 1;
+    int32_t h = (firstReplyCell ? 61 : 41) + tieZiReplyCell2TextHeight(record.contentValue(), 15, W - 105) + 20;
+    const bool answersReply = record.answeredId() >= 1;
     if (answersReply) h += 30 + tieZiReplyCell2TextHeight(answerLine(record), 13, W - 90);
     // The row shows one box: a record that is both kinds is measured for the answer to a reply.
-    if (!answersReply && longlongForKey(record, "type") == 2)
+    if (!answersReply && record.answersPost())
         h += 75 + tieZiReplyCell2TextHeight(fnd::Value("回复了 你 的晒物"), 13, W - 90);
     if (lastReplyCell && moreReplyCount > 0) h += 43;
     return h;
 }
 
 void TieZiReplyCell_2::actionUserHead() {
-    if (userHeadAction_ && user_.isDictionary()) userHeadAction_(user_);
+    if (userHeadAction_ && user_.exists()) userHeadAction_(user_.value());
 }
 
 void TieZiReplyCell_2::actionToUserLab() {
-    if (toUserLabAction_ && touser_.isDictionary()) toUserLabAction_(touser_);
+    if (toUserLabAction_ && touser_.exists()) toUserLabAction_(touser_.value());
 }
 
 void TieZiReplyCell_2::replyBtnAction() {
-    if (replyAction_ && record_.isDictionary()) replyAction_(record_);
+    if (replyAction_ && record_.exists()) replyAction_(record_.value());
 }
 
 void TieZiReplyCell_2::actionMore() {

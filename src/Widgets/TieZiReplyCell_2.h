@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Core/Reply.h"
+#include "Core/User.h"
 #include "foundation/Value.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/AttributedText.h"
@@ -37,12 +39,12 @@ public:
     static std::shared_ptr<TieZiReplyCell_2> create();
     TieZiReplyCell_2();
 
-    void setupTieZiReplyCell_2(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+    void setupTieZiReplyCell_2(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                int32_t moreReplyCount);
-    static int32_t tieZiReplyCell_2Height(const fnd::Value& record, bool firstReplyCell, bool lastReplyCell,
+    static int32_t tieZiReplyCell_2Height(const Reply& record, bool firstReplyCell, bool lastReplyCell,
                                           int32_t moreReplyCount);
     // "回复了 name:text" with its colours; the name is "你" for the signed-in user.
-    static ui::AttributedText answerLine(const fnd::Value& record);
+    static ui::AttributedText answerLine(const Reply& record);
 
     void actionUserHead();
     void actionToUserLab();
@@ -79,9 +81,9 @@ private:
     void buildFooter();
     void awakeFromNib();
     // The parts of one record shown: the reply itself, the box for what it answers, the last row.
-    void showReply(const fnd::Value& record, bool firstReplyCell, double W);
-    void showAnswerToReply(const fnd::Value& record, double W);
-    void showAnswerToPost(const fnd::Value& record, double W);
+    void showReply(const Reply& record, bool firstReplyCell, double W);
+    void showAnswerToReply(const Reply& record, double W);
+    void showAnswerToPost(const Reply& record, double W);
     void showFooter(bool lastReplyCell, int32_t moreReplyCount, double W);
 
     std::shared_ptr<ui::Label> titleLab_;
@@ -100,7 +102,8 @@ private:
 
     std::weak_ptr<TieZiReplyCell_2Protocol> delegate_;
     DictAction userHeadAction_, toUserLabAction_, replyAction_;
-    fnd::Value record_, user_, touser_;
+    Reply record_;
+    User user_, touser_;
 };
 
 }  // namespace zarv

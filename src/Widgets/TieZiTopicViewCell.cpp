@@ -57,15 +57,15 @@ void TieZiTopicViewCell::setHighlighted(bool highlighted, bool animated) {
     backgroundV_->setBackgroundColor(highlighted ? rgb(240, 239, 239) : ui::Color::white());
 }
 
-void TieZiTopicViewCell::setupTieZiTopicViewCell(const fnd::Value& block) {
+void TieZiTopicViewCell::setupTieZiTopicViewCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    const fnd::Value topic = safeObjectForKey(block, "topic");
-    titleLab_->setText(stringValueForKey(topic, "title"));
-    contentLab_->setText(stringValueForKey(topic, "c"));
-    const fnd::Value user = safeObjectForKey(topic, "user");
-    myImageView_->setImageWithURL(stringValueForKey(safeObjectForKey(topic, "pic"), "img"), ui::Image::named("默认图100.png"));
-    userImgView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    userName_->setText(stringValueForKey(user, "nick"));
+    const Post topic = block.linkedPost();
+    titleLab_->setText(topic.title());
+    contentLab_->setText(topic.content());
+    const User user = topic.author();
+    myImageView_->setImageWithURL(topic.picture().img(), ui::Image::named("默认图100.png"));
+    userImgView_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    userName_->setText(user.nick());
 }
 
 }  // namespace zarv

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Value.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -18,7 +19,7 @@ public:
     static std::shared_ptr<TieZiTopicViewCell> create();
     TieZiTopicViewCell();
 
-    void setupTieZiTopicViewCell(const fnd::Value& block);
+    void setupTieZiTopicViewCell(const PostBlock& block);
     static int32_t tieZiTopicViewCell() { return 100; }
     void setHighlighted(bool highlighted, bool animated = false) override;
 

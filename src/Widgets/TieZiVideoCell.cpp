@@ -42,30 +42,28 @@ std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
     return cell;
 }
 
-int32_t TieZiVideoCell::tieZiVideoCellHeight(const fnd::Value& block) {
-    const fnd::Value cover = safeObjectForKey(safeObjectForKey(block, "video"), "pic");
-    if (!cover.isDictionary()) return 0;
-    const int32_t w = intValueForKey(cover, "w");
-    const int32_t h = intValueForKey(cover, "h");
+int32_t TieZiVideoCell::tieZiVideoCellHeight(const PostBlock& block) {
+    const Picture cover = block.videoCover();
+    if (!cover.exists()) return 0;
+    const int32_t w = cover.width();
+    const int32_t h = cover.height();
     if (w == 0 || h == 0) return 0;
     const float ratio = static_cast<float>(h) / static_cast<float>(w);
     return static_cast<int32_t>(static_cast<double>(ratio) * screenWidth() + 10);
 }
 
-void TieZiVideoCell::setupTieZiVideoCell(const fnd::Value& block) {
+void TieZiVideoCell::setupTieZiVideoCell(const PostBlock& block) {
     setSelectionStyle(SelectionStyle::None);
-    if (block == messageDic_) return;
-    messageDic_ = block;
-    const fnd::Value video = safeObjectForKey(block, "video");
-    const fnd::Value cover = safeObjectForKey(video, "pic");
-    myImageView_->setImageWithURL(stringValueForKey(cover, "img"), ui::Image::named("默认图500.png"));
+    if (block.value() == messageDic_) return;
+    messageDic_ = block.value();
+    myImageView_->setImageWithURL(block.videoCover().img(), ui::Image::named("默认图500.png"));
     const double W = screenWidth();
     myImageViewHeight_ = std::max(0, tieZiVideoCellHeight(block) - 10);
     myImageView_->setFrame({0, 0, W, myImageViewHeight_});
     playImageView_->setCenter(myImageView_->center());
     moviePlayer_->stop();
     moviePlayer_->view()->setFrame(myImageView_->frame());
-    moviePlayer_->setContentURL(stringValueForKey(video, "url"));
+    moviePlayer_->setContentURL(block.videoURL());
     myImageView_->setHidden(false);
     playImageView_->setHidden(false);
 }

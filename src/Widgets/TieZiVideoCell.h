@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Core/PostBlock.h"
 #include "foundation/Notification.h"
 #include "foundation/ObserverToken.h"
 #include "foundation/Value.h"
@@ -23,9 +24,9 @@ public:
     TieZiVideoCell();
     ~TieZiVideoCell() override;
 
-    void setupTieZiVideoCell(const fnd::Value& block);
+    void setupTieZiVideoCell(const PostBlock& block);
     // 0 without a cover or with a zero cover size; else the cover's height at the screen's width + 10.
-    static int32_t tieZiVideoCellHeight(const fnd::Value& block);
+    static int32_t tieZiVideoCellHeight(const PostBlock& block);
 
     void videoWillPlay();
     void videoStopPlay();

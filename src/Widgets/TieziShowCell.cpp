@@ -51,32 +51,32 @@ std::shared_ptr<TieziShowCell> TieziShowCell::create() {
     return cell;
 }
 
-void TieziShowCell::setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu) {
+void TieziShowCell::setTieziShowCellWithDict(const Post& post, int32_t isShaiwu) {
     setSelectionStyle(SelectionStyle::None);
-    idNum_ = longlongForKey(post, "id");
-    type_ = intValueForKey(post, "type");
-    videoMark_->setHidden(type_ != 4);
+    idNum_ = post.id();
+    type_ = post.type();
+    videoMark_->setHidden(type_ != Post::kVideoPostType);
     // Pages read the address only for video posts; other posts leave it as it was.
-    if (type_ == 4) url_ = stringValueForKey(safeObjectForKey(post, "video"), "url");
+    if (type_ == Post::kVideoPostType) url_ = post.videoURL();
     const auto placeholder = ui::Image::named("默认图500.png");
     if (isShaiwu == 4) {
-        picView_->setImageWithURL(stringValueForKey(safeObjectForKey(post, "pic"), "img"), placeholder);
+        picView_->setImageWithURL(post.picture().img(), placeholder);
     } else {
-        const fnd::Value pics = safeObjectForKey(post, "pics");
-        if (pics.isArray() && pics.size() > 0) {
-            picView_->setImageWithURL(stringValueForKey(safeObjectAtIndex(pics, 0), "img"), placeholder);
+        const RecordList<Picture> pics(post.pics());
+        if (!pics.empty()) {
+            picView_->setImageWithURL(pics.at(0).img(), placeholder);
         } else {
             picView_->cancelImageLoad();
             picView_->setImage(placeholder);
         }
     }
-    const fnd::Value user = safeObjectForKey(post, "user");
-    headView_->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图100.png"));
-    nickLab_->setText(stringValueForKey(user, "nick"));
-    replyLab_->setText(std::to_string(longlongForKey(post, "reply")));
-    praiseLab_->setText(std::to_string(longlongForKey(post, "praise")));
-    selectBtn_->setSelected(intValueForKey(post, "isSelect") != 0);
-    setContentWithStr(safeObjectForKey(post, "title"), *titleLab_);
+    const User user = post.author();
+    headView_->setImageWithURL(user.head(), ui::Image::named("默认图100.png"));
+    nickLab_->setText(user.nick());
+    replyLab_->setText(std::to_string(post.replyCount()));
+    praiseLab_->setText(std::to_string(post.praiseCount()));
+    selectBtn_->setSelected(post.isSelected());
+    setContentWithStr(post.titleValue(), *titleLab_);
 }
 
 void TieziShowCell::setContentWithStr(const fnd::Value& text, ui::Label& lab) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -24,7 +25,7 @@ public:
 
     // Style 4 takes the picture from `pic`, any other the first of `pics` (the placeholder when
     // there is none). The video address changes only for a video post.
-    void setTieziShowCellWithDict(const fnd::Value& post, int32_t isShaiwu);
+    void setTieziShowCellWithDict(const Post& post, int32_t isShaiwu);
     static int32_t setTieziShowCellHeight() { return 125; }
     // Shows the selection mark (edit mode of the page) or hides it; hidden until asked.
     void setSelectMarkShown(bool shown) { selectBtn_->setHidden(!shown); }

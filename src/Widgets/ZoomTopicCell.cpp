@@ -28,10 +28,7 @@ double pictureSide() { return 0.30625 * screenWidth(); }
 constexpr double kZoomTopicCellTitleTop = 36;
 constexpr double kZoomTopicCellPicturesTop = kZoomTopicCellTitleTop + 39;
 
-bool hasPictures(const fnd::Value& post) {
-    const fnd::Value pics = safeObjectForKey(post, "pics");
-    return pics.isArray() && pics.size() > 0;
-}
+bool hasPictures(const Post& post) { return !RecordList<Picture>(post.pics()).empty(); }
 
 }  // namespace
 
@@ -99,32 +96,32 @@ void ZoomTopicCell::buildPictures(double W) {
     contentView()->addSubview(picsView_);
 }
 
-int32_t ZoomTopicCell::zoomTopicCellHeight(const fnd::Value& post, bool, bool hasBottomLine, uint64_t moreCount) {
+int32_t ZoomTopicCell::zoomTopicCellHeight(const Post& post, bool, bool hasBottomLine, uint64_t moreCount) {
     int32_t height = 122;
     if (hasPictures(post)) height = static_cast<int32_t>(std::trunc(pictureSide() + 23 + 71)) + 40;
     if (moreCount != 0) return height + 43;
     return height + (hasBottomLine ? 10 : 0);
 }
 
-void ZoomTopicCell::setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
+void ZoomTopicCell::setupZoomTopicCell(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount) {
     setSelectionStyle(SelectionStyle::None);
-    titleLab_->setText(stringValueForKey(post, "title"));
+    titleLab_->setText(post.title());
     const fnd::Value circle = ZoomTopicRowParts::fillSourceLine(post, isCommIn, source_, *hotView_);
     if (!isCommIn) zoomDic_ = circle;
-    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, longlongForKey(post, "ct")));
-    videoView_->setHidden(!post.isDictionary() || !post.contains("video"));
+    timeLab_->setText(QAV_TimeStampCless::qavTimeStampWith(0, post.createdAt()));
+    videoView_->setHidden(!post.hasVideo());
 
     for (const auto& v : imgViews_) v->setHidden(true);
     imageCountLab_->setHidden(true);
     const bool withPictures = hasPictures(post);
     picsView_->setHidden(!withPictures);
     if (withPictures) {
-        const fnd::Value pics = safeObjectForKey(post, "pics");
+        const RecordList<Picture> pics(post.pics());
         const size_t shown = std::min<size_t>(pics.size(), 3);
         for (size_t i = 0; i < shown; ++i) {
             imgViews_[i]->setHidden(false);
-            imgViews_[i]->setImageWithURL(stringValueForKey(pics.at(i), "img"), ui::Image::named("默认图500.png"));
-            const int32_t picnum = intValueForKey(post, "picnum");
+            imgViews_[i]->setImageWithURL(pics.at(i).img(), ui::Image::named("默认图500.png"));
+            const int32_t picnum = post.picCount();
             if (i == 2 && picnum >= 4) {
                 imageCountLab_->setHidden(false);
                 ZoomTopicRowParts::showPictureCount(*imageCountLab_, picnum);

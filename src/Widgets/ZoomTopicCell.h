@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Widgets/ZoomTopicRowParts.h"
+#include "Core/Post.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -27,16 +28,16 @@ public:
     static std::shared_ptr<ZoomTopicCell> create();
     ZoomTopicCell();
 
-    void setupZoomTopicCell(const fnd::Value& post) { setupZoomTopicCell(post, false, true, 0); }
-    void setupZoomTopicCell(const fnd::Value& post, bool isCommIn) { setupZoomTopicCell(post, isCommIn, true, 0); }
+    void setupZoomTopicCell(const Post& post) { setupZoomTopicCell(post, false, true, 0); }
+    void setupZoomTopicCell(const Post& post, bool isCommIn) { setupZoomTopicCell(post, isCommIn, true, 0); }
     // A non-zero moreCount shows the more button and hides the bottom line.
-    void setupZoomTopicCell(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    void setupZoomTopicCell(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
-    static int32_t zoomTopicCellHeight(const fnd::Value& post) { return zoomTopicCellHeight(post, false, true, 0); }
-    static int32_t zoomTopicCellHeight(const fnd::Value& post, bool isCommIn) {
+    static int32_t zoomTopicCellHeight(const Post& post) { return zoomTopicCellHeight(post, false, true, 0); }
+    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn) {
         return zoomTopicCellHeight(post, isCommIn, true, 0);
     }
-    static int32_t zoomTopicCellHeight(const fnd::Value& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
+    static int32_t zoomTopicCellHeight(const Post& post, bool isCommIn, bool hasBottomLine, uint64_t moreCount);
 
     // Run with the circle when the source line is tapped, with the author when the head is.
     void setFromLabAction(DictAction f) { fromLabAction_ = std::move(f); }

@@ -32,12 +32,12 @@ ZoomTopicRowParts::SourceLine ZoomTopicRowParts::makeSourceLine(double width, do
     return line;
 }
 
-fnd::Value ZoomTopicRowParts::fillSourceLine(const fnd::Value& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
+fnd::Value ZoomTopicRowParts::fillSourceLine(const Post& post, bool isCommIn, const SourceLine& line, ui::View& hot) {
     line.view->setHidden(isCommIn);
     hot.setHidden(!isCommIn);
     for (const auto& v : std::vector<std::shared_ptr<ui::View>>(hot.subviews())) v->removeFromSuperview();
     if (isCommIn) {
-        const fnd::Value append = safeObjectForKey(post, "append");
+        const fnd::Value append = post.hotIcons();
         for (size_t i = 0; append.isArray() && i < append.size(); ++i) {
             const fnd::Value& address = append.at(i);
             if (!address.isString()) continue;
@@ -49,7 +49,7 @@ fnd::Value ZoomTopicRowParts::fillSourceLine(const fnd::Value& post, bool isComm
         }
         return {};
     }
-    const fnd::Value circle = safeObjectForKey(post, "community");
+    const fnd::Value circle = post.community();
     const bool hasCircle = circle.isDictionary();
     line.view->setHidden(!hasCircle);
     line.content->setHidden(!hasCircle);
@@ -88,13 +88,13 @@ ZoomTopicRowParts::Author ZoomTopicRowParts::makeAuthor(ui::View& row, double he
     return author;
 }
 
-fnd::Value ZoomTopicRowParts::fillAuthor(const fnd::Value& post, const Author& author) {
-    const fnd::Value user = safeObjectForKey(post, "user");
-    author.head->setImageWithURL(stringValueForKey(user, "head"), ui::Image::named("默认图500.png"));
-    author.nick->setText(stringValueForKey(user, "nick"));
-    author.reply->setText(std::to_string(intValueForKey(post, "reply")));
-    author.praise->setText(std::to_string(intValueForKey(post, "praise")));
-    return user;
+fnd::Value ZoomTopicRowParts::fillAuthor(const Post& post, const Author& author) {
+    const User user = post.author();
+    author.head->setImageWithURL(user.head(), ui::Image::named("默认图500.png"));
+    author.nick->setText(user.nick());
+    author.reply->setText(std::to_string(post.replyCount()));
+    author.praise->setText(std::to_string(post.praiseCount()));
+    return user.value();
 }
 
 void ZoomTopicRowParts::placeCounts(const Author& author, double right, double height) {

@@ -97,6 +97,21 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
     }
     cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}}), 9);
     EXPECT_TRUE(cell->upDownImageView()->isHidden());
+
+    // The move and the score as the server may send them: numbers as texts or as whole doubles.
+    const struct {
+        const char* json;
+        bool arrow;
+        const char* score;
+    } sent[] = {{R"({"ud": "1", "n": "37"})", true, "37"},
+                {R"({"ud": 2.0, "n": 12.0})", true, "12"},
+                {R"({"ud": "up", "n": null})", false, "0"},
+                {R"({"ud": [1], "n": "x"})", false, "0"}};
+    for (const auto& c : sent) {
+        cell->setupZoomRankCell(fnd::Value::fromJSON(c.json), 9);
+        EXPECT_EQ(cell->upDownImageView()->isHidden(), !c.arrow) << c.json;
+        EXPECT_EQ(cell->attentionLab()->text(), c.score) << c.json;
+    }
 }
 
 TEST_F(ItemRankingTest, PagesOfTwentyUntilTheTotal) {

@@ -6,6 +6,7 @@
 #include "App/AppDelegate.h"
 #include "AppTest.h"
 #include "Category/SafeAccess.h"
+#include "Core/CheckoutStore.h"
 #include "Mall/ProductDetailController.h"
 #include "Mall/ShoppingCartViewController.h"
 #include "Order/CashierViewController.h"
@@ -303,6 +304,24 @@ TEST_F(CheckoutTest, CashierBackGoesToTheNearestShoppingPage) {
         nav.reset();
         runUntilIdle();
     }
+}
+
+// A store's note is written into the record every holder of the store shares; an empty note takes
+// the key away, and only a note that is a text is the one the order sends.
+TEST(CheckoutStoreTest, TheNoteWritesThroughAndOnlyATextIsSentOn) {
+    const fnd::Value row = fnd::Value::fromJSON(R"({"store": {"id": "11"}, "totalfee": "2599", "postscript": 5})");
+    const CheckoutStore page(row), cell(row);
+    EXPECT_EQ(cell.store().id(), 11);
+    EXPECT_EQ(cell.totalFee(), 2599);
+    EXPECT_EQ(cell.postscript(), "5") << "a number shows as its text";
+    EXPECT_FALSE(cell.postscriptValue().isString()) << "and is not sent as a note";
+
+    page.setPostscript("周末 送达");
+    EXPECT_EQ(cell.postscript(), "周末 送达");
+    EXPECT_EQ(row.get("postscript"), fnd::Value("周末 送达"));
+    page.setPostscript("");
+    EXPECT_FALSE(row.contains("postscript"));
+    EXPECT_TRUE(cell.postscriptValue().isNil());
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace fnd {
@@ -74,12 +73,30 @@ bool Files::writeFileAtomically(const fs::path& path, std::string_view bytes, un
 }
 
 std::optional<std::string> Files::readFile(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    // Not blocking: a pipe or a device under that name is refused below instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    // Read in large pieces into a string of the file's size (one byte more, so that the read
+    // that finds the end needs no growth); a file that grows meanwhile is read to its end.
+    std::string content(static_cast<size_t>(info.st_size) + 1, '\0');
+    size_t done = 0;
+    for (;;) {
+        if (done == content.size()) content.resize(content.size() * 2);
+        const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    content.resize(done);
     return content;
 }
 

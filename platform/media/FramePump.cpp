@@ -256,11 +256,14 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             const bool got = decoder.nextFrame(frame, shared->skipUntil.load());
             if (!writerLetGo && !got) bytes->letWriterGo();
             writerLetGo = true;
-            std::lock_guard lock(shared->mutex);
+            // The posts below go out with the lock let go: the main thread they wake takes the
+            // lock at once, and would otherwise wait for this thread and be woken a second time.
+            std::unique_lock lock(shared->mutex);
             if (shared->stopping) return;
             if (generation != shared->generation) continue;  // a seek came meanwhile
             if (!got) {
                 atEnd = true;
+                lock.unlock();
                 shared->loop->post([ended = ended, generation]() mutable { ended(generation); });
                 continue;
             }
@@ -269,6 +272,7 @@ void FramePump::start(std::filesystem::path file, std::shared_ptr<GrowingBuffer>
             shared->made.emplace_back(generation, std::move(frame));
             if (shared->drainPosted) continue;
             shared->drainPosted = true;
+            lock.unlock();
             shared->loop->post([arrived = arrived]() mutable { arrived(); });
         }
     });

@@ -54,6 +54,22 @@ TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(Files::readFile(dir).has_value());
 }
 
+TEST_F(FilesTest, ReadFileGivesEveryByteAndRefusesWhatIsNotAFile) {
+    const auto dir = fnd::Sandbox::documents();
+    std::string large(3 * 1024 * 1024 + 7, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131) >> 3);
+    for (const std::string& content : {std::string(), std::string("\0", 1), large}) {
+        SCOPED_TRACE(content.size());
+        const auto path = dir / "read.bin";
+        ASSERT_TRUE(Files::writeFileAtomically(path, content));
+        EXPECT_EQ(Files::readFile(path), content);
+    }
+    // A pipe is refused at once, not waited on for a writer.
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(Files::readFile(pipe).has_value());
+}
+
 TEST_F(FilesTest, SandboxHasTheStandardFolders) {
     for (const auto& dir : {fnd::Sandbox::documents(), fnd::Sandbox::caches(), fnd::Sandbox::preferences(),
                             fnd::Sandbox::tmp()}) {

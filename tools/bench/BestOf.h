@@ -22,23 +22,39 @@ double bestOf(F f, int rounds = 5) {
     return fastest;
 }
 
-// The same in processor time of the whole process (every thread), for work spread over threads:
-// what it costs, whatever else the machine runs meanwhile.
+// The processor time of the whole process in its two parts, in seconds: user (the program's own
+// work) and system (the kernel's for it: reads, and the first touch of fresh memory).
+struct ProcessorTime {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+};
+
+// The round of f with the least processor time, of a few.
 template <class F>
-double bestOfProcessorTime(F f, int rounds = 5) {
-    auto cpu = [] {
+ProcessorTime leastProcessorTime(F f, int rounds = 5) {
+    auto now = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        return ProcessorTime{seconds(usage.ru_utime), seconds(usage.ru_stime)};
     };
-    double fastest = 1e9;
+    ProcessorTime least{1e9, 1e9};
     for (int round = 0; round < rounds; ++round) {
-        const double start = cpu();
+        const ProcessorTime start = now();
         benchmark::DoNotOptimize(f());
-        fastest = std::min(fastest, cpu() - start);
+        const ProcessorTime end = now();
+        const ProcessorTime spent{end.user - start.user, end.system - start.system};
+        if (spent.total() < least.total()) least = spent;
     }
-    return fastest;
+    return least;
+}
+
+// The same as bestOf in processor time of the whole process (every thread), for work spread over
+// threads: what it costs, whatever else the machine runs meanwhile.
+template <class F>
+double bestOfProcessorTime(F f, int rounds = 5) {
+    return leastProcessorTime(f, rounds).total();
 }
 
 // Runs the benchmarks the command line asks for (all of them by default).

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,5 +103,15 @@ BENCHMARK(BM_WholeDecodes)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     zarv::bench::runBenchmarks(argc, argv);
     const auto times = zarv::bench::interleaved(firstThumbnails, wholeDecodes, 7, [] {});
+    // The processor time beside the time: a whole decode's system part is mostly the first touch
+    // of its 48 MB of pixels, which costs more or less with the machine (a virtual one, one that
+    // is busy), so the ratio of the user parts is printed too.
+    const auto thumbnailCpu = zarv::bench::leastProcessorTime(firstThumbnails, 3);
+    const auto wholeCpu = zarv::bench::leastProcessorTime(wholeDecodes, 3);
+    std::printf("processor time: first thumbnails %.1f ms (user %.1f, system %.1f), whole decodes %.1f ms (user %.1f, system "
+                "%.1f): %.2f times, user parts alone %.2f times\n",
+                thumbnailCpu.total() * 1000, thumbnailCpu.user * 1000, thumbnailCpu.system * 1000, wholeCpu.total() * 1000,
+                wholeCpu.user * 1000, wholeCpu.system * 1000, thumbnailCpu.total() / wholeCpu.total(),
+                thumbnailCpu.user / wholeCpu.user);
     return zarv::bench::interleavedReport("first thumbnails of 12-megapixel photos", "decoding them whole", 0.25, times);
 }

@@ -142,6 +142,6 @@ int main(int argc, char** argv) {
     const double playerCpu = zarv::bench::bestOfProcessorTime([&] { return playThroughThePlayer(path); }, 3);
     const double directCpu = zarv::bench::bestOfProcessorTime([&] { return decodeDirectly(path); }, 3);
     zarv::bench::ratioReport("processor time: 10 s through the player", "decoded directly", 1.3, playerCpu, directCpu);
-    return zarv::bench::interleavedReport("10 s of a 480 x 480 clip through the player", "decoded directly with libavcodec", 1.3,
-                                          times);
+    return zarv::bench::interleavedReport("wall time: 10 s of a 480 x 480 clip through the player",
+                                          "decoded directly with libavcodec", 1.3, times);
 }

@@ -1,6 +1,7 @@
 #include "Circle/ActivityViewCell.h"
 
 #include "Category/ScreenSize.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 
@@ -9,10 +10,8 @@ namespace zarv {
 ActivityViewCell::ActivityViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
-    auto cell = std::make_shared<ActivityViewCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, setActivityViewCell()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ActivityViewCell>(setActivityViewCell());
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);

@@ -7,6 +7,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Widgets/DimBackdrop.h"
 
 namespace zarv {
 
@@ -21,13 +22,7 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
     view->customBlock_ = std::move(click);
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
-    view->bjView_ = std::make_shared<ui::View>(view->bounds());
-    view->bjView_->setBackgroundColor(ui::Color::black());
-    view->bjView_->setAlpha(0);
-    view->bjView_->setUserInteractionEnabled(true);
-    view->bjView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(view.get(), [](CustomTitleView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
-    view->addSubview(view->bjView_);
+    view->bjView_ = addDimBackdrop(*view, view->bounds(), fnd::bindWeak(view.get(), &CustomTitleView::bjViewClick));
     view->btnView_ = std::make_shared<ui::View>(ui::Rect{0, kPanelTop, screen.width(), 0});
     view->btnView_->setBackgroundColor(ui::Color::white());
     view->btnView_->setAlpha(0);

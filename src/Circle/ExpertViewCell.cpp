@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/ColorHex.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -18,10 +19,8 @@ constexpr double kExpertViewCellHeadSide = 30;
 ExpertViewCell::ExpertViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
-    auto cell = std::make_shared<ExpertViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setExpertCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ExpertViewCell>(setExpertCellHeight());
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->expertLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 90, 20});
     cell->expertLabel_->setFont(ui::Font::systemFont(14));

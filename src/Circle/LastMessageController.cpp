@@ -8,7 +8,7 @@
 #include "ui/NavigationController.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
+#include "Widgets/PassThroughTap.h"
 
 namespace zarv {
 
@@ -51,10 +51,7 @@ void LastMessageController::viewDidLoad() {
     setPickerView();
     observe(ui::Keyboard::kWillShowNotification, &LastMessageController::textViewClick);
     observe(ui::Keyboard::kWillHideNotification, &LastMessageController::textViewDidClick);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](LastMessageController& self, ui::GestureRecognizer&) { self.endEditing(); }));
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
+    addPassThroughTap(*view(), fnd::bindWeak(this, &LastMessageController::endEditing));
     auto pan = std::make_shared<ui::PanGestureRecognizer>(
         fnd::bindWeak(this, [](LastMessageController& self, ui::GestureRecognizer&) { self.endEditing(); }));
     pan->setCancelsTouchesInView(false);

@@ -7,12 +7,12 @@
 #include "Circle/MinorMessageCell.h"
 #include "Circle/TourFormStyle.h"
 #include "Widgets/RegisterCells.h"
+#include "Widgets/PassThroughTap.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -55,10 +55,7 @@ void MaterialViewController::viewDidLoad() {
         nullptr);
     observe(ui::Keyboard::kWillShowNotification, &MaterialViewController::textFieldClick);
     observe(ui::Keyboard::kWillHideNotification, &MaterialViewController::textFieldDidClick);
-    auto tap = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](MaterialViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); }));
-    tap->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tap);
+    addPassThroughTap(*view(), fnd::bindWeak(this, [](MaterialViewController& self) { self.view()->endEditing(true); }));
 }
 
 std::string MaterialViewController::peopleText() const { return countText(adultNum_, childNum_, true); }

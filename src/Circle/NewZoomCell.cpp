@@ -3,6 +3,7 @@
 #include "Category/ColorHex.h"
 #include "Category/PlainLabel.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/Utf16.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -15,10 +16,8 @@ namespace zarv {
 NewZoomCell::NewZoomCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<NewZoomCell> NewZoomCell::create() {
-    auto cell = std::make_shared<NewZoomCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setNewZoomCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<NewZoomCell>(setNewZoomCellHeight());
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
     cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);

@@ -7,6 +7,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Widgets/DimBackdrop.h"
 
 namespace zarv {
 
@@ -15,13 +16,7 @@ std::shared_ptr<QAVHeadAlertView> QAVHeadAlertView::initWithClickBlock(ActionBlo
     view->actionBlock_ = std::move(action);
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
-    view->bjView_ = std::make_shared<ui::View>(view->bounds());
-    view->bjView_->setBackgroundColor(ui::Color::black());
-    view->bjView_->setAlpha(0);
-    view->bjView_->setUserInteractionEnabled(true);
-    view->bjView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(view.get(), [](QAVHeadAlertView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
-    view->addSubview(view->bjView_);
+    view->bjView_ = addDimBackdrop(*view, view->bounds(), fnd::bindWeak(view.get(), &QAVHeadAlertView::bjViewClick));
     view->btnView_ = std::make_shared<ui::View>();
     view->btnView_->setBackgroundColor(ui::Color::clear());
     view->btnView_->setAlpha(0);

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -10,10 +11,8 @@ namespace zarv {
 ZoomTopNoticeCell::ZoomTopNoticeCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZoomTopNoticeCell> ZoomTopNoticeCell::create() {
-    auto cell = std::make_shared<ZoomTopNoticeCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 42});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZoomTopNoticeCell>(42);
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{10, 12, 34, 18});
     cell->titleLab_->setFont(ui::Font::systemFont(11));

@@ -7,6 +7,7 @@
 #include "Category/PlainLabel.h"
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ZoomTopicCell.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
@@ -28,11 +29,9 @@ constexpr double kZoomTopicCell2MessageHeight = 25;
 ZoomTopicCell_2::ZoomTopicCell_2() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
-    auto cell = std::make_shared<ZoomTopicCell_2>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 248});
+    auto cell = makeScreenWideCell<ZoomTopicCell_2>(248);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
     cell->source_ = ZoomTopicRowParts::makeSourceLine(

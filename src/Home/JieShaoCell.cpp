@@ -9,6 +9,7 @@
 #include "Category/ViewFrame.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
@@ -48,10 +49,8 @@ void setSpacedText(ui::Label& label, const fnd::Value& text, const ui::Font& fon
 JieShaoCell::JieShaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<JieShaoCell> JieShaoCell::create() {
-    auto cell = std::make_shared<JieShaoCell>();
     const double W = screenWidth();
-    cell->setFrame({0, 0, W, W * 0.75 + 94});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<JieShaoCell>(W * 0.75 + 94);
     cell->setBackgroundColor(ui::Color::clear());
     cell->contentView()->setBackgroundColor(ui::Color::clear());
     cell->setSelectionStyle(SelectionStyle::None);

@@ -7,6 +7,7 @@
 #include "Core/QAVImageModel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/TagImageView.h"
 #include "foundation/BindWeak.h"
 #include "ui/AttributedText.h"
@@ -30,10 +31,8 @@ constexpr double kStripHeight = 35;
 MainPageProductCell::MainPageProductCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
-    auto cell = std::make_shared<MainPageProductCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 451});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MainPageProductCell>(451);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->contentView()->setBackgroundColor(ui::Color::white());
 

@@ -2,6 +2,7 @@
 
 #include "Category/ColorHex.h"
 #include "Category/ViewAddition.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -28,10 +29,8 @@ std::shared_ptr<ui::Label> tileLabel(const ui::Rect& frame, ui::Color color, con
 MainPageProductsCell::MainPageProductsCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainPageProductsCell> MainPageProductsCell::create() {
-    auto cell = std::make_shared<MainPageProductsCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, static_cast<double>(mainPageProductsCellHeight())});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MainPageProductsCell>(static_cast<double>(mainPageProductsCellHeight()));
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->contentView()->setBackgroundColor(ui::Color::white());
 

@@ -8,6 +8,7 @@
 #include "Category/VOZedor.h"
 #include "Widgets/PhotoTagView.h"
 #include "Core/QAVImageModel.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/TagImageView.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
@@ -34,10 +35,8 @@ std::shared_ptr<ui::Label> countLabel(double x) {
 MainPageTopicCell_3::MainPageTopicCell_3() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
-    auto cell = std::make_shared<MainPageTopicCell_3>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 505});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MainPageTopicCell_3>(505);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->contentView()->setBackgroundColor(ui::Color::white());
 

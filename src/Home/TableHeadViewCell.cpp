@@ -6,6 +6,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -23,10 +24,8 @@ int32_t tableHeadViewCellTitleWidth() { return static_cast<int32_t>(screenWidth(
 TableHeadViewCell::TableHeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
-    auto cell = std::make_shared<TableHeadViewCell>();
     const double W = screenWidth();
-    cell->setFrame({0, 0, W, W * 0.75 + 104});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TableHeadViewCell>(W * 0.75 + 104);
     cell->contentView()->setBackgroundColor(rgb(226, 226, 226));
     cell->setSelectionStyle(SelectionStyle::None);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 0.75});

@@ -6,6 +6,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 
@@ -26,10 +27,8 @@ VideoSpecialTextCell::VideoSpecialTextCell()
     : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
-    auto cell = std::make_shared<VideoSpecialTextCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 60});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<VideoSpecialTextCell>(60);
+    const double W = cell->bounds().width();
     cell->headLineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 20});
     cell->headLineView_->setBackgroundColor(rgb(240, 239, 239));
     cell->contentView()->addSubview(cell->headLineView_);

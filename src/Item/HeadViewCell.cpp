@@ -7,6 +7,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
 #include "Widgets/LabelOptions.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 
@@ -32,10 +33,8 @@ double headViewCellTitleHeight(const fnd::Value& title) {
 HeadViewCell::HeadViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<HeadViewCell> HeadViewCell::create() {
-    auto cell = std::make_shared<HeadViewCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, headViewCellPictureHeight() + 100});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<HeadViewCell>(headViewCellPictureHeight() + 100);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 

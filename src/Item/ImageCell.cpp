@@ -1,6 +1,7 @@
 #include "Item/ImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -9,10 +10,8 @@ namespace zarv {
 ImageCell::ImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ImageCell> ImageCell::create() {
-    auto cell = std::make_shared<ImageCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 20});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ImageCell>(20);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->imageCell_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
     cell->contentView()->addSubview(cell->imageCell_);

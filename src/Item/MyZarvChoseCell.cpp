@@ -1,6 +1,8 @@
 #include "Item/MyZarvChoseCell.h"
 
 #include "Category/ColorHex.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/SidewaysStrip.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
@@ -9,17 +11,11 @@ namespace zarv {
 MyZarvChoseCell::MyZarvChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
-    auto cell = std::make_shared<MyZarvChoseCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 100});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyZarvChoseCell>(100);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->mySrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 30, W, 40});
-    cell->mySrollView_->setShowsHorizontalScrollIndicator(false);
-    cell->mySrollView_->setShowsVerticalScrollIndicator(false);
-    cell->mySrollView_->setScrollsToTop(false);
-    cell->contentView()->addSubview(cell->mySrollView_);
+    cell->mySrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
     return cell;
 }
 

@@ -1,5 +1,6 @@
 #include "Item/OpenAllViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -10,10 +11,8 @@ namespace zarv {
 OpenAllViewCell::OpenAllViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<OpenAllViewCell> OpenAllViewCell::create() {
-    auto cell = std::make_shared<OpenAllViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 50});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<OpenAllViewCell>(50);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->openAllBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2 - 80, 10, 160, 30});

@@ -1,5 +1,6 @@
 #include "Item/RankingViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,10 +10,8 @@ namespace zarv {
 RankingViewCell::RankingViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<RankingViewCell> RankingViewCell::create() {
-    auto cell = std::make_shared<RankingViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setRankingViewCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<RankingViewCell>(setRankingViewCellHeight());
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     auto banner = std::make_shared<ui::View>(ui::Rect{12, 10, W - 24, 115});
     banner->setBackgroundColor(ui::Color::rgba(74 / 255.0, 69 / 255.0, 89 / 255.0));

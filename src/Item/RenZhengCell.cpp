@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -21,10 +22,8 @@ RenZhengCell::RenZhengCell() : ui::TableViewCell(ui::TableViewCell::Style::Defau
 double RenZhengCell::renZhengCellHeight() { return (screenWidth() - 78) / 5 + 58; }
 
 std::shared_ptr<RenZhengCell> RenZhengCell::create() {
-    auto cell = std::make_shared<RenZhengCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, renZhengCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<RenZhengCell>(renZhengCellHeight());
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
 

@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/SidewaysStrip.h"
 #include "foundation/Utf16.h"
 #include "Item/XuanzeButton.h"
 #include "foundation/BindWeak.h"
@@ -18,11 +19,7 @@ SectionHeaderView::SectionHeaderView(ui::Rect frame) : ui::View(frame) {}
 std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
     auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
     bar->setBackgroundColor(ui::Color::white());
-    bar->xuanzeBar_ = std::make_shared<ui::ScrollView>(bar->bounds());
-    bar->xuanzeBar_->setShowsHorizontalScrollIndicator(false);
-    bar->xuanzeBar_->setShowsVerticalScrollIndicator(false);
-    bar->xuanzeBar_->setScrollsToTop(false);
-    bar->addSubview(bar->xuanzeBar_);
+    bar->xuanzeBar_ = addSidewaysStrip(*bar, bar->bounds());
     auto line = std::make_shared<ui::View>(ui::Rect{0, 44.5, ui::Screen::main().bounds().width(), 0.5});
     line->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     bar->addSubview(line);

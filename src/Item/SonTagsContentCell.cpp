@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Tag.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -12,10 +13,8 @@ namespace zarv {
 SonTagsContentCell::SonTagsContentCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<SonTagsContentCell> SonTagsContentCell::create() {
-    auto cell = std::make_shared<SonTagsContentCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, sonTagsContentCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<SonTagsContentCell>(sonTagsContentCellHeight());
+    const double W = cell->bounds().width();
     const double gap = 10, side = 20;
     const double boxWidth = (W - 2 * side - 2 * gap) / 3;
     const ui::Color grey = ui::Color::rgba(0.6, 0.6, 0.6);

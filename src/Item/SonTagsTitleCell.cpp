@@ -1,5 +1,6 @@
 #include "Item/SonTagsTitleCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -8,10 +9,8 @@ namespace zarv {
 SonTagsTitleCell::SonTagsTitleCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<SonTagsTitleCell> SonTagsTitleCell::create() {
-    auto cell = std::make_shared<SonTagsTitleCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, sonTagsTitleCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<SonTagsTitleCell>(sonTagsTitleCellHeight());
+    const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{20, 40, W - 40, 24});
     cell->titleLab_->setFont(ui::Font::systemFont(15));
     cell->titleLab_->setTextColor(ui::Color::rgba(0.2, 0.2, 0.2));

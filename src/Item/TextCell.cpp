@@ -3,6 +3,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -20,10 +21,8 @@ ui::Font fontFor(const PostBlock& block) {
 TextCell::TextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TextCell> TextCell::create() {
-    auto cell = std::make_shared<TextCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 44});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TextCell>(44);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->textCellLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 24});

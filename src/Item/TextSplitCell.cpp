@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/TextSize.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -11,10 +12,8 @@ namespace zarv {
 TextSplitCell::TextSplitCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TextSplitCell> TextSplitCell::create() {
-    auto cell = std::make_shared<TextSplitCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, static_cast<double>(textSplitCellHeight())});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TextSplitCell>(static_cast<double>(textSplitCellHeight()));
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::rgba(237 / 255.0, 237 / 255.0, 237 / 255.0));
     cell->line_ = std::make_shared<ui::View>(ui::Rect{12, 30, W - 24, 0.5});
     cell->line_->setBackgroundColor(ui::Color::rgba(204 / 255.0, 204 / 255.0, 204 / 255.0));

@@ -1,5 +1,6 @@
 #include "Item/TuijianHeadCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,10 +10,8 @@ namespace zarv {
 TuijianHeadCell::TuijianHeadCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TuijianHeadCell> TuijianHeadCell::create() {
-    auto cell = std::make_shared<TuijianHeadCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TuijianHeadCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     // A grey band above, then the title between two short lines.

@@ -1,6 +1,7 @@
 #include "Item/ZarvGoodsCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -12,10 +13,8 @@ namespace zarv {
 ZarvGoodsCell::ZarvGoodsCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvGoodsCell> ZarvGoodsCell::create() {
-    auto cell = std::make_shared<ZarvGoodsCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setZarvGoodsCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvGoodsCell>(setZarvGoodsCellHeight());
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->goodsImage_ = std::make_shared<ui::ImageView>(ui::Rect{12, 11, 100, 100});
     cell->goodsImage_->setContentMode(ui::ContentMode::ScaleAspectFill);

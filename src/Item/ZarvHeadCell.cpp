@@ -1,6 +1,7 @@
 #include "Item/ZarvHeadCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -9,10 +10,7 @@ namespace zarv {
 ZarvHeadCell::ZarvHeadCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
-    auto cell = std::make_shared<ZarvHeadCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setZarvHeadCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvHeadCell>(setZarvHeadCellHeight());
     cell->headImage_ = std::make_shared<ui::ImageView>(cell->bounds());
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);

@@ -1,5 +1,6 @@
 #include "Item/ZarvTitleCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,10 +10,8 @@ namespace zarv {
 ZarvTitleCell::ZarvTitleCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvTitleCell> ZarvTitleCell::create() {
-    auto cell = std::make_shared<ZarvTitleCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 60});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvTitleCell>(60);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     auto line = std::make_shared<ui::View>(ui::Rect{12, 22, 3, 16});
     line->setBackgroundColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/Item.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -11,10 +12,8 @@ namespace zarv {
 ZhongZarvCell::ZhongZarvCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZhongZarvCell> ZhongZarvCell::create() {
-    auto cell = std::make_shared<ZhongZarvCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, zhongZarvCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZhongZarvCell>(zhongZarvCellHeight());
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 10, W - 20, 18});
     cell->titleLabel_->setFont(ui::Font::systemFont(14));

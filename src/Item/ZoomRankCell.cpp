@@ -1,6 +1,7 @@
 #include "Item/ZoomRankCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -10,10 +11,8 @@ namespace zarv {
 ZoomRankCell::ZoomRankCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZoomRankCell> ZoomRankCell::create() {
-    auto cell = std::make_shared<ZoomRankCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 76});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZoomRankCell>(76);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
 
     cell->numberLab_ = std::make_shared<ui::Label>(ui::Rect{8, 26, 36, 24});

@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -14,10 +15,8 @@ namespace zarv {
 EvaluationCell::EvaluationCell() : GoodsReviewCell(kReuseIdentifier) {}
 
 std::shared_ptr<EvaluationCell> EvaluationCell::create() {
-    auto cell = std::make_shared<EvaluationCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 120});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<EvaluationCell>(120);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto line = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -11,10 +12,8 @@ namespace zarv {
 FirstEvaluationCell::FirstEvaluationCell() : GoodsReviewCell(kReuseIdentifier) {}
 
 std::shared_ptr<FirstEvaluationCell> FirstEvaluationCell::create() {
-    auto cell = std::make_shared<FirstEvaluationCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 150});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<FirstEvaluationCell>(150);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});

@@ -1,5 +1,6 @@
 #include "Mall/NoEvaluationCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,10 +10,8 @@ namespace zarv {
 NoEvaluationCell::NoEvaluationCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<NoEvaluationCell> NoEvaluationCell::create() {
-    auto cell = std::make_shared<NoEvaluationCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setNoEvaluationCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<NoEvaluationCell>(setNoEvaluationCellHeight());
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});

@@ -8,6 +8,7 @@
 #include "Core/Goods.h"
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -46,10 +47,8 @@ ProductCell::Card ProductCell::makeCard(double x, int number) {
 }
 
 std::shared_ptr<ProductCell> ProductCell::create() {
-    auto cell = std::make_shared<ProductCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, setProductCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ProductCell>(setProductCellHeight());
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->card1_ = cell->makeCard(10, 1);
     cell->card2_ = cell->makeCard(20 + (W - 30) * 0.5, 2);

@@ -7,6 +7,7 @@
 #include "Category/VOZedorLabel.h"
 #include "Category/ViewFrame.h"
 #include "Core/Goods.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -25,10 +26,8 @@ double titleMeasure(const fnd::Value& text) {
 ProductMgeCell::ProductMgeCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ProductMgeCell> ProductMgeCell::create() {
-    auto cell = std::make_shared<ProductMgeCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 85});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ProductMgeCell>(85);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->productTitle_ = plainLabel({15, kTitleTop, W - 30, 0}, 15, rgb(23, 23, 23));

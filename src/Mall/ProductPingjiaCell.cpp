@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Screen.h"
 
 namespace zarv {
@@ -10,10 +11,8 @@ namespace zarv {
 ProductPingjiaCell::ProductPingjiaCell() : GoodsReviewCell(kReuseIdentifier) {}
 
 std::shared_ptr<ProductPingjiaCell> ProductPingjiaCell::create() {
-    auto cell = std::make_shared<ProductPingjiaCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 100});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ProductPingjiaCell>(100);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});

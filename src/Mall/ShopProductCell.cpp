@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -49,10 +50,8 @@ ShopProductCell::Card ShopProductCell::makeCard(double x, int number) {
 }
 
 std::shared_ptr<ShopProductCell> ShopProductCell::create() {
-    auto cell = std::make_shared<ShopProductCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, setShopProductCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ShopProductCell>(setShopProductCellHeight());
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     const Card left = cell->makeCard(15, 1);
     const Card right = cell->makeCard(25 + (W - 40) * 0.5, 2);

@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/CartLine.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -14,10 +15,8 @@ namespace zarv {
 ShoppingCartStoreCell::ShoppingCartStoreCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ShoppingCartStoreCell> ShoppingCartStoreCell::create() {
-    auto cell = std::make_shared<ShoppingCartStoreCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ShoppingCartStoreCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
 

@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Goods.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -27,10 +28,8 @@ std::shared_ptr<ui::Label> alignedLabel(ui::Rect frame, double size, ui::Color c
 StoreViewCell::StoreViewCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<StoreViewCell> StoreViewCell::create() {
-    auto cell = std::make_shared<StoreViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setStoreViewCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<StoreViewCell>(setStoreViewCellHeight());
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});

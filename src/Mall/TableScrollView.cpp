@@ -1,9 +1,9 @@
 #include "Mall/TableScrollView.h"
 
-#include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewAddition.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/SidewaysStrip.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
@@ -17,17 +17,8 @@ std::shared_ptr<TableScrollView> TableScrollView::tableScrollView() {
     strip->setFrame({0, 0, W, kHeight});
     strip->setBackgroundColor(ui::Color::white());
     strip->setUserInteractionEnabled(true);
-    strip->myScrollView_ = std::make_shared<ui::ScrollView>(strip->bounds());
-    strip->myScrollView_->setShowsHorizontalScrollIndicator(false);
-    strip->myScrollView_->setShowsVerticalScrollIndicator(false);
-    strip->myScrollView_->setScrollsToTop(false);
-    strip->addSubview(strip->myScrollView_);
+    strip->myScrollView_ = addSidewaysStrip(*strip, strip->bounds());
     return strip;
-}
-
-void TableScrollView::select(TitleButton& button, bool selected) {
-    button.setTitleColor(selected ? rgb(23, 23, 23) : rgb(102, 102, 102), ui::Normal);
-    if (auto line = button.huaView()) line->setBackgroundColor(selected ? rgb(237, 78, 23) : ui::Color::white());
 }
 
 void TableScrollView::addButtonViewWithArray(const fnd::Value& titles) {
@@ -44,7 +35,7 @@ void TableScrollView::addButtonViewWithArray(const fnd::Value& titles) {
                               self.btnClick(static_cast<TitleButton&>(c));
                           }));
         myScrollView_->addSubview(button);
-        select(*button, i == 0);
+        button->markChosen(i == 0);
         if (i == 0) titleBtn_ = button;
         lastRight = right(*button);
     }
@@ -52,8 +43,8 @@ void TableScrollView::addButtonViewWithArray(const fnd::Value& titles) {
 }
 
 void TableScrollView::btnClick(TitleButton& button) {
-    if (titleBtn_) select(*titleBtn_, false);
-    select(button, true);
+    if (titleBtn_) titleBtn_->markChosen(false);
+    button.markChosen(true);
     titleBtn_ = std::static_pointer_cast<TitleButton>(button.shared_from_this());
     if (auto target = delegate()) target->tableScrollView(*this, button);
 }

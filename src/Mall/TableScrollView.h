@@ -29,8 +29,6 @@ public:
     const std::shared_ptr<TitleButton>& titleBtn() const { return titleBtn_; }
 
 private:
-    static void select(TitleButton& button, bool selected);
-
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::shared_ptr<TitleButton> titleBtn_;
     std::weak_ptr<TableScrollViewDelegate> delegate_;

@@ -16,6 +16,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TapGestureRecognizer.h"
+#include "Widgets/DimBackdrop.h"
 
 namespace zarv {
 
@@ -45,12 +46,7 @@ void ZarvBuySelectView::build() {
     setBackgroundColor(ui::Color::clear());
     setAlpha(1);
 
-    dimView_ = std::make_shared<ui::View>(bounds());
-    dimView_->setBackgroundColor(ui::Color::black());
-    dimView_->setAlpha(0);
-    dimView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](ZarvBuySelectView& self, ui::GestureRecognizer&) { self.hiddenSelf(); })));
-    addSubview(dimView_);
+    dimView_ = addDimBackdrop(*this, bounds(), fnd::bindWeak(this, &ZarvBuySelectView::hiddenSelf));
 
     panel_ = std::make_shared<ui::View>(ui::Rect{0, H, W, kPanelHeight});
     panel_->setBackgroundColor(ui::Color::white());

@@ -1,5 +1,6 @@
 #include "Mall/ZarvTuijianCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -9,10 +10,8 @@ namespace zarv {
 ZarvTuijianCell::ZarvTuijianCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvTuijianCell> ZarvTuijianCell::create() {
-    auto cell = std::make_shared<ZarvTuijianCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvTuijianCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentView()->setBackgroundColor(ui::Color::white());
     auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, W, kHeight});

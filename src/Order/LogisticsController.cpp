@@ -9,12 +9,10 @@
 #include "Order/MyOrderFatherController.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
-#include "ui/Animation.h"
+#include "Widgets/PassThroughTap.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -48,12 +46,8 @@ void LogisticsController::viewDidLoad() {
     });
     QAVNetworkUtil::sharedInstance()->tuihuanhuoWithOrderid(orderidNum_, apply, nullptr);
 
-    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](LogisticsController& self, ui::GestureRecognizer&) { self.tap(); }));
-    tapper->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tapper);
-    observe(ui::Keyboard::kWillShowNotification, &LogisticsController::keyboardWillShow);
-    observe(ui::Keyboard::kWillHideNotification, &LogisticsController::keyboardWillHide);
+    addPassThroughTap(*view(), fnd::bindWeak(this, &LogisticsController::tap));
+    lift_.emplace(content_, kTop, kContentHeight);
 }
 
 // The address the goods go back to, its consignee and phone, filled by the server's answer.
@@ -103,24 +97,6 @@ void LogisticsController::infoArrived(const fnd::Value& data) {
 }
 
 double LogisticsController::viewTop() const { return content_ ? content_->frame().y() : kTop; }
-
-void LogisticsController::setViewTop(double top) {
-    std::weak_ptr<ui::View> weak = content_;
-    ui::Animation::animateWithDuration(0.5, [weak, top] {
-        if (auto v = weak.lock()) {
-            const ui::Rect f = v->frame();
-            v->setFrame({f.x(), top, f.width(), f.height()});
-        }
-    });
-}
-
-void LogisticsController::keyboardWillShow(const fnd::Notification& notification) {
-    const double H = ui::Screen::main().bounds().height();
-    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
-    if (keyboard > H - kContentHeight - kTop) setViewTop(H - kContentHeight - keyboard);
-}
-
-void LogisticsController::keyboardWillHide(const fnd::Notification&) { setViewTop(kTop); }
 
 void LogisticsController::tap() { expressnoTextField_->resignFirstResponder(); }
 

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Core/QAVBaseViewController.h"
+#include "Widgets/KeyboardLift.h"
 #include "Widgets/QAVPickerView.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -63,9 +65,6 @@ private:
     void buildReturnAddressRows();
     void buildExpressRows();
     void infoArrived(const fnd::Value& data);
-    void keyboardWillShow(const fnd::Notification& notification);
-    void keyboardWillHide(const fnd::Notification& notification);
-    void setViewTop(double top);
     void setSending(bool sending);
 
     std::string titleStr_;
@@ -78,6 +77,7 @@ private:
     bool sending_ = false;
 
     std::shared_ptr<ui::View> content_;
+    std::optional<KeyboardLift> lift_;
     std::shared_ptr<ui::Label> addressText_, consigneeText_, phoneText_;
     std::shared_ptr<ui::Button> expressBtn_, submitBtn_;
     std::shared_ptr<ui::TextField> expressnoTextField_;

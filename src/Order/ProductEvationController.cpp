@@ -14,7 +14,7 @@
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
+#include "Widgets/PassThroughTap.h"
 
 namespace zarv {
 
@@ -75,10 +75,7 @@ void ProductEvationController::viewDidLoad() {
 
     observe(ui::Keyboard::kWillShowNotification, &ProductEvationController::textViewClick);
     observe(ui::Keyboard::kWillHideNotification, &ProductEvationController::textViewDidClick);
-    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](ProductEvationController& self, ui::GestureRecognizer&) { self.tap(); }));
-    tapper->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tapper);
+    addPassThroughTap(*view(), fnd::bindWeak(this, &ProductEvationController::tap));
 }
 
 void ProductEvationController::viewWillAppear(bool animated) {

@@ -12,13 +12,13 @@
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
 #include "Widgets/PhotoSelectViewController.h"
+#include "Widgets/PassThroughTap.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -57,10 +57,7 @@ void SHfuwuController::viewDidLoad() {
     descLabel_->setText(GoodsListCell::standardsText(messageDic_));
     updataPhotoScrollView();
 
-    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](SHfuwuController& self, ui::GestureRecognizer&) { self.tap(); }));
-    tapper->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tapper);
+    addPassThroughTap(*view(), fnd::bindWeak(this, &SHfuwuController::tap));
     observe(ui::Keyboard::kWillShowNotification, &SHfuwuController::keyboardWillShow);
     observe(ui::Keyboard::kWillHideNotification, &SHfuwuController::keyboardWillHide);
 }

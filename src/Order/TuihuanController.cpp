@@ -8,12 +8,10 @@
 #include "Order/TuihuanPhotoUpload.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
-#include "ui/Animation.h"
+#include "Widgets/PassThroughTap.h"
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
-#include "ui/TapGestureRecognizer.h"
 
 namespace zarv {
 
@@ -44,12 +42,8 @@ void TuihuanController::viewDidLoad() {
         }),
         nullptr);
 
-    auto tapper = std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](TuihuanController& self, ui::GestureRecognizer&) { self.tap(); }));
-    tapper->setCancelsTouchesInView(false);
-    view()->addGestureRecognizer(tapper);
-    observe(ui::Keyboard::kWillShowNotification, &TuihuanController::keyboardWillShow);
-    observe(ui::Keyboard::kWillHideNotification, &TuihuanController::keyboardWillHide);
+    addPassThroughTap(*view(), fnd::bindWeak(this, &TuihuanController::tap));
+    lift_.emplace(content_, kTop, kContentHeight);
 }
 
 // The return address, the way back, the contact's name and phone, and the submit button.
@@ -92,24 +86,6 @@ void TuihuanController::tap() {
 }
 
 double TuihuanController::viewTop() const { return content_ ? content_->frame().y() : kTop; }
-
-void TuihuanController::setViewTop(double top) {
-    std::weak_ptr<ui::View> weak = content_;
-    ui::Animation::animateWithDuration(0.5, [weak, top] {
-        if (auto v = weak.lock()) {
-            const ui::Rect f = v->frame();
-            v->setFrame({f.x(), top, f.width(), f.height()});
-        }
-    });
-}
-
-void TuihuanController::keyboardWillShow(const fnd::Notification& notification) {
-    const double H = ui::Screen::main().bounds().height();
-    const double keyboard = notification.userInfo.get("frameEnd").get("height").doubleValue();
-    if (keyboard > H - kContentHeight - kTop) setViewTop(H - kContentHeight - keyboard);
-}
-
-void TuihuanController::keyboardWillHide(const fnd::Notification&) { setViewTop(kTop); }
 
 void TuihuanController::setSending(bool sending) {
     sending_ = sending;

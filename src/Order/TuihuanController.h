@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Core/QAVBaseViewController.h"
+#include "Widgets/KeyboardLift.h"
 #include "Widgets/PhotokitController.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
@@ -70,9 +72,6 @@ private:
     void buildFormRows();
     void sendRequest(const std::string& mids);
     void uploadsEnded(std::optional<std::vector<int64_t>> mids);
-    void keyboardWillShow(const fnd::Notification& notification);
-    void keyboardWillHide(const fnd::Notification& notification);
-    void setViewTop(double top);
     void setSending(bool sending);
 
     int64_t orderId_ = 0, productid_ = 0, skuid_ = 0;
@@ -84,6 +83,7 @@ private:
     std::shared_ptr<TuihuanPhotoUpload> upload_;
 
     std::shared_ptr<ui::View> content_;
+    std::optional<KeyboardLift> lift_;
     std::shared_ptr<ui::Label> dizhiLabel_;
     std::shared_ptr<ui::TextField> nameText_, phoneText_;
     std::shared_ptr<ui::Button> fangshiBtn_, submitBtn_;

@@ -24,8 +24,7 @@
 #include "Post/TieZiLoadingCell.h"
 #include "Post/TieZiOriginalMessageCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
-#include "Widgets/TieZiOtherTopicCell.h"
-#include "Post/TieZiSplitLine2Cell.h"
+#include "Post/PostRelatedRows.h"
 #include "Widgets/TieZiSplitLineCell.h"
 #include "Post/TieZiTitleCell.h"
 #include "Post/TopicZarvView.h"
@@ -203,8 +202,8 @@ void TieZiDetailViewController::setupTableView(double W, double H) {
     registerCells<TieZiTitleCell, TieZiLoadingCell, TieZiOriginalMessageCell, TieZiOriginalMessageCell2>(*myTableView_);
     PostBodyRows::registerCells(*myTableView_);
     myTableView_->registerCellClass(kMainImageCell, [](const std::string&) { return makeMainImageCell(); });
-    registerCells<VideoGouZarvCell, TieZiReplyCell_2, TieZiSplitLineCell, TieZiSplitLine2Cell, LiebiaoCell,
-                  TieZiOtherTopicCell>(*myTableView_);
+    registerCells<VideoGouZarvCell, TieZiReplyCell_2, LiebiaoCell>(*myTableView_);
+    PostRelatedRows::registerCells(*myTableView_);
     myTableView_->registerCell<ui::TableViewCell>(kTieZiDetailPlainCell);
     auto footer = std::make_shared<ui::View>(ui::Rect{0, 0, W, 59});
     footer->setBackgroundColor(ui::Color::clear());
@@ -402,10 +401,7 @@ int64_t TieZiDetailViewController::numberOfRows(ui::TableView&, int64_t section)
         const size_t n = arrayCount(productArray_);
         return n == 0 ? 0 : static_cast<int64_t>(n) + 1;
     }
-    case kSectionRelated: {
-        const size_t n = arrayCount(otherTieZiArray_);
-        return n == 0 ? 0 : static_cast<int64_t>((n + 1) / 2) + 1;
-    }
+    case kSectionRelated: return PostRelatedRows::count(otherTieZiArray_);
     default: return 0;
     }
 }
@@ -432,8 +428,7 @@ double TieZiDetailViewController::heightForRow(ui::TableView&, ui::IndexPath ind
     case kSectionHooked: return PostActions::likersRowHeight();
     case kSectionReply: return replies_->heightForRow(row);
     case kSectionGoods: return row == 0 ? TieZiSplitLineCell::tieZiSplitLineCellHeight() : 120;
-    case kSectionRelated:
-        return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+    case kSectionRelated: return PostRelatedRows::heightForRow(row);
     default: return 0;
     }
 }
@@ -471,7 +466,11 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::cellForRow(ui::Tab
     case kSectionHooked: return actions_->likersCell(tableView, indexPath);
     case kSectionReply: return replies_->cellForRow(tableView, indexPath);
     case kSectionGoods: return goodsCell(tableView, indexPath);
-    case kSectionRelated: return relatedCell(tableView, indexPath);
+    case kSectionRelated:
+        return PostRelatedRows::cell(tableView, indexPath, otherTieZiArray_,
+                                     fnd::bindWeak(this, [](TieZiDetailViewController& self, const fnd::Value& topic) {
+                                         self.openRelatedTopic(topic);
+                                     }));
     default: break;
     }
     return tableView.dequeueReusableCell(kTieZiDetailPlainCell);
@@ -506,33 +505,11 @@ std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::authorCell(ui::Tab
 // "Zarv超值购" and the goods the post links.
 std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) {
-        auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
-        cell->setupTieZiSplitLineCell("Zarv超值购");
-        return cell;
-    } else {
-        auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
-        cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
-        cell->lineView()->setHidden(row == 1);
-        return cell;
-    }
-}
-
-// "相关推荐" and the related posts, two a row.
-std::shared_ptr<ui::TableViewCell> TieZiDetailViewController::relatedCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) {
-        auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
-        cell->setupTieZiSplitLine2Cell("相关推荐");
-        return cell;
-    } else {
-        auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-        cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieZiArray_, 2 * row - 2),
-                                           safeObjectAtIndex(otherTieZiArray_, 2 * row - 1));
-        cell->setActionOtherTopicBtn(fnd::bindWeak(
-            this, [](TieZiDetailViewController& self, const fnd::Value& topic) { self.openRelatedTopic(topic); }));
-        return cell;
-    }
+    if (row == 0) return PostRelatedRows::goodsHead(tableView, indexPath);
+    auto cell = tableView.dequeue<LiebiaoCell>(indexPath);
+    cell->setUpLiebiaoCellWithDict(safeObjectAtIndex(productArray_, row - 1));
+    cell->lineView()->setHidden(row == 1);
+    return cell;
 }
 
 // What a tap on a block of the body opens: a picture full screen, goods, a linked post, a

@@ -181,7 +181,6 @@ private:
     std::shared_ptr<ui::TableViewCell> bodyCell(ui::TableView& tableView, ui::IndexPath path);
     std::shared_ptr<ui::TableViewCell> authorCell(ui::TableView& tableView, ui::IndexPath indexPath);
     std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& tableView, ui::IndexPath indexPath);
-    std::shared_ptr<ui::TableViewCell> relatedCell(ui::TableView& tableView, ui::IndexPath indexPath);
     void openBlock(const PostBlock& block);
     // The block a body row shows: the block itself, or the unsupported-kind block.
     PostBlock bodyBlock(size_t index) const;

@@ -36,6 +36,19 @@ std::shared_ptr<TieZiOriginalMessageCell2> TieZiOriginalMessageCell2::create() {
     button.setBorderWidth(0.5);
     button.setBackgroundImage(VOZedor::colorToImageWhitColor(ui::Color::white()));
     button.setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(226, 226, 226)), ui::Highlighted);
+    c.follow_.setHooks(
+        {.show = fnd::bindWeak(cell.get(),
+                               [](TieZiOriginalMessageCell2& self, bool on, OptimisticToggle::Change why) {
+                                   if (why != OptimisticToggle::Change::Tap) self.setupCare(on ? 1 : 0);
+                               }),
+         .send = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, NetworkResultBlock done,
+                                              NetworkResultBlock failed) {
+             QAVNetworkUtil::sharedInstance()->careTouid(self.userDic_.uid(), on ? 1 : 0, std::move(done),
+                                                         std::move(failed));
+         }),
+         .confirmed = fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, bool on, const fnd::Value&) {
+             self.setupCare(on ? 1 : 0);
+         })});
     c.writer_.userView->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(cell.get(), [](TieZiOriginalMessageCell2& self, ui::GestureRecognizer&) { self.userClick(); })));
     return cell;
@@ -45,7 +58,6 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user)
     const double W = screenWidth();
     setSelectionStyle(SelectionStyle::None);
     ++fillCount_;
-    followInFlight_ = false;
     userDic_ = user;
     TieZiOriginalMessageRowParts::fillWriter(writer_, user);
     if (width(*writer_.name) > W - 100) setWidth(*writer_.name, W - 100);
@@ -73,7 +85,7 @@ void TieZiOriginalMessageCell2::setupTieZiOriginalMessageCell2(const User& user)
     setCenterX(*writer_.userView, W / 2);
     setTop(*foot_.followBtn, bottom(*writer_.userView) + 20);
     setTop(*foot_.footLine, bottom(*foot_.followBtn) + 50);
-    setupCare(user.isCare());
+    follow_.reset(user.isCare() != 0);  // an answer still out is for the user shown before
 }
 
 void TieZiOriginalMessageCell2::levelLoaded(const ui::ImagePtr& image, double G) {
@@ -91,7 +103,6 @@ void TieZiOriginalMessageCell2::levelLoaded(const ui::ImagePtr& image, double G)
 }
 
 void TieZiOriginalMessageCell2::setupCare(int32_t state) {
-    isCare_ = state;
     auto& button = *foot_.followBtn;
     TieZiOriginalMessageRowParts::setupFollowTitle(button, state);
     const ui::Color color = state != 0 ? rgb(153, 153, 153) : rgb(23, 23, 23);
@@ -101,26 +112,9 @@ void TieZiOriginalMessageCell2::setupCare(int32_t state) {
 }
 
 void TieZiOriginalMessageCell2::followBtnAction() {
-    if (!userDic_.exists() || followInFlight_) return;
+    if (!userDic_.exists() || follow_.busy()) return;
     if (!QAVLoginUtil::getLoginState()) return;
-    const int32_t before = isCare_;
-    isCare_ = before != 0 ? 0 : 1;
-    followInFlight_ = true;
-    const uint64_t fill = fillCount_;
-    QAVNetworkUtil::sharedInstance()->careTouid(
-        userDic_.uid(), isCare_,
-        fnd::bindWeak(this,
-                      [fill](TieZiOriginalMessageCell2& self, int64_t, const std::string&, const fnd::Value&) {
-                          if (self.fillCount_ != fill) return;
-                          self.followInFlight_ = false;
-                          self.setupCare(self.isCare_);
-                      }),
-        fnd::bindWeak(this, [fill, before](TieZiOriginalMessageCell2& self, int64_t, const std::string&,
-                                           const fnd::Value&) {
-            if (self.fillCount_ != fill) return;
-            self.followInFlight_ = false;
-            self.setupCare(before);
-        }));
+    follow_.toggle();
 }
 
 void TieZiOriginalMessageCell2::userClick() {

@@ -6,6 +6,7 @@
 
 #include "Post/TieZiOriginalMessageRowParts.h"
 #include "Core/User.h"
+#include "Widgets/OptimisticToggle.h"
 #include "foundation/Value.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -33,8 +34,8 @@ public:
     void userClick();
     void setUserAction(DictAction f) { userAction_ = std::move(f); }
 
-    int32_t isCare() const { return isCare_; }
-    bool followInFlight() const { return followInFlight_; }
+    int32_t isCare() const { return follow_.on() ? 1 : 0; }
+    bool followInFlight() const { return follow_.busy(); }
     const fnd::Value& userDic() const { return userDic_.value(); }
     const std::shared_ptr<ui::View>& userView() const { return writer_.userView; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return writer_.head; }
@@ -50,9 +51,9 @@ private:
     std::shared_ptr<ui::ImageView> leveImageView_;
     TieZiOriginalMessageRowParts::Foot foot_;
     User userDic_;
-    int32_t isCare_ = 0;
-    bool followInFlight_ = false;
-    // Bumped by every fill: a reply for an earlier user leaves a reused row alone.
+    // Shows the new state at once in isCare(); the button's look follows the server's answer.
+    OptimisticToggle follow_;
+    // Bumped by every fill: a level picture for an earlier user leaves a reused row alone.
     uint64_t fillCount_ = 0;
     DictAction userAction_;
 };

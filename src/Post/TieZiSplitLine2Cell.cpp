@@ -1,5 +1,6 @@
 #include "Post/TieZiSplitLine2Cell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -8,10 +9,8 @@ namespace zarv {
 TieZiSplitLine2Cell::TieZiSplitLine2Cell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiSplitLine2Cell> TieZiSplitLine2Cell::create() {
-    auto cell = std::make_shared<TieZiSplitLine2Cell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 60});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiSplitLine2Cell>(60);
+    const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{0, 20, W, 24});
     cell->titleLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));

@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -22,10 +23,8 @@ double tieZiTitleCellMeasure(const std::string& title) {
 TieZiTitleCell::TieZiTitleCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
-    auto cell = std::make_shared<TieZiTitleCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 80});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiTitleCell>(80);
+    const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 25, W - 30, 30});
     cell->titleLab_->setNumberOfLines(0);
     cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));

@@ -14,9 +14,7 @@
 #include "Widgets/TieZiGoToWebCell.h"
 #include "Post/TieZiOriginalMessageCell2.h"
 #include "Widgets/RegisterCells.h"
-#include "Widgets/TieZiOtherTopicCell.h"
-#include "Post/TieZiSplitLine2Cell.h"
-#include "Widgets/TieZiSplitLineCell.h"
+#include "Post/PostRelatedRows.h"
 #include "Post/TopicZarvView.h"
 #include "Widgets/VideoGouZarvCell.h"
 #include "Widgets/XYBrightnessView.h"
@@ -100,8 +98,9 @@ void VideoShowController::viewDidLoad() {
     });
     myTableView_->setRefreshDelegate(this);
     loadVideo();
-    registerCells<VideoDesCell, ExceedViewCell, TieZiSplitLineCell, VideoGouZarvCell, TieZiReplyCell_2,
-                  TieZiSplitLine2Cell, TieZiOtherTopicCell, TieZiGoToWebCell, TieZiOriginalMessageCell2>(*myTableView_);
+    registerCells<VideoDesCell, ExceedViewCell, VideoGouZarvCell, TieZiReplyCell_2, TieZiGoToWebCell,
+                  TieZiOriginalMessageCell2>(*myTableView_);
+    PostRelatedRows::registerCells(*myTableView_);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setBackgroundColor(ui::Color::white());
     view()->insertSubview(myTableView_, 0);
@@ -268,10 +267,7 @@ int64_t VideoShowController::numberOfRows(ui::TableView&, int64_t section) {
     }
     case kSectionLikers: return 1;
     case kSectionReply: return static_cast<int64_t>(replies_->count());
-    case kSectionRelated: {
-        const size_t n = arrayCount(otherTieziArrM_);
-        return n ? static_cast<int64_t>((n + 1) / 2 + 1) : 0;
-    }
+    case kSectionRelated: return PostRelatedRows::count(otherTieziArrM_);
     default: return 0;
     }
 }
@@ -285,7 +281,7 @@ double VideoShowController::heightForRow(ui::TableView&, ui::IndexPath indexPath
     case kSectionGoods: return row == 0 ? 45 : ExceedViewCell::setExceedViewCellHeight();
     case kSectionLikers: return PostActions::likersRowHeight();
     case kSectionReply: return replies_->heightForRow(row);
-    case kSectionRelated: return row == 0 ? TieZiSplitLine2Cell::tieZiSplitLine2CellHeight() : TieZiOtherTopicCell::tieZiOtherTopicCellHeight();
+    case kSectionRelated: return PostRelatedRows::heightForRow(row);
     default: return 0;
     }
 }
@@ -318,35 +314,21 @@ std::shared_ptr<ui::TableViewCell> VideoShowController::cellForRow(ui::TableView
     case kSectionLikers: return actions_->likersCell(tableView, indexPath);
     case kSectionReply: return replies_->cellForRow(tableView, indexPath);
     case kSectionRelated:
-    default: return relatedCell(tableView, indexPath);
+    default:
+        return PostRelatedRows::cell(tableView, indexPath, otherTieziArrM_,
+                                     fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) {
+                                         self.openRelatedPost(post);
+                                     }));
     }
 }
 
 // "Zarv超值购" and the goods the video links.
 std::shared_ptr<ui::TableViewCell> VideoShowController::goodsCell(ui::TableView& tableView, ui::IndexPath indexPath) {
     const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) {
-        auto cell = tableView.dequeue<TieZiSplitLineCell>(indexPath);
-        cell->setupTieZiSplitLineCell("Zarv超值购");
-        return cell;
-    }
+    if (row == 0) return PostRelatedRows::goodsHead(tableView, indexPath);
     auto cell = tableView.dequeue<ExceedViewCell>(indexPath);
     cell->setExceedViewCellWithDict(safeObjectAtIndex(productArray_, row - 1));
     cell->lineView()->setHidden(row == arrayCount(productArray_));
-    return cell;
-}
-
-// "相关推荐" and the related posts, two a row.
-std::shared_ptr<ui::TableViewCell> VideoShowController::relatedCell(ui::TableView& tableView, ui::IndexPath indexPath) {
-    const size_t row = static_cast<size_t>(indexPath.row);
-    if (row == 0) {
-        auto cell = tableView.dequeue<TieZiSplitLine2Cell>(indexPath);
-        cell->setupTieZiSplitLine2Cell("相关推荐");
-        return cell;
-    }
-    auto cell = tableView.dequeue<TieZiOtherTopicCell>(indexPath);
-    cell->setupTieZiOtherTopicCellDic1(safeObjectAtIndex(otherTieziArrM_, 2 * row - 2), safeObjectAtIndex(otherTieziArrM_, 2 * row - 1));
-    cell->setActionOtherTopicBtn(fnd::bindWeak(this, [](VideoShowController& self, const fnd::Value& post) { self.openRelatedPost(post); }));
     return cell;
 }
 

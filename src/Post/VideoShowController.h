@@ -138,7 +138,6 @@ public:
 private:
     void loadVideo();
     std::shared_ptr<ui::TableViewCell> goodsCell(ui::TableView& tableView, ui::IndexPath indexPath);
-    std::shared_ptr<ui::TableViewCell> relatedCell(ui::TableView& tableView, ui::IndexPath indexPath);
     void setupNavHeadView();
     void layoutForPost();
     void openGoods(const fnd::Value& goods);

@@ -4,6 +4,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/VerificationItem.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -15,10 +16,8 @@ MyRenzhengCell::MyRenzhengCell() : ui::TableViewCell(ui::TableViewCell::Style::D
 double MyRenzhengCell::myRenzhengCellHeight() { return ui::Screen::main().bounds().width() * 0.375; }
 
 std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
-    auto cell = std::make_shared<MyRenzhengCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, myRenzhengCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyRenzhengCell>(myRenzhengCellHeight());
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->titleLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 10, W - 30, 20});
     cell->titleLabel_->setFont(ui::Font::systemFont(15));

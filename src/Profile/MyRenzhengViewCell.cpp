@@ -1,5 +1,6 @@
 #include "Profile/MyRenzhengViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -10,10 +11,7 @@ MyRenzhengViewCell::MyRenzhengViewCell() : ui::TableViewCell(Style::Default, kRe
 double MyRenzhengViewCell::myRenzhengViewHeight() { return ui::Screen::main().bounds().width() * static_cast<double>(0.59375f); }
 
 std::shared_ptr<MyRenzhengViewCell> MyRenzhengViewCell::create() {
-    auto cell = std::make_shared<MyRenzhengViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, myRenzhengViewHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyRenzhengViewCell>(myRenzhengViewHeight());
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->myRenzhengView_ = std::make_shared<ui::ImageView>(cell->bounds());

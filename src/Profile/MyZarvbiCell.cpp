@@ -1,5 +1,6 @@
 #include "Profile/MyZarvbiCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -8,10 +9,8 @@ namespace zarv {
 MyZarvbiCell::MyZarvbiCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MyZarvbiCell> MyZarvbiCell::create() {
-    auto cell = std::make_shared<MyZarvbiCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyZarvbiCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     auto title = std::make_shared<ui::Label>(ui::Rect{15, 17, 120, 16});

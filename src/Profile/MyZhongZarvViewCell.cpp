@@ -1,5 +1,6 @@
 #include "Profile/MyZhongZarvViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -10,10 +11,7 @@ MyZhongZarvViewCell::MyZhongZarvViewCell() : ui::TableViewCell(Style::Default, k
 double MyZhongZarvViewCell::myZhongZarvViewHeight() { return ui::Screen::main().bounds().width() * static_cast<double>(0.59375f); }
 
 std::shared_ptr<MyZhongZarvViewCell> MyZhongZarvViewCell::create() {
-    auto cell = std::make_shared<MyZhongZarvViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, myZhongZarvViewHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MyZhongZarvViewCell>(myZhongZarvViewHeight());
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->myZhongZarvView_ = std::make_shared<ui::ImageView>(cell->bounds());

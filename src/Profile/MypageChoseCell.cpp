@@ -1,6 +1,7 @@
 #include "Profile/MypageChoseCell.h"
 
-#include "Category/ColorHex.h"
+#include "Widgets/ScreenWideCell.h"
+#include "Widgets/SidewaysStrip.h"
 #include "foundation/BindWeak.h"
 #include "ui/Screen.h"
 
@@ -9,27 +10,16 @@ namespace zarv {
 MypageChoseCell::MypageChoseCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
-    auto cell = std::make_shared<MypageChoseCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 100});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MypageChoseCell>(100);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
-    cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 30, W, 40});
-    cell->myScrollView_->setShowsHorizontalScrollIndicator(false);
-    cell->myScrollView_->setShowsVerticalScrollIndicator(false);
-    cell->myScrollView_->setScrollsToTop(false);
-    cell->contentView()->addSubview(cell->myScrollView_);
+    cell->myScrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
     return cell;
 }
 
 double MypageChoseCell::setMypageChoseCellHeightWithArray(const fnd::Value& array) {
     return array.isArray() && array.size() >= 2 ? 100 : 60;
-}
-
-void MypageChoseCell::markChosen(ChoseBtn& chip, bool chosen) {
-    chip.setTitleColor(chosen ? rgb(23, 23, 23) : rgb(102, 102, 102), ui::Normal);
-    if (chip.huaView()) chip.huaView()->setBackgroundColor(chosen ? rgb(237, 78, 23) : ui::Color::white());
 }
 
 void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
@@ -42,7 +32,7 @@ void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
     for (size_t i = 0; i < count; ++i) {
         auto chip = std::make_shared<ChoseBtn>(ui::Rect{13 + 72.0 * static_cast<double>(i), 0, 52, height});
         chip->setDict(array.at(i));
-        markChosen(*chip, i == 0);
+        chip->markChosen(i == 0);
         if (i == 0) choseBtn_ = chip;
         myScrollView_->addSubview(chip);
         chip->setTag(static_cast<int64_t>(i));
@@ -55,8 +45,8 @@ void MypageChoseCell::setMypageChoseCellWithArray(const fnd::Value& array) {
 }
 
 void MypageChoseCell::btnClick(ChoseBtn& sender) {
-    if (auto previous = choseBtn_.lock()) markChosen(*previous, false);
-    markChosen(sender, true);
+    if (auto previous = choseBtn_.lock()) previous->markChosen(false);
+    sender.markChosen(true);
     choseBtn_ = std::static_pointer_cast<ChoseBtn>(sender.shared_from_this());
     if (auto d = delegate()) d->mypageChoseCell(*this, *myScrollView_, sender);
 }

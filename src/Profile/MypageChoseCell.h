@@ -40,8 +40,6 @@ public:
     void setDelegate(const std::weak_ptr<MypageChoseCellDelegate>& d) { delegate_ = d; }
 
 private:
-    static void markChosen(ChoseBtn& chip, bool chosen);
-
     std::shared_ptr<ui::ScrollView> myScrollView_;
     std::weak_ptr<ChoseBtn> choseBtn_;
     std::weak_ptr<MypageChoseCellDelegate> delegate_;

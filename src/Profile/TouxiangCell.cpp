@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Core/User.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -12,10 +13,8 @@ namespace zarv {
 TouxiangCell::TouxiangCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TouxiangCell> TouxiangCell::create() {
-    auto cell = std::make_shared<TouxiangCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TouxiangCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     auto title = std::make_shared<ui::Label>(ui::Rect{15, 20, 80, 20});
     title->setFont(ui::Font::systemFont(15));

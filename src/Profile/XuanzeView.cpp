@@ -1,6 +1,7 @@
 #include "Profile/XuanzeView.h"
 
 #include "Category/ColorHex.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
@@ -12,10 +13,8 @@ namespace zarv {
 XuanzeView::XuanzeView() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<XuanzeView> XuanzeView::create() {
-    auto cell = std::make_shared<XuanzeView>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, xuanzeViewCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<XuanzeView>(xuanzeViewCellHeight());
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     auto band = std::make_shared<ui::View>(ui::Rect{0, 0, W, 10});

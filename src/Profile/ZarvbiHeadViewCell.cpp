@@ -1,5 +1,6 @@
 #include "Profile/ZarvbiHeadViewCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -8,10 +9,8 @@ namespace zarv {
 ZarvbiHeadViewCell::ZarvbiHeadViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvbiHeadViewCell> ZarvbiHeadViewCell::create() {
-    auto cell = std::make_shared<ZarvbiHeadViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvbiHeadViewCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     auto title = std::make_shared<ui::Label>(ui::Rect{0, 16, W, 16});

@@ -3,6 +3,7 @@
 #include "Category/QAV_TimeStampCless.h"
 #include "Category/SafeAccess.h"
 #include "Core/CoinRecord.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -16,10 +17,8 @@ const ui::Color kNumColour = ui::Color::white(102 / 255.0);
 ZarvbiViewCell::ZarvbiViewCell() : ui::TableViewCell(Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
-    auto cell = std::make_shared<ZarvbiViewCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ZarvbiViewCell>(kHeight);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     auto make = [&](ui::Rect frame, double size, ui::Color colour) {

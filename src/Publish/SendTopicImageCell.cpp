@@ -2,6 +2,7 @@
 
 #include "Category/ScreenSize.h"
 #include "Widgets/PhotokitController.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -17,10 +18,8 @@ bool sendTopicImageCellIsWebAddress(const std::string& s) { return s.rfind("http
 SendTopicImageCell::SendTopicImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
-    auto cell = std::make_shared<SendTopicImageCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 100});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<SendTopicImageCell>(100);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
     cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));

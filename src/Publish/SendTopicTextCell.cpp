@@ -2,6 +2,7 @@
 
 #include "Category/ScreenSize.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -9,10 +10,8 @@ namespace zarv {
 SendTopicTextCell::SendTopicTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<SendTopicTextCell> SendTopicTextCell::create() {
-    auto cell = std::make_shared<SendTopicTextCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 50});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<SendTopicTextCell>(50);
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::white());
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
     cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));

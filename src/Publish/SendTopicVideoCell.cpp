@@ -5,6 +5,7 @@
 #include "Category/ScreenSize.h"
 #include "Core/Video.h"
 #include "Publish/DraftManager.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Files.h"
 #include "foundation/NotificationCenter.h"
@@ -17,10 +18,8 @@ namespace zarv {
 SendTopicVideoCell::SendTopicVideoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
-    auto cell = std::make_shared<SendTopicVideoCell>();
     const double W = screenWidth();
-    cell->setFrame({0, 0, W, W});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<SendTopicVideoCell>(W);
     cell->setBackgroundColor(ui::Color::white());
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{10, 0, W - 20, 0.5});
     cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));

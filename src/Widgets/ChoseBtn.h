@@ -1,27 +1,14 @@
 #pragma once
 
-#include <memory>
-
-#include "foundation/Value.h"
-#include "ui/Button.h"
+#include "Widgets/NamedTabButton.h"
 
 namespace zarv {
 
-// A chip of the category bars of the item lists and of the Me page: the record's `name` in grey
-// with an underline view along its bottom that the owner colours or hides to mark the chosen one.
-class ChoseBtn : public ui::Button {
+// A chip of the category bars of the item lists and of the Me page: its underline is 2.5 points
+// high, 3 points in from either side.
+class ChoseBtn : public NamedTabButton {
 public:
-    using ui::Button::Button;
-
-    // Stores the record, sets the title and adds a new underline at (3, height − 2.5, width − 6,
-    // 2.5) for the button's size now. A second call adds another underline; the earlier one stays.
-    void setDict(const fnd::Value& dict);
-    const fnd::Value& dict() const { return dict_; }
-    const std::shared_ptr<ui::View>& huaView() const { return huaView_; }
-
-private:
-    fnd::Value dict_;
-    std::shared_ptr<ui::View> huaView_;
+    explicit ChoseBtn(ui::Rect frame = {}) : NamedTabButton(frame, {.inset = 3, .thickness = 2.5}) {}
 };
 
 }  // namespace zarv

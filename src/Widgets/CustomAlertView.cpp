@@ -1,4 +1,5 @@
 #include "Widgets/CustomAlertView.h"
+#include "Widgets/DimBackdrop.h"
 
 #include "Category/ViewFrame.h"
 #include "foundation/BindWeak.h"
@@ -39,12 +40,7 @@ std::shared_ptr<CustomAlertView> CustomAlertView::initWithBtnMessage(const std::
 
 void CustomAlertView::buildMenu(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
-    bjView_ = std::make_shared<ui::View>(screen);
-    bjView_->setBackgroundColor(ui::Color::black());
-    bjView_->setAlpha(0);
-    bjView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](CustomAlertView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
-    addSubview(bjView_);
+    bjView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &CustomAlertView::bjViewClick));
 
     btnView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
     btnView_->setBackgroundColor(ui::Color::white());

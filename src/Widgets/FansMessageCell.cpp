@@ -7,6 +7,7 @@
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Widgets/FollowButton.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -17,10 +18,8 @@ namespace zarv {
 FansMessageCell::FansMessageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<FansMessageCell> FansMessageCell::create() {
-    auto cell = std::make_shared<FansMessageCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, static_cast<double>(fansMessageCellHeight())});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<FansMessageCell>(static_cast<double>(fansMessageCellHeight()));
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 10, 45, 45});
     cell->headImage_->setCornerRadius(22.5);

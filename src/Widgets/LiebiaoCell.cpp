@@ -4,6 +4,7 @@
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedorLabel.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -14,11 +15,9 @@ namespace zarv {
 LiebiaoCell::LiebiaoCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<LiebiaoCell> LiebiaoCell::create() {
-    auto cell = std::make_shared<LiebiaoCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, kHeight});
+    auto cell = makeScreenWideCell<LiebiaoCell>(kHeight);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     cell->setBackgroundColor(ui::Color::white());
     cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 16, 95, 95});
     cell->titleImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);

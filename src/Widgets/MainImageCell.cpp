@@ -1,6 +1,7 @@
 #include "Widgets/MainImageCell.h"
 
 #include "Category/SafeAccess.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 
@@ -9,10 +10,8 @@ namespace zarv {
 MainImageCell::MainImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<MainImageCell> MainImageCell::create() {
-    auto cell = std::make_shared<MainImageCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, static_cast<double>(mainImageCellHeightNextDic({}))});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<MainImageCell>(static_cast<double>(mainImageCellHeightNextDic({})));
+    const double W = cell->bounds().width();
     cell->setBackgroundColor(ui::Color::black());
     cell->contentView()->setBackgroundColor(ui::Color::black());
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});

@@ -1,4 +1,5 @@
 #include "Widgets/QAVSheetAlertView.h"
+#include "Widgets/DimBackdrop.h"
 
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
@@ -25,12 +26,7 @@ QAVSheetAlertView::QAVSheetAlertView(ui::Rect frame) : ui::View(frame) {}
 void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
     setHidden(true);
-    bgView_ = std::make_shared<ui::View>(screen);
-    bgView_->setBackgroundColor(ui::Color::black());
-    bgView_->setAlpha(0);
-    bgView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
-        fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::GestureRecognizer&) { self.dismissSelf(); })));
-    addSubview(bgView_);
+    bgView_ = addDimBackdrop(*this, screen, fnd::bindWeak(this, &QAVSheetAlertView::dismissSelf));
 
     mainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
     mainView_->setBackgroundColor(ui::Color::white());

@@ -1,5 +1,6 @@
 #include "Widgets/ScreeningCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -12,10 +13,8 @@ constexpr double kSideInset = 15;
 ScreeningCell::ScreeningCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ScreeningCell> ScreeningCell::create() {
-    auto cell = std::make_shared<ScreeningCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 42});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ScreeningCell>(42);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{kSideInset, 0, W - 2 * kSideInset, 42});
     cell->contentLab_->setFont(ui::Font::systemFont(15));

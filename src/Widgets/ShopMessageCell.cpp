@@ -4,6 +4,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Core/Store.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -14,10 +15,8 @@ namespace zarv {
 ShopMessageCell::ShopMessageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ShopMessageCell> ShopMessageCell::create() {
-    auto cell = std::make_shared<ShopMessageCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, setShopMessageCellHeight()});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<ShopMessageCell>(setShopMessageCellHeight());
+    const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 15, 0.5});
     cell->lineView_->setBackgroundColor(rgb(220, 220, 220));

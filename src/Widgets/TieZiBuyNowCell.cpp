@@ -1,5 +1,6 @@
 #include "Widgets/TieZiBuyNowCell.h"
 
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -10,10 +11,8 @@ namespace zarv {
 TieZiBuyNowCell::TieZiBuyNowCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiBuyNowCell> TieZiBuyNowCell::create() {
-    auto cell = std::make_shared<TieZiBuyNowCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 65});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiBuyNowCell>(65);
+    const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->buyBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 160) / 2, 15, 160, 35});
     cell->buyBtn_->setTitle("立即购买");

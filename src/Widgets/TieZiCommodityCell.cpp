@@ -5,6 +5,7 @@
 #include "Category/VOZedorLabel.h"
 #include "Widgets/LabelOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -21,10 +22,8 @@ constexpr double kPicture = 95;
 TieZiCommodityCell::TieZiCommodityCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiCommodityCell> TieZiCommodityCell::create() {
-    auto cell = std::make_shared<TieZiCommodityCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 135});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiCommodityCell>(135);
+    const double W = cell->bounds().width();
 
     cell->borderView_ = std::make_shared<ui::View>(ui::Rect{10, 10, W - 20, kBoxHeight});
     cell->borderView_->setBorderWidth(0.5);

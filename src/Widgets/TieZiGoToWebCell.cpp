@@ -3,6 +3,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
@@ -13,10 +14,8 @@ namespace zarv {
 TieZiGoToWebCell::TieZiGoToWebCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
-    auto cell = std::make_shared<TieZiGoToWebCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 68});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiGoToWebCell>(68);
+    const double W = cell->bounds().width();
     cell->gotoWebLab_ = std::make_shared<ui::Label>(ui::Rect{(W - 40) / 2, 0, 40, 28});
     cell->gotoWebLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->gotoWebLab_->setUserInteractionEnabled(true);

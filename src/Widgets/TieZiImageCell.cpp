@@ -3,6 +3,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Bundle.h"
 #include "services/PhotoLibrary.h"
@@ -15,10 +16,8 @@ namespace zarv {
 TieZiImageCell::TieZiImageCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiImageCell> TieZiImageCell::create() {
-    auto cell = std::make_shared<TieZiImageCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 270});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiImageCell>(270);
+    const double W = cell->bounds().width();
     cell->tieZiImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
     cell->tieZiImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->tieZiImageView_->setClipsToBounds(true);

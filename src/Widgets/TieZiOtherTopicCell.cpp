@@ -2,6 +2,7 @@
 
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -41,10 +42,8 @@ Half makeHalf(double x, double side) {
 TieZiOtherTopicCell::TieZiOtherTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiOtherTopicCell> TieZiOtherTopicCell::create() {
-    auto cell = std::make_shared<TieZiOtherTopicCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, static_cast<double>(tieZiOtherTopicCellHeight())});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiOtherTopicCell>(static_cast<double>(tieZiOtherTopicCellHeight()));
+    const double W = cell->bounds().width();
     const double side = (W - 30) * 0.5;
     auto left = makeHalf(10, side);
     auto right = makeHalf(20 + side, side);

@@ -1,6 +1,7 @@
 #include "Widgets/TieZiSplitLineCell.h"
 
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 
@@ -9,11 +10,9 @@ namespace zarv {
 TieZiSplitLineCell::TieZiSplitLineCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiSplitLineCell> TieZiSplitLineCell::create() {
-    auto cell = std::make_shared<TieZiSplitLineCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 36});
+    auto cell = makeScreenWideCell<TieZiSplitLineCell>(36);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     cell->titleImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 16, 16});
     content->addSubview(cell->titleImageView_);
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{31, 8, W - 41, 20});

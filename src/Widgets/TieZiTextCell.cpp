@@ -4,6 +4,7 @@
 #include "Category/ScreenSize.h"
 #include "Category/VOZedor.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/Font.h"
 
 namespace zarv {
@@ -19,10 +20,8 @@ ui::Font fontOf(const PostBlock& block) {
 TieZiTextCell::TieZiTextCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
-    auto cell = std::make_shared<TieZiTextCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 44});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiTextCell>(44);
+    const double W = cell->bounds().width();
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 20});
     cell->titleLab_->setNumberOfLines(0);
     cell->contentView()->addSubview(cell->titleLab_);

@@ -3,6 +3,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/TapGestureRecognizer.h"
@@ -17,11 +18,9 @@ TieZiVideoCell::~TieZiVideoCell() {
 }
 
 std::shared_ptr<TieZiVideoCell> TieZiVideoCell::create() {
-    auto cell = std::make_shared<TieZiVideoCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 260});
+    auto cell = makeScreenWideCell<TieZiVideoCell>(260);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);

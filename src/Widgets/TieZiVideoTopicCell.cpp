@@ -4,6 +4,7 @@
 #include "Core/Post.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 
 namespace zarv {
 
@@ -16,10 +17,8 @@ Picture coverOf(const PostBlock& block) { return block.videoPost().videoCover();
 TieZiVideoTopicCell::TieZiVideoTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
-    auto cell = std::make_shared<TieZiVideoTopicCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 270});
-    cell->contentView()->setFrame(cell->bounds());
+    auto cell = makeScreenWideCell<TieZiVideoTopicCell>(270);
+    const double W = cell->bounds().width();
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);

@@ -4,6 +4,7 @@
 #include "Category/PlainLabel.h"
 #include "Category/SafeAccess.h"
 #include "Category/VOZedor.h"
+#include "Widgets/ScreenWideCell.h"
 #include "ui/AttributedText.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -15,11 +16,9 @@ namespace zarv {
 TieziShowCell::TieziShowCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<TieziShowCell> TieziShowCell::create() {
-    auto cell = std::make_shared<TieziShowCell>();
-    const double W = ui::Screen::main().bounds().width();
-    cell->setFrame({0, 0, W, 125});
+    auto cell = makeScreenWideCell<TieziShowCell>(125);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     cell->picView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
     cell->picView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->picView_->setClipsToBounds(true);

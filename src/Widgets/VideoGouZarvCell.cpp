@@ -8,6 +8,7 @@
 #include "Category/SafeAccess.h"
 #include "Category/ScreenSize.h"
 #include "Category/ViewFrame.h"
+#include "Widgets/ScreenWideCell.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Timer.h"
 #include "ui/Font.h"
@@ -19,11 +20,9 @@ namespace zarv {
 VideoGouZarvCell::VideoGouZarvCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<VideoGouZarvCell> VideoGouZarvCell::create() {
-    auto cell = std::make_shared<VideoGouZarvCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 58});
+    auto cell = makeScreenWideCell<VideoGouZarvCell>(58);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     auto num = std::make_shared<ui::Label>(ui::Rect{10, 14, 40, 30});
     num->setFont(ui::Font::systemFont(21));
     num->setTextColor(rgb(23, 23, 23));

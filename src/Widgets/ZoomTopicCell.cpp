@@ -10,6 +10,7 @@
 #include "Category/ScreenSize.h"
 #include "Widgets/ButtonOptions.h"
 #include "Widgets/Palette.h"
+#include "Widgets/ScreenWideCell.h"
 #include "Widgets/ZoomTopicRowParts.h"
 #include "foundation/BindWeak.h"
 #include "foundation/Utf16.h"
@@ -35,11 +36,9 @@ bool hasPictures(const Post& post) { return !RecordList<Picture>(post.pics()).em
 ZoomTopicCell::ZoomTopicCell() : ui::TableViewCell(ui::TableViewCell::Style::Default, kReuseIdentifier) {}
 
 std::shared_ptr<ZoomTopicCell> ZoomTopicCell::create() {
-    auto cell = std::make_shared<ZoomTopicCell>();
-    const double W = screenWidth();
-    cell->setFrame({0, 0, W, 248});
+    auto cell = makeScreenWideCell<ZoomTopicCell>(248);
+    const double W = cell->bounds().width();
     auto content = cell->contentView();
-    content->setFrame(cell->bounds());
     content->setBackgroundColor(ui::Color::white());
 
     cell->source_ = ZoomTopicRowParts::makeSourceLine(

@@ -5,6 +5,7 @@
 #include "Profile/TadeViewController.h"
 #include "Widgets/ChoseBtn.h"
 #include "Widgets/EqualSpaceFlowLayout.h"
+#include "Widgets/KeyboardLift.h"
 #include "Widgets/QAVHeadButton.h"
 #include "Widgets/TabButton.h"
 #include "Widgets/TagView.h"
@@ -12,6 +13,8 @@
 #include "Widgets/UserImageView.h"
 #include "ui/Application.h"
 #include "ui/ImageCache.h"
+#include "ui/Keyboard.h"
+#include "foundation/NotificationCenter.h"
 
 namespace zarv::test {
 namespace {
@@ -213,6 +216,36 @@ TEST_F(SmallControlsTest, UserImageShowsThePlaceholderUntilOrInsteadOfTheHead) {
     auto tab = std::make_shared<TabButton>(ui::Rect{0, 0, 60, 30});
     tab->setHighlighted(true);
     EXPECT_FALSE(tab->isHighlighted());
+}
+
+TEST_F(SmallControlsTest, KeyboardLiftKeepsAPanelAboveTheKeyboardAndLowersItAgain) {
+    auto panel = std::make_shared<ui::View>(ui::Rect{0, 65, 375, 290});  // bottom at 355 of 667
+    window->addSubview(panel);
+    auto keyboard = [](const char* name, double height) {
+        fnd::NotificationCenter::defaultCenter().post(
+            name, {},
+            fnd::Value::dict({{"frameEnd", fnd::Value::dict({{"x", 0}, {"y", 667 - height}, {"width", 375}, {"height", height}})},
+                              {"animationDuration", 0.25}}));
+        finishAnimations();
+    };
+    {
+        KeyboardLift lift(panel, 65, 290);
+        // A keyboard that leaves the panel's bottom free moves nothing; a taller one puts the
+        // bottom on the keyboard; the keyboard's going puts the panel back.
+        const struct {
+            double keyboard, top;
+        } cases[] = {{312, 65}, {350, 667 - 290 - 350}, {400, 667 - 290 - 400}};
+        for (const auto& c : cases) {
+            keyboard(ui::Keyboard::kWillShowNotification, c.keyboard);
+            EXPECT_DOUBLE_EQ(panel->frame().y(), c.top) << c.keyboard;
+            keyboard(ui::Keyboard::kWillHideNotification, c.keyboard);
+            EXPECT_DOUBLE_EQ(panel->frame().y(), 65);
+        }
+    }
+    // Once the lift is gone the keyboard moves nothing.
+    keyboard(ui::Keyboard::kWillShowNotification, 400);
+    EXPECT_DOUBLE_EQ(panel->frame().y(), 65);
+    panel->removeFromSuperview();
 }
 
 }  // namespace

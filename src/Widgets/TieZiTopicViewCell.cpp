@@ -3,6 +3,8 @@
 #include "Category/ColorHex.h"
 #include "Category/SafeAccess.h"
 #include "Category/ViewFrame.h"
+#include "Core/Post.h"
+#include "Core/User.h"
 #include "ui/Font.h"
 #include "ui/Screen.h"
 

@@ -22,6 +22,7 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
     view->bjView_ = std::make_shared<ui::View>(view->bounds());
+    view->bjView_->setAccessibilityIdentifier("bjView");
     view->bjView_->setBackgroundColor(ui::Color::black());
     view->bjView_->setAlpha(0);
     view->bjView_->setUserInteractionEnabled(true);
@@ -29,6 +30,7 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
         fnd::bindWeak(view.get(), [](CustomTitleView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
     view->addSubview(view->bjView_);
     view->btnView_ = std::make_shared<ui::View>(ui::Rect{0, kPanelTop, screen.width(), 0});
+    view->btnView_->setAccessibilityIdentifier("btnView");
     view->btnView_->setBackgroundColor(ui::Color::white());
     view->btnView_->setAlpha(0);
     view->btnView_->setClipsToBounds(true);

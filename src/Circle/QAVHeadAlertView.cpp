@@ -16,6 +16,7 @@ std::shared_ptr<QAVHeadAlertView> QAVHeadAlertView::initWithClickBlock(ActionBlo
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
     view->bjView_ = std::make_shared<ui::View>(view->bounds());
+    view->bjView_->setAccessibilityIdentifier("bjView");
     view->bjView_->setBackgroundColor(ui::Color::black());
     view->bjView_->setAlpha(0);
     view->bjView_->setUserInteractionEnabled(true);
@@ -23,6 +24,7 @@ std::shared_ptr<QAVHeadAlertView> QAVHeadAlertView::initWithClickBlock(ActionBlo
         fnd::bindWeak(view.get(), [](QAVHeadAlertView& self, ui::GestureRecognizer&) { self.bjViewClick(); })));
     view->addSubview(view->bjView_);
     view->btnView_ = std::make_shared<ui::View>();
+    view->btnView_->setAccessibilityIdentifier("btnView");
     view->btnView_->setBackgroundColor(ui::Color::clear());
     view->btnView_->setAlpha(0);
     view->addSubview(view->btnView_);

@@ -16,6 +16,7 @@ std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 30, W, 40});
+    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
     cell->myScrollView_->setShowsHorizontalScrollIndicator(false);
     cell->myScrollView_->setShowsVerticalScrollIndicator(false);
     cell->myScrollView_->setScrollsToTop(false);

@@ -31,6 +31,7 @@ void InterestSelectBtnView::build(const fnd::Value& messageDic) {
     addSubview(circleView_);
 
     imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kWidth, kWidth});
+    imageView_->setAccessibilityIdentifier("imageView");
     imageView_->setBackgroundColor(ui::Color::clear());
     imageView_->setContentMode(ui::ContentMode::Center);
     imageView_->setImage(ui::Image::named(unselectedImageName_));

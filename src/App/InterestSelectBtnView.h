@@ -37,8 +37,6 @@ public:
     const fnd::Value& messageDic() const { return messageDic_; }
     const std::string& selectedImageName() const { return selectedImageName_; }
     const std::string& unselectedImageName() const { return unselectedImageName_; }
-    const std::shared_ptr<ui::View>& circleView() const { return circleView_; }
-    const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
 
 private:

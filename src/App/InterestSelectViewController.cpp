@@ -57,9 +57,11 @@ void InterestSelectViewController::viewDidLoad() {
 
     const double scrollTop = titleTop_ + 50;
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, scrollTop, screen.width(), screen.height() - scrollTop - 80});
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     view()->addSubview(myScrollView_);
 
     nextBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - 200) / 2, screen.height() - 65, 200, 40});
+    nextBtn_->setAccessibilityIdentifier("nextBtn");
     nextBtn_->setTitle("进入Zarv");
     nextBtn_->setTitleColor(ui::Color::white());
     nextBtn_->setCornerRadius(20);

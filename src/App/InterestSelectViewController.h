@@ -29,11 +29,9 @@ public:
     // The fixed categories, in order: {id, name}.
     static fnd::Value categories();
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
     // The title's distance from the top (80 on screens under 500 points high).
     double titleTop() const { return titleTop_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
     const std::vector<std::shared_ptr<InterestSelectBtnView>>& buttons() const { return buttons_; }
     // The chosen categories, in the order chosen.
     const std::vector<fnd::Value>& selected() const { return selected_; }

@@ -83,6 +83,7 @@ void MainTabBarViewController::initUI() {
     const double V = view()->bounds().height();
 
     footerView_ = std::make_shared<ui::View>(ui::Rect{0, H - 49, W, 49});
+    footerView_->setAccessibilityIdentifier("footerView");
     footerView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.8));
     view()->addSubview(footerView_);
 

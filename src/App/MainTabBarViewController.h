@@ -44,7 +44,6 @@ public:
 
     // The badges of the four items, in order, and the footer's bar.
     const std::vector<std::shared_ptr<QAVReadHintView>>& hintArray() const { return hintArray_; }
-    const std::shared_ptr<ui::View>& footerView() const { return footerView_; }
     int64_t selectedNumber() const { return selectedNumber_; }
 
     // The analytics name of a tab index ("其他位置页面" outside 0 to 3).

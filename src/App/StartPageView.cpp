@@ -59,6 +59,7 @@ void StartPageView::createSplashScreen() {
     splashView_ = std::make_shared<ui::View>(b);
     addSubview(splashView_);
     imageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, b.width(), b.height()});
+    imageView_->setAccessibilityIdentifier("imageView");
     imageView_->setImage(picture);
     imageView_->setBackgroundColor(ui::Color::black());
     imageView_->setUserInteractionEnabled(true);
@@ -104,6 +105,7 @@ ui::ImagePtr StartPageView::splashPicture() {
 // "跳过" with the seconds left, over the top right corner of a downloaded splash.
 void StartPageView::addSkipButton(double W) {
     skipButton_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 30, 45, 25});
+    skipButton_->setAccessibilityIdentifier("skipButton");
     skipButton_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
     skipButton_->setTitleColor(ui::Color::rgba(0.8, 0.8, 0.8, 0.2));
     skipButton_->titleLabel()->setFont(ui::Font::systemFont(10));
@@ -143,6 +145,7 @@ void StartPageView::createMovieScreen() {
     movieView_ = std::make_shared<ui::View>(b);
     addSubview(movieView_);
     stillButton_ = std::make_shared<ui::Button>(b);
+    stillButton_->setAccessibilityIdentifier("stillButton");
     stillButton_->setBackgroundColor(ui::Color::red());
     stillButton_->setBackgroundImage(ui::Image::named(kStillPicture));
     stillButton_->addAction(ui::TouchUpInside,

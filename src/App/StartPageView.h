@@ -47,10 +47,6 @@ public:
     bool isSplashShowing() const { return splashShowing_; }
     bool isDownloadedSplash() const { return downloaded_; }
     double delay() const { return delay_; }
-    const std::shared_ptr<ui::Button>& skipButton() const { return skipButton_; }
-    const std::shared_ptr<ui::ImageView>& splashImageView() const { return imageView_; }
-    const std::shared_ptr<ui::View>& movieLayer() const { return movieView_; }
-    const std::shared_ptr<ui::Button>& stillButton() const { return stillButton_; }
     // The first-run movie's player while it plays.
     const std::shared_ptr<media::MoviePlayer>& moviePlayer() const { return moviePlayer_; }
 

@@ -14,10 +14,12 @@ std::shared_ptr<ActivityViewCell> ActivityViewCell::create() {
     const double W = cell->bounds().width();
     cell->setSelectionStyle(SelectionStyle::None);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
     cell->loadingView_ = std::make_shared<ui::View>(ui::Rect{-1, W * kPictureRatio - 1, 0, 1});
+    cell->loadingView_->setAccessibilityIdentifier("loadingView");
     cell->loadingView_->setBackgroundColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     cell->loadingView_->setCornerRadius(1);
     cell->loadingView_->setClipsToBounds(true);

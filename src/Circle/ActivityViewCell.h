@@ -28,8 +28,6 @@ public:
     void loadingProgress(int64_t received, int64_t expected);
     void loadingEnded();
 
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::View>& loadingView() const { return loadingView_; }
 
 private:
     std::shared_ptr<ui::ImageView> headImage_;

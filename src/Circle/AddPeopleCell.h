@@ -28,8 +28,6 @@ public:
     void setDelegate(const std::weak_ptr<AddPeopleCellDelegate>& d) { delegate_ = d; }
     void addBtnClick();
 
-    const std::shared_ptr<ui::Button>& addBtn() const { return addBtn_; }
-    const std::shared_ptr<ui::View>& outlineView() const { return outlineView_; }
 
 private:
     std::shared_ptr<ui::Button> addBtn_;

@@ -60,6 +60,7 @@ void ComMainViewController::setupTableView(QAVTableView& table) {
 void ComMainViewController::buildHeadView() {
     const double W = screenWidth();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadTop + kHeadBottom});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tableViewHeadView_->setClipsToBounds(true);
     lab1_ = std::make_shared<ui::Label>(ui::Rect{15, 22, 120, 22});
@@ -76,17 +77,21 @@ void ComMainViewController::buildHeadView() {
 
     const double gridWidth = 2 * kGridCellX + 50;
     commSelectView_ = std::make_shared<ui::View>(ui::Rect{(W - gridWidth) / 2, kHeadTop, gridWidth, 0});
+    commSelectView_->setAccessibilityIdentifier("commSelectView");
     commSelectView_->setClipsToBounds(true);
     tableViewHeadView_->addSubview(commSelectView_);
 
     showMoreView_ = std::make_shared<ui::View>(ui::Rect{0, kHeadTop, W, 44});
+    showMoreView_->setAccessibilityIdentifier("showMoreView");
     showMoreLab_ = std::make_shared<ui::Label>(ui::Rect{W / 2 - 40, 12, 60, 20});
+    showMoreLab_->setAccessibilityIdentifier("showMoreLab");
     showMoreLab_->setFont(ui::Font::systemFont(13));
     showMoreLab_->setTextColor(rgb(153, 153, 153));
     showMoreLab_->setTextAlignment(ui::TextAlignment::Right);
     showMoreLab_->setText("显示全部");
     showMoreView_->addSubview(showMoreLab_);
     showMoreImage_ = std::make_shared<ui::ImageView>(ui::Rect{W / 2 + 24, 18, 12, 8});
+    showMoreImage_->setAccessibilityIdentifier("showMoreImage");
     showMoreImage_->setImage(ui::Image::named("标签箭头切换"));
     showMoreImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
     showMoreView_->addSubview(showMoreImage_);

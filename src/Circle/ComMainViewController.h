@@ -43,11 +43,6 @@ public:
 
     const fnd::Value& commArray() const { return commArray_; }
     uint64_t showCommCount() const { return showCommCount_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::View>& commSelectView() const { return commSelectView_; }
-    const std::shared_ptr<ui::View>& showMoreView() const { return showMoreView_; }
-    const std::shared_ptr<ui::Label>& showMoreLab() const { return showMoreLab_; }
-    const std::shared_ptr<ui::ImageView>& showMoreImage() const { return showMoreImage_; }
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

@@ -33,9 +33,7 @@ public:
     void mainTabBarFirstSelect() override;
     void mainTabBarSelectAgain() override;
 
-    const std::shared_ptr<HeadNavigationView>& headNav() const { return headNav_; }
     const std::vector<std::shared_ptr<ui::Button>>& btnArray() const { return btnArray_; }
-    const std::shared_ptr<QAVReadHintView>& hint() const { return hint_; }
     const std::shared_ptr<ui::ViewController>& fvc() const { return fvc_; }
     const std::shared_ptr<ComMainViewController>& mvc() const { return mvc_; }
 

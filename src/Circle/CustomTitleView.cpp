@@ -23,7 +23,9 @@ std::shared_ptr<CustomTitleView> CustomTitleView::initWithClickBlock(ClickBlock 
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
     view->bjView_ = addDimBackdrop(*view, view->bounds(), fnd::bindWeak(view.get(), &CustomTitleView::bjViewClick));
+    view->bjView_->setAccessibilityIdentifier("bjView");
     view->btnView_ = std::make_shared<ui::View>(ui::Rect{0, kPanelTop, screen.width(), 0});
+    view->btnView_->setAccessibilityIdentifier("btnView");
     view->btnView_->setBackgroundColor(ui::Color::white());
     view->btnView_->setAlpha(0);
     view->btnView_->setClipsToBounds(true);

@@ -27,8 +27,6 @@ public:
     void btnClick(ui::Button& button);
     void bjViewClick();
 
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<ui::View>& btnView() const { return btnView_; }
 
 private:
     ClickBlock customBlock_;

@@ -23,10 +23,12 @@ std::shared_ptr<ExpertViewCell> ExpertViewCell::create() {
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->expertLabel_ = std::make_shared<ui::Label>(ui::Rect{10, 14, 90, 20});
+    cell->expertLabel_->setAccessibilityIdentifier("expertLabel");
     cell->expertLabel_->setFont(ui::Font::systemFont(14));
     cell->expertLabel_->setTextColor(rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->expertLabel_);
     cell->expertView_ = std::make_shared<ui::View>(ui::Rect{W - 30 - 230, 0, 230, setExpertCellHeight()});
+    cell->expertView_->setAccessibilityIdentifier("expertView");
     cell->contentView()->addSubview(cell->expertView_);
     cell->enterImg_ = std::make_shared<ui::ImageView>(ui::Rect{W - 22, 17, 8, 14});
     cell->enterImg_->setImage(ui::Image::named("右箭头进入"));

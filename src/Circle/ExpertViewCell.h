@@ -29,9 +29,6 @@ public:
     void setExpertBlock(ExpertBlock b) { expertBlock_ = std::move(b); }
     void iViewClick(UserImageView& head);
 
-    const std::shared_ptr<ui::Label>& expertLabel() const { return expertLabel_; }
-    const std::shared_ptr<ui::View>& expertView() const { return expertView_; }
-    const std::shared_ptr<ui::ImageView>& enterImg() const { return enterImg_; }
 
 private:
     std::shared_ptr<ui::Label> expertLabel_;

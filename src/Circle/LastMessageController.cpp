@@ -17,24 +17,29 @@ void LastMessageController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->setHidden(true);
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     bjView_ = TourFormStyle::addBackdrop(*view());
+    bjView_->setAccessibilityIdentifier("bjView");
     backBtn_ = TourFormStyle::addHead(*bjView_, "确认报名");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.backBtn(); }));
 
     allPeopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
+    allPeopleLabel_->setAccessibilityIdentifier("allPeopleLabel");
     allPeopleLabel_->setFont(ui::Font::systemFont(15));
     allPeopleLabel_->setTextColor(ui::Color::white());
     allPeopleLabel_->setText(allPeoStr_);
     bjView_->addSubview(allPeopleLabel_);
 
     readlyAdress_ = TourFormStyle::field({30, 140, W - 60, 40}, "出发地");
+    readlyAdress_->setAccessibilityIdentifier("readlyAdress");
     readlyAdress_->setEnabled(false);  // chosen from the tour's list
     bjView_->addSubview(readlyAdress_);
     readlyAdressBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 140, W - 60, 40});
+    readlyAdressBtn_->setAccessibilityIdentifier("readlyAdressBtn");
     readlyAdressBtn_->addAction(ui::TouchUpInside,
                                 fnd::bindWeak(this, [](LastMessageController& self, ui::Control&) { self.pickerViewShow(); }));
     bjView_->addSubview(readlyAdressBtn_);
 
     lMessageText_ = std::make_shared<ui::TextView>(ui::Rect{30, 200, W - 60, 120});
+    lMessageText_->setAccessibilityIdentifier("lMessageText");
     lMessageText_->setFont(ui::Font::systemFont(14));
     lMessageText_->setTextColor(ui::Color::white());
     lMessageText_->setBackgroundColor(ui::Color::clear());
@@ -61,6 +66,7 @@ void LastMessageController::viewDidLoad() {
 void LastMessageController::setPickerView() {
     const auto bounds = ui::Screen::main().bounds();
     xyPickerView_ = XYPickerView::initWithFrame({0, bounds.height(), bounds.width(), bounds.height()});
+    xyPickerView_->setAccessibilityIdentifier("xyPickerView");
     xyPickerView_->setArrPickerData(adressArray_);
     if (!adressArray_.empty()) xyPickerView_->pickerView()->selectRow(0, 0, false);
     xyPickerView_->setSelectBlock(fnd::bindWeak(this, [](LastMessageController& self, const std::optional<std::string>& text) {
@@ -71,6 +77,7 @@ void LastMessageController::setPickerView() {
 
 void LastMessageController::setPlaceHolder() {
     placeHolder_ = std::make_shared<ui::Label>(ui::Rect{5, 5, lMessageText_->frame().width(), 20});
+    placeHolder_->setAccessibilityIdentifier("placeHolder");
     placeHolder_->setBackgroundColor(ui::Color::clear());
     placeHolder_->setTextColor(rgb(153, 153, 153));
     placeHolder_->setFont(lMessageText_->font());

@@ -48,14 +48,6 @@ public:
     void textViewClick(const fnd::Notification& notification);
     void textViewDidClick(const fnd::Notification& notification);
 
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<ui::Label>& allPeopleLabel() const { return allPeopleLabel_; }
-    const std::shared_ptr<ui::TextField>& readlyAdress() const { return readlyAdress_; }
-    const std::shared_ptr<ui::Button>& readlyAdressBtn() const { return readlyAdressBtn_; }
-    const std::shared_ptr<ui::TextView>& lMessageText() const { return lMessageText_; }
-    const std::shared_ptr<ui::Label>& placeHolder() const { return placeHolder_; }
-    const std::shared_ptr<XYPickerView>& xyPickerView() const { return xyPickerView_; }
-    const std::shared_ptr<ui::Button>& signUpBtn() const { return signUpBtn_; }
 
 private:
     void setPickerView();

@@ -36,14 +36,17 @@ void MaterialViewController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->setHidden(true);
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     bjView_ = TourFormStyle::addBackdrop(*view());
+    bjView_->setAccessibilityIdentifier("bjView");
     backBtn_ = TourFormStyle::addHead(*bjView_, "填写报名信息");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.leftBtnClick(); }));
     peopleLabel_ = std::make_shared<ui::Label>(ui::Rect{30, 90, W - 60, 30});
+    peopleLabel_->setAccessibilityIdentifier("peopleLabel");
     peopleLabel_->setFont(ui::Font::systemFont(15));
     peopleLabel_->setTextColor(ui::Color::white());
     peopleLabel_->setText(countText(adultNum_, childNum_, false));
     bjView_->addSubview(peopleLabel_);
     nextBtn_ = TourFormStyle::actionButton({30, H - 47, W - 60, 40}, "下一步");
+    nextBtn_->setAccessibilityIdentifier("nextBtn");
     nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](MaterialViewController& self, ui::Control&) { self.nextBtnClick(); }));
     bjView_->addSubview(nextBtn_);
 
@@ -79,6 +82,7 @@ void MaterialViewController::tourInfoArrived(const fnd::Value& data) {
 void MaterialViewController::setCells() {
     const double W = ui::Screen::main().bounds().width(), H = ui::Screen::main().bounds().height();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 135, W, H - 185});
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setRefreshDelegate(this);
@@ -110,6 +114,7 @@ std::shared_ptr<ui::TableViewCell> MaterialViewController::cellForRow(ui::TableV
             f->setTag(-1);
         }
         sectionOneCell_ = cell;
+        sectionOneCell_->setAccessibilityIdentifier("sectionOneCell");
         cell->setMainMessageCellWithCardType(cardType_);
         return cell;
     }

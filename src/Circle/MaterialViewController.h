@@ -62,11 +62,6 @@ public:
     void textFieldClick(const fnd::Notification& notification);
     void textFieldDidClick(const fnd::Notification& notification);
 
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<ui::Label>& peopleLabel() const { return peopleLabel_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<MainMessageCell>& sectionOneCell() const { return sectionOneCell_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
 
 private:
     void tourInfoArrived(const fnd::Value& data);

@@ -24,7 +24,6 @@ public:
 
     const std::shared_ptr<XYTextField>& nameTextField() const { return nameTextField_; }
     const std::shared_ptr<XYTextField>& iDNumTextField() const { return iDNumTextField_; }
-    const std::shared_ptr<ui::Label>& iDLabel() const { return iDLabel_; }
     const std::shared_ptr<ui::Button>& delectBtn() const { return delectBtn_; }
     const std::shared_ptr<ui::Button>& yearBtn() const { return yearBtn_; }
 

@@ -61,6 +61,7 @@ void NewCommunityViewController::viewDidLoad() {
     // The round publish button over the list's lower right.
     const double W = screenWidth();
     videoButton_ = std::make_shared<ui::Button>(ui::Rect{W - 70, screenHeight() - 49 - 70, 55, 55});
+    videoButton_->setAccessibilityIdentifier("videoButton");
     videoButton_->setBackgroundColor(rgb(237, 78, 23));
     videoButton_->setTitle("+");
     videoButton_->setTitleColor(ui::Color::white());
@@ -91,6 +92,7 @@ void NewCommunityViewController::addNoMessage() {
     noMessageImage_->setAlpha(0);
     view()->addSubview(noMessageImage_);
     noMessageLabel_ = std::make_shared<ui::Label>(ui::Rect{0, noMessageImage_->frame().maxY() + 20, W, 20});
+    noMessageLabel_->setAccessibilityIdentifier("noMessageLabel");
     noMessageLabel_->setText(kEmptyFollowsText);
     noMessageLabel_->setFont(ui::Font::systemFont(14));
     noMessageLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -111,6 +113,7 @@ void NewCommunityViewController::addTitleView() {
     const double W = screenWidth();
     const double barHeight = HeadNavigationView::barHeight();
     titleView_ = std::make_shared<ui::View>(ui::Rect{(W - 60) / 2, (barHeight + 20 - 35) / 2 + 5, 60, 35});
+    titleView_->setAccessibilityIdentifier("titleView");
     auto button = std::make_shared<ui::Button>(ui::Rect{0, isQuanbu_ ? 10.0 : 5.0, 40, 20});
     button->setTitle("晒物");
     button->setTitleColor(ui::Color::white());
@@ -140,6 +143,7 @@ void NewCommunityViewController::addTitleView() {
 
 void NewCommunityViewController::setCells() {
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 49);
@@ -157,8 +161,10 @@ void NewCommunityViewController::setupTableHeadView() {
     const double carouselHeight = hasBanners ? W * kBannerRatio : 0;
     const double barHeight = isQuanbu_ ? kChoseBarHeight : 0;
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, carouselHeight + barHeight});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setClipsToBounds(true);
     kdv_ = LoopSlideView::initWithFrame({0, 0, W, carouselHeight});
+    kdv_->setAccessibilityIdentifier("kdv");
     if (hasBanners) {
         kdv_->setDatasource(fnd::weakSelfAs<LoopSlideViewDataource>(this));
         kdv_->setDelegate(fnd::weakSelfAs<LoopSlideViewDelegate>(this));
@@ -168,6 +174,7 @@ void NewCommunityViewController::setupTableHeadView() {
     }
     tableViewHeadView_->addSubview(kdv_);
     myChoseView_ = TableChoseView::tableChoseView();
+    myChoseView_->setAccessibilityIdentifier("myChoseView");
     myChoseView_->setFrame({0, carouselHeight, W, barHeight});
     myChoseView_->setHidden(!isQuanbu_);
     myChoseView_->setDelegate(fnd::weakSelfAs<TableChoseViewDelegate>(this));

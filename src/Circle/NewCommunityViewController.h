@@ -97,16 +97,7 @@ public:
     const fnd::Value& tagsArray() const { return tagsArray_; }
     int64_t total() const { return pager_.total(); }
     // Null before the view is loaded.
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     std::shared_ptr<ui::TableView> tableView() const;
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<LoopSlideView>& kdv() const { return kdv_; }
-    const std::shared_ptr<TableChoseView>& myChoseView() const { return myChoseView_; }
-    const std::shared_ptr<ui::ImageView>& noMessageImageView() const { return noMessageImage_; }
-    const std::shared_ptr<ui::Label>& noMessageLabel() const { return noMessageLabel_; }
-    const std::shared_ptr<ui::View>& titleView() const { return titleView_; }
-    const std::shared_ptr<ui::Label>& starLabel() const { return starLabel_; }
-    const std::shared_ptr<ui::Button>& videoButton() const { return videoButton_; }
 
 private:
     void addNoMessage();

@@ -46,6 +46,7 @@ void NewScreenViewController::viewDidLoad() {
                         fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.backBtnClick(); }));
     top->addSubview(backBtn_);
     typeBtn_ = std::make_shared<ui::Button>(ui::Rect{44, 27, 56, 30});
+    typeBtn_->setAccessibilityIdentifier("typeBtn");
     typeBtn_->setTitle("晒物");
     typeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
     typeBtn_->setTitleColor(rgb(54, 54, 54));
@@ -53,6 +54,7 @@ void NewScreenViewController::viewDidLoad() {
                         fnd::bindWeak(this, [](NewScreenViewController& self, ui::Control&) { self.typeBtnClick(); }));
     top->addSubview(typeBtn_);
     searchText_ = std::make_shared<ui::TextField>(ui::Rect{104, 27, W - 119, 30});
+    searchText_->setAccessibilityIdentifier("searchText");
     searchText_->setPlaceholder("搜索");
     searchText_->setBackgroundColor(rgb(240, 240, 240));
     searchText_->setCornerRadius(4);
@@ -60,6 +62,7 @@ void NewScreenViewController::viewDidLoad() {
     searchText_->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
     top->addSubview(searchText_);
     tagView_ = std::make_shared<ui::View>(ui::Rect{0, kTagViewTop, W, 0});
+    tagView_->setAccessibilityIdentifier("tagView");
     view()->addSubview(tagView_);
     setupTagViews();
 }

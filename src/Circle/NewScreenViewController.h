@@ -32,9 +32,6 @@ public:
     void backBtnClick();
     bool textFieldShouldReturn(ui::TextField& field) override;
 
-    const std::shared_ptr<ui::Button>& typeBtn() const { return typeBtn_; }
-    const std::shared_ptr<ui::TextField>& searchText() const { return searchText_; }
-    const std::shared_ptr<ui::View>& tagView() const { return tagView_; }
     double tagViewHeight() const { return tagViewHeight_; }
 
 private:

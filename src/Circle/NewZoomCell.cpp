@@ -20,16 +20,20 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 105, 105});
+    cell->imgView_->setAccessibilityIdentifier("imgView");
     cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->imgView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->imgView_);
     cell->videoIconView_ = std::make_shared<ui::ImageView>(ui::Rect{47.5, 47.5, 30, 30});
+    cell->videoIconView_->setAccessibilityIdentifier("videoIconView");
     cell->videoIconView_->setImage(ui::Image::named("播放"));  // the app's play mark
     cell->contentView()->addSubview(cell->videoIconView_);
     cell->desLabel_ = plainLabel({125, 10, W - 135, 60}, 12, rgb(102, 102, 102));
+    cell->desLabel_->setAccessibilityIdentifier("desLabel");
     cell->desLabel_->setNumberOfLines(3);
     cell->contentView()->addSubview(cell->desLabel_);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{125, 88, 22, 22});
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setCornerRadius(11);
     cell->headImage_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->headImage_);
@@ -38,6 +42,7 @@ std::shared_ptr<NewZoomCell> NewZoomCell::create() {
     auto counts = PostRowCounts::addTo(*cell->contentView(), W - 110, 88, 22, 50, 11);
     cell->huifuLabel_ = counts.reply;
     cell->zanLabel_ = counts.praise;
+    cell->zanLabel_->setAccessibilityIdentifier("zanLabel");
     return cell;
 }
 

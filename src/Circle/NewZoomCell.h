@@ -22,13 +22,6 @@ public:
     void setNewZoomCellWithDict(const Post& post);
     static double setNewZoomCellHeight() { return 125; }
 
-    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
-    const std::shared_ptr<ui::ImageView>& videoIconView() const { return videoIconView_; }
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
-    const std::shared_ptr<ui::Label>& huifuLabel() const { return huifuLabel_; }
-    const std::shared_ptr<ui::Label>& zanLabel() const { return zanLabel_; }
-    const std::shared_ptr<ui::Label>& desLabel() const { return desLabel_; }
 
 private:
     std::shared_ptr<ui::ImageView> imgView_, videoIconView_, headImage_;

@@ -17,7 +17,9 @@ std::shared_ptr<QAVHeadAlertView> QAVHeadAlertView::initWithClickBlock(ActionBlo
     view->dismissBlock_ = std::move(dismiss);
     view->setHidden(true);
     view->bjView_ = addDimBackdrop(*view, view->bounds(), fnd::bindWeak(view.get(), &QAVHeadAlertView::bjViewClick));
+    view->bjView_->setAccessibilityIdentifier("bjView");
     view->btnView_ = std::make_shared<ui::View>();
+    view->btnView_->setAccessibilityIdentifier("btnView");
     view->btnView_->setBackgroundColor(ui::Color::clear());
     view->btnView_->setAlpha(0);
     view->addSubview(view->btnView_);

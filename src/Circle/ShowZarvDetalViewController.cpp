@@ -64,6 +64,7 @@ void ShowZarvDetalViewController::setupNavHeadView() {
     if (!AppEnvironment::current().defaults()->boolForKey("Products_Online")) return;
     const double W = screenWidth();
     shareStrip_ = std::make_shared<ui::View>(ui::Rect{W - 155, 32, 100, 20});
+    shareStrip_->setAccessibilityIdentifier("shareStrip");
     auto separator = std::make_shared<ui::View>(ui::Rect{99.5, 0, 0.5, 20});
     separator->setBackgroundColor(ui::Color::lightGray());
     shareStrip_->addSubview(separator);
@@ -83,8 +84,10 @@ void ShowZarvDetalViewController::setupNavHeadView() {
 void ShowZarvDetalViewController::buildHeader() {
     const double W = screenWidth();
     tableMainHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 200});
+    tableMainHeadView_->setAccessibilityIdentifier("tableMainHeadView");
     tableMainHeadView_->setBackgroundColor(ui::Color::white());
     mainImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 64 / 75});
+    mainImageView_->setAccessibilityIdentifier("mainImageView");
     mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     mainImageView_->setClipsToBounds(true);
     tableMainHeadView_->addSubview(mainImageView_);
@@ -94,6 +97,7 @@ void ShowZarvDetalViewController::buildHeader() {
     mainContentLab_->setNumberOfLines(0);
     tableMainHeadView_->addSubview(mainContentLab_);
     userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 50, 50});
+    userHeadImageView_->setAccessibilityIdentifier("userHeadImageView");
     userHeadImageView_->setCornerRadius(25);
     userHeadImageView_->setClipsToBounds(true);
     userHeadImageView_->setUserInteractionEnabled(true);
@@ -101,6 +105,7 @@ void ShowZarvDetalViewController::buildHeader() {
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.goto_TadeViewController(); })));
     tableMainHeadView_->addSubview(userHeadImageView_);
     userNameLab_ = std::make_shared<ui::Label>(ui::Rect{75, 0, W - 160, 50});
+    userNameLab_->setAccessibilityIdentifier("userNameLab");
     userNameLab_->setFont(ui::Font::systemFont(14));
     userNameLab_->setTextColor(rgb(102, 102, 102));
     tableMainHeadView_->addSubview(userNameLab_);
@@ -109,6 +114,7 @@ void ShowZarvDetalViewController::buildHeader() {
     pointView_->setBackgroundColor(rgb(237, 78, 23));
     tableMainHeadView_->addSubview(pointView_);
     praiseLab_ = std::make_shared<ui::Label>(ui::Rect{W - 65, 0, 50, 20});
+    praiseLab_->setAccessibilityIdentifier("praiseLab");
     praiseLab_->setFont(ui::Font::systemFont(13));
     praiseLab_->setTextColor(rgb(237, 78, 23));
     tableMainHeadView_->addSubview(praiseLab_);
@@ -121,6 +127,7 @@ void ShowZarvDetalViewController::setupParams() {
     buildHeader();
     const double W = screenWidth(), H = screenHeight();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame({0, 0, W, H});
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<TieZiReplyCell_2>();
@@ -174,6 +181,7 @@ void ShowZarvDetalViewController::setupReplies() {
 void ShowZarvDetalViewController::updatePlayerView() {
     if (playerView_) playerView_->removeFromSuperview();
     playerView_ = XYPlayerView::setupXYPlayer();
+    playerView_->setAccessibilityIdentifier("playerView");
     if (!videoURL_.empty()) playerView_->setVideoURL(videoURL_);
     const double W = screenWidth();
     playerView_->setFrame({0, 0, W, W * 64 / 75});
@@ -315,6 +323,7 @@ void ShowZarvDetalViewController::goto_TadeViewController() {
 void ShowZarvDetalViewController::setupFootView() {
     const double W = screenWidth(), H = screenHeight();
     footView_ = std::make_shared<ui::View>(ui::Rect{0, H - kShowZarvDetalFootHeight, W, kShowZarvDetalFootHeight});
+    footView_->setAccessibilityIdentifier("footView");
     footView_->setBackgroundColor(rgb(240, 239, 239));
     auto line = std::make_shared<ui::View>(ui::Rect{0, 0, W, 0.5});
     line->setBackgroundColor(rgb(220, 220, 220));
@@ -332,7 +341,9 @@ void ShowZarvDetalViewController::setupFootView() {
         fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::GestureRecognizer&) { self.gotoHuiTie(); })));
     footView_->addSubview(box);
     zanMainView_ = std::make_shared<ui::View>(ui::Rect{W - 50, 7, 40, 35});
+    zanMainView_->setAccessibilityIdentifier("zanMainView");
     zanBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 35});
+    zanBtn_->setAccessibilityIdentifier("zanBtn");
     zanBtn_->setCornerRadius(2);
     zanBtn_->addAction(ui::TouchUpInside,
                        fnd::bindWeak(this, [](ShowZarvDetalViewController& self, ui::Control&) { self.actionZan(); }));

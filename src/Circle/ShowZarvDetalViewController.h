@@ -71,18 +71,6 @@ public:
     // The bar's "回帖:" box.
     void gotoHuiTie();
 
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& tableMainHeadView() const { return tableMainHeadView_; }
-    const std::shared_ptr<ui::ImageView>& mainImageView() const { return mainImageView_; }
-    const std::shared_ptr<ui::Label>& mainContentLab() const { return mainContentLab_; }
-    const std::shared_ptr<ui::ImageView>& userHeadImageView() const { return userHeadImageView_; }
-    const std::shared_ptr<ui::Label>& userNameLab() const { return userNameLab_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
-    const std::shared_ptr<XYPlayerView>& playerView() const { return playerView_; }
-    const std::shared_ptr<ui::View>& shareStrip() const { return shareStrip_; }
-    const std::shared_ptr<ui::View>& footView() const { return footView_; }
-    const std::shared_ptr<ui::Button>& zanBtn() const { return zanBtn_; }
-    const std::shared_ptr<ui::View>& zanMainView() const { return zanMainView_; }
     const std::shared_ptr<CellularPlayGuard>& playGuard() const { return playGuard_; }
 
 private:

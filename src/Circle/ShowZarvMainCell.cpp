@@ -36,10 +36,12 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     content->setBackgroundColor(ui::Color::white());
 
     cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
+    cell->imgView_->setAccessibilityIdentifier("imgView");
     cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->imgView_->setClipsToBounds(true);
     content->addSubview(cell->imgView_);
     cell->markView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, P});
+    cell->markView_->setAccessibilityIdentifier("markView");
     cell->markView_->setBackgroundColor(ui::Color::black().withAlpha(0.16));
     cell->markView_->setContentMode(ui::ContentMode::Center);
     content->addSubview(cell->markView_);
@@ -51,14 +53,17 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
     cell->headBG_->setCornerRadius((kShowZarvMainCellHeadSide + 4) / 2);
     cell->headBG_->setClipsToBounds(true);
     cell->headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{2, 2, kShowZarvMainCellHeadSide, kShowZarvMainCellHeadSide});
+    cell->headImageView_->setAccessibilityIdentifier("headImageView");
     cell->headImageView_->setCornerRadius(kShowZarvMainCellHeadSide / 2);
     cell->headImageView_->setClipsToBounds(true);
     cell->headBG_->addSubview(cell->headImageView_);
     content->addSubview(cell->headBG_);
 
     cell->contentLab_ = kitLabel(*content, {.frame = {15, P + 19, W - 105, 20}, .size = 15, .color = Palette::dark, .lines = 2});
+    cell->contentLab_->setAccessibilityIdentifier("contentLab");
 
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{0, P + 60, W, 10});
+    cell->lineView_->setAccessibilityIdentifier("lineView");
     cell->lineView_->setBackgroundColor(rgb(240, 239, 239));
     content->addSubview(cell->lineView_);
     return cell;
@@ -67,13 +72,17 @@ std::shared_ptr<ShowZarvMainCell> ShowZarvMainCell::create() {
 // The counts of replies and likes over the photo's bottom left.
 void ShowZarvMainCell::buildCounts(double W, double P) {
     messageView_ = std::make_shared<ui::View>(ui::Rect{0, P - 16 - 16, W, 16});
+    messageView_->setAccessibilityIdentifier("messageView");
     replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 2, 14, 12});
     replyImageView_->setImage(ui::Image::named("晒物_评论"));
     messageView_->addSubview(replyImageView_);
     replyLab_ = makeKitLabel({.frame = {34, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
+    replyLab_->setAccessibilityIdentifier("replyLab");
     praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 2, 14, 12});
+    praiseImageView_->setAccessibilityIdentifier("praiseImageView");
     praiseImageView_->setImage(ui::Image::named("晒物_赞"));
     praiseLab_ = makeKitLabel({.frame = {0, 0, 9, 16}, .size = 12, .color = ui::Color::white()});
+    praiseLab_->setAccessibilityIdentifier("praiseLab");
     messageView_->addSubview(replyLab_);
     messageView_->addSubview(praiseImageView_);
     messageView_->addSubview(praiseLab_);

@@ -25,16 +25,6 @@ public:
     // The row's height for an entry: the photo, the text (two lines at most) and the margins.
     static int32_t showZarvMainCell_Height(const ActJoinSummary& entry);
 
-    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
-    const std::shared_ptr<ui::ImageView>& markView() const { return markView_; }
-    const std::shared_ptr<ui::View>& headBG() const { return headBG_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return praiseImageView_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
     void buildCounts(double W, double P);

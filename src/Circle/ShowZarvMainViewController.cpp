@@ -47,12 +47,14 @@ void ShowZarvMainViewController::setActDic(const ActSummary& act) {
 void ShowZarvMainViewController::viewDidLoad() {
     const double W = screenWidth(), H = screenHeight();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tableViewHeadIV_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
     tableViewHeadIV_->setContentMode(ui::ContentMode::ScaleAspectFill);
     tableViewHeadIV_->setClipsToBounds(true);
     tableViewHeadView_->addSubview(tableViewHeadIV_);
     tableViewLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 0});
+    tableViewLab_->setAccessibilityIdentifier("tableViewLab");
     tableViewLab_->setFont(ui::Font::systemFont(16));
     tableViewLab_->setTextColor(ui::Color::rgba(94 / 255.0, 94 / 255.0, 94 / 255.0));
     tableViewLab_->setNumberOfLines(0);
@@ -68,11 +70,13 @@ void ShowZarvMainViewController::viewDidLoad() {
                         fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnLeft(); }));
     view()->addSubview(backBtn_);
     shareBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 45, 22, 35, 35});
+    shareBtn_->setAccessibilityIdentifier("shareBtn");
     shareBtn_->setImage(ui::Image::named("晒物_分享"));
     shareBtn_->addAction(ui::TouchUpInside,
                          fnd::bindWeak(this, [](ShowZarvMainViewController& self, ui::Control&) { self.btnRight(); }));
     view()->addSubview(shareBtn_);
     joinView_ = std::make_shared<ui::ImageView>(ui::Rect{(W - 89) / 2, H - 30 - 89, 89, 89});
+    joinView_->setAccessibilityIdentifier("joinView");
     joinView_->setImage(ui::Image::named("晒物_参加"));
     joinView_->setUserInteractionEnabled(true);
     joinView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -55,11 +55,6 @@ public:
     void sendShowZarv();
 
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& shareBtn() const { return shareBtn_; }
-    const std::shared_ptr<ui::ImageView>& joinView() const { return joinView_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::ImageView>& tableViewHeadIV() const { return tableViewHeadIV_; }
-    const std::shared_ptr<ui::Label>& tableViewLab() const { return tableViewLab_; }
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

@@ -36,9 +36,7 @@ public:
     // Back to the nearest campaign home on the stack, else to the root.
     void sendTopicOver();
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
     const std::shared_ptr<TagImageView>& topicHeadImageV();
-    const std::shared_ptr<ui::TextView>& myTextView() const { return myTextView_; }
 
 private:
     int64_t actid_ = 0;

@@ -29,10 +29,6 @@ public:
     std::shared_ptr<TableChoseViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TableChoseViewDelegate>& d) { delegate_ = d; }
     const fnd::Value& messageArray() const { return messageArray_; }
-    const std::shared_ptr<ui::Button>& reMenBtn() const { return reMenBtn_; }
-    const std::shared_ptr<ui::Button>& zuiXinBtn() const { return zuiXinBtn_; }
-    const std::shared_ptr<ui::Button>& zuiZarvBtn() const { return zuiZarvBtn_; }
-    const std::shared_ptr<ui::View>& rightView() const { return rightView_; }
     double rightWidth() const { return rightWidth_; }
 
 private:

@@ -21,17 +21,21 @@ void TestPhoneController::viewDidLoad() {
     if (auto bar = headNavigationView()) bar->setHidden(true);
     const double W = ui::Screen::main().bounds().width();
     bjView_ = TourFormStyle::addBackdrop(*view());
+    bjView_->setAccessibilityIdentifier("bjView");
     backBtn_ = TourFormStyle::addHead(*bjView_, "旅游报名");
     backBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.leftBtnClick(); }));
 
     phoneNumTextField_ = TourFormStyle::field({30, 150, W - 60, 44}, "请输入手机号");
+    phoneNumTextField_->setAccessibilityIdentifier("phoneNumTextField");
     testNumTextField_ = TourFormStyle::field({30, 214, W - 60 - 125, 44}, "请输入验证码");
+    testNumTextField_->setAccessibilityIdentifier("testNumTextField");
     for (const auto& f : {phoneNumTextField_, testNumTextField_}) {
         f->setKeyboardType(ui::KeyboardType::NumberPad);
         f->setDelegate(fnd::weakSelfAs<ui::TextFieldDelegate>(this));
         bjView_->addSubview(f);
     }
     getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 115, 214, 115, 40});
+    getCodeBtn_->setAccessibilityIdentifier("getCodeBtn");
     getCodeBtn_->setTitle("获取动态密码");
     getCodeBtn_->setTitleColor(ui::Color::white());
     getCodeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
@@ -41,6 +45,7 @@ void TestPhoneController::viewDidLoad() {
     getCodeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.obtainBtnClick(); }));
     bjView_->addSubview(getCodeBtn_);
     nextBtn_ = TourFormStyle::actionButton({30, 300, W - 60, 44}, "下一步");
+    nextBtn_->setAccessibilityIdentifier("nextBtn");
     nextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TestPhoneController& self, ui::Control&) { self.nextBtnClick(); }));
     bjView_->addSubview(nextBtn_);
 

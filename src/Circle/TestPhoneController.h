@@ -43,12 +43,7 @@ public:
     void textFieldClick(const fnd::Notification& notification);
     void textFieldDidClick(const fnd::Notification& notification);
 
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<XYTextField>& phoneNumTextField() const { return phoneNumTextField_; }
-    const std::shared_ptr<XYTextField>& testNumTextField() const { return testNumTextField_; }
-    const std::shared_ptr<ui::Button>& getCodeBtn() const { return getCodeBtn_; }
     const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
-    const std::shared_ptr<ui::Button>& nextBtn() const { return nextBtn_; }
     int32_t sendAgainTime() const { return sendAgainTime_; }
     bool isCountingDown() const { return sendAgainTimer_ && sendAgainTimer_->isValid(); }
 

@@ -70,6 +70,7 @@ void ZoomMainViewController::setupTableView(QAVTableView& table) {
 void ZoomMainViewController::buildHeadView() {
     const double W = screenWidth();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeightWithoutOwners});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tableViewHeadView_->setClipsToBounds(true);
     buildIdentityRows();
@@ -86,11 +87,14 @@ void ZoomMainViewController::buildIdentityRows() {
                                  .action = fnd::bindWeak(this, &ZoomMainViewController::createTopic)});
 
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 46, 54, 54});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     headImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     head.addSubview(headImageView_);
     headTitleLab_ = kitLabel(head, {.frame = {80, 50, W - 180, 22}, .size = 17, .color = Palette::dark});
+    headTitleLab_->setAccessibilityIdentifier("headTitleLab");
     kitLabel(head, {.frame = {80, 76, 52, 18}, .size = 12, .color = Palette::secondary, .text = "中Zarv数"});
     zhongZarvNumberLab_ = kitLabel(head, {.frame = {132, 76, 100, 18}, .size = 12, .color = Palette::brand});
+    zhongZarvNumberLab_->setAccessibilityIdentifier("zhongZarvNumberLab");
 
     renZhengBtn_ = kitButton(head, {.frame = {W - 90, 58, 75, 28}, .title = "我也有", .titleColor = Palette::brand, .size = 13,
                                     .borderWidth = 0.5, .borderColor = Palette::brand,
@@ -121,12 +125,15 @@ void ZoomMainViewController::buildOwnerBlock() {
     }
     paiHangLastLab_ = kitLabel(*rankView_, {.frame = {W - 135, 7, 120, kAvatarSide}, .size = 12, .color = Palette::secondary,
                                             .alignment = ui::TextAlignment::Right});
+    paiHangLastLab_->setAccessibilityIdentifier("paiHangLastLab");
     rankView_->setUserInteractionEnabled(true);
     rankView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](ZoomMainViewController& self, ui::GestureRecognizer&) { self.gotoZoomRankViewController(); })));
     renZhengView_->addSubview(rankView_);
     renZhengLab_ = kitLabel(*renZhengView_, {.frame = {15, 60, W - 30, 20}, .size = 13, .color = Palette::dark});
+    renZhengLab_->setAccessibilityIdentifier("renZhengLab");
     renZhengUsersView_ = std::make_shared<ui::View>(ui::Rect{15, 60, W - 20, kAvatarSide});
+    renZhengUsersView_->setAccessibilityIdentifier("renZhengUsersView");
     renZhengView_->addSubview(renZhengUsersView_);
     tableViewHeadView_->addSubview(renZhengView_);
 }

@@ -54,18 +54,10 @@ public:
     const fnd::Value& users() const { return users_; }
     int64_t dwtotal() const { return dwtotal_; }
     int64_t renzhengTotal() const { return renzhengTotal_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& headTitleLab() const { return headTitleLab_; }
-    const std::shared_ptr<ui::Label>& zhongZarvNumberLab() const { return zhongZarvNumberLab_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& paiHangImgViews() const { return paiHangImgViews_; }
     const std::vector<std::shared_ptr<ui::Label>>& paiHangLabs() const { return paiHangLabs_; }
-    const std::shared_ptr<ui::Label>& paiHangLastLab() const { return paiHangLastLab_; }
-    const std::shared_ptr<ui::Label>& renZhengLab() const { return renZhengLab_; }
-    const std::shared_ptr<ui::View>& renZhengUsersView() const { return renZhengUsersView_; }
     double renZhengViewHeight() const { return renZhengViewHeight_; }
     double renZhengUsersViewTop() const { return renZhengUsersViewTop_; }
-    const std::shared_ptr<ui::Button>& renZhengBtn() const { return renZhengBtn_; }
 
 protected:
     void requestPage(int64_t start, int64_t size, NetworkResultBlock success, NetworkResultBlock failed) override;

@@ -15,6 +15,7 @@ std::shared_ptr<ZoomTopNoticeCell> ZoomTopNoticeCell::create() {
     const double W = cell->bounds().width();
     cell->contentView()->setBackgroundColor(ui::Color::white());
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{10, 12, 34, 18});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::systemFont(11));
     cell->titleLab_->setTextColor(rgb(237, 78, 23));
     cell->titleLab_->setTextAlignment(ui::TextAlignment::Center);
@@ -24,10 +25,12 @@ std::shared_ptr<ZoomTopNoticeCell> ZoomTopNoticeCell::create() {
     cell->titleLab_->setText("置顶");
     cell->contentView()->addSubview(cell->titleLab_);
     cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{52, 11, W - 62, 20});
+    cell->contentLab_->setAccessibilityIdentifier("contentLab");
     cell->contentLab_->setFont(ui::Font::systemFont(14));
     cell->contentLab_->setTextColor(rgb(54, 54, 54));
     cell->contentView()->addSubview(cell->contentLab_);
     cell->lineView_ = std::make_shared<ui::View>(ui::Rect{0, 42, W, 9});
+    cell->lineView_->setAccessibilityIdentifier("lineView");
     cell->lineView_->setBackgroundColor(rgb(240, 239, 239));
     cell->contentView()->addSubview(cell->lineView_);
     return cell;

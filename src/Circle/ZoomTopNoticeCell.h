@@ -22,9 +22,6 @@ public:
     void setupZoomTopNoticeCell(const fnd::Value& notice, bool lastCell);
     static int32_t zoomTopNoticeCellHeightLastCell(bool lastCell) { return lastCell ? 51 : 42; }
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
 
 private:
     std::shared_ptr<ui::Label> titleLab_, contentLab_;

@@ -38,16 +38,20 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
         W - 100, W - 140, fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.fromViewTapped(); }));
     content->addSubview(cell->source_.view);
     cell->hotView_ = std::make_shared<ui::View>(ui::Rect{10, 11, W - 100, 16});
+    cell->hotView_->setAccessibilityIdentifier("hotView");
     content->addSubview(cell->hotView_);
 
     // The time sits on the source line, its right edge 10 points in.
     cell->timeLab_ = plainLabel({W - 90, 10, 80, 20}, 12, rgb(153, 153, 153));
+    cell->timeLab_->setAccessibilityIdentifier("timeLab");
     cell->timeLab_->setTextAlignment(ui::TextAlignment::Right);
     content->addSubview(cell->timeLab_);
     cell->titleLab_ = plainLabel({10, 36, W - 20, 22}, 17, rgb(54, 54, 54));
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     content->addSubview(cell->titleLab_);
 
     cell->imageMainView_ = std::make_shared<ui::View>(ui::Rect{10, kZoomTopicCell2PicturesTop, W - 20, 0});
+    cell->imageMainView_->setAccessibilityIdentifier("imageMainView");
     cell->imageMainView_->setClipsToBounds(true);
     for (int i = 0; i < 3; ++i) {
         auto v = std::make_shared<ui::ImageView>(ui::Rect{});
@@ -57,11 +61,13 @@ std::shared_ptr<ZoomTopicCell_2> ZoomTopicCell_2::create() {
         cell->imgViews_.push_back(v);
     }
     cell->imageCountLab_ = plainLabel({}, 13, ui::Color::white());
+    cell->imageCountLab_->setAccessibilityIdentifier("imageCountLab");
     cell->imageCountLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->imageMainView_->addSubview(cell->imageCountLab_);
     content->addSubview(cell->imageMainView_);
 
     cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kZoomTopicCell2MessageHeight});
+    cell->messageView_->setAccessibilityIdentifier("messageView");
     cell->author_ = ZoomTopicRowParts::makeAuthor(*cell->messageView_, 10, 43, W - 170,
                                                       fnd::bindWeak(cell.get(), [](ZoomTopicCell_2& self) { self.headTapped(); }));
     content->addSubview(cell->messageView_);

@@ -45,13 +45,7 @@ public:
 
     const std::shared_ptr<ui::View>& fromView() const { return source_.view; }
     const std::shared_ptr<ui::Label>& fromContentLab() const { return source_.content; }
-    const std::shared_ptr<ui::View>& hotView() const { return hotView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& imageMainView() const { return imageMainView_; }
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }
-    const std::shared_ptr<ui::Label>& imageCountLab() const { return imageCountLab_; }
-    const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
     const std::shared_ptr<ui::ImageView>& headImageView() const { return author_.head; }
     const std::shared_ptr<ui::Label>& nickLab() const { return author_.nick; }
     const std::shared_ptr<ui::Label>& replyLab() const { return author_.reply; }

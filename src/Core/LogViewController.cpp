@@ -16,6 +16,7 @@ void LogViewController::viewDidLoad() {
 void LogViewController::setupLogShow() {
     const ui::Rect screen = ui::Screen::main().bounds();
     textView_ = std::make_shared<ui::TextView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+    textView_->setAccessibilityIdentifier("textView");
     textView_->setFont(ui::Font::systemFont(14));
     textView_->setBackgroundColor(ui::Color::white());
     textView_->setText(QAVLogUtils::loadLogContent());

@@ -16,7 +16,6 @@ public:
     void setupLogShow();
     void btnRight() override;
 
-    const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
 
 private:
     std::shared_ptr<ui::TextView> textView_;

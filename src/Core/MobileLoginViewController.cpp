@@ -62,9 +62,11 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(mobileTextField_);
 
     numberTextField_ = field({30, 160, W - 60 - 115, 44}, "请输入动态密码");
+    numberTextField_->setAccessibilityIdentifier("numberTextField");
     root->addSubview(numberTextField_);
 
     getCodeBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 30 - 105, 160, 105, 44});
+    getCodeBtn_->setAccessibilityIdentifier("getCodeBtn");
     getCodeBtn_->setTitle("获取动态密码");
     getCodeBtn_->setTitleColor(rgb(32, 32, 32));
     getCodeBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
@@ -76,6 +78,7 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(getCodeBtn_);
 
     loginBtn_ = std::make_shared<ui::Button>(ui::Rect{30, 240, W - 60, 44});
+    loginBtn_->setAccessibilityIdentifier("loginBtn");
     loginBtn_->setTitle("登录");
     loginBtn_->setTitleColor(ui::Color::white());
     loginBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(237, 78, 23)));
@@ -86,6 +89,7 @@ void MobileLoginViewController::buildControls() {
     root->addSubview(loginBtn_);
 
     loginActivity_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    loginActivity_->setAccessibilityIdentifier("loginActivity");
     loginActivity_->setFrame({W / 2 - 10, 302, 20, 20});
     loginActivity_->setHidden(true);
     root->addSubview(loginActivity_);

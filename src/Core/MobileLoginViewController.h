@@ -33,10 +33,6 @@ public:
     static bool checkCodeNumber(const std::string& text);
 
     const std::shared_ptr<ui::TextField>& mobileTextField() const { return mobileTextField_; }
-    const std::shared_ptr<ui::TextField>& numberTextField() const { return numberTextField_; }
-    const std::shared_ptr<ui::Button>& getCodeBtn() const { return getCodeBtn_; }
-    const std::shared_ptr<ui::Button>& loginBtn() const { return loginBtn_; }
-    const std::shared_ptr<ui::ActivityIndicator>& loginActivity() const { return loginActivity_; }
     int32_t resendSeconds() const { return resendSeconds_; }
     bool isCountingDown() const { return resendTimer_ && resendTimer_->isValid(); }
 

@@ -70,12 +70,14 @@ void QAVSheetView::build(const std::string& titleStr) {
         titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
         mainView_->addSubview(titleLab_);
         lastLine_ = qavSheetViewSeparator(panelWidth, 0);
+        lastLine_->setAccessibilityIdentifier("lastLine");
         mainView_->addSubview(lastLine_);
     } else if (mySheetEnum_ == kSheetShare) {
         if (!titleStr.empty()) {
             titleLab_ = whiteLabel({0, 15, panelWidth, 15}, 16, titleStr);
             mainView_->addSubview(titleLab_);
             lastLine_ = qavSheetViewSeparator(panelWidth, 45);
+            lastLine_->setAccessibilityIdentifier("lastLine");
             mainView_->addSubview(lastLine_);
             setHeight(*mainView_, 230);
         } else {
@@ -84,6 +86,7 @@ void QAVSheetView::build(const std::string& titleStr) {
     }
 
     closeView_ = std::make_shared<ui::View>(ui::Rect{10, B, W - 20, 50});
+    closeView_->setAccessibilityIdentifier("closeView");
     // Opaque, so that nothing of the page or the tab bar shows through "取消".
     closeView_->setBackgroundColor(ui::Color::rgba(28 / 255.0, 28 / 255.0, 28 / 255.0));
     closeView_->setCornerRadius(10);

@@ -52,10 +52,7 @@ public:
     size_t entryCount() const { return btnActionArray_.size(); }
     bool isClosing() const { return closing_; }
     const std::shared_ptr<ui::View>& mainView() const { return mainView_; }
-    const std::shared_ptr<ui::View>& mainBackGroundView() const { return mainBackGroundView_; }
     const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::View>& lastLine() const { return lastLine_; }
-    const std::shared_ptr<ui::View>& closeView() const { return closeView_; }
     // The entries' views in order.
     const std::vector<std::shared_ptr<ui::View>>& entryViews() const { return entryViews_; }
 

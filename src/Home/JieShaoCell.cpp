@@ -83,6 +83,7 @@ void JieShaoCell::buildFrameAndPicture() {
 void JieShaoCell::buildStoreStrip() {
     const double cw = bounds().width() - 40, P = cw * 0.75;
     shangjiaView_ = std::make_shared<ui::View>(ui::Rect{kInset, kInset + P - 44, cw, 44});
+    shangjiaView_->setAccessibilityIdentifier("shangjiaView");
     shangjiaView_->setBackgroundColor(rgb(255, 255, 255, 0.92));
     beiJingView_->addSubview(shangjiaView_);
     headIamge_ = std::make_shared<ui::ImageView>(ui::Rect{10, 7, 30, 30});
@@ -93,8 +94,10 @@ void JieShaoCell::buildStoreStrip() {
     headIamge_->setBorderColor(Palette::slate);
     shangjiaView_->addSubview(headIamge_);
     nameLabel_ = kitLabel(*shangjiaView_, {.frame = {48, 0, cw - 48 - 84, 44}, .size = 13, .color = Palette::ink});
+    nameLabel_->setAccessibilityIdentifier("nameLabel");
     isrzLabel_ = kitLabel(*shangjiaView_, {.frame = {cw - 74, 12, 62, 20}, .size = 11, .color = Palette::slate,
                                           .alignment = ui::TextAlignment::Center});
+    isrzLabel_->setAccessibilityIdentifier("isrzLabel");
     isrzLabel_->setBorderWidth(1);
     isrzLabel_->setBorderColor(Palette::slate);
 }
@@ -107,10 +110,13 @@ void JieShaoCell::buildTexts() {
     reasonsLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::slate, .lines = 3});
     storeLabel_ = kitLabel(card, {.size = smallFont().pointSize(), .color = Palette::secondary, .lines = 3});
     priceLabel_ = kitLabel(card, {.size = 20, .color = Palette::brand});
+    priceLabel_->setAccessibilityIdentifier("priceLabel");
     yuanjiaLabel_ = kitLabel(card, {.size = 12, .color = Palette::secondary});
+    yuanjiaLabel_->setAccessibilityIdentifier("yuanjiaLabel");
     buyBtn_ = kitButton(card, {.frame = {kInset + cw - 75, 0, 75, 30}, .title = "购买", .titleColor = ui::Color::white(), .size = 14,
                                .background = Palette::brand, .cornerRadius = 3,
                                .action = fnd::bindWeak(this, &JieShaoCell::buyBtnClick)});
+    buyBtn_->setAccessibilityIdentifier("buyBtn");
 }
 
 void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
@@ -142,6 +148,7 @@ void JieShaoCell::setJieShaoWithDict(const Goods& goods) {
     } else {
         if (!jianbianView_) {
             jianbianView_ = std::make_shared<ui::ImageView>(ui::Rect{0, cw * 0.75 - 100, cw, 100});
+            jianbianView_->setAccessibilityIdentifier("jianbianView");
             jianbianView_->setImage(ui::Image::named("渐变"));
             pictureView_->addSubview(jianbianView_);
         }

@@ -34,21 +34,8 @@ public:
     void setDelegate(const std::weak_ptr<JieShaoCellDelegate>& d) { delegate_ = d; }
     const fnd::Value& zhuantiDict() const { return zhuantiDict_; }
 
-    const std::shared_ptr<ui::View>& beiJingView() const { return beiJingView_; }
-    const std::shared_ptr<ui::View>& pictureView() const { return pictureView_; }
-    const std::shared_ptr<ui::ImageView>& pictureImg() const { return pictureImg_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::Label>& reasonsLabel() const { return reasonsLabel_; }
-    const std::shared_ptr<ui::Label>& storeLabel() const { return storeLabel_; }
-    const std::shared_ptr<ui::Label>& priceLabel() const { return priceLabel_; }
-    const std::shared_ptr<ui::Label>& yuanjiaLabel() const { return yuanjiaLabel_; }
-    const std::shared_ptr<ui::View>& ShangjiaView() const { return shangjiaView_; }
-    const std::shared_ptr<ui::ImageView>& headIamge() const { return headIamge_; }
-    const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
-    const std::shared_ptr<ui::Label>& isrzLabel() const { return isrzLabel_; }
-    const std::shared_ptr<ui::Button>& buyBtn() const { return buyBtn_; }
     // The gradient over the picture's bottom; made the first time a row without a store needs it.
-    const std::shared_ptr<ui::ImageView>& jianbianView() const { return jianbianView_; }
     // The price's distance below the description: 18 with one, else 4.
     double jiageTop() const { return jiageTop_; }
 

@@ -36,8 +36,10 @@ std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
     cell->moreBtn_ = kitButton(*cell->contentView(), {.frame = {15, 0, cell->bounds().width() - 30, 32}, .titleColor = Palette::charcoal,
                                                       .size = 13, .cornerRadius = 3, .borderWidth = 0.5, .borderColor = rgb(187, 187, 187),
                                                       .action = fnd::bindWeak(cell.get(), &MainLevelContentCell::actionMoreBtn)});
+    cell->moreBtn_->setAccessibilityIdentifier("moreBtn");
     cell->moreBtn_->setHidden(true);
     cell->lastLineView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, cell->bounds().width(), kLastLineHeight});
+    cell->lastLineView_->setAccessibilityIdentifier("lastLineView");
     cell->lastLineView_->setBackgroundColor(Palette::groupBackground);
     cell->contentView()->addSubview(cell->lastLineView_);
     return cell;
@@ -47,6 +49,7 @@ std::shared_ptr<MainLevelContentCell> MainLevelContentCell::create() {
 void MainLevelContentCell::buildCommodityArea() {
     const double W = bounds().width();
     commodityView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kCommodityHeight});
+    commodityView_->setAccessibilityIdentifier("commodityView");
     commodityView_->setUserInteractionEnabled(true);
     commodityView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](MainLevelContentCell& self, ui::GestureRecognizer&) { self.actionCommodityView(); })));
@@ -60,6 +63,7 @@ void MainLevelContentCell::buildCommodityArea() {
     channelLab_ = kitLabel(goods, {.frame = {textX, 18, textW, 15}, .size = 13, .color = Palette::secondary});
     pTitleLab_ = kitLabel(goods, {.frame = {textX, 40, textW, 42}, .size = 16, .color = Palette::body, .lines = 2});
     priceLab_ = kitLabel(goods, {.frame = {textX, 96, 110, 20}, .size = 16, .color = Palette::brand});
+    priceLab_->setAccessibilityIdentifier("priceLab");
     yPriceLab_ = kitLabel(goods, {.frame = {textX + 115, 99, textW - 115, 15}, .size = 12, .color = Palette::secondary});
 }
 
@@ -73,6 +77,7 @@ void MainLevelContentCell::buildRelatedAreas() {
     contentView()->addSubview(otherView_);
 
     topicView_ = std::make_shared<ui::View>(ui::Rect{0, kCommodityHeight, W, 0});
+    topicView_->setAccessibilityIdentifier("topicView");
     topicView_->setClipsToBounds(true);
     topicView_->setUserInteractionEnabled(true);
     topicView_->setBackgroundColor(rgb(248, 248, 248));

@@ -37,18 +37,6 @@ public:
     void actionMoreBtn();
 
     const fnd::Value& messageDic() const { return messageDic_; }
-    const std::shared_ptr<ui::View>& commodityView() const { return commodityView_; }
-    const std::shared_ptr<ui::ImageView>& pImageView() const { return pImageView_; }
-    const std::shared_ptr<ui::Label>& channelLab() const { return channelLab_; }
-    const std::shared_ptr<ui::Label>& pTitleLab() const { return pTitleLab_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
-    const std::shared_ptr<ui::Label>& yPriceLab() const { return yPriceLab_; }
-    const std::shared_ptr<ui::View>& otherView() const { return otherView_; }
-    const std::shared_ptr<ui::View>& topicView() const { return topicView_; }
-    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
-    const std::shared_ptr<ui::Label>& topicContentLab() const { return topicContentLab_; }
-    const std::shared_ptr<ui::Button>& moreBtn() const { return moreBtn_; }
-    const std::shared_ptr<ui::View>& lastLineView() const { return lastLineView_; }
     double otherViewHeight() const { return otherViewHeight_; }
     double topicViewHeight() const { return topicViewHeight_; }
     double lastLineViewTop() const { return lastLineViewTop_; }

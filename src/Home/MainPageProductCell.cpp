@@ -37,11 +37,13 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
     cell->bigImageView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, W * kPictureRatio});
+    cell->bigImageView_->setAccessibilityIdentifier("bigImageView");
     cell->bigImageView_->setClipsToBounds(true);
     cell->bigImageView_->setBackgroundColor(ui::Color::black());
     cell->contentView()->addSubview(cell->bigImageView_);
 
     cell->titleLab_ = kitLabel(*cell->contentView(), {.size = 19, .color = Palette::ink});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
 
     cell->fromLab_ = kitLabel(*cell->contentView(), {.size = 11,
                                                      .color = ui::Color::white(),
@@ -52,8 +54,10 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
     cell->fromLab_->setClipsToBounds(true);
 
     cell->fromContentLab_ = kitLabel(*cell->contentView(), {.size = 12, .color = Palette::muted});
+    cell->fromContentLab_->setAccessibilityIdentifier("fromContentLab");
 
     cell->priceLab_ = std::make_shared<ui::Label>();
+    cell->priceLab_->setAccessibilityIdentifier("priceLab");
     cell->priceLab_->setTextAlignment(ui::TextAlignment::Right);
     cell->contentView()->addSubview(cell->priceLab_);
 
@@ -69,6 +73,7 @@ std::shared_ptr<MainPageProductCell> MainPageProductCell::create() {
 // The strip of the related post under the card: its author's head and its text.
 void MainPageProductCell::buildTopicStrip(double W) {
     topicMessageView_ = std::make_shared<ui::View>();
+    topicMessageView_->setAccessibilityIdentifier("topicMessageView");
     topicMessageView_->setBackgroundColor(rgb(245, 245, 245));
     topicMessageView_->setUserInteractionEnabled(true);
     topicMessageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -34,14 +34,6 @@ public:
     void layoutSubviews() override;
 
     const std::shared_ptr<TagImageView>& tagImageView();
-    const std::shared_ptr<ui::View>& bigImageView() const { return bigImageView_; }
-    const std::shared_ptr<ui::View>& topicMessageView() const { return topicMessageView_; }
-    const std::shared_ptr<ui::Label>& fromLab() const { return fromLab_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& fromContentLab() const { return fromContentLab_; }
-    const std::shared_ptr<ui::Label>& priceLab() const { return priceLab_; }
-    const std::shared_ptr<ui::Label>& topicContentLab() const { return topicContentLab_; }
-    const std::shared_ptr<ui::ImageView>& topicHeadImageView() const { return topicHeadImageView_; }
     const Goods& productDic() const { return productDic_; }
     const fnd::Value& articleDic() const { return articleDic_; }
     // The picture area's constraint: 0 leaves it W x 0.853125 high, W collapses it.

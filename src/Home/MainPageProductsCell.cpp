@@ -35,12 +35,14 @@ std::shared_ptr<MainPageProductsCell> MainPageProductsCell::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
     cell->tLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 30, 36});
+    cell->tLabel_->setAccessibilityIdentifier("tLabel");
     cell->tLabel_->setFont(ui::Font::systemFont(14));
     cell->tLabel_->setTextColor(rgb(23, 23, 23));
     cell->tLabel_->setTextAlignment(ui::TextAlignment::Center);
     cell->contentView()->addSubview(cell->tLabel_);
 
     cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 60, W, 205});
+    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
     cell->myScrollView_->setScrollsToTop(false);
     cell->myScrollView_->setShowsHorizontalScrollIndicator(false);
     cell->contentView()->addSubview(cell->myScrollView_);

@@ -32,8 +32,6 @@ public:
     void productTapAction(int64_t tag);
     void pthemeBtnAction();
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::Label>& tLabel() const { return tLabel_; }
     const fnd::Value& messageArray() const { return messageArray_; }
     const SpecialTheme& ptMessage() const { return ptMessage_; }
 

@@ -41,29 +41,36 @@ std::shared_ptr<MainPageTopicCell_3> MainPageTopicCell_3::create() {
     cell->contentView()->setBackgroundColor(ui::Color::white());
 
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 12, W - 30, 24});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::boldSystemFont(19));
     cell->titleLab_->setTextColor(rgb(23, 23, 23));
     cell->contentView()->addSubview(cell->titleLab_);
 
     cell->cLab_ = std::make_shared<ui::Label>(ui::Rect{15, 48, W - 30, 0});
+    cell->cLab_->setAccessibilityIdentifier("cLab");
     cell->cLab_->setFont(ui::Font::systemFont(14));
     cell->cLab_->setNumberOfLines(3);
     cell->contentView()->addSubview(cell->cLab_);
 
     cell->messageView_ = std::make_shared<ui::View>(ui::Rect{0, 60, W, kMainPageTopicCell3MessageHeight});
+    cell->messageView_->setAccessibilityIdentifier("messageView");
     cell->contentView()->addSubview(cell->messageView_);
     cell->replyImageView_ = std::make_shared<ui::ImageView>(ui::Rect{15, 6, 14, 14});
     cell->replyImageView_->setImage(ui::Image::named("首页评论icon"));
     cell->messageView_->addSubview(cell->replyImageView_);
     cell->replyLab_ = countLabel(33);
+    cell->replyLab_->setAccessibilityIdentifier("replyLab");
     cell->messageView_->addSubview(cell->replyLab_);
     cell->praiseImageView_ = std::make_shared<ui::ImageView>(ui::Rect{57, 6, 14, 14});
+    cell->praiseImageView_->setAccessibilityIdentifier("praiseImageView");
     cell->praiseImageView_->setImage(ui::Image::named("首页点赞icon"));
     cell->messageView_->addSubview(cell->praiseImageView_);
     cell->praiseLab_ = countLabel(74);
+    cell->praiseLab_->setAccessibilityIdentifier("praiseLab");
     cell->messageView_->addSubview(cell->praiseLab_);
 
     cell->detailBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 15 - 72, 0, 72, kMainPageTopicCell3MessageHeight});
+    cell->detailBtn_->setAccessibilityIdentifier("detailBtn");
     cell->detailBtn_->setTitle("查看详情");
     cell->detailBtn_->setTitleColor(rgb(23, 23, 23));
     cell->detailBtn_->titleLabel()->setFont(ui::Font::systemFont(13));

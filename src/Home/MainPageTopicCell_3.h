@@ -40,13 +40,6 @@ public:
 
     // The card's picture, made on first use.
     const std::shared_ptr<TagImageView>& tagImageView();
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& cLab() const { return cLab_; }
-    const std::shared_ptr<ui::Button>& detailBtn() const { return detailBtn_; }
-    const std::shared_ptr<ui::View>& messageView() const { return messageView_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::ImageView>& praiseImageView() const { return praiseImageView_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
 
 private:
     ui::Rect showText(const Post& topic, double top, double W);

@@ -30,6 +30,7 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
     cell->tView_ = std::make_shared<ui::View>(ui::Rect{0, 0.5, W, 49.5});
     cell->contentView()->addSubview(cell->tView_);
     cell->tLabel_ = std::make_shared<ui::Label>(ui::Rect{W / 2 - 100, 14, 200, 22});
+    cell->tLabel_->setAccessibilityIdentifier("tLabel");
     cell->tLabel_->setFont(ui::Font::systemFont(14));
     cell->tLabel_->setTextAlignment(ui::TextAlignment::Center);
     cell->tLabel_->setTextColor(rgb(23, 23, 23));
@@ -44,6 +45,7 @@ std::shared_ptr<MainPageTopicsCell> MainPageTopicsCell::create() {
     cell->tView_->addSubview(cell->tBtn_);
 
     cell->myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 50, W, 166});
+    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
     cell->myScrollView_->setBounces(false);
     cell->myScrollView_->setScrollsToTop(false);
     cell->myScrollView_->setShowsHorizontalScrollIndicator(false);

@@ -32,9 +32,6 @@ public:
     void productTapAction(int64_t tag);
     void showOtherTopic();
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::Label>& tLabel() const { return tLabel_; }
-    const std::shared_ptr<ui::Button>& tBtn() const { return tBtn_; }
     const fnd::Value& messageArray() const { return messageArray_; }
 
 private:

@@ -83,6 +83,7 @@ void MainPageViewController::viewDidLoad() {
 
     buildHeadView();
     hintView_ = QAVReadHintView::readHintViewWithCenterPoint({W - 15, 32});
+    hintView_->setAccessibilityIdentifier("hintView");
     hintView_->setUserInteractionEnabled(false);  // the message button under it takes the touch
     headView_->addSubview(hintView_);
     hintView_->setIsShine(true);
@@ -94,6 +95,7 @@ void MainPageViewController::viewDidLoad() {
     canShow_ = false;
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->setEstimatedRowHeight(505);
@@ -115,6 +117,7 @@ void MainPageViewController::viewDidLoad() {
 void MainPageViewController::buildHeadView() {
     const double W = screenWidth();
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kMainPageTopBarHeight});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.1));
 
     auto screening = std::make_shared<ui::Button>(ui::Rect{5, 20, 44, 44});
@@ -298,9 +301,11 @@ void MainPageViewController::setupTableHeadView() {
     showSmallViewCount_ = 5;
     const double strip = std::trunc(2 * s + 30);
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, strip + W * kCarouselFactor + 15});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::black());
 
     carousel_ = LoopSlideView::initWithFrame({0, 0, W, W * kCarouselFactor});
+    carousel_->setAccessibilityIdentifier("carousel");
     auto self = fnd::weakSelfAs<MainPageViewController>(this);
     carousel_->setDatasource(std::weak_ptr<LoopSlideViewDataource>(self));
     carousel_->setDelegate(std::weak_ptr<LoopSlideViewDelegate>(self));
@@ -310,11 +315,13 @@ void MainPageViewController::setupTableHeadView() {
     tableViewHeadView_->addSubview(carousel_);
 
     headViewScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, carousel_->frame().maxY(), W, strip});
+    headViewScrollView_->setAccessibilityIdentifier("headViewScrollView");
     headViewScrollView_->setBackgroundColor(ui::Color::white());
     headViewScrollView_->setScrollsToTop(false);
     tableViewHeadView_->addSubview(headViewScrollView_);
 
     headLineView_ = lineViewForColor(rgb(238, 238, 238), {0, headViewScrollView_->frame().maxY(), W, 15});
+    headLineView_->setAccessibilityIdentifier("headLineView");
     headLineView_->setClipsToBounds(true);
     headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 0, W, 0.5}));
     headLineView_->addSubview(lineViewForColor(rgb(216, 216, 216), {0, 14.5, W, 0.5}));
@@ -375,6 +382,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
     }
     if (cards >= 6) {
         showMoreSmall_ = createSmallViewTag(4, ui::Image::named("首页分类_更多分类") ? fnd::Value() : fnd::Value(), "更多分类");
+        showMoreSmall_->setAccessibilityIdentifier("showMoreSmall");
         showMoreSmall_->setBackgroundColor(ui::Color::black());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(showMoreSmall_->subviews().front()))
             picture->setImage(ui::Image::named("首页分类_更多分类"));
@@ -383,6 +391,7 @@ void MainPageViewController::updateHeadScrollViewContent() {
         headViewScrollView_->addSubview(showMoreSmall_);
 
         hiddeMoreSmall_ = createSmallViewTag(cards, fnd::Value(), "<<");
+        hiddeMoreSmall_->setAccessibilityIdentifier("hiddeMoreSmall");
         hiddeMoreSmall_->setBackgroundColor(ui::Color::black());
         if (auto picture = std::dynamic_pointer_cast<ui::ImageView>(hiddeMoreSmall_->subviews().front()))
             picture->setImage(ui::Image::named("首页分类_收起"));

@@ -95,26 +95,15 @@ public:
     void loopSlideViewDidSelectedAtIndex(LoopSlideView& view, size_t index) override;
 
     // State, for the tests and the simulator.
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::ImageView>& refreshImageView() const { return refreshImageView_; }
-    const std::shared_ptr<QAVReadHintView>& hintView() const { return hintView_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     const fnd::Value& messageArray() const { return pager_.rows(); }
     int32_t total() const { return static_cast<int32_t>(pager_.total()); }
     const fnd::Value& banners() const { return banners_; }
     const fnd::Value& cardArr() const { return cardArr_; }
     int64_t showSmallViewCount() const { return showSmallViewCount_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<LoopSlideView>& carousel() const { return carousel_; }
-    const std::shared_ptr<ui::ScrollView>& headViewScrollView() const { return headViewScrollView_; }
-    const std::shared_ptr<ui::View>& headLineView() const { return headLineView_; }
-    const std::shared_ptr<ui::View>& showMoreSmall() const { return showMoreSmall_; }
-    const std::shared_ptr<ui::View>& hiddeMoreSmall() const { return hiddeMoreSmall_; }
     const std::vector<std::shared_ptr<ui::View>>& moreCardArr() const { return moreCardArr_; }
     int32_t misstopicNum() const { return misstopicNum_; }
     int32_t missdateNum() const { return missdateNum_; }
     bool canShow() const { return canShow_; }
-    const std::shared_ptr<QAVPromptView>& promptView() const { return promptView_; }
 
 private:
     void buildHeadView();

@@ -32,28 +32,33 @@ std::shared_ptr<QAVPromptView> QAVPromptView::promptView() {
 
 void QAVPromptView::build() {
     bjView_ = std::make_shared<ui::View>(bounds());
+    bjView_->setAccessibilityIdentifier("bjView");
     bjView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.6));
     addSubview(bjView_);
 
     fatherView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kCardWidth, kCardHeight});
+    fatherView_->setAccessibilityIdentifier("fatherView");
     fatherView_->setBackgroundColor(ui::Color::white());
     fatherView_->setCornerRadius(3);
     fatherView_->setClipsToBounds(true);
     addSubview(fatherView_);
 
     headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kCardWidth, 150});
+    headImage_->setAccessibilityIdentifier("headImage");
     headImage_->setImage(ui::Image::named("错过提示头图"));
     headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     headImage_->setClipsToBounds(true);
     fatherView_->addSubview(headImage_);
 
     promptLabel_ = std::make_shared<ui::Label>(ui::Rect{20, 165, kCardWidth - 40, 60});
+    promptLabel_->setAccessibilityIdentifier("promptLabel");
     promptLabel_->setNumberOfLines(2);
     promptLabel_->setFont(ui::Font::systemFont(13));
     promptLabel_->setTextAlignment(ui::TextAlignment::Center);
     fatherView_->addSubview(promptLabel_);
 
     rightNowBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 240, kCardWidth - 80, 40});
+    rightNowBtn_->setAccessibilityIdentifier("rightNowBtn");
     rightNowBtn_->setTitle("马上去看看");
     rightNowBtn_->setTitleColor(ui::Color::white());
     rightNowBtn_->setBackgroundColor(rgb(23, 23, 23));
@@ -65,6 +70,7 @@ void QAVPromptView::build() {
     fatherView_->addSubview(rightNowBtn_);
 
     closeBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40});
+    closeBtn_->setAccessibilityIdentifier("closeBtn");
     closeBtn_->setImage(ui::Image::named("弹窗关闭"));
     closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVPromptView& self, ui::Control&) { self.closeBtnClick(); }));
     addSubview(closeBtn_);

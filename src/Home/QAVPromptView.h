@@ -34,12 +34,6 @@ public:
     const fnd::Value& dictR() const { return dictR_; }
     void setDictR(const fnd::Value& dict) { dictR_ = dict; }
 
-    const std::shared_ptr<ui::Button>& rightNowBtn() const { return rightNowBtn_; }
-    const std::shared_ptr<ui::Button>& closeBtn() const { return closeBtn_; }
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::View>& fatherView() const { return fatherView_; }
-    const std::shared_ptr<ui::View>& bjView() const { return bjView_; }
-    const std::shared_ptr<ui::Label>& promptLabel() const { return promptLabel_; }
 
     void layoutSubviews() override;
 

@@ -29,6 +29,7 @@ std::shared_ptr<TableHeadViewCell> TableHeadViewCell::create() {
     cell->contentView()->setBackgroundColor(rgb(226, 226, 226));
     cell->setSelectionStyle(SelectionStyle::None);
     cell->headImage_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, W * 0.75});
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setBackgroundColor(ui::Color::black());
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);

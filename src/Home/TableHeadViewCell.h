@@ -24,10 +24,7 @@ public:
     void setUpHeadViewWithDict(const SpecialTheme& theme);
     static int32_t tabelHeadViewCellHeight(const SpecialTheme& theme);
 
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::Label>& shuoMingLabel() const { return shuoMingLabel_; }
-    const std::shared_ptr<ui::View>& beiJingView() const { return beiJingView_; }
 
 private:
     std::shared_ptr<ui::ImageView> headImage_;

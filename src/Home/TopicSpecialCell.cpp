@@ -44,20 +44,26 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     c.contentView()->setFrame(c.bounds());
     c.setBackgroundColor(ui::Color::white());
     c.bigImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, topicSpecialCellPictureHeight()});
+    c.bigImageView_->setAccessibilityIdentifier("bigImageView");
     c.bigImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     c.bigImageView_->setClipsToBounds(true);
     c.contentView()->addSubview(c.bigImageView_);
     c.titleLab_ = std::make_shared<ui::Label>();
+    c.titleLab_->setAccessibilityIdentifier("titleLab");
     c.contentView()->addSubview(c.titleLab_);
 
     c.userMessageView_ = std::make_shared<ui::View>(ui::Rect{15, 0, W - 30, 25});
+    c.userMessageView_->setAccessibilityIdentifier("userMessageView");
     c.contentView()->addSubview(c.userMessageView_);
     c.userHeadImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 25, 25});
+    c.userHeadImageView_->setAccessibilityIdentifier("userHeadImageView");
     c.userMessageView_->addSubview(c.userHeadImageView_);
     c.userNameLab_ = unplacedLabel(13, rgb(94, 94, 94));
+    c.userNameLab_->setAccessibilityIdentifier("userNameLab");
     c.userNameLab_->setFrame({33, 0, 110, 25});
     c.userMessageView_->addSubview(c.userNameLab_);
     c.communityLab_ = unplacedLabel(12, rgb(153, 153, 153));
+    c.communityLab_->setAccessibilityIdentifier("communityLab");
     c.communityLab_->setFrame({146, 0, 90, 25});
     c.communityLab_->setUserInteractionEnabled(true);
     c.communityLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -68,7 +74,9 @@ std::shared_ptr<TopicSpecialCell> TopicSpecialCell::create() {
     c.praiseCaption_ = unplacedLabel(12, rgb(153, 153, 153));
     c.praiseCaption_->setText("赞");
     c.replyLab_ = unplacedLabel(12, rgb(153, 153, 153));
+    c.replyLab_->setAccessibilityIdentifier("replyLab");
     c.praiseLab_ = unplacedLabel(12, rgb(153, 153, 153));
+    c.praiseLab_->setAccessibilityIdentifier("praiseLab");
     for (const auto& l : {c.replyCaption_, c.replyLab_, c.praiseCaption_, c.praiseLab_}) c.userMessageView_->addSubview(l);
 
     // The look set once: a round head that takes taps, a bold title of two lines at most.

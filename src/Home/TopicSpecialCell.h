@@ -33,16 +33,8 @@ public:
     void setUserHeadImageViewAction(RecordAction f) { userHeadImageViewAction_ = std::move(f); }
     void userHeadAction();
 
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::ImageView>& bigImageView() const { return bigImageView_; }
     // 0 while the picture shows, W when it takes no height.
     double firstImgAspect() const { return firstImgAspect_; }
-    const std::shared_ptr<ui::View>& userMessageView() const { return userMessageView_; }
-    const std::shared_ptr<ui::ImageView>& userHeadImageView() const { return userHeadImageView_; }
-    const std::shared_ptr<ui::Label>& userNameLab() const { return userNameLab_; }
-    const std::shared_ptr<ui::Label>& communityLab() const { return communityLab_; }
-    const std::shared_ptr<ui::Label>& replyLab() const { return replyLab_; }
-    const std::shared_ptr<ui::Label>& praiseLab() const { return praiseLab_; }
     double replyLabWidth() const { return replyLabWidth_; }
     double praiseLabWidth() const { return praiseLabWidth_; }
 

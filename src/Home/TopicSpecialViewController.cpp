@@ -42,8 +42,10 @@ TopicSpecialViewController::TopicSpecialViewController()
     // The nib's back button and add element.
     const double W = screenWidth(), H = screenHeight();
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setAccessibilityIdentifier("backBtn");
     backBtn_->setImage(ui::Image::named("返回"));
     addSpecialView_ = std::make_shared<ui::View>(ui::Rect{0, H - 45, W, 45});
+    addSpecialView_->setAccessibilityIdentifier("addSpecialView");
     addSpecialView_->setBackgroundColor(rgb(23, 23, 23));
     auto addLabel = std::make_shared<ui::Label>(ui::Rect{0, 0, W, 45});
     addLabel->setText("＋ 我也来晒一晒");

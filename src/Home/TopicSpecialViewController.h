@@ -47,8 +47,6 @@ public:
     void willSendTopic();
     void backBtnAction();
 
-    const std::shared_ptr<ui::View>& addSpecialView() const { return addSpecialView_; }
-    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const std::shared_ptr<ui::View>& tableViewHeadView();
     const std::shared_ptr<TagImageView>& firstImageView();
     const std::shared_ptr<ui::Label>& tableViewHeadLab();

@@ -30,9 +30,11 @@ std::shared_ptr<VideoSpecialTextCell> VideoSpecialTextCell::create() {
     auto cell = makeScreenWideCell<VideoSpecialTextCell>(60);
     const double W = cell->bounds().width();
     cell->headLineView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 20});
+    cell->headLineView_->setAccessibilityIdentifier("headLineView");
     cell->headLineView_->setBackgroundColor(rgb(240, 239, 239));
     cell->contentView()->addSubview(cell->headLineView_);
     cell->contentLab_ = std::make_shared<ui::Label>(ui::Rect{15, 20, W - 30, 20});
+    cell->contentLab_->setAccessibilityIdentifier("contentLab");
     cell->contentLab_->setNumberOfLines(0);
     cell->contentLab_->setTextColor(rgb(23, 23, 23));
     cell->contentLab_->setFont(textFont());

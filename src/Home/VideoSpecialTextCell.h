@@ -22,8 +22,6 @@ public:
     void setupVideoSpecialTextCell(const fnd::Value& text, bool hasHeadLineView);
     static int32_t videoSpecialTextCellHeight(const fnd::Value& text, bool hasHeadLineView);
 
-    const std::shared_ptr<ui::View>& headLineView() const { return headLineView_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
 
 private:
     std::shared_ptr<ui::View> headLineView_;

@@ -39,6 +39,7 @@ VideoSpecialViewController::VideoSpecialViewController()
                    .footer = false}) {
     // The nib's back button; hidden, so the page keeps the navigation bar.
     backBtn_ = std::make_shared<ui::Button>(ui::Rect{10, 22, 40, 40});
+    backBtn_->setAccessibilityIdentifier("backBtn");
     backBtn_->setImage(ui::Image::named("返回"));
     backBtn_->setHidden(true);
 }
@@ -61,6 +62,7 @@ void VideoSpecialViewController::viewDidLoad() {
 
     const double W = screenWidth(), H = screenHeight();
     toNewCommunityButton_ = std::make_shared<ui::Button>(ui::Rect{15, H - 48, W - 30, 41});
+    toNewCommunityButton_->setAccessibilityIdentifier("toNewCommunityButton");
     toNewCommunityButton_->setBackgroundColor(rgb(23, 23, 23));
     toNewCommunityButton_->setTitle("查看更多晒物");
     toNewCommunityButton_->titleLabel()->setFont(ui::Font::systemFont(14));

@@ -42,11 +42,9 @@ public:
     void toNewCommunityAction();
 
     // The nib's back button: hidden, so the navigation bar serves.
-    const std::shared_ptr<ui::Button>& backBtn() const { return backBtn_; }
     const std::shared_ptr<ui::View>& tableHeadView();
     const std::shared_ptr<ui::ImageView>& tableHeadImageView();
     const std::shared_ptr<ui::Label>& tableHeadLab();
-    const std::shared_ptr<ui::Button>& toNewCommunityButton() const { return toNewCommunityButton_; }
     const std::string& headViewURL() const { return headViewURL_; }
 
 protected:

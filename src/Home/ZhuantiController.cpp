@@ -29,6 +29,7 @@ void ZhuantiController::viewDidLoad() {
     QAVListPage::viewDidLoad();
     if (auto bar = headNavigationView()) bar->setAlpha(0);
     backButton_ = OverlayBackButton::add(*this);
+    backButton_->setAccessibilityIdentifier("backButton");
 }
 
 void ZhuantiController::setupTableView(QAVTableView& table) {

@@ -32,7 +32,6 @@ public:
     // The goods loaded so far.
     const fnd::Value& zhuanTiArray() const { return rows(); }
     const std::shared_ptr<TableHeadViewCell>& headCell() const { return head_.lastCell(); }
-    const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
 
     int64_t numberOfSections(ui::TableView&) override { return 2; }
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView&, ui::IndexPath indexPath) override;

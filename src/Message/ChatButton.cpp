@@ -33,9 +33,11 @@ void ChatButton::setUp() {
     setBackgroundColor(ui::Color::clear());
     const ui::Rect f = frame();
     timeLabel_ = std::make_shared<ui::Label>(ui::Rect{30, f.height() / 2 - 7.5, std::max(f.width() - 30, kLabelWidth), 15});
+    timeLabel_->setAccessibilityIdentifier("timeLabel");
     timeLabel_->setFont(ui::Font::systemFont(12));
     timeLabel_->setBackgroundColor(ui::Color::clear());
     boFang_ = std::make_shared<ui::ImageView>(ui::Rect{5, f.height() / 2 - 9, 13, 19});
+    boFang_->setAccessibilityIdentifier("boFang");
     boFang_->setImage(ui::Image::named("声音信息播放静止"));
     addSubview(boFang_);
     addSubview(timeLabel_);

@@ -34,8 +34,6 @@ public:
     void redChangeFenSe();
     void SoundPlayOver();
 
-    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
-    const std::shared_ptr<ui::ImageView>& boFang() const { return boFang_; }
     const std::string& soundURL() const { return soundURL_; }
     int64_t soundTime() const { return soundTime_; }
     bool isLocal() const { return isLocal_; }

@@ -26,6 +26,7 @@ void ChatLinkCell::layout() {
     auto content = contentView();
     content->setFrame(bounds());
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 50, 50});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     nickHeadLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, 40, 18});
     nickHeadLab_->setFont(ui::Font::systemFont(11));
     nickHeadLab_->setTextColor(ui::Color::white());
@@ -33,13 +34,17 @@ void ChatLinkCell::layout() {
     nickHeadLab_->setTextAlignment(ui::TextAlignment::Center);
     nickHeadLab_->setText("小组");
     nameLab_ = std::make_shared<ui::Label>(ui::Rect{70, 14, W - 180, 18});
+    nameLab_->setAccessibilityIdentifier("nameLab");
     nameLab_->setFont(ui::Font::systemFont(15));
     nameLab_->setTextColor(rgb(54, 54, 54));
     sendFaile_ = std::make_shared<ui::ImageView>(ui::Rect{70, 41, 16, 16});
+    sendFaile_->setAccessibilityIdentifier("sendFaile");
     contentLab_ = std::make_shared<ui::Label>(ui::Rect{70, 40, W - 120, 17});
+    contentLab_->setAccessibilityIdentifier("contentLab");
     contentLab_->setFont(ui::Font::systemFont(13));
     contentLab_->setTextColor(rgb(153, 153, 153));
     timeLab_ = std::make_shared<ui::Label>(ui::Rect{W - 110, 15, 100, 15});
+    timeLab_->setAccessibilityIdentifier("timeLab");
     timeLab_->setFont(ui::Font::systemFont(11));
     timeLab_->setTextColor(rgb(153, 153, 153));
     timeLab_->setTextAlignment(ui::TextAlignment::Right);
@@ -71,6 +76,7 @@ void ChatLinkCell::showChatLinkCellForChatLinkModel(const ChatLinkModel& model) 
     setLeft(*nameLab_, nickLbaSpace_);
     if (!newNumber_) {
         newNumber_ = QAVReadHintView::readHintViewWithTopLeftPoint({W - 35, 38});
+        newNumber_->setAccessibilityIdentifier("newNumber");
         contentView()->addSubview(newNumber_);
     }
     newNumber_->setIsCanPoint(model.showPoint() == 1);

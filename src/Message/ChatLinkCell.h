@@ -24,13 +24,6 @@ public:
     // The preview text of a row: a send-state prefix, then the kind's stand-in or the text.
     static std::string previewText(const ChatLinkModel& model);
 
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::Label>& nickHeadLab() const { return nickHeadLab_; }
-    const std::shared_ptr<ui::ImageView>& sendFaile() const { return sendFaile_; }
-    const std::shared_ptr<QAVReadHintView>& newNumber() const { return newNumber_; }
     double nickLbaSpace() const { return nickLbaSpace_; }
     double contentLeftConstraint() const { return contentLeftConstraint_; }
 

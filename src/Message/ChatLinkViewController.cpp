@@ -22,6 +22,7 @@ void ChatLinkViewController::viewDidLoad() {
         bar->changeStyle(kHeadNavigationStyleLight);
     }
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(ui::Screen::main().bounds());
     myTableView_->setRefreshDelegate(this);
     const int32_t top = headNavigationView() ? static_cast<int32_t>(bottom(*headNavigationView())) : 64;

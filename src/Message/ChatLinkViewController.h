@@ -41,7 +41,6 @@ public:
     void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style, ui::IndexPath path) override;
 
     const std::vector<std::shared_ptr<ChatLinkModel>>& messageArray() const { return messageArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
 private:
     void linksChanged(const fnd::Notification&);

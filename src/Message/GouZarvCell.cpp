@@ -32,15 +32,18 @@ void GouZarvCell::layout() {
     content->addSubview(card);
 
     userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 60});
+    userView_->setAccessibilityIdentifier("userView");
     userView_->setUserInteractionEnabled(true);
     userView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](GouZarvCell& self, ui::GestureRecognizer&) { self.goToTaDeViewController(); })));
     card->addSubview(userView_);
     headImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 41, 41});
+    headImageView_->setAccessibilityIdentifier("headImageView");
     headImageView_->setCornerRadius(20.5);
     headImageView_->setClipsToBounds(true);
     userView_->addSubview(headImageView_);
     nameLab_ = kitLabel(*userView_, {.frame = {61, 13, W - 160, 16}, .size = 13, .color = Palette::dark});
+    nameLab_->setAccessibilityIdentifier("nameLab");
     hintLab_ = kitLabel(*userView_, {.frame = {61, 33, 120, 15},
                                      .size = 12,
                                      .color = Palette::secondary,
@@ -49,8 +52,10 @@ void GouZarvCell::layout() {
                                      .size = 11,
                                      .color = Palette::secondary,
                                      .alignment = ui::TextAlignment::Right});
+    timeLab_->setAccessibilityIdentifier("timeLab");
 
     topicView_ = std::make_shared<ui::View>(ui::Rect{10, 64, W - 20, 80});
+    topicView_->setAccessibilityIdentifier("topicView");
     topicView_->setBackgroundColor(rgb(246, 246, 246));
     topicView_->setUserInteractionEnabled(true);
     topicView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -61,6 +66,7 @@ void GouZarvCell::layout() {
     topicImageView_->setClipsToBounds(true);
     topicView_->addSubview(topicImageView_);
     topicTitleLab_ = kitLabel(*topicView_, {.frame = {90, 10, W - 120, 60}, .size = 12, .color = Palette::dark, .lines = 3});
+    topicTitleLab_->setAccessibilityIdentifier("topicTitleLab");
 }
 
 void GouZarvCell::setupGouZarvCell(const BePraiseRecord& record) {

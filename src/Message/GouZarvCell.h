@@ -31,13 +31,6 @@ public:
 
     void setUserViewAction(UserAction a) { userViewAction_ = std::move(a); }
     void setTopicViewAction(TopicAction a) { topicViewAction_ = std::move(a); }
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& userView() const { return userView_; }
-    const std::shared_ptr<ui::View>& topicView() const { return topicView_; }
-    const std::shared_ptr<ui::ImageView>& topicImageView() const { return topicImageView_; }
-    const std::shared_ptr<ui::Label>& topicTitleLab() const { return topicTitleLab_; }
 
 private:
     void layout();

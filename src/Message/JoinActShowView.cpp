@@ -25,6 +25,7 @@ void JoinActShowView::build(const fnd::Value& record) {
     backing->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.5));
     addSubview(backing);
     headView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 5, 25, 25});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setCornerRadius(12.5);
     headView_->setClipsToBounds(true);
     headView_->setImageWithURL(stringValueForKey(record, "head"), ui::Image::named(kPlaceholder));

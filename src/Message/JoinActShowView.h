@@ -26,9 +26,6 @@ public:
     int64_t gid() const { return gid_; }
     // The page the card was made for (held weakly: the page holds the bar that holds the card).
     std::shared_ptr<ui::ViewController> vc() const { return vc_.lock(); }
-    const std::shared_ptr<ui::ImageView>& headView() const { return headView_; }
-    const std::shared_ptr<ui::Label>& contentLabel() const { return contentLabel_; }
-    const std::shared_ptr<ui::Button>& button() const { return button_; }
 
     void actionSelf() {}
 

@@ -104,22 +104,26 @@ void LY_UnifiedChatInputBoxView::build() {
     addKeyboardNotification();
 
     footView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, w, kFootHeight});
+    footView_->setAccessibilityIdentifier("footView");
     footView_->setBackgroundColor(ui::Color::black());
     footView_->setUserInteractionEnabled(true);
     addSubview(footView_);
 
     soundOrTextButton_ = lyUnifiedChatInputBoxViewFootButton({5, 0, 34, 44}, "其他_语音");
+    soundOrTextButton_->setAccessibilityIdentifier("soundOrTextButton");
     footView_->addSubview(soundOrTextButton_);
 
     buildTextView(w);
     buildRecordingButton(w);
 
     moreButton_ = lyUnifiedChatInputBoxViewFootButton({w - 71, 0, 34, 44}, "其他_图片");
+    moreButton_->setAccessibilityIdentifier("moreButton");
     moreButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionMore(); }));
     footView_->addSubview(moreButton_);
 
     phizButton_ = lyUnifiedChatInputBoxViewFootButton({w - 37, 0, 34, 44}, "其他_表情");
+    phizButton_->setAccessibilityIdentifier("phizButton");
     phizButton_->addAction(ui::TouchUpInside,
                            fnd::bindWeak(this, [](LY_UnifiedChatInputBoxView& self, ui::Control&) { self.actionPhiz(); }));
     footView_->addSubview(phizButton_);
@@ -140,11 +144,13 @@ void LY_UnifiedChatInputBoxView::build() {
 // The text field and its white backing, between the voice button and the picture button.
 void LY_UnifiedChatInputBoxView::buildTextView(double w) {
     footTextBG_ = std::make_shared<ui::ImageView>(ui::Rect{40, 6, w - 113, 32});
+    footTextBG_->setAccessibilityIdentifier("footTextBG");
     footTextBG_->setBackgroundColor(ui::Color::white());
     footTextBG_->setCornerRadius(2.5);
     footView_->addSubview(footTextBG_);
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{40, 4, w - 113, 84});
+    myTextView_->setAccessibilityIdentifier("myTextView");
     myTextView_->setFont(ui::Font::systemFont(16));
     myTextView_->setBackgroundColor(ui::Color::clear());
     myTextView_->setKeyboardType(ui::KeyboardType::Default);
@@ -156,6 +162,7 @@ void LY_UnifiedChatInputBoxView::buildTextView(double w) {
 // "按住 说话" in the text field's place, shown in voice mode; a press records.
 void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
     myRecordingBtn_ = std::make_shared<ui::Button>(ui::Rect{40, 6, w - 113, 32});
+    myRecordingBtn_->setAccessibilityIdentifier("myRecordingBtn");
     myRecordingBtn_->setCornerRadius(2.5);
     myRecordingBtn_->setClipsToBounds(true);
     myRecordingBtn_->setBackgroundImage(VOZedor::colorToImageWhitColor(rgb(240, 239, 239)), ui::Normal);
@@ -175,12 +182,14 @@ void LY_UnifiedChatInputBoxView::buildRecordingButton(double w) {
 void LY_UnifiedChatInputBoxView::initPhizView() {
     const double w = screenWidth();
     biaoqingSV_ = QAVEmojiView::init();
+    biaoqingSV_->setAccessibilityIdentifier("biaoqingSV");
     biaoqingSV_->setDelegate(fnd::weakSelfAs<LY_UnifiedChatInputBoxView>(this));
     auto frame = biaoqingSV_->frame();
     frame.origin.y = kFootHeight;
     biaoqingSV_->setFrame(frame);
     addSubview(biaoqingSV_);
     sendButton_ = std::make_shared<ui::Button>(ui::Rect{w - 80, 172, 75, 40});
+    sendButton_->setAccessibilityIdentifier("sendButton");
     sendButton_->setBackgroundColor(ui::Color::clear());
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送"), ui::Normal);
     sendButton_->setBackgroundImage(ui::Image::named("键盘发送按下"), ui::Highlighted);
@@ -537,6 +546,7 @@ void LY_UnifiedChatInputBoxView::addWarningView() {
     warningMade_ = true;
     const double w = screenWidth();
     warningView_ = std::make_shared<ui::View>(ui::Rect{0, -75, w, 75});
+    warningView_->setAccessibilityIdentifier("warningView");
     warningView_->setBackgroundColor(rgb(253, 66, 77));
     auto mark = std::make_shared<ui::ImageView>(ui::Rect{13, 15, 44, 44});
     mark->setImage(ui::Image::named("警告.png"));
@@ -656,6 +666,7 @@ void LY_UnifiedChatInputBoxView::recorderStart() {
     }
     messageluyinView_->removeFromSuperview();
     messageluyinView_ = messageLuyinView::init();
+    messageluyinView_->setAccessibilityIdentifier("messageluyinView");
     const uint64_t press = press_;
     fnd::postMain(fnd::bindWeak(this, [press](LY_UnifiedChatInputBoxView& self) {
         // The press already ended: nothing to record.

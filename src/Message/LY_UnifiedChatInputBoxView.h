@@ -102,19 +102,6 @@ public:
     int myEnum() const { return myEnum_; }
     int64_t fromUID() const { return fromUID_; }
     int64_t groupID() const { return groupID_; }
-    const std::shared_ptr<ui::TextView>& myTextView() const { return myTextView_; }
-    const std::shared_ptr<ui::ImageView>& footView() const { return footView_; }
-    const std::shared_ptr<ui::ImageView>& footTextBG() const { return footTextBG_; }
-    const std::shared_ptr<ui::Button>& soundOrTextButton() const { return soundOrTextButton_; }
-    const std::shared_ptr<ui::Button>& myRecordingBtn() const { return myRecordingBtn_; }
-    const std::shared_ptr<ui::Button>& phizButton() const { return phizButton_; }
-    const std::shared_ptr<ui::Button>& moreButton() const { return moreButton_; }
-    const std::shared_ptr<ui::Button>& sendButton() const { return sendButton_; }
-    const std::shared_ptr<QAVEmojiView>& biaoqingSV() const { return biaoqingSV_; }
-    const std::shared_ptr<QAVMoreView>& moerView() const { return moerView_; }
-    const std::shared_ptr<ui::View>& warningView() const { return warningView_; }
-    const std::shared_ptr<messageLuyinView>& messageluyinView() const { return messageluyinView_; }
-    const std::shared_ptr<JoinActShowView>& joinActView() const { return joinActView_; }
     bool isPhiz() const { return isPhiz_; }
     bool isMoer() const { return isMoer_; }
     double isJianPan() const { return isJianPan_; }

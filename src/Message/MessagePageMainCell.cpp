@@ -18,6 +18,7 @@ std::shared_ptr<MessagePageMainCell> MessagePageMainCell::create(const std::stri
     cell->leftImageView_->setImage(ui::Image::named(icon));
     content->addSubview(cell->leftImageView_);
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{62, 22, W - 120, 20});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::systemFont(15));
     cell->titleLab_->setTextColor(ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0));
     cell->titleLab_->setText(title);

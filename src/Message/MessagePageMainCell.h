@@ -20,8 +20,6 @@ public:
 
     // Made on first use at (W − 42, 22), number 0.
     const std::shared_ptr<QAVReadHintView>& hint();
-    const std::shared_ptr<ui::ImageView>& leftImageView() const { return leftImageView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
 private:
     std::shared_ptr<ui::ImageView> leftImageView_;

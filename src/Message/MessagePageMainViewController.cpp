@@ -58,6 +58,7 @@ void MessagePageMainViewController::viewDidLoad() {
     }
     messageArray_ = fnd::Value::array();
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(ui::Screen::main().bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->registerCell<ZoomMessageCell>();

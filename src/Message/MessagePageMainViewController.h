@@ -50,7 +50,6 @@ public:
     void didSelectRow(ui::TableView& table, ui::IndexPath path) override;
 
     const fnd::Value& messageArray() const { return messageArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     // Rows 0 to 2 of the first section (null before the view is loaded).
     std::shared_ptr<MessagePageMainCell> mainCell(int index) const;
     void loadUnReadCountNewTpraise(int32_t count);

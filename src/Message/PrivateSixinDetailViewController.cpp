@@ -74,6 +74,7 @@ void PrivateSixinDetailViewController::viewDidLoad() {
     }
 
     myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, 0, screen.width(), screen.height() - 44});
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setBackgroundColor(ui::Color::clear());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setTableHeaderView(std::make_shared<ui::View>(ui::Rect{0, 0, screen.width(), 65}));

@@ -88,9 +88,6 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
 
     const std::vector<std::shared_ptr<PrivateChatMessageModel>>& messageArray() const { return messageArray_; }
-    const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& touchView() const { return touchView_; }
-    const std::shared_ptr<LY_UnifiedChatInputBoxView>& unifiedInputBoxView() const { return unifiedInputBoxView_; }
     bool loadMoerIng() const { return loadMoerIng_; }
     int32_t picSendTimeAdd() const { return picSendTimeAdd_; }
 

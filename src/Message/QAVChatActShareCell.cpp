@@ -47,22 +47,28 @@ void QAVChatActShareCell::layout() {
     auto content = contentView();
     content->setFrame(bounds());
     headBtn_ = QAVHeadButton::awakeFromNib({10, 7, 40, 40});
+    headBtn_->setAccessibilityIdentifier("headBtn");
     nickLab_ = clearLabel(12, rgb(153, 153, 153));
     nickLab_->setFrame({60, 7, W - 120, 15});
     bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{50, 25, W - 60, 127.5});
+    bgImageView_->setAccessibilityIdentifier("bgImageView");
     messageInfoView_ = std::make_shared<ui::View>(ui::Rect{60, 26, W - 70, 125.5});
     contentImage_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, 80, 80});
     contentImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     contentImage_->setClipsToBounds(true);
     titleLab_ = clearLabel(12, rgb(54, 54, 54));
+    titleLab_->setAccessibilityIdentifier("titleLab");
     titleLab_->setFrame({100, 10, W - 170, 15});
     titleLab_->setNumberOfLines(0);
     hLab_ = clearLabel(11, rgb(153, 153, 153));
     p1Lab_ = clearLabel(12, rgb(237, 78, 23));
+    p1Lab_->setAccessibilityIdentifier("p1Lab");
     p2Lab_ = clearLabel(11, rgb(153, 153, 153));
+    p2Lab_->setAccessibilityIdentifier("p2Lab");
     sLab_ = clearLabel(11, rgb(153, 153, 153));
     sLab_->setTextAlignment(ui::TextAlignment::Right);
     lineView_ = std::make_shared<ui::View>(ui::Rect{0, 95, W - 70, 0.5});
+    lineView_->setAccessibilityIdentifier("lineView");
     lineView_->setBackgroundColor(rgb(221, 221, 221));
     lookLab_ = clearLabel(12, rgb(102, 102, 102));
     lookLab_->setText("查看详情");
@@ -72,6 +78,7 @@ void QAVChatActShareCell::layout() {
              contentImage_, titleLab_, hLab_, p1Lab_, p2Lab_, sLab_, lineView_, lookLab_, jianTouImageView_})
         messageInfoView_->addSubview(v);
     timeLab_ = clearLabel(10, ui::Color::black());
+    timeLab_->setAccessibilityIdentifier("timeLab");
     timeLab_->setFrame({60, 156.5, W - 120, 15});
     for (const std::shared_ptr<ui::View>& v : std::initializer_list<std::shared_ptr<ui::View>>{
              headBtn_, nickLab_, bgImageView_, messageInfoView_, timeLab_})

@@ -36,20 +36,6 @@ public:
 
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
-    const std::shared_ptr<QAVHeadButton>& headBtn() const { return headBtn_; }
-    const std::shared_ptr<ui::Label>& nickLab() const { return nickLab_; }
-    const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
-    const std::shared_ptr<ui::View>& messageInfoView() const { return messageInfoView_; }
-    const std::shared_ptr<ui::ImageView>& contentImage() const { return contentImage_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::Label>& hLab() const { return hLab_; }
-    const std::shared_ptr<ui::Label>& p1Lab() const { return p1Lab_; }
-    const std::shared_ptr<ui::Label>& p2Lab() const { return p2Lab_; }
-    const std::shared_ptr<ui::Label>& sLab() const { return sLab_; }
-    const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const std::shared_ptr<ui::Label>& lookLab() const { return lookLab_; }
-    const std::shared_ptr<ui::ImageView>& jianTouImageView() const { return jianTouImageView_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
 
 private:
     void layout();

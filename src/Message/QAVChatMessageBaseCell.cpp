@@ -33,17 +33,22 @@ QAVChatMessageBaseCell::QAVChatMessageBaseCell(std::string reuseIdentifier)
     content->setBackgroundColor(ui::Color::clear());
 
     faceBtn_ = QAVHeadButton::initQAVWithFrame({10, 10, 40, 40}, nullptr);
+    faceBtn_->setAccessibilityIdentifier("faceBtn");
     faceBtn_->setBackgroundColor(ui::Color::clear());
     timeLab_ = std::make_shared<ui::Label>(ui::Rect{60, 75, W - 120, 15});
+    timeLab_->setAccessibilityIdentifier("timeLab");
     timeLab_->setFont(ui::Font::systemFont(10));
     timeLab_->setTextColor(ui::Color::black());
     timeLab_->setBackgroundColor(ui::Color::clear());
     qiPaoImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
     qiPaoImageView2_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 65, 37});
+    qiPaoImageView2_->setAccessibilityIdentifier("qiPaoImageView2");
     sendWaitView_ = std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    sendWaitView_->setAccessibilityIdentifier("sendWaitView");
     sendWaitView_->setFrame({0, 22.5, 20, 20});
     sendWaitView_->setHidden(true);
     sendFailedView_ = std::make_shared<ui::Button>(ui::Rect{0, 20, 23, 23});
+    sendFailedView_->setAccessibilityIdentifier("sendFailedView");
     sendFailedView_->setImage(ui::Image::named("发送失败叹号"));
     sendFailedView_->setHidden(true);
     sendFailedView_->setBackgroundColor(ui::Color::clear());

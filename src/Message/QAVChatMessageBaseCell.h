@@ -53,12 +53,7 @@ public:
     // The failed mark's target; the rows send their message again through the delegate.
     virtual void sendAgainTheChatMessage();
 
-    const std::shared_ptr<QAVHeadButton>& faceBtn() const { return faceBtn_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
     const std::shared_ptr<ui::ImageView>& qiPaoImageView() const { return qiPaoImageView_; }
-    const std::shared_ptr<ui::ImageView>& qiPaoImageView2() const { return qiPaoImageView2_; }
-    const std::shared_ptr<ui::ActivityIndicator>& sendWaitView() const { return sendWaitView_; }
-    const std::shared_ptr<ui::Button>& sendFailedView() const { return sendFailedView_; }
     // The peer whose record the row waits for (0: none).
     int64_t waitingForUID() const { return waitingFor_; }
 

@@ -48,10 +48,12 @@ void QAVChatMessageCardCell::layout() {
     content->setFrame(bounds());
     const double mainHeight = std::trunc((W - 40) * kMainAspect);
     bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, mainHeight + 25});
+    bgImageView_->setAccessibilityIdentifier("bgImageView");
     content->addSubview(bgImageView_);
     mainMessageView_ = std::make_shared<ui::View>(ui::Rect{20, 20, W - 40, mainHeight});
     content->addSubview(mainMessageView_);
     mainImageView_ = std::make_shared<ui::ImageView>(mainMessageView_->bounds());
+    mainImageView_->setAccessibilityIdentifier("mainImageView");
     mainImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     mainImageView_->setClipsToBounds(true);
     mainMessageView_->addSubview(mainImageView_);
@@ -61,8 +63,10 @@ void QAVChatMessageCardCell::layout() {
                         fnd::bindWeak(this, [](QAVChatMessageCardCell& self, ui::Control& b) { self.btnAction(b); }));
     mainMessageView_->addSubview(mainBtn_);
     otherMessageView_ = std::make_shared<ui::View>(ui::Rect{10, bottom(*mainMessageView_), W - 20, 10});
+    otherMessageView_->setAccessibilityIdentifier("otherMessageView");
     content->addSubview(otherMessageView_);
     timeLab_ = std::make_shared<ui::Label>(ui::Rect{10, 0, W - 20, 15});
+    timeLab_->setAccessibilityIdentifier("timeLab");
     timeLab_->setFont(ui::Font::systemFont(10));
     timeLab_->setTextColor(ui::Color::gray());
     timeLab_->setTextAlignment(ui::TextAlignment::Center);
@@ -107,6 +111,7 @@ void QAVChatMessageCardCell::showMainCard(const ChatCard& first) {
                                    .size = 18,
                                    .color = ui::Color::white(),
                                    .background = ui::Color::clear()});
+        mainRTlab_->setAccessibilityIdentifier("mainRTlab");
         mainMessageView_->insertSubview(mainRTlab_, 1);
     }
     mainRTlab_->setText(first.title());

@@ -34,15 +34,8 @@ public:
     std::shared_ptr<ui::ViewController> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<ui::ViewController>& delegate) { delegate_ = delegate; }
     const fnd::Value& messageArray() const { return messageArray_; }
-    const std::shared_ptr<ui::View>& mainMessageView() const { return mainMessageView_; }
-    const std::shared_ptr<ui::ImageView>& mainImageView() const { return mainImageView_; }
-    const std::shared_ptr<ui::Label>& mainRTlab() const { return mainRTlab_; }
-    const std::shared_ptr<ui::Button>& mainBtn() const { return mainBtn_; }
-    const std::shared_ptr<ui::View>& otherMessageView() const { return otherMessageView_; }
     double otherMessageViewHeight() const { return otherMessageViewHeight_; }
-    const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
     double bgImageViewHeight() const { return bgImageViewHeight_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
 
 private:
     void layout();

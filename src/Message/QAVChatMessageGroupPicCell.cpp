@@ -27,6 +27,7 @@ void QAVChatMessageGroupPicCell::showQAVChatMessagePrivatePicCellForModel(
 void QAVChatMessageGroupPicCell::updateExContent(const fnd::Value& excontent, int64_t fromUid, int32_t local) {
     if (!picImageView_) {
         picImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 20, 150, 150});
+        picImageView_->setAccessibilityIdentifier("picImageView");
         picImageView_->setUserInteractionEnabled(true);
         picImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
         picImageView_->setClipsToBounds(true);
@@ -95,6 +96,7 @@ void QAVChatMessageGroupPicCell::showBigPic() {
     const double offset = scroll ? scroll->contentOffset().y : 0;
     oldRect_ = {left(*picImageView_), std::trunc(top(*this) - offset + 45), width(*picImageView_), height(*picImageView_)};
     bigView_ = std::make_shared<ui::ImageView>(oldRect_);
+    bigView_->setAccessibilityIdentifier("bigView");
     bigView_->setImageWithURL(VOZedor::checkURLStrWhit(fnd::Value(picBigURL_)), ui::Image::named("默认图500.png"));
     bigView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     bigView_->setUserInteractionEnabled(true);

@@ -29,9 +29,7 @@ public:
     void sendAgainTheChatMessage() override;
 
     const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
-    const std::shared_ptr<ui::ImageView>& picImageView() const { return picImageView_; }
     const std::string& picBigURL() const { return picBigURL_; }
-    const std::shared_ptr<ui::ImageView>& bigView() const { return bigView_; }
     ui::Rect oldRect() const { return oldRect_; }
 
 private:

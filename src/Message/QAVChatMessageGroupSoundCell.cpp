@@ -24,10 +24,12 @@ void QAVChatMessageGroupSoundCell::showQAVChatMessagePrivateSoundCellForModel(
 void QAVChatMessageGroupSoundCell::updateExContent() {
     if (chatBtn_) return;
     chatBtn_ = ChatButton::initWithFrame({0, 20, 0, 30});
+    chatBtn_->setAccessibilityIdentifier("chatBtn");
     chatBtn_->addAction(ui::TouchUpInside,
                         fnd::bindWeak(this, [](QAVChatMessageGroupSoundCell& self, ui::Control&) { self.isReadSound(); }));
     contentView()->addSubview(chatBtn_);
     redPointView_ = std::make_shared<ui::View>(ui::Rect{-10, 30, 8, 8});
+    redPointView_->setAccessibilityIdentifier("redPointView");
     redPointView_->setCornerRadius(4);
     redPointView_->setClipsToBounds(true);
     redPointView_->setBackgroundColor(ui::Color::black());

@@ -24,8 +24,6 @@ public:
     void sendAgainTheChatMessage() override;
 
     const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
-    const std::shared_ptr<ChatButton>& chatBtn() const { return chatBtn_; }
-    const std::shared_ptr<ui::View>& redPointView() const { return redPointView_; }
 
 private:
     std::shared_ptr<PrivateChatMessageModel> baseModel_;

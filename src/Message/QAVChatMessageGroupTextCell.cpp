@@ -36,6 +36,7 @@ void QAVChatMessageGroupTextCell::updateContent(const std::optional<std::string>
     const bool own = isSelf(fromUid);
     const ui::Color colour = own ? ui::Color::white() : ui::Color::rgba(54 / 255.0, 54 / 255.0, 54 / 255.0);
     tuWenView_ = VOZedor::tuwenhunpai(textValue(text), qavChatMessageGroupTextCellTextWidth(), ui::Font::systemFont(kFontSize), colour);
+    tuWenView_->setAccessibilityIdentifier("tuWenView");
     setTop(*tuWenView_, 22.5);
     setLeft(*tuWenView_, own ? screenWidth() - 80 - width(*tuWenView_) : 80);
     contentView()->addSubview(tuWenView_);

@@ -23,7 +23,6 @@ public:
     void sendAgainTheChatMessage() override;
 
     const std::shared_ptr<PrivateChatMessageModel>& baseModel() const { return baseModel_; }
-    const std::shared_ptr<ui::View>& tuWenView() const { return tuWenView_; }
 
 private:
     std::shared_ptr<PrivateChatMessageModel> baseModel_;

@@ -26,6 +26,7 @@ void QAVEmojiView::build(int height, ui::Color color) {
     setBackgroundColor(color);
 
     myScrollView_ = std::make_shared<ui::ScrollView>(bounds());
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setPagingEnabled(true);
     myScrollView_->setShowsHorizontalScrollIndicator(false);
     myScrollView_->setShowsVerticalScrollIndicator(false);
@@ -50,6 +51,7 @@ void QAVEmojiView::build(int height, ui::Color color) {
     }
 
     pagecontrol_ = std::make_shared<ui::PageControl>();
+    pagecontrol_->setAccessibilityIdentifier("pagecontrol");
     pagecontrol_->setFrame({w / 2 - 10, 180 - 5, 20, 10});
     pagecontrol_->setNumberOfPages(2);
     pagecontrol_->setCurrentPage(0);

@@ -27,8 +27,6 @@ public:
     // initForHeight(216, black), whatever frame is asked.
     static std::shared_ptr<QAVEmojiView> init();
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::PageControl>& pagecontrol() const { return pagecontrol_; }
     // The 61 emoticon keys in code order.
     const std::vector<std::shared_ptr<QAVEmojiBtn>>& keys() const { return keys_; }
     const std::vector<std::shared_ptr<QAVEmojiBtn>>& deleteKeys() const { return deleteKeys_; }

@@ -19,6 +19,7 @@ void QAVMoreBtnView::build(const std::string& title, const std::string& icon, in
     setBackgroundColor(ui::Color::red());
     setTag(type);
     iconView_ = std::make_shared<ui::ImageView>(ui::Rect{(w - 50) / 2, 10, 50, 50});
+    iconView_->setAccessibilityIdentifier("iconView");
     auto picture = icon.empty() ? nullptr : ui::Image::named(icon);
     if (picture) iconView_->setImage(picture);
     else iconView_->setBackgroundColor(ui::Color::rgba(1, 1, 0));

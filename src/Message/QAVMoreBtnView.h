@@ -19,9 +19,7 @@ public:
 
     static std::shared_ptr<QAVMoreBtnView> initWithTitle(const std::string& title, const std::string& icon, int64_t type);
 
-    const std::shared_ptr<ui::ImageView>& iconView() const { return iconView_; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::Button>& button() const { return button_; }
     // Told the key's type when it is pressed.
     void setPressed(std::function<void(int64_t type)> pressed) { pressed_ = std::move(pressed); }
 

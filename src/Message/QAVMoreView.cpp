@@ -19,6 +19,7 @@ void QAVMoreView::build() {
     setFrame({0, screen.height() - kHeight, w, kHeight});
     setBackgroundColor(ui::Color::rgba(22 / 255.0, 29 / 255.0, 32 / 255.0));
     scrollView_ = std::make_shared<ui::ScrollView>(bounds());
+    scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setPagingEnabled(true);
     scrollView_->setShowsHorizontalScrollIndicator(false);
     scrollView_->setShowsVerticalScrollIndicator(false);
@@ -26,6 +27,7 @@ void QAVMoreView::build() {
     scrollView_->setDelegate(fnd::weakSelfAs<QAVMoreView>(this));
     addSubview(scrollView_);
     pageControl_ = std::make_shared<ui::PageControl>();
+    pageControl_->setAccessibilityIdentifier("pageControl");
     pageControl_->setFrame({w / 2 - 10, 200 - 5, 20, 10});
     pageControl_->setNumberOfPages(1);
     pageControl_->setHidden(true);

@@ -27,8 +27,6 @@ public:
     // Places the key after those already placed.
     void setupUI(const std::shared_ptr<QAVMoreBtnView>& key);
 
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
-    const std::shared_ptr<ui::PageControl>& pageControl() const { return pageControl_; }
     const std::vector<std::shared_ptr<QAVMoreBtnView>>& keys() const { return keys_; }
 
     std::shared_ptr<QAVMoreDelegate> delegate() const { return delegate_.lock(); }

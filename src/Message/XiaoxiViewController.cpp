@@ -84,6 +84,7 @@ void XiaoxiViewController::buildRows() {
         y += 50.5;
     }
     emptyBtn_ = std::make_shared<ui::Button>(ui::Rect{0, y + 20, W, 50});
+    emptyBtn_->setAccessibilityIdentifier("emptyBtn");
     emptyBtn_->setBackgroundColor(ui::Color::white());
     emptyBtn_->setTitle("清除所有聊天记录");
     emptyBtn_->setTitleColor(rgb(237, 78, 23));

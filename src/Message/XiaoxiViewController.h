@@ -34,7 +34,6 @@ public:
     const std::shared_ptr<ui::Switch>& soundSwitchView() const { return soundSwitch_; }
     const std::shared_ptr<ui::Switch>& vibrationSwitchView() const { return vibrationSwitch_; }
     const std::shared_ptr<ui::Switch>& disturbSwitchView() const { return disturbSwitch_; }
-    const std::shared_ptr<ui::Button>& emptyBtn() const { return emptyBtn_; }
 
 private:
     // The stored values as the page last read or wrote them (the three "not accept" values and

@@ -25,12 +25,6 @@ public:
     void setupZoomMessageCell(const NoticeEntry& notice);
     static int32_t zoomMessageCell(const NoticeEntry& notice);
 
-    const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
-    const std::shared_ptr<ui::Label>& nameLab() const { return nameLab_; }
-    const std::shared_ptr<ui::Label>& contentLab() const { return contentLab_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
-    const std::shared_ptr<ui::View>& imagesView() const { return imagesView_; }
-    const std::shared_ptr<ui::Label>& xiangqingLab() const { return xiangqingLab_; }
     double imageViewHeight() const { return imageViewHeight_; }
 
 private:

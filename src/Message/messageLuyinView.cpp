@@ -54,6 +54,7 @@ void messageLuyinView::build() {
     const auto screen = ui::Screen::main().bounds();
     setFrame({(screen.width() - kSide) / 2, (screen.height() - kSide) / 2, kSide, kSide});
     bgImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, kSide, kSide});
+    bgImageView_->setAccessibilityIdentifier("bgImageView");
     bgImageView_->setBackgroundColor(ui::Color::clear());
     bgImageView_->setImage(ui::Image::named(kStatusImageName));
     addSubview(bgImageView_);
@@ -66,12 +67,14 @@ void messageLuyinView::build() {
         hongtiao_[i] = bar;
     }
     bgView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kSide, kSide});
+    bgView_->setAccessibilityIdentifier("bgView");
     bgView_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.7));
     bgView_->setCornerRadius(8);
     bgView_->setClipsToBounds(true);
     bgView_->setHidden(true);
     addSubview(bgView_);
     bgTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, 50, 130, 50});
+    bgTextView_->setAccessibilityIdentifier("bgTextView");
     bgTextView_->setTextAlignment(ui::TextAlignment::Center);
     bgTextView_->setFont(ui::Font::systemFont(14));
     bgTextView_->setTextColor(ui::Color::white());

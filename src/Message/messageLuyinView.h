@@ -49,10 +49,7 @@ public:
     void audio();
 
     const std::shared_ptr<media::AudioRecorder>& myRecorder() const { return myRecorder_; }
-    const std::shared_ptr<ui::ImageView>& bgImageView() const { return bgImageView_; }
     const std::shared_ptr<ui::View>& hongtiao(int i) const { return hongtiao_[static_cast<size_t>(i - 1)]; }
-    const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
-    const std::shared_ptr<ui::TextView>& bgTextView() const { return bgTextView_; }
     const std::filesystem::path& SavePath() const { return SavePath_; }
     bool removeOK() const { return removeOK_; }
     // The recorder's settings.

@@ -45,6 +45,7 @@ void BianjiController::viewDidLoad() {
     bar->setupLeftImage(ui::Image::named("关闭"));
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
     myTableView_->setTableDelegate(fnd::weakSelfAs<ui::TableViewDelegate>(this));

@@ -56,7 +56,6 @@ public:
     int64_t gender() const { return gender_; }
     int64_t city() const { return city_; }
     const std::optional<std::string>& birthdayStr() const { return birthdayStr_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
 private:
     void close();

@@ -86,8 +86,10 @@ void HomePageMainViewController::logoutNotification(const fnd::Notification&) { 
 
 void HomePageMainViewController::setUpMyCells() {
     jiazaiMoreCell_ = JiazaiMoreViewCell::create();
+    jiazaiMoreCell_->setAccessibilityIdentifier("jiazaiMoreCell");
     jiazaiMoreCell_->setDelegate(fnd::weakSelfAs<JiazaiMoreViewCellDelegate>(this));
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setRefreshDelegate(this);
     registerCells<MyHeadViewCell, MypageChoseCell, MyZhongZarvCell, MyZhongZarvViewCell>(*myTableView_);
     myTableView_->registerCellClass(MyShezhiCell::kReuseIdentifier, [](const std::string&) { return MyShezhiCell::myShezhiCell(); });

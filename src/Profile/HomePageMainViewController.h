@@ -76,7 +76,6 @@ public:
     void jiazaiMoreViewCell(JiazaiMoreViewCell&, ui::Button&) override;
     void bianjicontrollerWithBianjiController(BianjiController&, ui::Button&) override;
 
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     int64_t totalNum() const { return totalNum_; }
     void setTotalNum(int64_t n) { totalNum_ = n; }
     const fnd::Value& articlesArray() const { return articlesArray_; }
@@ -88,7 +87,6 @@ public:
     const std::string& shareStr() const { return shareStr_; }
     const std::string& titleStr() const { return titleStr_; }
     const std::shared_ptr<NotLoggedInHomeViewController>& notLoggedVC() const { return notLoggedVC_; }
-    const std::shared_ptr<JiazaiMoreViewCell>& jiazaiMoreCell() const { return jiazaiMoreCell_; }
 
 private:
     void setUpMyCells();

@@ -83,6 +83,7 @@ void LevelRuleViewController::setupDengjiViewsWithMessage(const fnd::Value& mess
     const double W = contentView_->bounds().width();
     for (auto& sub : std::vector<std::shared_ptr<ui::View>>(contentView_->subviews())) sub->removeFromSuperview();
     scrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 0, W, contentView_->frame().height()});
+    scrollView_->setAccessibilityIdentifier("scrollView");
     scrollView_->setBackgroundColor(ui::Color::white());
     contentView_->addSubview(scrollView_);
     double y = addScoreRow(message, 22);

@@ -24,7 +24,6 @@ public:
 
     const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
     // The scroll view of the last layout (null before any reply).
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
 
 private:
     std::shared_ptr<ui::ImageView> badge(const std::string& url, ui::Rect frame, ui::ContentMode mode,

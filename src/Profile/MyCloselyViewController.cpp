@@ -36,10 +36,13 @@ void MyCloselyViewController::setupTableView(QAVTableView& table) {
         bar->setTitle("关注");
     }
     btnView_ = std::make_shared<ui::View>(ui::Rect{0, 65, W, kStripHeight - 10});
+    btnView_->setAccessibilityIdentifier("btnView");
     btnView_->setBackgroundColor(ui::Color::white());
     shopBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, W / 2, 38});
+    shopBtn_->setAccessibilityIdentifier("shopBtn");
     shopBtn_->setTitle("店铺");
     productBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 0, W / 2, 38});
+    productBtn_->setAccessibilityIdentifier("productBtn");
     productBtn_->setTitle("用户");
     for (const auto& b : {shopBtn_, productBtn_}) {
         b->titleLabel()->setFont(ui::Font::systemFont(15));

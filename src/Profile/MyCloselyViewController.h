@@ -31,9 +31,6 @@ public:
     double heightForRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
     void didSelectRow(ui::TableView& tableView, ui::IndexPath indexPath) override;
 
-    const std::shared_ptr<ui::View>& btnView() const { return btnView_; }
-    const std::shared_ptr<ui::Button>& shopBtn() const { return shopBtn_; }
-    const std::shared_ptr<ui::Button>& productBtn() const { return productBtn_; }
     const std::shared_ptr<ui::View>& selectLine();
 
 protected:

@@ -58,18 +58,23 @@ void MyHeadViewCell::build(bool withCart) {
 void MyHeadViewCell::buildUserRow() {
     const double W = bounds().width();
     userView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 100});
+    userView_->setAccessibilityIdentifier("userView");
     userView_->setBackgroundColor(ui::Color::white());
     contentView()->addSubview(userView_);
     userIcon_ = std::make_shared<ui::ImageView>(ui::Rect{15, 20, 60, 60});
     userIcon_->setImage(ui::Image::named("默认图100.png"));
     userView_->addSubview(userIcon_);
     userName_ = kitLabel(*userView_, {.frame = {87, 22, W - 180, 20}, .size = 17, .weight = FontWeight::Bold, .color = Palette::ink});
+    userName_->setAccessibilityIdentifier("userName");
     honorImage_ = std::make_shared<ui::ImageView>(ui::Rect{87, 24, honorImageWidth_, honorImageHeight_});
+    honorImage_->setAccessibilityIdentifier("honorImage");
     honorImage_->setContentMode(ui::ContentMode::ScaleAspectFit);
     honorImage_->setHidden(true);
     userView_->addSubview(honorImage_);
     dengLu_ = kitLabel(*userView_, {.frame = {87, 48, W - 120, 16}, .size = 13, .color = Palette::muted});
+    dengLu_->setAccessibilityIdentifier("dengLu");
     placeLabel_ = kitLabel(*userView_, {.frame = {87, 68, W - 120, 16}, .size = 12, .color = Palette::secondary});
+    placeLabel_->setAccessibilityIdentifier("placeLabel");
     auto arrow = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 42, 8, 16});
     arrow->setImage(ui::Image::named("右箭头进入"));
     arrow->setUserInteractionEnabled(false);
@@ -123,6 +128,7 @@ void MyHeadViewCell::buildOrderRow(bool withCart) {
     if (withCart) {
         myShopCarBtn_ = kitButton(*myDingdanView_, {.frame = {W / 2, 0, W / 2, 60}, .title = "购物车",
                                                     .titleColor = Palette::ink, .size = 15});
+        myShopCarBtn_->setAccessibilityIdentifier("myShopCarBtn");
         auto middle = std::make_shared<ui::View>(ui::Rect{W / 2, 16, 0.66, 28});
         middle->setBackgroundColor(Palette::hairline);
         myDingdanView_->addSubview(middle);

@@ -57,16 +57,10 @@ public:
     void setCareBlock(Block b) { careBlock_ = std::move(b); }
     void setHonorBlock(Block b) { honorBlock_ = std::move(b); }
 
-    const std::shared_ptr<ui::View>& userView() const { return userView_; }
     const std::shared_ptr<ui::ImageView>& userIcon() const { return userIcon_; }
-    const std::shared_ptr<ui::Label>& userName() const { return userName_; }
-    const std::shared_ptr<ui::Label>& dengLu() const { return dengLu_; }
-    const std::shared_ptr<ui::Label>& placeLabel() const { return placeLabel_; }
-    const std::shared_ptr<ui::ImageView>& honorImage() const { return honorImage_; }
     double honorImageHeight() const { return honorImageHeight_; }
     double honorImageWidth() const { return honorImageWidth_; }
     double honorImageC() const { return honorImageC_; }
-    const std::shared_ptr<ui::View>& tieView() const { return tieView_; }
     const std::shared_ptr<ui::Button>& fatieBtn() const { return fatieBtn_; }
     const std::shared_ptr<ui::Button>& huitieBtn() const { return huitieBtn_; }
     const std::shared_ptr<ui::Button>& shoucangBtn() const { return shoucangBtn_; }
@@ -81,7 +75,6 @@ public:
     const std::shared_ptr<ui::Label>& careNum() const { return careNum_; }
     const std::shared_ptr<ui::View>& myDingdanView() const { return myDingdanView_; }
     const std::shared_ptr<ui::Button>& myDingdanBtn() const { return myDingdanBtn_; }
-    const std::shared_ptr<ui::Button>& myShopCarBtn() const { return myShopCarBtn_; }
     const std::vector<std::shared_ptr<ui::View>>& shuXianArr() const { return shuXianArr_; }
 
 protected:

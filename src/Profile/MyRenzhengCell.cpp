@@ -23,6 +23,7 @@ std::shared_ptr<MyRenzhengCell> MyRenzhengCell::create() {
     cell->titleLabel_->setFont(ui::Font::systemFont(15));
     cell->contentView()->addSubview(cell->titleLabel_);
     cell->renZhengLabel_ = std::make_shared<ui::Label>(ui::Rect{15, 34, W - 30, 18});
+    cell->renZhengLabel_->setAccessibilityIdentifier("renZhengLabel");
     cell->renZhengLabel_->setFont(ui::Font::systemFont(12));
     cell->contentView()->addSubview(cell->renZhengLabel_);
     const double side = (W - 30 - 3 * 8) / 4;

@@ -26,7 +26,6 @@ public:
     static double myRenzhengCellHeight();
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return titleLabel_; }
-    const std::shared_ptr<ui::Label>& renZhengLabel() const { return renZhengLabel_; }
     const std::shared_ptr<ui::ImageView>& imageView(size_t i) const { return imageViews_.at(i); }
 
 private:

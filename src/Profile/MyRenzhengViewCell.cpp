@@ -15,6 +15,7 @@ std::shared_ptr<MyRenzhengViewCell> MyRenzhengViewCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->myRenzhengView_ = std::make_shared<ui::ImageView>(cell->bounds());
+    cell->myRenzhengView_->setAccessibilityIdentifier("myRenzhengView");
     cell->myRenzhengView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     cell->myRenzhengView_->setImage(ui::Image::named("认证横幅"));
     cell->contentView()->addSubview(cell->myRenzhengView_);

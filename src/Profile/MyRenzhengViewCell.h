@@ -17,7 +17,6 @@ public:
 
     static double myRenzhengViewHeight();
 
-    const std::shared_ptr<ui::ImageView>& myRenzhengView() const { return myRenzhengView_; }
 
 private:
     std::shared_ptr<ui::ImageView> myRenzhengView_;

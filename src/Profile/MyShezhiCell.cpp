@@ -19,14 +19,17 @@ std::shared_ptr<MyShezhiCell> MyShezhiCell::myShezhiCell() {
     band->setBackgroundColor(ui::Color::white());
     cell->contentView()->addSubview(band);
     cell->shezhiImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 0, 20, 20});
+    cell->shezhiImage_->setAccessibilityIdentifier("shezhiImage");
     cell->shezhiImage_->setImage(ui::Image::named("设置Icon"));
     cell->contentView()->addSubview(cell->shezhiImage_);
     cell->shezhiLabel_ = std::make_shared<ui::Label>(ui::Rect{45, 0, 120, 20});
+    cell->shezhiLabel_->setAccessibilityIdentifier("shezhiLabel");
     cell->shezhiLabel_->setFont(ui::Font::systemFont(15));
     cell->shezhiLabel_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     cell->shezhiLabel_->setText("设置");
     cell->contentView()->addSubview(cell->shezhiLabel_);
     cell->jinruImage_ = std::make_shared<ui::ImageView>(ui::Rect{W - 23, 0, 8, 16});
+    cell->jinruImage_->setAccessibilityIdentifier("jinruImage");
     cell->jinruImage_->setImage(ui::Image::named("右箭头进入"));
     cell->contentView()->addSubview(cell->jinruImage_);
     cell->setNeedsLayout();

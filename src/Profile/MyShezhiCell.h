@@ -20,9 +20,6 @@ public:
 
     void layoutSubviews() override;
 
-    const std::shared_ptr<ui::Label>& shezhiLabel() const { return shezhiLabel_; }
-    const std::shared_ptr<ui::ImageView>& shezhiImage() const { return shezhiImage_; }
-    const std::shared_ptr<ui::ImageView>& jinruImage() const { return jinruImage_; }
 
 private:
     std::shared_ptr<ui::Label> shezhiLabel_;

@@ -18,7 +18,6 @@ public:
     MyZarvbiCell();
 
     void setZarvbiNumWithNum(int64_t count);
-    const std::shared_ptr<ui::Label>& coinLabel() const { return coinLabel_; }
 
 private:
     std::shared_ptr<ui::Label> coinLabel_;

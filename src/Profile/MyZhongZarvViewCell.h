@@ -18,7 +18,6 @@ public:
     // W × 0.59375.
     static double myZhongZarvViewHeight();
 
-    const std::shared_ptr<ui::ImageView>& myZhongZarvView() const { return myZhongZarvView_; }
 
 private:
     std::shared_ptr<ui::ImageView> myZhongZarvView_;

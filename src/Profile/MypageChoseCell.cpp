@@ -15,6 +15,7 @@ std::shared_ptr<MypageChoseCell> MypageChoseCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->myScrollView_ = addSidewaysStrip(*cell->contentView(), {0, 30, W, 40});
+    cell->myScrollView_->setAccessibilityIdentifier("myScrollView");
     return cell;
 }
 

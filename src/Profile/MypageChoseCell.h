@@ -34,7 +34,6 @@ public:
     void setMypageChoseCellWithArray(const fnd::Value& array);
     void btnClick(ChoseBtn& sender);
 
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
     std::shared_ptr<ChoseBtn> choseBtn() const { return choseBtn_.lock(); }
     std::shared_ptr<MypageChoseCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<MypageChoseCellDelegate>& d) { delegate_ = d; }

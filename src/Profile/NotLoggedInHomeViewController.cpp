@@ -31,6 +31,7 @@ void NotLoggedInHomeViewController::viewDidLoad() {
     view()->addSubview(note);
 
     loginBtn_ = std::make_shared<ui::Button>(ui::Rect{(W - 200) / 2, 330, 200, 44}, ui::ButtonType::Custom);
+    loginBtn_->setAccessibilityIdentifier("loginBtn");
     loginBtn_->setTitle("登录 / 注册");
     loginBtn_->setTitleColor(ui::Color::white());
     loginBtn_->titleLabel()->setFont(ui::Font::systemFont(16));
@@ -42,6 +43,7 @@ void NotLoggedInHomeViewController::viewDidLoad() {
     view()->addSubview(loginBtn_);
 
     setupBtn_ = std::make_shared<ui::Button>(ui::Rect{W - 60, 20, 50, 44}, ui::ButtonType::Custom);
+    setupBtn_->setAccessibilityIdentifier("setupBtn");
     setupBtn_->setImage(ui::Image::named("设置Icon"));
     setupBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](NotLoggedInHomeViewController& self, ui::Control& c) {
                              self.setupBtnAction(static_cast<ui::Button&>(c));

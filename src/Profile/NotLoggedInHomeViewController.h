@@ -18,8 +18,6 @@ public:
     void setupBtnAction(ui::Button& sender);
 
     void setActionSetUpBtn(std::function<void()> action) { actionSetUpBtn_ = std::move(action); }
-    const std::shared_ptr<ui::Button>& loginBtn() const { return loginBtn_; }
-    const std::shared_ptr<ui::Button>& setupBtn() const { return setupBtn_; }
 
 private:
     std::function<void()> actionSetUpBtn_;

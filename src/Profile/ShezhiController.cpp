@@ -63,6 +63,7 @@ void ShezhiController::viewDidLoad() {
     bar->addSubview(bar->headBtnRight());
 
     versionLab_ = std::make_shared<ui::Label>();
+    versionLab_->setAccessibilityIdentifier("versionLab");
     versionLab_->setFont(ui::Font::systemFont(8));
     versionLab_->setTextColor(ui::Color::lightGray());
     versionLab_->setTextAlignment(ui::TextAlignment::Right);
@@ -78,6 +79,7 @@ void ShezhiController::viewDidLoad() {
     bar->addSubview(versionLab_);
 
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(screen);
     myTableView_->setQAVContentInsetForTop(65, 0);
     myTableView_->setDataSource(fnd::weakSelfAs<ui::TableViewDataSource>(this));
@@ -97,6 +99,7 @@ void ShezhiController::viewDidLoad() {
 void ShezhiController::setBackdropImage(const ui::ImagePtr& image) {
     if (!backdropView_) {
         backdropView_ = std::make_shared<ui::ImageView>(ui::Rect{{0, 0}, image ? image->size() : ui::Screen::main().bounds().size});
+        backdropView_->setAccessibilityIdentifier("backdropView");
         view()->insertSubview(backdropView_, 0);
     }
     if (image) backdropView_->setFrame({{0, 0}, image->size()});
@@ -168,8 +171,10 @@ std::shared_ptr<ui::TableViewCell> ShezhiController::cellForRow(ui::TableView& t
     if (indexPath.section == 1) return row("推荐朋友");
     switch (indexPath.row) {
         case 0:
-            if (!huancunCell_)
+            if (!huancunCell_) {
                 huancunCell_ = table.dequeue<HuancunCell>(indexPath);
+                huancunCell_->setAccessibilityIdentifier("huancunCell");
+            }
             measureCache();
             return huancunCell_;
         case 1:
@@ -294,6 +299,7 @@ void ShezhiController::openDocument(const std::string& title, const std::string&
 void ShezhiController::replayIntro() {
     const ui::Rect screen = ui::Screen::main().bounds();
     movieView_ = std::make_shared<ui::View>(screen);
+    movieView_->setAccessibilityIdentifier("movieView");
     view()->addSubview(movieView_);
     auto still = std::make_shared<ui::Button>(screen, ui::ButtonType::Custom);
     still->setBackgroundColor(ui::Color::red());

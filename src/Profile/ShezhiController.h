@@ -47,7 +47,6 @@ public:
     // The picture the page lies on (the dimmed, blurred screen under it), drawn from its top-left
     // corner behind everything else.
     void setBackdropImage(const ui::ImagePtr& image);
-    const std::shared_ptr<ui::ImageView>& backdropView() const { return backdropView_; }
 
     int64_t numberOfSections(ui::TableView&) override { return 3; }
     int64_t numberOfRows(ui::TableView&, int64_t section) override;
@@ -58,10 +57,6 @@ public:
     void tuichuViewCellBtnClick(TuichuViewCell&, ui::Button&) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
 
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::Label>& versionLab() const { return versionLab_; }
-    const std::shared_ptr<HuancunCell>& huancunCell() const { return huancunCell_; }
-    const std::shared_ptr<ui::View>& movieView() const { return movieView_; }
     const std::shared_ptr<media::MoviePlayer>& movie() const { return movie_; }
     const std::string& shareStr() const { return shareStr_; }
 

@@ -69,7 +69,7 @@ void ShoucangController::setupTableView(QAVTableView& table) {
 
 void ShoucangController::switchBtnClick(ui::Button& sender) {
     tieziBtnSelected_ = sender.tag() == 1;
-    if (auto b = tieziBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 153 : 71));
+    if (auto b = tieziBtn_.lock()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 153 : 71));
     if (auto b = shangpinBtn()) b->setTitleColor(greyLevel(tieziBtnSelected_ ? 71 : 153));
     editOptions().pager.rowsKey = tieziBtnSelected_ ? "ps" : "myColle";
     editOptions().pager.totalKey = tieziBtnSelected_ ? "ptotal" : "total";

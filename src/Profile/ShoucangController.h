@@ -21,7 +21,6 @@ public:
     void didSelectRow(ui::TableView&, ui::IndexPath indexPath) override;
 
     bool tieziBtnSelected() const { return tieziBtnSelected_; }
-    std::shared_ptr<ui::Button> tieziBtn() const { return tieziBtn_.lock(); }
     std::shared_ptr<ui::Button> shangpinBtn() const { return shangpinBtn_.lock(); }
     void switchBtnClick(ui::Button& sender);
 

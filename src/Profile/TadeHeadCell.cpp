@@ -44,6 +44,7 @@ void TadeHeadCell::buildUserViews() {
     const double W = bounds().width();
     auto& content = *contentView();
     headImage_ = std::make_shared<ui::ImageView>(ui::Rect{15, 15, 60, 60});
+    headImage_->setAccessibilityIdentifier("headImage");
     headImage_->setCornerRadius(30);
     headImage_->setClipsToBounds(true);
     onTap(headImage_, [](TadeHeadCell& self) {
@@ -52,6 +53,7 @@ void TadeHeadCell::buildUserViews() {
     content.addSubview(headImage_);
     nickLabel_ = kitLabel(content, {.frame = {88, 18, W - 200, 22}, .size = 17, .color = Palette::dark});
     leveImageView_ = std::make_shared<ui::ImageView>(ui::Rect{88, 44, 30, 15});
+    leveImageView_->setAccessibilityIdentifier("leveImageView");
     leveImageView_->setBackgroundColor(ui::Color::white());
     leveImageView_->setHidden(true);
     onTap(leveImageView_, [](TadeHeadCell& self) {
@@ -59,6 +61,7 @@ void TadeHeadCell::buildUserViews() {
     });
     content.addSubview(leveImageView_);
     loginLabel_ = kitLabel(content, {.frame = {88, 62, W - 200, 16}, .size = 12, .color = Palette::secondary});
+    loginLabel_->setAccessibilityIdentifier("loginLabel");
     diquLabel_ = kitLabel(content, {.frame = {W - 110, 18, 95, 20}, .size = 12, .color = Palette::secondary,
                                     .alignment = ui::TextAlignment::Right});
 }
@@ -88,7 +91,9 @@ void TadeHeadCell::buildButtons() {
     talkBtn_ = kitButton(*contentView(), {.frame = {W - 155, 93, 65, 29}, .title = "私聊", .titleColor = Palette::ink, .size = 13,
                                           .cornerRadius = 1, .borderWidth = 0.66, .borderColor = Palette::ink,
                                           .action = fnd::bindWeak(this, &TadeHeadCell::siLiaoClick)});
+    talkBtn_->setAccessibilityIdentifier("talkBtn");
     followBtn_ = FollowButton::make({W - 80, 93});
+    followBtn_->setAccessibilityIdentifier("followBtn");
     followBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](TadeHeadCell& self, ui::Control&) { self.followClick(); }));
     contentView()->addSubview(followBtn_);
     follow_.setHooks(

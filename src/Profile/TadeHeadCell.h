@@ -55,15 +55,7 @@ public:
 
     int32_t isCare() const { return follow_.on() ? 1 : 0; }
     int64_t myFans() const { return myFans_; }
-    const std::shared_ptr<ui::ImageView>& headImage() const { return headImage_; }
-    const std::shared_ptr<ui::Label>& nickLabel() const { return nickLabel_; }
-    const std::shared_ptr<ui::Label>& loginLabel() const { return loginLabel_; }
-    const std::shared_ptr<ui::Label>& diquLabel() const { return diquLabel_; }
-    const std::shared_ptr<ui::ImageView>& leveImageView() const { return leveImageView_; }
-    const std::shared_ptr<ui::Button>& talkBtn() const { return talkBtn_; }
-    const std::shared_ptr<ui::Button>& followBtn() const { return followBtn_; }
     const std::shared_ptr<ui::Label>& fansLab() const { return fansLab_; }
-    const std::shared_ptr<ui::Label>& careLab() const { return careLab_; }
     const std::shared_ptr<ui::View>& fansView() const { return fansView_; }
     const std::shared_ptr<ui::View>& careView() const { return careView_; }
 

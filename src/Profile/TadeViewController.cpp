@@ -45,6 +45,7 @@ void TadeViewController::viewDidLoad() {
     QAVBaseViewController::viewDidLoad();
     if (auto bar = headNavigationView()) bar->changeStyle(kHeadNavigationStyleLight);
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setFrame(view()->bounds());
     myTableView_->setRefreshDelegate(this);
     myTableView_->setQAVContentInsetForTop(65, 0);

@@ -74,7 +74,6 @@ public:
     int64_t fans() const { return fans_; }
     int64_t care() const { return care_; }
     bool fatieSelected() const { return fatieSelected_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
 
 private:
     Pager makePager(bool posts);

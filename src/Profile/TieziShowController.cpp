@@ -46,9 +46,11 @@ void TieziShowController::viewDidLoad() {
 
     const ui::Rect screen = ui::Screen::main().bounds();
     bottomView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height(), screen.width(), 64});
+    bottomView_->setAccessibilityIdentifier("bottomView");
     bottomView_->setBackgroundColor(ui::Color::white(0.951));
     const double width = (screen.width() - 40) / 3;
     deleteBtn_ = std::make_shared<ui::Button>(ui::Rect{(screen.width() - width) / 2, 15, width, 34}, ui::ButtonType::Custom);
+    deleteBtn_->setAccessibilityIdentifier("deleteBtn");
     deleteBtn_->setTitle("删除");
     deleteBtn_->setTitleColor(ui::Color::white());
     deleteBtn_->titleLabel()->setFont(ui::Font::systemFont(15));

@@ -44,8 +44,6 @@ public:
     bool isEditingPosts() const { return editing_; }
     // Marked post ids (decimal) → the row index when marked.
     const fnd::Value& selectedDic() const { return selectedDic_; }
-    const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
-    const std::shared_ptr<ui::Button>& deleteBtn() const { return deleteBtn_; }
     void deleteBtnClick();
 
 protected:

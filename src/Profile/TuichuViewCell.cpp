@@ -15,6 +15,7 @@ std::shared_ptr<TuichuViewCell> TuichuViewCell::create() {
     auto cell = std::make_shared<TuichuViewCell>();
     const double W = SettingsRowParts::prepare(*cell, kHeight);
     cell->tuichuBtn_ = std::make_shared<ui::Button>(ui::Rect{20, 40, W - 40, 44}, ui::ButtonType::Custom);
+    cell->tuichuBtn_->setAccessibilityIdentifier("tuichuBtn");
     cell->tuichuBtn_->setTitle("退出登录");
     cell->tuichuBtn_->setTitleColor(ui::Color::white());
     cell->tuichuBtn_->titleLabel()->setFont(ui::Font::systemFont(16));

@@ -25,7 +25,6 @@ public:
     TuichuViewCell();
 
     void tuichuBtnClick(ui::Button& sender);
-    const std::shared_ptr<ui::Button>& tuichuBtn() const { return tuichuBtn_; }
     std::shared_ptr<TuichuViewCellDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<TuichuViewCellDelegate>& d) { delegate_ = d; }
 

@@ -21,7 +21,9 @@ std::shared_ptr<XuanzeView> XuanzeView::create() {
     band->setBackgroundColor(rgb(240, 239, 239));
     cell->contentView()->addSubview(band);
     cell->fatieBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 10, W / 2, 44});
+    cell->fatieBtn_->setAccessibilityIdentifier("fatieBtn");
     cell->huitieBtn_ = std::make_shared<ui::Button>(ui::Rect{W / 2, 10, W / 2, 44});
+    cell->huitieBtn_->setAccessibilityIdentifier("huitieBtn");
     for (const auto& b : {cell->fatieBtn_, cell->huitieBtn_}) {
         b->titleLabel()->setFont(ui::Font::systemFont(15));
         cell->contentView()->addSubview(b);

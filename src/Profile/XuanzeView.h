@@ -35,8 +35,6 @@ public:
 
     std::shared_ptr<XuanzeViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::weak_ptr<XuanzeViewDelegate>& d) { delegate_ = d; }
-    const std::shared_ptr<ui::Button>& fatieBtn() const { return fatieBtn_; }
-    const std::shared_ptr<ui::Button>& huitieButton() const { return huitieBtn_; }
     const std::shared_ptr<ui::View>& selectLine();
 
 private:

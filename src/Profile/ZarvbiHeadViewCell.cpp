@@ -20,6 +20,7 @@ std::shared_ptr<ZarvbiHeadViewCell> ZarvbiHeadViewCell::create() {
     title->setText("我的Zarv币");
     cell->contentView()->addSubview(title);
     cell->numLabel_ = std::make_shared<ui::Label>(ui::Rect{0, 38, W, 34});
+    cell->numLabel_->setAccessibilityIdentifier("numLabel");
     cell->numLabel_->setFont(ui::Font::boldSystemFont(30));
     cell->numLabel_->setTextColor(ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0));
     cell->numLabel_->setTextAlignment(ui::TextAlignment::Center);

@@ -18,7 +18,6 @@ public:
     ZarvbiHeadViewCell();
 
     void setZarvbiHeadNum(int64_t count);
-    const std::shared_ptr<ui::Label>& numLabel() const { return numLabel_; }
 
 private:
     std::shared_ptr<ui::Label> numLabel_;

@@ -29,8 +29,11 @@ std::shared_ptr<ZarvbiViewCell> ZarvbiViewCell::create() {
         return l;
     };
     cell->typeLabel_ = make({15, 12, W * 0.4, 16}, 14, kTypeColour);
+    cell->typeLabel_->setAccessibilityIdentifier("typeLabel");
     cell->numLabel_ = make({15 + W * 0.4, 12, W * 0.25, 16}, 14, kNumColour);
+    cell->numLabel_->setAccessibilityIdentifier("numLabel");
     cell->timeLabel_ = make({W * 0.65 + 15, 12, W * 0.35 - 30, 16}, 12, ui::Color::white(153 / 255.0));
+    cell->timeLabel_->setAccessibilityIdentifier("timeLabel");
     cell->timeLabel_->setTextAlignment(ui::TextAlignment::Right);
     auto line = std::make_shared<ui::View>(ui::Rect{15, kHeight - 0.5, W - 15, 0.5});
     line->setBackgroundColor(ui::Color::white(226 / 255.0));

@@ -20,9 +20,6 @@ public:
 
     void setZarvbiViewCellWithDict(const fnd::Value& dict);
 
-    const std::shared_ptr<ui::Label>& typeLabel() const { return typeLabel_; }
-    const std::shared_ptr<ui::Label>& numLabel() const { return numLabel_; }
-    const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
 
 private:
     std::shared_ptr<ui::Label> typeLabel_, numLabel_, timeLabel_;

@@ -42,6 +42,7 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
     const double W = bounds().width();
     cell_ = std::floor((W - 50) / 10);
     selectedAreaView_ = std::make_shared<ui::View>(ui::Rect{25, 0, W - 50, cell_});
+    selectedAreaView_->setAccessibilityIdentifier("selectedAreaView");
     selectedAreaView_->setClipsToBounds(true);
     addSubview(selectedAreaView_);
     for (int k = 0; k < kStripFrames; ++k) {
@@ -52,6 +53,7 @@ void CoverProgressBar::build(const std::filesystem::path& url) {
         selectedAreaView_->addSubview(frame);
     }
     moveView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, cell_, cell_});
+    moveView_->setAccessibilityIdentifier("moveView");
     moveView_->setBackgroundColor(ui::Color::clear());
     moveView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     moveView_->setClipsToBounds(true);

@@ -44,8 +44,6 @@ public:
     const std::vector<ui::ImagePtr>& imgSecondArray() const { return imgSecondArray_; }
     int pickingFramesArrived() const { return arrived_; }
     const std::vector<ui::ImagePtr>& imgShowArray() const { return imgShowArray_; }
-    const std::shared_ptr<ui::View>& selectedAreaView() const { return selectedAreaView_; }
-    const std::shared_ptr<ui::ImageView>& moveView() const { return moveView_; }
     double cellSide() const { return cell_; }
 
 private:

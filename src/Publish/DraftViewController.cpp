@@ -33,6 +33,7 @@ void DraftViewController::setupViews() {
         bar->setupRightEnabled(true);
     }
     myTableView_ = QAVTableView::allocQAVTableView();
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setRefreshDelegate(this);
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     myTableView_->setTableFooterView(std::make_shared<ui::View>());

@@ -31,7 +31,6 @@ public:
     void clickedButtonAtIndex(ui::AlertView& alert, int64_t buttonIndex) override;
 
     const std::vector<DraftRecord>& messageArray() const { return messageArray_; }
-    const std::shared_ptr<QAVTableView>& myTableView() const { return myTableView_; }
     // "帖子包含图片%d张,视频%d段" of a copy (the cover counts as a picture).
     static std::string detailText(const DraftRecord& record);
 

@@ -47,10 +47,12 @@ void PhosterMainViewController::layoutPhoto() {
     }
     const ui::Rect photo{picImageViewLeft_, kPhotoTop, screen.width() - picImageViewLeft_ - picImageViewRight_, picImageViewHeight_};
     picImageView_ = std::make_shared<ui::ImageView>(photo);
+    picImageView_->setAccessibilityIdentifier("picImageView");
     picImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     if (showImage_) picImageView_->setImage(showImage_);
     view()->addSubview(picImageView_);
     addScrollView_ = std::make_shared<ui::ScrollView>(photo);
+    addScrollView_->setAccessibilityIdentifier("addScrollView");
     addScrollView_->setScrollEnabled(false);
     addScrollView_->setClipsToBounds(false);
     view()->addSubview(addScrollView_);
@@ -59,6 +61,7 @@ void PhosterMainViewController::layoutPhoto() {
 void PhosterMainViewController::buildControls() {
     const ui::Rect screen = ui::Screen::main().bounds();
     controlView_ = std::make_shared<ui::View>(ui::Rect{0, screen.height() - kControlHeight, screen.width(), kControlHeight});
+    controlView_->setAccessibilityIdentifier("controlView");
     controlView_->setBackgroundColor(ui::Color::white());
     view()->addSubview(controlView_);
     auto tabButton = [this, &screen](const std::string& title, double x, void (PhosterMainViewController::*action)()) {
@@ -76,7 +79,9 @@ void PhosterMainViewController::buildControls() {
 
     const ui::Rect strip{0, 30, screen.width(), kControlHeight - 30};
     templateScrollView_ = std::make_shared<ui::ScrollView>(strip);
+    templateScrollView_->setAccessibilityIdentifier("templateScrollView");
     stickerScrollView_ = std::make_shared<ui::ScrollView>(strip);
+    stickerScrollView_->setAccessibilityIdentifier("stickerScrollView");
     controlView_->addSubview(templateScrollView_);
     controlView_->addSubview(stickerScrollView_);
     // The template strip offers the two templates; a choice adds its group.

@@ -53,11 +53,6 @@ public:
     double picImageViewHeight() const { return picImageViewHeight_; }
     double picImageViewLeft() const { return picImageViewLeft_; }
     double picImageViewRight() const { return picImageViewRight_; }
-    const std::shared_ptr<ui::ImageView>& picImageView() const { return picImageView_; }
-    const std::shared_ptr<ui::ScrollView>& addScrollView() const { return addScrollView_; }
-    const std::shared_ptr<ui::View>& controlView() const { return controlView_; }
-    const std::shared_ptr<ui::ScrollView>& templateScrollView() const { return templateScrollView_; }
-    const std::shared_ptr<ui::ScrollView>& stickerScrollView() const { return stickerScrollView_; }
     const fnd::Value& templateArray();
     const fnd::Value& stickerArray();
 

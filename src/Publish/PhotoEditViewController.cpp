@@ -71,6 +71,7 @@ void PhotoEditViewController::setupViews() {
     view()->addSubview(photoImageView_);
 
     tagScrollView_ = std::make_shared<ui::ScrollView>(photoFrame);
+    tagScrollView_->setAccessibilityIdentifier("tagScrollView");
     tagScrollView_->setContentSize(photoImageView_->frame().size);
     tagScrollView_->setScrollEnabled(false);
     tagScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -86,9 +87,11 @@ void PhotoEditViewController::setupViews() {
     tip->setTextAlignment(ui::TextAlignment::Center);
     tip->setUserInteractionEnabled(false);
     tipView_ = tip;
+    tipView_->setAccessibilityIdentifier("tipView");
     view()->addSubview(tipView_);
 
     touchPointView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 8, 8});
+    touchPointView_->setAccessibilityIdentifier("touchPointView");
     touchPointView_->setBackgroundColor(ui::Color::black());
     touchPointView_->setCornerRadius(4);
     touchPointView_->setClipsToBounds(true);

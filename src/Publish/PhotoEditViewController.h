@@ -54,10 +54,6 @@ public:
 
     const std::vector<std::shared_ptr<PhotoTagEditView>>& tagArray() const { return tagArray_; }
     ui::Point touchPoint() const { return touchPoint_; }
-    const std::shared_ptr<ui::View>& touchPointView() const { return touchPointView_; }
-    const std::shared_ptr<ui::ImageView>& photoImageView() const { return photoImageView_; }
-    const std::shared_ptr<ui::ScrollView>& tagScrollView() const { return tagScrollView_; }
-    const std::shared_ptr<ui::View>& tipView() const { return tipView_; }
     std::shared_ptr<ui::Button> headRightBtn() const;
     // The tag search over the page, while one is open.
     std::shared_ptr<TagScreeningViewController> screeningPage() const { return screening_.lock(); }

@@ -69,6 +69,7 @@ void PhotoTagEditView::build() {
     flash();
 
     changeDirectionBtn_ = std::make_shared<ui::Button>(ui::Rect{0, th + 20, 35, 25});
+    changeDirectionBtn_->setAccessibilityIdentifier("changeDirectionBtn");
     changeDirectionBtn_->setCenter({pointCenterX(), changeDirectionBtn_->center().y});
     changeDirectionBtn_->setBackgroundColor(ui::Color::clear());
     changeDirectionBtn_->setImage(ui::Image::named("标签箭头切换"));
@@ -80,14 +81,17 @@ void PhotoTagEditView::build() {
     const double ringHalf = v1_->bounds().width() / 2;
     const double bubbleX = pointIsLeft_ ? pointCenterX() + ringHalf + 5 : pointCenterX() - ringHalf - 5 - tw - 15;
     backgroundView_ = std::make_shared<ui::View>(ui::Rect{bubbleX, kPointY - (th + 8) / 2, tw + 15, th + 10});
+    backgroundView_->setAccessibilityIdentifier("backgroundView");
     backgroundView_->setBackgroundColor(ui::Color::clear());
     backgroundImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, tw + 15, th + 10});
+    backgroundImageView_->setAccessibilityIdentifier("backgroundImageView");
     if (auto bubble = ui::Image::named("图片标签背景")) backgroundImageView_->setImage(bubble->resizableImage({1, 2, 1, 12}));
     backgroundImageView_->setContentMode(ui::ContentMode::ScaleToFill);
     backgroundImageView_->setAlpha(0.8);
     backgroundView_->addSubview(backgroundImageView_);
     mirrorBubble();
     titleLab_ = std::make_shared<ui::Label>(ui::Rect{pointIsLeft_ ? 10.0 : 5.0, 5, tw, th});
+    titleLab_->setAccessibilityIdentifier("titleLab");
     titleLab_->setFont(ui::Font::systemFont(12));
     titleLab_->setTextColor(ui::Color::white());
     titleLab_->setBackgroundColor(ui::Color::clear());
@@ -99,9 +103,13 @@ void PhotoTagEditView::build() {
 void PhotoTagEditView::setPointView() {
     const ui::Point c{pointCenterX(), kPointY};
     v1_ = ring(24, ui::Color{0, 0, 0, 0.3});
+    v1_->setAccessibilityIdentifier("v1");
     v2_ = ring(10, ui::Color{0, 0, 0, 0.6});
+    v2_->setAccessibilityIdentifier("v2");
     v3_ = ring(6, ui::Color::white());
+    v3_->setAccessibilityIdentifier("v3");
     v4_ = ring(3, kPointRed);
+    v4_->setAccessibilityIdentifier("v4");
     for (const auto& v : {v1_, v2_, v3_, v4_}) {
         v->setCenter(c);
         addSubview(v);

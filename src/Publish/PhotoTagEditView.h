@@ -64,15 +64,6 @@ public:
     // The frame the tag takes for a point (x cut to whole points).
     ui::Rect frameForPoint(ui::Point point) const;
 
-    const std::shared_ptr<ui::View>& backgroundWhiteView() const { return backgroundWhiteView_; }
-    const std::shared_ptr<ui::View>& v1() const { return v1_; }
-    const std::shared_ptr<ui::View>& v2() const { return v2_; }
-    const std::shared_ptr<ui::View>& v3() const { return v3_; }
-    const std::shared_ptr<ui::View>& v4() const { return v4_; }
-    const std::shared_ptr<ui::Button>& changeDirectionBtn() const { return changeDirectionBtn_; }
-    const std::shared_ptr<ui::View>& backgroundView() const { return backgroundView_; }
-    const std::shared_ptr<ui::ImageView>& backgroundImageView() const { return backgroundImageView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
 
     explicit PhotoTagEditView(ui::Rect frame = {}) : ui::View(frame) {}
 

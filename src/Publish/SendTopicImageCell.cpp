@@ -25,6 +25,7 @@ std::shared_ptr<SendTopicImageCell> SendTopicImageCell::create() {
     cell->lineView_->setBackgroundColor(ui::Color::rgba(226 / 255.0, 226 / 255.0, 226 / 255.0));
     cell->contentView()->addSubview(cell->lineView_);
     cell->imgView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 10, W - 20, 90});
+    cell->imgView_->setAccessibilityIdentifier("imgView");
     cell->imgView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->imgView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->imgView_);

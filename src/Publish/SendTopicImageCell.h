@@ -26,9 +26,7 @@ public:
     // The height of a picture whose size is not known: the screen's proportions.
     static int32_t sendTopicImageCellLastIsText(bool lastIsText);
 
-    const std::shared_ptr<ui::ImageView>& imgView() const { return imgView_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
-    const std::shared_ptr<ui::Button>& editBtn() const { return editBtn_; }
     double imgViewTop() const { return imgViewTop_; }
     double imgViewHeight() const { return imgViewHeight_; }
 

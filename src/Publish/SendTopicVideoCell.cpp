@@ -29,9 +29,11 @@ std::shared_ptr<SendTopicVideoCell> SendTopicVideoCell::create() {
     cell->showVideoView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->showVideoView_);
     cell->coverImageView_ = std::make_shared<ui::ImageView>(cell->showVideoView_->bounds());
+    cell->coverImageView_->setAccessibilityIdentifier("coverImageView");
     cell->coverImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     cell->showVideoView_->addSubview(cell->coverImageView_);
     cell->iconImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, 50, 50});
+    cell->iconImageView_->setAccessibilityIdentifier("iconImageView");
     cell->iconImageView_->setImage(ui::Image::named("视频播放icon"));
     cell->iconImageView_->setUserInteractionEnabled(true);
     cell->iconImageView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

@@ -30,8 +30,6 @@ public:
     static ui::ImagePtr coverFromFiles(const std::string& name);
 
     const std::shared_ptr<ui::View>& showVideoView() const { return showVideoView_; }
-    const std::shared_ptr<ui::ImageView>& coverImageView() const { return coverImageView_; }
-    const std::shared_ptr<ui::ImageView>& iconImageView() const { return iconImageView_; }
     const std::shared_ptr<ui::View>& lineView() const { return lineView_; }
     const fnd::Value& messageDic() const { return messageDic_; }
 

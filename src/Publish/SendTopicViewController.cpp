@@ -124,6 +124,7 @@ void SendTopicViewController::viewWillDisappear(bool animated) {
 void SendTopicViewController::buildViews() {
     const double W = screenWidth();
     myTableView_ = std::make_shared<ui::TableView>(ui::Rect{0, kSendTopicBarHeight, W, screenHeight() - kSendTopicBarHeight});
+    myTableView_->setAccessibilityIdentifier("myTableView");
     myTableView_->setBackgroundColor(ui::Color::white());
     myTableView_->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     registerCells<SendTopicTextCell, SendTopicImageCell, SendTopicVideoCell>(*myTableView_);
@@ -140,8 +141,10 @@ void SendTopicViewController::buildViews() {
 void SendTopicViewController::buildHeadView() {
     const double W = myTableView_->bounds().width();
     tableViewHeadView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 84});
+    tableViewHeadView_->setAccessibilityIdentifier("tableViewHeadView");
     tableViewHeadView_->setBackgroundColor(ui::Color::white());
     tImageView_ = std::make_shared<ui::ImageView>(ui::Rect{10, 30, 16, 16});
+    tImageView_->setAccessibilityIdentifier("tImageView");
     tImageView_->setImage(ui::Image::named("发帖文字"));
     tableViewHeadView_->addSubview(tImageView_);
     tLab_ = kitLabel(*tableViewHeadView_, {.frame = {10, 28, 30, 20}, .size = 14, .weight = FontWeight::Bold, .color = Palette::dark,
@@ -149,6 +152,7 @@ void SendTopicViewController::buildHeadView() {
     tLab_->setHidden(true);
     titleLab_ = kitLabel(*tableViewHeadView_, {.frame = {26 + titleLabSpace_, 28, W - 46 - titleLabSpace_, 20}, .size = 14,
                                               .color = greyLevel(157), .text = kNoTitleText});
+    titleLab_->setAccessibilityIdentifier("titleLab");
     titleLab_->setUserInteractionEnabled(true);
     titleLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](SendTopicViewController& self, ui::GestureRecognizer&) { self.actionTitleLab(); })));
@@ -159,12 +163,16 @@ void SendTopicViewController::buildHeadView() {
 void SendTopicViewController::buildFootView() {
     const double W = myTableView_->bounds().width();
     tableViewFootView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kFootBaseHeight});
+    tableViewFootView_->setAccessibilityIdentifier("tableViewFootView");
     tableViewFootView_->setBackgroundColor(ui::Color::white());
     auto& foot = *tableViewFootView_;
     const double third = W / 3;
     inputTextBtn_ = sendTopicFootButton("正文", "发帖文字", {0, 10, third, 50});
+    inputTextBtn_->setAccessibilityIdentifier("inputTextBtn");
     inputImgBtn_ = sendTopicFootButton("图片", "发帖图片", {third, 10, third, 50});
+    inputImgBtn_->setAccessibilityIdentifier("inputImgBtn");
     inputVideoBtn_ = sendTopicFootButton("视频", "发帖视频", {2 * third, 10, third, 50});
+    inputVideoBtn_->setAccessibilityIdentifier("inputVideoBtn");
     inputTextBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputText(); }));
     inputImgBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputImg(); }));
     inputVideoBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionInputVideo(); }));
@@ -173,15 +181,19 @@ void SendTopicViewController::buildFootView() {
 
     // The category row: its caption and the chosen name inside the button.
     tagsBtn_ = kitButton(foot, {.frame = {0, 71, W, 49}, .action = fnd::bindWeak(this, &SendTopicViewController::actionTags)});
+    tagsBtn_->setAccessibilityIdentifier("tagsBtn");
     kitLabel(*tagsBtn_, {.frame = {10, 14, 80, 20}, .size = 14, .color = Palette::dark, .text = "分类标签"});
     tagLab_ = kitLabel(*tagsBtn_, {.frame = {100, 14, W - 130, 20}, .size = 14, .color = greyLevel(157),
                                    .alignment = ui::TextAlignment::Right, .text = kNoCategoryText});
+    tagLab_->setAccessibilityIdentifier("tagLab");
     foot.addSubview(lineViewForColor(Palette::hairline, {0, 120, W, 0.5}));
 
     zarvBtn_ = sendTopicFootButton("+ 关联相关物品", "", {0, 121, W, 49});
+    zarvBtn_->setAccessibilityIdentifier("zarvBtn");
     zarvBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](SendTopicViewController& s, ui::Control&) { s.actionZarv(); }));
     foot.addSubview(zarvBtn_);
     articleView_ = std::make_shared<ui::View>(ui::Rect{0, 170, W, 0});
+    articleView_->setAccessibilityIdentifier("articleView");
     articleView_->setClipsToBounds(true);
     foot.addSubview(articleView_);
 }
@@ -246,6 +258,7 @@ void SendTopicViewController::setupCover(bool shown) {
     cover->setHidden(!shown);
     if (shown && !editHeadBtn_) {
         editHeadBtn_ = std::make_shared<ui::Button>(ui::Rect{0, 0, 40, 40}, ui::ButtonType::Custom);
+        editHeadBtn_->setAccessibilityIdentifier("editHeadBtn");
         editHeadBtn_->setBackgroundColor(ui::Color::clear());
         editHeadBtn_->setImage(ui::Image::named("发帖编辑"));
         editHeadBtn_->addAction(ui::TouchUpInside,
@@ -603,8 +616,10 @@ void SendTopicViewController::willShowTextWithRect(ui::Rect rect, const ui::Font
     if (auto bar = headNavigationView()) bar->hideLeftBtn(true);
     if (!willShowView_) {
         willShowView_ = std::make_shared<ui::View>();
+        willShowView_->setAccessibilityIdentifier("willShowView");
         willShowView_->setBackgroundColor(ui::Color::white());
         willShowTextView_ = std::make_shared<ui::TextView>();
+        willShowTextView_->setAccessibilityIdentifier("willShowTextView");
         willShowTextView_->setBackgroundColor(ui::Color::white());
         willShowView_->addSubview(willShowTextView_);
     }

@@ -108,23 +108,7 @@ public:
     int64_t editHeadMID() const { return editHeadMID_; }
 
     // --- Views.
-    const std::shared_ptr<ui::TableView>& myTableView() const { return myTableView_; }
-    const std::shared_ptr<ui::View>& tableViewHeadView() const { return tableViewHeadView_; }
-    const std::shared_ptr<ui::View>& tableViewFootView() const { return tableViewFootView_; }
-    const std::shared_ptr<ui::Label>& titleLab() const { return titleLab_; }
-    const std::shared_ptr<ui::ImageView>& tImageView() const { return tImageView_; }
-    const std::shared_ptr<ui::Label>& tLab() const { return tLab_; }
     const std::shared_ptr<TagImageView>& topicHeadImageV();
-    const std::shared_ptr<ui::Button>& editHeadBtn() const { return editHeadBtn_; }
-    const std::shared_ptr<ui::Label>& tagLab() const { return tagLab_; }
-    const std::shared_ptr<ui::View>& articleView() const { return articleView_; }
-    const std::shared_ptr<ui::Button>& inputTextButton() const { return inputTextBtn_; }
-    const std::shared_ptr<ui::Button>& inputImgButton() const { return inputImgBtn_; }
-    const std::shared_ptr<ui::Button>& inputVideoButton() const { return inputVideoBtn_; }
-    const std::shared_ptr<ui::Button>& tagsButton() const { return tagsBtn_; }
-    const std::shared_ptr<ui::Button>& zarvButton() const { return zarvBtn_; }
-    const std::shared_ptr<ui::View>& willShowView() const { return willShowView_; }
-    const std::shared_ptr<ui::TextView>& willShowTextView() const { return willShowTextView_; }
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
     const std::shared_ptr<media::PlayerLayer>& playerLayer() const { return playerLayer_; }
     double titleLabSpace() const { return titleLabSpace_; }

@@ -74,8 +74,10 @@ void TagScreeningViewController::setupTableView(QAVTableView& table) {
 void TagScreeningViewController::buildHead() {
     const double W = ui::Screen::main().bounds().width();
     headView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kHeadHeight});
+    headView_->setAccessibilityIdentifier("headView");
     headView_->setBackgroundColor(kHeadColor);
     mySearch_ = std::make_shared<ui::SearchBar>(ui::Rect{0, 20, W - kCancelWidth, 44});
+    mySearch_->setAccessibilityIdentifier("mySearch");
     mySearch_->setBarTintColor(kHeadColor);
     mySearch_->searchField()->setBackgroundColor(ui::Color::white());
     if (screeningType_ == kScreeningTags) mySearch_->setPlaceholder("搜索标签");
@@ -84,6 +86,7 @@ void TagScreeningViewController::buildHead() {
     mySearch_->setDelegate(fnd::weakSelfAs<ui::SearchBarDelegate>(this));
     headView_->addSubview(mySearch_);
     cancelButton_ = std::make_shared<ui::Button>(ui::Rect{W - kCancelWidth, 20, kCancelWidth, 44}, ui::ButtonType::Custom);
+    cancelButton_->setAccessibilityIdentifier("cancelButton");
     cancelButton_->setTitle("取消");
     cancelButton_->setTitleColor(greyLevel(54));
     cancelButton_->titleLabel()->setFont(ui::Font::systemFont(15));

@@ -59,9 +59,6 @@ public:
     std::string topRowText() const;
     bool hasTopRow() const;
 
-    const std::shared_ptr<ui::View>& headView() const { return headView_; }
-    const std::shared_ptr<ui::SearchBar>& mySearch() const { return mySearch_; }
-    const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
 
     // The person's choices.
     void chooseTag(const fnd::Value& tag);

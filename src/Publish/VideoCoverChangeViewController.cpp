@@ -23,6 +23,7 @@ void VideoCoverChangeViewController::viewDidLoad() {
     }
     const double W = ui::Screen::main().bounds().width();
     showCameraView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 65, W, W});
+    showCameraView_->setAccessibilityIdentifier("showCameraView");
     showCameraView_->setBackgroundColor(ui::Color::white());
     showCameraView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     showCameraView_->setClipsToBounds(true);
@@ -31,6 +32,7 @@ void VideoCoverChangeViewController::viewDidLoad() {
         videoURL_, fnd::bindWeak(this, [](VideoCoverChangeViewController& self, ui::ImagePtr image) {
             self.showCameraView_->setImage(std::move(image));
         }));
+    coverProgressBar_->setAccessibilityIdentifier("coverProgressBar");
     ui::Rect frame = coverProgressBar_->frame();
     frame.origin.y = showCameraView_->frame().y() + showCameraView_->frame().height() + 20;
     coverProgressBar_->setFrame(frame);

@@ -27,8 +27,6 @@ public:
     void btnRight() override;
 
     const std::filesystem::path& videoURL() const { return videoURL_; }
-    const std::shared_ptr<ui::ImageView>& showCameraView() const { return showCameraView_; }
-    const std::shared_ptr<CoverProgressBar>& coverProgressBar() const { return coverProgressBar_; }
 
 private:
     std::filesystem::path videoURL_;

@@ -39,11 +39,6 @@ public:
     uint32_t maxTime() const { return maxTime_; }
     uint32_t minTime() const { return minTime_; }
     int64_t timeNumber() const { return timeNumber_; }
-    const std::shared_ptr<ui::View>& progressViewBackground() const { return progressViewBackground_; }
-    const std::shared_ptr<ui::View>& progressView() const { return progressView_; }
-    const std::shared_ptr<ui::View>& progressMinMark() const { return progressMinMark_; }
-    const std::shared_ptr<ui::View>& makeView() const { return makeView_; }
-    const std::shared_ptr<ui::Label>& timeLab() const { return timeLab_; }
 
 private:
     void build();

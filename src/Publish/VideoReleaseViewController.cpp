@@ -64,6 +64,7 @@ void VideoReleaseViewController::viewDidLoad() {
 void VideoReleaseViewController::setupViews() {
     const ui::Rect bounds = view()->bounds();
     myScrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 65, bounds.width(), bounds.height() - 65});
+    myScrollView_->setAccessibilityIdentifier("myScrollView");
     myScrollView_->setBackgroundColor(Palette::pageBackground);
     myScrollView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.view()->endEditing(true); })));
@@ -76,6 +77,7 @@ void VideoReleaseViewController::setupViews() {
     stack.place(buildTagRow(), kRowHeight, 10);
     stack.place(buildArticleRow(), kRowHeight);
     articleView_ = std::make_shared<ui::View>();
+    articleView_->setAccessibilityIdentifier("articleView");
     articleView_->setBackgroundColor(ui::Color::white());
     articleView_->setClipsToBounds(true);
     myScrollView_->addSubview(articleView_);
@@ -93,10 +95,12 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
     top->setBackgroundColor(ui::Color::white());
     myScrollView_->addSubview(top);
     showCameraView_ = std::make_shared<ui::View>(ui::Rect{87, 15, side, side});
+    showCameraView_->setAccessibilityIdentifier("showCameraView");
     showCameraView_->setBackgroundColor(ui::Color::black());
     showCameraView_->setClipsToBounds(true);
     top->addSubview(showCameraView_);
     showPlayImageView_ = std::make_shared<ui::ImageView>(ui::Rect{87 + side / 2 - 25, 15 + side / 2 - 25, 50, 50});
+    showPlayImageView_->setAccessibilityIdentifier("showPlayImageView");
     showPlayImageView_->setImage(ui::Image::named("视频拍摄_重播"));
     showPlayImageView_->setUserInteractionEnabled(true);
     showPlayImageView_->setHidden(true);
@@ -105,6 +109,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
     top->addSubview(showPlayImageView_);
 
     myTextView_ = std::make_shared<ui::TextView>(ui::Rect{10, side + 30, W - 20, 90});
+    myTextView_->setAccessibilityIdentifier("myTextView");
     myTextView_->setFont(ui::Font::systemFont(14));
     top->addSubview(myTextView_);
     pLab_ = kitLabel(*top, {.frame = {15, side + 36, W - 30, 18}, .size = 14, .color = ui::Color::hex(0xaaaaaa),
@@ -115,9 +120,11 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildPreviewRows() {
 std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
     const double W = myScrollView_->bounds().width();
     myCoverView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, 70});
+    myCoverView_->setAccessibilityIdentifier("myCoverView");
     myCoverView_->setBackgroundColor(ui::Color::white());
     videoReleaseRowTitle(*myCoverView_, "封面", 25);
     myCoverImageView_ = std::make_shared<ui::ImageView>(ui::Rect{W - 75, 10, 50, 50});
+    myCoverImageView_->setAccessibilityIdentifier("myCoverImageView");
     myCoverImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     myCoverImageView_->setClipsToBounds(true);
     myCoverImageView_->setBorderWidth(0.5);
@@ -133,10 +140,12 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildCoverRow() {
 std::shared_ptr<ui::View> VideoReleaseViewController::buildTagRow() {
     const double W = myScrollView_->bounds().width();
     myTagView_ = std::make_shared<ui::View>(ui::Rect{0, 0, W, kRowHeight});
+    myTagView_->setAccessibilityIdentifier("myTagView");
     myTagView_->setBackgroundColor(ui::Color::white());
     videoReleaseRowTitle(*myTagView_, "分类");
     myTagLab_ = kitLabel(*myTagView_, {.frame = {120, 15, W - 145, 20}, .size = 14, .color = Palette::secondary,
                                        .alignment = ui::TextAlignment::Right, .text = "选择分类"});
+    myTagLab_->setAccessibilityIdentifier("myTagLab");
     myTagView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
         fnd::bindWeak(this, [](VideoReleaseViewController& self, ui::GestureRecognizer&) { self.actionTagView(); })));
     myScrollView_->addSubview(myTagView_);
@@ -151,6 +160,7 @@ std::shared_ptr<ui::View> VideoReleaseViewController::buildArticleRow() {
     addArticleButton_ = kitButton(*addRow, {.frame = {W - 110, 10, 95, 30}, .title = "添加相关物品",
                                             .titleColor = ui::Color::rgba(1, 52 / 255.0, 0), .size = 13,
                                             .action = fnd::bindWeak(this, &VideoReleaseViewController::actionZarv)});
+    addArticleButton_->setAccessibilityIdentifier("addArticleButton");
     auto line = std::make_shared<ui::View>(ui::Rect{0, kRowHeight - 0.5, W, 0.5});
     line->setBackgroundColor(Palette::hairline);
     addRow->addSubview(line);

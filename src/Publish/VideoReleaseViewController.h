@@ -73,17 +73,6 @@ public:
     const fnd::Value& tabMessage() const { return tabMessage_; }
     double articleViewHeight() const;
     const std::shared_ptr<media::AVPlayer>& videoPlayer() const { return videoPlayer_; }
-    const std::shared_ptr<ui::ScrollView>& myScrollView() const { return myScrollView_; }
-    const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
-    const std::shared_ptr<ui::ImageView>& showPlayImageView() const { return showPlayImageView_; }
-    const std::shared_ptr<ui::TextView>& myTextView() const { return myTextView_; }
-    const std::shared_ptr<ui::Label>& pLab() const { return pLab_; }
-    const std::shared_ptr<ui::View>& myTagView() const { return myTagView_; }
-    const std::shared_ptr<ui::Label>& myTagLab() const { return myTagLab_; }
-    const std::shared_ptr<ui::View>& articleView() const { return articleView_; }
-    const std::shared_ptr<ui::Button>& addArticleButton() const { return addArticleButton_; }
-    const std::shared_ptr<ui::View>& myCoverView() const { return myCoverView_; }
-    const std::shared_ptr<ui::ImageView>& myCoverImageView() const { return myCoverImageView_; }
 
 private:
     std::shared_ptr<ui::View> buildPreviewRows();

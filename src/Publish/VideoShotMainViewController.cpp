@@ -105,9 +105,11 @@ void VideoShotMainViewController::setupViews() {
         torchButton_ = kitButton(*bar, {.frame = {b.width() - 80, b.height() - 45, 35, 45},
                                         .image = ui::Image::named("视频录制_闪光灯默认状态"),
                                         .action = fnd::bindWeak(this, &VideoShotMainViewController::videoTorchChangeModeAction)});
+        torchButton_->setAccessibilityIdentifier("torchButton");
     }
 
     showCameraView_ = std::make_shared<ui::View>(ui::Rect{0, 65, W, W});
+    showCameraView_->setAccessibilityIdentifier("showCameraView");
     showCameraView_->setBackgroundColor(ui::Color::black());
     showCameraView_->setClipsToBounds(true);
     view()->addSubview(showCameraView_);
@@ -116,6 +118,7 @@ void VideoShotMainViewController::setupViews() {
                                                          self.myProgressStatus_ = status;
                                                          if (status == 2) self.videoRecordingControl();
                                                      }));
+    progressBar_->setAccessibilityIdentifier("progressBar");
     ui::Rect barFrame = progressBar_->frame();
     barFrame.origin.y = 65 + W;
     progressBar_->setFrame(barFrame);
@@ -124,9 +127,11 @@ void VideoShotMainViewController::setupViews() {
     buildRecordControls((65 + W + bounds.height()) / 2);
 
     tipView_ = std::make_shared<ui::ImageView>(ui::Rect{W, barFrame.y() + barFrame.height() + 20, 130, 36});
+    tipView_->setAccessibilityIdentifier("tipView");
     tipView_->setImage(ui::Image::named("tip提示框"));
     tipView_->setAlpha(0);
     tipLab_ = kitLabel(*tipView_, {.frame = {10, 10, 100, 16}, .size = 13, .color = ui::Color::white()});
+    tipLab_->setAccessibilityIdentifier("tipLab");
     tipLab_->setTag(0);
     view()->addSubview(tipView_);
 }
@@ -138,6 +143,7 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
     recordButton_ = kitButton(*view(), {.frame = {W / 2 - 32.5, centreY - 32.5, 65, 65}, .background = ui::Color::white(),
                                         .image = ui::Image::named("视频录制_录视频"),
                                         .action = fnd::bindWeak(this, &VideoShotMainViewController::videoRecordingControl)});
+    recordButton_->setAccessibilityIdentifier("recordButton");
     auto hiddenButton = [&](double x, const char* image, void (VideoShotMainViewController::*action)()) {
         auto button = makeKitButton({.frame = {x, centreY - 25, 50, 50}, .image = ui::Image::named(image),
                                      .action = fnd::bindWeak(this, action)});
@@ -147,9 +153,12 @@ void VideoShotMainViewController::buildRecordControls(double centreY) {
         return button;
     };
     cancelButton_ = hiddenButton(W / 4 - 50, "视频录制_取消", &VideoShotMainViewController::videoCancelAction);
+    cancelButton_->setAccessibilityIdentifier("cancelButton");
     completeButton_ = hiddenButton(3 * W / 4, "视频录制_对勾", &VideoShotMainViewController::videoCompleteAction);
+    completeButton_->setAccessibilityIdentifier("completeButton");
 
     localView_ = std::make_shared<ui::View>(ui::Rect{W / 4 - 50, centreY - 25, 50, 50});
+    localView_->setAccessibilityIdentifier("localView");
     auto icon = std::make_shared<ui::ImageView>(ui::Rect{7, 4, 36, 27});
     icon->setImage(ui::Image::named("视频拍摄_本地视频"));
     localView_->addSubview(icon);

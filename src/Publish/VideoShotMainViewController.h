@@ -88,16 +88,6 @@ public:
     uint32_t myProgressStatus() const { return myProgressStatus_; }
     const fnd::Value& tipArray() const { return tipArray_; }
     const std::shared_ptr<media::CaptureMovieFileOutput>& videoMovieFileOutput() const { return videoMovieFileOutput_; }
-    const std::shared_ptr<VideoProgressBar>& progressBar() const { return progressBar_; }
-    const std::shared_ptr<ui::View>& showCameraView() const { return showCameraView_; }
-    const std::shared_ptr<ui::CaptureVideoPreviewLayer>& preLayer() const { return preLayer_; }
-    const std::shared_ptr<ui::Button>& torchButton() const { return torchButton_; }
-    const std::shared_ptr<ui::Button>& recordButton() const { return recordButton_; }
-    const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
-    const std::shared_ptr<ui::Button>& completeButton() const { return completeButton_; }
-    const std::shared_ptr<ui::View>& localView() const { return localView_; }
-    const std::shared_ptr<ui::ImageView>& tipView() const { return tipView_; }
-    const std::shared_ptr<ui::Label>& tipLab() const { return tipLab_; }
 
 private:
     class Receiver;

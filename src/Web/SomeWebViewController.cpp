@@ -189,6 +189,7 @@ void SomeWebViewController::viewDidLoad() {
 void SomeWebViewController::buildLoadingCard() {
     const ui::Rect bounds = view()->bounds();
     jinruView_ = std::make_shared<ui::View>(ui::Rect{0, 0, 110, 90});
+    jinruView_->setAccessibilityIdentifier("jinruView");
     jinruView_->setCenter({bounds.midX(), bounds.midY()});
     jinruView_->setBackgroundColor(ui::Color::white());
     jinruView_->setAlpha(0.98);
@@ -197,6 +198,7 @@ void SomeWebViewController::buildLoadingCard() {
     view()->addSubview(jinruView_);
 
     waitImgeView_ = std::make_shared<ui::ImageView>(ui::Rect{(110 - 22) / 2.0, 20.5, 22, 22});
+    waitImgeView_->setAccessibilityIdentifier("waitImgeView");
     std::vector<ui::ImagePtr> frames;
     for (const char* name : {"缓冲黑1", "缓冲黑2", "缓冲黑2", "缓冲黑3", "缓冲黑4", "缓冲黑5", "缓冲黑6", "缓冲黑6"})
         if (auto image = ui::Image::named(name)) frames.push_back(image);
@@ -206,6 +208,7 @@ void SomeWebViewController::buildLoadingCard() {
     waitImgeView_->startAnimating();
 
     goLabel_ = std::make_shared<ui::Label>(ui::Rect{5, waitImgeView_->frame().maxY() + 18, 100, 10});
+    goLabel_->setAccessibilityIdentifier("goLabel");
     goLabel_->setFont(ui::Font::systemFont(10));
     goLabel_->setTextColor(rgb(23, 23, 23));
     goLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -217,6 +220,7 @@ void SomeWebViewController::initMyWebView() {
     if (!myWebView_) {
         const ui::Rect screen = ui::Screen::main().bounds();
         myWebView_ = std::make_shared<ui::WebView>(ui::Rect{0, 65, screen.width(), screen.height() - 65});
+        myWebView_->setAccessibilityIdentifier("myWebView");
         myWebView_->setDelegate(fnd::weakSelfAs<ui::WebViewDelegate>(this));
         myWebView_->setBackgroundColor(rgb(240, 239, 239));
         view()->insertSubview(myWebView_, 0);

@@ -95,11 +95,6 @@ public:
     bool isAttention() const { return isAttention_; }
     bool attentionInFlight() const { return attentionInFlight_; }
     const std::string& willSaveImageStr() const { return willSaveImageStr_; }
-    const std::shared_ptr<ui::WebView>& myWebView() const { return myWebView_; }
-    const std::shared_ptr<ui::View>& jinruView() const { return jinruView_; }
-    const std::shared_ptr<ui::ImageView>& waitImgeView() const { return waitImgeView_; }
-    const std::shared_ptr<ui::Label>& goLabel() const { return goLabel_; }
-    const std::shared_ptr<ui::ImageView>& willShareIV() const { return willShareIV_; }
     // Made on first use.
     std::shared_ptr<ui::Button> closeBtn();
     bool hasCloseBtn() const { return static_cast<bool>(closeBtn_); }

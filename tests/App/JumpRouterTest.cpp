@@ -377,7 +377,7 @@ TEST_F(JumpRouterTest, RoutedPagesShowTheirBar) {
         EXPECT_EQ(page->headNavigationView()->titleLab()->text(), row.title);
         EXPECT_TRUE(isVisible(*page->headNavigationView()->titleLab()));
         // Back leaves the page.
-        ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
         finishAnimations();
         EXPECT_EQ(nav->viewControllers().size(), 1u);
     }

@@ -176,24 +176,24 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number + " / " + c.code);
         enter(page->mobileTextField(), c.number);
-        enter(page->numberTextField(), c.code);
+        enter(findById<ui::TextField>(page->view(), "numberTextField"), c.code);
         if (std::string(c.message) == "手机号输入错误") {
-            ASSERT_TRUE(tap(page->getCodeBtn()));
+            ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
             EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
             EXPECT_FALSE(page->isCountingDown());
             advance(std::chrono::seconds(2));
         }
-        ASSERT_TRUE(tap(page->loginBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
         EXPECT_THAT(overlays(page->view()), ElementsAre(c.message));
         advance(std::chrono::seconds(2));
     }
     // An eleven-digit number starting with 1 and four digits starting with 0 go to the server.
     enter(page->mobileTextField(), "13800138000");
-    enter(page->numberTextField(), "0123");
+    enter(findById<ui::TextField>(page->view(), "numberTextField"), "0123");
     server.reply("login/mobile.json", Reply::envelope(500, "验证码错误"));
-    ASSERT_TRUE(tap(page->loginBtn()));
-    EXPECT_FALSE(page->loginActivity()->isHidden());
-    runUntil([&] { return page->loginActivity()->isHidden(); });
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
+    EXPECT_FALSE(findById<ui::ActivityIndicator>(page->view(), "loginActivity")->isHidden());
+    runUntil([&] { return findById<ui::ActivityIndicator>(page->view(), "loginActivity")->isHidden(); });
     EXPECT_EQ(server.requestCount("login/mobile.json"), 1u);
     EXPECT_EQ(server.requestCount("user/phoneCode.json"), 0u);
     auto r = server.lastRequest("login/mobile.json");
@@ -201,14 +201,14 @@ TEST_F(LoginPagesTest, PhoneNumberAndCodeTakeAsciiDigitsOnly) {
     EXPECT_EQ(r->param("code"), "0123");
     // A failed login leaves the page with what was entered.
     EXPECT_EQ(tabBar()->presentedViewController(), page->navigationController());
-    EXPECT_EQ(page->numberTextField()->text(), "0123");
+    EXPECT_EQ(findById<ui::TextField>(page->view(), "numberTextField")->text(), "0123");
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
 }
 
 TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) {
     auto page = openPhoneLogin();
     ASSERT_TRUE(page);
-    auto button = page->getCodeBtn();
+    auto button = findById<ui::Button>(page->view(), "getCodeBtn");
     enter(page->mobileTextField(), "13800138000");
     ASSERT_TRUE(tap(button));
     EXPECT_EQ(button->currentTitle(), "重发(60)");
@@ -247,7 +247,7 @@ TEST_F(LoginPagesTest, CodeButtonCountsDownOnTheClockAndComesBackAfterAFailure) 
     std::weak_ptr<MobileLoginViewController> weak = page;
     page.reset();
     button.reset();
-    ASSERT_TRUE(tap(weak.lock()->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById<ui::Button>(weak.lock()->view(), "headBtnLeft")));
     finishAnimations();
     runUntilIdle();
     EXPECT_FALSE(tabBar()->presentedViewController());
@@ -268,13 +268,13 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         ASSERT_TRUE(page);
         auto nav = page->navigationController();
         enter(page->mobileTextField(), "13800138000");
-        ASSERT_TRUE(tap(page->getCodeBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
         // Signed out, the code request starts with a visitor login (which tells the app too).
         runUntil([&] { return !overlays(page->view()).empty(); });
         advance(std::chrono::seconds(2));
         logins = 0;
-        enter(page->numberTextField(), "1234");
-        ASSERT_TRUE(tap(page->loginBtn()));
+        enter(findById<ui::TextField>(page->view(), "numberTextField"), "1234");
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "loginBtn")));
         runUntil([&] { return QAVLoginUtil::checkLoginStateOnly(); });
         EXPECT_EQ(logins, 1);
         finishAnimations();
@@ -293,7 +293,7 @@ TEST_F(LoginPagesTest, PhoneSignInStoresTheReplyAndHandsOverOnTheFirstOne) {
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->firstLogin());
         EXPECT_EQ(tabBar()->presentedViewController(), nav);
-        ASSERT_TRUE(tap(editor->headNavigationView()->headBtnLeft()));
+        ASSERT_TRUE(tap(findById<ui::Button>(editor->view(), "headBtnLeft")));
         finishAnimations();
         EXPECT_FALSE(tabBar()->presentedViewController());
     }
@@ -373,7 +373,7 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
                 << i;
             EXPECT_EQ(buttons[i]->alpha(), 1);
         }
-        EXPECT_EQ(page->myScrollView()->contentSize().height, 475);
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "myScrollView")->contentSize().height, 475);
         EXPECT_EQ(page->titleLabel()->frame().y(), c.titleTop);
         page->dismissViewController(false);
         finishAnimations();
@@ -381,15 +381,15 @@ TEST_F(InterestPageTest, ButtonsStandInThreeColumnsAndShowTheirSelection) {
     auto page = present();
     auto watch = page->buttons()[0];
     EXPECT_EQ(watch->titleLabel()->text(), "腕表");
-    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表");
+    EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表");
     ASSERT_TRUE(tap(watch));
     finishAnimations();
-    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表选中");
+    EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表选中");
     EXPECT_EQ(page->selected().size(), 1u);
     ASSERT_TRUE(tap(watch));
     finishAnimations();
     EXPECT_FALSE(watch->isSelected());
-    EXPECT_EQ(watch->imageView()->image()->name(), "功能选择页_腕表");
+    EXPECT_EQ(findById<ui::ImageView>(watch, "imageView")->image()->name(), "功能选择页_腕表");
     EXPECT_TRUE(page->selected().empty());
 }
 

@@ -140,7 +140,7 @@ TEST_F(CampaignTest, HomeShowsTheOwnEntryApartAndPagesTheListAlone) {
     auto& table = *home->tableView();
     EXPECT_EQ(table.numberOfRows(0), 1);
     EXPECT_EQ(table.numberOfRows(1), 10);
-    EXPECT_EQ(home->tableViewLab()->text(), "春天来了。");
+    EXPECT_EQ(findById<ui::Label>(home->view(), "tableViewLab")->text(), "春天来了。");
     EXPECT_EQ(home->shareTitle(), "春日好物");
     EXPECT_TRUE(home->noMessageView()->isHidden());
     EXPECT_TRUE(home->headNavigationView()->isHidden());
@@ -194,24 +194,24 @@ TEST_F(CampaignTest, RowHeightsFollowTheTextAndShortTextsSitHigher) {
         auto cell = ShowZarvMainCell::create();
         cell->setupShowZarvMainCell(entry, false);
         // The separator: 20 under the text, 7 less for a short one.
-        EXPECT_EQ(cell->lineView()->frame().y(), cell->contentLab()->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
+        EXPECT_EQ(findById<ui::View>(cell, "lineView")->frame().y(), findById<ui::Label>(cell, "contentLab")->frame().maxY() + (c.short_ ? 13 : 20)) << c.text;
     }
     // Counts are as wide as their digits; the video mark only on a video campaign.
     auto cell = ShowZarvMainCell::create();
     auto entry = fnd::Value::fromJSON(entryJson(1).dump());
     entry.set("reply", 1234);
     cell->setupShowZarvMainCell(entry, true);
-    EXPECT_EQ(cell->replyLab()->frame().width(), 36);
-    EXPECT_EQ(cell->praiseImageView()->frame().x(), cell->replyLab()->frame().maxX() + 25);
-    EXPECT_TRUE(cell->markView()->image());
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->frame().width(), 36);
+    EXPECT_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().x(), findById<ui::Label>(cell, "replyLab")->frame().maxX() + 25);
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "markView")->image());
     cell->setupShowZarvMainCell(entry, false);
-    EXPECT_FALSE(cell->markView()->image());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "markView")->image());
 }
 
 TEST_F(CampaignTest, EachChannelReportsTheShareUnderTheCampaign) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
     auto home = openHome();
-    ASSERT_TRUE(tap(home->shareBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(home->view(), "shareBtn")));
     finishAnimations();
     EXPECT_EQ(findAll<QAVSheetView>(std::shared_ptr<ui::View>(window())).size(), 1u);
     fnd::UserDefaults::standard()->setInteger(1, "hassina");
@@ -231,7 +231,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     server.reply(kHome, Reply::envelope(200, "", homeJson(2, 2, false)));
     QAVLoginUtil::setLoginState(false);
     auto home = openHome();
-    ASSERT_TRUE(tap(home->joinView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), home);  // the login sheet instead
     closeLoginSheet();
@@ -243,7 +243,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
         r.addAssets(r.createAlbum("春天"), {r.createAssetFromImageFile(file)});
     });
     runUntilIdle();
-    ASSERT_TRUE(tap(home->joinView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
     finishAnimations();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
@@ -259,7 +259,7 @@ TEST_F(CampaignTest, APhotoJoinGoesThroughPickerCropAndComposerToTheQueue) {
     EXPECT_EQ(composer->actid(), 91);
     EXPECT_EQ(composer->titleStr(), "晒出你的春日好物");
     ASSERT_TRUE(composer->headImage());
-    EXPECT_TRUE(composer->myTextView()->isFirstResponder());
+    EXPECT_TRUE(findById<ui::TextView>(composer->view(), "myTextView")->isFirstResponder());
 
     // An empty text is sent too; the page returns to the campaign home, past picker and crop.
     composer->btnRight();
@@ -282,7 +282,7 @@ TEST_F(CampaignTest, AVideoCampaignJoinsThroughTheRecordingPage) {
     QAVLoginUtil::setLoginState(true);
     auto home = openHome();
     EXPECT_TRUE(home->isVideoShow());
-    ASSERT_TRUE(tap(home->joinView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(home->view(), "joinView")));
     finishAnimations();
     auto shoot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shoot);
@@ -340,10 +340,10 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
         EXPECT_EQ(sentEntry->param("joinid"), "9101");
         EXPECT_EQ(sentEntry->param("start"), "0");
         EXPECT_EQ(sentEntry->param("size"), "10");
-        EXPECT_EQ(static_cast<bool>(page->shareStrip()), online);
-        EXPECT_FALSE(page->playerView());  // a photo entry makes no player
-        EXPECT_FALSE(page->mainImageView()->isHidden());
-        EXPECT_EQ(page->myTableView()->numberOfRows(0), 3);
+        EXPECT_EQ(static_cast<bool>(findById<ui::View>(page->view(), "shareStrip")), online);
+        EXPECT_FALSE(findById<XYPlayerView>(page->view(), "playerView"));  // a photo entry makes no player
+        EXPECT_FALSE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 3);
         EXPECT_EQ(page->shareTitle(), "春日好物");
     }
     EXPECT_FALSE(net::NetworkStatusMonitor::sharedManager().isMonitoring());
@@ -368,7 +368,7 @@ TEST_F(CampaignTest, TheEntryLoadsReportsAndSharesOnlyWhenOnline) {
     server.reply(kEntry, Reply::envelope(500, "活动已结束", nullptr));
     auto failed = openEntry(false, "", 9555);  // no cached answer of its own
     EXPECT_FALSE(failed->progress()->isHidden());
-    EXPECT_EQ(failed->myTableView()->numberOfRows(0), 0);
+    EXPECT_EQ(findById<QAVTableView>(failed->view(), "myTableView")->numberOfRows(0), 0);
     advance(1600ms);
     finishAnimations();
     EXPECT_TRUE(!failed->progress() || failed->progress()->isHidden() || !failed->progress()->superview());
@@ -380,29 +380,29 @@ TEST_F(CampaignTest, AVideoEntryAsksOnCellularEachTimeAndPlaysOnWiFi) {
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWWAN);
     auto page = openEntry(true, clip);
     runUntilIdle();
-    ASSERT_TRUE(page->playerView());
-    EXPECT_TRUE(page->mainImageView()->isHidden());
+    ASSERT_TRUE(findById<XYPlayerView>(page->view(), "playerView"));
+    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "mainImageView")->isHidden());
     ASSERT_TRUE(page->playGuard()->trafficAlert());
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 1);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
     auto first = page->playGuard()->trafficAlert();
     nav->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     nav->popViewController(false);
     finishAnimations();
     runUntilIdle();
     EXPECT_NE(page->playGuard()->trafficAlert(), first);
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("停止播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
 
     net::Reachability::shared()->setStatusForTesting(net::Reachability::ReachableViaWiFi);
     auto wifi = openEntry(true, clip);
     runUntilIdle();
-    EXPECT_EQ(wifi->playerView()->player()->rate(), 1);
-    EXPECT_TRUE(wifi->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_EQ(findById<XYPlayerView>(wifi->view(), "playerView")->player()->rate(), 1);
+    EXPECT_TRUE(findById<XYPlayerView>(wifi->view(), "playerView")->maskView()->startBtn()->isSelected());
 }
 
 TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
@@ -418,11 +418,11 @@ TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
     QAVLoginUtil::setLoginState(true);
     // A quick like and unlike: both sent, 1 then 2, while the first is still out.
     server.hold("act/praise.json");
-    ASSERT_TRUE(tap(page->zanBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
     EXPECT_TRUE(page->isPraise());
-    EXPECT_EQ(page->praiseLab()->text(), "13");
-    ASSERT_TRUE(tap(page->zanBtn()));
-    EXPECT_EQ(page->praiseLab()->text(), "12");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "13");
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zanBtn")));
+    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "12");
     server.release("act/praise.json");
     runUntil([&] { return sentCount("act/praise.json") == 2 && sent().unanswered() == 0; });
     auto likes = sent().requestsFor("act/praise.json");
@@ -434,10 +434,10 @@ TEST_F(CampaignTest, LikesShowAtOnceAndARefusedOneIsTakenBack) {
     // A refused like restores the state and the count.
     server.reply("act/praise.json", Reply::envelope(500, "操作失败", nullptr));
     page->actionZan();
-    EXPECT_EQ(page->praiseLab()->text(), "13");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "13");
     runUntil([&] { return sent().unanswered() == 0; });
     EXPECT_FALSE(page->isPraise());
-    EXPECT_EQ(page->praiseLab()->text(), "12");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "praiseLab")->text(), "12");
     EXPECT_EQ(page->praiseTotal(), 12);
 }
 
@@ -446,7 +446,7 @@ TEST_F(CampaignTest, RepliesEchoOrGrowTheMoreCountAndPageOn) {
     // Three of five loaded: a reply to the entry is not echoed, the more count grows.
     server.reply(kEntry, Reply::envelope(200, "", entryPage(3, 5)));
     auto page = openEntry();
-    auto& table = *page->myTableView();
+    auto& table = *findById<QAVTableView>(page->view(), "myTableView");
     page->gotoHuiTie();
     finishAnimations();
     answerTextPage("");  // nothing is sent for an empty text

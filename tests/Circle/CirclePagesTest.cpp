@@ -82,20 +82,20 @@ TEST_F(CircleRowsTest, TheFramedPostRowPlacesItsPicturesAndCountsByTheWidth) {
         auto cell = ZoomTopicCell_2::create();
         cell->setupZoomTopicCell_2(post);
         const double W = c.width, D = std::trunc((W - 24) / 3);
-        const auto main = cell->imageMainView()->frame();
+        const auto main = findById<ui::View>(cell, "imageMainView")->frame();
         EXPECT_EQ(main.width(), W - 20);
         EXPECT_EQ(main.height(), c.pictures ? D : 0);
         for (int i = 0; i < std::min(c.pictures, 3); ++i) {
             EXPECT_FALSE(cell->imgViews()[i]->isHidden());
             EXPECT_EQ(cell->imgViews()[i]->frame(), (ui::Rect{i * (D + 2), 0, D, D}));
         }
-        EXPECT_EQ(cell->imageCountLab()->isHidden(), c.pictures < 4);
+        EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->isHidden(), c.pictures < 4);
         if (c.pictures >= 4) {
-            EXPECT_EQ(cell->imageCountLab()->text(), "5张");
-            EXPECT_EQ(main.x() + cell->imageCountLab()->frame().maxX(), W - 25);
+            EXPECT_EQ(findById<ui::Label>(cell, "imageCountLab")->text(), "5张");
+            EXPECT_EQ(main.x() + findById<ui::Label>(cell, "imageCountLab")->frame().maxX(), W - 25);
         }
-        EXPECT_EQ(cell->messageView()->frame().y(), main.maxY() + 18);
-        EXPECT_EQ(cell->bottomLineView()->frame().y(), cell->messageView()->frame().maxY());
+        EXPECT_EQ(findById<ui::View>(cell, "messageView")->frame().y(), main.maxY() + 18);
+        EXPECT_EQ(cell->bottomLineView()->frame().y(), findById<ui::View>(cell, "messageView")->frame().maxY());
         // Counts 8 points a character, laid from the right edge.
         EXPECT_EQ(cell->praiseLab()->frame().maxX(), W - 10);
         EXPECT_EQ(cell->praiseLab()->frame().width(), 32);
@@ -115,11 +115,11 @@ TEST_F(CircleRowsTest, ANoticeRowShowsItsTagAndLineAndAnUnknownKindKeepsTheTag) 
     };
     for (const Case& c : {Case{2, false, "公告"}, Case{3, true, "公告"}, Case{1, true, "置顶"}}) {
         cell->setupZoomTopNoticeCell(fnd::Value::dict({{"identity", c.identity}, {"title", "规范"}}), c.last);
-        EXPECT_EQ(cell->titleLab()->text(), c.tag);
-        EXPECT_EQ(cell->lineView()->isHidden(), !c.last);
+        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), c.tag);
+        EXPECT_EQ(findById<ui::View>(cell, "lineView")->isHidden(), !c.last);
         EXPECT_EQ(ZoomTopNoticeCell::zoomTopNoticeCellHeightLastCell(c.last), c.last ? 51 : 42);
     }
-    EXPECT_EQ(cell->contentLab()->text(), "规范");
+    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), "规范");
 }
 
 // The circle tab and its directory.
@@ -144,7 +144,7 @@ protected:
     std::shared_ptr<ComMainViewController> directory() { return tabs ? tabs->mvc() : nullptr; }
     std::vector<std::shared_ptr<ui::View>> gridCells() {
         std::vector<std::shared_ptr<ui::View>> cells;
-        for (const auto& v : directory()->commSelectView()->subviews())
+        for (const auto& v : findById<ui::View>(directory()->view(), "commSelectView")->subviews())
             if (v->alpha() > 0) cells.push_back(v);
         return cells;
     }
@@ -170,20 +170,20 @@ TEST_F(CircleDirectoryTest, TheGridFoldsAndUnfoldsAndSevenCirclesGiveA432PointHe
     EXPECT_EQ(sent->param("size"), "10");
     ASSERT_EQ(directory()->commArray().size(), 7u);
     EXPECT_EQ(gridCells().size(), 3u);
-    EXPECT_EQ(directory()->showMoreLab()->text(), "显示全部");
-    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 90 + 65 + 97);
+    EXPECT_EQ(findById<ui::Label>(directory()->view(), "showMoreLab")->text(), "显示全部");
+    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 90 + 65 + 97);
 
-    ASSERT_TRUE(tap(directory()->showMoreView()));
+    ASSERT_TRUE(tap(findById<ui::View>(directory()->view(), "showMoreView")));
     finishAnimations();
     auto cells = gridCells();
     ASSERT_EQ(cells.size(), 7u);
     for (int64_t a = 0; a < 7; ++a)
         EXPECT_EQ(cells[static_cast<size_t>(a)]->frame().origin, (ui::Point{95.0 * (a % 3), 90.0 * (a / 3)}));
-    EXPECT_EQ(directory()->commSelectView()->frame().height(), 270);
-    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 432);
-    EXPECT_EQ(directory()->showMoreLab()->text(), "返回");
-    EXPECT_EQ(directory()->showMoreImage()->transform(), ui::AffineTransform::scale(1, -1));
-    EXPECT_EQ(directory()->tableView()->tableHeaderView(), directory()->tableViewHeadView());
+    EXPECT_EQ(findById<ui::View>(directory()->view(), "commSelectView")->frame().height(), 270);
+    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 432);
+    EXPECT_EQ(findById<ui::Label>(directory()->view(), "showMoreLab")->text(), "返回");
+    EXPECT_EQ(findById<ui::ImageView>(directory()->view(), "showMoreImage")->transform(), ui::AffineTransform::scale(1, -1));
+    EXPECT_EQ(directory()->tableView()->tableHeaderView(), findById<ui::View>(directory()->view(), "tableViewHeadView"));
 
     // A circle of the grid opens its home.
     ASSERT_TRUE(tap(cells[5]));
@@ -205,11 +205,11 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
         SCOPED_TRACE(c.circles);
         server.reply(kDirectory, Reply::envelope(200, "", directoryPage(c.circles, json::array(), 0)));
         open();
-        std::vector<std::string> labels{directory()->showMoreLab()->text()};
+        std::vector<std::string> labels{findById<ui::Label>(directory()->view(), "showMoreLab")->text()};
         for (int i = 0; i < 2; ++i) {
             directory()->showMoreViewAction();
             finishAnimations();
-            labels.push_back(directory()->showMoreLab()->text());
+            labels.push_back(findById<ui::Label>(directory()->view(), "showMoreLab")->text());
         }
         EXPECT_EQ(labels, c.labels);
         nav->setViewControllers({}, false);
@@ -227,27 +227,27 @@ TEST_F(CircleDirectoryTest, TheFoldLabelFollowsTheCircleCount) {
     tabs->mainTabBarFirstSelect();
     settle();
     EXPECT_EQ(gridCells().size(), 3u);
-    EXPECT_EQ(directory()->tableViewHeadView()->frame().height(), 90 + 65 + 97);
+    EXPECT_EQ(findById<ui::View>(directory()->view(), "tableViewHeadView")->frame().height(), 90 + 65 + 97);
 }
 
 TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     storeUser(7);
     open();
-    ASSERT_TRUE(tabs->hint());
+    ASSERT_TRUE(findById<QAVReadHintView>(tabs->view(), "hint"));
     struct Case {
         int location, number;
         bool dot;
     };
     for (const Case& c : {Case{1, 3, true}, Case{2, 0, true}, Case{1, 0, false}, Case{2, 5, false}, Case{1, 1, true}}) {
         postNotification(kMainTableBarViewControllerHint, fnd::Value::dict({{"location", c.location}, {"number", c.number}}));
-        EXPECT_EQ(tabs->hint()->isCanPoint(), c.dot) << c.location << "/" << c.number;
+        EXPECT_EQ(findById<QAVReadHintView>(tabs->view(), "hint")->isCanPoint(), c.dot) << c.location << "/" << c.number;
     }
 
     std::vector<fnd::Value> hints;
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         kMainTableBarViewControllerHint, [&](const fnd::Notification& n) { hints.push_back(n.userInfo); });
-    ASSERT_TRUE(tapText(tabs->headNav(), "中Zarv"));
-    EXPECT_FALSE(tabs->hint()->isCanPoint());
+    ASSERT_TRUE(tapText(findById<HeadNavigationView>(tabs->view(), "headNav"), "中Zarv"));
+    EXPECT_FALSE(findById<QAVReadHintView>(tabs->view(), "hint")->isCanPoint());
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0].toJSON(), fnd::Value::dict({{"location", 1}, {"number", 0}}).toJSON());
     EXPECT_EQ(tabs->selectedViewController(), tabs->fvc());
@@ -257,7 +257,7 @@ TEST_F(CircleDirectoryTest, TheHookedTabClearsTheDotAndTellsTheServer) {
     EXPECT_EQ(clean->method, "POST");
     EXPECT_EQ(clean->param("uid"), "7");
     // "发现" again: no hint, no server call.
-    ASSERT_TRUE(tapText(tabs->headNav(), "发现"));
+    ASSERT_TRUE(tapText(findById<HeadNavigationView>(tabs->view(), "headNav"), "发现"));
     settle();
     EXPECT_EQ(hints.size(), 1u);
     EXPECT_EQ(sentCount("comm/cleanzdnew.json"), 1u);
@@ -324,7 +324,7 @@ protected:
         advance(1s);
         runUntilIdle();
     }
-    size_t avatars() { return page->renZhengUsersView()->subviews().size(); }
+    size_t avatars() { return findById<ui::View>(page->view(), "renZhengUsersView")->subviews().size(); }
 
     std::shared_ptr<ZoomMainViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
@@ -344,13 +344,13 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     EXPECT_EQ(sent->param("commid"), "12");
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    EXPECT_EQ(page->headTitleLab()->text(), "咖啡研究所");
-    EXPECT_EQ(page->zhongZarvNumberLab()->text(), "2048");
-    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 245);
-    EXPECT_EQ(page->renZhengLab()->text(), "认证已拥有(20)");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "headTitleLab")->text(), "咖啡研究所");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "zhongZarvNumberLab")->text(), "2048");
+    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 245);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "renZhengLab")->text(), "认证已拥有(20)");
     ASSERT_EQ(avatars(), 8u);
-    EXPECT_EQ(page->renZhengUsersView()->subviews()[7]->frame().x(), 7 * 37);
-    EXPECT_EQ(page->paiHangLastLab()->text(), "本版共126个Zarv");
+    EXPECT_EQ(findById<ui::View>(page->view(), "renZhengUsersView")->subviews()[7]->frame().x(), 7 * 37);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "paiHangLastLab")->text(), "本版共126个Zarv");
     EXPECT_EQ(page->paiHangLabs()[1]->text(), "85");  // a number
     EXPECT_EQ(page->paiHangLabs()[0]->text(), "92%");  // a text as it came
     EXPECT_EQ(page->tableView()->numberOfRows(0), 2);
@@ -362,9 +362,9 @@ TEST_F(CircleHomeTest, TheHeaderFollowsTheOwnersAndTheRanking) {
     postNotification(kSendTopicSuccessNotification);  // any sent post reloads the circle
     settle();
     EXPECT_EQ(sentCount(kCircle), 2u);
-    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 207);
-    EXPECT_EQ(page->renZhengLab()->text(), "尚无人认证拥有");
-    EXPECT_TRUE(page->renZhengUsersView()->isHidden());
+    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 207);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "renZhengLab")->text(), "尚无人认证拥有");
+    EXPECT_TRUE(findById<ui::View>(page->view(), "renZhengUsersView")->isHidden());
     EXPECT_EQ(avatars(), 0u);
     EXPECT_FALSE(page->paiHangImgViews()[0]->isHidden());
     EXPECT_TRUE(page->paiHangImgViews()[1]->isHidden());

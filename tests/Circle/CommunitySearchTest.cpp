@@ -71,7 +71,7 @@ TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
     auto page = openSearch(tags({"耳机", "机械键盘和鼠标垫", "手冲咖啡壶与磨豆机", "露营", longName}));
     const double W = 375;
     std::vector<ui::Rect> frames;
-    for (const auto& v : page->tagView()->subviews()) frames.push_back(v->frame());
+    for (const auto& v : findById<ui::View>(page->view(), "tagView")->subviews()) frames.push_back(v->frame());
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(frames[0].origin, (ui::Point{20, 0}));
     EXPECT_EQ(frames[0].width(), 70);  // a short name still gets 70
@@ -87,7 +87,7 @@ TEST_F(CommunitySearchTest, TagButtonsWrapInRowsAndOpenTheirPosts) {
     EXPECT_GT(y, 0);  // some wrapped
     EXPECT_EQ(page->tagViewHeight(), y + 27);
 
-    ASSERT_TRUE(tapText(page->tagView(), "露营"));
+    ASSERT_TRUE(tapText(findById<ui::View>(page->view(), "tagView"), "露营"));
     auto list = std::dynamic_pointer_cast<TieziShowController>(top());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->typeNum(), 4);
@@ -101,8 +101,8 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     auto page = openSearch(fnd::Value::array());
     // Posts, with an empty field too.
     for (const std::string text : {"", "耳机"}) {
-        page->searchText()->setText(text);
-        page->searchText()->pressReturn();
+        findById<ui::TextField>(page->view(), "searchText")->setText(text);
+        findById<ui::TextField>(page->view(), "searchText")->pressReturn();
         auto results = std::dynamic_pointer_cast<MainScreeningResultViewController>(top());
         ASSERT_TRUE(results) << text;
         EXPECT_TRUE(results->showLeft());
@@ -118,16 +118,16 @@ TEST_F(CommunitySearchTest, TheSearchKeyOpensPostsOrPeopleWithTheTextAsTyped) {
     ASSERT_TRUE(tapText(bubble[0], "达人"));
     finishAnimations();
     EXPECT_FALSE(page->isSearchTiezi());
-    EXPECT_EQ(page->typeBtn()->titleForState(ui::Normal), "达人");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "typeBtn")->titleForState(ui::Normal), "达人");
     EXPECT_TRUE(findAll<QAVHeadAlertView>(page->view()).empty());
-    page->searchText()->pressReturn();
+    findById<ui::TextField>(page->view(), "searchText")->pressReturn();
     auto people = std::dynamic_pointer_cast<PeopleListViewController>(top());
     ASSERT_TRUE(people);
     EXPECT_EQ(people->searchStr(), "耳机");
     settle();
     nav->popViewController(false);
     settle();
-    EXPECT_EQ(page->searchText()->text(), "耳机");  // the page keeps its text
+    EXPECT_EQ(findById<ui::TextField>(page->view(), "searchText")->text(), "耳机");  // the page keeps its text
 }
 
 TEST_F(CommunitySearchTest, PeopleResultsPageByTwentyAndSayWhenNoneMatch) {
@@ -181,12 +181,12 @@ TEST_F(CommunitySearchTest, ThePostResultsAskTenAndAVideoWithAPictureShowsThePic
     page->tableView()->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
-    EXPECT_FALSE(cell->videoIconView()->isHidden());
-    EXPECT_EQ(cell->imgView()->imageURL(), "http://127.0.0.1:1/pic.png");
-    EXPECT_EQ(cell->zanLabel()->text(), "1234");
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "videoIconView")->isHidden());
+    EXPECT_EQ(findById<ui::ImageView>(cell, "imgView")->imageURL(), "http://127.0.0.1:1/pic.png");
+    EXPECT_EQ(findById<ui::Label>(cell, "zanLabel")->text(), "1234");
     auto plain = std::dynamic_pointer_cast<NewZoomCell>(page->tableView()->cellForRow({0, 1}));
     ASSERT_TRUE(plain);
-    EXPECT_TRUE(plain->videoIconView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(plain, "videoIconView")->isHidden());
 
     page->tableView()->userSelectRow({0, 0});
     auto video = std::dynamic_pointer_cast<VideoShowController>(top());

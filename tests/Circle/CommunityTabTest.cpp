@@ -86,7 +86,7 @@ protected:
         advance(1s);  // the refresh controls come back to rest
         runUntilIdle();
     }
-    QAVTableView& list() { return *page->myTableView(); }
+    QAVTableView& list() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     std::shared_ptr<PostViewCell> postRow(int64_t row) {
         list().layoutIfNeeded();
         return std::dynamic_pointer_cast<PostViewCell>(list().cellForRow({1, row}));
@@ -101,7 +101,7 @@ protected:
         runUntil([&] { return written; });
     }
     void pressSort(const std::string& title) {
-        ASSERT_TRUE(tapText(page->myChoseView(), title));
+        ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), title));
         settle();
     }
     void chooseMode(const std::string& title) {
@@ -142,17 +142,17 @@ TEST_F(CommunityTabTest, TheFirstPageShowsBannersSortBarExpertsAndPostsTwoToARow
         EXPECT_EQ(sent->param("start"), "0");
         EXPECT_EQ(sent->param("size"), "10");
         ASSERT_EQ(page->messageArray().size(), 10u);
-        EXPECT_DOUBLE_EQ(page->tableViewHeadView()->frame().height(), c.width * 0.46666666865348816 + 47.5);
-        EXPECT_DOUBLE_EQ(page->kdv()->frame().height(), c.width * 0.46666666865348816);
+        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), c.width * 0.46666666865348816 + 47.5);
+        EXPECT_DOUBLE_EQ(findById<LoopSlideView>(page->view(), "kdv")->frame().height(), c.width * 0.46666666865348816);
         EXPECT_EQ(list().numberOfRows(0), 1);
         EXPECT_EQ(list().numberOfRows(1), 5);
         list().layoutIfNeeded();
         auto experts = std::dynamic_pointer_cast<ExpertViewCell>(list().cellForRow({0, 0}));
         ASSERT_TRUE(experts);
-        EXPECT_EQ(experts->expertLabel()->text(), "热门达人");
-        EXPECT_EQ(experts->expertView()->subviews().size(), c.heads);
+        EXPECT_EQ(findById<ui::Label>(experts, "expertLabel")->text(), "热门达人");
+        EXPECT_EQ(findById<ui::View>(experts, "expertView")->subviews().size(), c.heads);
         // The sort bar's entries at its right, the theme list's first.
-        EXPECT_TRUE(findViewByText(page->myChoseView(), "全部活动"));
+        EXPECT_TRUE(findViewByText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
         EXPECT_FALSE(page->progress() && page->progress()->superview());
         nav->setViewControllers({}, false);
         nav.reset();
@@ -167,8 +167,8 @@ TEST_F(CommunityTabTest, AnOddCountHidesTheLastRightCardAndNoBannersLeaveOnlyThe
     ASSERT_EQ(list().numberOfRows(1), 2);
     EXPECT_FALSE(postRow(0)->fatherView2()->isHidden());
     EXPECT_TRUE(postRow(1)->fatherView2()->isHidden());
-    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 47.5);
-    EXPECT_EQ(page->kdv()->frame().height(), 0);
+    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 47.5);
+    EXPECT_EQ(findById<LoopSlideView>(page->view(), "kdv")->frame().height(), 0);
 
     // A tap between the cards of a post row, which no card takes, opens the popular experts.
     storeUser(77);
@@ -282,9 +282,9 @@ TEST_F(CommunityTabTest, SortsSendTheirTypeAndALaterRequestWinsOverAnEarlierOne)
 
     // "最新" is slow, "最Zarv" answers first: the late "最新" rows are dropped.
     server.hold(kCommunityHome, [](const demo::Request& r) { return r.param("type") == "1"; });
-    ASSERT_TRUE(tapText(page->myChoseView(), "最新"));
+    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最新"));
     runUntil([&] { return server.heldCount(kCommunityHome) == 1; });
-    ASSERT_TRUE(tapText(page->myChoseView(), "最Zarv"));
+    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "最Zarv"));
     runUntil([&] { return page->messageArray().at(0).get("id").intValue() == 300; });
     server.release(kCommunityHome);
     settle();
@@ -312,19 +312,19 @@ TEST_F(CommunityTabTest, FollowsModeNeedsASignInAndShowsItsEmptyState) {
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->param("start"), "0");
     EXPECT_EQ(sent->param("size"), "10");
-    EXPECT_EQ(page->tableViewHeadView()->frame().height(), 0);
+    EXPECT_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), 0);
     EXPECT_EQ(list().numberOfRows(0), 0);
-    EXPECT_EQ(page->noMessageLabel()->alpha(), 1);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "noMessageLabel")->alpha(), 1);
     EXPECT_TRUE(isVisible(*findViewByText(page->view(), "快去关注Zarv友，一起以Zarv攻Zarv吧")));
-    EXPECT_TRUE(findViewByText(page->titleView(), "关注的人"));
+    EXPECT_TRUE(findViewByText(findById<ui::View>(page->view(), "titleView"), "关注的人"));
 
     // Back to all posts: hot sort, the empty state goes.
     chooseMode("全部");
     EXPECT_TRUE(page->isQuanbu());
     EXPECT_EQ(page->typeNum(), 0);
     EXPECT_EQ(lastSent(kCommunityHome)->param("type"), "0");
-    EXPECT_EQ(page->noMessageLabel()->alpha(), 0);
-    EXPECT_FALSE(findViewByText(page->titleView(), "关注的人"));
+    EXPECT_EQ(findById<ui::Label>(page->view(), "noMessageLabel")->alpha(), 0);
+    EXPECT_FALSE(findViewByText(findById<ui::View>(page->view(), "titleView"), "关注的人"));
 }
 
 TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
@@ -335,22 +335,22 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
     open();
 
     // One banner: no loop; an unknown kind says so.
-    EXPECT_FALSE(page->kdv()->isContinuous());
+    EXPECT_FALSE(findById<LoopSlideView>(page->view(), "kdv")->isContinuous());
     EXPECT_FALSE(findViewByText(page->view(), "当前版本不支持此功能"));
-    page->loopSlideViewDidSelectedAtIndex(*page->kdv(), 0);
+    page->loopSlideViewDidSelectedAtIndex(*findById<LoopSlideView>(page->view(), "kdv"), 0);
     EXPECT_TRUE(findViewByText(page->view(), "当前版本不支持此功能"));
     advance(2s);  // the message goes
     runUntilIdle();
 
     // A type-3 entry does nothing; of two type-2 entries the last one counts.
-    ASSERT_TRUE(tapText(page->myChoseView(), "其他"));
+    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "其他"));
     EXPECT_EQ(top(), page);
-    ASSERT_TRUE(tapText(page->myChoseView(), "书桌"));
+    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "书桌"));
     auto theme = std::dynamic_pointer_cast<TopicSpecialViewController>(top());
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->themeId(), 82);
     nav->popToRootViewController(false);
-    ASSERT_TRUE(tapText(page->myChoseView(), "全部活动"));
+    ASSERT_TRUE(tapText(findById<TableChoseView>(page->view(), "myChoseView"), "全部活动"));
     EXPECT_TRUE(std::dynamic_pointer_cast<ActivityListController>(top()));
     nav->popToRootViewController(false);
     settle();
@@ -378,7 +378,7 @@ TEST_F(CommunityTabTest, CardsBannersAndSortBarEntriesOpenTheirPages) {
 
 TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
     open();
-    ASSERT_TRUE(tap(page->videoButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
     finishAnimations();
     EXPECT_EQ(top(), page);
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -393,7 +393,7 @@ TEST_F(CommunityTabTest, PublishingGoesThroughTheGatePickerCropAndComposer) {
         r.addAssets(r.createAlbum("阳台"), {r.createAssetFromImageFile(file)});
     });
     runUntilIdle();
-    ASSERT_TRUE(tap(page->videoButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "videoButton")));
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(top());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->maxSelectCount(), 1);

@@ -216,7 +216,7 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
 
     // People: asked at once; the shops stay until the people come.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(page->productBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
     EXPECT_EQ(page->messageArray().size(), 2u);
     server.release("care/list.json");
@@ -226,9 +226,9 @@ TEST_F(PeoplePagesTest, FollowsShowShopsFirstAndDropALateReplyOfTheTabLeft) {
 
     // Back to shops while the people's reply is slow: the late people rows are dropped.
     server.hold("care/list.json");
-    ASSERT_TRUE(tap(page->productBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "productBtn")));
     runUntil([&] { return server.heldCount("care/list.json") == 1; });
-    ASSERT_TRUE(tap(page->shopBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "shopBtn")));
     runUntil([&] { return sentCount("store/list.json") == 2 && page->messageArray().size() == 2; });
     server.release("care/list.json");
     settle();

@@ -45,13 +45,13 @@ protected:
         form->setProductId(3009);
         form->setTopicId(20001);
         nav = showInNavigation(form, true);
-        runUntil([&] { return form->myTableView() != nullptr && form->cardType() == cardType && sent().unanswered() == 0; });
-        form->myTableView()->layoutIfNeeded();
+        runUntil([&] { return findById<QAVTableView>(form->view(), "myTableView") != nullptr && form->cardType() == cardType && sent().unanswered() == 0; });
+        findById<QAVTableView>(form->view(), "myTableView")->layoutIfNeeded();
         return form;
     }
     std::shared_ptr<MinorMessageCell> companion(MaterialViewController& form, int64_t row) {
-        form.myTableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<MinorMessageCell>(form.myTableView()->cellForRow({1, row}));
+        findById<QAVTableView>(form.view(), "myTableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<MinorMessageCell>(findById<QAVTableView>(form.view(), "myTableView")->cellForRow({1, row}));
     }
     // Types into a field as the user does: focus, keys, focus elsewhere.
     void fill(const std::shared_ptr<ui::TextField>& field, const std::string& text) {
@@ -78,8 +78,8 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
                    Case{"1380013800a", "12", "手机号输入错误"}, Case{"１3800138000", "1234", "手机号输入错误"},
                    Case{"13800138000", "123", "验证码位数错误"}, Case{"13800138000", "12345", "验证码位数错误"},
                    Case{"13800138000", "12a4", "验证码位数错误"}, Case{"13800138000", "1234", nullptr}}) {
-        page->phoneNumTextField()->setText(c.mobile);
-        page->testNumTextField()->setText(c.code);
+        findById<XYTextField>(page->view(), "phoneNumTextField")->setText(c.mobile);
+        findById<XYTextField>(page->view(), "testNumTextField")->setText(c.code);
         const size_t before = sentCount("user/checkMobile.json");
         page->nextBtnClick();
         runUntil([&] { return sent().unanswered() == 0; });
@@ -103,34 +103,34 @@ TEST_F(TourSignUpTest, PhoneAndCodeAreCheckedMobileFirst) {
 
 TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
     auto page = openPhoneCheck();
-    page->phoneNumTextField()->setText("13800138000");
-    ASSERT_TRUE(tap(page->getCodeBtn()));
-    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "重发(60)");
-    EXPECT_FALSE(page->getCodeBtn()->isEnabled());
+    findById<XYTextField>(page->view(), "phoneNumTextField")->setText("13800138000");
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "重发(60)");
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
     runUntil([&] { return sent().unanswered() == 0; });
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("mobile"), "13800138000");
     EXPECT_EQ(lastSent("user/phoneCode.json")->param("t"), "0");
     advance(59s);
-    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "重发(1)");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "重发(1)");
     advance(1s);
-    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
-    EXPECT_TRUE(page->getCodeBtn()->isEnabled());
+    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "getCodeBtn")->isEnabled());
     EXPECT_FALSE(page->isCountingDown());
 
     // A refused request ends the countdown at the next tick.
     server.reply("user/phoneCode.json", Reply::envelope(500, "发送太频繁", nullptr));
-    ASSERT_TRUE(tap(page->getCodeBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
     runUntil([&] { return sent().unanswered() == 0; });
     advance(1s);
-    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
 
     // After a successful check the button is back at once, also when the user returns.
     server.clearReplies("user/phoneCode.json");
-    ASSERT_TRUE(tap(page->getCodeBtn()));
-    page->testNumTextField()->setText("1234");
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "getCodeBtn")));
+    findById<XYTextField>(page->view(), "testNumTextField")->setText("1234");
     page->nextBtnClick();
     runUntil([&] { return top<MaterialViewController>() != nullptr; });
-    EXPECT_EQ(page->getCodeBtn()->titleForState(ui::Normal), "获取动态密码");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "getCodeBtn")->titleForState(ui::Normal), "获取动态密码");
     EXPECT_FALSE(page->isCountingDown());
 
     // The countdown never keeps a page that went away.
@@ -139,8 +139,8 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
         auto other = std::make_shared<TestPhoneController>();
         nav->pushViewController(other, false);
         finishAnimations();
-        other->phoneNumTextField()->setText("13800138000");
-        ASSERT_TRUE(tap(other->getCodeBtn()));
+        findById<XYTextField>(other->view(), "phoneNumTextField")->setText("13800138000");
+        ASSERT_TRUE(tap(findById<ui::Button>(other->view(), "getCodeBtn")));
         ASSERT_TRUE(other->isCountingDown());
         gone = other;
         nav->popViewController(false);
@@ -154,25 +154,25 @@ TEST_F(TourSignUpTest, TheCodeButtonCountsDownAndComesBack) {
 TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText) {
     auto form = openForm();
     EXPECT_EQ(lastSent("tour/getTourInfo.json")->param("productid"), "3009");
-    EXPECT_EQ(form->peopleLabel()->text(), "1成人0儿童");
-    EXPECT_EQ(form->sectionOneCell()->iDNumTextField()->placeholder(), "身份证号码");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "1成人0儿童");
+    EXPECT_EQ(findById<MainMessageCell>(form->view(), "sectionOneCell")->iDNumTextField()->placeholder(), "身份证号码");
 
     form->addTogetherPeople();
     form->addTogetherPeople();
     finishAnimations();
-    EXPECT_EQ(form->myTableView()->numberOfRows(1), 2);
-    EXPECT_EQ(form->peopleLabel()->text(), "3成人 0儿童");
+    EXPECT_EQ(findById<QAVTableView>(form->view(), "myTableView")->numberOfRows(1), 2);
+    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "3成人 0儿童");
     auto second = companion(*form, 1);
     ASSERT_TRUE(second);
     ASSERT_TRUE(tap(second->yearBtn()));
-    EXPECT_EQ(form->peopleLabel()->text(), "2成人 1儿童");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "2成人 1儿童");
     EXPECT_EQ(second->yearBtn()->titleForState(ui::Normal), "儿童");
     // Back and forth never lets the sum pass the companions plus one.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(tap(second->yearBtn()));
         EXPECT_EQ(form->adultNum() + form->childNum(), 3);
     }
-    EXPECT_EQ(form->peopleLabel()->text(), "3成人 0儿童");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "3成人 0儿童");
     ASSERT_TRUE(tap(second->yearBtn()));
 
     fill(companion(*form, 0)->nameTextField(), "张\"小\"明");
@@ -186,8 +186,8 @@ TEST_F(TourSignUpTest, CompanionsCountAdultsAndChildrenAndMakeTheCompanionsText)
     // Deleting the child lowers the child count.
     ASSERT_TRUE(tap(companion(*form, 1)->delectBtn()));
     finishAnimations();
-    EXPECT_EQ(form->myTableView()->numberOfRows(1), 1);
-    EXPECT_EQ(form->peopleLabel()->text(), "2成人 0儿童");
+    EXPECT_EQ(findById<QAVTableView>(form->view(), "myTableView")->numberOfRows(1), 1);
+    EXPECT_EQ(findById<ui::Label>(form->view(), "peopleLabel")->text(), "2成人 0儿童");
     EXPECT_EQ(companion(*form, 0)->nameTextField()->text(), "张\"小\"明");
 }
 
@@ -208,11 +208,11 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
         auto form = openForm(type);
         form->addTogetherPeople();
         finishAnimations();
-        EXPECT_EQ(form->sectionOneCell()->iDNumTextField()->placeholder(), placeholder);
+        EXPECT_EQ(findById<MainMessageCell>(form->view(), "sectionOneCell")->iDNumTextField()->placeholder(), placeholder);
         EXPECT_EQ(companion(*form, 0)->iDNumTextField()->placeholder(), placeholder);
     }
     auto form = top<MaterialViewController>();
-    auto main = form->sectionOneCell();
+    auto main = findById<MainMessageCell>(form->view(), "sectionOneCell");
     struct Step {
         std::shared_ptr<ui::TextField> field;
         const char* text;
@@ -234,7 +234,7 @@ TEST_F(TourSignUpTest, TheFormChecksInOrderAndTheCardKindNamesTheFields) {
     finishAnimations();
     auto last = top<LastMessageController>();
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->allPeopleLabel()->text(), "2成人 0儿童");
+    EXPECT_EQ(findById<ui::Label>(last->view(), "allPeopleLabel")->text(), "2成人 0儿童");
     EXPECT_EQ(last->peerFriendStr(), "[{r:0,name:\"李雷\",cardNumber:\"E123\",isAdult:0}]");
     EXPECT_EQ(last->adressArray(), (std::vector<std::string>{"上海", "北京", "广州"}));
 }
@@ -253,20 +253,20 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
     last->setPeerFriendStr("[]");
     nav = showInNavigation(last, true);
     const auto root = nav->viewControllers().front();
-    EXPECT_EQ(last->allPeopleLabel()->text(), "1成人 0儿童");
+    EXPECT_EQ(findById<ui::Label>(last->view(), "allPeopleLabel")->text(), "1成人 0儿童");
 
     // The picker: "确定" takes the row, "取消" keeps what was chosen.
-    ASSERT_TRUE(tap(last->readlyAdressBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(last->view(), "readlyAdressBtn")));
     finishAnimations();
-    last->xyPickerView()->pickerView()->selectRow(1, 0, false);
-    last->xyPickerView()->didSelectRow(*last->xyPickerView()->pickerView(), 1, 0);
-    last->xyPickerView()->pickerViewBtnOK();
+    findById<XYPickerView>(last->view(), "xyPickerView")->pickerView()->selectRow(1, 0, false);
+    findById<XYPickerView>(last->view(), "xyPickerView")->didSelectRow(*findById<XYPickerView>(last->view(), "xyPickerView")->pickerView(), 1, 0);
+    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnOK();
     finishAnimations();
-    EXPECT_EQ(last->readlyAdress()->text(), "北京");
+    EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
     last->pickerViewShow();
-    last->xyPickerView()->pickerViewBtnCancel();
+    findById<XYPickerView>(last->view(), "xyPickerView")->pickerViewBtnCancel();
     finishAnimations();
-    EXPECT_EQ(last->readlyAdress()->text(), "北京");
+    EXPECT_EQ(findById<ui::TextField>(last->view(), "readlyAdress")->text(), "北京");
 
     // Without a message `c` is left out.
     last->signUpClick();
@@ -281,8 +281,8 @@ TEST_F(TourSignUpTest, TheSignUpSendsWhatWasCommittedAndGoesToTheRoot) {
 
     // A message still being typed is committed before the sign-up goes.
     server.reply("tour/join.json", Reply::envelope(500, "名额已满", nullptr));
-    ASSERT_TRUE(last->lMessageText()->becomeFirstResponder());
-    EXPECT_EQ(last->placeHolder()->text(), "");
+    ASSERT_TRUE(findById<ui::TextView>(last->view(), "lMessageText")->becomeFirstResponder());
+    EXPECT_EQ(findById<ui::Label>(last->view(), "placeHolder")->text(), "");
     ASSERT_TRUE(typeText("10月3日出发"));
     last->signUpClick();
     runUntil([&] { return sentCount("tour/join.json") == 2 && sent().unanswered() == 0; });

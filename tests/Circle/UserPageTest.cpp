@@ -76,7 +76,7 @@ protected:
         advance(2s);
         runUntilIdle();
     }
-    QAVTableView& list() { return *user->myTableView(); }
+    QAVTableView& list() { return *findById<QAVTableView>(user->view(), "myTableView"); }
     template <class Cell>
     std::shared_ptr<Cell> cell(int64_t section, int64_t row = 0) {
         list().layoutIfNeeded();
@@ -103,7 +103,7 @@ TEST_F(UserPageTest, TheKindTextClearsALevelPictureOfAnyHeight) {
     auto head = TadeHeadCell::create();
     for (const auto& c : cases) {
         head->setUpTadeHeadWithDict(fnd::Value::fromJSON(json{{"nick", "小鹿"}, {"type", "数码达人"}, {"levelpic", c.levelpic}}.dump()));
-        EXPECT_EQ(head->loginLabel()->frame().y(), c.kindTop) << c.levelpic;
+        EXPECT_EQ(findById<ui::Label>(head, "loginLabel")->frame().y(), c.kindTop) << c.levelpic;
     }
 }
 
@@ -171,8 +171,8 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     const size_t requests = sentCount(kPage);
     auto tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    EXPECT_EQ(tabs->fatieBtn()->titleForState(ui::Normal), "晒物 · 14");
-    ASSERT_TRUE(tap(tabs->huitieButton()));
+    EXPECT_EQ(findById<ui::Button>(tabs, "fatieBtn")->titleForState(ui::Normal), "晒物 · 14");
+    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
     runUntilIdle();
     EXPECT_EQ(sentCount(kPage), requests);
     EXPECT_FALSE(user->fatieSelected());
@@ -190,7 +190,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     // Posts again: the next page from the posts held, ten; a late page joins its own list only.
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(tabs->fatieBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
     server.reply(kPage, Reply::envelope(200, "", page(json::array(), 0, posts(6, 8), 14, replies(6, 0), 6)));
     server.hold(kPage);
     pullUp(list());
@@ -201,7 +201,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(tabs->huitieButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "huitieBtn")));
     server.release(kPage);
     settle();
     EXPECT_EQ(user->fatieArray().size(), 14u);
@@ -209,7 +209,7 @@ TEST_F(UserPageTest, TabsSwitchFromMemoryAndPageTheirOwnList) {
     list().setContentOffset({0, 0});
     tabs = cell<XuanzeView>(3);
     ASSERT_TRUE(tabs);
-    ASSERT_TRUE(tap(tabs->fatieBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(tabs, "fatieBtn")));
     EXPECT_EQ(list().numberOfRows(4), 14);
     EXPECT_FALSE(footerShown());
 }
@@ -222,23 +222,23 @@ TEST_F(UserPageTest, FollowingCountsAFanAndARefusalPutsItBack) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->fansLab()->text(), "1288");
     server.reply("care/edit.json", Reply::httpError(500));
-    ASSERT_TRUE(tap(head->followBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(head, "followBtn")));
     EXPECT_EQ(head->fansLab()->text(), "1289");
     settle();
     EXPECT_EQ(lastSent("care/edit.json")->param("status"), "1");
     EXPECT_EQ(lastSent("care/edit.json")->param("touid"), "1006");
     EXPECT_EQ(head->fansLab()->text(), "1288");
-    EXPECT_EQ(head->followBtn()->titleForState(ui::Normal), "关注");
+    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "关注");
 
     server.clearReplies("care/edit.json");
-    ASSERT_TRUE(tap(head->followBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(head, "followBtn")));
     settle();
     EXPECT_EQ(head->fansLab()->text(), "1289");
     // Drawn again, the header keeps the follow.
     list().reloadData();
     head = cell<TadeHeadCell>(0);
     EXPECT_EQ(head->fansLab()->text(), "1289");
-    EXPECT_EQ(head->followBtn()->titleForState(ui::Normal), "已关注");
+    EXPECT_EQ(findById<ui::Button>(head, "followBtn")->titleForState(ui::Normal), "已关注");
 
     // The fans area opens the user's fans.
     ASSERT_TRUE(tap(head->fansView()));
@@ -260,13 +260,13 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
     runUntil([&] { return server.heldCount(kPage) == 1; });
     auto head = cell<TadeHeadCell>(0);
     ASSERT_TRUE(head);
-    ASSERT_TRUE(tap(head->headImage()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(head, "headImage")));
     EXPECT_TRUE(findViewByText(user->view(), "信息错误"));
     EXPECT_EQ(top(), user);
     server.release(kPage);
     settle();
 
-    ASSERT_TRUE(tap(cell<TadeHeadCell>(0)->talkBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 1006);
@@ -275,7 +275,7 @@ TEST_F(UserPageTest, PrivateChatAndAvatarNeedTheRightUserAndARecord) {
 
     // One's own page: "自己？" and no conversation.
     open(7);
-    ASSERT_TRUE(tap(cell<TadeHeadCell>(0)->talkBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell<TadeHeadCell>(0), "talkBtn")));
     EXPECT_TRUE(findViewByText(user->view(), "自己？"));
     EXPECT_EQ(top(), user);
 }

@@ -163,9 +163,9 @@ TEST_F(GoodsSpecialTest, PricesInFenOrAsSentAndTheFormerPrice) {
     auto cell = JieShaoCell::create();
     for (const auto& c : cases) {
         cell->setJieShaoWithDict(c.goods);
-        EXPECT_EQ(cell->priceLabel()->text(), c.price);
-        EXPECT_EQ(cell->yuanjiaLabel()->text(), c.former);
-        EXPECT_EQ(cell->yuanjiaLabel()->isHidden(), c.former.empty());
+        EXPECT_EQ(findById<ui::Label>(cell, "priceLabel")->text(), c.price);
+        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->text(), c.former);
+        EXPECT_EQ(findById<ui::Label>(cell, "yuanjiaLabel")->isHidden(), c.former.empty());
     }
 }
 
@@ -175,23 +175,23 @@ TEST_F(GoodsSpecialTest, AReusedRowSwapsTheStoreStripAndTheGradient) {
     };
     auto cell = JieShaoCell::create();
     cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}, {"store", store(1)}}));
-    EXPECT_FALSE(cell->ShangjiaView()->isHidden());
-    EXPECT_FALSE(cell->isrzLabel()->isHidden());
-    EXPECT_EQ(cell->isrzLabel()->text(), "认证商家");
-    EXPECT_EQ(cell->nameLabel()->text(), "慢生活家居馆");
-    EXPECT_FALSE(cell->jianbianView() && !cell->jianbianView()->isHidden());
+    EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
+    EXPECT_FALSE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(cell, "isrzLabel")->text(), "认证商家");
+    EXPECT_EQ(findById<ui::Label>(cell, "nameLabel")->text(), "慢生活家居馆");
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView") && !findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 
     cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}}));
-    EXPECT_TRUE(cell->ShangjiaView()->isHidden());
-    ASSERT_TRUE(cell->jianbianView());
-    EXPECT_FALSE(cell->jianbianView()->isHidden());
+    EXPECT_TRUE(findById<ui::View>(cell, "shangjiaView")->isHidden());
+    ASSERT_TRUE(findById<ui::ImageView>(cell, "jianbianView"));
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
     // Over the bottom of the picture, which is (375 − 40) × 0.75 high.
-    EXPECT_EQ(cell->jianbianView()->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
+    EXPECT_EQ(findById<ui::ImageView>(cell, "jianbianView")->frame(), (ui::Rect{0, 335 * 0.75 - 100, 335, 100}));
 
     cell->setJieShaoWithDict(fnd::Value::dict({{"type", 1}, {"store", store(0)}}));
-    EXPECT_FALSE(cell->ShangjiaView()->isHidden());
-    EXPECT_TRUE(cell->isrzLabel()->isHidden());
-    EXPECT_TRUE(cell->jianbianView()->isHidden());
+    EXPECT_FALSE(findById<ui::View>(cell, "shangjiaView")->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(cell, "isrzLabel")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "jianbianView")->isHidden());
 }
 
 TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
@@ -208,7 +208,7 @@ TEST_F(GoodsSpecialTest, RowHeightsHoldWhatTheRowShows) {
         EXPECT_EQ(cell->jiageTop(), des ? 18 : 4);
         const double h = JieShaoCell::setJieShaoCellHeight(goods);
         // The price row and its margins end where the height rule ends (within rounding).
-        EXPECT_NEAR(top(*cell->priceLabel()) + 30 + 15 + 20 + 10, h, 3) << des;
+        EXPECT_NEAR(top(*findById<ui::Label>(cell, "priceLabel")) + 30 + 15 + 20 + 10, h, 3) << des;
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     ASSERT_TRUE(row(1));
 
     // Sold here, nobody signed in: only the login sheet.
-    ASSERT_TRUE(tap(row(1)->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row(1), "buyBtn")));
     runUntilIdle();
     EXPECT_TRUE(findAll<ZarvBuySelectView>(topic->view()).empty());
     auto login = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -233,7 +233,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
     finishAnimations();
 
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(row(1)->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row(1), "buyBtn")));
     runUntilIdle();
     auto sheets = findAll<ZarvBuySelectView>(topic->view());
     ASSERT_EQ(sheets.size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(GoodsSpecialTest, BuyButtonsAndRowTapsFollowTheGoodsKind) {
 
     // Outside goods need no login: the view is reported and their page opens.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(row(0)->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(row(0), "buyBtn")));
     finishAnimations();
     runUntil([&] { return sentCount("product/browse.json") == 1; });
     EXPECT_EQ(lastSent("product/browse.json")->param("productid"), "3100");

@@ -111,18 +111,18 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto item = post("用了三个月的降噪耳机，说说真实感受", para, picture);
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(item, {});
-        EXPECT_NEAR(cell->titleLab()->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
+        EXPECT_NEAR(findById<ui::Label>(cell, "titleLab")->frame().minY(), picture ? cell->tagImageView()->frame().maxY() + 12 : 12, 1e-9);
         EXPECT_EQ(cell->tagImageView()->isHidden(), !picture);
-        EXPECT_NEAR(cell->cLab()->frame().minY(), cell->titleLab()->frame().maxY() + 12, 1e-9);
-        EXPECT_NEAR(cell->messageView()->frame().minY(), cell->cLab()->frame().maxY() + 10, 1e-9);
+        EXPECT_NEAR(findById<ui::Label>(cell, "cLab")->frame().minY(), findById<ui::Label>(cell, "titleLab")->frame().maxY() + 12, 1e-9);
+        EXPECT_NEAR(findById<ui::View>(cell, "messageView")->frame().minY(), findById<ui::Label>(cell, "cLab")->frame().maxY() + 10, 1e-9);
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-        EXPECT_LE(cell->messageView()->frame().maxY(), height - 10);  // above the band at the bottom
-        EXPECT_GE(cell->messageView()->frame().maxY(), height - 20);
+        EXPECT_LE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 10);  // above the band at the bottom
+        EXPECT_GE(findById<ui::View>(cell, "messageView")->frame().maxY(), height - 20);
         // Counts: 8 points a character, the like icon 16 after the replies.
-        EXPECT_EQ(cell->replyLab()->text(), "7");
-        EXPECT_DOUBLE_EQ(cell->replyLab()->frame().width(), 8);
-        EXPECT_DOUBLE_EQ(cell->praiseImageView()->frame().minX(), cell->replyLab()->frame().maxX() + 16);
-        EXPECT_DOUBLE_EQ(cell->praiseLab()->frame().width(), 24);
+        EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "7");
+        EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "replyLab")->frame().width(), 8);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "praiseImageView")->frame().minX(), findById<ui::Label>(cell, "replyLab")->frame().maxX() + 16);
+        EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "praiseLab")->frame().width(), 24);
     }
 
     // Whatever the text's length, the counts and the "查看详情" box end above the bottom band.
@@ -132,7 +132,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
         auto cell = MainPageTopicCell_3::create();
         cell->setupMainPageTopicCell_3(item, {});
         const int32_t height = MainPageTopicCell_3::mainPageTopicCell_3Height(item);
-        const double boxBottom = cell->messageView()->frame().minY() + cell->detailBtn()->frame().maxY();
+        const double boxBottom = findById<ui::View>(cell, "messageView")->frame().minY() + findById<ui::Button>(cell, "detailBtn")->frame().maxY();
         EXPECT_LE(boxBottom, height - 10);
         EXPECT_GE(boxBottom, height - 20);
     }
@@ -141,7 +141,7 @@ TEST_F(HomeFeedRowsTest, PostCardLayoutMatchesItsHeight) {
     auto cell = MainPageTopicCell_3::create();
     cell->setupMainPageTopicCell_3(post("周末在家做的手冲咖啡", {}, false), {});
     cell->setupMainPageTopicCell_3(kind(1), {});
-    EXPECT_EQ(cell->titleLab()->text(), "周末在家做的手冲咖啡");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "周末在家做的手冲咖啡");
 }
 
 TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
@@ -151,12 +151,12 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
 
     cell->setupMainPageProductCell(goods(true));
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 0);
-    EXPECT_NEAR(cell->bigImageView()->frame().height(), 375 * 0.853125, 1e-4);
+    EXPECT_NEAR(findById<ui::View>(cell, "bigImageView")->frame().height(), 375 * 0.853125, 1e-4);
     // Without a former price: the price and a trailing space.
-    EXPECT_EQ(cell->priceLab()->attributedText().string(), "899元 ");
-    EXPECT_EQ(cell->titleLab()->text(), "主动降噪无线耳机");
-    EXPECT_EQ(cell->fromContentLab()->text(), "数码旗舰店");
-    ASSERT_TRUE(tap(cell->topicMessageView()));
+    EXPECT_EQ(findById<ui::Label>(cell, "priceLab")->attributedText().string(), "899元 ");
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), "主动降噪无线耳机");
+    EXPECT_EQ(findById<ui::Label>(cell, "fromContentLab")->text(), "数码旗舰店");
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "topicMessageView")));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(stringValueForKey(opened[0], "tc"), "说说感受");
 
@@ -164,10 +164,10 @@ TEST_F(HomeFeedRowsTest, GoodsCardCollapsesWithoutAPictureAndShowsItsPrices) {
     bare.get("product").set("yprice", "1099元");
     cell->setupMainPageProductCell(bare);
     EXPECT_DOUBLE_EQ(cell->firstImgAspect(), 375);
-    EXPECT_DOUBLE_EQ(cell->bigImageView()->frame().height(), 0);
-    EXPECT_EQ(cell->priceLab()->attributedText().string(), "899元 1099元");
+    EXPECT_DOUBLE_EQ(findById<ui::View>(cell, "bigImageView")->frame().height(), 0);
+    EXPECT_EQ(findById<ui::Label>(cell, "priceLab")->attributedText().string(), "899元 1099元");
     // Everything under the picture area still fits the 132 points of the row.
-    EXPECT_LE(cell->topicMessageView()->frame().maxY(), 132);
+    EXPECT_LE(findById<ui::View>(cell, "topicMessageView")->frame().maxY(), 132);
 }
 
 TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
@@ -179,13 +179,13 @@ TEST_F(HomeFeedRowsTest, GoodsStripTilesAndItsMoreTile) {
     std::vector<int64_t> topics;
     cell->setProductAction([&](const Goods& g) { goodsTapped.push_back(g.id()); });
     cell->setPthemeAction([&](const SpecialTheme& pt) { topics.push_back(pt.id()); });
-    cell->myScrollView()->setContentOffset({300, 0});
+    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
     cell->setupMainPageProductsCell(fnd::Value::dict({{"pt", fnd::Value::dict({{"id", 501}, {"title", "秋日出游好物清单"}})}, {"ps", ps}}));
 
-    EXPECT_EQ(cell->tLabel()->text(), "秋日出游好物清单");
-    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, 865);
-    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{0, 0}));
-    const auto& tiles = cell->myScrollView()->subviews();
+    EXPECT_EQ(findById<ui::Label>(cell, "tLabel")->text(), "秋日出游好物清单");
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 865);
+    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
+    const auto& tiles = findById<ui::ScrollView>(cell, "myScrollView")->subviews();
     ASSERT_EQ(tiles.size(), 5u);
     EXPECT_DOUBLE_EQ(tiles[2]->frame().minX(), 350);
     EXPECT_EQ(tiles[4]->frame(), (ui::Rect{690, 0, 165, 205}));
@@ -203,33 +203,33 @@ TEST_F(HomeFeedRowsTest, PostsStripKeepsItsTilesForTheSamePostsAndScrollsTwoOn) 
     std::vector<int64_t> opened;
     cell->setTopicAction([&](const Post& p) { opened.push_back(p.id()); });
     cell->setupMainPageTopicsCell(item);
-    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, 5 * 139 + 10);
-    auto firstTile = cell->myScrollView()->subviews().at(0);
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, 5 * 139 + 10);
+    auto firstTile = findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0);
 
     // Scrolled, then filled again with the same posts (an equal copy too): nothing moves.
-    cell->myScrollView()->setContentOffset({139, 0});
+    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({139, 0});
     cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", ts.deepCopy()}}));
-    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{139, 0}));
-    EXPECT_EQ(cell->myScrollView()->subviews().at(0), firstTile);
+    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{139, 0}));
+    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
     // Other posts: new tiles from the start.
     auto other = ts.deepCopy();
     other.at(0).set("title", "另一篇");
     cell->setupMainPageTopicsCell(fnd::Value::dict({{"f", 6}, {"ts", other}}));
-    EXPECT_EQ(cell->myScrollView()->contentOffset(), (ui::Point{0, 0}));
-    EXPECT_NE(cell->myScrollView()->subviews().at(0), firstTile);
+    EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset(), (ui::Point{0, 0}));
+    EXPECT_NE(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(0), firstTile);
 
-    ASSERT_TRUE(tap(cell->myScrollView()->subviews().at(3)));
+    ASSERT_TRUE(tap(findById<ui::ScrollView>(cell, "myScrollView")->subviews().at(3)));
     EXPECT_EQ(opened, std::vector<int64_t>{20304});
 
     // Two tiles on from the current one, but never past the end.
-    cell->myScrollView()->setContentSize({1000, 165});
-    cell->myScrollView()->setContentOffset({300, 0});
+    findById<ui::ScrollView>(cell, "myScrollView")->setContentSize({1000, 165});
+    findById<ui::ScrollView>(cell, "myScrollView")->setContentOffset({300, 0});
     cell->showOtherTopic();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentOffset().x, 556);
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset().x, 556);
     cell->showOtherTopic();
     finishAnimations();
-    EXPECT_DOUBLE_EQ(cell->myScrollView()->contentOffset().x, 625);
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentOffset().x, 625);
 }
 
 TEST_F(HomeFeedRowsTest, PictureRowShowsTheAdsOrTheCampaignsPicture) {

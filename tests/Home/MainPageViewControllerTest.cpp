@@ -74,7 +74,7 @@ protected:
     }
     std::shared_ptr<ui::ViewController> top() { return tabBar()->navigationController()->topViewController(); }
     std::vector<std::shared_ptr<QAVPromptView>> prompts() { return findAll<QAVPromptView>(window()); }
-    ui::TableView& list() { return *home()->myTableView(); }
+    ui::TableView& list() { return *findById<QAVTableView>(home()->view(), "myTableView"); }
     void settle() {
         advance(1s);
         runUntilIdle();
@@ -92,8 +92,8 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     ASSERT_EQ(rowHeights(list()).size(), 20u);
     EXPECT_EQ(rowHeights(list())[2], 288);  // the ad right before a post
     EXPECT_EQ(rowHeights(list())[12], 283);  // the ad before goods
-    ASSERT_TRUE(home()->myTableView()->footer());
-    EXPECT_TRUE(home()->myTableView()->footer()->superview());
+    ASSERT_TRUE(findById<QAVTableView>(home()->view(), "myTableView")->footer());
+    EXPECT_TRUE(findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
 
     // The next page: start at the rows held, ten more; the footer goes at the first page's total.
     pullUp(list());
@@ -101,7 +101,7 @@ TEST_F(MainPageViewControllerTest, PagesTheFeedAndRefreshesAtTheLoadedDepth) {
     EXPECT_EQ(lastSent(kFeed)->param("start"), "20");
     EXPECT_EQ(lastSent(kFeed)->param("size"), "10");
     runUntilIdle();
-    EXPECT_FALSE(home()->myTableView()->footer() && home()->myTableView()->footer()->superview());
+    EXPECT_FALSE(findById<QAVTableView>(home()->view(), "myTableView")->footer() && findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
 
     // Back on the tab: the first page at the loaded depth.
     home()->mainTabBarFirstSelect();
@@ -123,7 +123,7 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
     ASSERT_GE(rowHeights(list()).size(), 2u);
     EXPECT_EQ(rowHeights(list())[1], 288);
     // The next page's total is not read: three rows reach the first page's total.
-    EXPECT_FALSE(home()->myTableView()->footer() && home()->myTableView()->footer()->superview());
+    EXPECT_FALSE(findById<QAVTableView>(home()->view(), "myTableView")->footer() && findById<QAVTableView>(home()->view(), "myTableView")->footer()->superview());
 
     // Three rows loaded: a refresh asks for twenty.
     home()->headerRereshing();
@@ -135,9 +135,9 @@ TEST_F(MainPageViewControllerTest, TheLastRowIsMeasuredAgainWhenTheNextPageArriv
 TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarFollowsTheScroll) {
     start();
     const double W = 375, s = W * MainPageViewController::kTileFactor, g = W * MainPageViewController::kGapFactor;
-    auto strip = home()->headViewScrollView();
+    auto strip = findById<ui::ScrollView>(home()->view(), "headViewScrollView");
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
-    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), W * 0.921875 + 96 + 15);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), W * 0.921875 + 96 + 15);
     auto shown = [&] {
         std::vector<std::string> texts;
         for (const auto& tile : strip->subviews())
@@ -151,8 +151,8 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     finishAnimations();
     EXPECT_EQ(shown(), (std::vector<std::string>{"数码", "美妆", "家居", "美食", "穿搭", "出行", "运动", "<<"}));
     EXPECT_DOUBLE_EQ(strip->frame().height(), std::trunc(s + 30 + s + g));
-    EXPECT_EQ(home()->hiddeMoreSmall()->frame(), home()->setSmallViewFromNumber(7));
-    EXPECT_DOUBLE_EQ(home()->hiddeMoreSmall()->frame().minY(), 14 + s + g);
+    EXPECT_EQ(findById<ui::View>(home()->view(), "hiddeMoreSmall")->frame(), home()->setSmallViewFromNumber(7));
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "hiddeMoreSmall")->frame().minY(), 14 + s + g);
     ASSERT_TRUE(tapText(strip, "<<"));
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->frame().height(), 96);
@@ -174,7 +174,7 @@ TEST_F(MainPageViewControllerTest, CategoryStripExpandsAndCollapsesAndTheTopBarF
     for (const Case& c : {Case{5, 0.1}, Case{20, 0.1}, Case{100, 100 / 307.5f}, Case{245, 245 / 307.5f}, Case{246, 0.8}, Case{900, 0.8}}) {
         SCOPED_TRACE(c.y);
         list().setContentOffset({0, c.y});
-        EXPECT_NEAR(home()->headView()->backgroundColor().a, c.alpha, 1e-6);
+        EXPECT_NEAR(findById<ui::View>(home()->view(), "headView")->backgroundColor().a, c.alpha, 1e-6);
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(MainPageViewControllerTest, AReloadedBannerShowsItsPictureAtOnce) {
     start();
     auto shownBanner = [&]() -> std::string {
         auto slot = std::dynamic_pointer_cast<ui::ImageView>(
-            home()->carousel()->scrollView()->viewWithTag(LoopSlideView::kSlotTagBase + 1));
+            findById<LoopSlideView>(home()->view(), "carousel")->scrollView()->viewWithTag(LoopSlideView::kSlotTagBase + 1));
         return slot && slot->image() ? slot->image()->name() : "";
     };
     const std::string first = stringValueForKey(safeObjectForKey(home()->banners().at(0), "pic"), "img");
@@ -214,10 +214,10 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     server.replyOnce(kFeed, Reply::envelope(200, "", page(json::array({postRow(1, "帖子")}), 1)));
     start();
     finishAnimations();
-    EXPECT_TRUE(home()->carousel()->isHidden());
-    EXPECT_DOUBLE_EQ(home()->headViewScrollView()->frame().height(), 0);
-    EXPECT_TRUE(home()->headLineView()->isHidden());
-    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), 0);
+    EXPECT_TRUE(findById<LoopSlideView>(home()->view(), "carousel")->isHidden());
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->frame().height(), 0);
+    EXPECT_TRUE(findById<ui::View>(home()->view(), "headLineView")->isHidden());
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), 0);
 
     json cards = json::array();
     for (int i = 1; i <= 5; ++i) cards.push_back({{"id", i}, {"name", "类" + std::to_string(i)}, {"pic", ""}});
@@ -225,12 +225,12 @@ TEST_F(MainPageViewControllerTest, NoBannersAndNoCardsLeaveAnEmptyHeaderAndFiveC
     home()->headerRereshing();
     runUntil([&] { return home()->cardArr().size() == 5; });
     finishAnimations();
-    EXPECT_FALSE(home()->showMoreSmall());
-    EXPECT_EQ(home()->headViewScrollView()->subviews().size(), 5u);
-    EXPECT_DOUBLE_EQ(home()->headViewScrollView()->frame().height(), 96);
+    EXPECT_FALSE(findById<ui::View>(home()->view(), "showMoreSmall"));
+    EXPECT_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->subviews().size(), 5u);
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(home()->view(), "headViewScrollView")->frame().height(), 96);
     // Cards without banners: the band stays.
-    EXPECT_FALSE(home()->headLineView()->isHidden());
-    EXPECT_DOUBLE_EQ(home()->tableViewHeadView()->frame().height(), 96 + 15);
+    EXPECT_FALSE(findById<ui::View>(home()->view(), "headLineView")->isHidden());
+    EXPECT_DOUBLE_EQ(findById<ui::View>(home()->view(), "tableViewHeadView")->frame().height(), 96 + 15);
 }
 
 TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
@@ -269,7 +269,7 @@ TEST_F(MainPageViewControllerTest, RowTapsOpenTheirPages) {
     list().layoutIfNeeded();
     auto strip = std::dynamic_pointer_cast<MainPageTopicsCell>(list().cellForRow(ui::IndexPath::forRow(2, 0)));
     ASSERT_TRUE(strip);
-    ASSERT_TRUE(tap(strip->myScrollView()->subviews().at(1)));
+    ASSERT_TRUE(tap(findById<ui::ScrollView>(strip, "myScrollView")->subviews().at(1)));
     finishAnimations();
     detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
@@ -307,7 +307,7 @@ TEST_F(MainPageViewControllerTest, APhotoTagOpensItsPostsAndTheMessageButtonPass
     runUntilIdle();
 
     // The message button: nobody signed in, the login sheet and no page.
-    auto buttons = findAll<ui::Button>(home()->headView());
+    auto buttons = findAll<ui::Button>(findById<ui::View>(home()->view(), "headView"));
     ASSERT_EQ(buttons.size(), 2u);
     std::shared_ptr<ui::Button> message = buttons[0]->frame().minX() > buttons[1]->frame().minX() ? buttons[0] : buttons[1];
     auto before = top();
@@ -352,7 +352,7 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     EXPECT_EQ(home()->missdateNum(), 0);
 
     // "你没来的这3天里，…筛选了12篇最Zarv文。": the two counts in the red, the rest dark.
-    const auto text = prompt->promptLabel()->attributedText();
+    const auto text = findById<ui::Label>(prompt, "promptLabel")->attributedText();
     EXPECT_EQ(text.string(), "你没来的这3天里，错过了不少新Zarv。Zarv编特地为你筛选了12篇最Zarv文。");
     const auto red = ui::Color::rgba(237 / 255.0, 78 / 255.0, 23 / 255.0);
     const auto dark = ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0);
@@ -368,14 +368,14 @@ TEST_F(MainPageViewControllerTest, ThePromptGreetsTwoSecondsAfterTheServersCount
     auto wide = QAVPromptView::promptView();
     wide->setFrame({0, 0, 1200, 667});
     wide->setPromptViewWithMisstopic(12, 3);
-    EXPECT_EQ(wide->promptLabel()->attributedText().lineSpacing(), 0);
+    EXPECT_EQ(findById<ui::Label>(wide, "promptLabel")->attributedText().lineSpacing(), 0);
 
     // Nothing else is due: no second prompt, however long.
     advance(5s);
     runUntilIdle();
     EXPECT_EQ(prompts().size(), 1u);
 
-    ASSERT_TRUE(tap(prompt->rightNowBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(prompt, "rightNowBtn")));
     finishAnimations();
     runUntilIdle();
     EXPECT_TRUE(prompts().empty());

@@ -353,26 +353,26 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
         table.scrollToRow(path, ui::TableViewScrollPosition::Top, false);
         auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow(path));
         ASSERT_TRUE(cell) << c.name;
-        EXPECT_EQ(cell->topicView()->frame().height(), c.topicHeight) << c.name;
-        EXPECT_EQ(isVisible(*cell->moreBtn()), c.button) << c.name;
+        EXPECT_EQ(findById<ui::View>(cell, "topicView")->frame().height(), c.topicHeight) << c.name;
+        EXPECT_EQ(isVisible(*findById<ui::Button>(cell, "moreBtn")), c.button) << c.name;
         // Nothing the row draws reaches past its height.
-        EXPECT_LE(cell->lastLineView()->frame().maxY(), c.height) << c.name;
+        EXPECT_LE(findById<ui::View>(cell, "lastLineView")->frame().maxY(), c.height) << c.name;
         if (c.button) {
-            EXPECT_EQ(cell->moreBtn()->titleLabel()->text(), "5篇更多内容");
+            EXPECT_EQ(findById<ui::Button>(cell, "moreBtn")->titleLabel()->text(), "5篇更多内容");
         }
     }
 
     // The post: its detail page, as a grading level opens it; the button: all posts about the goods.
     table.scrollToRow({0, 2}, ui::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<MainLevelContentCell>(table.cellForRow({0, 2}));
-    ASSERT_TRUE(tap(cell->topicView()));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "topicView")));
     auto detail = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->fromType(), 24u);
     runUntil([&] { return sentCount("topic/info.json") == 1; });
     EXPECT_EQ(lastSent("topic/info.json")->param("tid"), "7001");
     back();
-    ASSERT_TRUE(tap(cell->moreBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cell, "moreBtn")));
     auto list = std::dynamic_pointer_cast<TopicListViewController>(top());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->listEnum(), 6);
@@ -381,7 +381,7 @@ TEST_F(PostListsTest, AGradingLevelListsItsGoodsWithAPostAndAButtonToAllPosts) {
     EXPECT_EQ(lastSent("topic/listbyProduct.json")->param("productid"), "3003");
     back();
     // The goods area: the goods router opens the goods' own page.
-    ASSERT_TRUE(tap(cell->commodityView()));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "commodityView")));
     EXPECT_NE(top(), page);
 }
 

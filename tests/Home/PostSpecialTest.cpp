@@ -84,7 +84,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     runUntil([&] { return topic->rows().size() == 15; });
     EXPECT_EQ(table().numberOfRows(0), 1);
     EXPECT_EQ(table().numberOfRows(1), 15);
-    EXPECT_FALSE(topic->addSpecialView()->isHidden());
+    EXPECT_FALSE(findById<ui::View>(topic->view(), "addSpecialView")->isHidden());
     EXPECT_EQ(footerHeight(), 45);
     EXPECT_EQ(topic->preTopicTitle(), "我的小角落");
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(PostSpecialTest, LoadsTheThemeWithItsOwnPostsFirstAndTheAddElementByTheSe
     server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(0, 15, 20, {{"des", nullptr}})));
     advance(1s);
     pullToRefresh(table());
-    runUntil([&] { return topic->addSpecialView()->isHidden(); });
+    runUntil([&] { return findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
     EXPECT_EQ(footerHeight(), 10);
     EXPECT_EQ(table().tableHeaderView()->frame().height(), 290);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("topicSubject").size(), 2u);
@@ -140,14 +140,14 @@ TEST_F(PostSpecialTest, RowsOpenThePostTheCircleAndTheAuthor) {
     table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
     auto cell = std::dynamic_pointer_cast<TopicSpecialCell>(table().cellForRow({1, 0}));
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(tap(cell->userHeadImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "userHeadImageView")));
     finishAnimations();
     auto author = std::dynamic_pointer_cast<TadeViewController>(nav->topViewController());
     ASSERT_TRUE(author);
     EXPECT_EQ(author->uidNum(), 22000);
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(cell->communityLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(cell, "communityLab")));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<ZoomMainViewController>(nav->topViewController()));
 }
@@ -165,22 +165,22 @@ TEST_F(PostSpecialTest, RowHeightsAndCountWidths) {
     EXPECT_EQ(cell->firstImgAspect(), 375);
     EXPECT_EQ(cell->replyLabWidth(), 8);
     EXPECT_EQ(cell->praiseLabWidth(), 24);
-    EXPECT_EQ(cell->replyLab()->text(), "5");
-    EXPECT_EQ(cell->userNameLab()->text(), "晴天的猫");
+    EXPECT_EQ(findById<ui::Label>(cell, "replyLab")->text(), "5");
+    EXPECT_EQ(findById<ui::Label>(cell, "userNameLab")->text(), "晴天的猫");
     // The title ends above the author line, which ends 20 above the row's end; the same with a
     // picture and a two-line title.
     auto fits = [&](const fnd::Value& post) {
         const double h = TopicSpecialCell::topicSpecialCellHeight(post);
         EXPECT_EQ(cell->frame().height(), h);
-        EXPECT_EQ(cell->userMessageView()->frame().maxY(), h - 20);
-        EXPECT_LE(cell->titleLab()->frame().maxY(), cell->userMessageView()->frame().y());
+        EXPECT_EQ(findById<ui::View>(cell, "userMessageView")->frame().maxY(), h - 20);
+        EXPECT_LE(findById<ui::Label>(cell, "titleLab")->frame().maxY(), findById<ui::View>(cell, "userMessageView")->frame().y());
     };
     fits(record);
     record = fnd::Value::fromJSON(postJson(2, true).dump());
     record.set("title", "阳台小花园的第一个春天：从一包种子到满墙的绿萝和薄荷，这半年我学会了什么");
     cell->setupTopicSpecialCell(record);
     EXPECT_EQ(cell->firstImgAspect(), 0);
-    EXPECT_EQ(cell->titleLab()->displayedLineCount(), 2);
+    EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->displayedLineCount(), 2);
     fits(record);
 }
 
@@ -203,8 +203,8 @@ protected:
 TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes) {
     server.reply(kPostSpecialPath, Reply::envelope(200, "", reply(1, 2, 2)));
     open();
-    runUntil([&] { return !topic->addSpecialView()->isHidden(); });
-    ASSERT_TRUE(tap(topic->addSpecialView()));
+    runUntil([&] { return !findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
+    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
     auto sheets = findAll<QAVSheetView>(std::shared_ptr<ui::View>(window()));
@@ -216,7 +216,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     QAVLoginUtil::setLoginState(true);
     addPhoto();
     // Cancelled from the picker: back on the topic, which stays.
-    ASSERT_TRUE(tap(topic->addSpecialView()));
+    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_TRUE(findViewByText(picker()->view(), "选择封面图"));
@@ -224,7 +224,7 @@ TEST_F(PostSpecialAddTest, TheAddElementWaitsForALoginThenPicksCropsAndComposes)
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), topic);
 
-    ASSERT_TRUE(tap(topic->addSpecialView()));
+    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
     finishAnimations();
     ASSERT_TRUE(picker());
     EXPECT_EQ(picker()->maxSelectCount(), 1);
@@ -266,8 +266,8 @@ TEST_F(PostSpecialAddTest, WithoutADefaultTitleTheComposerHasNone) {
     QAVLoginUtil::setLoginState(true);
     addPhoto();
     open();
-    runUntil([&] { return !topic->addSpecialView()->isHidden(); });
-    ASSERT_TRUE(tap(topic->addSpecialView()));
+    runUntil([&] { return !findById<ui::View>(topic->view(), "addSpecialView")->isHidden(); });
+    ASSERT_TRUE(tap(findById<ui::View>(topic->view(), "addSpecialView")));
     finishAnimations();
     ASSERT_TRUE(picker());
     ASSERT_EQ(picker()->assets().size(), 1u);

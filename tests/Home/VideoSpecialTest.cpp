@@ -96,14 +96,14 @@ TEST_F(VideoSpecialTest, GroupsBecomeATextRowAndPairsOfCardsWithNoLoadMore) {
     // The first group's text starts at 20 without a band; the next one's band is 20 high.
     auto first = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(first);
-    EXPECT_TRUE(first->headLineView()->isHidden());
-    EXPECT_EQ(top(*first->contentLab()), 20);
+    EXPECT_TRUE(findById<ui::View>(first, "headLineView")->isHidden());
+    EXPECT_EQ(top(*findById<ui::Label>(first, "contentLab")), 20);
     table().scrollToRow({1, 0}, ui::TableViewScrollPosition::Top, false);
     auto second = std::dynamic_pointer_cast<VideoSpecialTextCell>(table().cellForRow({1, 0}));
     ASSERT_TRUE(second);
-    EXPECT_FALSE(second->headLineView()->isHidden());
-    EXPECT_EQ(second->headLineView()->frame().height(), 20);
-    EXPECT_EQ(top(*second->contentLab()), 40);
+    EXPECT_FALSE(findById<ui::View>(second, "headLineView")->isHidden());
+    EXPECT_EQ(findById<ui::View>(second, "headLineView")->frame().height(), 20);
+    EXPECT_EQ(top(*findById<ui::Label>(second, "contentLab")), 40);
     EXPECT_EQ(table().rectForRow({1, 0}).height(),
               VideoSpecialTextCell::videoSpecialTextCellHeight(fnd::Value("第二组：出门去。"), true));
     EXPECT_EQ(table().rectForRow({1, 0}).height() - table().rectForRow({0, 0}).height(), 20);
@@ -181,8 +181,8 @@ TEST_F(VideoSpecialTest, TheCommunityButtonLeavesForTheCommunityTab) {
     topic->setSpecialId(701);
     appNav->pushViewController(topic, false);
     finishAnimations();
-    ASSERT_TRUE(topic->toNewCommunityButton());
-    EXPECT_EQ(topic->toNewCommunityButton()->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
+    ASSERT_TRUE(findById<ui::Button>(topic->view(), "toNewCommunityButton"));
+    EXPECT_EQ(findById<ui::Button>(topic->view(), "toNewCommunityButton")->frame(), (ui::Rect{15, 667 - 48, 375 - 30, 41}));
     ASSERT_TRUE(tapText(topic->view(), "查看更多晒物"));
     finishAnimations();
     EXPECT_EQ(appNav->topViewController(), bar);
@@ -200,9 +200,9 @@ TEST_F(VideoSpecialTest, EachTopicLeavesByItsOwnBackButton) {
     auto posts = std::make_shared<TopicSpecialViewController>();
     auto videos = std::make_shared<VideoSpecialViewController>();
     std::vector<Case> cases = {
-        {goods, [goods] { return std::static_pointer_cast<ui::View>(goods->backButton()); }},
-        {posts, [posts] { return std::static_pointer_cast<ui::View>(posts->backBtn()); }},
-        {videos, [videos] { return std::static_pointer_cast<ui::View>(videos->headNavigationView()->headBtnLeft()); }},
+        {goods, [goods] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(goods->view(), "backButton")); }},
+        {posts, [posts] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(posts->view(), "backBtn")); }},
+        {videos, [videos] { return std::static_pointer_cast<ui::View>(findById<ui::Button>(videos->view(), "headBtnLeft")); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.page->className());

@@ -102,12 +102,12 @@ TEST_F(LaunchTest, DownloadedSplashCountsDownSkipsAndStillAsksForThePermission) 
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
-    ASSERT_TRUE(s->skipButton());
-    EXPECT_EQ(s->skipButton()->currentTitle(), "跳过 2");
+    ASSERT_TRUE(findById<ui::Button>(s, "skipButton"));
+    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 2");
     advance(std::chrono::seconds(1));
-    EXPECT_EQ(s->skipButton()->currentTitle(), "跳过 2");  // the starting value shows twice
+    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 2");  // the starting value shows twice
 
-    ASSERT_TRUE(tap(s->skipButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(s, "skipButton")));
     EXPECT_FALSE(s->isSplashShowing());
     EXPECT_EQ(app().requestedNotificationSettings().size(), 1u);
     advance(std::chrono::milliseconds(1000));
@@ -142,8 +142,8 @@ TEST_F(LaunchTest, AHugeSplashDurationIsClampedAndTheSplashStillEnds) {
     launch();
     auto s = splash();
     ASSERT_TRUE(s);
-    ASSERT_TRUE(s->skipButton());
-    EXPECT_EQ(s->skipButton()->currentTitle(), "跳过 10");
+    ASSERT_TRUE(findById<ui::Button>(s, "skipButton"));
+    EXPECT_EQ(findById<ui::Button>(s, "skipButton")->currentTitle(), "跳过 10");
     advance(std::chrono::milliseconds(9900));
     EXPECT_TRUE(s->isSplashShowing());
     advance(std::chrono::milliseconds(100));
@@ -165,7 +165,7 @@ TEST_F(LaunchTest, TappingTheAdvertisementPostsTheJumpAndEndsTheSplash) {
     auto token = fnd::NotificationCenter::defaultCenter().addObserver(
         FlashJumpNotification, [&](const fnd::Notification& n) { posted = n.userInfo; });
     launch();
-    ASSERT_TRUE(tap(splash()->splashImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(splash(), "imageView")));
     EXPECT_EQ(posted.get("type").intValue(), 12);
     EXPECT_FALSE(splash()->isSplashShowing());
     // The tab bar opened what the advertisement names: banner code 12 selects the me tab.
@@ -183,8 +183,8 @@ TEST_F(LaunchTest, ResourceSplashHasNoSkipAndEndsOnTimeEvenWithoutAPicture) {
     auto s = splash();
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->isDownloadedSplash());
-    EXPECT_FALSE(s->skipButton());
-    EXPECT_TRUE(s->splashImageView()->gestureRecognizers().empty());
+    EXPECT_FALSE(findById<ui::Button>(s, "skipButton"));
+    EXPECT_TRUE(findById<ui::ImageView>(s, "imageView")->gestureRecognizers().empty());
     advance(std::chrono::milliseconds(999));
     EXPECT_TRUE(s->isSplashShowing());
     advance(std::chrono::milliseconds(1));
@@ -246,22 +246,22 @@ TEST_F(LaunchTest, FirstRunPlaysTheIntroThatEndsOnTheStillUntilATapShowsTheInter
     EXPECT_GT(meanDifference(*first, *last), 5) << "the frames change";
 
     // It ends on the still picture, which is what its last frame showed.
-    auto still = s->stillButton()->currentBackgroundImage();
+    auto still = findById<ui::Button>(s, "stillButton")->currentBackgroundImage();
     ASSERT_TRUE(still);
     ASSERT_EQ(still->pixelWidth(), last->pixelWidth());
     ASSERT_EQ(still->pixelHeight(), last->pixelHeight());
     EXPECT_LT(meanDifference(*still, *last), 4);
-    EXPECT_EQ(delegate->window()->hitTest(centre), s->stillButton());
+    EXPECT_EQ(delegate->window()->hitTest(centre), findById<ui::Button>(s, "stillButton"));
     EXPECT_EQ(app().requestedNotificationSettings().size(), 1u);
 
     // The still waits for the tap, however long.
     advance(std::chrono::minutes(2));
     runUntilIdle();
     ASSERT_EQ(splash(), s);
-    EXPECT_EQ(delegate->window()->hitTest(centre), s->stillButton());
+    EXPECT_EQ(delegate->window()->hitTest(centre), findById<ui::Button>(s, "stillButton"));
 
     // The tap fades it out and leaves the interest picker on screen.
-    ASSERT_TRUE(tap(s->stillButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(s, "stillButton")));
     advance(std::chrono::milliseconds(500));
     runUntilIdle();
     EXPECT_FALSE(splash());
@@ -287,8 +287,8 @@ TEST_F(LaunchTest, AMovieThatCannotBePlayedShowsTheStillAtOnce) {
         auto s = StartPageView::newStartPageView();
         // A file is opened on the decoding worker, which tells the player on a later turn.
         runUntil([&] { return !s->moviePlayer(); });
-        ASSERT_TRUE(s->stillButton());
-        EXPECT_EQ(s->hitTest({187, 333}), s->stillButton());
+        ASSERT_TRUE(findById<ui::Button>(s, "stillButton"));
+        EXPECT_EQ(s->hitTest({187, 333}), findById<ui::Button>(s, "stillButton"));
         EXPECT_EQ(app().requestedNotificationSettings().size(), asked + 1);
     }
 }

@@ -40,7 +40,7 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     ASSERT_EQ(bar->btnArray().size(), 4u);
     // The buttons sit 2 points below the footer bar.
     EXPECT_EQ(bar->btnArray()[0]->frame().maxY(), bar->view()->bounds().height() + 2);
-    EXPECT_EQ(bar->footerView()->frame().maxY(), 667);
+    EXPECT_EQ(findById<ui::View>(bar->view(), "footerView")->frame().maxY(), 667);
     EXPECT_TRUE(bar->isTabBarHidden());
 
     auto mall = std::dynamic_pointer_cast<NewShoppingController>(bar->viewControllers()[2]);

@@ -94,23 +94,23 @@ TEST_F(ChatCellTest, TextBubblesSitBesideTheAvatarsAndSetTheRowHeight) {
 
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, text));
-    EXPECT_EQ(height(*theirs->tuWenView()), 25);
+    EXPECT_EQ(height(*findById<ui::View>(theirs, "tuWenView")), 25);
     EXPECT_EQ(left(*theirs->qiPaoImageView()), 60);
-    EXPECT_EQ(left(*theirs->faceBtn()), 10);
+    EXPECT_EQ(left(*findById<QAVHeadButton>(theirs, "faceBtn")), 10);
     EXPECT_TRUE(theirs->qiPaoImageView()->transform().isIdentity());
 
     auto mine = std::make_shared<QAVChatMessageGroupTextCell>();
     mine->showQAVChatMessagePrivateTextCellForModel(message(kSelf, 1, text));
     EXPECT_EQ(right(*mine->qiPaoImageView()), 260);
-    EXPECT_EQ(left(*mine->faceBtn()), 270);
+    EXPECT_EQ(left(*findById<QAVHeadButton>(mine, "faceBtn")), 270);
     EXPECT_EQ(mine->qiPaoImageView()->transform().scaleX, -1);
-    EXPECT_EQ(top(*mine->timeLab()), bottom(*mine->qiPaoImageView()) + 5);
+    EXPECT_EQ(top(*findById<ui::Label>(mine, "timeLab")), bottom(*mine->qiPaoImageView()) + 5);
 
     // A long text wraps at W − 130.
     auto wrapped = std::make_shared<QAVChatMessageGroupTextCell>();
     wrapped->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, std::string(40 * 3, 'x') + "这是一段很长的消息内容需要换行显示"));
-    EXPECT_LE(width(*wrapped->tuWenView()), 190);
-    EXPECT_GT(height(*wrapped->tuWenView()), 25);
+    EXPECT_LE(width(*findById<ui::View>(wrapped, "tuWenView")), 190);
+    EXPECT_GT(height(*findById<ui::View>(wrapped, "tuWenView")), 25);
 }
 
 TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
@@ -134,21 +134,21 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
         auto cell = std::make_shared<QAVChatMessageGroupTextCell>();
         cell->setdelegate(page);
         cell->showQAVChatMessagePrivateTextCellForModel(m);
-        EXPECT_EQ(!cell->sendWaitView()->isHidden(), c.spinner);
-        EXPECT_EQ(!cell->sendFailedView()->isHidden(), c.failed);
+        EXPECT_EQ(!findById<ui::ActivityIndicator>(cell, "sendWaitView")->isHidden(), c.spinner);
+        EXPECT_EQ(!findById<ui::Button>(cell, "sendFailedView")->isHidden(), c.failed);
         if (c.timeLine == "<empty>") {
-            EXPECT_EQ(cell->timeLab()->text(), "");
+            EXPECT_EQ(findById<ui::Label>(cell, "timeLab")->text(), "");
         } else if (!c.timeLine.empty()) {
-            EXPECT_EQ(cell->timeLab()->text(), c.timeLine);
+            EXPECT_EQ(findById<ui::Label>(cell, "timeLab")->text(), c.timeLine);
         } else {
-            EXPECT_FALSE(cell->timeLab()->text().empty());
+            EXPECT_FALSE(findById<ui::Label>(cell, "timeLab")->text().empty());
         }
         if (c.failed) {
-            EXPECT_EQ(left(*cell->sendFailedView()), left(*cell->qiPaoImageView()) - 30);
-            ASSERT_TRUE(tap(cell->sendFailedView()));
+            EXPECT_EQ(left(*findById<ui::Button>(cell, "sendFailedView")), left(*cell->qiPaoImageView()) - 30);
+            ASSERT_TRUE(tap(findById<ui::Button>(cell, "sendFailedView")));
         }
         if (c.spinner) {
-            EXPECT_EQ(left(*cell->sendWaitView()), left(*cell->qiPaoImageView()) - 30);
+            EXPECT_EQ(left(*findById<ui::ActivityIndicator>(cell, "sendWaitView")), left(*cell->qiPaoImageView()) - 30);
         }
     }
     EXPECT_EQ(page->resent, (std::vector<int64_t>{5001, 5001}));
@@ -156,10 +156,10 @@ TEST_F(ChatCellTest, OwnMarksFollowTheSendStateAndTheFailedMarkResends) {
     // The other party's failed rows show no mark, and a row without a page resends nothing.
     auto theirs = std::make_shared<QAVChatMessageGroupTextCell>();
     theirs->showQAVChatMessagePrivateTextCellForModel(message(kPeer, 1, "嗯", "", 9));
-    EXPECT_TRUE(theirs->sendFailedView()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(theirs, "sendFailedView")->isHidden());
     auto orphan = std::make_shared<QAVChatMessageGroupTextCell>();
     orphan->showQAVChatMessagePrivateTextCellForModel(message(kSelf, 1, "嗯", "", 9));
-    tap(orphan->sendFailedView());
+    tap(findById<ui::Button>(orphan, "sendFailedView"));
     EXPECT_EQ(page->resent.size(), 2u);
 }
 
@@ -174,9 +174,9 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
         const std::string file = c.w ? pictureFile("p" + std::to_string(c.w) + ".png", c.w, c.h) : "/nonexistent/file";
         auto cell = std::make_shared<QAVChatMessageGroupPicCell>();
         cell->showQAVChatMessagePrivatePicCellForModel(message(kSelf, 2, "", file, 1));
-        EXPECT_EQ(width(*cell->picImageView()), c.width);
-        EXPECT_EQ(right(*cell->picImageView()), 260);
-        EXPECT_EQ(cell->qiPaoImageView2()->frame(), cell->picImageView()->frame());
+        EXPECT_EQ(width(*findById<ui::ImageView>(cell, "picImageView")), c.width);
+        EXPECT_EQ(right(*findById<ui::ImageView>(cell, "picImageView")), 260);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "qiPaoImageView2")->frame(), findById<ui::ImageView>(cell, "picImageView")->frame());
         EXPECT_TRUE(cell->qiPaoImageView()->isHidden());
     }
     EXPECT_EQ(QAVChatMessageGroupPicCell::returnCellHeight(), 200);
@@ -184,8 +184,8 @@ TEST_F(ChatCellTest, PictureWidthFollowsItsAspectWithinBounds) {
     // A received picture without a thumbnail address.
     auto broken = std::make_shared<QAVChatMessageGroupPicCell>();
     broken->showQAVChatMessagePrivatePicCellForModel(message(kPeer, 2, "", R"({"big":"http://x/b.jpg"})"));
-    EXPECT_EQ(broken->timeLab()->text(), "图片接收错误");
-    EXPECT_EQ(left(*broken->picImageView()), 60);
+    EXPECT_EQ(findById<ui::Label>(broken, "timeLab")->text(), "图片接收错误");
+    EXPECT_EQ(left(*findById<ui::ImageView>(broken, "picImageView")), 60);
 }
 
 TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
@@ -196,8 +196,8 @@ TEST_F(ChatCellTest, PictureViewerOpensTheBigPictureAndClosesBack) {
     page->view()->addSubview(cell);
     cell->showQAVChatMessagePrivatePicCellForModel(
         message(kPeer, 2, "", R"({"big":"http://127.0.0.1:1/b.jpg","small":"http://127.0.0.1:1/s.jpg"})"));
-    ASSERT_TRUE(tap(cell->picImageView()));
-    auto big = cell->bigView();
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cell, "picImageView")));
+    auto big = findById<ui::ImageView>(page->view(), "bigView");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->superview(), page->view());
     EXPECT_EQ(big->frame(), ui::Screen::main().bounds());
@@ -226,19 +226,19 @@ TEST_F(ChatCellTest, VoiceBubbleWidthSecondsAndUnplayedDot) {
         m->setSoundPlay(c.soundPlay);
         auto cell = std::make_shared<QAVChatMessageGroupSoundCell>();
         cell->showQAVChatMessagePrivateSoundCellForModel(m);
-        EXPECT_EQ(cell->chatBtn()->timeLabel()->text(), c.seconds);
-        EXPECT_EQ(width(*cell->chatBtn()), c.width);
-        EXPECT_EQ(!cell->redPointView()->isHidden(), c.dot);
+        EXPECT_EQ(findById<ui::Label>(findById<ChatButton>(cell, "chatBtn"), "timeLabel")->text(), c.seconds);
+        EXPECT_EQ(width(*findById<ChatButton>(cell, "chatBtn")), c.width);
+        EXPECT_EQ(!findById<ui::View>(cell, "redPointView")->isHidden(), c.dot);
         EXPECT_EQ(top(*cell->qiPaoImageView()), 15);
         EXPECT_EQ(bottom(*cell->qiPaoImageView()), 55);
-        EXPECT_EQ(top(*cell->timeLab()), 60);
-        EXPECT_EQ(left(*cell->chatBtn()), c.from == kSelf ? 320 - 80 - c.width : 80);
+        EXPECT_EQ(top(*findById<ui::Label>(cell, "timeLab")), 60);
+        EXPECT_EQ(left(*findById<ChatButton>(cell, "chatBtn")), c.from == kSelf ? 320 - 80 - c.width : 80);
     }
     // Not JSON: an empty note of 65 points.
     auto odd = std::make_shared<QAVChatMessageGroupSoundCell>();
     odd->showQAVChatMessagePrivateSoundCellForModel(message(kPeer, 3, "", "not json"));
-    EXPECT_EQ(width(*odd->chatBtn()), 65);
-    EXPECT_EQ(odd->chatBtn()->soundURL(), "");
+    EXPECT_EQ(width(*findById<ChatButton>(odd, "chatBtn")), 65);
+    EXPECT_EQ(findById<ChatButton>(odd, "chatBtn")->soundURL(), "");
 }
 
 TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
@@ -275,13 +275,13 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
 
     auto cell = std::make_shared<QAVChatMessageGroupSoundCell>();
     cell->showQAVChatMessagePrivateSoundCellForModel(notes[1]);
-    ASSERT_TRUE(tap(cell->chatBtn()));
+    ASSERT_TRUE(tap(findById<ChatButton>(cell, "chatBtn")));
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].get("soundUrl").stringValue(), "http://127.0.0.1:1/a.aac");
     EXPECT_FALSE(clicks[0].get("isLocal").boolValue());
-    EXPECT_TRUE(cell->chatBtn()->isPlaying());
-    EXPECT_TRUE(cell->chatBtn()->boFang()->isAnimating());
-    EXPECT_TRUE(cell->redPointView()->isHidden());
+    EXPECT_TRUE(findById<ChatButton>(cell, "chatBtn")->isPlaying());
+    EXPECT_TRUE(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->isAnimating());
+    EXPECT_TRUE(findById<ui::View>(cell, "redPointView")->isHidden());
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 2}, {6001, 1}}));
 
     // A note loaded while it was the playing one is not marked again.
@@ -290,19 +290,19 @@ TEST_F(ChatCellTest, VoiceTapAsksThePlayerAndMarksTheNotePlayingInTheStore) {
     loaded->setMessageId(6000);
     loaded->setSoundPlay(2);
     again->showQAVChatMessagePrivateSoundCellForModel(loaded);
-    tap(again->chatBtn());
+    tap(findById<ChatButton>(again, "chatBtn"));
     EXPECT_EQ(playOf(), (std::map<int64_t, int64_t>{{5003, 1}, {6000, 1}, {6001, 1}}));
 
     // Any end of playback puts every button back to rest.
     fnd::NotificationCenter::defaultCenter().post(QAVSoundPlayManager::kSoundPlayOver);
-    EXPECT_FALSE(cell->chatBtn()->isPlaying());
-    EXPECT_FALSE(cell->chatBtn()->boFang()->isAnimating());
-    EXPECT_EQ(cell->chatBtn()->boFang()->image()->name(), ui::Image::named("其他_声音-对方")->name());
+    EXPECT_FALSE(findById<ChatButton>(cell, "chatBtn")->isPlaying());
+    EXPECT_FALSE(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->isAnimating());
+    EXPECT_EQ(findById<ui::ImageView>(findById<ChatButton>(cell, "chatBtn"), "boFang")->image()->name(), ui::Image::named("其他_声音-对方")->name());
 
     // An own note still sending plays from its file.
     auto sending = std::make_shared<QAVChatMessageGroupSoundCell>();
     sending->showQAVChatMessagePrivateSoundCellForModel(message(kSelf, 3, "", voice(2000, "/tmp/x/7"), 1));
-    tap(sending->chatBtn());
+    tap(findById<ChatButton>(sending, "chatBtn"));
     EXPECT_TRUE(clicks.back().get("isLocal").boolValue());
     EXPECT_EQ(clicks.back().get("soundUrl").stringValue(), "/tmp/x/7");
 }
@@ -315,10 +315,10 @@ TEST_F(ChatCellTest, MissingAvatarIsDrawnWhenThePeerArrives) {
     auto cell = std::make_shared<QAVChatMessageGroupTextCell>();
     cell->showQAVChatMessagePrivateTextCellForModel(m);
     EXPECT_EQ(cell->waitingForUID(), kPeer);
-    EXPECT_EQ(cell->faceBtn()->imageForState(ui::Normal), nullptr);
+    EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->imageForState(ui::Normal), nullptr);
     runUntil([&] { return cell->waitingForUID() == 0; });
-    EXPECT_NE(cell->faceBtn()->imageForState(ui::Normal), nullptr);
-    EXPECT_EQ(cell->faceBtn()->UID(), kPeer);
+    EXPECT_NE(findById<QAVHeadButton>(cell, "faceBtn")->imageForState(ui::Normal), nullptr);
+    EXPECT_EQ(findById<QAVHeadButton>(cell, "faceBtn")->UID(), kPeer);
 }
 
 TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {
@@ -338,10 +338,10 @@ TEST_F(ChatCellTest, CardListHeightsAndFurtherCardTaps) {
     cell->setDelegate(page);
     cell->showQAVChatMessageCardFor(message(123, 5, "", cards(3)));
     EXPECT_FALSE(cell->isHidden());
-    EXPECT_EQ(cell->mainRTlab()->text(), "本周好物 0");
-    EXPECT_LE(bottom(*cell->timeLab()), 334);
+    EXPECT_EQ(findById<ui::Label>(cell, "mainRTlab")->text(), "本周好物 0");
+    EXPECT_LE(bottom(*findById<ui::Label>(cell, "timeLab")), 334);
     EXPECT_EQ(cell->otherMessageViewHeight(), 130);
-    auto buttons = findAll<ui::Button>(cell->otherMessageView());
+    auto buttons = findAll<ui::Button>(findById<ui::View>(cell, "otherMessageView"));
     ASSERT_EQ(buttons.size(), 2u);
     for (auto& b : buttons) tap(b);
     ASSERT_EQ(page->jumps.size(), 2u);
@@ -358,20 +358,20 @@ TEST_F(ChatCellTest, ShareCardPointsToTheSenderWithWholeYuanPrices) {
     const std::string card = R"({"img":"http://127.0.0.1:1/g.jpg","title":"Lumo 降噪耳机 二代","hname":"声屿旗舰店","tprice":1999,"yprice":0,"sold":"已售 1203"})";
     auto mine = QAVChatActShareCell::create();
     mine->setUpQAVChatActShareCardCell(message(kSelf, 6, "", card));
-    EXPECT_EQ(mine->p1Lab()->text(), "￥19");
-    EXPECT_EQ(mine->p2Lab()->attributedText().string(), "￥0");
-    EXPECT_EQ(left(*mine->bgImageView()), 10);
-    EXPECT_EQ(mine->bgImageView()->transform().scaleX, -1);
-    EXPECT_EQ(left(*mine->headBtn()), 270);
-    EXPECT_EQ(bottom(*mine->bgImageView()), 152.5);
-    EXPECT_LE(bottom(*mine->timeLab()), QAVChatActShareCell::QAVChatActShareCardCellHeight());
+    EXPECT_EQ(findById<ui::Label>(mine, "p1Lab")->text(), "￥19");
+    EXPECT_EQ(findById<ui::Label>(mine, "p2Lab")->attributedText().string(), "￥0");
+    EXPECT_EQ(left(*findById<ui::ImageView>(mine, "bgImageView")), 10);
+    EXPECT_EQ(findById<ui::ImageView>(mine, "bgImageView")->transform().scaleX, -1);
+    EXPECT_EQ(left(*findById<QAVHeadButton>(mine, "headBtn")), 270);
+    EXPECT_EQ(bottom(*findById<ui::ImageView>(mine, "bgImageView")), 152.5);
+    EXPECT_LE(bottom(*findById<ui::Label>(mine, "timeLab")), QAVChatActShareCell::QAVChatActShareCardCellHeight());
 
     auto theirs = QAVChatActShareCell::create();
     theirs->setUpQAVChatActShareCardCell(message(kPeer, 6, "", "[1,2]"));
-    EXPECT_EQ(left(*theirs->bgImageView()), 50);
-    EXPECT_TRUE(theirs->bgImageView()->transform().isIdentity());
-    EXPECT_EQ(theirs->titleLab()->text(), "");
-    EXPECT_EQ(theirs->p1Lab()->text(), "");
+    EXPECT_EQ(left(*findById<ui::ImageView>(theirs, "bgImageView")), 50);
+    EXPECT_TRUE(findById<ui::ImageView>(theirs, "bgImageView")->transform().isIdentity());
+    EXPECT_EQ(findById<ui::Label>(theirs, "titleLab")->text(), "");
+    EXPECT_EQ(findById<ui::Label>(theirs, "p1Lab")->text(), "");
 }
 
 // Every kind of row drawn at 320 and 375 points into build/chat-cells-<W>.png.

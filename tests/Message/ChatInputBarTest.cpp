@@ -67,8 +67,8 @@ protected:
     }
     // The person taps the field: the keyboard comes up.
     void focus(LY_UnifiedChatInputBoxView& bar) {
-        bar.myTextView()->tap();
-        ASSERT_TRUE(bar.myTextView()->isFirstResponder());
+        findById<ui::TextView>(bar.shared_from_this(), "myTextView")->tap();
+        ASSERT_TRUE(findById<ui::TextView>(bar.shared_from_this(), "myTextView")->isFirstResponder());
         finishAnimations();
     }
     std::vector<std::string> texts() const {
@@ -90,51 +90,51 @@ TEST_F(ChatInputBarTest, TheFieldHoldsAtMost140UnitsCutAtAWholeCharacter) {
     focus(*bar);
     const std::string full(140, 'a');
     ASSERT_TRUE(typeText(full));
-    EXPECT_EQ(bar->myTextView()->text(), full);
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), full);
     // At 140 a key is refused; backspace works; Send hands over all 140.
     EXPECT_FALSE(typeText("b"));
-    EXPECT_EQ(bar->myTextView()->text(), full);
-    EXPECT_TRUE(bar->myTextView()->deleteBackward());
-    EXPECT_EQ(Utf16::length(bar->myTextView()->text()), 139);
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), full);
+    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->deleteBackward());
+    EXPECT_EQ(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 139);
     ASSERT_TRUE(typeText("a"));
-    bar->myTextView()->pressReturn();
+    findById<ui::TextView>(bar, "myTextView")->pressReturn();
     ASSERT_EQ(texts(), std::vector<std::string>{full});
     EXPECT_EQ(page->sent[0].kind, ChatInputSendKindText);
     EXPECT_TRUE(page->sent[0].extra.isNil());
-    EXPECT_EQ(bar->myTextView()->text(), "");
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
 
     // A paste beyond 140 is cut back on the next change; a pair that unit 140 would split goes.
     ASSERT_TRUE(typeText(std::string(139, 'c') + "😀" + "ddd"));
-    EXPECT_GT(Utf16::length(bar->myTextView()->text()), 140);
+    EXPECT_GT(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 140);
     EXPECT_FALSE(typeText("e"));
-    EXPECT_EQ(bar->myTextView()->text(), std::string(139, 'c'));
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), std::string(139, 'c'));
     ASSERT_TRUE(typeText(std::string(10, 'f')));
     EXPECT_FALSE(typeText("g"));
-    EXPECT_EQ(bar->myTextView()->text(), std::string(139, 'c') + "f");
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), std::string(139, 'c') + "f");
 }
 
 TEST_F(ChatInputBarTest, BlankTextIsClearedBySendButHandedOverByTheEmojiSendKey) {
     auto bar = openBar();
     focus(*bar);
     ASSERT_TRUE(typeText("   "));
-    bar->myTextView()->pressReturn();
+    findById<ui::TextView>(bar, "myTextView")->pressReturn();
     EXPECT_TRUE(page->sent.empty());
-    EXPECT_EQ(bar->myTextView()->text(), "");
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
     // An empty field sends nothing either way.
-    bar->myTextView()->pressReturn();
-    ASSERT_TRUE(tap(bar->phizButton()));
+    findById<ui::TextView>(bar, "myTextView")->pressReturn();
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
-    ASSERT_TRUE(tap(bar->sendButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
     EXPECT_TRUE(page->sent.empty());
 
-    ASSERT_TRUE(tap(bar->phizButton()));  // back to the keyboard
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));  // back to the keyboard
     finishAnimations();
     ASSERT_TRUE(typeText("   "));
-    ASSERT_TRUE(tap(bar->phizButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
-    ASSERT_TRUE(tap(bar->sendButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "sendButton")));
     EXPECT_EQ(texts(), std::vector<std::string>{"   "});
-    EXPECT_EQ(bar->myTextView()->text(), "");
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), "");
 }
 
 TEST_F(ChatInputBarTest, BackspaceAfterACodeRemovesTheWholeCode) {
@@ -154,11 +154,11 @@ TEST_F(ChatInputBarTest, BackspaceAfterACodeRemovesTheWholeCode) {
         {"x[奥特曼]", 6, "x", 1},
     };
     for (const auto& c : cases) {
-        bar->myTextView()->setText(c.text);
-        bar->myTextView()->setSelectedRange({c.caret, 0});
-        bar->myTextView()->deleteBackward();
-        EXPECT_EQ(bar->myTextView()->text(), c.left) << c.text;
-        EXPECT_EQ(bar->myTextView()->selectedRange().location, c.caretAfter) << c.text;
+        findById<ui::TextView>(bar, "myTextView")->setText(c.text);
+        findById<ui::TextView>(bar, "myTextView")->setSelectedRange({c.caret, 0});
+        findById<ui::TextView>(bar, "myTextView")->deleteBackward();
+        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), c.left) << c.text;
+        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->selectedRange().location, c.caretAfter) << c.text;
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
     focus(*bar);
     const std::string text = "第一行\n第二行\n第三行[微笑]";
     ASSERT_TRUE(typeText(text));
-    const double foot = bar->footView()->frame().height();
+    const double foot = findById<ui::ImageView>(bar, "footView")->frame().height();
     EXPECT_EQ(foot, 85);
     page->bar.reset();
     bar->removeFromSuperview();
@@ -179,16 +179,16 @@ TEST_F(ChatInputBarTest, UnsentTextIsKeptPerUserAndPeerAndRestoredWithItsHeight)
 
     // The next bar of that conversation shows it, code whole, sized for it.
     bar = openBar(42);
-    EXPECT_EQ(bar->myTextView()->text(), text);
-    EXPECT_EQ(bar->footView()->frame().height(), foot);
+    EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), text);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "footView")->frame().height(), foot);
     EXPECT_EQ(barTop(), H - foot);
     // Another peer starts empty; group and other kinds have keys of their own.
-    EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0)->myTextView()->text(), "");
+    EXPECT_EQ(findById<ui::TextView>(LY_UnifiedChatInputBoxView::initWithEnum(0, {}, 43, 0), "myTextView")->text(), "");
     EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(2, {}, 43, 9)->unsentTextKey(), "7_saveGroupText_9");
     EXPECT_EQ(LY_UnifiedChatInputBoxView::initWithEnum(5, {}, 43, 9)->unsentTextKey(), "7_saveShenMiText_43");
 
     // Leaving with an empty field removes the key.
-    bar->myTextView()->setText("");
+    findById<ui::TextView>(bar, "myTextView")->setText("");
     page->bar.reset();
     bar->removeFromSuperview();
     bar.reset();
@@ -213,18 +213,18 @@ TEST_F(ChatInputBarTest, TheFootGrowsWithTheTextInFourSteps) {
     for (const char* line : {"一", "\n二", "\n三", "\n四", "\n五"}) {
         ASSERT_TRUE(typeText(line));
         finishAnimations();
-        feet.push_back(bar->footView()->frame().height());
+        feet.push_back(findById<ui::ImageView>(bar, "footView")->frame().height());
         EXPECT_EQ(barTop(), H - feet.back() - keyboard);
         // The owner hears how far the bar stands above its idle place.
         EXPECT_EQ(page->moves.back().covered, static_cast<int>(H - 44 - barTop()));
-        EXPECT_EQ(bar->footTextBG()->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
-        EXPECT_EQ(bar->phizButton()->frame().minY(), (feet.back() - 44) / 2);
-        EXPECT_EQ(bar->biaoqingSV()->frame(), (ui::Rect{0, feet.back(), W, 218}));
+        EXPECT_EQ(findById<ui::ImageView>(bar, "footTextBG")->frame().height(), feet.back() - (feet.back() == 100 ? 16 : feet.back() == 44 ? 12 : 13));
+        EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->frame().minY(), (feet.back() - 44) / 2);
+        EXPECT_EQ(findById<QAVEmojiView>(bar, "biaoqingSV")->frame(), (ui::Rect{0, feet.back(), W, 218}));
         // At its tallest the field scrolls so that the line being typed stays in it.
-        const auto field = bar->myTextView();
+        const auto field = findById<ui::TextView>(bar, "myTextView");
         const double scrolled = feet.back() == 100 ? bar->measureHeightOfUITextView() - 85 : 0;
         EXPECT_DOUBLE_EQ(field->contentOffset().y, scrolled);
-        EXPECT_LE(field->caretRect().maxY(), bar->footTextBG()->frame().maxY() - field->frame().minY());
+        EXPECT_LE(field->caretRect().maxY(), findById<ui::ImageView>(bar, "footTextBG")->frame().maxY() - field->frame().minY());
         EXPECT_GE(field->caretRect().minY(), 0);
     }
     EXPECT_EQ(feet, (std::vector<double>{44, 65, 85, 100, 100}));
@@ -246,73 +246,73 @@ TEST_F(ChatInputBarTest, TheBarFollowsTheKeyboardAndItsPanelsAndCleanAllLowersIt
     EXPECT_EQ(page->moves.back().seconds, 0);
 
     // The emoji panel takes the keyboard's place; its button turns to a keyboard face.
-    ASSERT_TRUE(tap(bar->phizButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
     EXPECT_TRUE(bar->isPhiz());
-    EXPECT_FALSE(bar->myTextView()->isFirstResponder());
+    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
     EXPECT_EQ(barTop(), H - 216 - 44);
     EXPECT_EQ(page->moves.back().covered, 216);
-    EXPECT_EQ(bar->phizButton()->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
+    EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     // Hiding the keyboard did not move the bar down.
     EXPECT_EQ(bar->frame().minY(), H - 260);
 
     // Back to the keyboard with the same button.
-    ASSERT_TRUE(tap(bar->phizButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
     EXPECT_FALSE(bar->isPhiz());
-    EXPECT_TRUE(bar->myTextView()->isFirstResponder());
+    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
     EXPECT_EQ(barTop(), H - 44 - keyboard);
-    EXPECT_EQ(bar->phizButton()->imageForState(ui::Normal), ui::Image::named("其他_表情"));
+    EXPECT_EQ(findById<ui::Button>(bar, "phizButton")->imageForState(ui::Normal), ui::Image::named("其他_表情"));
 
     bar->cleanAll();
     finishAnimations();
     EXPECT_EQ(barTop(), H - 44);
     EXPECT_EQ(bar->isJianPan(), 0);
-    EXPECT_FALSE(bar->myTextView()->isFirstResponder());
+    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
     EXPECT_EQ(page->moves.back().covered, 0);
 
     // Voice mode: the hold button in place of the field, collapsed; the keyboard face goes back.
-    ASSERT_TRUE(tap(bar->soundOrTextButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
-    EXPECT_TRUE(bar->myTextView()->isHidden());
-    EXPECT_FALSE(bar->myRecordingBtn()->isHidden());
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "按住 说话");
-    EXPECT_EQ(bar->soundOrTextButton()->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
+    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isHidden());
+    EXPECT_FALSE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
+    EXPECT_EQ(findById<ui::Button>(bar, "soundOrTextButton")->imageForState(ui::Normal), ui::Image::named("其他_键盘"));
     EXPECT_EQ(barTop(), H - 44);
-    ASSERT_TRUE(tap(bar->soundOrTextButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
     finishAnimations();
-    EXPECT_FALSE(bar->myTextView()->isHidden());
-    EXPECT_TRUE(bar->myRecordingBtn()->isHidden());
-    EXPECT_TRUE(bar->myTextView()->isFirstResponder());
+    EXPECT_FALSE(findById<ui::TextView>(bar, "myTextView")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(bar, "myRecordingBtn")->isHidden());
+    EXPECT_TRUE(findById<ui::TextView>(bar, "myTextView")->isFirstResponder());
 }
 
 TEST_F(ChatInputBarTest, TheFirstChatWarningShowsOnceAboveTheBar) {
     auto bar = openBar();
     bar->setIsFirstChat(true);
     focus(*bar);
-    ASSERT_TRUE(bar->warningView());
-    EXPECT_EQ(bar->warningView()->frame(), (ui::Rect{0, -75, W, 75}));
+    ASSERT_TRUE(findById<ui::View>(bar, "warningView"));
+    EXPECT_EQ(findById<ui::View>(bar, "warningView")->frame(), (ui::Rect{0, -75, W, 75}));
     EXPECT_TRUE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
     // Typing fades it out; a send clears the first-chat flag.
     ASSERT_TRUE(typeText("你好"));
     finishAnimations();
-    EXPECT_FALSE(bar->warningView());
+    EXPECT_FALSE(findById<ui::View>(bar, "warningView"));
     EXPECT_FALSE(findViewByText(bar, LY_UnifiedChatInputBoxView::kWarningText));
-    bar->myTextView()->pressReturn();
+    findById<ui::TextView>(bar, "myTextView")->pressReturn();
     EXPECT_FALSE(bar->isFirstChat());
     // It is made once in a bar's life.
     bar->setIsFirstChat(true);
     bar->cleanAll();
     finishAnimations();
     focus(*bar);
-    EXPECT_FALSE(bar->warningView());
+    EXPECT_FALSE(findById<ui::View>(bar, "warningView"));
 }
 
 // --- Emoji keys
 
 TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
     auto bar = openBar();
-    auto panel = bar->biaoqingSV();
+    auto panel = findById<QAVEmojiView>(bar, "biaoqingSV");
     ASSERT_EQ(panel->keys().size(), 61u);
     const double col = W / 8;
     for (size_t i = 0; i < 61; ++i) {
@@ -329,27 +329,27 @@ TEST_F(ChatInputBarTest, TheEmojiKeysLieOnTwoPagesWithADeleteKeyEach) {
     EXPECT_EQ(panel->deleteKeys()[0]->frame(), (ui::Rect{W - col + 5, 125, 30, 30}));
     EXPECT_EQ(panel->deleteKeys()[1]->frame(), (ui::Rect{2 * W - col + 5, 125, 30, 30}));
     EXPECT_EQ(panel->deleteKeys()[1]->tag(), -1);
-    EXPECT_EQ(panel->myScrollView()->contentSize(), (ui::Size{2 * W, 216}));
-    EXPECT_EQ(bar->sendButton()->frame(), (ui::Rect{W - 80, 172, 75, 40}));
+    EXPECT_EQ(findById<ui::ScrollView>(panel, "myScrollView")->contentSize(), (ui::Size{2 * W, 216}));
+    EXPECT_EQ(findById<ui::Button>(bar, "sendButton")->frame(), (ui::Rect{W - 80, 172, 75, 40}));
 
     // Past half the width the page control shows page 2.
-    EXPECT_EQ(panel->pagecontrol()->currentPage(), 0);
-    scrollTo(*panel->myScrollView(), {W / 2 - 1, 0});
-    EXPECT_EQ(panel->pagecontrol()->currentPage(), 0);
-    scrollTo(*panel->myScrollView(), {W / 2 + 1, 0});
-    EXPECT_EQ(panel->pagecontrol()->currentPage(), 1);
+    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 0);
+    scrollTo(*findById<ui::ScrollView>(panel, "myScrollView"), {W / 2 - 1, 0});
+    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 0);
+    scrollTo(*findById<ui::ScrollView>(panel, "myScrollView"), {W / 2 + 1, 0});
+    EXPECT_EQ(findById<ui::PageControl>(panel, "pagecontrol")->currentPage(), 1);
 
     // On white, the dots are grey and pink and the control sits 20 above the bottom.
     auto white = QAVEmojiView::initForHeight(200, ui::Color::white());
-    EXPECT_EQ(white->pagecontrol()->frame().minY(), 180);
+    EXPECT_EQ(findById<ui::PageControl>(white, "pagecontrol")->frame().minY(), 180);
     EXPECT_EQ(white->frame(), (ui::Rect{0, ui::Screen::main().bounds().height() - 200, W, 200}));
 }
 
 TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
     auto bar = openBar();
-    ASSERT_TRUE(tap(bar->phizButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "phizButton")));
     finishAnimations();
-    auto panel = bar->biaoqingSV();
+    auto panel = findById<QAVEmojiView>(bar, "biaoqingSV");
     auto smile = panel->keys()[0];
     auto del = panel->deleteKeys()[0];
     struct Case {
@@ -370,27 +370,27 @@ TEST_F(ChatInputBarTest, EmojiKeysTypeAndDeleteAtTheCaret) {
         {"x😀", 3, del, "x", 1},  // a character of two units goes whole
     };
     for (const auto& c : cases) {
-        bar->myTextView()->setText(c.text);
-        bar->myTextView()->setSelectedRange({c.caret, 0});
+        findById<ui::TextView>(bar, "myTextView")->setText(c.text);
+        findById<ui::TextView>(bar, "myTextView")->setSelectedRange({c.caret, 0});
         ASSERT_TRUE(tap(c.key));
-        EXPECT_EQ(bar->myTextView()->text(), c.after) << c.text;
-        EXPECT_EQ(bar->myTextView()->selectedRange(), (ui::TextRange{c.caretAfter, 0})) << c.text;
+        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->text(), c.after) << c.text;
+        EXPECT_EQ(findById<ui::TextView>(bar, "myTextView")->selectedRange(), (ui::TextRange{c.caretAfter, 0})) << c.text;
     }
     // The bar stays above the panel while keys are typed.
     finishAnimations();
     EXPECT_EQ(bar->isJianPan(), 216);
     EXPECT_EQ(barTop(), H - 216 - 44);
     // A key does not check the limit; the next keyboard change does.
-    bar->myTextView()->setText(std::string(139, 'a'));
+    findById<ui::TextView>(bar, "myTextView")->setText(std::string(139, 'a'));
     ASSERT_TRUE(tap(smile));
-    EXPECT_EQ(Utf16::length(bar->myTextView()->text()), 143);
+    EXPECT_EQ(Utf16::length(findById<ui::TextView>(bar, "myTextView")->text()), 143);
 }
 
 // --- Pictures
 
 TEST_F(ChatInputBarTest, TheCameraHandsOverItsPhotoAsJpeg) {
     auto bar = openBar();
-    ASSERT_TRUE(tap(bar->moreButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "moreButton")));
     auto sheet = findAll<ui::ActionSheet>(window()).front();
     EXPECT_EQ(sheet->title(), "选择图片");
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "拍照");
@@ -418,7 +418,7 @@ TEST_F(ChatInputBarTest, TheAlbumHandsOverTenPicturesInOrderAtMost900Wide) {
     for (int i = 0; i < 9; ++i) ids.push_back(addPhoto(jpegPhoto(40 + i, 30, 0)));
     ids.push_back(addPhoto(jpegPhoto(1800, 1200, 0)));
     auto bar = openBar();
-    ASSERT_TRUE(tap(bar->moreButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(bar, "moreButton")));
     ASSERT_TRUE(pressAlertButton("相册"));
     finishAnimations();
     auto picker = std::dynamic_pointer_cast<PhotoSelectViewController>(nav->topViewController());
@@ -464,7 +464,7 @@ protected:
         MediaAuthorization::setStatus(MediaAuthorization::Medium::Audio, MediaAuthorization::Authorized);
         media::Microphone::shared().setLevel(-20);
         bar = openBar();
-        ASSERT_TRUE(tap(bar->soundOrTextButton()));
+        ASSERT_TRUE(tap(findById<ui::Button>(bar, "soundOrTextButton")));
         finishAnimations();
     }
     void TearDown() override {
@@ -474,14 +474,14 @@ protected:
     }
     // The finger goes down on the hold button; the recording starts a turn later.
     void holdDown() {
-        press = zarv::test::holdDown(bar->myRecordingBtn());
+        press = zarv::test::holdDown(findById<ui::Button>(bar, "myRecordingBtn"));
         ASSERT_TRUE(press);
         runUntilIdle();
     }
     // Lifted on the button, or (above) over the conversation.
     void lift(bool above = false) {
-        const auto at = above ? bar->convertPointTo({W / 2, -30}, bar->myRecordingBtn().get())
-                              : ui::Point{bar->myRecordingBtn()->bounds().midX(), bar->myRecordingBtn()->bounds().midY()};
+        const auto at = above ? bar->convertPointTo({W / 2, -30}, findById<ui::Button>(bar, "myRecordingBtn").get())
+                              : ui::Point{findById<ui::Button>(bar, "myRecordingBtn")->bounds().midX(), findById<ui::Button>(bar, "myRecordingBtn")->bounds().midY()};
         liftHold(press, at);
         runUntilIdle();
     }
@@ -491,7 +491,7 @@ protected:
         for (auto& e : std::filesystem::directory_iterator(fnd::Sandbox::caches() / "UpSounds", ec)) out.push_back(e.path());
         return out;
     }
-    std::string overlayText() { return bar->messageluyinView()->bgTextView()->text(); }
+    std::string overlayText() { return findById<ui::TextView>(findById<messageLuyinView>(page->view(), "messageluyinView"), "bgTextView")->text(); }
 
     std::shared_ptr<LY_UnifiedChatInputBoxView> bar;
     std::shared_ptr<ui::LongPressGestureRecognizer> press;
@@ -500,8 +500,8 @@ protected:
 TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     holdDown();
     EXPECT_TRUE(bar->recording());
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "松开 结束");
-    auto overlay = bar->messageluyinView();
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "松开 结束");
+    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
     EXPECT_EQ(overlay->superview(), page->view());
     EXPECT_EQ(overlay->frame(), (ui::Rect{(W - 150) / 2, (ui::Screen::main().bounds().height() - 150) / 2, 150, 150}));
     EXPECT_EQ(media::AudioSession::sharedInstance()->category(), media::AudioSession::Category::PlayAndRecord);
@@ -515,7 +515,7 @@ TEST_F(VoiceNoteTest, AHoldOfOneSecondOrMoreHandsOverTheAacNote) {
     EXPECT_EQ(page->sent[0].kind, ChatInputSendKindSound);
     EXPECT_EQ(page->sent[0].extra.get("soundTime").intValue(), 1000);
     EXPECT_FALSE(bar->recording());
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "按住 说话");
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
     EXPECT_EQ(overlay->superview(), nullptr);
     EXPECT_FALSE(media::AudioSession::sharedInstance()->isActive());
     EXPECT_GT(media::AudioSession::sharedInstance()->deactivationsNotifyingOthers(), 0);
@@ -547,11 +547,13 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     lift();
     EXPECT_TRUE(page->sent.empty());
     EXPECT_EQ(overlayText(), "录音时间过短");
-    EXPECT_FALSE(bar->messageluyinView()->bgView()->isHidden());
-    EXPECT_TRUE(bar->messageluyinView()->bgImageView()->isHidden());
-    EXPECT_EQ(bar->messageluyinView()->superview(), page->view());
+    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(findById<ui::View>(overlay, "bgView")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(overlay, "bgImageView")->isHidden());
+    EXPECT_EQ(overlay->superview(), page->view());
     advance(1s);
-    EXPECT_EQ(bar->messageluyinView()->superview(), nullptr);
+    EXPECT_EQ(overlay->superview(), nullptr);
 
     holdDown();
     advance(3s);
@@ -559,8 +561,9 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     EXPECT_TRUE(page->sent.empty());
     EXPECT_EQ(overlayText(), "录音取消");
     EXPECT_FALSE(bar->recording());
+    overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
     advance(1s);
-    EXPECT_EQ(bar->messageluyinView()->superview(), nullptr);
+    EXPECT_EQ(overlay->superview(), nullptr);
 
     // A microphone that does not open: "录音错误".
     media::Microphone::shared().setAvailable(false);
@@ -569,7 +572,7 @@ TEST_F(VoiceNoteTest, ShortHoldsAndReleasesAboveTheBarHandOverNothing) {
     EXPECT_EQ(overlayText(), "录音错误");
     lift();
     EXPECT_TRUE(page->sent.empty());
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "按住 说话");
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
 }
 
 TEST_F(VoiceNoteTest, AHoldPast180SecondsSendsOnceAt180) {
@@ -581,7 +584,7 @@ TEST_F(VoiceNoteTest, AHoldPast180SecondsSendsOnceAt180) {
     advance(5s);
     lift();
     EXPECT_EQ(page->sent.size(), 1u);
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "按住 说话");
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
     // And a release before 180 s cancels the automatic stop.
     holdDown();
     advance(2s);
@@ -596,7 +599,7 @@ TEST_F(VoiceNoteTest, TheMicrophonePermissionGatesRecording) {
     holdDown();
     finishAnimations();
     EXPECT_FALSE(bar->recording());
-    EXPECT_EQ(bar->myRecordingBtn()->currentTitle(), "按住 说话");
+    EXPECT_EQ(findById<ui::Button>(bar, "myRecordingBtn")->currentTitle(), "按住 说话");
     auto alert = std::dynamic_pointer_cast<ui::AlertController>(page->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "没有权限");
@@ -638,7 +641,7 @@ TEST_F(VoiceNoteTest, TheLevelBarsFollowTheAveragePower) {
     const std::vector<Case> cases = {{-70, 0}, {-55, 0}, {-54.9, 1}, {-54, 1}, {-35, 1}, {-34, 2},
                                      {-19, 3}, {-9, 4},  {-5, 4},  {-4, 5},   {0, 5}};
     holdDown();
-    auto overlay = bar->messageluyinView();
+    auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
     for (const auto& c : cases) {
         media::Microphone::shared().setLevel(c.level);
         advance(200ms);  // the last 0.1 s heard only this level

@@ -71,33 +71,33 @@ TEST_F(ChatInputRenderTest, TheBarInEachOfItsLooks) {
     EXPECT_TRUE(near(*collapsed, 2, H - 2, 0, 0, 0));
     EXPECT_TRUE(near(*collapsed, 60, H - 22, 255, 255, 255));
 
-    bar->myTextView()->tap();
+    findById<ui::TextView>(bar, "myTextView")->tap();
     typeText("三行文字的第一行\n第二行有一个表情[微笑]\n第三行");
     auto three = shoot("bar-three-lines");
-    EXPECT_EQ(bar->footView()->frame().height(), 85);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "footView")->frame().height(), 85);
     EXPECT_TRUE(near(*three, 60, bar->frame().minY() + 70, 255, 255, 255));
 
-    tap(bar->phizButton());
+    tap(findById<ui::Button>(bar, "phizButton"));
     auto page1 = shoot("bar-emoji-page-1");
     // The panel is black below the foot; the first key's face is drawn.
     EXPECT_TRUE(near(*page1, W - 3, H - 3, 0, 0, 0));
-    EXPECT_FALSE(near(*page1, bar->biaoqingSV()->keys()[0]->convertPointTo({15, 15}, nullptr).x,
-                      bar->biaoqingSV()->keys()[0]->convertPointTo({15, 15}, nullptr).y, 0, 0, 0));
-    scrollTo(*bar->biaoqingSV()->myScrollView(), {W, 0});
-    endDeceleration(*bar->biaoqingSV()->myScrollView());
+    EXPECT_FALSE(near(*page1, findById<QAVEmojiView>(bar, "biaoqingSV")->keys()[0]->convertPointTo({15, 15}, nullptr).x,
+                      findById<QAVEmojiView>(bar, "biaoqingSV")->keys()[0]->convertPointTo({15, 15}, nullptr).y, 0, 0, 0));
+    scrollTo(*findById<ui::ScrollView>(findById<QAVEmojiView>(bar, "biaoqingSV"), "myScrollView"), {W, 0});
+    endDeceleration(*findById<ui::ScrollView>(findById<QAVEmojiView>(bar, "biaoqingSV"), "myScrollView"));
     shoot("bar-emoji-page-2");
-    EXPECT_EQ(bar->biaoqingSV()->pagecontrol()->currentPage(), 1);
+    EXPECT_EQ(findById<ui::PageControl>(findById<QAVEmojiView>(bar, "biaoqingSV"), "pagecontrol")->currentPage(), 1);
 
     bar->cleanAll();
-    tap(bar->soundOrTextButton());
+    tap(findById<ui::Button>(bar, "soundOrTextButton"));
     auto voice = shoot("bar-voice");
     EXPECT_TRUE(near(*voice, W / 2, H - 22, 240, 239, 239));
 
     svc::MediaAuthorization::setStatus(svc::MediaAuthorization::Medium::Audio, svc::MediaAuthorization::Authorized);
-    press = holdDown(bar->myRecordingBtn());
+    press = holdDown(findById<ui::Button>(bar, "myRecordingBtn"));
     ASSERT_TRUE(press);
     runUntilIdle();
-    const auto overlay = bar->messageluyinView();
+    const auto overlay = findById<messageLuyinView>(page->view(), "messageluyinView");
     for (auto [level, name] : {std::pair{-50.0, "recording-quiet"}, {-25.0, "recording-speaking"}, {-2.0, "recording-loud"}}) {
         media::Microphone::shared().setLevel(level);
         advance(std::chrono::milliseconds(300));

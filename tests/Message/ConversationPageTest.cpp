@@ -111,7 +111,7 @@ TEST_F(ConversationPageTest, PagesBackFromTheNewestTwentyAndKeepsTheDepthOnReloa
     ASSERT_EQ(page->messageArray().size(), 20u);
     EXPECT_EQ(page->messageArray().front()->messageId(), 26);
     EXPECT_EQ(page->messageArray().back()->messageId(), 45);
-    auto& table = *page->myTableView();
+    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
     // The newest row's bottom at the table's bottom, above the 5-point footer.
     EXPECT_NEAR(table.contentOffset().y, table.contentSize().height - table.bounds().height() - 5, 1) << "shows the newest";
 
@@ -141,7 +141,7 @@ TEST_F(ConversationPageTest, PushedMessagesFollowTheBottomOnlyWhenNearItAndShowO
     for (int64_t id = 1; id <= 20; ++id) all.push_back(stored(id, kConversationPeer));
     store(all);
     auto page = open();
-    auto& table = *page->myTableView();
+    auto& table = *findById<ui::TableView>(page->view(), "myTableView");
     auto push = [&](int64_t id) {
         auto m = stored(id, kConversationPeer, 1, 0);
         fnd::NotificationCenter::defaultCenter().post(PrivateSixinDetailViewController::pushedMessageNotificationName(kConversationPeer),
@@ -217,13 +217,13 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     failed->setSendFailedStr(std::string("网络错误"));
     store({failed, stored(2, kConversationPeer, 3)});
     auto page = open();
-    auto cells = findAll<QAVChatMessageGroupTextCell>(page->myTableView());
+    auto cells = findAll<QAVChatMessageGroupTextCell>(findById<ui::TableView>(page->view(), "myTableView"));
     ASSERT_EQ(cells.size(), 1u);
-    ASSERT_TRUE(tap(cells[0]->sendFailedView()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "sendFailedView")));
     ASSERT_TRUE(pressAlertButton("取消"));
     fence();
     EXPECT_EQ(sentCount("ptpmsg/sendMsg.json"), 0u);
-    ASSERT_TRUE(tap(cells[0]->sendFailedView()));
+    ASSERT_TRUE(tap(findById<ui::Button>(cells[0], "sendFailedView")));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("ptpmsg/sendMsg.json") == 1; });
     EXPECT_EQ(lastSent("ptpmsg/sendMsg.json")->param("content"), "消息 1");
@@ -241,9 +241,9 @@ TEST_F(ConversationPageTest, FailedMarkAsksThenResendsAndCopyIsForTexts) {
     ui::Pasteboard::general().setString("");
     // The resend's answer reloads the list: the rows are read again once it is in.
     runUntilIdle();
-    cells = findAll<QAVChatMessageGroupTextCell>(page->myTableView());
+    cells = findAll<QAVChatMessageGroupTextCell>(findById<ui::TableView>(page->view(), "myTableView"));
     ASSERT_EQ(cells.size(), 1u);
-    auto voice = findAll<QAVChatMessageGroupSoundCell>(page->myTableView());
+    auto voice = findAll<QAVChatMessageGroupSoundCell>(findById<ui::TableView>(page->view(), "myTableView"));
     ASSERT_EQ(voice.size(), 1u);
     longPress(voice[0]->contentView());
     EXPECT_FALSE(ui::EditMenu::visibleMenu());

@@ -116,7 +116,7 @@ TEST_F(MessagePagesTest, ConversationPreviewNamesTheKindAndTheSendState) {
         EXPECT_EQ(ChatLinkCell::previewText(link), c.preview);
         auto cell = ChatLinkCell::create();
         cell->showChatLinkCellForChatLinkModel(link);
-        EXPECT_EQ(!cell->sendFaile()->isHidden(), c.local == 9 || c.local == 1);
+        EXPECT_EQ(!findById<ui::ImageView>(cell, "sendFaile")->isHidden(), c.local == 9 || c.local == 1);
         EXPECT_EQ(cell->contentLeftConstraint(), c.local == 9 || c.local == 1 ? 92 : 70);
     }
 }
@@ -150,12 +150,12 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     fence();
     EXPECT_FALSE(isVisible(*page->noMessageView()));
     // The first row shows under the navigation bar.
-    auto& table = *page->myTableView();
+    auto& table = *findById<QAVTableView>(page->view(), "myTableView");
     EXPECT_GE(table.rectForRow(ui::IndexPath::forRow(0, 0)).y() - table.contentOffset().y, bottom(*page->headNavigationView()));
     auto cell = std::dynamic_pointer_cast<ChatLinkCell>(rowCell(table, 0, 0));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->nameLab()->text(), "Zarv小秘书");
-    EXPECT_EQ(cell->contentLab()->text(), "欢迎来到Zarv");
+    EXPECT_EQ(findById<ui::Label>(cell, "nameLab")->text(), "Zarv小秘书");
+    EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), "欢迎来到Zarv");
 
     ASSERT_TRUE(tap(cell));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
@@ -169,7 +169,7 @@ TEST_F(MessagePagesTest, ConversationListShowsTheNoticeRowOpensItAndDeletesItKee
     fence();
     ASSERT_EQ(page->messageArray().size(), 1u);
 
-    page->commitEditingStyle(*page->myTableView(), ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
+    page->commitEditingStyle(*findById<QAVTableView>(page->view(), "myTableView"), ui::TableViewCellEditingStyle::Delete, ui::IndexPath::forRow(0, 0));
     fence();
     EXPECT_TRUE(page->messageArray().empty());
     EXPECT_TRUE(isVisible(*page->noMessageView()));
@@ -185,12 +185,12 @@ TEST_F(MessagePagesTest, UnreadBadgeIsADotWithShowPoint) {
     auto cell = ChatLinkCell::create();
     cell->showChatLinkCellForChatLinkModel(link);
     advance(std::chrono::milliseconds(250));
-    EXPECT_FALSE(cell->newNumber()->backgroundView()->isHidden());
-    EXPECT_EQ(cell->newNumber()->backgroundView()->frame().size, (ui::Size{8, 8}));
+    EXPECT_FALSE(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->isHidden());
+    EXPECT_EQ(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->frame().size, (ui::Size{8, 8}));
     link.setShowPoint(0);
     cell->showChatLinkCellForChatLinkModel(link);
     advance(std::chrono::milliseconds(250));
-    EXPECT_TRUE(cell->newNumber()->backgroundView()->isHidden());
+    EXPECT_TRUE(findById<QAVReadHintView>(cell, "newNumber")->backgroundView()->isHidden());
 }
 
 // ---- reminder settings
@@ -264,11 +264,11 @@ TEST_F(MessagePagesTest, ClearingRemovesOnlyThisUsersConversationsAndMessages) {
     };
 
     auto page = open(std::make_shared<XiaoxiViewController>());
-    tap(page->emptyBtn());
+    tap(findById<ui::Button>(page->view(), "emptyBtn"));
     ASSERT_TRUE(pressAlertButton("取消"));
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 4);
     pageMessages(page);
-    tap(page->emptyBtn());
+    tap(findById<ui::Button>(page->view(), "emptyBtn"));
     ASSERT_TRUE(pressAlertButton("确定"));
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) AS n FROM PrivateMessageTable WHERE fromUserId = 7 OR toUserId = 7"), 0);
@@ -313,18 +313,18 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
     auto likes = centre->mainCell(1);
     EXPECT_EQ(likes->hint()->numberInt(), 3);
     const size_t announced = totals.size();
-    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 1)));
+    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 1)));
     EXPECT_EQ(centre->tpraise(), 0);
     EXPECT_EQ(likes->hint()->numberInt(), 0);
     EXPECT_EQ(totals.size(), announced);
     EXPECT_TRUE(std::dynamic_pointer_cast<GouZarvViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 0)));
+    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<HuiTieViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 0, 2)));
+    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 0, 2)));
     auto chat = std::dynamic_pointer_cast<PrivateSixinDetailViewController>(top());
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->touid(), 123);
@@ -334,7 +334,7 @@ TEST_F(MessagePagesTest, CentreRowsCountsNoticesAndTheirTaps) {
 
     // A notice of a kind this version does not know.
     pageMessages(centre);
-    ASSERT_TRUE(tap(rowCell(*centre->myTableView(), 1, 2)));
+    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(centre->view(), "myTableView"), 1, 2)));
     EXPECT_THAT(pageMessages(centre), ::testing::Contains("当前版本不支持此功能"));
 
     // Three pushed likes count at once.
@@ -379,17 +379,17 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
     advance(std::chrono::milliseconds(500));
 
     auto cell = std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0));
-    ASSERT_TRUE(tap(cell->userView()));
+    ASSERT_TRUE(tap(findById<ui::View>(cell, "userView")));
     auto user = std::dynamic_pointer_cast<TadeViewController>(top());
     ASSERT_TRUE(user);
     EXPECT_EQ(user->uidNum(), 1000);
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0))->topicView()));
+    ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 0)), "topicView")));
     EXPECT_TRUE(std::dynamic_pointer_cast<TieZiDetailViewController>(top()));
     nav->popViewController(false);
     finishAnimations();
-    ASSERT_TRUE(tap(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 1))->topicView()));
+    ASSERT_TRUE(tap(findById<ui::View>(std::dynamic_pointer_cast<GouZarvCell>(rowCell(table, 0, 1)), "topicView")));
     EXPECT_TRUE(std::dynamic_pointer_cast<VideoShowController>(top()));
     nav->popViewController(false);
     finishAnimations();
@@ -400,7 +400,7 @@ TEST_F(MessagePagesTest, LikesPageTwentyAtATimeAndOpenTheLikerAndThePost) {
 // The user page's "私聊" button is checked with the user page (tests/Circle/UserPageTest).
 TEST_F(MessagePagesTest, TheSettingsFirstRowOpensTheReminderSettings) {
     auto settings = open(std::make_shared<ShezhiController>());
-    ASSERT_TRUE(tap(rowCell(*settings->myTableView(), 0, 0)));
+    ASSERT_TRUE(tap(rowCell(*findById<QAVTableView>(settings->view(), "myTableView"), 0, 0)));
     EXPECT_TRUE(std::dynamic_pointer_cast<XiaoxiViewController>(top()));
     nav->popViewController(false);
     finishAnimations();

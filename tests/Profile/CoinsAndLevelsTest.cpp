@@ -45,12 +45,12 @@ protected:
     // Tops of the scroll view's plain views of a height (bands 10, hairlines 0.5), in order.
     std::vector<double> topsOfHeight(double h) {
         std::vector<double> tops;
-        for (auto& v : level->scrollView()->subviews())
+        for (auto& v : findById<ui::ScrollView>(level->view(), "scrollView")->subviews())
             if (v->className() == "View" && v->frame().height() == h) tops.push_back(v->frame().y());
         return tops;
     }
     double topOfText(const std::string& text) {
-        auto v = findViewByText(level->scrollView(), text);
+        auto v = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), text);
         return v ? v->frame().y() : -1;
     }
 
@@ -70,10 +70,10 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageLaysOutScoreLadderRulesAndNotes) {
                                            {"ps", {"每天最多200分"}}}));
     openLevel(5);
     EXPECT_EQ(lastSent("user/levelRule.json")->param("touid"), "5");
-    auto score = std::dynamic_pointer_cast<ui::Label>(findViewByText(level->scrollView(), "我的Zarv分: 2360"));
+    auto score = std::dynamic_pointer_cast<ui::Label>(findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "我的Zarv分: 2360"));
     ASSERT_TRUE(score);
     EXPECT_DOUBLE_EQ(score->frame().y(), 22);
-    auto current = findViewByText(level->scrollView(), "目前等级");
+    auto current = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "目前等级");
     ASSERT_TRUE(current);
     EXPECT_DOUBLE_EQ(current->frame().x(), score->frame().maxX() + 25);
     const double y0 = std::floor(22 + current->frame().height() + 22);
@@ -82,14 +82,14 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageLaysOutScoreLadderRulesAndNotes) {
     EXPECT_DOUBLE_EQ(topOfText("升级指南"), y0 + 32);
     EXPECT_DOUBLE_EQ(topOfText("如何获得Zarv分?"), y0 + 203);
     EXPECT_DOUBLE_EQ(topOfText("每天最多200分"), y0 + 308);
-    auto name = findViewByText(level->scrollView(), "大师");
+    auto name = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "大师");
     ASSERT_TRUE(name);
     EXPECT_DOUBLE_EQ(name->frame().maxX(), 375 / 2.0 - 35);
     EXPECT_DOUBLE_EQ(name->frame().y(), y0 + 121 + 18);
 
     // The current badge: 30 high from its name, centred on "目前等级" and 1 point higher.
     std::shared_ptr<ui::ImageView> badge;
-    for (auto& v : level->scrollView()->subviews())
+    for (auto& v : findById<ui::ScrollView>(level->view(), "scrollView")->subviews())
         if (auto iv = std::dynamic_pointer_cast<ui::ImageView>(v); iv && iv->frame().minX() == current->frame().maxX() + 8) badge = iv;
     ASSERT_TRUE(badge);
     runUntil([&] { return badge->frame().height() == 30; });
@@ -101,14 +101,14 @@ TEST_F(CoinsAndLevelsTest, TheLevelPageSaysTAForOthersAndKeepsItsFrameWithEmptyL
     storeUser(5);
     server.reply("user/levelRule.json", Reply::envelope(200, "", {{"score", 7}, {"level", json::array()}}));
     openLevel(9);
-    EXPECT_TRUE(findViewByText(level->scrollView(), "TA的Zarv分: 7"));
-    auto current = findViewByText(level->scrollView(), "目前等级");
+    EXPECT_TRUE(findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "TA的Zarv分: 7"));
+    auto current = findViewByText(findById<ui::ScrollView>(level->view(), "scrollView"), "目前等级");
     ASSERT_TRUE(current);
     const double y0 = std::floor(22 + current->frame().height() + 22);
     EXPECT_EQ(topsOfHeight(10), (std::vector<double>{y0, y0 + 71}));
     EXPECT_EQ(topsOfHeight(0.5), (std::vector<double>{y0 + 142}));
     EXPECT_DOUBLE_EQ(topOfText("如何获得Zarv分?"), y0 + 103);
-    EXPECT_DOUBLE_EQ(level->scrollView()->contentSize().height, y0 + 158 + 15);
+    EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(level->view(), "scrollView")->contentSize().height, y0 + 158 + 15);
 }
 
 TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
@@ -128,7 +128,7 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
     auto& table = *coins->tableView();
     auto head = std::dynamic_pointer_cast<ZarvbiHeadViewCell>(cellAt(table, 0, 0));
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->numLabel()->text(), "120");
+    EXPECT_EQ(findById<ui::Label>(head, "numLabel")->text(), "120");
     EXPECT_DOUBLE_EQ(rowHeight(table, 0, 0), 90);
     EXPECT_DOUBLE_EQ(rowHeight(table, 1, 0), 40);
     std::vector<std::pair<std::string, std::string>> asked;
@@ -146,7 +146,7 @@ TEST_F(CoinsAndLevelsTest, CoinRecordsPageTwentyThenTenAndTheRulesAreNumbered) {
 
     // The rules page from the bar's right button.
     server.reply("user/coinRule.json", Reply::envelope(200, "", json::array({"每日登录", "发布晒物", "晒物被加精"})));
-    ASSERT_TRUE(tap(coins->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(coins->view(), "headBtnRight")));
     finishAnimations();
     auto rules = std::dynamic_pointer_cast<ZarvbiGuizeController>(nav->topViewController());
     ASSERT_TRUE(rules);
@@ -174,10 +174,10 @@ TEST(CoinRecordRowTest, TheFlagDecidesTextsAndColours) {
                                                           {"type", c.flag == 10 ? "抽奖" : "签到"},
                                                           {"amount", c.flag == 10 ? 20 : 2},
                                                           {"ct", 1765500000000}}));
-        EXPECT_EQ(cell->typeLabel()->text(), c.type);
-        EXPECT_EQ(cell->numLabel()->text(), c.amount);
-        EXPECT_EQ(cell->typeLabel()->textColor() == ui::Color::red(), c.red);
-        EXPECT_FALSE(cell->timeLabel()->text().empty());
+        EXPECT_EQ(findById<ui::Label>(cell, "typeLabel")->text(), c.type);
+        EXPECT_EQ(findById<ui::Label>(cell, "numLabel")->text(), c.amount);
+        EXPECT_EQ(findById<ui::Label>(cell, "typeLabel")->textColor() == ui::Color::red(), c.red);
+        EXPECT_FALSE(findById<ui::Label>(cell, "timeLabel")->text().empty());
     }
 }
 

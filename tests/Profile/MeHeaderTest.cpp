@@ -81,11 +81,11 @@ TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
     // 20.png: 20 high, width by the picture's aspect, offset 1.
     cell->setUpMyHeadViewWithDict(user("http://p/lv4_20.png"));
     answer("http://p/lv4_20.png", ui::Size{80, 40});
-    EXPECT_FALSE(cell->honorImage()->isHidden());
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "honorImage")->isHidden());
     EXPECT_DOUBLE_EQ(cell->honorImageHeight(), 20);
     EXPECT_DOUBLE_EQ(cell->honorImageWidth(), 40);
     EXPECT_DOUBLE_EQ(cell->honorImageC(), 1);
-    EXPECT_DOUBLE_EQ(cell->honorImage()->frame().height(), 20);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "honorImage")->frame().height(), 20);
 
     // 12.png: the 15-point floor, no offset.
     cell->setUpMyHeadViewWithDict(user("http://p/lv1_12.png"));
@@ -106,7 +106,7 @@ TEST_F(MeRowsTest, TheBadgeTakesTheHeightOfItsNameAndTheLatestAddressOnly) {
     // A picture that does not load hides the badge.
     cell->setUpMyHeadViewWithDict(user("http://p/missing_20.png"));
     answer("http://p/missing_20.png", std::nullopt);
-    EXPECT_TRUE(cell->honorImage()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "honorImage")->isHidden());
 }
 
 TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
@@ -117,11 +117,11 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
     EXPECT_EQ(cell->huiTieLabel()->text(), "0");
     EXPECT_EQ(cell->fansNum()->text(), "236");
     EXPECT_EQ(cell->careNum()->text(), "0");
-    EXPECT_EQ(cell->dengLu()->text(), "手机用户");
-    EXPECT_EQ(cell->placeLabel()->text(), "北京");
+    EXPECT_EQ(findById<ui::Label>(cell, "dengLu")->text(), "手机用户");
+    EXPECT_EQ(findById<ui::Label>(cell, "placeLabel")->text(), "北京");
 
     cell->setUpMyHeadViewWithDict(fnd::Value());
-    for (auto& l : {cell->userName(), cell->dengLu(), cell->placeLabel()}) EXPECT_EQ(l->text(), "");
+    for (auto& l : {findById<ui::Label>(cell, "userName"), findById<ui::Label>(cell, "dengLu"), findById<ui::Label>(cell, "placeLabel")}) EXPECT_EQ(l->text(), "");
     for (auto& l : {cell->faTieLabel(), cell->huiTieLabel(), cell->shouCangLabel(), cell->zanLabel(), cell->fansNum(),
                     cell->careNum()})
         EXPECT_EQ(l->text(), "0");
@@ -145,7 +145,7 @@ TEST_F(MeRowsTest, CountersShowInFullAndNoRecordClearsTheHeader) {
 
 TEST_F(MeRowsTest, TheOrderCountHeaderShowsItsOrdersAndFollowsDeletedPosts) {
     auto cell = MyHeadViewCell1::create();
-    EXPECT_FALSE(cell->myShopCarBtn());
+    EXPECT_FALSE(findById<ui::Button>(cell, "myShopCarBtn"));
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(true), 280);
     EXPECT_DOUBLE_EQ(MyHeadViewCell1::myHeadViewCellHeightBool(false), 220);
     auto record = user("");
@@ -178,10 +178,10 @@ TEST_F(MeRowsTest, TheChipStripShowsFromTwoCategories) {
         for (int i = 0; i < c.count; ++i) records.append(fnd::Value::dict({{"id", i + 1}, {"name", "类"}}));
         auto cell = MypageChoseCell::create();
         cell->setMypageChoseCellWithArray(records);
-        EXPECT_EQ(cell->myScrollView()->isHidden(), c.hidden);
+        EXPECT_EQ(findById<ui::ScrollView>(cell, "myScrollView")->isHidden(), c.hidden);
         EXPECT_DOUBLE_EQ(MypageChoseCell::setMypageChoseCellHeightWithArray(records), c.height);
-        EXPECT_DOUBLE_EQ(cell->myScrollView()->contentSize().width, c.contentWidth);
-        auto chips = cell->myScrollView()->subviews();
+        EXPECT_DOUBLE_EQ(findById<ui::ScrollView>(cell, "myScrollView")->contentSize().width, c.contentWidth);
+        auto chips = findById<ui::ScrollView>(cell, "myScrollView")->subviews();
         ASSERT_EQ(chips.size(), static_cast<size_t>(c.count));
         for (int i = 0; i < c.count; ++i) EXPECT_DOUBLE_EQ(chips[i]->frame().x(), 13 + 72 * i);
     }
@@ -226,10 +226,10 @@ TEST_F(MeRowsTest, AHookedItemsRowShowsItsEntriesAndHandsOnTheTappedOne) {
     EXPECT_DOUBLE_EQ(MyZhongZarvCell::myZhongZarvCellHeight(), 375 * 0.33125001192092896);
     EXPECT_DOUBLE_EQ(MyZhongZarvViewCell::myZhongZarvViewHeight(), 375 * 0.59375);
     EXPECT_DOUBLE_EQ(MyRenzhengViewCell::myRenzhengViewHeight(), 375 * 0.59375);
-    EXPECT_TRUE(MyRenzhengViewCell::create()->myRenzhengView()->image());
+    EXPECT_TRUE(findById<ui::ImageView>(MyRenzhengViewCell::create(), "myRenzhengView")->image());
     auto settings = MyShezhiCell::myShezhiCell();
-    for (auto v : {std::static_pointer_cast<ui::View>(settings->shezhiLabel()), std::static_pointer_cast<ui::View>(settings->shezhiImage()),
-                   std::static_pointer_cast<ui::View>(settings->jinruImage())})
+    for (auto v : {std::static_pointer_cast<ui::View>(findById<ui::Label>(settings, "shezhiLabel")), std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "shezhiImage")),
+                   std::static_pointer_cast<ui::View>(findById<ui::ImageView>(settings, "jinruImage"))})
         EXPECT_DOUBLE_EQ(v->frame().y() + v->frame().height() / 2, 34.5);
     cell->removeFromSuperview();
 }

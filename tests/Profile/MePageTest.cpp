@@ -80,10 +80,10 @@ protected:
         runUntilIdle();
     }
     void serveMyPage(const json& reply) { server.reply(kMyPage, Reply::envelope(200, "", reply)); }
-    ui::TableView& table() { return *page->myTableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     std::shared_ptr<MypageChoseCell> chips() { return std::dynamic_pointer_cast<MypageChoseCell>(cellAt(table(), 1, 0)); }
     std::shared_ptr<ChoseBtn> chip(int i) {
-        for (auto& v : chips()->myScrollView()->subviews())
+        for (auto& v : findById<ui::ScrollView>(chips(), "myScrollView")->subviews())
             if (auto c = std::dynamic_pointer_cast<ChoseBtn>(v); c && c->tag() == i) return c;
         return nullptr;
     }
@@ -132,7 +132,7 @@ TEST_F(MePageTest, LoadsOnlyWithAUserAndAppliesTheCachedAndTheServersReply) {
     EXPECT_EQ(defaults->stringForKey("AppShareURLStr"), "https://zarv.example/invite");
     EXPECT_EQ(page->titleStr(), "Zarv");
     EXPECT_TRUE(page->isShowOrder());
-    EXPECT_EQ(std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0))->userName()->text(), "王小曼");
+    EXPECT_EQ(findById<ui::Label>(std::dynamic_pointer_cast<MyHeadViewCell>(cellAt(table(), 0, 0)), "userName")->text(), "王小曼");
 
     // A chip narrows the items; the next full reload shows the cached page at once, then the
     // server's.
@@ -196,7 +196,7 @@ TEST_F(MePageTest, SectionsAndRowHeightsFollowTheItemsAndTheTotal) {
         ASSERT_EQ(table().numberOfRows(3), c.more.empty() ? 0 : 1);
         if (!c.more.empty()) {
             EXPECT_DOUBLE_EQ(rowHeight(table(), 3, 0), 50);
-            EXPECT_EQ(page->jiazaiMoreCell()->moreBtn()->titleForState(ui::Normal), c.more);
+            EXPECT_EQ(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()->titleForState(ui::Normal), c.more);
         }
         EXPECT_DOUBLE_EQ(rowHeight(table(), 4, 0), 58);
         EXPECT_DOUBLE_EQ(rowHeight(table(), 5, 0), 10);
@@ -224,8 +224,8 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
 
     // More of the same category: 21 from the rows held; the server's grown total is not taken.
     server.reply(kByCategory, Reply::envelope(200, "", {{"articles", hookedEntries(42, 1)}, {"total", 99}}));
-    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
-    EXPECT_TRUE(page->jiazaiMoreCell()->juhua()->isAnimating());
+    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
+    EXPECT_TRUE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
     answered(kByCategory);
     sent = lastSent(kByCategory);
     EXPECT_EQ(sent->param("categoryid"), "12");
@@ -233,17 +233,17 @@ TEST_F(MePageTest, ChipsLoadTheirCategoryMoreContinuesItAndAFullReloadStartsOver
     EXPECT_EQ(sent->param("size"), "21");
     EXPECT_EQ(shownIds(), (std::vector<int64_t>{40, 41, 42}));
     EXPECT_EQ(page->totalNum(), 5);
-    EXPECT_FALSE(page->jiazaiMoreCell()->juhua()->isAnimating());
+    EXPECT_FALSE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
 
     // A failed load-more stops the spinner too.
     server.replyOnce(kByCategory, Reply::httpError(500));
-    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
+    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
     answered(kByCategory);
-    EXPECT_FALSE(page->jiazaiMoreCell()->juhua()->isAnimating());
-    EXPECT_TRUE(page->jiazaiMoreCell()->juhua()->isHidden());
+    EXPECT_FALSE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isAnimating());
+    EXPECT_TRUE(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->juhua()->isHidden());
 
     // A chip near the right edge brings itself 70 points in; the last one never scrolls.
-    auto strip = chips()->myScrollView();
+    auto strip = findById<ui::ScrollView>(chips(), "myScrollView");
     ASSERT_TRUE(tap(chip(4)));  // right edge 353: 48 points too far right
     finishAnimations();
     EXPECT_DOUBLE_EQ(strip->contentOffset().x, 48);
@@ -285,7 +285,7 @@ TEST_F(MePageTest, RepliesOlderThanTheLatestListRequestAreDropped) {
     page->headerRereshing();
     answered(kMyPage);
     server.hold(kByCategory);
-    ASSERT_TRUE(tap(page->jiazaiMoreCell()->moreBtn()));
+    ASSERT_TRUE(tap(findById<JiazaiMoreViewCell>(page->view(), "jiazaiMoreCell")->moreBtn()));
     runUntil([&] { return server.heldCount(kByCategory) == 1; });
     ASSERT_TRUE(tap(chip(1)));
     runUntil([&] { return server.heldCount(kByCategory) == 2; });
@@ -391,12 +391,12 @@ TEST_F(MePageTest, SettingsOpenOverTheDarkenedScreenFromTheRowAndFromTheCover) {
         auto settings = std::dynamic_pointer_cast<ShezhiController>(modal->topViewController());
         ASSERT_TRUE(settings);
         EXPECT_FALSE(settings->isFirst());  // its entry has played
-        ASSERT_TRUE(settings->backdropView() && settings->backdropView()->image());
-        EXPECT_DOUBLE_EQ(settings->backdropView()->image()->size().width, 375);
+        ASSERT_TRUE(findById<ui::ImageView>(settings->view(), "backdropView") && findById<ui::ImageView>(settings->view(), "backdropView")->image());
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(settings->view(), "backdropView")->image()->size().width, 375);
         modal->dismissViewController(false);
         finishAnimations();
     };
-    ASSERT_TRUE(tap(page->notLoggedVC()->setupBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->notLoggedVC()->view(), "setupBtn")));
     finishAnimations();
     check();
 
@@ -435,7 +435,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
         std::function<void(const std::shared_ptr<ui::ViewController>&)> check;
     };
     const Case cases[] = {
-        {"user area", [](MyHeadViewCell& c) { return c.dengLu()->superview(); },
+        {"user area", [](MyHeadViewCell& c) { return findById<ui::Label>(c.shared_from_this(), "dengLu")->superview(); },
          [&](auto top) {
              auto p = std::dynamic_pointer_cast<BianjiController>(top);
              ASSERT_TRUE(p);
@@ -483,7 +483,7 @@ TEST_F(MePageTest, HeaderEventsOpenTheirPages) {
              ASSERT_TRUE(p);
              EXPECT_FALSE(p->isAloneShow());
          }},
-        {"cart", [](MyHeadViewCell& c) { return c.myShopCarBtn(); },
+        {"cart", [](MyHeadViewCell& c) { return findById<ui::Button>(c.shared_from_this(), "myShopCarBtn"); },
          [](auto top) { EXPECT_TRUE(std::dynamic_pointer_cast<ShoppingCartViewController>(top)); }},
         {"fans", [](MyHeadViewCell& c) { return c.fansView(); },
          [](auto top) {
@@ -514,7 +514,7 @@ TEST_F(MePageTest, TheInvitationButtonFollowsProductsOnlineAndWeiboOnlyReportsTh
     serveMyPage(myPage(json::array(), 0));
     open();
     answered(kMyPage);
-    auto left = page->headNavigationView()->headBtnLeft();
+    auto left = findById<ui::Button>(page->view(), "headBtnLeft");
     EXPECT_TRUE(left->isHidden());
     fnd::UserDefaults::standard()->setBool(true, "Products_Online");
     fnd::UserDefaults::standard()->setInteger(1, "hassina");

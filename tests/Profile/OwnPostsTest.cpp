@@ -180,10 +180,10 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     finishAnimations();
     EXPECT_TRUE(page->isEditingPosts());
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "编辑帖子");
-    EXPECT_DOUBLE_EQ(page->bottomView()->frame().y(), 667 - 64);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "bottomView")->frame().y(), 667 - 64);
 
     // Nothing marked: the message, no alert, no request.
-    ASSERT_TRUE(tap(page->deleteBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     EXPECT_FALSE(nav->presentedViewController());
     advance(3s);
@@ -197,13 +197,13 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
 
     // Three marked: one request with the three ids; "取消" first sends nothing.
     for (int64_t r : {0, 2, 3}) ASSERT_TRUE(tapRow(r));
-    ASSERT_TRUE(tap(page->deleteBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
     EXPECT_EQ(sentCount("topic/del.json"), 0u);
     server.reply("topic/del.json", Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(page->deleteBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
     finishAnimations();
     const size_t lists = sentCount("topic/myTopic.json");
     ASSERT_TRUE(pressAlertButton("删除"));
@@ -227,7 +227,7 @@ TEST_F(OwnPostsTest, BatchDeletionSendsWhatIsMarked) {
     finishAnimations();
     for (int64_t r = 0; r < 4; ++r) EXPECT_FALSE(marked(r)) << r;
     ASSERT_TRUE(tapRow(2));
-    ASSERT_TRUE(tap(page->deleteBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
     finishAnimations();
     ASSERT_TRUE(pressAlertButton("删除"));
     finishAnimations();
@@ -294,7 +294,7 @@ TEST_F(OwnPostsTest, ARefreshWhileEditingClearsTheMarksAndTheSelection) {
     EXPECT_TRUE(page->isEditingPosts());
     EXPECT_EQ(page->selectedDic().size(), 0u);
     EXPECT_FALSE(marked(0));
-    ASSERT_TRUE(tap(page->deleteBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "deleteBtn")));
     EXPECT_EQ(hudTexts(), (std::vector<std::string>{"请至少选择一个帖子"}));
     advance(3s);
 }

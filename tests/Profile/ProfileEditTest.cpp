@@ -70,7 +70,7 @@ protected:
         nav = showInNavigation(page, true);
         answered("user/myPage.json");
     }
-    ui::TableView& table() { return *page->myTableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     // Taps a row brought to the middle of the list (clear of the bar).
     bool tapRow(int64_t section, int64_t row) {
         table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
@@ -112,7 +112,7 @@ TEST_F(ProfileEditTest, SaveSendsOnlyWhatWasChosen) {
     open();
     EXPECT_EQ(std::dynamic_pointer_cast<GenderCell>(cellAt(table(), 2, 0))->genderLabel()->text(), "");
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
     answered(kEdit);
     auto sent = lastSent(kEdit);
     EXPECT_EQ(sent->method, "POST");
@@ -158,12 +158,12 @@ TEST_F(ProfileEditTest, ChosenGenderCityBirthdayAndAnEmptyNickAreSent) {
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(nav->topViewController());
     ASSERT_TRUE(input);
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_EQ(std::dynamic_pointer_cast<NameCell>(cellAt(table(), 1, 0))->nameLabel()->text(), "");
 
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
     answered(kEdit);
     auto sent = lastSent(kEdit);
     EXPECT_EQ(sent->param("gender"), "2");
@@ -185,7 +185,7 @@ TEST_F(ProfileEditTest, AChosenAvatarIsSavedAfterItsUploadEvenWhenThePageClosed)
 
     // A save while the upload is out sends no media id; the page closes.
     server.reply(kEdit, Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
     answered(kEdit);
     EXPECT_FALSE(lastSent(kEdit)->hasParam("mid"));
     finishAnimations();
@@ -235,7 +235,7 @@ TEST_F(ProfileEditTest, AfterAFirstLoginSavingAndClosingEndTheLoginPresentation)
         finishAnimations();
         answered("user/myPage.json");
         server.reply(kEdit, Reply::envelope(200, ""));
-        ASSERT_TRUE(tap(save ? page->headNavigationView()->headBtnRight() : page->headNavigationView()->headBtnLeft()));
+        ASSERT_TRUE(tap(save ? findById<ui::Button>(page->view(), "headBtnRight") : findById<ui::Button>(page->view(), "headBtnLeft")));
         if (save) answered(kEdit);
         finishAnimations();
         EXPECT_FALSE(host->presentedViewController());

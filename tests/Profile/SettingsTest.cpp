@@ -74,7 +74,7 @@ protected:
         });
         runUntilIdle();
     }
-    ui::TableView& table() { return *page->myTableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     bool tapRow(int64_t section, int64_t row) {
         table().scrollToRow(ui::IndexPath::forRow(row, section), ui::TableViewScrollPosition::Middle, false);
         table().layoutIfNeeded();
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, TheCacheRowMeasuresAndATapClearsIt) {
     ASSERT_TRUE(fnd::Files::writeFileAtomically(CacheManager::jsonCacheFolder() / "seed.json", std::string(1572864, 'x')));
     open();
     cellAt(table(), 2, 0);
-    auto cell = page->huancunCell();
+    auto cell = findById<HuancunCell>(page->view(), "huancunCell");
     ASSERT_TRUE(cell);
     // The label shows (empty) before the measurement starts on its worker and hides it: wait for a text.
     runUntil([&] { return !cell->huancunLabel()->isHidden() && !cell->huancunLabel()->text().empty(); });
@@ -145,17 +145,17 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
     finishAnimations();
     auto input = std::dynamic_pointer_cast<ShezhiTextPutController>(nav->topViewController());
     ASSERT_TRUE(input);
-    EXPECT_EQ(input->headNavigationView()->headBtnRight()->titleForState(ui::Normal), "发送");
+    EXPECT_EQ(findById<ui::Button>(input->view(), "headBtnRight")->titleForState(ui::Normal), "发送");
 
     // Empty: the message, nothing sent.
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
     EXPECT_EQ(hudTexts(input), (std::vector<std::string>{"未输入任何内容"}));
     EXPECT_EQ(nav->topViewController(), input);
     advance(3s);
 
     // With text, backing out asks first; "继续编辑" stays.
     ASSERT_TRUE(typeText("好"));
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnLeft")));
     auto alerts = ui::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->message(), "是否放弃编辑？这样内容将不保存");
@@ -164,7 +164,7 @@ TEST_F(SettingsTest, FeedbackIsSentWithTheVersionAndNotWhenEmpty) {
     EXPECT_EQ(nav->topViewController(), input);
 
     server.reply("feedback/ceo.json", Reply::envelope(200, ""));
-    ASSERT_TRUE(tap(input->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(input->view(), "headBtnRight")));
     finishAnimations();
     answered("feedback/ceo.json");
     auto sent = lastSent("feedback/ceo.json");
@@ -180,14 +180,14 @@ TEST_F(SettingsTest, LogoutAsksThenSignsOutAndCloses) {
     open();
     auto logout = std::dynamic_pointer_cast<TuichuViewCell>(cellAt(table(), 2, 5));
     ASSERT_TRUE(logout);
-    ASSERT_TRUE(tap(logout->tuichuBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(logout, "tuichuBtn")));
     ASSERT_TRUE(pressAlertButton("取消"));
     finishAnimations();
     EXPECT_TRUE(QAVLoginUtil::checkLoginStateOnly());
     EXPECT_EQ(host->presentedViewController(), nav);
 
     logout = std::dynamic_pointer_cast<TuichuViewCell>(cellAt(table(), 2, 5));
-    ASSERT_TRUE(tap(logout->tuichuBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(logout, "tuichuBtn")));
     ASSERT_TRUE(pressAlertButton("确定"));
     finishAnimations();
     EXPECT_FALSE(QAVLoginUtil::checkLoginStateOnly());
@@ -196,13 +196,13 @@ TEST_F(SettingsTest, LogoutAsksThenSignsOutAndCloses) {
 
 TEST_F(SettingsTest, TheVersionLabelOpensTheDraftsOnlyOnceShown) {
     open();
-    auto label = page->versionLab();
+    auto label = findById<ui::Label>(page->view(), "versionLab");
     EXPECT_EQ(label->text(), "Version:" + fnd::Bundle::main().shortVersionString());
     EXPECT_DOUBLE_EQ(label->alpha(), 0);
     doubleTap(label);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_DOUBLE_EQ(label->alpha(), 1);
     tap(label);  // one tap is not enough
@@ -221,7 +221,7 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav->topViewController());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "社区规范");
-    runUntil([&] { return web->myWebView() && web->myWebView()->pageHTML().find("社区规范") != std::string::npos; });
+    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView") && findById<ui::WebView>(web->view(), "myWebView")->pageHTML().find("社区规范") != std::string::npos; });
     nav->popViewController(false);
     finishAnimations();
     web.reset();
@@ -229,7 +229,7 @@ TEST_F(SettingsTest, DocumentsOpenFromTheBundleAndTheIntroReplayEndsOnItsImage) 
     // The player over the end picture until it reports the end of its playback: the bundle's
     // intro plays for a few seconds on the clock.
     ASSERT_TRUE(tapRow(2, 4));
-    auto layer = page->movieView();
+    auto layer = findById<ui::View>(page->view(), "movieView");
     ASSERT_TRUE(layer);
     ASSERT_TRUE(page->movie());
     // Each step lets the decoding worker catch up with the clock, as a clock driver does.

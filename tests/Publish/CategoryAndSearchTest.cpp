@@ -88,7 +88,7 @@ TEST_F(CategoryPageTest, ATapHandsTheTabToTheBlockThenPops) {
 TEST_F(CategoryPageTest, BackCallsNoBlock) {
     open();
     runUntil([&] { return page->messageArray().size() == 8; });
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
     finishAnimations();
     EXPECT_NE(nav->topViewController(), page);
     EXPECT_TRUE(chosen.empty());
@@ -140,7 +140,7 @@ protected:
     }
     // Types text into the search bar, as a person does, and waits for the page's answer to it.
     void type(const std::string& text) {
-        ASSERT_TRUE(page->mySearch()->isEditing());
+        ASSERT_TRUE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
         ASSERT_TRUE(typeText(text));
     }
     void settle(const char* path) {
@@ -187,7 +187,7 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
         handed.clear();
         open(c.type);
         settle(path);
-        EXPECT_EQ(page->mySearch()->placeholder(), c.placeholder);
+        EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->placeholder(), c.placeholder);
         EXPECT_FALSE(topRow()) << "no top row for an empty text";
         type("abc");
         settle(path);
@@ -215,10 +215,10 @@ TEST_F(SearchPageTest, EachKindHasItsPlaceholderTopRowAndChoice) {
 TEST_F(SearchPageTest, ATagOpenedOnItsTitleOffersItsDeletion) {
     open(0, "abc");
     settle(kTags);
-    EXPECT_EQ(page->mySearch()->text(), "abc");
+    EXPECT_EQ(findById<ui::SearchBar>(page->view(), "mySearch")->text(), "abc");
     EXPECT_EQ(lastSent(kTags)->param("name"), "abc");
     EXPECT_EQ(topRow().value_or("none"), "增加标签: abc");
-    ASSERT_TRUE(page->mySearch()->searchField()->clearText());
+    ASSERT_TRUE(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()->clearText());
     EXPECT_EQ(topRow().value_or("none"), "删除标签");
     settle(kTags);
     EXPECT_FALSE(lastSent(kTags)->hasParam("name"));
@@ -238,10 +238,10 @@ TEST_F(SearchPageTest, AResultRowHandsBackItsRecordAndCancelHandsBackNo) {
     EXPECT_TRUE(handed[0].done);
     EXPECT_EQ(handed[0].id, 1001);
     EXPECT_EQ(handed[0].head.rfind("http://127.0.0.1:", 0), 0u) << handed[0].head;
-    EXPECT_FALSE(page->mySearch()->isEditing());
+    EXPECT_FALSE(findById<ui::SearchBar>(page->view(), "mySearch")->isEditing());
     EXPECT_EQ(nav->topViewController(), page);  // the opener closes it
 
-    ASSERT_TRUE(tap(page->cancelButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "cancelButton")));
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_FALSE(handed[1].done);
     EXPECT_EQ(handed[1].id, 0);

@@ -96,15 +96,15 @@ protected:
         return out;
     }
     std::shared_ptr<ui::TableViewCell> row(int64_t r) {
-        page->myTableView()->layoutIfNeeded();
-        page->myTableView()->scrollToRow({0, r}, ui::TableViewScrollPosition::Top, false);
-        page->myTableView()->layoutIfNeeded();
-        return page->myTableView()->cellForRow({0, r});
+        findById<ui::TableView>(page->view(), "myTableView")->layoutIfNeeded();
+        findById<ui::TableView>(page->view(), "myTableView")->scrollToRow({0, r}, ui::TableViewScrollPosition::Top, false);
+        findById<ui::TableView>(page->view(), "myTableView")->layoutIfNeeded();
+        return findById<ui::TableView>(page->view(), "myTableView")->cellForRow({0, r});
     }
     // The text page: types text and confirms.
     void addParagraph(const std::string& s) {
-        reachBottom(*page->myTableView());
-        ASSERT_TRUE(tap(page->inputTextButton()));
+        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputTextBtn")));
         finishAnimations();
         auto input = top<TextInputViewController>();
         ASSERT_TRUE(input);
@@ -115,8 +115,8 @@ protected:
     }
     // The category page and the item search as a person uses them.
     void chooseCategory(const std::string& name) {
-        reachBottom(*page->myTableView());
-        ASSERT_TRUE(tap(page->tagsButton()));
+        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "tagsBtn")));
         finishAnimations();
         auto tabs = top<TabListSelectViewController>();
         ASSERT_TRUE(tabs);
@@ -126,8 +126,8 @@ protected:
         finishAnimations();
     }
     void chooseItem(const std::string& name) {
-        reachBottom(*page->myTableView());
-        ASSERT_TRUE(tap(page->zarvButton()));
+        reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zarvBtn")));
         finishAnimations();
         auto search = top<TagScreeningViewController>();
         ASSERT_TRUE(search);
@@ -169,13 +169,13 @@ TEST_F(ComposerTest, CreateModeHeaderFollowsTheCover) {
         });
         EXPECT_EQ(page->headNavigationView()->titleStr(), "发布正文");
         EXPECT_THAT(types(), ElementsAre(0));
-        EXPECT_DOUBLE_EQ(page->tableViewHeadView()->frame().height(), (c.cover ? kCoverH : 0) + 84);
+        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), (c.cover ? kCoverH : 0) + 84);
         if (c.cover) {
             EXPECT_EQ(page->topicHeadImageV()->frame(), (ui::Rect{10, 74, W - 20, kCoverH}));
-            EXPECT_TRUE(isVisible(*page->editHeadBtn()));
+            EXPECT_TRUE(isVisible(*findById<ui::Button>(page->view(), "editHeadBtn")));
         }
         EXPECT_EQ(page->titleIsSet(), !c.preset.empty());
-        EXPECT_EQ(page->titleLab()->text(), c.preset.empty() ? "增加标题" : c.preset);
+        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), c.preset.empty() ? "增加标题" : c.preset);
         EXPECT_DOUBLE_EQ(page->titleLabSpace(), c.preset.empty() ? 10 : 30);
         page.reset();
         nav.reset();
@@ -213,15 +213,15 @@ TEST_F(ComposerTest, EditModeKeepsWhatItCanShowAndListsEveryRelatedItem) {
         });
         EXPECT_EQ(types(), cases[i].types);
         EXPECT_EQ(page->editHeadMID(), cases[i].headMid);
-        EXPECT_DOUBLE_EQ(page->tableViewHeadView()->frame().height(), (cases[i].cover ? kCoverH : 0) + 84);
+        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewHeadView")->frame().height(), (cases[i].cover ? kCoverH : 0) + 84);
         EXPECT_EQ(page->tabid(), 26);
-        EXPECT_EQ(page->tagLab()->text(), "美食");
-        EXPECT_EQ(page->titleLab()->text(), "旧标题");
+        EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "美食");
+        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), "旧标题");
         runUntil([&] { return page->selectArticle().size() == 9; });
         EXPECT_EQ(lastSent("topic/topicAllArticle.json")->method, "POST");
         EXPECT_EQ(lastSent("topic/topicAllArticle.json")->param("tid"), "8801");
-        EXPECT_EQ(page->articleView()->subviews().size(), 9u);
-        EXPECT_DOUBLE_EQ(page->tableViewFootView()->frame().height(), 290 + 50 * 9);
+        EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->subviews().size(), 9u);
+        EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewFootView")->frame().height(), 290 + 50 * 9);
         page.reset();
         nav.reset();
     }
@@ -236,9 +236,9 @@ TEST_F(ComposerTest, ABackupWinsOverAPostRecordAndIsSentAsANewPost) {
         p.setEditTopicMessage(fnd::Value::dict({{"id", 1}, {"title", "不是它"}}));
         p.setDraftTopicMessage(copy);
     });
-    EXPECT_EQ(page->titleLab()->text(), "备份标题");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), "备份标题");
     EXPECT_EQ(page->tabid(), 26);
-    EXPECT_EQ(page->tagLab()->text(), "选择分类");  // the store keeps no name
+    EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "选择分类");  // the store keeps no name
     EXPECT_EQ(page->headImage(), cover);
     EXPECT_EQ(page->editHeadMID(), 0);
     EXPECT_THAT(types(), ElementsAre(1, 2));
@@ -284,7 +284,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheBlocks) {
         for (const auto& b : c.blocks) copy.imageText.push_back(b);
         open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
         ASSERT_EQ(page->messageArray().size(), c.heights.size());
-        for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_DOUBLE_EQ(page->myTableView()->rectForRow({0, static_cast<int64_t>(i)}).height(), c.heights[i]) << i;
+        for (size_t i = 0; i < c.heights.size(); ++i) EXPECT_DOUBLE_EQ(findById<ui::TableView>(page->view(), "myTableView")->rectForRow({0, static_cast<int64_t>(i)}).height(), c.heights[i]) << i;
         page.reset();
         nav.reset();
     }
@@ -303,7 +303,7 @@ TEST_F(ComposerTest, AParagraphShowsItsLineOnlyAfterAPictureOrVideo) {
     EXPECT_THAT(lines, ElementsAre(false, false, true));
     auto pictureRow = std::dynamic_pointer_cast<SendTopicImageCell>(row(2));
     ASSERT_TRUE(pictureRow);
-    EXPECT_DOUBLE_EQ(pictureRow->imgView()->frame().height(), 30 * (W - 20) / 40);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(pictureRow, "imgView")->frame().height(), 30 * (W - 20) / 40);
 }
 
 TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoStopsTheFirst) {
@@ -321,19 +321,19 @@ TEST_F(ComposerTest, VideoCoversComeFromUpLoadFileThenDraftFileAndASecondVideoSt
     std::vector<std::shared_ptr<SendTopicVideoCell>> cells;
     for (int64_t r : {1, 2, 3}) cells.push_back(std::dynamic_pointer_cast<SendTopicVideoCell>(row(r)));
     ASSERT_TRUE(cells[0] && cells[1] && cells[2]);
-    EXPECT_TRUE(cells[0]->coverImageView()->image());
-    EXPECT_TRUE(cells[1]->coverImageView()->image());
-    EXPECT_FALSE(cells[2]->coverImageView()->image());
+    EXPECT_TRUE(findById<ui::ImageView>(cells[0], "coverImageView")->image());
+    EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->image());
+    EXPECT_FALSE(findById<ui::ImageView>(cells[2], "coverImageView")->image());
 
     row(1);
-    ASSERT_TRUE(tap(cells[0]->iconImageView()));
-    EXPECT_TRUE(cells[0]->coverImageView()->isHidden());
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cells[0], "iconImageView")));
+    EXPECT_TRUE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
     ASSERT_TRUE(page->playerLayer());
     EXPECT_EQ(page->playerLayer()->superview(), cells[0]->showVideoView());
     row(2);
-    ASSERT_TRUE(tap(cells[1]->iconImageView()));
-    EXPECT_FALSE(cells[0]->coverImageView()->isHidden());
-    EXPECT_TRUE(cells[1]->coverImageView()->isHidden());
+    ASSERT_TRUE(tap(findById<ui::ImageView>(cells[1], "iconImageView")));
+    EXPECT_FALSE(findById<ui::ImageView>(cells[0], "coverImageView")->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cells[1], "coverImageView")->isHidden());
     EXPECT_EQ(page->playerLayer()->superview(), cells[1]->showVideoView());
 }
 
@@ -356,16 +356,16 @@ TEST_F(ComposerTest, ThePlaceholderGoesWithTheFirstBlockAndNeverReturns) {
     // The paragraph erased in place goes too; the placeholder does not come back.
     ASSERT_TRUE(tap(row(0)));
     advance(1s);
-    EXPECT_EQ(page->headNavigationView()->headBtnRight()->titleForState(ui::Normal), "完成");
-    EXPECT_TRUE(page->headNavigationView()->headBtnLeft()->isHidden());
-    EXPECT_EQ(page->willShowTextView()->text(), "第一段");
-    page->willShowTextView()->setText("");
+    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->titleForState(ui::Normal), "完成");
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
+    EXPECT_EQ(findById<ui::TextView>(page->view(), "willShowTextView")->text(), "第一段");
+    findById<ui::TextView>(page->view(), "willShowTextView")->setText("");
     page->btnRight();  // "完成" only ends the edit
     advance(1s);
     EXPECT_TRUE(page->messageArray().empty());
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 0);
-    EXPECT_EQ(page->headNavigationView()->headBtnRight()->titleForState(ui::Normal), "发帖");
-    EXPECT_FALSE(page->headNavigationView()->headBtnLeft()->isHidden());
+    EXPECT_EQ(findById<ui::TableView>(page->view(), "myTableView")->numberOfRows(0), 0);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->titleForState(ui::Normal), "发帖");
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "headBtnLeft")->isHidden());
     EXPECT_EQ(page->headNavigationView()->titleStr(), "发布正文");
 }
 
@@ -394,8 +394,8 @@ TEST_F(ComposerTest, TheParagraphCloseRule) {
             open();
         ASSERT_TRUE(tap(row(0)));
         advance(1s);
-        EXPECT_EQ(page->willShowTextView()->text(), c.before);
-        page->willShowTextView()->setText(c.after);
+        EXPECT_EQ(findById<ui::TextView>(page->view(), "willShowTextView")->text(), c.before);
+        findById<ui::TextView>(page->view(), "willShowTextView")->setText(c.after);
         page->btnRight();
         advance(1s);
         EXPECT_EQ(types(), c.types);
@@ -412,21 +412,21 @@ TEST_F(ComposerTest, ATitleTypedAsTheHintIsNoTitle) {
     for (const auto& [typed, set, shown] : std::vector<std::tuple<std::string, bool, std::string>>{
              {"秋天的第一杯咖啡", true, "秋天的第一杯咖啡"}, {"增加标题", false, "增加标题"}, {"", false, "增加标题"}}) {
         SCOPED_TRACE(typed);
-        ASSERT_TRUE(tap(page->titleLab()));
+        ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
         advance(1s);
         EXPECT_EQ(page->headNavigationView()->titleStr(), "标题");
-        page->willShowTextView()->setText(typed);
+        findById<ui::TextView>(page->view(), "willShowTextView")->setText(typed);
         page->btnRight();
         advance(1s);
         EXPECT_EQ(page->titleIsSet(), set);
-        EXPECT_EQ(page->titleLab()->text(), shown);
-        EXPECT_EQ(page->tImageView()->isHidden(), set);
+        EXPECT_EQ(findById<ui::Label>(page->view(), "titleLab")->text(), shown);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "tImageView")->isHidden(), set);
     }
 }
 
 TEST_F(ComposerTest, AVideoReturnWritesItsCoverUnderAFreeName) {
     open();
-    ASSERT_TRUE(tap(page->inputVideoButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputVideoBtn")));
     finishAnimations();
     auto shot = top<VideoShotMainViewController>();
     ASSERT_TRUE(shot);
@@ -495,9 +495,9 @@ TEST_F(ComposerTest, ReplacingAPictureAndTheCoverGoThroughThePickerAndTheCrop) {
 
     // The cover: "修改封面图", then the crop; back on the composer with a cover to upload.
     EXPECT_EQ(page->editHeadMID(), 55);
-    scrollTo(*page->myTableView(), page->myTableView()->minimumContentOffset());
-    endDeceleration(*page->myTableView());
-    ASSERT_TRUE(tap(page->editHeadBtn()));
+    scrollTo(*findById<ui::TableView>(page->view(), "myTableView"), findById<ui::TableView>(page->view(), "myTableView")->minimumContentOffset());
+    endDeceleration(*findById<ui::TableView>(page->view(), "myTableView"));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "editHeadBtn")));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
@@ -521,19 +521,21 @@ TEST_F(ComposerTest, TheInPlaceEditorOpensOverItsRow) {
     DraftRecord copy;
     copy.imageText = {composerText("第一段"), composerText("第二段")};
     open([&](SendTopicViewController& p) { p.setDraftTopicMessage(copy); });
-    auto table = page->myTableView();
+    auto table = findById<ui::TableView>(page->view(), "myTableView");
     const ui::Rect r = table->rectForRow({0, 1});
     ASSERT_TRUE(tap(row(1)));
     const double offset = table->contentOffset().y;
-    EXPECT_EQ(page->willShowView()->superview(), page->view());
+    auto editor = findById<ui::View>(page->view(), "willShowView");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->superview(), page->view());
     advance(1s);  // the keyboard's animation
-    EXPECT_EQ(page->willShowView()->frame(), (ui::Rect{0, 65, W, H - 65 - ui::Keyboard::shared().height()}));
+    EXPECT_EQ(editor->frame(), (ui::Rect{0, 65, W, H - 65 - ui::Keyboard::shared().height()}));
     EXPECT_EQ(page->headNavigationView()->titleStr(), "增加正文");
     page->btnRight();
     advance(1s);
     // Back over the row it came from, then gone.
-    EXPECT_DOUBLE_EQ(page->willShowView()->frame().y(), table->frame().y() + r.y() - offset + 1);
-    EXPECT_FALSE(page->willShowView()->superview());
+    EXPECT_DOUBLE_EQ(editor->frame().y(), table->frame().y() + r.y() - offset + 1);
+    EXPECT_FALSE(editor->superview());
 }
 
 // ---- Hand-off.
@@ -548,9 +550,9 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
     const std::vector<std::pair<std::function<void()>, std::string>> steps = {
         {[] {}, "请输入帖子标题"},
         {[&] {
-             ASSERT_TRUE(tap(page->titleLab()));
+             ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
              advance(1s);
-             page->willShowTextView()->setText("秋天的第一杯咖啡");
+             findById<ui::TextView>(page->view(), "willShowTextView")->setText("秋天的第一杯咖啡");
              page->btnRight();
              advance(1s);
          },
@@ -570,7 +572,7 @@ TEST_F(ComposerTest, ChecksRunInOrderThenThePostGoesToTheQueueAndTheStackReturns
         EXPECT_EQ(nav->topViewController(), page);
         EXPECT_EQ(queuedPosts(), 0u);
     }
-    EXPECT_EQ(page->tagLab()->text(), "美食");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "tagLab")->text(), "美食");
     EXPECT_EQ(page->selectArticle().size(), 3u);
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
     page->insertMessageDic(composerPicture(asset(40, 30, "photo-9")));
@@ -609,7 +611,7 @@ TEST_F(ComposerTest, AnEditIsSentWithItsPostIdAndNoBackup) {
 TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
     open();
     for (int i = 1; i <= 8; ++i) page->addNewArticleNuber(i, "物品" + std::to_string(i), "");
-    ASSERT_TRUE(tap(page->zarvButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "zarvBtn")));
     EXPECT_EQ(overlay(), "最多关联8个相关物品");
     EXPECT_EQ(nav->topViewController(), page);
 
@@ -631,8 +633,8 @@ TEST_F(ComposerTest, TheEighthItemBlocksTheNinthAndRemovingRenumbers) {
     EXPECT_THAT(std::vector<double>(tops.begin(), tops.begin() + 2), ElementsAre(0, 50));
     EXPECT_THAT(std::vector<int64_t>(tags.begin(), tags.begin() + 2), ElementsAre(0, 1));
     EXPECT_EQ(page->selectArticle()[0]->id, 2);
-    EXPECT_DOUBLE_EQ(page->articleView()->frame().height(), 350);
-    EXPECT_DOUBLE_EQ(page->tableViewFootView()->frame().height(), 290 + 350);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 350);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(page->view(), "tableViewFootView")->frame().height(), 290 + 350);
 }
 
 TEST_F(ComposerTest, LeavingAsksFirstAndReturnsToTheBackupBox) {
@@ -664,14 +666,14 @@ TEST_F(ComposerTest, AComposedPostArrivesAsOnePublishWithEveryMediaId) {
         p.setSendType(1);
         p.setHeadImage(quadrantPhoto(100, 85));
     });
-    ASSERT_TRUE(tap(page->titleLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(page->view(), "titleLab")));
     advance(1s);
     ASSERT_TRUE(typeText("秋天的第一杯咖啡"));
     page->btnRight();
     advance(1s);
     addParagraph("周末在山里的小店喝到的手冲，分享给大家。");
-    reachBottom(*page->myTableView());
-    ASSERT_TRUE(tap(page->inputImgButton()));
+    reachBottom(*findById<ui::TableView>(page->view(), "myTableView"));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "inputImgBtn")));
     finishAnimations();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
@@ -721,20 +723,20 @@ TEST_F(ComposerTest, TheBackupBoxShowsReopensAndEmpties) {
     box = std::make_shared<DraftViewController>();
     nav = showInNavigation(box, true);
     runUntil([&] { return box->messageArray().size() == 1; });
-    box->myTableView()->layoutIfNeeded();
-    auto cell = box->myTableView()->cellForRow({0, 0});
+    findById<QAVTableView>(box->view(), "myTableView")->layoutIfNeeded();
+    auto cell = findById<QAVTableView>(box->view(), "myTableView")->cellForRow({0, 0});
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->textLabel()->text(), "备份的帖子");
     EXPECT_EQ(cell->detailTextLabel()->text(), "帖子包含图片3张,视频1段");
     EXPECT_TRUE(cell->imageView()->image());
-    EXPECT_DOUBLE_EQ(box->myTableView()->rectForRow({0, 0}).height(), 80);
+    EXPECT_DOUBLE_EQ(findById<QAVTableView>(box->view(), "myTableView")->rectForRow({0, 0}).height(), 80);
     EXPECT_FALSE(isVisible(*box->noMessageView()));
 
     ASSERT_TRUE(tap(cell));
     finishAnimations();
     auto composer = std::dynamic_pointer_cast<SendTopicViewController>(nav->topViewController());
     ASSERT_TRUE(composer);
-    EXPECT_EQ(composer->titleLab()->text(), "备份的帖子");
+    EXPECT_EQ(findById<ui::Label>(composer->view(), "titleLab")->text(), "备份的帖子");
     nav->popViewController(false);
     composer.reset();
     finishAnimations();

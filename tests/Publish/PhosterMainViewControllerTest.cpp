@@ -39,7 +39,7 @@ protected:
         nav = showInNavigation(page, true);
     }
     // A touch in the placing area moving from from to to (steps 0: no move).
-    bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(page->addScrollView(), from, to, steps); }
+    bool touch(ui::Point from, ui::Point to, int steps = 4) { return drag(findById<ui::ScrollView>(page->view(), "addScrollView"), from, to, steps); }
     bool touch(ui::Point at) { return touch(at, at, 0); }
     static ui::Point middleOf(const ui::View& v, const ui::View& in) {
         return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, &in);
@@ -62,9 +62,9 @@ TEST_F(PhosterMainViewControllerTest, ThePhotoTakesTheRoomItsRatioAllows) {
         EXPECT_DOUBLE_EQ(page->picImageViewHeight(), c.shownHeight);
         EXPECT_DOUBLE_EQ(page->picImageViewLeft(), c.side);
         EXPECT_DOUBLE_EQ(page->picImageViewRight(), c.side);
-        EXPECT_EQ(page->picImageView()->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
-        EXPECT_EQ(page->addScrollView()->frame(), page->picImageView()->frame());
-        EXPECT_EQ(page->controlView()->frame(), (ui::Rect{0, 468, 320, 100}));
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "picImageView")->frame(), (ui::Rect{c.side, 65, 320 - 2 * c.side, c.shownHeight}));
+        EXPECT_EQ(findById<ui::ScrollView>(page->view(), "addScrollView")->frame(), findById<ui::ImageView>(page->view(), "picImageView")->frame());
+        EXPECT_EQ(findById<ui::View>(page->view(), "controlView")->frame(), (ui::Rect{0, 468, 320, 100}));
     }
 }
 
@@ -84,18 +84,18 @@ TEST_F(PhosterMainViewControllerTest, EveryAppearanceAddsASelectedGroup) {
     EXPECT_FALSE(first->isSelect());
 
     // The strips: the template strip shows, the sticker tab swaps them.
-    EXPECT_TRUE(isVisible(*page->templateScrollView()));
+    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
     ASSERT_TRUE(tapText(page->view(), "贴纸"));
     EXPECT_FALSE(page->selectTemplate());
-    EXPECT_TRUE(isVisible(*page->stickerScrollView()));
-    EXPECT_FALSE(isVisible(*page->templateScrollView()));
+    EXPECT_TRUE(isVisible(*findById<ui::ScrollView>(page->view(), "stickerScrollView")));
+    EXPECT_FALSE(isVisible(*findById<ui::ScrollView>(page->view(), "templateScrollView")));
 }
 
 TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySpotSelectsNothing) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
     auto group = page->selectView();
     ASSERT_TRUE(group);
-    const auto area = page->addScrollView();
+    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
     ASSERT_TRUE(touch(middleOf(*group->clearView(), *area)));
     EXPECT_FALSE(group->superview());
     EXPECT_TRUE(group->subviews().empty());
@@ -113,7 +113,7 @@ TEST_F(PhosterMainViewControllerTest, TheDeleteHandleRemovesTheGroupAndAnEmptySp
 TEST_F(PhosterMainViewControllerTest, ATouchThatSelectsAGroupDragsItAtOnce) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
     auto group = page->selectView();
-    const auto area = page->addScrollView();
+    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
     // A drag of the selected group.
     const ui::Point c0 = group->center();
     ASSERT_TRUE(touch(c0, {c0.x + 10, c0.y + 10}));
@@ -131,7 +131,7 @@ TEST_F(PhosterMainViewControllerTest, ATouchThatSelectsAGroupDragsItAtOnce) {
 TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnoresTheCentreItself) {
     open(quadrantPhoto(600, 800), 4.0f / 3);
     auto group = page->selectView();
-    const auto area = page->addScrollView();
+    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
     const ui::Point M = group->center();
     const ui::Point handle = middleOf(*group->rotateView(), *area);
     const ui::Point twice{M.x + 2 * (handle.x - M.x), M.y + 2 * (handle.y - M.y)};
@@ -151,7 +151,7 @@ TEST_F(PhosterMainViewControllerTest, TheScaleHandleScalesFromTheCentreAndIgnore
 TEST_F(PhosterMainViewControllerTest, SaveComposesAtThePhotosResolution) {
     open(quadrantPhoto(1000, 2000), 2.0f);
     auto group = page->selectView();
-    const auto area = page->addScrollView();
+    const auto area = findById<ui::ScrollView>(page->view(), "addScrollView");
     const ui::Point inside = middleOf(*group->saveMessageArray()[0].view, *area);
     const double k = 1000 / area->bounds().width();
     const auto photo = page->showImage();
@@ -160,7 +160,7 @@ TEST_F(PhosterMainViewControllerTest, SaveComposesAtThePhotosResolution) {
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->pixelWidth(), 1000);
     EXPECT_EQ(poster->pixelHeight(), 2000);
-    EXPECT_EQ(page->picImageView()->image(), poster);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "picImageView")->image(), poster);
     EXPECT_TRUE(area->subviews().empty());
     EXPECT_FALSE(page->selectView());
     // The template picture where the group was; the photo elsewhere.

@@ -44,7 +44,7 @@ protected:
     }
     // A tap on the photo at percent of the tag area; waits for the search's names.
     std::shared_ptr<TagScreeningViewController> tapPhoto(double leftPercent, double topPercent) {
-        const auto area = page->tagScrollView();
+        const auto area = findById<ui::ScrollView>(page->view(), "tagScrollView");
         const ui::Point p{area->bounds().width() * leftPercent / 100, area->bounds().height() * topPercent / 100};
         EXPECT_TRUE(ui::GestureDispatcher::tapAt(*window(), area->convertPointTo(p, nullptr)));
         return waitForSearch();
@@ -68,7 +68,7 @@ protected:
     void clearSearch() {
         auto search = page->screeningPage();
         ASSERT_TRUE(search);
-        ASSERT_TRUE(search->mySearch()->searchField()->clearText());
+        ASSERT_TRUE(findById<ui::SearchBar>(search->view(), "mySearch")->searchField()->clearText());
     }
     void next() {
         ASSERT_TRUE(tap(page->headRightBtn()));
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(PhotoEditViewControllerTest, NextWithoutTagsHandsBackThePhotoAndNothingElse) {
-    EXPECT_TRUE(isVisible(*page->tipView()));
+    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
     next();
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].image, photo);
@@ -99,12 +99,14 @@ TEST_F(PhotoEditViewControllerTest, NextWithoutTagsHandsBackThePhotoAndNothingEl
 
 TEST_F(PhotoEditViewControllerTest, TwoTagsBecomeTheStringAndTheRecords) {
     tapPhoto(25, 40);
-    EXPECT_TRUE(page->touchPointView()->superview());  // the marker while the search is open
+    auto marker = findById<ui::View>(page->view(), "touchPointView");
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->superview());  // the marker while the search is open
     choose("手冲咖啡");
-    EXPECT_FALSE(page->touchPointView()->superview());
+    EXPECT_FALSE(marker->superview());
     EXPECT_FALSE(page->screeningPage());
     EXPECT_TRUE(page->childViewControllers().empty());
-    EXPECT_FALSE(isVisible(*page->tipView()));
+    EXPECT_FALSE(isVisible(*findById<ui::View>(page->view(), "tipView")));
     tapPhoto(70.4, 10.6);
     choose("秋天");
     ASSERT_EQ(page->tagArray().size(), 2u);
@@ -168,19 +170,21 @@ TEST_F(PhotoEditViewControllerTest, ATagsSearchRenamesOrDeletesIt) {
     clearSearch();
     choose("删除标签");
     EXPECT_TRUE(page->tagArray().empty());
-    EXPECT_TRUE(isVisible(*page->tipView()));
+    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
 }
 
 TEST_F(PhotoEditViewControllerTest, ACancelledSearchRemovesTheMarkerAndAddsNothing) {
     auto search = tapPhoto(50, 50);
     ASSERT_TRUE(search);
+    auto marker = findById<ui::View>(page->view(), "touchPointView");
+    ASSERT_TRUE(marker);
     ASSERT_TRUE(tapText(search->view(), "取消"));
     search.reset();
     advance(300ms);
-    EXPECT_FALSE(page->touchPointView()->superview());
+    EXPECT_FALSE(marker->superview());
     EXPECT_TRUE(page->tagArray().empty());
-    EXPECT_TRUE(page->tagScrollView()->subviews().empty());
-    EXPECT_TRUE(isVisible(*page->tipView()));
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "tagScrollView")->subviews().empty());
+    EXPECT_TRUE(isVisible(*findById<ui::View>(page->view(), "tipView")));
     EXPECT_FALSE(page->screeningPage());
     EXPECT_EQ(nav->topViewController(), page);
 }
@@ -198,7 +202,7 @@ TEST_F(PhotoEditViewControllerTest, TitlesCannotBreakTheTagString) {
 
 TEST_F(PhotoEditViewControllerTest, BackRunsTheCancelBlockOnly) {
     ASSERT_TRUE(page->headNavigationView());
-    ASSERT_TRUE(tap(page->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnLeft")));
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(nav->topViewController(), page);
 }

@@ -38,7 +38,8 @@ protected:
     }
     // The point's centre in the area.
     static ui::Point pointInArea(const PhotoTagEditView& tag) {
-        return {tag.frame().x() + tag.v1()->center().x, tag.frame().y() + tag.v1()->center().y};
+        const auto v1 = findById<ui::View>(std::const_pointer_cast<ui::View>(tag.shared_from_this()), "v1");
+        return {tag.frame().x() + v1->center().x, tag.frame().y() + v1->center().y};
     }
 
     std::shared_ptr<ui::ViewController> page;
@@ -57,11 +58,11 @@ TEST_F(PhotoTagEditViewTest, FramePutsThePointOnItsSpotOnEitherSide) {
         EXPECT_EQ(tag->frame(), (ui::Rect{x, 180, t.width + 50, t.height + 45}));
         EXPECT_EQ(tag->pointIsLeft(), side == 1);
         // The rings and the flip button sit on the point; the bubble on the far side of the rings.
-        for (const auto& ring : {tag->v1(), tag->v2(), tag->v3(), tag->v4()}) EXPECT_EQ(ring->center(), (ui::Point{c, 20}));
-        EXPECT_DOUBLE_EQ(tag->changeDirectionBtn()->center().x, c);
-        EXPECT_DOUBLE_EQ(tag->changeDirectionBtn()->frame().y(), t.height + 20);
-        if (side == 1) EXPECT_DOUBLE_EQ(tag->backgroundView()->frame().x(), 37);
-        else EXPECT_LE(tag->backgroundView()->frame().maxX(), c - 12);
+        for (const auto& ring : {findById<ui::View>(tag, "v1"), findById<ui::View>(tag, "v2"), findById<ui::View>(tag, "v3"), findById<ui::View>(tag, "v4")}) EXPECT_EQ(ring->center(), (ui::Point{c, 20}));
+        EXPECT_DOUBLE_EQ(findById<ui::Button>(tag, "changeDirectionBtn")->center().x, c);
+        EXPECT_DOUBLE_EQ(findById<ui::Button>(tag, "changeDirectionBtn")->frame().y(), t.height + 20);
+        if (side == 1) EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->frame().x(), 37);
+        else EXPECT_LE(findById<ui::View>(tag, "backgroundView")->frame().maxX(), c - 12);
         // The point is on (100, 200) up to the whole-point cut of the frame's x.
         const ui::Point p = pointInArea(*tag);
         EXPECT_NEAR(p.x, 100, 1);
@@ -77,22 +78,22 @@ TEST_F(PhotoTagEditViewTest, FlippingTwiceReturnsTheTagWithTheBubbleCloserToTheP
     auto tag = place({100, 200}, 1);
     const ui::Rect before = tag->frame();
     const ui::Point point = pointInArea(*tag);
-    ASSERT_TRUE(tap(tag->changeDirectionBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(tag, "changeDirectionBtn")));
     advance(500ms);
     EXPECT_FALSE(tag->pointIsLeft());
     EXPECT_EQ(tag->showPoint(), (ui::Point{100, 200}));
     EXPECT_NEAR(pointInArea(*tag).x, 100, 1);  // only the label changed side
-    EXPECT_LT(tag->backgroundView()->frame().maxX(), tag->v1()->center().x);
-    EXPECT_DOUBLE_EQ(tag->backgroundView()->alpha(), 1);
-    EXPECT_DOUBLE_EQ(tag->backgroundImageView()->transform().scaleX, 1);  // pointing right now
-    ASSERT_TRUE(tap(tag->changeDirectionBtn()));
+    EXPECT_LT(findById<ui::View>(tag, "backgroundView")->frame().maxX(), findById<ui::View>(tag, "v1")->center().x);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(tag, "backgroundImageView")->transform().scaleX, 1);  // pointing right now
+    ASSERT_TRUE(tap(findById<ui::Button>(tag, "changeDirectionBtn")));
     advance(500ms);
     EXPECT_TRUE(tag->pointIsLeft());
     EXPECT_EQ(tag->frame(), before);
     EXPECT_EQ(pointInArea(*tag), point);
-    EXPECT_DOUBLE_EQ(tag->backgroundView()->frame().x(), 30);
-    EXPECT_DOUBLE_EQ(tag->backgroundImageView()->transform().scaleX, -1);
-    EXPECT_DOUBLE_EQ(tag->titleLab()->frame().x(), 10);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "backgroundView")->frame().x(), 30);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(tag, "backgroundImageView")->transform().scaleX, -1);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(tag, "titleLab")->frame().x(), 10);
 }
 
 TEST_F(PhotoTagEditViewTest, DragStopsAtTheAreasEdgeAndResumesInside) {
@@ -124,28 +125,28 @@ TEST_F(PhotoTagEditViewTest, DragStopsAtTheAreasEdgeAndResumesInside) {
 TEST_F(PhotoTagEditViewTest, ALongerTitleSetLaterKeepsTheFirstSize) {
     auto tag = place({100, 100}, 1, "秋天");
     const ui::Rect frame = tag->frame();
-    const ui::Rect label = tag->titleLab()->frame();
+    const ui::Rect label = findById<ui::Label>(tag, "titleLab")->frame();
     tag->setTitleStr("山里的小店和很长很长的新名字");
     EXPECT_EQ(tag->titleStr(), "山里的小店和很长很长的新名字");
-    EXPECT_EQ(tag->titleLab()->text(), "山里的小店和很长很长的新名字");
-    EXPECT_EQ(tag->titleLab()->frame(), label);
+    EXPECT_EQ(findById<ui::Label>(tag, "titleLab")->text(), "山里的小店和很长很长的新名字");
+    EXPECT_EQ(findById<ui::Label>(tag, "titleLab")->frame(), label);
     EXPECT_EQ(tag->frame(), frame);
 }
 
 TEST_F(PhotoTagEditViewTest, FlashRunsOnTheClockAndEndsWhenTheTagIsRemoved) {
     auto tag = place({100, 100}, 1);
     EXPECT_EQ(tag->flashCount(), 1);
-    EXPECT_DOUBLE_EQ(tag->v1()->alpha(), 0);  // first half: faded and shrunk
-    EXPECT_DOUBLE_EQ(tag->v4()->transform().scaleX, 1.2);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0);  // first half: faded and shrunk
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v4")->transform().scaleX, 1.2);
     advance(600ms);
-    EXPECT_DOUBLE_EQ(tag->v1()->alpha(), 0.3);  // second half: back and grown
-    EXPECT_DOUBLE_EQ(tag->v1()->transform().scaleX, 1.4);
-    EXPECT_DOUBLE_EQ(tag->v4()->transform().scaleX, 1);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0.3);  // second half: back and grown
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->transform().scaleX, 1.4);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v4")->transform().scaleX, 1);
     advance(600ms);
     EXPECT_EQ(tag->flashCount(), 1);  // resting 0.2 s
     advance(200ms);
     EXPECT_EQ(tag->flashCount(), 2);
-    EXPECT_DOUBLE_EQ(tag->v1()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(tag, "v1")->alpha(), 0);
 
     std::weak_ptr<PhotoTagEditView> weak = tag;
     tag->removeFromSuperview();

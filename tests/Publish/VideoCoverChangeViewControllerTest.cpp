@@ -64,18 +64,18 @@ protected:
 TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameWhichDoneHandsBackUntouched) {
     auto page = openPage(clipFile);
     runUntilIdle();
-    EXPECT_EQ(page->showCameraView()->frame(), (ui::Rect{0, 65, 375, 375}));
-    auto bar = page->coverProgressBar();
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->frame(), (ui::Rect{0, 65, 375, 375}));
+    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->frame(), (ui::Rect{0, 460, 375, 60}));
     EXPECT_EQ(bar->cellSide(), 32);
-    EXPECT_EQ(bar->selectedAreaView()->frame(), (ui::Rect{25, 0, 325, 32}));
-    EXPECT_EQ(bar->moveView()->frame(), (ui::Rect{0, 0, 32, 32}));
+    EXPECT_EQ(findById<ui::View>(bar, "selectedAreaView")->frame(), (ui::Rect{25, 0, 325, 32}));
+    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->frame(), (ui::Rect{0, 0, 32, 32}));
     ASSERT_EQ(bar->imgShowArray().size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_NEAR(frameOf(bar->imgShowArray()[i]), 4 * (i + 1), 1) << i;
-    EXPECT_EQ(frameOf(page->showCameraView()->image()), 4);
+    EXPECT_EQ(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), 4);
 
-    const auto shown = page->showCameraView()->image();
+    const auto shown = findById<ui::ImageView>(page->view(), "showCameraView")->image();
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
     ASSERT_EQ(returned.size(), 1u);
@@ -86,7 +86,7 @@ TEST_F(VideoCoverChangeViewControllerTest, ThePreviewStartsOnTheTenPercentFrameW
 
 TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThePickerStopsAtTheStripsEnds) {
     auto page = openPage(clipFile);
-    auto bar = page->coverProgressBar();
+    auto bar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
     runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     struct Case {
         double from, to;
@@ -101,9 +101,9 @@ TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThe
                                            {0, width / 2, 20, width / 2 - c / 2}}) {
         SCOPED_TRACE(k.to);
         touchStrip(bar, k.from, k.to);
-        EXPECT_NEAR(frameOf(page->showCameraView()->image()), k.frame, 1);
-        EXPECT_EQ(page->showCameraView()->image(), bar->moveView()->image());
-        EXPECT_DOUBLE_EQ(bar->moveView()->frame().x(), k.pickerX);
+        EXPECT_NEAR(frameOf(findById<ui::ImageView>(page->view(), "showCameraView")->image()), k.frame, 1);
+        EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), findById<ui::ImageView>(bar, "moveView")->image());
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bar, "moveView")->frame().x(), k.pickerX);
     }
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
@@ -114,7 +114,7 @@ TEST_F(VideoCoverChangeViewControllerTest, TouchesPickOneOfTwentyOneFramesAndThe
 TEST_F(VideoCoverChangeViewControllerTest, OnANarrowScreenTheMiddleOfTheStripPicksFrameTen) {
     ui::Screen::main().setSize({320, 568});
     auto bar = CoverProgressBar::initWithVideoURL(clipFile, [](ui::ImagePtr) {});
-    EXPECT_EQ(bar->selectedAreaView()->frame().width(), 270);
+    EXPECT_EQ(findById<ui::View>(bar, "selectedAreaView")->frame().width(), 270);
     EXPECT_EQ(bar->indexForLocation(135), 10);
     EXPECT_EQ(bar->indexForLocation(134.9), 9);
     EXPECT_EQ(bar->indexForLocation(-5), 0);
@@ -131,15 +131,15 @@ TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBac
     EXPECT_EQ(bar->pickingFramesArrived(), 0);
     drag(bar, {25 + 200, 10}, {25 + 250, 10});
     EXPECT_EQ(picked.size(), 1u);
-    EXPECT_EQ(bar->moveView()->image(), first);
+    EXPECT_EQ(findById<ui::ImageView>(bar, "moveView")->image(), first);
     runUntil([&] { return bar->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
     drag(bar, {25 + 200, 10}, {25 + 250, 10});
     EXPECT_GT(picked.size(), 1u);
-    EXPECT_NE(bar->moveView()->image(), first);
+    EXPECT_NE(findById<ui::ImageView>(bar, "moveView")->image(), first);
 
     // Back: the page goes without a word; the bar is taken apart.
     auto page = openPage(clipFile);
-    auto pageBar = page->coverProgressBar();
+    auto pageBar = findById<CoverProgressBar>(page->view(), "coverProgressBar");
     nav->popViewController(false);
     finishAnimations();
     EXPECT_TRUE(returned.empty());
@@ -150,7 +150,7 @@ TEST_F(VideoCoverChangeViewControllerTest, AFrameNotMadeYetKeepsThePictureAndBac
 TEST_F(VideoCoverChangeViewControllerTest, AnUnreadableClipGivesNoPictureAndDoneHandsNothingBack) {
     auto page = openPage(brokenClip("broken.mov"));
     runUntilIdle();
-    EXPECT_EQ(page->showCameraView()->image(), nullptr);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "showCameraView")->image(), nullptr);
     ASSERT_TRUE(tapText(nav->view(), "完成"));
     finishAnimations();
     EXPECT_TRUE(returned.empty());

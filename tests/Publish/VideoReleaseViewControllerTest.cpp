@@ -92,20 +92,20 @@ protected:
 
 TEST_F(VideoReleaseViewControllerTest, DoneHandsBackTheFileNameAndTheFirstFrameAndReturnsToTheComposer) {
     auto page = openPage(true);
-    EXPECT_EQ(page->headNavigationView()->headBtnRight()->frame(), (ui::Rect{315, 30, 50, 25}));
-    EXPECT_EQ(page->showCameraView()->frame().width(), 375 - 174);
+    EXPECT_EQ(findById<ui::Button>(page->view(), "headBtnRight")->frame(), (ui::Rect{315, 30, 50, 25}));
+    EXPECT_EQ(findById<ui::View>(page->view(), "showCameraView")->frame().width(), 375 - 174);
     ASSERT_TRUE(page->videoPlayer());
     EXPECT_EQ(page->videoPlayer()->rate(), 1);
     // The replay mark shows at the end of the clip, and a tap on it plays it again.
-    EXPECT_TRUE(page->showPlayImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
     advance(2500ms);
-    EXPECT_FALSE(page->showPlayImageView()->isHidden());
-    tap(page->showPlayImageView());
+    EXPECT_FALSE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
+    tap(findById<ui::ImageView>(page->view(), "showPlayImageView"));
     runUntilIdle();
-    EXPECT_TRUE(page->showPlayImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(page->view(), "showPlayImageView")->isHidden());
     EXPECT_EQ(page->videoPlayer()->rate(), 1);
 
-    auto cover = page->myCoverImageView()->image();
+    auto cover = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
     ASSERT_TRUE(cover);
     EXPECT_TRUE(near(cover->pixel(32, 32), kRed));
     page->btnRight();
@@ -173,7 +173,7 @@ TEST_F(VideoReleaseViewControllerTest, BackAsksFirstAndGivingUpDeletesTheClip) {
 TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClosesTheGap) {
     auto page = openPage();
     // One through the item search, as a person adds it.
-    tap(page->addArticleButton());
+    tap(findById<ui::Button>(page->view(), "addArticleButton"));
     finishAnimations();
     auto search = std::dynamic_pointer_cast<TagScreeningViewController>(nav->topViewController());
     ASSERT_TRUE(search);
@@ -188,7 +188,7 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     page->addNewArticleNuber(502, "青柚 X20 微单相机", "");
     page->addNewArticleNuber(503, "拾光 M6 胶片相机", "");
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50, 100}));
-    EXPECT_EQ(page->articleView()->frame().height(), 150);
+    EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 150);
 
     // The first row's remove button: the others move up.
     auto first = page->selectArticle()[0].view;
@@ -201,12 +201,12 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
     EXPECT_EQ(tops(*page), (std::vector<double>{0, 50}));
     EXPECT_EQ(tags(*page), (std::vector<int64_t>{0, 1}));
     EXPECT_EQ(page->articleViewHeight(), 100);
-    EXPECT_EQ(page->articleView()->frame().height(), 100);
+    EXPECT_EQ(findById<ui::View>(page->view(), "articleView")->frame().height(), 100);
     EXPECT_EQ(page->selectArticle()[0].id, 502);
 
     for (int64_t id = 504; page->selectArticle().size() < 8; ++id) page->addNewArticleNuber(id, "物品", "");
     const size_t depth = nav->viewControllers().size();
-    tap(page->addArticleButton());
+    tap(findById<ui::Button>(page->view(), "addArticleButton"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), depth);  // no search opens
     EXPECT_EQ(transientMessage(*page), "最多关联8个相关物品");
@@ -215,27 +215,27 @@ TEST_F(VideoReleaseViewControllerTest, RelatedItemsStopAtEightAndARemovedRowClos
 
 TEST_F(VideoReleaseViewControllerTest, ACoverChosenOnTheCoverPageIsTheOneHandedBackAndTheCategoryRowShowsItsTab) {
     auto page = openPage(true);
-    tap(page->myCoverView());
+    tap(findById<ui::View>(page->view(), "myCoverView"));
     finishAnimations();
     auto coverPage = std::dynamic_pointer_cast<VideoCoverChangeViewController>(nav->topViewController());
     ASSERT_TRUE(coverPage);
-    runUntil([&] { return coverPage->coverProgressBar()->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
-    drag(coverPage->coverProgressBar(), {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
+    runUntil([&] { return findById<CoverProgressBar>(coverPage->view(), "coverProgressBar")->pickingFramesArrived() == CoverProgressBar::kPickingFrames; });
+    drag(findById<CoverProgressBar>(coverPage->view(), "coverProgressBar"), {25 + 300, 10}, {25 + 320, 10});  // the end of the clip: green
     coverPage->btnRight();
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    auto chosen = page->myCoverImageView()->image();
+    auto chosen = findById<ui::ImageView>(page->view(), "myCoverImageView")->image();
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(near(chosen->pixel(32, 32), kGreen));
 
-    tap(page->myTagView());
+    tap(findById<ui::View>(page->view(), "myTagView"));
     finishAnimations();
     auto tabs = std::dynamic_pointer_cast<TabListSelectViewController>(nav->topViewController());
     ASSERT_TRUE(tabs);
     tabs->chooseTab(fnd::Value::dict({{"id", 3}, {"name", "穿搭"}}));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), page);
-    EXPECT_EQ(page->myTagLab()->text(), "穿搭");
+    EXPECT_EQ(findById<ui::Label>(page->view(), "myTagLab")->text(), "穿搭");
 
     page->btnRight();
     finishAnimations();

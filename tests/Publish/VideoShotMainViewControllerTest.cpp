@@ -49,9 +49,9 @@ protected:
     // Records for that long on the virtual clock, then stops (a tap on the record button each way).
     void record(VideoShotMainViewController& page, fnd::Duration length) {
         const size_t before = page.videoArray().size();
-        tap(page.recordButton());
+        tap(findById<ui::Button>(page.view(), "recordButton"));
         advance(length);
-        if (page.isRecording()) tap(page.recordButton());
+        if (page.isRecording()) tap(findById<ui::Button>(page.view(), "recordButton"));
         finishAnimations();
         waitForSegments(page, before + 1);
     }
@@ -84,16 +84,16 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     ASSERT_TRUE(page->authority());
     EXPECT_TRUE(page->session()->isRunning());
     EXPECT_EQ(page->session()->preset(), media::CaptureSession::Preset::High);
-    EXPECT_TRUE(shown(page->localView()));
-    EXPECT_FALSE(shown(page->cancelButton()));
+    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
+    EXPECT_FALSE(shown(findById<ui::Button>(page->view(), "cancelButton")));
 
     record(*page, 3s);
-    EXPECT_TRUE(shown(page->cancelButton()));
-    EXPECT_FALSE(shown(page->localView()));
+    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "cancelButton")));
+    EXPECT_FALSE(shown(findById<ui::View>(page->view(), "localView")));
     record(*page, 1s);
-    EXPECT_FALSE(shown(page->completeButton()));
+    EXPECT_FALSE(shown(findById<ui::Button>(page->view(), "completeButton")));
     record(*page, 1s);
-    EXPECT_TRUE(shown(page->completeButton()));
+    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
     ASSERT_EQ(page->videoArray().size(), 3u);
     // Each segment is a file of its own length, in the working folder.
     auto info = media::VideoFile::read(page->videoArray()[0]);
@@ -104,32 +104,32 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
     EXPECT_EQ(page->videoArray()[0].parent_path(), VideoUtils::videoTempFolder());
 
     // Throwing away empties the bar and brings the album entry back.
-    tap(page->cancelButton());
+    tap(findById<ui::Button>(page->view(), "cancelButton"));
     finishAnimations();
     EXPECT_TRUE(page->videoArray().empty());
     EXPECT_TRUE(workingFiles().empty());
-    EXPECT_EQ(page->progressBar()->timeNumber(), 0);
+    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 0);
     EXPECT_EQ(page->myProgressStatus(), 0u);
-    EXPECT_TRUE(shown(page->localView()));
+    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
 
     // Two minutes without a tap: the recording stops by itself.
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(119900ms);
     EXPECT_TRUE(page->isRecording());
     advance(100ms);
     EXPECT_FALSE(page->isRecording());
     finishAnimations();
     EXPECT_EQ(page->myProgressStatus(), 2u);
-    EXPECT_TRUE(shown(page->completeButton()));
+    EXPECT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
     waitForSegments(*page, 1);
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     EXPECT_EQ(transientMessage(*page), "以达到视频时长上限");
     EXPECT_FALSE(page->isRecording());
     advance(2s);
-    tap(page->cancelButton());
+    tap(findById<ui::Button>(page->view(), "cancelButton"));
     finishAnimations();
-    EXPECT_EQ(page->progressBar()->timeNumber(), 0);
-    EXPECT_TRUE(shown(page->localView()));
+    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 0);
+    EXPECT_TRUE(shown(findById<ui::View>(page->view(), "localView")));
     record(*page, 1s);
     EXPECT_EQ(page->videoArray().size(), 1u);
 }
@@ -139,7 +139,7 @@ TEST_F(VideoShotMainViewControllerTest, CompleteShowsFromFiveSecondsAndTheRecord
 TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
     auto page = openPage();
     advance(100ms);
-    auto square = page->showCameraView();
+    auto square = findById<ui::View>(page->view(), "showCameraView");
     const double side = square->bounds().width();
     ASSERT_EQ(square->bounds().height(), side);
     auto shot = render::Renderer(1).renderView(*square, square->bounds().size);
@@ -156,37 +156,37 @@ TEST_F(VideoShotMainViewControllerTest, ThePreviewFillsTheCameraSquare) {
 
 TEST_F(VideoShotMainViewControllerTest, AFlipDuringARecordingSplitsItWithoutAMarkAndPutsTheTorchOut) {
     auto page = openPage();
-    tap(page->torchButton());
+    tap(findById<ui::Button>(page->view(), "torchButton"));
     EXPECT_TRUE(page->torchON());
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::On);
 
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(2s);
     page->btnRight();  // the bar's flip button
     EXPECT_TRUE(page->isFiont());
     EXPECT_TRUE(page->isRecording());
     EXPECT_FALSE(page->torchON());
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::Off);
-    EXPECT_TRUE(page->torchButton()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(page->view(), "torchButton")->isHidden());
     EXPECT_EQ(page->session()->input()->position(), CaptureDevice::Position::Front);
     advance(2s);
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     waitForSegments(*page, 2);
     ASSERT_EQ(page->videoArray().size(), 2u);
     EXPECT_NE(page->videoArray()[0], page->videoArray()[1]);
-    EXPECT_EQ(page->progressBar()->timeNumber(), 40);  // no pause across the flip
-    EXPECT_EQ(page->progressBar()->makeView()->subviews().size(), 1u);  // the one mark of the stop
+    EXPECT_EQ(findById<VideoProgressBar>(page->view(), "progressBar")->timeNumber(), 40);  // no pause across the flip
+    EXPECT_EQ(findById<ui::View>(findById<VideoProgressBar>(page->view(), "progressBar"), "makeView")->subviews().size(), 1u);  // the one mark of the stop
 
     page->btnRight();
     EXPECT_FALSE(page->isFiont());
-    EXPECT_FALSE(page->torchButton()->isHidden());
+    EXPECT_FALSE(findById<ui::Button>(page->view(), "torchButton")->isHidden());
 }
 
 TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStaysOut) {
     auto page = openPage();
     CaptureDevice::setConfigurationLockFailure("device busy");
     fnd::LogCapture log;
-    tap(page->torchButton());
+    tap(findById<ui::Button>(page->view(), "torchButton"));
     EXPECT_TRUE(page->torchON());  // the button follows the tap
     EXPECT_EQ(CaptureDevice::defaultVideoDevice()->torchMode(), CaptureDevice::TorchMode::Off);
     EXPECT_TRUE(log.contains("设置设备属性过程发生错误，错误信息：device busy"));
@@ -195,7 +195,7 @@ TEST_F(VideoShotMainViewControllerTest, ATorchThatCannotBeConfiguredLogsAndStays
 TEST_F(VideoShotMainViewControllerTest, BackDeletesEverySegmentAlsoTheOneStillRecording) {
     auto page = openPage();
     record(*page, 2s);
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(1s);
     ASSERT_TRUE(page->isRecording());
     const auto running = page->videoMovieFileOutput()->outputFileURL();
@@ -217,8 +217,8 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
     record(*page, 2s);
     record(*page, 2s);
     record(*page, 2s);
-    ASSERT_TRUE(shown(page->completeButton()));
-    tap(page->completeButton());
+    ASSERT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));
+    tap(findById<ui::Button>(page->view(), "completeButton"));
     EXPECT_EQ(page->progress()->labelText(), "关闭摄像头");
     EXPECT_FALSE(page->session()->isRunning());
     EXPECT_TRUE(page->isJoining());
@@ -252,17 +252,17 @@ TEST_F(VideoShotMainViewControllerTest, CompleteJoinsTheSegmentsIntoOneSquareCli
 TEST_F(VideoShotMainViewControllerTest, ASegmentThatEndsWithAnErrorIsDroppedAndCompleteThenHasNothing) {
     auto page = openPage();
     media::CaptureMovieFileOutput::setNextRecordingError("disk full");
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(6s);
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     finishAnimations();
     const auto file = page->videoMovieFileOutput()->outputFileURL();
     runUntil([&] { return !fs::exists(file) && !page->isRecording(); }, std::chrono::seconds(60));
     runUntilIdle();
     EXPECT_TRUE(page->videoArray().empty());
     EXPECT_TRUE(workingFiles().empty());
-    ASSERT_TRUE(shown(page->completeButton()));  // 6 s on the bar
-    tap(page->completeButton());
+    ASSERT_TRUE(shown(findById<ui::Button>(page->view(), "completeButton")));  // 6 s on the bar
+    tap(findById<ui::Button>(page->view(), "completeButton"));
     EXPECT_EQ(transientMessage(*page), "视频信息错误");
     EXPECT_FALSE(page->isJoining());
 }
@@ -272,38 +272,38 @@ TEST_F(VideoShotMainViewControllerTest, TipsShowTwoSecondsIntoTheRecordingStayTh
     auto page = openPage();
     ASSERT_EQ(page->tipArray().size(), 2u);
     const double W = 375;
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(1900ms);
-    EXPECT_EQ(page->tipView()->alpha(), 0);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
     advance(100ms);
     finishAnimations();
-    EXPECT_EQ(page->tipView()->alpha(), 1);
-    EXPECT_EQ(page->tipLab()->text(), "保持手机稳定，画面更清晰");
-    EXPECT_DOUBLE_EQ(page->tipView()->frame().x() + page->tipView()->frame().width(), W - 20);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "tipLab")->text(), "保持手机稳定，画面更清晰");
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().x() + findById<ui::ImageView>(page->view(), "tipView")->frame().width(), W - 20);
     // The bubble holds the whole line (12 characters of 13 points).
-    EXPECT_GE(page->tipLab()->frame().width(), 12 * 13 - 1);
-    EXPECT_DOUBLE_EQ(page->tipView()->frame().width(), page->tipLab()->frame().width() + 30);
+    EXPECT_GE(findById<ui::Label>(page->view(), "tipLab")->frame().width(), 12 * 13 - 1);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().width(), findById<ui::Label>(page->view(), "tipLab")->frame().width() + 30);
     advance(2s);
-    EXPECT_EQ(page->tipView()->alpha(), 1);  // its 3 s are not over
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);  // its 3 s are not over
     advance(1s);
     finishAnimations();
-    EXPECT_EQ(page->tipView()->alpha(), 0);
-    EXPECT_EQ(page->tipView()->frame().x(), W);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->frame().x(), W);
     advance(1s);
     finishAnimations();
-    EXPECT_EQ(page->tipView()->alpha(), 1);
-    EXPECT_EQ(page->tipLab()->text(), "光线充足时拍出来更好看");
-    tap(page->recordButton());
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 1);
+    EXPECT_EQ(findById<ui::Label>(page->view(), "tipLab")->text(), "光线充足时拍出来更好看");
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     waitForSegments(*page, 1);
 }
 
 TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShowsItsAlertOnEveryTap) {
     auto page = openPage();
-    tap(page->recordButton());
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     advance(10s);
     finishAnimations();
-    EXPECT_EQ(page->tipView()->alpha(), 0);
-    tap(page->recordButton());
+    EXPECT_EQ(findById<ui::ImageView>(page->view(), "tipView")->alpha(), 0);
+    tap(findById<ui::Button>(page->view(), "recordButton"));
     waitForSegments(*page, 1);
     nav.reset();
     page.reset();
@@ -320,7 +320,7 @@ TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShows
     EXPECT_FALSE(denied->authority());
     dismissAlert();
     for (int i = 0; i < 2; ++i) {
-        tap(denied->recordButton());
+        tap(findById<ui::Button>(denied->view(), "recordButton"));
         ASSERT_TRUE(alertShown()) << i;
         EXPECT_EQ(alertShown()->message(), "请开启隐私中的相机权限");
         dismissAlert();
@@ -330,7 +330,7 @@ TEST_F(VideoShotMainViewControllerTest, WithoutTipsNoBubbleAndADeniedCameraShows
 
 TEST_F(VideoShotMainViewControllerTest, TheAlbumEntryStopsTheCameraAndACancelledPickStartsItAgain) {
     auto page = openPage();
-    tap(page->localView());
+    tap(findById<ui::View>(page->view(), "localView"));
     EXPECT_FALSE(page->session()->isRunning());
     advance(500ms);
     finishAnimations();

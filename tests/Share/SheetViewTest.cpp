@@ -84,19 +84,19 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     finishAnimations();
     EXPECT_EQ(sheet->mainView()->frame().height(), 240);
     EXPECT_EQ(sheet->mainView()->frame().maxY(), 667 - 70);
-    EXPECT_EQ(sheet->closeView()->frame().maxY(), 667 - 10);
+    EXPECT_EQ(findById<ui::View>(sheet, "closeView")->frame().maxY(), 667 - 10);
     EXPECT_EQ(sheet->entryViews()[0]->frame().y(), 45);
-    EXPECT_EQ(sheet->lastLine()->frame().maxY(), 240 - 15);
-    EXPECT_FALSE(sheet->lastLine()->isHidden());
+    EXPECT_EQ(findById<ui::View>(sheet, "lastLine")->frame().maxY(), 240 - 15);
+    EXPECT_FALSE(findById<ui::View>(sheet, "lastLine")->isHidden());
     // Shown, the sheet dims the page under it; nothing of the page shows through "取消".
     EXPECT_EQ(sheet->frame(), window()->bounds());
     EXPECT_GT(sheet->backgroundColor().a * sheet->alpha(), 0.3);
-    EXPECT_DOUBLE_EQ(sheet->closeView()->backgroundColor().a, 1);
+    EXPECT_DOUBLE_EQ(findById<ui::View>(sheet, "closeView")->backgroundColor().a, 1);
 
     ASSERT_TRUE(tapText(window(), "二"));
     // A second tap while the sheet closes does nothing.
     tap(sheet->entryViews()[2]);
-    tap(sheet->closeView());
+    tap(findById<ui::View>(sheet, "closeView"));
     EXPECT_THAT(log, ElementsAre("二1 closing"));
     advance(std::chrono::milliseconds(600));
     EXPECT_FALSE(sheet->superview());
@@ -104,7 +104,7 @@ TEST_F(SheetViewTest, ListRowsFitThePanelAndATapClosesTheSheetBeforeTheAction) {
     // A text-only row hides the last separator; the cancel bar closes without an action.
     auto plain = showSheet("", kSheetList);
     plain->addActionBtnTitle("仅文字", nullptr, [&](int64_t) { log.push_back("plain"); });
-    EXPECT_TRUE(plain->lastLine()->isHidden());
+    EXPECT_TRUE(findById<ui::View>(plain, "lastLine")->isHidden());
     plain->showSelfInView(window());
     finishAnimations();
     ASSERT_TRUE(tapText(window(), "取消"));
@@ -137,11 +137,11 @@ TEST_F(SheetViewTest, ShareThePostClosesBackToTheFirstCircleHomeOnly) {
     alone->setTid(5);
     push(alone);
     EXPECT_EQ(alone->headNavigationView()->titleStr(), "分享");
-    EXPECT_TRUE(alone->headNavigationView()->headBtnLeft()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(alone->view(), "headBtnLeft")->isHidden());
     // The share views do nothing yet; without a circle home the close leaves the page there.
     EXPECT_TRUE(tap(alone->shareView1()));
     EXPECT_TRUE(tap(alone->shareView3()));
-    EXPECT_TRUE(tap(alone->headNavigationView()->headBtnRight()));
+    EXPECT_TRUE(tap(findById<ui::Button>(alone->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), alone);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(SheetViewTest, ShareThePostClosesBackToTheFirstCircleHomeOnly) {
     push(std::make_shared<ZoomMainViewController>());
     auto page = std::make_shared<ShareTieZiViewController>();
     push(page);
-    EXPECT_TRUE(tap(page->headNavigationView()->headBtnRight()));
+    EXPECT_TRUE(tap(findById<ui::Button>(page->view(), "headBtnRight")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), first);
     EXPECT_EQ(nav->viewControllers().size(), 3u);

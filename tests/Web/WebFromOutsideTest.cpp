@@ -35,7 +35,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     finishAnimations();
     auto web = std::dynamic_pointer_cast<SomeWebViewController>(nav()->topViewController());
     ASSERT_TRUE(web);
-    runUntil([&] { return web->jinruView()->isHidden(); });
+    runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
     EXPECT_EQ(web->headNavigationView()->titleLab()->text(), "春日好物清单");
     EXPECT_TRUE(findViewByText(delegate->window(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
 
@@ -49,7 +49,7 @@ TEST_F(WebFromOutsideTest, TheWidgetOpensTheWebPageWhoseShareLinkShowsTheSheet) 
     EXPECT_TRUE(findViewByText(sheets[0], "分享到"));
     ASSERT_TRUE(tapText(sheets[0], "取消"));
     finishAnimations();
-    ASSERT_TRUE(tap(web->headNavigationView()->headBtnLeft()));
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
     finishAnimations();
     EXPECT_EQ(nav()->viewControllers().size(), 1u);
 }

@@ -74,7 +74,7 @@ protected:
     // Shows the page and waits for its first page to be in.
     void showLoaded(const std::shared_ptr<SomeWebViewController>& web) {
         show(web);
-        runUntil([&] { return web->jinruView()->isHidden(); });
+        runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
     }
     std::string title(const std::shared_ptr<SomeWebViewController>& web) { return web->headNavigationView()->titleLab()->text(); }
     static std::vector<std::string> overlays(const std::shared_ptr<ui::View>& root) {
@@ -116,13 +116,13 @@ TEST_F(WebPageTest, ShowsTheLoadingCardThenThePageWithItsTitleWhenAsked) {
         web->setAutoTitle(c.autoTitle);
         web->setDizhiStr(c.place);
         show(web);
-        EXPECT_TRUE(isVisible(*web->jinruView()));
-        EXPECT_EQ(web->goLabel()->text(), c.loadingText);
-        EXPECT_TRUE(web->waitImgeView()->isAnimating());
+        EXPECT_TRUE(isVisible(*findById<ui::View>(web->view(), "jinruView")));
+        EXPECT_EQ(findById<ui::Label>(web->view(), "goLabel")->text(), c.loadingText);
+        EXPECT_TRUE(findById<ui::ImageView>(web->view(), "waitImgeView")->isAnimating());
         EXPECT_EQ(title(web), "活动");
-        runUntil([&] { return web->jinruView()->isHidden(); });
+        runUntil([&] { return findById<ui::View>(web->view(), "jinruView")->isHidden(); });
         EXPECT_EQ(title(web), c.header);
-        EXPECT_FALSE(web->waitImgeView()->isAnimating());
+        EXPECT_FALSE(findById<ui::ImageView>(web->view(), "waitImgeView")->isAnimating());
         // The page's text is drawn.
         EXPECT_TRUE(findViewByText(web->view(), "这个春天值得中Zarv的12件好物，编辑部一件件试过才推荐给你。"));
         EXPECT_EQ(server.requestCount("web/spring.html"), c.autoTitle ? 1u : 2u);
@@ -135,22 +135,22 @@ TEST_F(WebPageTest, CloseButtonComesWithASecondPageAndBackWalksTheHistoryFirst) 
     showLoaded(web);
     EXPECT_TRUE(!web->hasCloseBtn() || web->closeBtn()->isHidden());
 
-    web->myWebView()->simulateNavigation(server.urlFor("web/second.html"));
-    runUntil([&] { return web->myWebView()->canGoBack() && !web->myWebView()->isLoading(); });
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView")->canGoBack() && !findById<ui::WebView>(web->view(), "myWebView")->isLoading(); });
     ASSERT_TRUE(web->hasCloseBtn());
     EXPECT_TRUE(isVisible(*web->closeBtn()));
     EXPECT_EQ(title(web), "第二页");
 
     // Back goes to the first page; the card is not shown again.
-    ASSERT_TRUE(tap(web->headNavigationView()->headBtnLeft()));
-    runUntil([&] { return !web->myWebView()->isLoading() && !web->myWebView()->canGoBack(); });
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnLeft")));
+    runUntil([&] { return !findById<ui::WebView>(web->view(), "myWebView")->isLoading() && !findById<ui::WebView>(web->view(), "myWebView")->canGoBack(); });
     EXPECT_EQ(title(web), "春日好物清单");
-    EXPECT_TRUE(web->jinruView()->isHidden());
+    EXPECT_TRUE(findById<ui::View>(web->view(), "jinruView")->isHidden());
     EXPECT_EQ(nav->topViewController(), web);
 
     // With the first page on screen, back leaves; so does 关闭 from any page.
-    web->myWebView()->simulateNavigation(server.urlFor("web/second.html"));
-    runUntil([&] { return web->myWebView()->canGoBack() && !web->myWebView()->isLoading(); });
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(server.urlFor("web/second.html"));
+    runUntil([&] { return findById<ui::WebView>(web->view(), "myWebView")->canGoBack() && !findById<ui::WebView>(web->view(), "myWebView")->isLoading(); });
     ASSERT_TRUE(tapText(web->headNavigationView(), "关闭"));
     finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -173,16 +173,16 @@ TEST_F(WebPageTest, OnlyWebAddressesLoad) {
         runUntilIdle();
         const bool error = overlays(web->view()) == std::vector<std::string>{"网页地址错误"};
         EXPECT_EQ(error, !c.loads);
-        EXPECT_EQ(web->jinruView()->isHidden(), c.loads);
-        EXPECT_EQ(web->myWebView()->currentURL().empty(), !c.loads);
+        EXPECT_EQ(findById<ui::View>(web->view(), "jinruView")->isHidden(), c.loads);
+        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL().empty(), !c.loads);
     }
     // A page cannot send the view to another scheme either.
     auto web = page(server.urlFor("web/spring.html"));
     showLoaded(web);
-    web->myWebView()->simulateNavigation("file:///etc/passwd");
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation("file:///etc/passwd");
     runUntilIdle();
-    EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
-    EXPECT_FALSE(web->myWebView()->isLoading());
+    EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_FALSE(findById<ui::WebView>(web->view(), "myWebView")->isLoading());
 }
 
 TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
@@ -201,8 +201,8 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
                                        {"url", "https://m.zarv.cn/spring"},
                                        {"sfunction", "topic_12"}}));
     showLoaded(web);
-    EXPECT_EQ(web->headNavigationView()->headBtnRight()->currentTitle(), "分享");
-    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
+    EXPECT_EQ(findById<ui::Button>(web->view(), "headBtnRight")->currentTitle(), "分享");
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnRight")));
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->titleLab()->text(), "分享到");
@@ -217,7 +217,7 @@ TEST_F(WebPageTest, ShareButtonOpensTheSheetAndReportsTheShare) {
     finishAnimations();
 
     // Weibo: the report is the share.
-    ASSERT_TRUE(tap(web->headNavigationView()->headBtnRight()));
+    ASSERT_TRUE(tap(findById<ui::Button>(web->view(), "headBtnRight")));
     ASSERT_TRUE(tapText(shareSheet(), "新浪微博"));
     runUntil([&] { return server.requestCount("share/info.json") == 2; });
     EXPECT_EQ(server.lastRequest("share/info.json")->param("c"), "wb_topic_12");
@@ -238,7 +238,7 @@ TEST_F(WebPageTest, HookToggleShowsBothStatesAndIgnoresTapsWhileItAsks) {
     showLoaded(web);
     runUntil([&] { return web->articleId() == 201; });
     EXPECT_EQ(server.lastRequest("article/getByProduct")->param("productid"), "3001");
-    auto right = web->headNavigationView()->headBtnRight();
+    auto right = findById<ui::Button>(web->view(), "headBtnRight");
     EXPECT_EQ(right->currentTitle(), " 增加到中Zarv列表");
     EXPECT_FALSE(web->isAttention());
 
@@ -267,7 +267,7 @@ TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     allowHosts({"zarv.cn", "127.0.0.1"});
     auto web = bridgePage();
     const auto share = fnd::Value::dict({{"c", "春日好物清单"}, {"url", "https://m.zarv.cn/spring"}, {"sfunction", "topic_12"}});
-    web->myWebView()->simulateNavigation(bridge("qavteamshare:", share));
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamshare:", share));
     EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取分享信息"});
     EXPECT_FALSE(shareSheet());
     advance(std::chrono::milliseconds(999));
@@ -277,7 +277,7 @@ TEST_F(WebBridgeTest, ShareBridgeShowsTheSheetAfterASecond) {
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
     // The bridge is no navigation.
-    EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
+    EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
     ASSERT_TRUE(tapText(sheet, "微信"));
     runUntil([&] { return server.requestCount("share/info.json") == 1; });
     ASSERT_EQ(svc::WeChatApi::shared().messages().size(), 1u);
@@ -292,7 +292,7 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     allowHosts({"127.0.0.1"});
     storeUser(7);
     auto web = bridgePage();
-    web->myWebView()->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}})));
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 3001}, {"type", 1}})));
     EXPECT_EQ(overlays(web->view()), std::vector<std::string>{"正在获取商品信息"});
     runUntil([&] { return server.requestCount("product/getBaseInfo.json") == 1; });
     auto request = server.lastRequest("product/getBaseInfo.json");
@@ -307,7 +307,7 @@ TEST_F(WebBridgeTest, BuyBridgeOpensTheBuySheetOrTheOrderConfirmation) {
     sheets[0]->hiddenSelf();
     finishAnimations();
 
-    web->myWebView()->simulateNavigation(
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(
         bridge("qavteamapppay:", fnd::Value::dict({{"productid", "3001"}, {"type", 2}, {"num", 3}})));
     advanceUntil([&] { return nav->viewControllers().size() == 3; });
     finishAnimations();
@@ -322,7 +322,7 @@ TEST_F(WebBridgeTest, BuyBridgeTellsWhenTheGoodsCannotBeHad) {
     allowHosts({"127.0.0.1"});
     server.reply("product/getBaseInfo.json", Reply::envelope(500, "商品已下架"));
     auto web = bridgePage();
-    web->myWebView()->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 9}, {"type", 2}, {"num", 1}})));
+    findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(bridge("qavteamapppay:", fnd::Value::dict({{"productid", 9}, {"type", 2}, {"num", 1}})));
     runUntil([&] { return web->progress() && web->progress()->labelText() == "商品信息获取失败"; });
     advance(std::chrono::seconds(2));
     runUntilIdle();
@@ -354,10 +354,10 @@ TEST_F(WebBridgeTest, BridgesAreRefusedOutsideTheAppsHostsAndForRequestsNoPerson
         SCOPED_TRACE(c.url);
         allowHosts(c.hosts);
         auto web = bridgePage();
-        web->myWebView()->simulateNavigation(c.url);
+        findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(c.url);
         // Neither way is the bridge address loaded.
-        EXPECT_EQ(web->myWebView()->currentURL(), server.urlFor("web/spring.html"));
-        EXPECT_FALSE(web->myWebView()->isLoading());
+        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), server.urlFor("web/spring.html"));
+        EXPECT_FALSE(findById<ui::WebView>(web->view(), "myWebView")->isLoading());
         EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
         if (web->progress()) web->removeProgressView();
         finishAnimations();
@@ -385,8 +385,8 @@ TEST_F(WebBridgeTest, BridgesFollowTheHostThePageWasFinallyLoadedFrom) {
         SCOPED_TRACE(c.asked);
         auto web = page(c.asked);
         showLoaded(web);
-        EXPECT_EQ(web->myWebView()->currentURL(), c.landed);
-        web->myWebView()->simulateNavigation(share);
+        EXPECT_EQ(findById<ui::WebView>(web->view(), "myWebView")->currentURL(), c.landed);
+        findById<ui::WebView>(web->view(), "myWebView")->simulateNavigation(share);
         EXPECT_EQ(!overlays(web->view()).empty(), c.honoured);
         if (web->progress()) web->removeProgressView();
         finishAnimations();
@@ -409,7 +409,7 @@ protected:
     }
     // Long-presses the picture and chooses 保存图片; false when no sheet came.
     bool pressAndSave(const std::shared_ptr<SomeWebViewController>& web) {
-        auto views = findAll<ui::ImageView>(web->myWebView());
+        auto views = findAll<ui::ImageView>(findById<ui::WebView>(web->view(), "myWebView"));
         if (views.empty() || !longPress(views.front())) return false;
         if (ui::ActionSheet::visibleSheets().empty()) return false;
         EXPECT_EQ(ui::ActionSheet::visibleSheets().front()->title(), "提示");
@@ -472,7 +472,7 @@ TEST_F(WebPictureTest, OnlyPicturesOfTheWebAreFetched) {
     }
     // Nothing under the finger: no sheet.
     answer = "";
-    auto views = findAll<ui::ImageView>(web->myWebView());
+    auto views = findAll<ui::ImageView>(findById<ui::WebView>(web->view(), "myWebView"));
     ASSERT_FALSE(views.empty());
     ASSERT_TRUE(longPress(views.front()));
     EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());

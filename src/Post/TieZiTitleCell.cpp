@@ -27,6 +27,7 @@ std::shared_ptr<TieZiTitleCell> TieZiTitleCell::create() {
     cell->setFrame({0, 0, W, 80});
     cell->contentView()->setFrame(cell->bounds());
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 25, W - 30, 30});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setNumberOfLines(0);
     cell->titleLab_->setTextColor(ui::Color::rgba(23 / 255.0, 23 / 255.0, 23 / 255.0));
     cell->titleLab_->setFont(ui::Font::boldSystemFont(21));

@@ -134,7 +134,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
         "pics": [{"img": "http://127.0.0.1:1/p.png", "w": 750, "h": 640}], "zarv": {"id": 201, "name": "帐篷"}})"));
     showInNavigation(summary, true);
     EXPECT_EQ(summary->titleStr(), "晒晒新买的帐篷");
-    EXPECT_EQ(summary->tableMainHeadView()->frame().height(), 102 + kPicture);
+    EXPECT_EQ(findById(summary->view(), "tableMainHeadView")->frame().height(), 102 + kPicture);
     EXPECT_FALSE(summary->zarvView()->isHidden());
     EXPECT_FALSE(summary->zarvView()->isUserInteractionEnabled());
     EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
@@ -144,7 +144,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     auto plain = std::make_shared<Page>();
     plain->setPassTopicMessage(fnd::Value::fromJSON(R"({"id": 6, "title": "只有标题"})"));
     showInNavigation(plain, true);
-    EXPECT_EQ(plain->tableMainHeadView()->frame().height(), 45);
+    EXPECT_EQ(findById(plain->view(), "tableMainHeadView")->frame().height(), 45);
     EXPECT_TRUE(plain->zarvView()->isHidden());
 
     auto byId = Page::initWithNibName("TieZiDetailViewController");
@@ -152,7 +152,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     showInNavigation(byId, true);
     EXPECT_EQ(byId->titleStr(), " ");
     EXPECT_EQ(rows(*byId, Page::kSectionTitle), 1);
-    EXPECT_EQ(byId->tableMainHeadView()->frame().height(), 45);
+    EXPECT_EQ(findById(byId->view(), "tableMainHeadView")->frame().height(), 45);
     EXPECT_TRUE(byId->zarvView()->isHidden());
     server.release("topic/info.json");
 }
@@ -173,7 +173,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto page = open(post(c.blocks, c.items));
-        EXPECT_EQ(page->tableMainHeadView()->frame().height(), c.header);
+        EXPECT_EQ(findById(page->view(), "tableMainHeadView")->frame().height(), c.header);
         EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
         EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
         EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 0);
@@ -211,11 +211,11 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto& table = *page->tableView();
     auto bar = page->headNavigationView();
     auto hidden = [&] {
-        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && page->footBackView()->alpha() == 0.5 &&
-               page->footBackView()->frame().maxY() == H && page->zarvView()->frame().y() == 20;
+        return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && findById(page->view(), "footBackView")->alpha() == 0.5 &&
+               findById(page->view(), "footBackView")->frame().maxY() == H && page->zarvView()->frame().y() == 20;
     };
     auto shown = [&] {
-        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && page->footBackView()->alpha() == 0 &&
+        return page->footView()->frame().y() == H - 49 && bar->frame().maxY() == 65 && findById(page->view(), "footBackView")->alpha() == 0 &&
                page->zarvView()->frame().y() == 65;
     };
     struct Step {
@@ -432,8 +432,8 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
 TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     // Every reply loaded: the reply is echoed as the new last row.
     auto page = open(post(json::array(), false, 2, 2));
-    EXPECT_EQ(page->showPLHint()->numberInt(), 2);
-    ASSERT_TRUE(tap(page->footTextView()));
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 2);
+    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     ASSERT_TRUE(input);
@@ -451,17 +451,17 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     EXPECT_FALSE(echo.contains("id"));
     EXPECT_EQ(page->replyTotal(), 3);
     // The comment badge counts the reply just sent.
-    EXPECT_EQ(page->showPLHint()->numberInt(), 3);
+    EXPECT_EQ(findById<QAVReadHintView>(page->view(), "showPLHint")->numberInt(), 3);
 
     // 5 replies still on the server: no echo, the last row counts 6.
     auto more = open(post(json::array(), false, 9, 4));
-    ASSERT_TRUE(tap(more->footTextView()));
+    ASSERT_TRUE(tap(findById(more->view(), "footTextView")));
     finishAnimations();
     typeAndSend("路过");
     runUntil([&] { return more->replyTotal() == 10; });
     EXPECT_EQ(more->replyArray().size(), 4u);
     EXPECT_EQ(replyCell(*more, 3)->moreBtn()->currentTitle(), "打开更多回复 (6篇)");
-    EXPECT_EQ(more->showPLHint()->numberInt(), 10);
+    EXPECT_EQ(findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt(), 10);
 }
 
 TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
@@ -476,7 +476,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     EXPECT_EQ(lastSent("reply/add.json")->param("pid"), "900");
 
     // Another target opens empty; the same one opens with the text.
-    ASSERT_TRUE(tap(page->footTextView()));
+    ASSERT_TRUE(tap(findById(page->view(), "footTextView")));
     finishAnimations();
     EXPECT_EQ(std::dynamic_pointer_cast<TextInputViewController>(top())->myTextView()->text(), "");
     nav_->popViewController(false);
@@ -513,7 +513,7 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     for (auto c : {Case{false, true, 95}, Case{true, false, -5}}) {
         auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
         const size_t before = sentCount("reply/list.json");
-        ASSERT_TRUE(tap(page->showPLBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
         auto& table = *page->tableView();
         EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
         // 25 loaded: no next page.
@@ -523,12 +523,12 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
     // Four of twelve loaded, the last row on screen: the next page comes.
     auto page = open(post(json::array(), false, 12, 4));
     const size_t before = sentCount("reply/list.json");
-    ASSERT_TRUE(tap(page->showPLBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
     EXPECT_EQ(sentCount("reply/list.json"), before + 1);
     runUntilIdle();
     // No reply yet: the button opens the reply input.
     auto empty = open(post(json::array(), false, 0, 0));
-    ASSERT_TRUE(tap(empty->showPLBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(empty->view(), "showPLBtn")));
     finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<TextInputViewController>(top()));
     // The pages' own requests are answered before the test ends: none holds a page past it.

@@ -136,7 +136,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     table->setTableDelegate(rows);
     page->view()->addSubview(table);
     table->reloadData();
-    runUntil([&] { return follow->leveImageView()->image() != nullptr; });
+    runUntil([&] { return findById<ui::ImageView>(follow, "leveImageView")->image() != nullptr; });
     runUntilIdle();
     runUntil([&] { return pair->topicImageView2()->image() && pair->topicImageView2()->image()->name() != "默认图500.png"; });
 
@@ -178,14 +178,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
     EXPECT_TRUE(near(*unfolded, 375 - 60 + 3, 65 + 57 * 3 + 19, 32, 32, 32));
 
     tap(layer->sonBtn(101));
-    runUntil([&] { return layer->zhongZarvView()->alpha() == 1; });
-    runUntil([&] { return layer->zhongzarvViewImgs()->subviews().size() == 3; });
+    runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
+    runUntil([&] { return findById(layer, "zhongzarvViewImgs")->subviews().size() == 3; });
     advance(std::chrono::milliseconds(500));  // the button's bounce ends
     runUntilIdle();
     auto overlay = shoot("layer-overlay");
     ASSERT_TRUE(overlay);
     // The overlay's white box covers the row under the hooked one.
-    const auto frame = layer->zhongZarvView()->convertRectTo(layer->zhongZarvView()->bounds(), nullptr);
+    const auto frame = findById<ui::ImageView>(layer, "zhongZarvView")->convertRectTo(findById<ui::ImageView>(layer, "zhongZarvView")->bounds(), nullptr);
     EXPECT_TRUE(near(*overlay, frame.minX() + 8, frame.minY() + 60, 255, 255, 255));
 }
 

@@ -29,11 +29,11 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
     auto cell = TieZiOriginalMessageCell::create();
     cell->setupTieZiOriginalMessageCell(
         fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}}));
-    EXPECT_EQ(cell->nameLab2()->text(), "·  资深玩家");
-    EXPECT_DOUBLE_EQ(cell->nameLab2()->frame().minX(), cell->nameLab1()->frame().maxX() + 5);
+    EXPECT_EQ(findById<ui::Label>(cell, "nameLab2")->text(), "·  资深玩家");
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
     EXPECT_DOUBLE_EQ(cell->userView()->center().x, 375.0 / 2);
     EXPECT_EQ(cell->contentLab()->attributedText().string(), des);
-    EXPECT_LE(cell->footLineView()->frame().maxY(),
+    EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
               TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}})));
 }
 
@@ -63,26 +63,26 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     // A long name is narrowed to W − 100 and the badge follows it.
     cell->setupTieZiOriginalMessageCell2(fnd::Value::dict(
         {{"uid", 9}, {"nick", "一个名字非常非常非常非常非常非常非常非常长的Zarv友"}, {"levelpic", levelURL("lv_18.png")}}));
-    EXPECT_DOUBLE_EQ(cell->nameLab1()->frame().width(), 275);
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().minX(), cell->nameLab1()->frame().maxX() + 10);
-    runUntil([&] { return cell->leveImageView()->image() != nullptr; });
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().height(), 18);
-    EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().width(), 36);
-    EXPECT_FALSE(cell->leveImageView()->isHidden());
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab1")->frame().width(), 275);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 10);
+    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->image() != nullptr; });
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().height(), 18);
+    EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 36);
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
     EXPECT_DOUBLE_EQ(cell->userView()->frame().width(), cell->leveImageView()->frame().maxX());
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
         cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelpic}}));
-        EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().width(), 0);
-        EXPECT_DOUBLE_EQ(cell->leveImageView()->frame().minX(), cell->nameLab1()->frame().maxX());
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 0);
+        EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX());
     }
 
     // A badge whose picture does not load is hidden.
     cell->setupTieZiOriginalMessageCell2(
         fnd::Value::dict({{"uid", 9}, {"nick", "小白"}, {"levelpic", levelURL("lv_99.png")}}));
-    EXPECT_FALSE(cell->leveImageView()->isHidden());
-    runUntil([&] { return cell->leveImageView()->isHidden(); });
+    EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
+    runUntil([&] { return findById<ui::ImageView>(cell, "leveImageView")->isHidden(); });
 }
 
 TEST_F(FollowCardTest, FollowWaitsForTheReplyAndRestoresAfterAFailure) {

@@ -119,7 +119,7 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
     for (const auto& c : cases) {
         ui::Screen::main().setSize({c.width, c.height});
         auto page = open(c.tid);
-        auto player = page->playerView();
+        auto player = findById<XYPlayerView>(page->view(), "playerView");
         EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
         EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
         EXPECT_EQ(page->myTableView()->tableHeaderView()->frame().height(), c.side);
@@ -140,15 +140,15 @@ TEST_F(VideoShowPageTest, OnWifiOnlyTheOpenersAddressStartsByItself) {
     const std::string clip = localClip(tempDir());
     auto opened = open(kWithItems, clip);
     EXPECT_EQ(opened->videoURL(), clip);  // never replaced by the post's address
-    EXPECT_EQ(opened->playerView()->player()->rate(), 1);
-    EXPECT_TRUE(opened->playerView()->maskView()->startBtn()->isSelected());
-    EXPECT_FALSE(opened->playerView()->isPauseByUser());
+    EXPECT_EQ(findById<XYPlayerView>(opened->view(), "playerView")->player()->rate(), 1);
+    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(opened->view(), "playerView"), "maskView")->startBtn()->isSelected());
+    EXPECT_FALSE(findById<XYPlayerView>(opened->view(), "playerView")->isPauseByUser());
 
     auto fromPost = open(kWithoutItems);
     EXPECT_EQ(fromPost->videoURL(), server.urlFor("video/v3.mov"));
-    ASSERT_TRUE(fromPost->playerView()->player());
-    EXPECT_EQ(fromPost->playerView()->player()->rate(), 0);
-    EXPECT_FALSE(fromPost->playerView()->maskView()->startBtn()->isSelected());
+    ASSERT_TRUE(findById<XYPlayerView>(fromPost->view(), "playerView")->player());
+    EXPECT_EQ(findById<XYPlayerView>(fromPost->view(), "playerView")->player()->rate(), 0);
+    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(fromPost->view(), "playerView"), "maskView")->startBtn()->isSelected());
 }
 
 TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
@@ -158,24 +158,24 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
     ASSERT_TRUE(page->trafficAlert());
     EXPECT_EQ(page->trafficAlert()->title(), "流量使用提示");
     EXPECT_EQ(page->trafficAlert()->message(), "继续播放，运营商将收取流量费用");
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     ASSERT_TRUE(pressAlertButton("继续播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 1);
-    EXPECT_TRUE(page->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 1);
+    EXPECT_TRUE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
 
     // Away and back: paused on leaving, asked again on returning.
     auto first = page->trafficAlert();
     nav_->pushViewController(std::make_shared<ui::ViewController>(), false);
     finishAnimations();
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
     nav_->popViewController(false);
     finishAnimations();
     runUntilIdle();
     ASSERT_TRUE(page->trafficAlert());
     EXPECT_NE(page->trafficAlert(), first);
     ASSERT_TRUE(pressAlertButton("停止播放"));
-    EXPECT_EQ(page->playerView()->player()->rate(), 0);
-    EXPECT_FALSE(page->playerView()->maskView()->startBtn()->isSelected());
+    EXPECT_EQ(findById<XYPlayerView>(page->view(), "playerView")->player()->rate(), 0);
+    EXPECT_FALSE(findById<XYPlayerMaskView>(findById<XYPlayerView>(page->view(), "playerView"), "maskView")->startBtn()->isSelected());
 }
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
@@ -220,7 +220,7 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     const auto one = fnd::Value::dict({{"des", "短短一行"}});
     const auto two = fnd::Value::dict({{"des", std::string(40, 'x') + "十分钟学会手冲，第一杯就成功了。磨豆、闷蒸、分三段注水，跟着视频做一遍就会。"}});
     cell->setVideoDesCellWithDict(one);
-    const double h1 = cell->desLabel()->frame().height();
+    const double h1 = findById<ui::Label>(cell, "desLabel")->frame().height();
     EXPECT_LT(h1, 30);
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(one), h1 + 26);
     const double h2 = VOZedorLabel::labSizeWithStr(safeObjectForKey(two, "des"), ui::Font::systemFont(14), 345, 9).height;
@@ -252,8 +252,8 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
     auto cell = ExceedViewCell::create();
     for (const auto& c : cases) {
         cell->setExceedViewCellWithDict(fnd::Value::fromJSON(c.goods.dump()));
-        EXPECT_EQ(cell->isCertifyImg()->isHidden(), !c.certified) << c.goods.dump();
-        EXPECT_EQ(cell->buyLab()->text(), c.button) << c.goods.dump();
+        EXPECT_EQ(findById<ui::ImageView>(cell, "isCertifyImg")->isHidden(), !c.certified) << c.goods.dump();
+        EXPECT_EQ(findById<ui::Label>(cell, "buyLab")->text(), c.button) << c.goods.dump();
     }
     cell->setHighlighted(true);
     EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));

@@ -20,7 +20,6 @@ public:
     void setBtnCollectionViewCellWithDict(const fnd::Value& tag);
     void setBtnCollectionViewCellWithStr(const std::string& text);
 
-    const std::shared_ptr<ui::Label>& tagLabel() const { return tagLabel_; }
 
     void layoutSubviews() override;
 

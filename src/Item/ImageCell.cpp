@@ -15,6 +15,7 @@ std::shared_ptr<ImageCell> ImageCell::create() {
     cell->contentView()->setFrame(cell->bounds());
     cell->setBackgroundColor(ui::Color::white());
     cell->imageCell_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 0});
+    cell->imageCell_->setAccessibilityIdentifier("imageCell");
     cell->contentView()->addSubview(cell->imageCell_);
     return cell;
 }

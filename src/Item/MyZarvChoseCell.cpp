@@ -16,6 +16,7 @@ std::shared_ptr<MyZarvChoseCell> MyZarvChoseCell::create() {
     cell->setBackgroundColor(ui::Color::white());
     cell->setSelectionStyle(SelectionStyle::None);
     cell->mySrollView_ = std::make_shared<ui::ScrollView>(ui::Rect{0, 30, W, 40});
+    cell->mySrollView_->setAccessibilityIdentifier("mySrollView");
     cell->mySrollView_->setShowsHorizontalScrollIndicator(false);
     cell->mySrollView_->setShowsVerticalScrollIndicator(false);
     cell->mySrollView_->setScrollsToTop(false);

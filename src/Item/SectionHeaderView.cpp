@@ -18,6 +18,7 @@ std::shared_ptr<SectionHeaderView> SectionHeaderView::sectionHeaderView() {
     auto bar = std::make_shared<SectionHeaderView>(ui::Rect{0, 0, ui::Screen::main().bounds().width(), 45});
     bar->setBackgroundColor(ui::Color::white());
     bar->xuanzeBar_ = std::make_shared<ui::ScrollView>(bar->bounds());
+    bar->xuanzeBar_->setAccessibilityIdentifier("xuanzeBar");
     bar->xuanzeBar_->setShowsHorizontalScrollIndicator(false);
     bar->xuanzeBar_->setShowsVerticalScrollIndicator(false);
     bar->xuanzeBar_->setScrollsToTop(false);

@@ -13,6 +13,7 @@ std::shared_ptr<SonTagsTitleCell> SonTagsTitleCell::create() {
     cell->setFrame({0, 0, W, sonTagsTitleCellHeight()});
     cell->contentView()->setFrame(cell->bounds());
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{20, 40, W - 40, 24});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setFont(ui::Font::systemFont(15));
     cell->titleLab_->setTextColor(ui::Color::rgba(0.2, 0.2, 0.2));
     cell->contentView()->addSubview(cell->titleLab_);

@@ -14,6 +14,7 @@ std::shared_ptr<ZarvHeadCell> ZarvHeadCell::create() {
     cell->setFrame({0, 0, W, setZarvHeadCellHeight()});
     cell->contentView()->setFrame(cell->bounds());
     cell->headImage_ = std::make_shared<ui::ImageView>(cell->bounds());
+    cell->headImage_->setAccessibilityIdentifier("headImage");
     cell->headImage_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->headImage_->setClipsToBounds(true);
     cell->headImage_->setImage(ui::Image::named("默认图500.png"));

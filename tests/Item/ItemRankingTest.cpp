@@ -84,19 +84,19 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         EXPECT_EQ(cell->numberLab()->text(), c.number);
         EXPECT_EQ(cell->numberLab()->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
         EXPECT_EQ(cell->topImageView()->isHidden(), !c.topMark);
-        EXPECT_EQ(cell->upDownImageView()->isHidden(), !c.arrow);
+        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
         EXPECT_EQ(cell->contentLab()->text(), stringValueForKey(page->row(c.row), "name"));
-        EXPECT_EQ(cell->attentionLab()->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
+        EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
     }
 
     // One row filled again and again, as a reused row is.
     auto cell = ZoomRankCell::create();
     for (auto [ud, arrow] : {std::pair{1, true}, {0, false}, {2, true}, {3, false}, {1, true}, {-1, false}}) {
         cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}, {"ud", ud}}), 9);
-        EXPECT_EQ(cell->upDownImageView()->isHidden(), !arrow) << ud;
+        EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !arrow) << ud;
     }
     cell->setupZoomRankCell(fnd::Value::dict({{"name", "咖啡壶"}}), 9);
-    EXPECT_TRUE(cell->upDownImageView()->isHidden());
+    EXPECT_TRUE(findById<ui::ImageView>(cell, "upDownImageView")->isHidden());
 }
 
 TEST_F(ItemRankingTest, PagesOfTwentyUntilTheTotal) {

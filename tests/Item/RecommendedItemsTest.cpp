@@ -80,7 +80,7 @@ TEST_F(RecommendedItemsTest, TwoHeadCardsThenRowsOfThreePagedBySevenRows) {
     EXPECT_EQ(stringValueForKey(page->headLeftDic(), "name"), "推荐1");
     EXPECT_EQ(stringValueForKey(page->headRightDic(), "name"), "推荐2");
     ASSERT_EQ(page->tableView()->tableHeaderView(), page->headMainView());
-    EXPECT_DOUBLE_EQ(page->headMainView()->frame().height(), (W - 24) * 0.5 + 30);
+    EXPECT_DOUBLE_EQ(findById(page->view(), "headMainView")->frame().height(), (W - 24) * 0.5 + 30);
     EXPECT_TRUE(findViewByText(page->view(), "10人中Zarv"));
     EXPECT_EQ(page->tableView()->numberOfRows(0), 6);
     EXPECT_DOUBLE_EQ(page->tableView()->rectForRow({0, 0}).height(), 119);  // int((375 − 24) / 3 + 2)
@@ -115,7 +115,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
             continue;
         }
         EXPECT_EQ(page->headRightDic().isNilOrNull(), !c.rightCard);
-        EXPECT_EQ(page->headView2()->isHidden(), !c.rightCard);
+        EXPECT_EQ(findById(page->view(), "headView2")->isHidden(), !c.rightCard);
         if (c.rows == 0) continue;
         auto row = rowAt(c.rows - 1);
         ASSERT_TRUE(row);
@@ -135,7 +135,7 @@ TEST_F(RecommendedItemsTest, FewItemsFillTheCardsThenThePlacesInOrder) {
 
 TEST_F(RecommendedItemsTest, CardsAndPlacesOpenTheirItems) {
     open(7);  // two cards, then rows of three and two
-    ASSERT_TRUE(tap(page->headView2()));
+    ASSERT_TRUE(tap(findById(page->view(), "headView2")));
     finishAnimations();
     ASSERT_TRUE(topItemPage());
     EXPECT_EQ(topItemPage()->articleId(), 102);

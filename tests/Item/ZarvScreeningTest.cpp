@@ -56,7 +56,7 @@ TEST_F(ZarvScreeningTest, OpensWithoutARequestAndScreensTheEntriesItWasGiven) {
     EXPECT_FALSE(isVisible(*page->headNavigationView()));
     EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, 65, 375, 667 - 65}));
     EXPECT_EQ(rowTexts().size(), 3u);
-    ASSERT_TRUE(tap(page->mySearch()->searchField()));
+    ASSERT_TRUE(tap(findById<ui::SearchBar>(page->view(), "mySearch")->searchField()));
     ASSERT_TRUE(typeText("相机"));
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"复古旁轴相机", "拾光 M6 胶片相机"}));
     EXPECT_EQ(page->total(), 2);

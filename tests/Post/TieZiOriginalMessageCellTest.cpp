@@ -31,7 +31,7 @@ TEST_F(TieZiOriginalMessageCellTest, WriterCardHeights) {
         fnd::Value::dict({{"nick", "小白"}, {"append", "资深玩家"}, {"des", des}}));
     EXPECT_EQ(findById<ui::Label>(cell, "nameLab2")->text(), "·  资深玩家");
     EXPECT_DOUBLE_EQ(findById<ui::Label>(cell, "nameLab2")->frame().minX(), findById<ui::Label>(cell, "nameLab1")->frame().maxX() + 5);
-    EXPECT_DOUBLE_EQ(cell->userView()->center().x, 375.0 / 2);
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->center().x, 375.0 / 2);
     EXPECT_EQ(cell->contentLab()->attributedText().string(), des);
     EXPECT_LE(findById(cell, "footLineView")->frame().maxY(),
               TieZiOriginalMessageCell::tieZiOriginalMessageCellHeight(fnd::Value::dict({{"des", des}})));
@@ -69,7 +69,7 @@ TEST_F(FollowCardTest, NameAndLevelBadge) {
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().height(), 18);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(cell, "leveImageView")->frame().width(), 36);
     EXPECT_FALSE(findById<ui::ImageView>(cell, "leveImageView")->isHidden());
-    EXPECT_DOUBLE_EQ(cell->userView()->frame().width(), cell->leveImageView()->frame().maxX());
+    EXPECT_DOUBLE_EQ(findById(cell, "userView")->frame().width(), findById<ui::ImageView>(cell, "leveImageView")->frame().maxX());
 
     // Texts of five characters or fewer, and other kinds, show no badge.
     for (const auto& levelpic : {fnd::Value("a.png"), fnd::Value(12345678)}) {
@@ -117,7 +117,7 @@ TEST_F(FollowCardTest, SignedOutFollowSendsNothingAndNameOpensTheUser) {
     cell->setupTieZiOriginalMessageCell2(fnd::Value::dict({{"uid", 9}, {"nick", "小白"}}));
     std::vector<int64_t> opened;
     cell->setUserAction([&](const fnd::Value& u) { opened.push_back(u.get("uid").intValue()); });
-    tap(cell->userView());
+    tap(findById(cell, "userView"));
     EXPECT_EQ(opened, std::vector<int64_t>{9});
     QAVLoginUtil::setLoginState(false);
     tap(cell->followBtn());

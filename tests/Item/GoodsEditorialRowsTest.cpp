@@ -81,7 +81,7 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"store", Value::dict({{"name", "声学工坊旗舰店"}, {"isrz", 1}})}}));
-    EXPECT_FALSE(head->shangjiaView()->isHidden());
+    EXPECT_FALSE(findById(head, "shangjiaView")->isHidden());
     EXPECT_EQ(findById<ui::Label>(head, "shangjiaName")->text(), "声学工坊旗舰店");
     EXPECT_EQ(findById<ui::Label>(head, "isrzLabel")->text(), "认证商家");
     EXPECT_FALSE(findById<ui::ImageView>(head, "jianbianView"));
@@ -90,7 +90,7 @@ TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
 
     auto bare = HeadViewCell::create();
     for (int i = 0; i < 3; ++i) bare->setupHeadViewCell(Value::dict({{"title", "无店铺"}}));
-    EXPECT_TRUE(bare->shangjiaView()->isHidden());
+    EXPECT_TRUE(findById(bare, "shangjiaView")->isHidden());
     ASSERT_TRUE(findById<ui::ImageView>(bare, "jianbianView"));
     EXPECT_EQ(findAll<ui::ImageView>(bare).size() - findAll<ui::ImageView>(head).size(), 1u);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(bare, "jianbianView")->frame().y(), 375 * 0.853125 - 100);

@@ -321,8 +321,8 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     // Receipt is confirmed only after the person agrees.
     auto actions = std::dynamic_pointer_cast<OrderClassCell>(table->cellForRow(ui::IndexPath::forRow(5, 0)));
     ASSERT_TRUE(actions);
-    EXPECT_EQ(actions->payClassBtn()->titleForState(ui::Normal), "确认收货");
-    tap(actions->payClassBtn());
+    EXPECT_EQ(findById<ui::Button>(actions, "payClassBtn")->titleForState(ui::Normal), "确认收货");
+    tap(findById<ui::Button>(actions, "payClassBtn"));
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlerts()[0]->message(), "请确认是否已收到商品");
     ASSERT_TRUE(pressAlertButton("取消"));
@@ -330,7 +330,7 @@ TEST_F(OrderListTest, RowsOfAnOrderFollowThePageAndTheStatus) {
     runUntilIdle();
     EXPECT_EQ(sentCount("sorder/sign.json"), 0u);
     EXPECT_EQ(server.requestCount("sorder/my.json"), 4u);
-    tap(actions->payClassBtn());
+    tap(findById<ui::Button>(actions, "payClassBtn"));
     ASSERT_TRUE(pressAlertButton("确定"));
     runUntil([&] { return sentCount("sorder/sign.json") == 1; });
     EXPECT_EQ(lastSent("sorder/sign.json")->param("orderid"), "1");

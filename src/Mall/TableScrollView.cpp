@@ -18,6 +18,7 @@ std::shared_ptr<TableScrollView> TableScrollView::tableScrollView() {
     strip->setBackgroundColor(ui::Color::white());
     strip->setUserInteractionEnabled(true);
     strip->myScrollView_ = std::make_shared<ui::ScrollView>(strip->bounds());
+    strip->myScrollView_->setAccessibilityIdentifier("myScrollView");
     strip->myScrollView_->setShowsHorizontalScrollIndicator(false);
     strip->myScrollView_->setShowsVerticalScrollIndicator(false);
     strip->myScrollView_->setScrollsToTop(false);

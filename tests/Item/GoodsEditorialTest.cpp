@@ -86,7 +86,7 @@ protected:
         server.reply(kInfo, Reply::envelope(200, "", {{"pinfo", goods}, {"push", push.is_null() ? json::array() : push},
                                                       {"share", "http://127.0.0.1:9/share/5001"}}));
     }
-    QAVTableView& table() { return *page->tableView(); }
+    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     // The row, scrolled into view as a person would see it.
     std::shared_ptr<ui::TableViewCell> rowAt(int64_t section, int64_t row) {
         table().scrollToRow({section, row}, ui::TableViewScrollPosition::Top, false);
@@ -180,7 +180,7 @@ TEST_F(GoodsEditorialTest, TheUsersRowAndTheRecommendationsFollowTheRecord) {
     EXPECT_TRUE(findById(last, "secondView")->isHidden());
 
     // A tile leads through the goods router: target 0 opens that goods' page.
-    ASSERT_TRUE(tap(last->imageView1()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(last, "imageView1")));
     finishAnimations();
     auto next = std::dynamic_pointer_cast<ShangPinController>(top());
     ASSERT_TRUE(next);
@@ -539,7 +539,7 @@ TEST_F(GoodsEditorialTest, BeforeTheAnswerOnlyTheHeadShowsAndThePopLaysTheHeadPi
     EXPECT_FALSE(head->superview());
 
     // The back button pops the page.
-    ASSERT_TRUE(tap(page->backButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "backButton")));
     finishAnimations();
     EXPECT_NE(top(), page);
 }

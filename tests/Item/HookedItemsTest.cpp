@@ -33,7 +33,7 @@ protected:
         page = std::make_shared<NewZarvController>();
         nav = showInNavigation(page, true);
     }
-    ui::TableView& table() { return *page->tableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     double rowHeight(int64_t section, int64_t row) { return table().rectForRow(ui::IndexPath::forRow(row, section)).height(); }
 
     std::shared_ptr<NewZarvController> page;
@@ -71,8 +71,8 @@ TEST_F(HookedItemsTest, SampleItemsFillRowsOfThreeAndTheRowThatOpensTheFullList)
     auto all = std::dynamic_pointer_cast<MyAllZarvViewController>(nav->topViewController());
     ASSERT_TRUE(all);
     EXPECT_EQ(all->headNavigationView()->titleLab()->text(), "我中Zarv的");
-    EXPECT_EQ(all->tableView()->numberOfSections(), 0);
-    EXPECT_TRUE(all->tableView()->header() && all->tableView()->footer());
+    EXPECT_EQ(findById<QAVTableView>(all->view(), "tableView")->numberOfSections(), 0);
+    EXPECT_TRUE(findById<RefreshHeader>(findById<QAVTableView>(all->view(), "tableView"), "header") && findById<RefreshBackFooter>(findById<QAVTableView>(all->view(), "tableView"), "footer"));
     nav->popViewController(false);
     finishAnimations();
 

@@ -55,7 +55,7 @@ protected:
         runUntil([&] { return lastSent(path) && lastSent(path)->answered; });
     }
     std::string title() const { return page->headNavigationView()->titleLab()->text(); }
-    ui::TableView& table() { return *page->tableView(); }
+    ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     void showTab(const char* title) {
         table().setContentOffset(table().minimumContentOffset());
         ASSERT_TRUE(tapText(page->headView(), title));
@@ -244,7 +244,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(table().numberOfSections(), 2);
 
     showTab("商品 · 12");
-    EXPECT_TRUE(page->tableView()->footer()->superview());
+    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
     server.replyOnce(kPage, Reply::envelope(200, "", later));
     pullUp(table());
     runUntil([&] { return sentCount(kPage) == 3 && lastSent(kPage)->answered; });
@@ -256,9 +256,9 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     EXPECT_EQ(page->pdatasArray().at(11).get("id").intValue(), 30112);
     EXPECT_EQ(page->tdatasArray().size(), 20u);
     // All twelve goods are there: no more paging on this tab; the posts tab pages on.
-    EXPECT_FALSE(page->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
     showTab("帖子 · 23");
-    EXPECT_TRUE(page->tableView()->footer()->superview());
+    EXPECT_TRUE(findById(findById<QAVTableView>(page->view(), "tableView"), "footer"));
 
     // A failed page only ends the footer's refreshing.
     server.replyOnce(kPage, Reply::httpError(500));
@@ -266,7 +266,7 @@ TEST_F(ItemPageTest, LoadMoreAsksForTheShownTabAndGrowsOnlyIt) {
     runUntil([&] { return sentCount(kPage) == 4 && lastSent(kPage)->answered; });
     advance(std::chrono::milliseconds(500));
     EXPECT_EQ(page->tdatasArray().size(), 20u);
-    EXPECT_EQ(page->tableView()->footer()->state(), RefreshState::Idle);
+    EXPECT_EQ(findById<RefreshBackFooter>(findById<QAVTableView>(page->view(), "tableView"), "footer")->state(), RefreshState::Idle);
 }
 
 TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {

@@ -55,10 +55,10 @@ TEST_F(TabBarTest, SwitchingAndReselectingTabs) {
     for (int i : {0, 1, 3}) EXPECT_EQ(bar->btnArray()[i]->showImageView()->image(), bar->btnArray()[i]->normalImage());
 
     // Tapped again: back to the top of its list, no event, no reload.
-    mall->tableView()->setContentOffset({0, 300});
+    findById<QAVTableView>(mall->view(), "tableView")->setContentOffset({0, 300});
     ASSERT_TRUE(tap(bar->btnArray()[2]));
     finishAnimations();
-    EXPECT_EQ(mall->tableView()->contentOffset().y, -65);
+    EXPECT_EQ(findById<QAVTableView>(mall->view(), "tableView")->contentOffset().y, -65);
     runUntilIdle();
     EXPECT_EQ(sentCount("shop/home.json"), 1u);
     EXPECT_EQ(svc::Analytics::shared().eventsNamed("mainTabBarSelect").size(), 1u);

@@ -107,7 +107,7 @@ protected:
     }
     // Through the add button and the picker: the newest photos marked, "完成".
     void pickPhotos(SHfuwuController& form, int n) {
-        ASSERT_TRUE(tap(form.addButton()));
+        ASSERT_TRUE(tap(findById<ui::Button>(form.view(), "addButton")));
         finishAnimations();
         runUntilIdle();
         auto picker = top<PhotoSelectViewController>();
@@ -384,7 +384,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
         ASSERT_TRUE(form);
         EXPECT_EQ(SHfuwuController::tileSize(320), 76);
         // Without photos: the add button first, with its hint beside it.
-        EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 0, 76, 76));
+        EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 0, 76, 76));
         EXPECT_TRUE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
         nav->setViewControllers({std::make_shared<ui::ViewController>()});
         finishAnimations();
@@ -393,7 +393,7 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     photos(4);
     auto form = openForm();
     ASSERT_TRUE(form);
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
@@ -409,12 +409,12 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
     ASSERT_EQ(form->photoTiles().size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(form->photoTiles()[i]->frame(), ui::Rect(35 + 105.0 * i, 0, 95, 95)) << i;
-    EXPECT_EQ(form->addButton()->frame(), ui::Rect(35, 105, 95, 95));
+    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame(), ui::Rect(35, 105, 95, 95));
     EXPECT_FALSE(findViewByText(findById<ui::ScrollView>(form->view(), "imgScrollView"), "请上传说明图片"));
     EXPECT_EQ(findById<ui::ScrollView>(form->view(), "imgScrollView")->contentSize().height, 105 * 2 + 30);
 
     // The picker opens again with the three marked; its back button keeps them.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
@@ -430,7 +430,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     auto form = openForm();
     ASSERT_TRUE(form);
     // A camera shot from the picker joins the photos; the form stays open.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
@@ -447,7 +447,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     EXPECT_EQ(form->selectPhotoArray().size(), 1u);
 
     // Seven marked in the picker: the first six are kept.
-    ASSERT_TRUE(tap(form->addButton()));
+    ASSERT_TRUE(tap(findById<ui::Button>(form->view(), "addButton")));
     finishAnimations();
     runUntilIdle();
     picker = top<PhotoSelectViewController>();
@@ -463,7 +463,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
     EXPECT_EQ(form->photoTiles().size(), 6u);
-    EXPECT_EQ(form->addButton()->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
+    EXPECT_EQ(findById<ui::Button>(form->view(), "addButton")->frame().y(), 2 * (SHfuwuController::tileSize(375) + 10));
 }
 
 TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {

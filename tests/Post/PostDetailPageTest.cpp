@@ -101,10 +101,10 @@ protected:
         return page;
     }
     std::shared_ptr<ui::ViewController> top() { return nav_->topViewController(); }
-    static int64_t rows(Page& page, int64_t section) { return page.tableView()->numberOfRows(section); }
+    static int64_t rows(Page& page, int64_t section) { return findById<ui::TableView>(page.view(), "tableView")->numberOfRows(section); }
     std::shared_ptr<TieZiReplyCell_2> replyCell(Page& page, int64_t row) {
-        page.tableView()->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
-        return std::dynamic_pointer_cast<TieZiReplyCell_2>(page.tableView()->cellForRow({Page::kSectionReply, row}));
+        findById<ui::TableView>(page.view(), "tableView")->scrollToRow({Page::kSectionReply, row}, ui::TableViewScrollPosition::Middle, false);
+        return std::dynamic_pointer_cast<TieZiReplyCell_2>(findById<ui::TableView>(page.view(), "tableView")->cellForRow({Page::kSectionReply, row}));
     }
     // Types the text into the reply input on top and sends it.
     void typeAndSend(const std::string& text) {
@@ -138,7 +138,7 @@ TEST_F(PostDetailPageTest, ShowsTheSummaryAtOnceAndTheBlankTitleForAnId) {
     EXPECT_FALSE(summary->zarvView()->isHidden());
     EXPECT_FALSE(summary->zarvView()->isUserInteractionEnabled());
     EXPECT_EQ(rows(*summary, Page::kSectionLoading), 1);
-    EXPECT_EQ(summary->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 22);
+    EXPECT_EQ(findById<ui::TableView>(summary->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 22);
 
     // A summary without pictures or item reserves no picture area and hides the layer.
     auto plain = std::make_shared<Page>();
@@ -176,7 +176,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
         EXPECT_EQ(findById(page->view(), "tableMainHeadView")->frame().height(), c.header);
         EXPECT_EQ(rows(*page, Page::kSectionBody), c.bodyRows);
         EXPECT_EQ(rows(*page, Page::kSectionLoading), 1);
-        EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionLoading, 0}).height(), 0);
+        EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionLoading, 0}).height(), 0);
         EXPECT_EQ(rows(*page, Page::kSectionHooked), 1);
         EXPECT_EQ(page->zarvView()->isHidden(), !c.items);
     }
@@ -188,7 +188,7 @@ TEST_F(PostDetailPageTest, AFirstPictureBecomesTheHeadAndTheRepliesAppliesBoth) 
     for (int i = 0; i < 7; ++i) attachment["ptopic"].push_back({{"id", 70 + i}, {"title", "相关"}});
     auto page = open(attachment);
     EXPECT_EQ(rows(*page, Page::kSectionGoods), 4);
-    EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionGoods, 2}).height(), 120);
+    EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionGoods, 2}).height(), 120);
     EXPECT_EQ(rows(*page, Page::kSectionRelated), 5);
 }
 
@@ -196,7 +196,7 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
     svc::SpotlightIndex::defaultIndex().deleteAllSearchableItems({});
     auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
     // A success with another code applies the post but neither the tags nor the index entry.
-    EXPECT_EQ(first->tableView()->numberOfRows(Page::kSectionBody), 1);
+    EXPECT_EQ(findById<ui::TableView>(first->view(), "tableView")->numberOfRows(Page::kSectionBody), 1);
     EXPECT_EQ(first->firstImageView()->tagModels().size(), 0u);
     runUntilIdle();
     EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
@@ -208,7 +208,7 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
 
 TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto page = open(post(longBody()), true);
-    auto& table = *page->tableView();
+    auto& table = *findById<ui::TableView>(page->view(), "tableView");
     auto bar = page->headNavigationView();
     auto hidden = [&] {
         return page->footView()->frame().y() == H && bar->frame().maxY() == 20 && findById(page->view(), "footBackView")->alpha() == 0.5 &&
@@ -241,11 +241,11 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     // Without hiding, or without items, the bars stay; the layer follows a pull beyond the top.
     for (auto [needHidden, items] : {std::pair{false, true}, {true, false}}) {
         auto still = open(post(longBody(), items), needHidden);
-        scrollTo(*still->tableView(), {0, 600});
+        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, 600});
         finishAnimations();
         EXPECT_EQ(still->footView()->frame().y(), H - 49);
         EXPECT_EQ(still->headNavigationView()->frame().maxY(), 65);
-        scrollTo(*still->tableView(), {0, -30});
+        scrollTo(*findById<ui::TableView>(still->view(), "tableView"), {0, -30});
         EXPECT_EQ(still->zarvView()->frame().y(), 95);
     }
 
@@ -255,7 +255,7 @@ TEST_F(PostDetailPageTest, ScrollingDownHidesTheBarsOnlyWithHidingAndItems) {
     auto sharingBar = sharing->headNavigationView();
     const size_t plain = bar->subviews().size();
     ASSERT_EQ(sharingBar->subviews().size(), plain + 1);
-    sharing->tableView()->setContentOffset({0, 300});
+    findById<ui::TableView>(sharing->view(), "tableView")->setContentOffset({0, 300});
     finishAnimations();
     ASSERT_EQ(sharingBar->frame().maxY(), 20);
     EXPECT_EQ(sharingBar->subviews().back(), sharingBar->makeView());
@@ -284,14 +284,14 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
                             TieZiTextCell::tieZiTextCellHeight(fnd::Value::fromJSON(blocks[3].dump())), 0, 0, 65,
                             unsupported, unsupported, unsupported, unsupported, 68};
     ASSERT_EQ(rows(*page, Page::kSectionBody), 12);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(page->tableView()->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(findById<ui::TableView>(page->view(), "tableView")->rectForRow({Page::kSectionBody, i}).height(), expected[i]) << i;
     auto textOf = [&](int row) {
-        page->tableView()->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
-        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(page->tableView()->cellForRow({Page::kSectionBody, row}));
+        findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
+        auto cell = std::dynamic_pointer_cast<TieZiTextCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row}));
         return cell ? cell->titleLab()->text() : std::string("(no text row)");
     };
     for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
-    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(page->tableView()->cellForRow({Page::kSectionBody, 6})));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, 6})));
 }
 
 TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
@@ -307,7 +307,7 @@ TEST_F(PostDetailPageTest, BodyTapsLeadWhereTheirKindSays) {
     auto page = open(post(blocks));
     const size_t urls = ui::Application::shared().openedURLs().size();
     auto select = [&](int row) {
-        page->tableView()->userSelectRow({Page::kSectionBody, row});
+        findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionBody, row});
         advance(std::chrono::seconds(1));
         finishAnimations();
     };
@@ -354,7 +354,7 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
     auto page = open(post(blocks));
     auto cellAt = [&](int row) {
         window()->layoutIfNeeded();
-        return page->tableView()->cellForRow({Page::kSectionBody, row});
+        return findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row});
     };
     auto buy = std::dynamic_pointer_cast<TieZiBuyNowCell>(cellAt(0));
     ASSERT_TRUE(buy);
@@ -514,7 +514,7 @@ TEST_F(PostDetailPageTest, TheCommentButtonLandsOnTheFirstReplyAndLoadsMore) {
         auto page = open(post(longBody(), c.items, 30, 25), c.needHidden);
         const size_t before = sentCount("reply/list.json");
         ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
-        auto& table = *page->tableView();
+        auto& table = *findById<ui::TableView>(page->view(), "tableView");
         EXPECT_EQ(table.rectForRow({Page::kSectionReply, 0}).y() - table.contentOffset().y, c.below);
         // 25 loaded: no next page.
         runUntilIdle();
@@ -541,12 +541,12 @@ TEST_F(PostDetailPageTest, RelatedPostsAndGoodsOpenTheirPages) {
                                         {{"id", 72}, {"type", 1}}});
     attachment["product"] = json::array({{{"id", 55}, {"target", 0}}});
     auto page = open(attachment);
-    page->tableView()->userSelectRow({Page::kSectionGoods, 1});
+    findById<ui::TableView>(page->view(), "tableView")->userSelectRow({Page::kSectionGoods, 1});
     finishAnimations();
     EXPECT_EQ(top()->className(), "ShangPinController");
     nav_->popViewController(false);
-    page->tableView()->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
-    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(page->tableView()->cellForRow({Page::kSectionRelated, 1}));
+    findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
+    auto pair = std::dynamic_pointer_cast<TieZiOtherTopicCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionRelated, 1}));
     ASSERT_TRUE(pair);
     pair->actionTopic1();
     finishAnimations();

@@ -26,6 +26,7 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
     const ui::Rect screen = ui::Screen::main().bounds();
     setHidden(true);
     bgView_ = std::make_shared<ui::View>(screen);
+    bgView_->setAccessibilityIdentifier("bgView");
     bgView_->setBackgroundColor(ui::Color::black());
     bgView_->setAlpha(0);
     bgView_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(
@@ -33,12 +34,14 @@ void QAVSheetAlertView::build(const std::vector<std::string>& titles) {
     addSubview(bgView_);
 
     mainView_ = std::make_shared<ui::View>(ui::Rect{0, 0, kPanelWidth, 100});
+    mainView_->setAccessibilityIdentifier("mainView");
     mainView_->setBackgroundColor(ui::Color::white());
     mainView_->setAlpha(0);
     setCenterX(*mainView_, screen.width() / 2);
     addSubview(mainView_);
 
     closeBtn_ = std::make_shared<ui::Button>(ui::Rect{200, 0, 30, 30});
+    closeBtn_->setAccessibilityIdentifier("closeButton");
     closeBtn_->setBackgroundColor(ui::Color::white());
     closeBtn_->setImage(ui::Image::named("弹窗关闭"), ui::Normal);
     closeBtn_->addAction(ui::TouchUpInside, fnd::bindWeak(this, [](QAVSheetAlertView& self, ui::Control&) { self.dismissSelf(); }));

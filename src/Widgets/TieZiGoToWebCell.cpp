@@ -18,6 +18,7 @@ std::shared_ptr<TieZiGoToWebCell> TieZiGoToWebCell::create() {
     cell->setFrame({0, 0, W, 68});
     cell->contentView()->setFrame(cell->bounds());
     cell->gotoWebLab_ = std::make_shared<ui::Label>(ui::Rect{(W - 40) / 2, 0, 40, 28});
+    cell->gotoWebLab_->setAccessibilityIdentifier("gotoWebLab");
     cell->gotoWebLab_->setTextAlignment(ui::TextAlignment::Center);
     cell->gotoWebLab_->setUserInteractionEnabled(true);
     cell->gotoWebLab_->addGestureRecognizer(std::make_shared<ui::TapGestureRecognizer>(

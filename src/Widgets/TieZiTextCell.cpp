@@ -24,6 +24,7 @@ std::shared_ptr<TieZiTextCell> TieZiTextCell::create() {
     cell->setFrame({0, 0, W, 44});
     cell->contentView()->setFrame(cell->bounds());
     cell->titleLab_ = std::make_shared<ui::Label>(ui::Rect{15, 0, W - 30, 20});
+    cell->titleLab_->setAccessibilityIdentifier("titleLab");
     cell->titleLab_->setNumberOfLines(0);
     cell->contentView()->addSubview(cell->titleLab_);
     return cell;

@@ -21,6 +21,7 @@ std::shared_ptr<TieZiVideoTopicCell> TieZiVideoTopicCell::create() {
     cell->setFrame({0, 0, W, 270});
     cell->contentView()->setFrame(cell->bounds());
     cell->myImageView_ = std::make_shared<ui::ImageView>(ui::Rect{0, 0, W, 250});
+    cell->myImageView_->setAccessibilityIdentifier("myImageView");
     cell->myImageView_->setContentMode(ui::ContentMode::ScaleAspectFill);
     cell->myImageView_->setClipsToBounds(true);
     cell->contentView()->addSubview(cell->myImageView_);

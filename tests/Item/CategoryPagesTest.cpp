@@ -153,7 +153,7 @@ protected:
         page->setTagName("手冲咖啡");
         nav = showInNavigation(page, true);
     }
-    QAVTableView& table() { return *page->myTableView(); }
+    QAVTableView& table() { return *findById<QAVTableView>(page->view(), "myTableView"); }
     std::shared_ptr<MainSonTagsViewController> page;
     std::shared_ptr<ui::NavigationController> nav;
 };
@@ -170,7 +170,7 @@ TEST_F(SubTagsTest, GroupsOfThreeAndATapOpensTheResultsOfThatTag) {
     table().layoutIfNeeded();
     auto title = std::dynamic_pointer_cast<SonTagsTitleCell>(table().cellForRow({0, 0}));
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->titleLab()->text(), "分组0");
+    EXPECT_EQ(findById<ui::Label>(title, "titleLab")->text(), "分组0");
     auto last = std::dynamic_pointer_cast<SonTagsContentCell>(table().cellForRow({0, 3}));
     ASSERT_TRUE(last);
     EXPECT_EQ(findById<ui::Label>(last, "sonTagLab1")->text(), "标签606");

@@ -37,13 +37,13 @@ TEST_F(GoodsEditorialRowsTest, PriceTextsAreExactYuanForFenAndTheServersTextOthe
 
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 12950}, {"yprice", 15900}, {"title", "耳机"}}));
-    EXPECT_EQ(head->priceLabel()->text(), "129.50元");
-    EXPECT_EQ(head->yuanjiaLabel()->text(), "159元");
-    EXPECT_TRUE(head->baoyouLabel()->isHidden());
+    EXPECT_EQ(findById<ui::Label>(head, "priceLabel")->text(), "129.50元");
+    EXPECT_EQ(findById<ui::Label>(head, "yuanjiaLabel")->text(), "159元");
+    EXPECT_TRUE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
     head->setupHeadViewCell(Value::dict({{"type", 1}, {"price", 100}, {"yprice", ""}, {"c", "顺丰包邮"}}));
-    EXPECT_TRUE(head->yuanjiaLabel()->isHidden());
-    EXPECT_EQ(head->baoyouLabel()->text(), "(顺丰包邮)");
-    EXPECT_FALSE(head->baoyouLabel()->isHidden());
+    EXPECT_TRUE(findById<ui::Label>(head, "yuanjiaLabel")->isHidden());
+    EXPECT_EQ(findById<ui::Label>(head, "baoyouLabel")->text(), "(顺丰包邮)");
+    EXPECT_FALSE(findById<ui::Label>(head, "baoyouLabel")->isHidden());
 }
 
 TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
@@ -73,9 +73,9 @@ TEST_F(GoodsEditorialRowsTest, HeadHeightAddsTheTitlePictureMarginsAndPrice) {
     // One line is set without the spacing, two with 6.
     auto head = HeadViewCell::create();
     head->setupHeadViewCell(Value::dict({{"title", oneLine}}));
-    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 0);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 0);
     head->setupHeadViewCell(Value::dict({{"title", twoLines}}));
-    EXPECT_DOUBLE_EQ(head->nameLabel()->attributedText().lineSpacing(), 6);
+    EXPECT_DOUBLE_EQ(findById<ui::Label>(head, "nameLabel")->attributedText().lineSpacing(), 6);
 }
 
 TEST_F(GoodsEditorialRowsTest, TheStoreStripOrTheGradientLaidOnce) {
@@ -149,7 +149,7 @@ TEST_F(GoodsEditorialRowsTest, TheBarsShareAreaFollowsTheOnlineFlag) {
         auto bar = FenxiangCell::fenXiangCell();
         EXPECT_EQ(findById(bar, "fenXiangView")->isHidden(), !online);
         EXPECT_FALSE(bar->shouCangBtn()->isHidden());
-        EXPECT_FALSE(bar->buyBtn()->isHidden());
+        EXPECT_FALSE(findById<ui::Button>(bar, "buyBtn")->isHidden());
     }
 }
 

@@ -58,7 +58,7 @@ protected:
     ui::TableView& table() { return *findById<QAVTableView>(page->view(), "tableView"); }
     void showTab(const char* title) {
         table().setContentOffset(table().minimumContentOffset());
-        ASSERT_TRUE(tapText(page->headView(), title));
+        ASSERT_TRUE(tapText(findById(page->view(), "headView"), title));
         finishAnimations();
     }
 
@@ -307,7 +307,7 @@ TEST_F(ItemPageTest, SectionsAndRowHeightsFollowTheGroups) {
             EXPECT_TRUE(findViewByText(title, "镜头的相关商品")) << c.name;
             auto last = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
             ASSERT_TRUE(last);
-            EXPECT_EQ(last->moreBtn()->isHidden(), c.groupRows.back() == 127) << c.name;
+            EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->isHidden(), c.groupRows.back() == 127) << c.name;
         }
         nav->popViewController(false);
         finishAnimations();
@@ -321,8 +321,8 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     EXPECT_TRUE(findViewByText(rowCell(table(), 1, 0), "胶片的相关帖子"));
     auto lastPost = std::dynamic_pointer_cast<ZoomTopicCell>(rowCell(table(), 1, 2));
     ASSERT_TRUE(lastPost);
-    ASSERT_FALSE(lastPost->moreBtn()->isHidden());
-    ASSERT_TRUE(tap(lastPost->moreBtn()));
+    ASSERT_FALSE(findById<ui::Button>(lastPost, "moreBtn")->isHidden());
+    ASSERT_TRUE(tap(findById<ui::Button>(lastPost, "moreBtn")));
     finishAnimations();
     auto posts = std::dynamic_pointer_cast<TopicListViewController>(nav->topViewController());
     ASSERT_TRUE(posts);
@@ -342,7 +342,7 @@ TEST_F(ItemPageTest, MoreButtonsOpenTheWordListsForThisItem) {
     showTab("商品 · 12");
     auto lastGoods = std::dynamic_pointer_cast<LiebiaoCell>(rowCell(table(), 1, 3));
     ASSERT_TRUE(lastGoods);
-    ASSERT_TRUE(tap(lastGoods->moreBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(lastGoods, "moreBtn")));
     finishAnimations();
     auto goods = std::dynamic_pointer_cast<TeJieViewController>(nav->topViewController());
     ASSERT_TRUE(goods);

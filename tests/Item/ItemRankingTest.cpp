@@ -40,7 +40,7 @@ protected:
         });
         advance(std::chrono::seconds(1));
     }
-    bool footerShown() { return page->tableView()->footer() && page->tableView()->footer()->superview(); }
+    bool footerShown() { return findById(page->tableView(), "footer") != nullptr; }
     std::shared_ptr<ZoomRankCell> rowAt(int64_t row) {
         page->tableView()->scrollToRow({0, row}, ui::TableViewScrollPosition::Top, false);
         page->tableView()->layoutIfNeeded();
@@ -81,11 +81,11 @@ TEST_F(ItemRankingTest, RanksMarksAndArrowsAlsoOnReusedRows) {
         SCOPED_TRACE(c.row);
         auto cell = rowAt(c.row);
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->numberLab()->text(), c.number);
-        EXPECT_EQ(cell->numberLab()->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
-        EXPECT_EQ(cell->topImageView()->isHidden(), !c.topMark);
+        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->text(), c.number);
+        EXPECT_EQ(findById<ui::Label>(cell, "numberLab")->textColor(), c.black ? ui::Color::black() : ui::Color::rgba(0.6, 0.6, 0.6));
+        EXPECT_EQ(findById<ui::ImageView>(cell, "topImageView")->isHidden(), !c.topMark);
         EXPECT_EQ(findById<ui::ImageView>(cell, "upDownImageView")->isHidden(), !c.arrow);
-        EXPECT_EQ(cell->contentLab()->text(), stringValueForKey(page->row(c.row), "name"));
+        EXPECT_EQ(findById<ui::Label>(cell, "contentLab")->text(), stringValueForKey(page->row(c.row), "name"));
         EXPECT_EQ(findById<ui::Label>(cell, "attentionLab")->text(), std::to_string(longlongForKey(page->row(c.row), "n")));
     }
 

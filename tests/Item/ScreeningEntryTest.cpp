@@ -59,7 +59,7 @@ TEST_F(ScreeningEntryTest, TopicOnlyModeIsTheSearchBarAloneWithTheKeyboardAndAsk
     advance(1s);
     runUntilIdle();
     EXPECT_EQ(sentCount(kTags), 0u);
-    EXPECT_TRUE(page->myScrollView()->isHidden());
+    EXPECT_TRUE(findById<ui::ScrollView>(page->view(), "myScrollView")->isHidden());
     EXPECT_TRUE(findById<ui::SearchBar>(page->view(), "searchBar")->isEditing());
     EXPECT_EQ(eventSource(), "社区页面点击");
 

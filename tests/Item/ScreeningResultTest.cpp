@@ -56,8 +56,8 @@ protected:
         results->setShowLeft(showLeft);
         nav = showInNavigation(results, true);
     }
-    QAVTableView& table() { return *results->myTableView(); }
-    bool footerShown() { return table().footer() && table().footer()->superview(); }
+    QAVTableView& table() { return *findById<QAVTableView>(results->view(), "myTableView"); }
+    bool footerShown() { return findById(table().shared_from_this(), "footer") != nullptr; }
     void tapRow(int64_t row) {
         table().layoutIfNeeded();
         table().scrollToRow({0, row}, ui::TableViewScrollPosition::None, false);

@@ -193,19 +193,19 @@ TEST_F(BuySheetsTest, SkuSheetMatchesThePickedOptionsExactly) {
         SCOPED_TRACE(c.name);
         auto sheet = store(skuGoods(c.standards, c.skus));
         EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), c.expectedSku);
-        EXPECT_EQ(sheet->priceLabel()->attributedText().string(), c.price);
+        EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), c.price);
         sheet->removeFromSuperview();
     }
     // Unselecting the only pick of a group falls back to the goods' price text; picking again matches.
     auto sheet = store(skuGoods(twoGroups, fnd::Value::array({sku(3, "12:40", 12900)})));
     tap(sheet->selectViewAllArray()[1][0]);
     EXPECT_TRUE(sheet->selectSkus().isNil());
-    EXPECT_EQ(sheet->priceLabel()->attributedText().string(), "5999元起");
+    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "5999元起");
     tap(sheet->selectViewAllArray()[1][0]);
     EXPECT_EQ(longlongForKey(sheet->selectSkus(), "id"), 3);
     // The quantity never changes the price.
     tap(findById<ui::Button>(sheet, "addButton"));
-    EXPECT_EQ(sheet->priceLabel()->attributedText().string(), "129.00元");
+    EXPECT_EQ(findById<ui::Label>(sheet, "priceLabel")->attributedText().string(), "129.00元");
 }
 
 TEST_F(BuySheetsTest, SkuSheetButtonsFollowTheChoice) {

@@ -227,7 +227,7 @@ TEST_F(GoodsDetailTest, DescriptionRowsFollowTheBlockKinds) {
         EXPECT_EQ(page->detailRowHeight(static_cast<size_t>(row)), fallback);
         auto cell = std::dynamic_pointer_cast<TieZiTextCell>(rowAt(4, row));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->titleLab()->text(), ProductDetailController::kUnsupportedText);
+        EXPECT_EQ(findById<ui::Label>(cell, "titleLab")->text(), ProductDetailController::kUnsupportedText);
     }
     // Unknown kinds take no tap; a goods of an unknown type still goes through the router.
     for (int64_t row : {4, 5, 6}) {
@@ -366,7 +366,7 @@ TEST_F(GoodsDetailTest, TabsReloadTheirSectionAndTheLineFollowsAMomentLater) {
     finishAnimations();
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(rowAt(4, 1));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(last->topicView2()->isHidden());
+    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
     last->actionTopic1();
     finishAnimations();
     auto post = std::dynamic_pointer_cast<TieZiDetailViewController>(top());
@@ -535,7 +535,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
     for (bool online : {true, false}) {
         SCOPED_TRACE(online);
         fnd::UserDefaults::standard()->setBool(online, "Products_Online");
-        tap(page->moreBtn());
+        tap(findById<ui::Button>(page->view(), "moreBtn"));
         auto sheets = ui::ActionSheet::visibleSheets();
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0]->title(), "选项");
@@ -550,7 +550,7 @@ TEST_F(GoodsDetailTest, SharingReportsEveryChannelAndTheOptionsFollowTheFlag) {
 TEST_F(GoodsDetailTest, AReportIsReceivedWithoutClaimingItWasSent) {
     serve();
     open();
-    tap(page->moreBtn());
+    tap(findById<ui::Button>(page->view(), "moreBtn"));
     ASSERT_TRUE(pressAlertButton("举报"));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
@@ -583,7 +583,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     EXPECT_EQ(lastSent(kReviews)->param("productid"), "5");
     std::vector<size_t> counts{list->rows().size()};
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(list->tableView()->footer() && list->tableView()->footer()->superview());
+        ASSERT_TRUE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
         pullUp(*list->tableView());
         runUntil([&] { return list->rows().size() > counts.back(); });
         counts.push_back(list->rows().size());
@@ -591,7 +591,7 @@ TEST_F(GoodsDetailTest, TheReviewListLoadsTwentyAtATimeUntilTheTotal) {
     }
     EXPECT_EQ(counts, (std::vector<size_t>{20, 40, 45}));
     EXPECT_EQ(lastSent(kReviews)->param("start"), "40");
-    EXPECT_FALSE(list->tableView()->footer() && list->tableView()->footer()->superview());
+    EXPECT_FALSE(findById(list->tableView(), "footer") && findById<RefreshBackFooter>(list->tableView(), "footer"));
     EXPECT_EQ(list->headNavigationView()->titleLab()->text(), "评价");
 }
 

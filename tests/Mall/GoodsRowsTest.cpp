@@ -144,7 +144,7 @@ TEST_F(GoodsRowsTest, TheInformationRowMeasuresItsTitle) {
     auto row = ProductMgeCell::create();
     row->setProductMgeCellWithDict(Value::dict({{"title", one}, {"price", "￥1299"}, {"yprice", "￥1599"}, {"c", "包邮"}, {"reserve", 86}}));
     EXPECT_EQ(findById<ui::Label>(row, "productTitle")->attributedText().lineSpacing(), 0);
-    EXPECT_EQ(row->priceLabel()->text(), "￥1299");
+    EXPECT_EQ(findById<ui::Label>(row, "priceLabel")->text(), "￥1299");
     EXPECT_EQ(findById<ui::Label>(row, "expressLabel")->text(), "快递：包邮");
     EXPECT_EQ(findById<ui::Label>(row, "stockLabel")->text(), "库存：86");
     EXPECT_FALSE(findById<ui::Label>(row, "yPriceLabel")->isHidden());

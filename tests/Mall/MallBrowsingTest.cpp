@@ -350,7 +350,7 @@ TEST_F(StorePageTest, TheHeaderShowsTheVerifiedMarkAndFollowsBehindTheGate) {
     open(21);
     auto head = page->shopHeadView();
     EXPECT_FALSE(isVisible(*findById(head, "isRZView")));
-    EXPECT_EQ(head->shopName()->text(), "Zarv自营旗舰店");
+    EXPECT_EQ(findById<ui::Label>(head, "shopName")->text(), "Zarv自营旗舰店");
 
     QAVLoginUtil::setLoginState(false);
     tap(findById<ui::Button>(head, "closeBtn"));
@@ -451,9 +451,9 @@ TEST_F(StorePageTest, TheTopBarDarkensWithTheScroll) {
         EXPECT_DOUBLE_EQ(ShopHomeController::barAlphaForOffset(c.y), c.alpha) << c.y;
     serve(storeReply(json::array(), goodsOf(0, 10), 10));
     open();
-    EXPECT_EQ(page->headView()->backgroundColor().a, 0);
+    EXPECT_EQ(findById(page->view(), "headView")->backgroundColor().a, 0);
     scrollTo(*findById<QAVTableView>(page->view(), "tableView"), {0, 300});
-    EXPECT_DOUBLE_EQ(page->headView()->backgroundColor().a, 0.8);
+    EXPECT_DOUBLE_EQ(findById(page->view(), "headView")->backgroundColor().a, 0.8);
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->setDelegate(taps);
     auto titles = Value::array({Value::dict({{"name", "全部"}}), Value::dict({{"name", "耳机"}}), Value::dict({{"name", "音箱"}})});
     strip->addButtonViewWithArray(titles);
-    const auto& buttons = strip->myScrollView()->subviews();
+    const auto& buttons = findById<ui::ScrollView>(strip, "myScrollView")->subviews();
     ASSERT_EQ(buttons.size(), 3u);
     std::vector<double> xs;
     for (auto& b : buttons) xs.push_back(b->frame().x());
     EXPECT_EQ(xs, (std::vector<double>{13, 79, 145}));
-    EXPECT_EQ(strip->myScrollView()->contentSize().width, 212);
+    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 212);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
 
     auto second = std::static_pointer_cast<TitleButton>(buttons[1]);
@@ -60,7 +60,7 @@ TEST_F(MallRowsTest, TheTitleStripSelectsOneTitleAndTellsEveryTap) {
     strip->addButtonViewWithArray(titles);
     EXPECT_EQ(strip->titleBtn()->tag(), 0);
     strip->addButtonViewWithArray(Value::array());
-    EXPECT_EQ(strip->myScrollView()->contentSize().width, 15);
+    EXPECT_EQ(findById<ui::ScrollView>(strip, "myScrollView")->contentSize().width, 15);
     strip->removeFromSuperview();
 }
 
@@ -71,13 +71,13 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
     EXPECT_EQ(ShopMessageCell::setShopMessageCellHeight(), 70);
     const Value store = Value::dict({{"id", 21}, {"name", "Zarv自营旗舰店"}, {"productCount", 14}, {"isCare", 1}});
     row->setShopMessageCellWithDict(store);
-    EXPECT_EQ(row->productNum()->text(), "14");
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("已关注"));
+    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "14");
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("已关注"));
 
     server.hold("store/edit.json");
-    tap(row->isCloseBtn());
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
-    tap(row->isCloseBtn());  // ignored while the request runs
+    tap(findById<ui::Button>(row, "isCloseBtn"));
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
+    tap(findById<ui::Button>(row, "isCloseBtn"));  // ignored while the request runs
     runUntil([&] { return server.heldCount("store/edit.json") == 1; });
     EXPECT_EQ(sentCount("store/edit.json"), 1u);
     EXPECT_EQ(lastSent("store/edit.json")->param("status"), "0");
@@ -92,14 +92,14 @@ TEST_F(MallRowsTest, TheFollowedStoreRowTogglesAtOnceAndShowsItsRecordWhenReused
 
     // A failure puts the old state back.
     server.reply("store/edit.json", demo::Reply::envelope(500, "忙", nullptr));
-    tap(row->isCloseBtn());
+    tap(findById<ui::Button>(row, "isCloseBtn"));
     EXPECT_EQ(row->isClose(), 0);
     runUntil([&] { return sentCount("store/edit.json") == 2 && lastSent("store/edit.json")->answered; });
     runUntilIdle();
     EXPECT_EQ(row->isClose(), 1);
     row->setShopMessageCellWithDict(Value::dict({{"id", 22}}));
-    EXPECT_EQ(row->productNum()->text(), "0");
-    EXPECT_EQ(row->isCloseBtn()->imageForState(ui::Normal), ui::Image::named("未关注"));
+    EXPECT_EQ(findById<ui::Label>(row, "productNum")->text(), "0");
+    EXPECT_EQ(findById<ui::Button>(row, "isCloseBtn")->imageForState(ui::Normal), ui::Image::named("未关注"));
     row->removeFromSuperview();
 }
 

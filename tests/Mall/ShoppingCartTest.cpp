@@ -105,7 +105,7 @@ TEST_F(ShoppingCartTest, TheDeviceKeepsEachUsersSelectionOverTheServers) {
     EXPECT_EQ(intValueForKey(goods(0, 0), "pnum"), 2);
     EXPECT_EQ(intValueForKey(goods(0, 1), "select"), 1);
     EXPECT_EQ(intValueForKey(goods(0, 1), "pnum"), 3);
-    EXPECT_EQ(goodsRow(0, 2)->numberLab()->text(), "3");
+    EXPECT_EQ(findById<ui::Label>(goodsRow(0, 2), "numberLab")->text(), "3");
     leave();
 
     // Another user on the device starts from the server's values and keeps their own store.

@@ -69,7 +69,7 @@ TEST_F(AddressTest, NewAddressIsStoredThenChosen) {
     auto choice = openChoice();
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->selectCount(), 0);
-    auto table = choice->myTableView();
+    auto table = findById<QAVTableView>(choice->view(), "myTableView");
     auto second = std::dynamic_pointer_cast<AddressCell>(table->cellForRow(ui::IndexPath::forRow(1, 1)));
     ASSERT_TRUE(second);
     EXPECT_EQ(findById<ui::Label>(second, "receiptMobile")->text(), "02160881234") << "the list shows the number as it comes";
@@ -148,13 +148,13 @@ TEST_F(AddressTest, DeletionsGoOnlyWhenTheServerDeletedAndTheChoiceFollows) {
         runUntil([&] { return checkout->addressArray().size() == 2; });
         if (c.chosen != 0) {
             auto choice = openChoice();
-            tap(choice->myTableView()->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
+            tap(findById<QAVTableView>(choice->view(), "myTableView")->cellForRow(ui::IndexPath::forRow(c.chosen, 1)));
             finishAnimations();
         }
         ASSERT_EQ(checkout->addressCount(), c.chosen);
 
         auto choice = openChoice();
-        auto table = choice->myTableView();
+        auto table = findById<QAVTableView>(choice->view(), "myTableView");
         if (!c.serverDeletes) server.reply("takeover/del.json", Reply::envelope(500, "删除失败"));
         for (int64_t row : c.deletedRows) {
             const size_t before = choice->messageArray().size();

@@ -80,8 +80,8 @@ protected:
         return page;
     }
     std::shared_ptr<GoodsListCell> line(GoodsListViewController& page, int64_t r) {
-        page.myTableView()->layoutIfNeeded();
-        return std::dynamic_pointer_cast<GoodsListCell>(page.myTableView()->cellForRow(ui::IndexPath::forRow(r, 0)));
+        findById<QAVTableView>(page.view(), "myTableView")->layoutIfNeeded();
+        return std::dynamic_pointer_cast<GoodsListCell>(findById<QAVTableView>(page.view(), "myTableView")->cellForRow(ui::IndexPath::forRow(r, 0)));
     }
     template <class T>
     std::shared_ptr<T> top() {
@@ -113,12 +113,12 @@ protected:
         auto picker = top<PhotoSelectViewController>();
         ASSERT_TRUE(picker);
         EXPECT_EQ(picker->maxSelectCount(), 6);
-        for (const auto& tile : {picker->firstImageView(), picker->secondImageView()})
+        for (const auto& tile : {findById<PhotoSelectView>(picker->view(), "firstImageView"), findById<PhotoSelectView>(picker->view(), "secondImageView")})
             if (static_cast<int>(picker->selectPhoto().size()) < n) {
-                ASSERT_TRUE(tap(tile->selectImageView()));
+                ASSERT_TRUE(tap(findById<ui::ImageView>(tile, "selectImageView")));
             }
         ASSERT_EQ(static_cast<int>(picker->selectPhoto().size()), n);
-        ASSERT_TRUE(tap(picker->headRightBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
         finishAnimations();
         runUntilIdle();
     }
@@ -167,7 +167,7 @@ TEST_F(AfterSalesTest, EachStateHasItsButton) {
     for (const auto& c : cases) lines.push_back(goods(3000 + c.state, c.state));
     auto page = openList(order(lines));
     EXPECT_EQ(page->headNavigationView()->titleLab()->text(), "售后服务");
-    EXPECT_EQ(page->myTableView()->numberOfRows(0), 7);
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(0), 7);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         auto cell = line(*page, static_cast<int64_t>(i));
@@ -257,7 +257,7 @@ TEST_F(AfterSalesTest, AnExchangeWithTwoPhotosUploadsThemAndSendsTheirIds) {
         EXPECT_LE(choice->convertRectTo(choice->titleRect(), nullptr).maxX(), 375);
     }
     describe(*form, "屏幕有坏点");
-    EXPECT_EQ(form->placeHolder()->text(), "");
+    EXPECT_EQ(findById<ui::Label>(form->view(), "placeHolder")->text(), "");
     pickPhotos(*form, 2);
     ASSERT_EQ(form->selectPhotoArray().size(), 2u);
     EXPECT_EQ(nav->topViewController(), form);
@@ -398,13 +398,13 @@ TEST_F(AfterSalesTest, ThePhotoGridPutsThreeToARow) {
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(picker->firstImageView()->selectImageView()));
-    ASSERT_TRUE(tap(picker->secondImageView()->selectImageView()));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "firstImageView"), "selectImageView")));
+    ASSERT_TRUE(tap(findById<ui::ImageView>(findById<PhotoSelectView>(picker->view(), "secondImageView"), "selectImageView")));
     // A third from the grid's rows.
     for (const auto& asset : picker->assets())
         if (picker->selectPhoto().size() < 3) picker->selectPhoto(true, asset);
     ASSERT_EQ(picker->selectPhoto().size(), 3u);
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     // Tiles of (375 - 90) / 3 = 95 with 10 between; the add button starts the second row.
     ASSERT_EQ(form->photoTiles().size(), 3u);
@@ -435,7 +435,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
     runUntilIdle();
     auto picker = top<PhotoSelectViewController>();
     ASSERT_TRUE(picker);
-    ASSERT_TRUE(tap(picker->showCameraView()));
+    ASSERT_TRUE(tap(findById(picker->view(), "showCameraView")));
     finishAnimations();
     const auto shot = tempDir() / "shot.jpg";
     ASSERT_TRUE(fnd::Files::writeFileAtomically(shot, jpegPhoto(36, 24, 0)));
@@ -458,7 +458,7 @@ TEST_F(AfterSalesTest, SixPhotosAtMostAndACameraShotClosesOnlyThePicker) {
             picker->selectPhoto(true, asset);
     ASSERT_EQ(picker->selectPhoto().size(), 7u);
     const std::vector<PHAsset> chosen = picker->selectPhoto();
-    ASSERT_TRUE(tap(picker->headRightBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(picker->view(), "headRightBtn")));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), form);
     EXPECT_EQ(form->selectPhotoArray(), std::vector<PHAsset>(chosen.begin(), chosen.begin() + 6));
@@ -492,7 +492,7 @@ TEST_F(AfterSalesTest, TheShippingNoteWantsACourierAndADigitNumber) {
     finishAnimations();
     auto sheets = findAll<QAVPickerView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
-    auto wheel = sheets[0]->areaPickerView();
+    auto wheel = findById<ui::PickerView>(sheets[0], "areaPickerView");
     ASSERT_EQ(wheel->numberOfRowsInComponent(0), 6);
     EXPECT_EQ(wheel->titleForRow(1, 0), "中通快递");
     wheel->pickRow(1, 0);

@@ -166,7 +166,7 @@ TEST_F(CheckoutTest, MultiStoreSendsCompactStoreObjectsAndNotes) {
     EXPECT_EQ(findById<ui::Label>(page->view(), "totalPriceLab")->text(), "总计: 1597.00");
     EXPECT_EQ(findById<ui::Label>(page->view(), "receiptMobile")->text(), "13900139000");
 
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     auto cell = std::dynamic_pointer_cast<MultipleOrderCell>(table->cellForRow(ui::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(findById<ui::Label>(cell, "businessNameLab")->text(), "声学实验室旗舰店");

@@ -62,7 +62,7 @@ protected:
     }
     // The row of a goods line, scrolled into view.
     std::shared_ptr<ProductEvationCell> row(int64_t r) {
-        auto& table = *page->myTableView();
+        auto& table = *findById<QAVTableView>(page->view(), "myTableView");
         scrollTo(table, {0, std::max(-65.0, r * ProductEvationController::kRowHeight - 65)});
         endDeceleration(table);
         table.layoutIfNeeded();

@@ -108,7 +108,7 @@ TEST_F(OrderRowsTest, RowHeightsAndTagWrapping) {
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().x(), 0);
             EXPECT_EQ(boxes[static_cast<size_t>(perLine)]->frame().y(), 20);
         }
-        EXPECT_EQ(cell->productNum()->text(), "×2");
+        EXPECT_EQ(findById<ui::Label>(cell, "productNum")->text(), "×2");
         EXPECT_NE(findViewByText(boxes[0], "颜色:"), nullptr);
         EXPECT_NE(findViewByText(boxes[0], "曜石黑"), nullptr);
     }
@@ -264,7 +264,7 @@ TEST_F(OrderRowsTest, DetailPageShowsItsRecordInThreeSections) {
                                     {"orderid", 9901},
                                     {"orderno", "ZV9901"}}));
     auto nav = showInNavigation(page, true);
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     ASSERT_EQ(table->numberOfSections(), 3);
     const double heights[] = {240, 245, 120};
     for (int64_t s = 0; s < 3; ++s) {

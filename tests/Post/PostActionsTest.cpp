@@ -404,7 +404,7 @@ TEST_F(PostActionsTest, APressOnTheHeadPictureSavesItWithTheMark) {
     json withHead = actionsPost();
     withHead["topic"]["imageText"] = json::array({{{"t", 2}, {"pic", {{"img", "http://127.0.0.1:1/p.png"}, {"w", 750}, {"h", 640}}}}});
     auto page = openDetail(withHead);
-    auto head = page->firstImageView();
+    auto head = findById<TagImageView>(page->view(), "firstImageView");
     // No picture yet: nothing.
     ASSERT_TRUE(longPress(head, 2.1));
     runUntilIdle();
@@ -498,14 +498,14 @@ TEST_F(PostActionsTest, TheVideoPageHasItsFootBarOptionsAndReplies) {
     finishAnimations();
     runUntil([&] { return page->replyArray().size() == 3; });
     EXPECT_EQ(page->replyArray().at(2).get("c").stringValue(), "拍得好");
-    EXPECT_EQ(page->myTableView()->numberOfRows(Video::kSectionReply), 3);
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->numberOfRows(Video::kSectionReply), 3);
     EXPECT_EQ(lastSent("reply/add.json")->param("tid"), std::to_string(page->topicNumbel()));
 
     // The comment button puts the first reply half a width below the list's top.
     advance(std::chrono::seconds(2));  // the "回复成功" message has gone
     ASSERT_TRUE(tap(findById<ui::Button>(page->view(), "showPLBtn")));
-    const auto first = page->myTableView()->rectForRow({Video::kSectionReply, 0});
-    EXPECT_EQ(page->myTableView()->contentOffset().y, first.y() - W / 2);
+    const auto first = findById<QAVTableView>(page->view(), "myTableView")->rectForRow({Video::kSectionReply, 0});
+    EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->contentOffset().y, first.y() - W / 2);
 
     // Shares report under "vtopic_".
     fnd::UserDefaults::standard()->setInteger(1, "hassina");

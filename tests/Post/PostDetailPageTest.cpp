@@ -197,12 +197,12 @@ TEST_F(PostDetailPageTest, TagsAndSpotlightComeOnlyWithAFreshReply) {
     auto first = open(post(json::array({{{"t", 2}, {"pic", picture()}}, {{"t", 1}, {"c", "正文"}}})), false, 201);
     // A success with another code applies the post but neither the tags nor the index entry.
     EXPECT_EQ(findById<ui::TableView>(first->view(), "tableView")->numberOfRows(Page::kSectionBody), 1);
-    EXPECT_EQ(first->firstImageView()->tagModels().size(), 0u);
+    EXPECT_EQ(findById<TagImageView>(first->view(), "firstImageView")->tagModels().size(), 0u);
     runUntilIdle();
     EXPECT_TRUE(svc::SpotlightIndex::defaultIndex().items().empty());
 
     auto fresh = open(post(json::array({{{"t", 2}, {"pic", picture()}}})), false, 200);
-    EXPECT_EQ(fresh->firstImageView()->tagModels().size(), 1u);
+    EXPECT_EQ(findById<TagImageView>(fresh->view(), "firstImageView")->tagModels().size(), 1u);
     runUntil([] { return !svc::SpotlightIndex::defaultIndex().items().empty(); });
 }
 
@@ -288,7 +288,7 @@ TEST_F(PostDetailPageTest, BodyRowsAreSizedByKind) {
     auto textOf = [&](int row) {
         findById<ui::TableView>(page->view(), "tableView")->scrollToRow({Page::kSectionBody, row}, ui::TableViewScrollPosition::Middle, false);
         auto cell = std::dynamic_pointer_cast<TieZiTextCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, row}));
-        return cell ? cell->titleLab()->text() : std::string("(no text row)");
+        return cell ? findById<ui::Label>(cell, "titleLab")->text() : std::string("(no text row)");
     };
     for (int row : {7, 8, 9, 10}) EXPECT_EQ(textOf(row), "未知功能,点击跳转AppStore升级最新版本") << row;
     EXPECT_TRUE(std::dynamic_pointer_cast<TieZiBuyNowCell>(findById<ui::TableView>(page->view(), "tableView")->cellForRow({Page::kSectionBody, 6})));
@@ -360,14 +360,14 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
     ASSERT_TRUE(buy);
     // Signed out: the login sheet, no buy sheet.
     QAVLoginUtil::setLoginState(false);
-    ASSERT_TRUE(tap(buy->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
     EXPECT_TRUE(findAll<ZarvBuySelectView>(page->view()).empty());
     auto loginSheets = findAll<QAVSheetView>(window());
     ASSERT_EQ(loginSheets.size(), 1u);
     loginSheets[0]->removeFromSuperview();
     storeUser(7);
     QAVLoginUtil::setLoginState(true);
-    ASSERT_TRUE(tap(buy->buyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(buy, "buyBtn")));
     auto sheets = findAll<ZarvBuySelectView>(page->view());
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0]->fromType(), 20u);
@@ -375,12 +375,12 @@ TEST_F(PostDetailPageTest, BuyNowPassesTheLoginGateAndWebLinksOpenOnlyWebAddress
 
     auto web = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(1));
     ASSERT_TRUE(web);
-    ASSERT_TRUE(tap(web->gotoWebLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(web, "gotoWebLab")));
     finishAnimations();
     ASSERT_TRUE(std::dynamic_pointer_cast<SomeWebViewController>(top()));
     nav_->popViewController(false);
     auto other = std::dynamic_pointer_cast<TieZiGoToWebCell>(cellAt(2));
-    ASSERT_TRUE(tap(other->gotoWebLab()));
+    ASSERT_TRUE(tap(findById<ui::Label>(other, "gotoWebLab")));
     finishAnimations();
     EXPECT_EQ(top(), page);
 }
@@ -395,16 +395,16 @@ TEST_F(PostDetailPageTest, MoreRepliesAppendTheNextPage) {
     ASSERT_EQ(page->replyArray().size(), 20u);
     auto last = replyCell(*page, 19);
     ASSERT_TRUE(last);
-    EXPECT_EQ(last->moreBtn()->currentTitle(), "打开更多回复 (5篇)");
-    ASSERT_TRUE(tap(last->moreBtn()));
+    EXPECT_EQ(findById<ui::Button>(last, "moreBtn")->currentTitle(), "打开更多回复 (5篇)");
+    ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
     runUntil([&] { return page->replyArray().size() == 25; });
     auto sent = lastSent("reply/list.json");
     EXPECT_EQ(sent->param("tid"), "20001");
     EXPECT_EQ(sent->param("start"), "20");
     EXPECT_EQ(sent->param("size"), "20");
     EXPECT_EQ(rows(*page, Page::kSectionReply), 25);
-    EXPECT_TRUE(replyCell(*page, 19)->moreBtn()->isHidden());
-    EXPECT_TRUE(replyCell(*page, 24)->moreBtn()->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 19), "moreBtn")->isHidden());
+    EXPECT_TRUE(findById<ui::Button>(replyCell(*page, 24), "moreBtn")->isHidden());
 }
 
 TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
@@ -413,19 +413,19 @@ TEST_F(PostDetailPageTest, AnEmptyOrFailedMorePageLeavesTheButtonToTapAgain) {
         auto page = open(post(json::array(), false, 12, 4));
         server.replyOnce("reply/list.json", fail ? Reply::httpError(500, "") : Reply::envelope(200, "", {{"reply", json::array()}}));
         auto last = replyCell(*page, 3);
-        ASSERT_TRUE(tap(last->moreBtn()));
-        EXPECT_TRUE(last->activityView()->isAnimating());
+        ASSERT_TRUE(tap(findById<ui::Button>(last, "moreBtn")));
+        EXPECT_TRUE(findById<ui::ActivityIndicator>(last, "activityView")->isAnimating());
         const size_t before = sentCount("reply/list.json");
-        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
         auto again = replyCell(*page, 3);
-        EXPECT_FALSE(again->moreBtn()->isHidden());
-        EXPECT_EQ(again->moreBtn()->currentTitle(), "打开更多回复 (8篇)");
+        EXPECT_FALSE(findById<ui::Button>(again, "moreBtn")->isHidden());
+        EXPECT_EQ(findById<ui::Button>(again, "moreBtn")->currentTitle(), "打开更多回复 (8篇)");
         EXPECT_EQ(page->replyArray().size(), 4u);
-        ASSERT_TRUE(tap(again->moreBtn()));
+        ASSERT_TRUE(tap(findById<ui::Button>(again, "moreBtn")));
         EXPECT_EQ(sentCount("reply/list.json"), before + 1);
         EXPECT_EQ(lastSent("reply/list.json")->param("start"), "4");
         runUntil([&] { return server.requestCount("reply/list.json") == before + 1; });
-        runUntil([&] { return !replyCell(*page, 3)->activityView()->isAnimating(); });
+        runUntil([&] { return !findById<ui::ActivityIndicator>(replyCell(*page, 3), "activityView")->isAnimating(); });
     }
 }
 
@@ -460,7 +460,7 @@ TEST_F(PostDetailPageTest, RepliesEchoWhenAllAreLoadedAndCountOnOtherwise) {
     typeAndSend("路过");
     runUntil([&] { return more->replyTotal() == 10; });
     EXPECT_EQ(more->replyArray().size(), 4u);
-    EXPECT_EQ(replyCell(*more, 3)->moreBtn()->currentTitle(), "打开更多回复 (6篇)");
+    EXPECT_EQ(findById<ui::Button>(replyCell(*more, 3), "moreBtn")->currentTitle(), "打开更多回复 (6篇)");
     EXPECT_EQ(findById<QAVReadHintView>(more->view(), "showPLHint")->numberInt(), 10);
 }
 
@@ -468,7 +468,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     auto page = open(post(json::array(), false, 1, 1));
     server.replyOnce("reply/add.json", Reply::httpError(500, ""));
     // An answer to a reply: the row's reply button.
-    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
     typeAndSend("请问多少钱");
     runUntil([&] { return !page->progress() || !page->progress()->isShowing(); });
@@ -480,7 +480,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     finishAnimations();
     EXPECT_EQ(std::dynamic_pointer_cast<TextInputViewController>(top())->myTextView()->text(), "");
     nav_->popViewController(false);
-    ASSERT_TRUE(tap(replyCell(*page, 0)->replyBtn()));
+    ASSERT_TRUE(tap(findById<ui::Button>(replyCell(*page, 0), "replyBtn")));
     finishAnimations();
     auto input = std::dynamic_pointer_cast<TextInputViewController>(top());
     EXPECT_EQ(input->headNavigationView()->titleLab()->text(), "回复");
@@ -495,7 +495,7 @@ TEST_F(PostDetailPageTest, AFailedReplyKeepsItsTextForTheSameTarget) {
     advance(std::chrono::seconds(2));
     finishAnimations();
     QAVLoginUtil::setLoginState(false);
-    for (auto target : {std::shared_ptr<ui::View>(page->footTextView()), std::shared_ptr<ui::View>(replyCell(*page, 0)->replyBtn())}) {
+    for (auto target : {std::shared_ptr<ui::View>(findById(page->view(), "footTextView")), std::shared_ptr<ui::View>(findById<ui::Button>(replyCell(*page, 0), "replyBtn"))}) {
         ASSERT_TRUE(tap(target));
         finishAnimations();
         EXPECT_EQ(top(), page);

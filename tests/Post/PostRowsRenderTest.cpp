@@ -138,7 +138,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     table->reloadData();
     runUntil([&] { return findById<ui::ImageView>(follow, "leveImageView")->image() != nullptr; });
     runUntilIdle();
-    runUntil([&] { return pair->topicImageView2()->image() && pair->topicImageView2()->image()->name() != "默认图500.png"; });
+    runUntil([&] { return findById<ui::ImageView>(pair, "topicImageView2")->image() && findById<ui::ImageView>(pair, "topicImageView2")->image()->name() != "默认图500.png"; });
 
     auto top = shoot("rows-top");
     ASSERT_TRUE(top);
@@ -146,7 +146,7 @@ TEST_F(PostRowsRenderTest, EveryRowKindDraws) {
     auto bottom = shoot("rows-bottom");
     ASSERT_TRUE(bottom);
     // The follow button's dark rim and the more button's title sit where the rows put them.
-    const double followTop = rows->heights[0] + follow->followBtn()->frame().minY();
+    const double followTop = rows->heights[0] + findById<ui::Button>(follow, "followBtn")->frame().minY();
     EXPECT_TRUE(near(*top, 375.0 / 2 - 55 + 0.2, followTop + 12, 23, 23, 23) ||
                 near(*top, 375.0 / 2 - 55 + 0.5, followTop + 12, 23, 23, 23));
 }
@@ -163,14 +163,14 @@ TEST_F(PostRowsRenderTest, LayerFoldedUnfoldedAndWithItsOverlay) {
              {"isattention", i == 3 ? 1 : 0}}));
     layer->setupCommunity({}, list, 31, [](const fnd::Value&) {});
     runUntil([&] {
-        for (auto& v : findAll<ui::ImageView>(layer->mainView()))
+        for (auto& v : findAll<ui::ImageView>(findById(layer, "mainView")))
             if (!v->image() || v->image()->name() == "默认图100.png") return false;
         return true;
     });
     auto folded = shoot("layer-folded");
     ASSERT_TRUE(folded);
 
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     auto unfolded = shoot("layer-unfolded");
     ASSERT_TRUE(unfolded);

@@ -64,12 +64,12 @@ protected:
 TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     auto layer = addLayer(records(5));
     EXPECT_EQ(layer->frame(), (ui::Rect{0, 65, 375, 57}));
-    EXPECT_EQ(findAll<ui::ImageView>(layer->mainView()).size(), 3u);
-    ASSERT_TRUE(findViewByText(layer->mainView(), "相关的5件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(layer->mainView(), "相关的5件Zarv")->frame().minX(), 130);
+    EXPECT_EQ(findAll<ui::ImageView>(findById(layer, "mainView")).size(), 3u);
+    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的5件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的5件Zarv")->frame().minX(), 130);
 
     // A tap on the bar unfolds the rows 57 apart.
-    ASSERT_TRUE(tap(layer->mainView()));
+    ASSERT_TRUE(tap(findById(layer, "mainView")));
     finishAnimations();
     ASSERT_EQ(layer->sonViews().size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
@@ -78,30 +78,30 @@ TEST_F(TopicZarvViewTest, FoldsAndUnfolds) {
     }
     EXPECT_DOUBLE_EQ(findById(layer, "selfBackgroundView")->frame().height(), 285);
     EXPECT_DOUBLE_EQ(layer->frame().height(), 667);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
 
     // A tap below the rows folds.
     ASSERT_TRUE(ui::GestureDispatcher::tapAt(*window(), {200, 65 + 400}));
     finishAnimations();
     EXPECT_DOUBLE_EQ(layer->frame().height(), 57);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
     EXPECT_DOUBLE_EQ(layer->sonViews()[4]->frame().minY(), 0);
 
     // A drag folds too; a row tap calls back with the jump record and folds.
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     EXPECT_TRUE(pan(layer, {0, -40}));
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
-    tap(layer->mainView());
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
+    tap(findById(layer, "mainView"));
     ASSERT_TRUE(tapText(layer, "机械键盘"));
     ASSERT_EQ(jumps.size(), 1u);
     EXPECT_EQ(jumps[0].get("id").intValue(), 1010);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
 
     // No records: the summary alone at x 10.
     layer->setupCommunity({}, fnd::Value::array(), 31, {});
     EXPECT_TRUE(layer->sonViews().empty());
-    ASSERT_TRUE(findViewByText(layer->mainView(), "相关的0件Zarv"));
-    EXPECT_DOUBLE_EQ(findViewByText(layer->mainView(), "相关的0件Zarv")->frame().minX(), 10);
+    ASSERT_TRUE(findViewByText(findById(layer, "mainView"), "相关的0件Zarv"));
+    EXPECT_DOUBLE_EQ(findViewByText(findById(layer, "mainView"), "相关的0件Zarv")->frame().minX(), 10);
     // The rows of the earlier fill are gone from the layer.
     EXPECT_FALSE(findViewByText(layer, "机械键盘"));
 }
@@ -110,7 +110,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
     auto layer = addLayer(fnd::Value::array({record(100, "手冲咖啡壶")}));
     ASSERT_TRUE(findById(layer, "onlyOneView"));
     EXPECT_DOUBLE_EQ(findById(layer, "onlyOneView")->alpha(), 1);
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 0);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 0);
     ASSERT_TRUE(tapText(layer, "手冲咖啡壶"));
     finishAnimations();
     ASSERT_EQ(jumps.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(TopicZarvViewTest, OneRecordStandsAloneAndNeverUnfolds) {
 
 TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
     auto layer = addLayer(records(3), 12);
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     auto button = layer->sonBtn(101);
     ASSERT_TRUE(button);
@@ -197,7 +197,7 @@ TEST_F(TopicZarvViewTest, HookShowsTheOverlayForTwoSeconds) {
 
 TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
     auto layer = addLayer(records(3));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     tap(layer->sonBtn(100));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
@@ -213,19 +213,19 @@ TEST_F(TopicZarvViewTest, EachOverlayIsHiddenOnlyByItsOwnTimer) {
 
 TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
     auto layer = addLayer(records(3));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     tap(layer->sonBtn(100));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->alpha() == 1; });
     ASSERT_FALSE(layer->showZhongZarvView());  // still fading in
     layer->hiddenSonViews();
-    EXPECT_DOUBLE_EQ(layer->mainView()->alpha(), 1);
+    EXPECT_DOUBLE_EQ(findById(layer, "mainView")->alpha(), 1);
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 1);
     advance(std::chrono::milliseconds(2000));
     EXPECT_DOUBLE_EQ(findById<ui::ImageView>(layer, "zhongZarvView")->alpha(), 0);
 
     // Once shown, folding hides it at once.
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     tap(layer->sonBtn(101));
     runUntil([&] { return findById<ui::ImageView>(layer, "zhongZarvView")->superview() == layer->sonViews()[1]; });
     advance(std::chrono::milliseconds(400));
@@ -236,7 +236,7 @@ TEST_F(TopicZarvViewTest, FoldingWhileTheOverlayFadesInLeavesItToItsTimer) {
 
 TEST_F(TopicZarvViewTest, FailedHookRestoresTheRecordAndTheLook) {
     auto layer = addLayer(records(2));
-    tap(layer->mainView());
+    tap(findById(layer, "mainView"));
     finishAnimations();
     server.reply("article/attention.json", Reply::httpError(500));
     ASSERT_TRUE(tap(layer->sonBtn(100)));

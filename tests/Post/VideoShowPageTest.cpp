@@ -61,7 +61,7 @@ protected:
         finishAnimations();
         return page;
     }
-    static int64_t rows(VideoPage& page, int64_t section) { return page.myTableView()->numberOfRows(section); }
+    static int64_t rows(VideoPage& page, int64_t section) { return findById<QAVTableView>(page.view(), "myTableView")->numberOfRows(section); }
 
     std::shared_ptr<ui::NavigationController> nav_;
 };
@@ -85,11 +85,11 @@ TEST_F(VideoShowPageTest, SectionsFollowThePost) {
     EXPECT_EQ(rows(*page, VideoPage::kSectionLikers), 1);
     EXPECT_EQ(rows(*page, VideoPage::kSectionReply), 4);
     EXPECT_EQ(rows(*page, VideoPage::kSectionRelated), 4);  // five posts: the title row and three rows
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     table->scrollToRow({VideoPage::kSectionRelated, 3}, ui::TableViewScrollPosition::Middle, false);
     auto last = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 3}));
     ASSERT_TRUE(last);
-    EXPECT_TRUE(last->topicView2()->isHidden());
+    EXPECT_TRUE(findById(last, "topicView2")->isHidden());
     // The last goods row has no bottom line.
     table->scrollToRow({VideoPage::kSectionGoods, 3}, ui::TableViewScrollPosition::Middle, false);
     auto goods = std::dynamic_pointer_cast<ExceedViewCell>(table->cellForRow({VideoPage::kSectionGoods, 3}));
@@ -121,16 +121,16 @@ TEST_F(VideoShowPageTest, ThePlayerSitsUnderTheLayerAndShrinksToHalfAsTheListScr
         auto page = open(c.tid);
         auto player = findById<XYPlayerView>(page->view(), "playerView");
         EXPECT_EQ(player->frame(), (ui::Rect{0, c.top, c.width, c.side})) << c.tid << " " << c.height;
-        EXPECT_EQ(page->myTableView()->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
-        EXPECT_EQ(page->myTableView()->tableHeaderView()->frame().height(), c.side);
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->frame(), (ui::Rect{0, c.top, c.width, c.height - c.top - 49}));
+        EXPECT_EQ(findById<QAVTableView>(page->view(), "myTableView")->tableHeaderView()->frame().height(), c.side);
         ASSERT_TRUE(page->zarvView());
         EXPECT_EQ(page->zarvView()->isHidden(), c.tid == kWithoutItems);
 
-        scrollTo(*page->myTableView(), {0, 40});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 40});
         EXPECT_EQ(player->frame().height(), std::max(c.side - 40, c.width / 2));
-        scrollTo(*page->myTableView(), {0, 900});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, 900});
         EXPECT_EQ(player->frame().height(), c.width / 2);
-        scrollTo(*page->myTableView(), {0, -120});
+        scrollTo(*findById<QAVTableView>(page->view(), "myTableView"), {0, -120});
         EXPECT_EQ(player->frame().height(), c.side);
         EXPECT_EQ(player->frame().origin.y, c.top);
     }
@@ -180,7 +180,7 @@ TEST_F(VideoShowPageTest, OnACellularNetworkEveryAppearanceAsks) {
 
 TEST_F(VideoShowPageTest, RelatedPostsOpenTheirKindOfPage) {
     auto page = open(kWithItems);
-    auto table = page->myTableView();
+    auto table = findById<QAVTableView>(page->view(), "myTableView");
     table->scrollToRow({VideoPage::kSectionRelated, 1}, ui::TableViewScrollPosition::Middle, false);
     auto cell = std::dynamic_pointer_cast<TieZiOtherTopicCell>(table->cellForRow({VideoPage::kSectionRelated, 1}));
     ASSERT_TRUE(cell);
@@ -228,8 +228,8 @@ TEST_F(VideoShowPageTest, DescriptionRowHeightsAndTheHeadTapWithoutAUser) {
     EXPECT_DOUBLE_EQ(VideoDesCell::setVideoDesCellHeightWithDict(two), h2 + 35);
 
     auto page = open(kWithItems);
-    page->myTableView()->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
-    auto des = std::dynamic_pointer_cast<VideoDesCell>(page->myTableView()->cellForRow({VideoPage::kSectionDes, 0}));
+    findById<QAVTableView>(page->view(), "myTableView")->scrollToRow({VideoPage::kSectionDes, 0}, ui::TableViewScrollPosition::Middle, false);
+    auto des = std::dynamic_pointer_cast<VideoDesCell>(findById<QAVTableView>(page->view(), "myTableView")->cellForRow({VideoPage::kSectionDes, 0}));
     ASSERT_TRUE(des);
     des->headImageClick();
     finishAnimations();
@@ -256,9 +256,9 @@ TEST_F(VideoShowPageTest, GoodsRowsMarkCertifiedGoodsAndSignUps) {
         EXPECT_EQ(findById<ui::Label>(cell, "buyLab")->text(), c.button) << c.goods.dump();
     }
     cell->setHighlighted(true);
-    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
+    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::rgba(240 / 255.0, 239 / 255.0, 239 / 255.0));
     cell->setHighlighted(false);
-    EXPECT_EQ(cell->backgroundV()->backgroundColor(), ui::Color::white());
+    EXPECT_EQ(findById(cell, "backgroundV")->backgroundColor(), ui::Color::white());
 }
 
 }  // namespace
